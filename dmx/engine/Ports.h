@@ -1,0 +1,76 @@
+#pragma once
+// The model reaches the outside only through these small interfaces. The
+// program implements them with Qt and the operating system; tests implement
+// them with fakes (tests/support) so the whole console runs without windows.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stagora {
+
+struct CivilDateTime {
+    int year = 0, month = 0, day = 0;   // month 1..12, day 1..31
+    int hour = 0, minute = 0, second = 0;
+    int weekday = 0;                    // 1 = Sunday .. 7 = Saturday
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Seconds since local midnight, 0 .. below 86400, with fractions.
+    virtual double secondsSinceMidnight() const = 0;
+    // Seconds on a clock that never jumps; all waits and periods use it.
+    virtual double monotonicSeconds() const = 0;
+    virtual CivilDateTime now() const = 0;
+    // Blocks the calling thread; a fake clock just moves on.
+    virtual void sleepFor(double seconds) = 0;
+};
+
+// Uniform numbers in [0, 1), as the random-time and random-cue rules use them.
+class Rng {
+public:
+    virtual ~Rng() = default;
+    virtual double next() = 0;
+};
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgIcon { None, Information, Warning, Critical, Question };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry };
+
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;      // e.g. "Show files (*.asc)|*.asc|All files|*.*"
+    std::string folder;      // initial folder
+    std::string fileName;    // initial name
+    bool save = false;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    virtual MsgResult messageBox(const std::string& text, const std::string& title,
+                                 MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None) = 0;
+    // Empty optional when the user cancels.
+    virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& initial = {}) = 0;
+    virtual std::optional<std::string> fileDialog(const FileDialogRequest& request) = 0;
+};
+
+// Starts a program with an argument list, never through a shell.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    virtual bool start(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& workingFolder = {}) = 0;
+};
+
+// Lets pending window events run during a wait (the program's event loop;
+// nothing in tests unless a test wants to interleave work).
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    virtual void processEvents() = 0;
+};
+
+} // namespace stagora

@@ -1,0 +1,53 @@
+#include "dmx/engine/ShowMemory.h"
+
+namespace stagora {
+
+ShowMemory::ShowMemory() { applyDefaults(); }
+
+void ShowMemory::applyDefaults()
+{
+    ChannelCount = 1024;
+    MaxCues = kMaxCueIndex;
+    GrandMaster = 100;
+    GroupCount = 32;
+    SoftwareVersion = 979;
+    RecordTarget = -1;
+    CrossfadeState = -1;
+    RestartAtLastCue = 1;
+    ChaserTicksPerSecond = 26;
+    ChaserTickSeconds = 1.0 / 26;
+    static constexpr Long kMonthStarts[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    for (long m = 1; m <= 12; ++m)
+        MonthStartDays[m] = kMonthStarts[m];
+}
+
+void ShowMemory::insertCueSlot(long k)
+{
+    if (k < 1 || k > kMaxCueIndex)
+        return;
+    CueLevels.insertRow(k);
+    CueNumbers.insertAt(k);
+    CueTexts.insertAt(k);
+    CueTimes.insertRow(k);
+    CueFollowOn.insertAt(k);
+    CueFollowOn[k] = -1;
+    CueStrings.insertRow(k);
+    CueMacroParameters.insertRow(k);
+    CueHoldFlags.insertAt(k);
+}
+
+void ShowMemory::removeCueSlot(long k)
+{
+    if (k < 1 || k > kMaxCueIndex)
+        return;
+    CueLevels.removeRow(k);
+    CueNumbers.removeAt(k);
+    CueTexts.removeAt(k);
+    CueTimes.removeRow(k);
+    CueFollowOn.removeAt(k);
+    CueStrings.removeRow(k);
+    CueMacroParameters.removeRow(k);
+    CueHoldFlags.removeAt(k);
+}
+
+} // namespace stagora

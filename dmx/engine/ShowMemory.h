@@ -1,0 +1,244 @@
+#pragma once
+// The show memory: the one body of data that every window and routine of the
+// console works on. Names, element types and bounds are the console's own;
+// every table is a checked array (reads outside give 0, writes are dropped).
+// A fresh ShowMemory holds the start-up defaults, so a test needs one line.
+
+#include "dmx/engine/CheckedArray.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace stagora {
+
+using Integer = std::int16_t;
+using Long = std::int32_t;
+using Byte = std::uint8_t;
+
+constexpr long kMaxChannels = 2048;
+constexpr long kMaxCueIndex = 2999;
+constexpr long kMaxGroups = 48;
+constexpr long kMaxChasers = 8;
+constexpr long kMaxFixtures = 400;
+constexpr long kMaxMessages = 480;
+constexpr int kExternalMapSize = 6144;
+constexpr int kExternalBlockSize = 2048;
+
+using LevelLayer = CheckedArray<Long, 0, kMaxChannels>;
+
+// Moving-light fixture object: public fields only.
+struct scanner {
+    Long Fixture = 0;
+    Long FirstChan = 0, LastChan = 0, TotalChan = 0;
+    Long Mode = 0;
+    Long PanMode = 0;
+    Long PanAdr = 0, TiltAdr = 0, DimAdr = 0;
+    Integer Selected = 0;
+    Long Color = 0;
+    std::string Name, Manufacturer, SpotType, ParamFile;
+    Long RangeAX = 0, RangeBX = 0, RangeAY = 0, RangeBY = 0;
+    Long Zoom = 0;
+    Long RotateIndex = 0;
+};
+
+struct ShowMemory {
+    ShowMemory();
+    ShowMemory(const ShowMemory&) = delete;
+    ShowMemory& operator=(const ShowMemory&) = delete;
+
+    // Sets the defaults the start-up sequence puts on top of the zeroed memory.
+    void applyDefaults();
+
+    // Cue store moves: every per-cue table moves together (levels, number,
+    // text, times, follow-on, strings, macro parameters, hold flag). Slots -1
+    // and 0 of the level rows (the running crossfade) never move.
+    void insertCueSlot(long k);
+    void removeCueSlot(long k);
+
+    // ---- Level layers (channel 0..2048) ----
+    LevelLayer PresetA, PresetB, OutputLayer;
+    std::array<LevelLayer, kMaxChasers + 1> ChaserLayers; // 1..8 used
+    LevelLayer ExternalLayer;
+    CheckedArray<Long, 0, kMaxChannels + 1> GroupLayer;
+    LevelLayer PresetABackup, DmxInputLevels, InputLastValues;
+
+    // ---- Other per-channel and engine arrays ----
+    CheckedArray2D<Long, 0, kMaxChannels, -1, 0> PairLevels;
+    CheckedArray<Integer, 0, kMaxChannels> CrossfaderDeltas;
+    CheckedArray<Long, 0, kMaxChannels> ChannelMarks;
+    CheckedArray<Integer, 0, kMaxChannels> SelectedChannels;
+    CheckedArray<Byte, 0, kMaxChannels> DuplexInputBuffer;
+    CheckedArray<Byte, 0, kExternalMapSize - 1> ExternalMap;
+
+    // ---- Patch and curves (dimmer 0..2048) ----
+    CheckedArray<Long, 0, kMaxChannels> PatchChannel, PatchLevel;
+    CheckedArray<Long, 0, kMaxChannels> Patch1Channel, Patch1Level, Patch2Channel, Patch2Level;
+    CheckedArray<Long, 0, kMaxChannels> DimmerType;
+    CheckedArray<Long, 0, kMaxChannels> UnpatchMap;
+    CheckedArray<std::string, 0, kMaxChannels> ChannelDimmerLists;
+    CheckedArray<Long, 0, kMaxChannels> CurveTable;
+
+    // ---- Cue store ----
+    RowStore<Integer, 0, kMaxChannels, -1, kMaxCueIndex> CueLevels;
+    CheckedArray<double, 0, kMaxCueIndex> CueNumbers;
+    CheckedArray<std::string, 0, kMaxCueIndex> CueTexts;
+    RowStore<double, 0, 2, 0, kMaxCueIndex> CueTimes;
+    CheckedArray<double, 0, kMaxCueIndex> CueFollowOn;
+    RowStore<std::string, 0, 10, 0, kMaxCueIndex> CueStrings;
+    RowStore<Integer, 0, 220, 0, kMaxCueIndex> CueMacroParameters;
+    CheckedArray<Integer, 0, kMaxCueIndex> CueHoldFlags;
+
+    // ---- Group store ----
+    CheckedArray2D<Integer, 0, kMaxChannels + 1, -kMaxGroups, kMaxGroups> GroupLevels;
+    CheckedArray2D<Integer, 0, kMaxChannels + 1, -kMaxGroups, kMaxGroups> GroupLtpLevels;
+    CheckedArray<std::string, 0, kMaxGroups> GroupTexts;
+    CheckedArray2D<Integer, 0, 220, 0, kMaxGroups> GroupMacroParameters;
+
+    // ---- Chaser store (1..8) ----
+    CheckedArray<std::string, 0, kMaxChasers> ChaserFromCue, ChaserInterval;
+    CheckedArray<Integer, 0, kMaxChasers> ChaserTimeRandom, ChaserCueRandom;
+    CheckedArray<Integer, 0, kMaxChasers> ChaserRunning;
+    CheckedArray<Integer, 0, kMaxChasers> ChaserCurrentCue, ChaserNextCue;
+    CheckedArray<Long, 0, kMaxChasers> ChaserElapsedMs;
+    CheckedArray<double, 0, kMaxChasers> ChaserLastStepTime;
+    CheckedArray<Long, 0, kMaxChasers> ChaserFadeStep, ChaserFadeSteps;
+    CheckedArray<Integer, 0, kMaxChasers> ChaserFirstStep;
+
+    // ---- Channel descriptions (channel 0..2048) ----
+    CheckedArray<std::string, 0, kMaxChannels> ChannelTexts, ChannelParamFiles;
+    CheckedArray<Integer, 0, kMaxChannels> ChannelSpotCounts, ChannelWatts;
+    CheckedArray<std::string, 0, kMaxChannels> ChannelTypes, ChannelPositions, ChannelPictures;
+    CheckedArray<std::string, 0, kMaxChannels> ChannelFilters, ChannelManufacturers, ChannelBeams;
+    CheckedArray<Integer, 0, kMaxChannels> ChannelIcons;
+    CheckedArray<Long, 0, kMaxChannels> ChannelRotateIndex;
+    CheckedArray<Long, 0, kMaxChannels> ChannelRangeAX, ChannelRangeAY, ChannelRangeBX, ChannelRangeBY;
+    CheckedArray<Long, 0, kMaxChannels> ChannelPadViewMode;
+    CheckedArray<Long, 0, kMaxChannels> ChannelFixture;
+    CheckedArray2D<Integer, 0, kMaxChannels, 0, 20> PlanX, PlanY;
+
+    // ---- Fixtures, plan and selections ----
+    CheckedArray<scanner, 0, kMaxFixtures> Fixtures;
+    long FixtureCount = 0;
+    long CurrentFixture = 0;
+    CheckedArray2D<Integer, 0, kMaxFixtures, 0, 64> FixtureGroupMembers;
+    CheckedArray<std::string, 0, 64> FixtureGroupTexts;
+    CheckedArray<Integer, 0, 48> CopyParameterFlags;
+    CheckedArray2D<Long, 0, 9, 0, 100> PlanLines;
+    std::string PlanPictureFile, ColorPictureFile;
+
+    // ---- Counts, current positions and identity ----
+    long ChannelCount = 1024;
+    int CueCount = 0;
+    int GroupCount = 32;
+    int MaxCues = kMaxCueIndex;
+    int CurrentCue = 0;
+    long GrandMaster = 100;
+    int SoftwareVersion = 979;
+    int RecordTarget = -1;
+    int CurrentGroup = 0;
+    int FaderPage = 0;
+    int PageBank = 0;
+    CheckedArray<Integer, 0, 1> EditChannel;
+    std::string ShowFileName;
+    std::string AppFolder;
+    std::string DialogFolder;
+    std::string StartTime;
+    std::string CommandLine;
+    int MacroRunning = 0;
+    int DragSource = -1; // empty until a drag begins
+    double SyncPosition = 0;
+    int MonitorOpen = 0;
+    int WindowsNT5 = 0;
+
+    // ---- Tables built at start-up ----
+    CheckedArray<std::string, 0, 255> LevelLabels;
+    CheckedArray<Long, 0, 12> MonthStartDays;
+    CheckedArray<std::string, 0, kMaxMessages> Messages;
+    CheckedArray<std::string, 0, 10> RecentFiles;
+    CheckedArray<std::string, 0, 100> TouchButtonCommands;
+    CheckedArray<std::string, 0, 40> CommandTokens;
+    CheckedArray<std::string, 0, kMaxChannels> DimmerListTokens;
+
+    // ---- Engine timing ----
+    int CrossfadeStepsPerSecond = 20;
+    int EngineTimerInterval = 50;
+    double CrossfadeStepPeriod = 0.05;
+    int ChaserTicksPerSecond = 26;
+    double ChaserTickSeconds = 1.0 / 26;
+
+    // ---- Crossfade state (shared with the multimedia-timer thread) ----
+    std::atomic<int> CrossfadeState{-1};
+    std::atomic<long> CrossfadeStep{0};
+    long CrossfadeTotalSteps = 0;
+    long CrossfadeInSteps = 0, CrossfadeOutSteps = 0;
+    long CrossfadeSeconds = 0;
+    double CrossfadeInFraction = 0, CrossfadeOutFraction = 0;
+    double CrossfadeStartTime = 0;
+    double CrossfadePauseStart = 0;
+    double CrossfadePausedTime = 0;
+    long CrossfadePaused = 0;
+    int CrossfadeBreak = 0;
+    int NoLightCrossfade = 0;
+    float FollowOnStart = 0;
+    int FollowOnCancelled = 0;
+    long StepTimerId = 0;
+    std::atomic<long> StepSendCount{0};
+    std::atomic<int> ChasersActive{0};
+    std::atomic<int> MergeInStepTimer{0};
+    std::atomic<int> InterfaceErrorSeen{0};
+
+    // ---- Configuration settings (STAGORA.CFG lines 1..48, in order) ----
+    int IncludeGroupsInCues = 0;
+    int MapExternalMemory = 0;
+    int RestartAtLastCue = 1;
+    int AudioMixerOnLastChannels = 0;
+    int StartMaximized = 0;
+    int HexDisplay = 0;
+    int PortChoice = 0;
+    int SlaveMode = 0;
+    int AutoStartCrossfade = 0;
+    int SyncType = 0;
+    int Language = 0;
+    int JoystickMode = 0;
+    int FullDuplexMode = 0;
+    int CardLinkChoice = 0;
+    int ShowPlanIcons = 0;
+    int RelaxDmxTiming = 0;
+    int PauseOnDoubleGo = 0;
+    int MmTimerEngine = 0;
+    int SyncPriority = 0;
+    int FullDuplexActive = 0;
+    int CounterChannel = 0;
+    long CrossfadeCounter = 0;
+    long CrossfadesPerUnit = 0;
+    long CounterEventInMinutes = 0;
+    // lines 25..33: RecentFiles 1..9
+    int NoQuitConfirmation = 0;
+    int StartMinimized = 0;
+    int WheelDivisor = 0;
+    std::string SiteLocation;
+    int ChaserSendCommand = 0;
+    int ConnectKeyboardController = 0;
+    int ConnectTouchServer = 0;
+    int MidiChannel = 0;
+    int StartOnSecondMonitor = 0;
+    int SkipDayFileAtMidnight = 0;
+    int StartTouchPanel = 0;
+    int GroupLtpMode = 0;
+    long DualInputOutput = 0;
+    std::string WinampLocation;
+    int ChaserHoldOnFollowOn = 0;
+
+    // ---- Interface state (written by the bring-up) ----
+    long CardPort1 = 0, CardPort2 = 0;
+    long DualLinkCard = 0;
+    long InterfaceType = 0;
+    long InterfaceStatus = 0;
+    std::array<long, 3> InterfaceIdent{};
+    std::string InterfaceDescription;
+    std::string LibraryVersion;
+};
+
+} // namespace stagora

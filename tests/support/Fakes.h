@@ -1,0 +1,125 @@
+#pragma once
+// Fakes of the model's ports for tests: a settable clock that moves only when
+// told (or when something sleeps on it), scripted prompts, a recording launcher.
+
+#include "dmx/engine/Ports.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace stagora::test {
+
+class FakeClock : public Clock {
+public:
+    explicit FakeClock(double secondsSinceMidnight = 12 * 3600.0) : tod_(secondsSinceMidnight) {}
+
+    double secondsSinceMidnight() const override { return tod_; }
+    double monotonicSeconds() const override { return mono_; }
+    CivilDateTime now() const override
+    {
+        CivilDateTime d = date;
+        const long s = long(tod_);
+        d.hour = int(s / 3600);
+        d.minute = int((s % 3600) / 60);
+        d.second = int(s % 60);
+        return d;
+    }
+    void sleepFor(double seconds) override { advance(seconds > 0 ? seconds : 0); }
+
+    // Moves both clocks on; the time of day wraps at midnight.
+    void advance(double seconds)
+    {
+        mono_ += seconds;
+        tod_ += seconds;
+        while (tod_ >= 86400)
+            tod_ -= 86400;
+    }
+    void setTimeOfDay(double s) { tod_ = s; }
+
+    CivilDateTime date{2026, 12, 13, 0, 0, 0, 1};
+
+private:
+    double tod_;
+    double mono_ = 1000.0;
+};
+
+class FakeRng : public Rng {
+public:
+    double next() override
+    {
+        if (values.empty())
+            return 0.0;
+        const double v = values.front();
+        values.pop_front();
+        if (cycle)
+            values.push_back(v);
+        return v;
+    }
+    std::deque<double> values;
+    bool cycle = true;
+};
+
+struct PromptRecord {
+    std::string kind, text, title;
+};
+
+class FakePrompts : public Prompts {
+public:
+    MsgResult messageBox(const std::string& text, const std::string& title, MsgButtons, MsgIcon) override
+    {
+        log.push_back({"message", text, title});
+        if (answers.empty())
+            return MsgResult::Ok;
+        const MsgResult r = answers.front();
+        answers.pop_front();
+        return r;
+    }
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string&) override
+    {
+        log.push_back({"input", prompt, title});
+        if (inputs.empty())
+            return std::nullopt;
+        auto r = inputs.front();
+        inputs.pop_front();
+        return r;
+    }
+    std::optional<std::string> fileDialog(const FileDialogRequest& request) override
+    {
+        log.push_back({"file", request.title, request.filter});
+        if (files.empty())
+            return std::nullopt;
+        auto r = files.front();
+        files.pop_front();
+        return r;
+    }
+
+    std::deque<MsgResult> answers;
+    std::deque<std::optional<std::string>> inputs;
+    std::deque<std::optional<std::string>> files;
+    std::vector<PromptRecord> log;
+};
+
+class FakeLauncher : public Launcher {
+public:
+    bool start(const std::string& program, const std::vector<std::string>& args, const std::string&) override
+    {
+        started.push_back({program, args});
+        return succeed;
+    }
+    struct Start {
+        std::string program;
+        std::vector<std::string> args;
+    };
+    std::vector<Start> started;
+    bool succeed = true;
+};
+
+class CountingPump : public EventPump {
+public:
+    void processEvents() override { ++calls; }
+    int calls = 0;
+};
+
+} // namespace stagora::test
