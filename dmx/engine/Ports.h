@@ -74,3 +74,18 @@ public:
 };
 
 } // namespace stagora
+
+namespace stagora {
+
+// Where a command line comes from; remote lines pass an allow-list of
+// command words before they run.
+enum class CommandOrigin { LocalUi, Cue, Macro, LocalProcess, Remote };
+
+// Runs one line of the cue command language (the interpreter of the shell).
+class CommandRunner {
+public:
+    virtual ~CommandRunner() = default;
+    virtual void RunCommand(const std::string& line, CommandOrigin origin) = 0;
+};
+
+} // namespace stagora

@@ -1,0 +1,20 @@
+#pragma once
+// What the engine needs of the send routine. The console's implementation
+// merges and sends the layers through the driver library or the USB units;
+// tests count the calls.
+
+namespace stagora {
+
+class Output {
+public:
+    virtual ~Output() = default;
+    // Every change of levels ends here. Returns at once while another carrier
+    // (the external merge tick or the multimedia-timer step) owns the output,
+    // or while the output is frozen.
+    virtual void SendOutput() = 0;
+    // The engine step's own send of every universe in use; the gates of
+    // SendOutput do not apply to the carrier that owns the output.
+    virtual void SendAllUniverses() = 0;
+};
+
+} // namespace stagora
