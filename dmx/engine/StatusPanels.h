@@ -1,0 +1,34 @@
+#pragma once
+// The fader screen's status bar as the model sees it: panel 1 dialogue lines
+// and the current cue, panel 2 prompts, progress and the next cue, panel 5 the
+// output mode ("MST" / "SLV" with a number).
+
+#include <string>
+
+namespace stagora {
+
+class StatusPanels {
+public:
+    virtual ~StatusPanels() = default;
+    virtual void setText(int panel, const std::string& text) = 0;
+};
+
+// Keeps the last text of each panel; the console's window mirrors it, tests read it.
+class StatusTexts final : public StatusPanels {
+public:
+    void setText(int panel, const std::string& text) override
+    {
+        if (panel >= 1 && panel <= 5) {
+            texts_[panel] = text;
+            ++writes_[panel];
+        }
+    }
+    const std::string& text(int panel) const { return texts_[(panel >= 1 && panel <= 5) ? panel : 0]; }
+    int writes(int panel) const { return (panel >= 1 && panel <= 5) ? writes_[panel] : 0; }
+
+private:
+    std::string texts_[6];
+    int writes_[6] = {};
+};
+
+} // namespace stagora
