@@ -1,0 +1,15 @@
+#pragma once
+#include "dmx/engine/Output.h"
+
+namespace stagora::test {
+
+// Counts the sends the model asks for.
+class CountingOutput : public Output {
+public:
+    void SendOutput() override { ++sends; }
+    void SendAllUniverses() override { ++stepSends; }
+    int sends = 0;
+    int stepSends = 0;
+};
+
+} // namespace stagora::test
