@@ -231,6 +231,17 @@ struct ShowMemory {
     std::string WinampLocation;
     int ChaserHoldOnFollowOn = 0;
 
+    // ---- Output modes (Mode menu) and DMX input ----
+    int NoPatchToExternalMemory = 0;   // 1: the published output block is in channel order
+    int FreezeOutput = 0;              // above 0 the send routine sends nothing
+    int UnpatchToPresetA = 0;          // -1 while "Unpa&tch to preset A" is ticked
+    int ShownInputCount = 0;           // received slots last shown in status panel 5
+    long DmxStartCode = 0;             // start code of the last captured frame
+    long CaptureCount = 0;             // slots of universe 1's last captured frame
+    // The main window's external-merge timer is enabled: that tick sends, so
+    // the send routine gives way.
+    std::atomic<int> MergeTimerEnabled{0};
+
     // ---- Interface state (written by the bring-up) ----
     long CardPort1 = 0, CardPort2 = 0;
     long DualLinkCard = 0;
