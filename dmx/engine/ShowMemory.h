@@ -25,6 +25,7 @@ constexpr long kMaxFixtures = 400;
 constexpr long kMaxMessages = 480;
 constexpr int kExternalMapSize = 6144;
 constexpr int kExternalBlockSize = 2048;
+constexpr long kMaxUsbUnits = 4;
 
 using LevelLayer = CheckedArray<Long, 0, kMaxChannels>;
 
@@ -41,6 +42,15 @@ struct scanner {
     Long RangeAX = 0, RangeBX = 0, RangeAY = 0, RangeBY = 0;
     Long Zoom = 0;
     Long RotateIndex = 0;
+};
+
+// One USB DMX unit as the console knows it: units 1..4 are the USB library's
+// unit indexes 0..3. Unit 1 present means the console runs on USB units.
+struct UsbUnit {
+    Long Handle = 0;                              // 0 when not open
+    std::string SerialNumber;                     // as last read from the unit
+    std::atomic<int> Present{0};                  // last open's result, non-zero = present
+    CheckedArray<Byte, 0, kMaxChannels> OutFrame; // 0 start code, 1..512 levels sent
 };
 
 struct ShowMemory {
@@ -250,6 +260,15 @@ struct ShowMemory {
     std::array<long, 3> InterfaceIdent{};
     std::string InterfaceDescription;
     std::string LibraryVersion;
+    long DmxInputPresent = 0;      // third result of the driver's sense call
+    long RequestedDriveMode = 0;   // 1 transmit, 0 receive, as registered
+    long IdentityLength = 0;       // identity characters of the last revision query
+    int PciCardDriver = 0;         // 1 once the PCI/PCMCIA card driver opened
+    long CardDriverHandle = 0;
+    int CardRevision = 0;          // a card's major revision digit
+    long LibraryVersionCode = 0;   // four version characters, first in the low byte
+    int NewerDriverLibrary = 0;    // -1: the driver library is newer than 1.17
+    std::array<UsbUnit, kMaxUsbUnits + 1> UsbUnits; // 1..4 used
 };
 
 } // namespace stagora
