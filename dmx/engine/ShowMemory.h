@@ -5,6 +5,7 @@
 // A fresh ShowMemory holds the start-up defaults, so a test needs one line.
 
 #include "dmx/engine/CheckedArray.h"
+#include "dmx/engine/Ports.h"
 
 #include <array>
 #include <atomic>
@@ -161,6 +162,11 @@ struct ShowMemory {
     double SyncPosition = 0;
     int MonitorOpen = 0;
     int WindowsNT5 = 0;
+    // Count-down event of the show clock (show file "$$COUNTDOWNDATE"): an
+    // all-zero date means none is set; its moment as a second of a 365-day year.
+    CivilDateTime CountDownDate{};
+    long CountDownSecondOfYear = 0;
+    int PlanShown = 0; // 1 while the 2D plan window is loaded and drawn
 
     // ---- Tables built at start-up ----
     CheckedArray<std::string, 0, 255> LevelLabels;
