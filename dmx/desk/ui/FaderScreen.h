@@ -1,0 +1,84 @@
+#pragma once
+// The fader screen window: two banks of 32 faders with their labels, page
+// tabs, bank button, cue lists and the right-hand column, laid out by the
+// fader layout rules in twips at the screen's real DPI. It mirrors the
+// FaderDesk model and forwards the operator's moves to it.
+
+#include "dmx/desk/FaderLayout.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QStatusBar;
+class QButtonGroup;
+
+namespace stagora {
+
+class FaderDesk;
+
+class FaderScreen : public QWidget {
+    Q_OBJECT
+public:
+    FaderScreen(FaderDesk& desk, QWidget* parent = nullptr);
+
+    // Lays the screen out for the main window's and the screen's widths (px).
+    void layoutPanel(int mainWindowWidthPx, int screenWidthPx);
+    FaderPanelLayout lastLayout() const { return layout_; }
+    QStatusBar* statusBar() const { return statusBar_; }
+    QPushButton* goButton() const { return go_; }
+    QComboBox* presetACueList() const { return combo1_; }
+    QComboBox* presetBCueList() const { return combo2_; }
+    // Pull every control's state from the model (after a start or an open).
+    void refreshFromModel();
+
+signals:
+    void goPressed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int px(long twips) const;
+    QRect rect(const TwipRect& r) const;
+    void syncFader(int i);
+    void syncLevelLabel(int i);
+    void syncNumberLabel(int i);
+    void syncPaging();
+
+    FaderDesk& desk_;
+    // Page tabs: 16 tabs in two rows of eight, as the fixed-width tab strip shows them.
+    QWidget* tabs_ = nullptr;
+    QButtonGroup* tabGroup_ = nullptr;
+    std::array<QPushButton*, 17> tabButtons_{};
+    QPushButton* bankButton_ = nullptr;
+    QGroupBox* frame4_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    QGroupBox* frame3_ = nullptr;
+    QGroupBox* frame2_ = nullptr;
+    QGroupBox* frame5_ = nullptr;
+    QGroupBox* frame7_ = nullptr;
+    QGroupBox* frame6_ = nullptr;
+    QComboBox* combo1_ = nullptr;
+    QComboBox* combo2_ = nullptr;
+    QPushButton *record3_ = nullptr, *clear5_ = nullptr, *lab9_ = nullptr, *record4_ = nullptr, *clear6_ = nullptr;
+    QPushButton* go_ = nullptr;
+    QSlider* master_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    std::array<QScrollBar*, 65> faders_{};
+    std::array<QLabel*, 65> levels_{};
+    std::array<QLabel*, 65> numbers_{};
+    std::array<QPushButton*, 33> groups_{};
+    std::array<QLabel*, 9> chasers_{};
+    FaderPanelLayout layout_;
+    bool syncing_ = false;
+};
+
+} // namespace stagora

@@ -1,0 +1,45 @@
+#pragma once
+// The console's main window: an MDI frame whose only child is the fader
+// screen, with the menu bar, the toolbar and the caption naming the show.
+
+#include <QMainWindow>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+
+namespace stagora {
+
+class Console;
+class FaderScreen;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(Console& console);
+
+    // Creates the fader screen and runs its load (the start-up sequence).
+    void openFaderScreen(const std::string& commandLine);
+    FaderScreen* faderScreen() const { return fader_; }
+    void refreshCaption();
+    // Set by tests: exit without ending the process.
+    bool endProcessOnExit = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildMenus();
+    void relayout();
+    void mirrorStatus();
+
+    Console& console_;
+    QMdiArea* mdi_ = nullptr;
+    QMdiSubWindow* faderWindow_ = nullptr;
+    FaderScreen* fader_ = nullptr;
+    QTimer* statusTimer_ = nullptr;
+};
+
+} // namespace stagora

@@ -1,0 +1,93 @@
+#include "dmx/shell/ui/QtPorts.h"
+
+#include "dmx/engine/Encoding.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+
+namespace stagora {
+
+namespace {
+QString FromShow(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
+std::string ToShow(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
+
+// Filters arrive as "Name|pattern|Name|pattern".
+QString QtFilter(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    return out.join(";;");
+}
+} // namespace
+
+MsgResult QtPrompts::messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                                MsgIcon icon)
+{
+    QMessageBox box(parent_);
+    box.setWindowTitle(FromShow(title));
+    box.setText(FromShow(text).replace('\r', '\n'));
+    switch (icon) {
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    box.raise();
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    case QMessageBox::Retry: return MsgResult::Retry;
+    default: return MsgResult::Ok;
+    }
+}
+
+std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const std::string& title,
+                                               const std::string& initial)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent_, FromShow(title), FromShow(prompt), QLineEdit::Normal, FromShow(initial), &ok);
+    if (!ok)
+        return std::nullopt;
+    return ToShow(text);
+}
+
+std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& request)
+{
+    const QString folder = QString::fromStdString(request.folder + request.fileName);
+    const QString name = request.save
+                             ? QFileDialog::getSaveFileName(parent_, FromShow(request.title), folder, QtFilter(request.filter))
+                             : QFileDialog::getOpenFileName(parent_, FromShow(request.title), folder, QtFilter(request.filter));
+    if (name.isEmpty())
+        return std::nullopt;
+    return name.toStdString();
+}
+
+bool QtLauncher::start(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& workingFolder)
+{
+    QStringList list;
+    for (const auto& a : args)
+        list << QString::fromStdString(a);
+    return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(workingFolder));
+}
+
+void QtEventPump::processEvents() { QCoreApplication::processEvents(); }
+
+} // namespace stagora

@@ -1,0 +1,36 @@
+#pragma once
+// The model's ports on Qt: message and input boxes, file dialogs, program
+// starts without a shell, and the event loop for waits.
+
+#include "dmx/engine/Ports.h"
+
+class QWidget;
+
+namespace stagora {
+
+class QtPrompts final : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    MsgResult messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                         MsgIcon icon) override;
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& initial) override;
+    std::optional<std::string> fileDialog(const FileDialogRequest& request) override;
+
+private:
+    QWidget* parent_;
+};
+
+class QtLauncher final : public Launcher {
+public:
+    bool start(const std::string& program, const std::vector<std::string>& args,
+               const std::string& workingFolder) override;
+};
+
+class QtEventPump final : public EventPump {
+public:
+    void processEvents() override;
+};
+
+} // namespace stagora

@@ -1,0 +1,83 @@
+// The console program: splash window, main window, fader screen.
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/SystemClock.h"
+#include "dmx/shell/Console.h"
+#include "dmx/shell/ui/MainWindow.h"
+#include "dmx/shell/ui/QtPorts.h"
+#include "dmx/shell/ui/SplashWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace stagora;
+
+namespace {
+
+// The program folder is seeded from the shipped data/ on first start.
+void SeedProgramFolder(const std::string& appFolder)
+{
+    EnsureFolder(appFolder, 0700);
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {exeDir + "/../share/stagora", QString(STAGORA_SOURCE_DATA)}) {
+        QDir data(candidate);
+        if (!data.exists())
+            continue;
+        for (const QFileInfo& f : data.entryInfoList(QDir::Files)) {
+            const QString target = QString::fromStdString(appFolder) + f.fileName();
+            if (!QFile::exists(target))
+                QFile::copy(f.absoluteFilePath(), target);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const std::string appFolder = ProgramFolderFromEnvironment();
+    const std::string windowsFolder = WindowsFolderFromEnvironment();
+    SeedProgramFolder(appFolder);
+    EnsureFolder(windowsFolder, 0700);
+
+    // The whole command line is one path.
+    QStringList args = app.arguments();
+    args.removeFirst();
+    const std::string commandLine = args.join(' ').toStdString();
+
+    SystemClock clock;
+    SystemRng rng;
+    QtPrompts prompts;
+    QtLauncher launcher;
+    Console console({clock, prompts, launcher, rng}, appFolder, windowsFolder);
+
+    console.SplashLoad();
+    QApplication::setApplicationName(QString::fromStdString(console.brand.BrandTitle));
+    const QString logo = QString::fromStdString(FindInFolder(appFolder, "ovllogo.jpg"));
+    SplashWindow splash(QString::fromStdString(console.SplashCaption()), console.brand.BrandType == 0,
+                        QFile::exists(logo) ? logo : QString());
+    splash.show();
+    app.processEvents();
+
+    MainWindow main(console);
+    prompts.setParent(&main);
+    main.resize(1280, 800);
+    main.openFaderScreen(commandLine);
+    if (console.mem().StartMaximized == 1)
+        main.showMaximized();
+    else
+        main.show();
+    splash.close();
+    if (console.mem().StartMinimized == 1)
+        main.showMinimized();
+    if (QGuiApplication::platformName() == "offscreen")
+        std::fprintf(stderr, "stagora: running on the offscreen platform (no display)\n");
+    return app.exec();
+}
