@@ -1,0 +1,310 @@
+#include "platform/mmtimer/MmTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace stagora;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Time moves only when the test says so. The timer thread looks again every
+// millisecond of real time, which is all a wait needs here.
+class FakeClock final : public TimerClock {
+public:
+    time_point now() const override { return base_ + std::chrono::nanoseconds(offset_.load()); }
+    void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                   time_point) override
+    {
+        cv.wait_for(lock, 1ms);
+    }
+    void advance(std::chrono::nanoseconds d) { offset_ += d.count(); }
+    time_point base() const { return base_; }
+
+private:
+    time_point base_ = Clock::now();
+    std::atomic<std::int64_t> offset_{0};
+};
+
+// Collects ticks with the clock's time at each call; waits for them with a
+// generous real-time limit so a loaded machine only makes it slower.
+struct Recorder {
+    struct Call {
+        MmTimerTick tick;
+        TimerClock::time_point at;
+    };
+    explicit Recorder(const TimerClock& clock) : clock(clock) {}
+
+    MmTimerCallback callback()
+    {
+        return [this](const MmTimerTick& tick) {
+            std::lock_guard<std::mutex> lock(mutex);
+            calls.push_back({tick, clock.now()});
+            changed.notify_all();
+        };
+    }
+    bool waitFor(std::size_t n, std::chrono::seconds limit = 30s)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return calls.size() >= n; });
+    }
+    std::size_t count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls.size();
+    }
+    std::vector<Call> snapshot()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls;
+    }
+
+    const TimerClock& clock;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Call> calls;
+};
+
+// Every tick is on the grid start + k x period, never before its deadline,
+// with the indexes given.
+void expectOnGrid(const std::vector<Recorder::Call>& calls, TimerClock::time_point start,
+                  std::chrono::milliseconds period, const std::vector<std::uint64_t>& indexes)
+{
+    ASSERT_EQ(calls.size(), indexes.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const auto& [tick, at] = calls[i];
+        EXPECT_EQ(tick.index, indexes[i]) << i;
+        EXPECT_EQ(tick.deadline, start + period * static_cast<std::int64_t>(tick.index)) << i;
+        EXPECT_GE(at, tick.deadline) << "early tick " << i;
+    }
+}
+
+std::vector<std::uint64_t> oneTo(std::uint64_t n)
+{
+    std::vector<std::uint64_t> v;
+    for (std::uint64_t i = 1; i <= n; ++i)
+        v.push_back(i);
+    return v;
+}
+
+// Timers on a clock that only the test moves.
+struct FakeTimeMmTimer : ::testing::Test {
+    // No tick has come beyond the `n` seen so far (given the thread a moment).
+    void expectStillAt(std::size_t n)
+    {
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(rec.count(), n) << "a tick came before its deadline";
+    }
+
+    FakeClock clock;
+    MmTimerService timers{clock};
+    Recorder rec{clock};
+};
+
+}  // namespace
+
+TEST_F(FakeTimeMmTimer, PeriodicTicksFollowTheGridAndCatchUp)
+{
+    const auto id = timers.startPeriodic(40, rec.callback());
+    ASSERT_NE(id, 0u);
+
+    expectStillAt(0);
+    clock.advance(40ms);
+    ASSERT_TRUE(rec.waitFor(1));
+    clock.advance(39ms);
+    expectStillAt(1);
+    clock.advance(1ms);
+    ASSERT_TRUE(rec.waitFor(2));
+
+    // Three periods late: the three ticks follow at once, still on the grid.
+    clock.advance(120ms);
+    ASSERT_TRUE(rec.waitFor(5));
+    expectStillAt(5);
+    expectOnGrid(rec.snapshot(), clock.base(), 40ms, oneTo(5));
+    for (const auto& call : rec.snapshot())
+        EXPECT_EQ(call.tick.id, id);
+
+    // Five seconds late: no burst of 125 ticks, one tick on the latest grid
+    // point, and the grid goes on from there.
+    clock.advance(5000ms);
+    ASSERT_TRUE(rec.waitFor(6));
+    clock.advance(40ms);
+    ASSERT_TRUE(rec.waitFor(7));
+    expectStillAt(7);
+    EXPECT_TRUE(timers.stop(id));
+    expectOnGrid(rec.snapshot(), clock.base(), 40ms, {1, 2, 3, 4, 5, 130, 131});
+}
+
+TEST_F(FakeTimeMmTimer, OneShotFiresOnceAtItsDelayThenIsForgotten)
+{
+    const auto id = timers.startOnce(200, rec.callback());
+    ASSERT_NE(id, 0u);
+    clock.advance(199ms);
+    expectStillAt(0);
+    clock.advance(1ms);
+    ASSERT_TRUE(rec.waitFor(1));
+    clock.advance(1000ms);
+    expectStillAt(1);
+    expectOnGrid(rec.snapshot(), clock.base(), 200ms, {1});
+
+    for (int i = 0; i < 3000 && timers.activeCount() != 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(timers.activeCount(), 0u);
+    EXPECT_FALSE(timers.stop(id));
+}
+
+TEST(MmTimer, RealClockTicksAreNeverEarlyAndStopIsFinal)
+{
+    MmTimerService& timers = mmTimers();
+    Recorder rec(steadyTimerClock());
+    const auto before = Clock::now();
+    const auto id = timers.startPeriodic(5, rec.callback());
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(rec.waitFor(20));
+    ASSERT_TRUE(timers.stop(id));
+    const auto after = rec.count();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(rec.count(), after) << "a tick ran after stop returned";
+
+    const auto calls = rec.snapshot();
+    const auto start = calls.front().tick.deadline - 5ms;
+    EXPECT_GE(start, before);
+    expectOnGrid(calls, start, 5ms, oneTo(calls.size()));
+    EXPECT_FALSE(timers.stop(id));
+}
+
+TEST(MmTimer, SlowCallbacksNeverOverlapAndCatchUpWithoutDrift)
+{
+    MmTimerService timers;
+    Recorder rec(steadyTimerClock());
+    std::atomic<bool> inside{false};
+    std::atomic<int> overlaps{0};
+    auto record = rec.callback();
+    const auto id = timers.startPeriodic(5, [&](const MmTimerTick& tick) {
+        if (inside.exchange(true))
+            ++overlaps;
+        record(tick);
+        std::this_thread::sleep_for(12ms);  // longer than the period
+        inside = false;
+    });
+    ASSERT_TRUE(rec.waitFor(10));
+    timers.stop(id);
+    EXPECT_EQ(overlaps.load(), 0);
+    const auto calls = rec.snapshot();
+    // Lateness grows, yet every tick keeps its grid deadline and none is
+    // skipped (it stays far below the catch-up limit).
+    expectOnGrid(calls, calls.front().tick.deadline - 5ms, 5ms, oneTo(calls.size()));
+}
+
+TEST(MmTimer, StopWaitsForTheRunningCallback)
+{
+    MmTimerService timers;
+    std::atomic<bool> inside{false};
+    std::atomic<int> calls{0};
+    const auto id = timers.startPeriodic(1, [&](const MmTimerTick&) {
+        inside = true;
+        ++calls;
+        std::this_thread::sleep_for(100ms);
+        inside = false;
+    });
+    while (!inside)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(timers.stop(id));
+    EXPECT_FALSE(inside.load());
+    const int seen = calls;
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(calls.load(), seen);
+}
+
+TEST(MmTimer, StopFromInsideItsOwnCallback)
+{
+    MmTimerService timers;
+    std::atomic<int> calls{0};
+    std::atomic<int> stopResult{-1};
+    timers.startPeriodic(1, [&](const MmTimerTick& tick) {
+        if (++calls == 3)
+            stopResult = timers.stop(tick.id) ? 1 : 0;
+    });
+    for (int i = 0; i < 30000 && stopResult < 0; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(stopResult.load(), 1);
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(calls.load(), 3);
+    EXPECT_EQ(timers.activeCount(), 0u);
+
+    // A one-shot timer may cancel itself too.
+    std::atomic<int> onceResult{-1};
+    timers.startOnce(0, [&](const MmTimerTick& tick) { onceResult = timers.stop(tick.id); });
+    for (int i = 0; i < 30000 && onceResult < 0; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(onceResult.load(), 1);
+}
+
+TEST(MmTimer, PendingOneShotIsCancelledAtOnce)
+{
+    MmTimerService timers;
+    std::atomic<int> calls{0};
+    const auto id = timers.startOnce(60000, [&](const MmTimerTick&) { ++calls; });
+    ASSERT_NE(id, 0u);
+    const auto before = Clock::now();
+    EXPECT_TRUE(timers.stop(id));
+    EXPECT_LT(Clock::now() - before, 10s) << "stop waited for the delay";
+    EXPECT_EQ(calls.load(), 0);
+}
+
+TEST(MmTimer, RefusedStartsAndUnknownIds)
+{
+    MmTimerService timers;
+    EXPECT_EQ(timers.startPeriodic(0, [](const MmTimerTick&) {}), 0u);
+    EXPECT_EQ(timers.startPeriodic(40, nullptr), 0u);
+    EXPECT_EQ(timers.startOnce(10, nullptr), 0u);
+    EXPECT_FALSE(timers.stop(0));
+    EXPECT_FALSE(timers.stop(12345));
+
+    const auto a = timers.startPeriodic(1000, [](const MmTimerTick&) {});
+    const auto b = timers.startPeriodic(1000, [](const MmTimerTick&) {});
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(timers.activeCount(), 2u);
+    EXPECT_TRUE(timers.stop(a));
+    EXPECT_FALSE(timers.stop(a));
+    EXPECT_EQ(timers.activeCount(), 1u);
+}
+
+TEST(MmTimer, ThrowingCallbackKeepsTheTimerGoing)
+{
+    MmTimerService timers;
+    std::atomic<int> calls{0};
+    const auto id = timers.startPeriodic(1, [&](const MmTimerTick&) {
+        ++calls;
+        throw std::runtime_error("tick failed");
+    });
+    for (int i = 0; i < 30000 && calls < 3; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_GE(calls.load(), 3);
+    EXPECT_TRUE(timers.stop(id));
+}
+
+TEST(MmTimer, ServiceEndStopsItsTimers)
+{
+    std::atomic<int> calls{0};
+    {
+        MmTimerService timers;
+        timers.startPeriodic(1, [&](const MmTimerTick&) { ++calls; });
+        timers.startOnce(60000, [&](const MmTimerTick&) { calls += 1000; });
+        for (int i = 0; i < 30000 && calls < 2; ++i)
+            std::this_thread::sleep_for(1ms);
+    }
+    const int seen = calls;
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(calls.load(), seen);
+    EXPECT_LT(seen, 1000);
+}
