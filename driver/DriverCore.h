@@ -1,0 +1,132 @@
+#pragma once
+// All state of the driver library: interface records, busy flags and merge
+// memories, over one hardware seam. The exported functions forward to one
+// process-wide core; a test makes its own over a simulated bus.
+
+#include "driver/BusyFlag.h"
+#include "driver/DimmerMerge.h"
+#include "driver/InterfaceSlot.h"
+#include "driver/ParallelLink.h"
+#include "platform/ioport/IoPort.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace stagora::driver {
+
+enum class BusyExport {
+    Sense, Send, Send2, Capture, Capture2, PatchedSend, PatchedSend2, OlderSend, OlderSend2, Count
+};
+
+class DriverCore {
+public:
+    explicit DriverCore(std::unique_ptr<ioport::IoPort> io);
+
+    ioport::IoPort& io() { return *io_; }
+
+    // Registration, identity and sensing.
+    void DMXINIT(const int32_t* port, const int32_t* channels, const int32_t* driveMode);
+    void DMXSENSE(const int32_t* port, int32_t* status, int32_t* inputPresent);
+    void DMXIDENT(const int32_t* port, int32_t* status, int32_t* type, int32_t* ident1, int32_t* ident2,
+                  int32_t* serial);
+    void DMXREV(const int32_t* port, int32_t* count, int32_t* characters);
+    void DMXDEMO(const int32_t* port);
+    void LIBVER(int32_t* version);
+
+    // Transmit mode and timing.
+    void DMXDRIVE(const int32_t* port, const int32_t* startCode, int32_t* result);
+    void DMXDRIVE2(const int32_t* port, const int32_t* startCode, int32_t* result);
+    void DMXSTANDARD(const int32_t* port);
+    void DMXRELAX(const int32_t* port);
+
+    // Unpatched send and capture.
+    void DMXSEND(const int32_t* port, const int32_t* levels);
+    void DMXSEND2(const int32_t* port, const int32_t* levels);
+    void DMXCAPTURE(const int32_t* port, int32_t* startCode, int32_t* count, int32_t* levels);
+    void DMXCAPTURE2(const int32_t* port, int32_t* startCode, int32_t* count, int32_t* levels);
+
+    // Patched sends.
+    void DMXPTCHSD(const int32_t* port, const int32_t* grandMaster, const int32_t* crossfade,
+                   const int32_t* chaser1, const int32_t* chaser2, const int32_t* chaser3,
+                   const int32_t* chaser4, const int32_t* chaser5, const int32_t* chaser6,
+                   const int32_t* chaser7, const int32_t* chaser8, const int32_t* external,
+                   const int32_t* group, const int32_t* patch, const int32_t* proportional,
+                   const int32_t* type, const int32_t* curves, const uint8_t* overrideFlags,
+                   const uint8_t* overrideLevels, uint8_t* output);
+    void DMXPTCHSD2(const int32_t* port, const int32_t* grandMaster, const int32_t* crossfade,
+                    const int32_t* chaser1, const int32_t* chaser2, const int32_t* chaser3,
+                    const int32_t* chaser4, const int32_t* chaser5, const int32_t* chaser6,
+                    const int32_t* chaser7, const int32_t* chaser8, const int32_t* external,
+                    const int32_t* group, const int32_t* patch, const int32_t* proportional,
+                    const int32_t* type, const int32_t* curves, const uint8_t* overrideFlags,
+                    const uint8_t* overrideLevels, uint8_t* output);
+    void DMXPTCSND(const int32_t* port, const int32_t* grandMaster, const int32_t* layer1,
+                   const int32_t* layer2, const int32_t* layer3, const int32_t* layer4,
+                   const int32_t* layer5, const int32_t* layer6, const int32_t* patch,
+                   const int32_t* proportional, const int32_t* type);
+    void DMXPTCSND2(const int32_t* port, const int32_t* grandMaster, const int32_t* layer1,
+                    const int32_t* layer2, const int32_t* layer3, const int32_t* layer4,
+                    const int32_t* layer5, const int32_t* layer6, const int32_t* patch,
+                    const int32_t* proportional, const int32_t* type);
+
+    // Delta capture.
+    void DMXDELTACAP(const int32_t* port, int32_t* startCode, int32_t* count, int32_t* levels);
+    void DMXDELTACAP2(const int32_t* port, int32_t* startCode, int32_t* count, int32_t* levels);
+
+    // Inspection for tests.
+    const InterfaceSlot& parallelSlot(int index) const { return parallel_[index]; }
+    const InterfaceSlot& cardSlot(int index) const { return cards_[index]; }
+    const InterfaceSlot& computeOnlySlot() const { return computeOnly_; }
+    BusyFlag& busyFlag(BusyExport which) { return busy_[static_cast<size_t>(which)]; }
+
+private:
+    enum class Kind { Parallel, Card, ComputeOnly };
+    struct Selected {
+        InterfaceSlot* slot;
+        Kind kind;
+        int index; // within its kind
+        int record() const { return kind == Kind::Parallel ? index : kind == Kind::Card ? 3 + index : 7; }
+        bool firstCard() const { return kind == Kind::Card && index == 0; }
+    };
+    // The three forms of a patched send share their frame delivery.
+    struct PatchedCall;
+
+    Selected select(int32_t port);
+    Selected selectCard(int32_t port);
+    Selected selectPatched(int32_t port, int link, bool computeOnly);
+    ParallelLink link(const Selected& s) { return ParallelLink(*io_, kParallelBases[s.index]); }
+    uint8_t windowRead(int32_t port, uint32_t offset);
+    void windowWrite(int32_t port, uint32_t offset, uint8_t value);
+    void windowWriteWord(int32_t port, uint32_t offset, uint16_t value);
+    bool windowHasIdentity(int32_t port, uint32_t offset);
+
+    void sense(const int32_t* port, int32_t* status, int32_t* inputPresent);
+    void identifyParallel(const int32_t* port, Selected s, int32_t* status, int32_t* type, int32_t* ident1,
+                          int32_t* ident2, int32_t* serial);
+    void identifyCard(int32_t port, Selected s, int32_t* type, int32_t* ident1, int32_t* ident2);
+    void timing(int32_t port, uint8_t command, const std::array<uint8_t, 4>& bytes);
+    void send(int32_t port, int link, const int32_t* levels);
+    void sendFrame(Selected s, const int32_t* levels);
+    void captureCard(int32_t port, Selected s, int link, int32_t* startCode, int32_t* count, int32_t* levels);
+    bool readLevelsReply(ParallelLink& link, bool frameHandshake, int32_t* startCode, int32_t* count,
+                         int32_t* levels);
+    template <class LevelOf>
+    void deliverPatched(Selected s, int link, LevelOf&& levelOf, const uint8_t* overrideFlags,
+                        const uint8_t* overrideLevels, uint8_t* output);
+    void patchedSend(int link, const int32_t* port, const int32_t* grandMaster, const int32_t* const* layers,
+                     const int32_t* patch, const int32_t* proportional, const int32_t* type,
+                     const int32_t* curves, const uint8_t* overrideFlags, const uint8_t* overrideLevels,
+                     uint8_t* output);
+    void olderSend(int link, const int32_t* port, const int32_t* grandMaster, const int32_t* const* layers,
+                   const int32_t* patch, const int32_t* proportional, const int32_t* type);
+
+    std::unique_ptr<ioport::IoPort> io_;
+    std::array<InterfaceSlot, kParallelSlotCount> parallel_{};
+    std::array<InterfaceSlot, kCardSlotCount> cards_{};
+    InterfaceSlot computeOnly_{};
+    std::array<BusyFlag, static_cast<size_t>(BusyExport::Count)> busy_{};
+    MergeMemoryPool memories_;
+};
+
+} // namespace stagora::driver

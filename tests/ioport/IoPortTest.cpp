@@ -1,0 +1,80 @@
+// The hardware seam: back-end choice, simulated card firmware, ppdev absence.
+#include "platform/ioport/IoPort.h"
+#include "platform/ioport/PpdevPort.h"
+#include "platform/ioport/SimBus.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace stagora::ioport {
+namespace {
+
+TEST(IoPortChoice, SimulatorIsTheDefaultAndUnknownNamesFindNothing)
+{
+    auto sim = makeIoPort("sim");
+    auto* bus = dynamic_cast<SimBus*>(sim.get());
+    ASSERT_NE(bus, nullptr);
+    EXPECT_NE(bus->adapterAt(0x378), nullptr);
+    EXPECT_NE(bus->cardAt(3352), nullptr);
+    EXPECT_EQ(sim->readWindow(3352 * 256 + 1), 'S');
+    EXPECT_NE(dynamic_cast<SimBus*>(makeIoPort("").get()), nullptr);
+    EXPECT_NE(dynamic_cast<PpdevPort*>(makeIoPort("ppdev").get()), nullptr);
+
+    auto none = makeIoPort("ppdve");
+    EXPECT_EQ(none->readPort(0x379), 0xFF);
+    EXPECT_EQ(none->readWindow(3352 * 256 + 1), 0xFF);
+}
+
+TEST(SimBusTest, EmptyAddressesReadAsAFloatingBus)
+{
+    SimBus bus;
+    bus.addCard(3352);
+    EXPECT_EQ(bus.readPort(0x279), 0xFF);
+    EXPECT_EQ(bus.readWindow(3360ull * 256), 0xFF);
+    bus.writeWindow(3360ull * 256, 1); // goes nowhere
+    EXPECT_EQ(bus.readWindow(3352ull * 256 + card::kWindowSize - 1), 0);
+    EXPECT_EQ(bus.readWindow(3352ull * 256 + card::kWindowSize), 0xFF);
+}
+
+TEST(SimCardTest, AnswersTheIdentityRequestAfterItsReads)
+{
+    SimCard c;
+    c.config.answerReads = 3;
+    c.write(card::kIdentityHandshake, 3);
+    c.write(card::kMode, card::kModeIdentityRequest);
+    EXPECT_EQ(c.read(card::kIdentityHandshake), 3);
+    EXPECT_EQ(c.read(card::kIdentityHandshake), 3);
+    EXPECT_EQ(c.read(card::kIdentityHandshake), 0);
+    for (uint32_t i = 0; i < card::kIdentityLength; ++i)
+        EXPECT_EQ(c.peek(card::kIdentityEcho + i), static_cast<uint8_t>(card::kIdentityText[i]));
+}
+
+TEST(SimCardTest, ReceivedFramesLandPerLink)
+{
+    SimCard c;
+    const uint8_t levels[3] = {1, 2, 3};
+    c.receive(1, 0xCC, levels);
+    c.receive(2, 0, std::span<const uint8_t>(levels, 2));
+    EXPECT_EQ(c.word(card::kReceivedCount1), 3);
+    EXPECT_EQ(c.peek(card::kReceivedStartCode1), 0xCC);
+    EXPECT_EQ(c.peek(card::kBufferB + 2), 3);
+    EXPECT_EQ(c.word(card::kReceivedCount2), 2);
+    EXPECT_EQ(c.peek(card::kBufferA + 1), 2);
+}
+
+TEST(PpdevTest, MissingDeviceAnswersAsAnAbsentPortWithinItsTimeBound)
+{
+    PpdevPort port({"/nonexistent/parport0", "", ""}, 0.01);
+    EXPECT_FALSE(port.isOpen(0x378));
+    EXPECT_EQ(port.readPort(0x379), 0xFF);
+    port.writePort(0x37A, 0x04);
+    EXPECT_EQ(port.readWindow(0xD1800), 0xFF);
+    EXPECT_EQ(port.waitPort(0x379, 0x40, true, 1000), 1000u);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.waitPort(0x379, 0x40, false, 2'097'151), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+} // namespace
+} // namespace stagora::ioport
