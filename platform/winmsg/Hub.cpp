@@ -1,0 +1,539 @@
+#include "platform/winmsg/Hub.h"
+
+#include "platform/winmsg/Frame.h"
+#include "platform/winmsg/RuntimeDir.h"
+#include "platform/winmsg/WindowRecords.h"
+
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace stagora::winmsg {
+namespace {
+
+constexpr std::uint64_t kTagListen = 1ull << 32;
+constexpr std::uint64_t kTagIncoming = 2ull << 32;
+constexpr std::uint64_t kTagWake = 3ull << 32;
+constexpr std::size_t kMaxIncoming = 256;
+constexpr int kReplyWriteMs = 2000;
+
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool sameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool fillAddress(const std::string& path, sockaddr_un& addr) {
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+bool peerCred(int fd, uid_t& uid, pid_t& pid) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  uid = cred.uid;
+  pid = cred.pid;
+  return true;
+}
+
+// Reads what the socket has; false on end of stream or error.
+bool drain(int fd, FrameReader& reader) {
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) {
+      if (!reader.feed(std::string_view(buf, static_cast<std::size_t>(n)))) return false;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+}  // namespace
+
+const char* toString(SendStatus status) {
+  switch (status) {
+    case SendStatus::Ok: return "ok";
+    case SendStatus::NoWindow: return "no window";
+    case SendStatus::Timeout: return "timeout";
+    case SendStatus::Failed: return "failed";
+  }
+  return "failed";
+}
+
+struct Hub::LocalWindow {
+  WindowInfo info;
+  Handler handler;
+  int listenFd = -1;
+  int lockFd = -1;
+  int dispatching = 0;
+  bool doomed = false;  // destroyed from inside its own handler
+};
+
+struct Hub::Incoming {
+  int fd = -1;
+  Handle window = 0;
+  uid_t uid = 0;
+  pid_t pid = 0;
+  FrameReader reader;
+  bool busy = false;
+  bool closeAfter = false;
+};
+
+struct Hub::Outgoing {
+  int fd = -1;
+  FrameReader reader;
+  ~Outgoing() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+Hub::Hub(HubOptions options) : options_(std::move(options)) {
+  if (!options_.peerCredentials) options_.peerCredentials = peerCred;
+  if (options_.dir.empty()) {
+    dir_ = runtimeDir(&error_);
+  } else if (preparePrivateDir(options_.dir, &error_)) {
+    dir_ = options_.dir;
+  }
+  epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kTagWake;
+  if (epollFd_ < 0 || wakeFd_ < 0 || ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &ev) != 0) {
+    error_ = std::string("epoll: ") + std::strerror(errno);
+    if (epollFd_ >= 0) ::close(epollFd_);
+    epollFd_ = -1;
+  }
+}
+
+void Hub::wake() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+}
+
+Hub::~Hub() {
+  while (!windows_.empty()) {
+    auto it = windows_.begin();
+    it->second->dispatching = 0;
+    destroyWindow(it->first);
+  }
+  for (auto& [fd, in] : incoming_) ::close(fd);
+  incoming_.clear();
+  outgoing_.clear();
+  if (epollFd_ >= 0) ::close(epollFd_);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+bool Hub::credentials(int fd, uid_t& uid, pid_t& pid) const {
+  try {
+    return options_.peerCredentials(fd, uid, pid);
+  } catch (...) {
+    return false;
+  }
+}
+
+Handle Hub::createWindow(const std::string& className, const std::string& title, Handler handler,
+                         bool topLevel) {
+  if (!ready() || !handler) return 0;
+  int lockFd = -1;
+  const Handle handle = claimHandle(dir_, &lockFd);
+  if (handle == 0) {
+    error_ = "no free window handle";
+    return 0;
+  }
+  sockaddr_un addr{};
+  const std::string path = socketPath(dir_, handle);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kTagListen | static_cast<std::uint32_t>(handle);
+  auto win = std::make_unique<LocalWindow>();
+  win->info = {handle, className, title, ::getpid(), ::geteuid(), topLevel};
+  if (fd < 0 || !fillAddress(path, addr) ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 64) != 0 ||
+      ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0 || !writeRecord(dir_, win->info)) {
+    error_ = std::string("window socket: ") + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    releaseHandle(dir_, handle, lockFd);
+    return 0;
+  }
+  win->handler = std::move(handler);
+  win->listenFd = fd;
+  win->lockFd = lockFd;
+  windows_[handle] = std::move(win);
+  return handle;
+}
+
+void Hub::destroyWindow(Handle handle) {
+  auto it = windows_.find(handle);
+  if (it == windows_.end()) return;
+  LocalWindow& w = *it->second;
+  if (w.dispatching > 0) {
+    w.doomed = true;
+    return;
+  }
+  ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, w.listenFd, nullptr);
+  ::close(w.listenFd);
+  std::vector<int> conns;
+  for (auto& [fd, in] : incoming_)
+    if (in->window == handle) conns.push_back(fd);
+  for (int fd : conns) closeIncoming(fd);
+  releaseHandle(dir_, handle, w.lockFd);
+  windows_.erase(it);
+}
+
+bool Hub::setTitle(Handle handle, const std::string& title) {
+  auto it = windows_.find(handle);
+  if (it == windows_.end()) return false;
+  it->second->info.title = title;
+  return writeRecord(dir_, it->second->info);
+}
+
+Handle Hub::findWindow(const std::optional<std::string>& className,
+                       const std::optional<std::string>& title) const {
+  if (!ready()) return 0;
+  for (const WindowInfo& w : liveRecords(dir_)) {
+    if (!w.topLevel) continue;
+    if (className && !sameText(*className, w.className)) continue;
+    if (title && !sameText(*title, w.title)) continue;
+    return w.handle;
+  }
+  return 0;
+}
+
+std::vector<WindowInfo> Hub::enumerateWindows() const {
+  std::vector<WindowInfo> out;
+  if (!ready()) return out;
+  for (WindowInfo& w : liveRecords(dir_))
+    if (w.topLevel) out.push_back(std::move(w));
+  return out;
+}
+
+std::optional<WindowInfo> Hub::windowInfo(Handle handle) const {
+  if (!ready()) return std::nullopt;
+  if (auto it = windows_.find(handle); it != windows_.end()) return it->second->info;
+  auto rec = liveRecord(dir_, handle);
+  if (rec && rec->uid != ::geteuid()) return std::nullopt;
+  return rec;
+}
+
+std::int32_t Hub::dispatch(Handle to, Message& message) {
+  auto it = windows_.find(to);
+  if (it == windows_.end() || it->second->doomed) return 0;
+  LocalWindow* w = it->second.get();
+  ++w->dispatching;
+  std::int32_t result = 0;
+  try {
+    result = w->handler(message);
+  } catch (...) {
+    result = 0;
+  }
+  --w->dispatching;
+  if (w->doomed && w->dispatching == 0) destroyWindow(to);
+  return result;
+}
+
+bool Hub::deliverLocal(Handle to, Message message, std::int32_t* result) {
+  if (!isLocal(to)) return false;
+  message.from = {::geteuid(), ::getpid(), isLocal(message.from.handle) ? message.from.handle : 0};
+  if (message.posted) {
+    posted_.emplace_back(to, std::move(message));
+    wake();
+  } else {
+    *result = dispatch(to, message);
+  }
+  return true;
+}
+
+Hub::Outgoing* Hub::connectTo(Handle to, SendStatus* why) {
+  *why = SendStatus::NoWindow;
+  if (auto it = outgoing_.find(to); it != outgoing_.end()) {
+    // A cached connection that reads as ready holds an end of stream or
+    // stray bytes: start afresh.
+    pollfd p{it->second->fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 0) return it->second.get();
+    outgoing_.erase(it);
+  }
+  sockaddr_un addr{};
+  if (!ready() || to <= 0 || to > kMaxHandle || !fillAddress(socketPath(dir_, to), addr)) return nullptr;
+  auto conn = std::make_unique<Outgoing>();
+  conn->fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (conn->fd < 0) {
+    *why = SendStatus::Failed;
+    return nullptr;
+  }
+  if (::connect(conn->fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (errno == EAGAIN) {
+      *why = SendStatus::Failed;  // the window's queue is full
+    } else {
+      liveRecord(dir_, to);  // clears a dead window's files on the way
+    }
+    return nullptr;
+  }
+  uid_t uid = 0;
+  pid_t pid = 0;
+  if (!credentials(conn->fd, uid, pid) || uid != ::geteuid()) {
+    *why = SendStatus::Failed;
+    return nullptr;
+  }
+  Outgoing* raw = conn.get();
+  outgoing_[to] = std::move(conn);
+  return raw;
+}
+
+void Hub::dropOutgoing(Handle to) { outgoing_.erase(to); }
+
+bool Hub::writeAll(int fd, const std::string& bytes, int timeoutMs) {
+  const std::int64_t deadline = nowMs() + timeoutMs;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const std::int64_t left = deadline - nowMs();
+      pollfd p{fd, POLLOUT, 0};
+      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+Frame Hub::outgoingFrame(int kind, std::uint32_t msg, std::int32_t wParam, std::int32_t lParam, Handle from,
+                         std::string_view text) {
+  Frame frame;
+  frame.kind = static_cast<Frame::Kind>(kind);
+  frame.seq = nextSeq_++;
+  frame.msg = msg;
+  frame.wParam = wParam;
+  frame.lParam = lParam;
+  frame.from = isLocal(from) ? from : 0;  // only a window of ours may be named
+  frame.text = std::string(text);
+  return frame;
+}
+
+SendResult Hub::sendMessage(Handle to, std::uint32_t msg, std::int32_t wParam, std::int32_t lParam,
+                            std::string_view text, Handle from, int timeoutMs) {
+  if (text.size() > kMaxText) return {SendStatus::Failed, 0};
+  if (timeoutMs < 0) timeoutMs = options_.sendTimeoutMs;
+  Message local{msg, wParam, lParam, std::string(text), {0, 0, from}, false};
+  if (std::int32_t result = 0; deliverLocal(to, std::move(local), &result)) return {SendStatus::Ok, result};
+
+  SendStatus why = SendStatus::NoWindow;
+  // A connection is taken out of the cache while in use, so that a send
+  // nested inside this one (from a handler run while we wait) opens its own.
+  std::unique_ptr<Outgoing> conn;
+  if (connectTo(to, &why)) conn = std::move(outgoing_[to]);
+  outgoing_.erase(to);
+  if (!conn) return {why, 0};
+
+  const Frame frame = outgoingFrame(Frame::Send, msg, wParam, lParam, from, text);
+  const std::int64_t deadline = nowMs() + timeoutMs;
+  if (!writeAll(conn->fd, encodeFrame(frame), timeoutMs)) return {SendStatus::Failed, 0};
+
+  ++waiting_;
+  SendResult result{SendStatus::Timeout, 0};
+  for (bool done = false; !done;) {
+    const std::int64_t left = deadline - nowMs();
+    if (left <= 0) break;
+    pollfd fds[2] = {{conn->fd, POLLIN, 0}, {epollFd_, POLLIN, 0}};
+    const int n = ::poll(fds, 2, static_cast<int>(left));
+    if (n < 0 && errno != EINTR) {
+      result.status = SendStatus::Failed;
+      break;
+    }
+    if (fds[0].revents != 0) {
+      const bool open = drain(conn->fd, conn->reader);
+      Frame reply;
+      while (!done && conn->reader.next(reply)) {
+        if (reply.kind == Frame::Reply && reply.seq == frame.seq) {
+          result = {SendStatus::Ok, reply.result};
+          done = true;
+        }
+      }
+      if (!done && !open) {
+        result.status = SendStatus::Failed;
+        break;
+      }
+    }
+    if (!done && fds[1].revents != 0) processEvents(0);
+  }
+  if (--waiting_ == 0 && !posted_.empty()) wake();
+  // A connection that timed out may still get the late answer: not reused.
+  if (result.ok() && !outgoing_.count(to)) outgoing_[to] = std::move(conn);
+  return result;
+}
+
+SendResult Hub::setText(Handle to, std::string_view text, Handle from, int timeoutMs) {
+  const auto nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  return sendMessage(to, WM_SETTEXT, 0, 0, text, from, timeoutMs);
+}
+
+bool Hub::postMessage(Handle to, std::uint32_t msg, std::int32_t wParam, std::int32_t lParam, Handle from) {
+  Message local{msg, wParam, lParam, {}, {0, 0, from}, true};
+  if (std::int32_t unused = 0; deliverLocal(to, std::move(local), &unused)) return true;
+  SendStatus why;
+  Outgoing* conn = connectTo(to, &why);
+  if (!conn) return false;
+  const Frame frame = outgoingFrame(Frame::Post, msg, wParam, lParam, from, {});
+  if (writeAll(conn->fd, encodeFrame(frame), kReplyWriteMs)) return true;
+  dropOutgoing(to);
+  return false;
+}
+
+bool Hub::closeWindowByTitle(const std::string& title) {
+  const Handle h = findWindow(std::nullopt, title);
+  return h != 0 && postMessage(h, WM_CLOSE, 0, 0);
+}
+
+void Hub::pump(int timeoutMs) {
+  if (!ready()) return;
+  if (!posted_.empty() && waiting_ == 0) timeoutMs = 0;
+  processEvents(timeoutMs);
+  if (waiting_ == 0) dispatchPosted();
+}
+
+void Hub::dispatchPosted() {
+  // Only what is queued now: posts that handlers add wait for the next pump.
+  for (std::size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
+    auto [to, message] = std::move(posted_.front());
+    posted_.pop_front();
+    dispatch(to, message);
+  }
+}
+
+void Hub::processEvents(int timeoutMs) {
+  epoll_event events[32];
+  const int n = ::epoll_wait(epollFd_, events, 32, timeoutMs);
+  for (int i = 0; i < n; ++i) {
+    const std::uint64_t tag = events[i].data.u64 & ~0xFFFFFFFFull;
+    const auto id = static_cast<std::int32_t>(events[i].data.u64 & 0xFFFFFFFFull);
+    if (tag == kTagListen) {
+      if (auto it = windows_.find(id); it != windows_.end()) acceptOn(id, it->second->listenFd);
+    } else if (tag == kTagIncoming) {
+      readIncoming(id);
+    } else if (tag == kTagWake) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
+    }
+  }
+}
+
+void Hub::acceptOn(Handle window, int listenFd) {
+  for (;;) {
+    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    uid_t uid = 0;
+    pid_t pid = 0;
+    // Only this user's processes may deliver messages.
+    if (incoming_.size() >= kMaxIncoming || !credentials(fd, uid, pid) || uid != ::geteuid()) {
+      ::close(fd);
+      continue;
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kTagIncoming | static_cast<std::uint32_t>(fd);
+    if (::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+      ::close(fd);
+      continue;
+    }
+    auto in = std::make_unique<Incoming>();
+    in->fd = fd;
+    in->window = window;
+    in->uid = uid;
+    in->pid = pid;
+    incoming_[fd] = std::move(in);
+  }
+}
+
+Handle Hub::verifiedSender(Handle claimed, pid_t peerPid) const {
+  if (claimed <= 0) return 0;
+  auto rec = liveRecord(dir_, claimed);
+  return rec && rec->pid == peerPid ? claimed : 0;
+}
+
+void Hub::readIncoming(int fd) {
+  auto it = incoming_.find(fd);
+  if (it == incoming_.end() || it->second->busy) return;
+  Incoming* in = it->second.get();
+  const bool open = drain(fd, in->reader);
+  // While its handler runs, the connection is left alone by nested pumps.
+  in->busy = true;
+  epoll_event quiet{};
+  quiet.data.u64 = kTagIncoming | static_cast<std::uint32_t>(fd);
+  ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &quiet);
+  Frame frame;
+  while (!in->closeAfter && in->reader.next(frame)) {
+    if (frame.kind == Frame::Reply) continue;
+    Message message{frame.msg,   frame.wParam, frame.lParam, std::move(frame.text),
+                    {in->uid, in->pid, verifiedSender(frame.from, in->pid)},
+                    frame.kind == Frame::Post};
+    if (message.posted) {
+      posted_.emplace_back(in->window, std::move(message));
+      wake();
+      continue;
+    }
+    Frame reply;
+    reply.kind = Frame::Reply;
+    reply.seq = frame.seq;
+    reply.msg = frame.msg;
+    reply.result = dispatch(in->window, message);
+    if (!writeAll(fd, encodeFrame(reply), kReplyWriteMs)) in->closeAfter = true;
+  }
+  in->busy = false;
+  if (!open || in->closeAfter || in->reader.failed()) {
+    closeIncoming(fd);
+    return;
+  }
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kTagIncoming | static_cast<std::uint32_t>(fd);
+  ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);
+}
+
+void Hub::closeIncoming(int fd) {
+  auto it = incoming_.find(fd);
+  if (it == incoming_.end()) return;
+  if (it->second->busy) {
+    it->second->closeAfter = true;
+    return;
+  }
+  ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
+  ::close(fd);
+  incoming_.erase(it);
+}
+
+}  // namespace stagora::winmsg

@@ -1,0 +1,501 @@
+#include "platform/winmsg/Frame.h"
+#include "platform/winmsg/Hub.h"
+#include "platform/winmsg/RuntimeDir.h"
+#include "platform/winmsg/WindowRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using namespace stagora::winmsg;
+
+namespace {
+
+std::int64_t msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;
+};
+
+// Starts the command-line sender and keeps our hub pumping until it ends, so
+// that its synchronous sends to our windows are answered.
+ToolRun runTool(Hub& hub, const std::vector<std::string>& args) {
+  int pipeFds[2];
+  EXPECT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  std::vector<std::string> all{WINMSG_SEND_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = ::posix_spawn(&pid, WINMSG_SEND_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  ToolRun run;
+  if (rc != 0) {
+    ::close(pipeFds[0]);
+    ADD_FAILURE() << "cannot start " << WINMSG_SEND_PATH;
+    return run;
+  }
+  ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+  const auto t0 = std::chrono::steady_clock::now();
+  int status = 0;
+  char buf[4096];
+  for (bool done = false; !done;) {
+    hub.pump(10);
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) run.out.append(buf, n);
+    done = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!done && msSince(t0) > 15000) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "sender hung";
+      done = true;
+    }
+  }
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) run.out.append(buf, n);
+  ::close(pipeFds[0]);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A forked process that registers one window. mode "pump" answers
+// messages, "idle" never looks at them.
+struct Child {
+  pid_t pid = 0;
+  Handle handle = 0;
+
+  Child(const char* cls, const char* title, bool pump) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      {
+        Hub hub;
+        Handle h = hub.createWindow(cls, title, [](const Message& m) { return m.wParam * 2; });
+        [[maybe_unused]] ssize_t w = ::write(fds[1], &h, sizeof h);
+        for (;;) {
+          if (pump) hub.pump(1000);
+          else ::pause();
+        }
+      }
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    if (::read(fds[0], &handle, sizeof handle) != sizeof handle) handle = 0;
+    ::close(fds[0]);
+  }
+  void kill() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      pid = 0;
+    }
+  }
+  ~Child() { kill(); }
+};
+
+int rawConnect(const std::string& dir, Handle h) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string path = socketPath(dir, h);
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void pumpFor(Hub& hub, int ms) {
+  const auto t0 = std::chrono::steady_clock::now();
+  while (msSince(t0) < ms) hub.pump(5);
+}
+
+}  // namespace
+
+TEST(WinmsgRecords, RoundTripKeepsAnyBytes) {
+  const WindowInfo cases[] = {
+      {17, "ThunderRT6TextBox", "OEM Message", 42, 1000, false},
+      {32767, "a%b\nc", std::string("t\r\n\x01\x7f\xe9%", 8), 1, 0, true},
+      {1, "", "", 5, 5, true},
+  };
+  for (const WindowInfo& in : cases) {
+    WindowInfo out;
+    long long seq = 0;
+    ASSERT_TRUE(parseRecord(formatRecord(in, 99), out, &seq));
+    EXPECT_EQ(out.handle, in.handle);
+    EXPECT_EQ(out.className, in.className);
+    EXPECT_EQ(out.title, in.title);
+    EXPECT_EQ(out.pid, in.pid);
+    EXPECT_EQ(out.uid, in.uid);
+    EXPECT_EQ(out.topLevel, in.topLevel);
+    EXPECT_EQ(seq, 99);
+  }
+  WindowInfo out;
+  long long seq = 0;
+  EXPECT_FALSE(parseRecord("stagora-window 1\nhandle 5\n", out, &seq));
+  EXPECT_FALSE(parseRecord("garbage", out, &seq));
+  std::string broken = formatRecord(cases[0], 1);
+  broken.replace(broken.find("OEM"), 1, "%G");
+  EXPECT_FALSE(parseRecord(broken, out, &seq));
+}
+
+TEST(WinmsgRuntimeDir, RefusesFoldersOthersCanReach) {
+  const std::string base = std::string(std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "/tmp") +
+                           "/dircheck-" + std::to_string(::getpid());
+  std::filesystem::create_directories(base);
+  const std::string open = base + "/open", link = base + "/link", good = base + "/good";
+  ::mkdir(open.c_str(), 0755);
+  ::chmod(open.c_str(), 0755);
+  ::symlink(good.c_str(), link.c_str());
+  std::string why;
+  EXPECT_FALSE(preparePrivateDir(open, &why));
+  EXPECT_NE(why.find("other users"), std::string::npos) << why;
+  EXPECT_TRUE(preparePrivateDir(good, &why)) << why;
+  EXPECT_FALSE(preparePrivateDir(link, &why));
+  EXPECT_FALSE(preparePrivateDir("relative/dir", &why));
+
+  HubOptions opts;
+  opts.dir = open;
+  Hub hub(opts);
+  EXPECT_FALSE(hub.ready());
+  EXPECT_EQ(hub.createWindow("C", "T", [](const Message&) { return 0; }), 0);
+  std::filesystem::remove_all(base);
+
+  const std::string dir = runtimeDir(&why);
+  ASSERT_FALSE(dir.empty()) << why;
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(WinmsgHub, FindsWindowsByClassAndCaption) {
+  Hub hub;
+  ASSERT_TRUE(hub.ready()) << hub.error();
+  auto none = [](const Message&) { return 0; };
+  const Handle a = hub.createWindow("FormA", "Stagora Console", none);
+  const Handle b = hub.createWindow("FormB", "OVLClient", none);
+  const Handle box = hub.createWindow("TextBox", "OEM Message", none, false);
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  ASSERT_NE(box, 0);
+  EXPECT_GT(a, 0);
+  EXPECT_LE(a, kMaxHandle);
+
+  EXPECT_EQ(hub.findWindow("forma", std::nullopt), a);  // FindWindow ignores case
+  EXPECT_EQ(hub.findWindow(std::nullopt, "ovlclient"), b);
+  EXPECT_EQ(hub.findWindow("FormB", "OVLClient"), b);
+  EXPECT_EQ(hub.findWindow("FormA", "OVLClient"), 0);
+  EXPECT_EQ(hub.findWindow(std::nullopt, "OVLClient "), 0);  // exact, not a prefix
+  EXPECT_EQ(hub.findWindow(std::nullopt, "OEM Message"), 0);  // controls are not top-level
+
+  const auto all = hub.enumerateWindows();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].handle, b);  // newest first
+  EXPECT_EQ(all[1].handle, a);
+  EXPECT_EQ(all[1].pid, ::getpid());
+
+  auto info = hub.windowInfo(box);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->className, "TextBox");
+  EXPECT_EQ(info->uid, ::geteuid());
+  EXPECT_FALSE(hub.windowInfo(4).has_value() && hub.windowInfo(4)->handle != 4);
+  EXPECT_FALSE(hub.windowInfo(0));
+  EXPECT_FALSE(hub.windowInfo(-5));
+
+  ASSERT_TRUE(hub.setTitle(a, "Stagora - show.asc"));
+  EXPECT_EQ(hub.findWindow(std::nullopt, "Stagora - show.asc"), a);
+  hub.destroyWindow(b);
+  EXPECT_EQ(hub.findWindow(std::nullopt, "OVLClient"), 0);
+  EXPECT_FALSE(hub.windowInfo(b));
+}
+
+TEST(WinmsgHub, LocalSendRunsHandlerBeforeReturnAndPostsWaitForPump) {
+  Hub hub;
+  std::vector<std::string> log;
+  Handle callback = hub.createWindow("Box", "", [&](const Message& m) {
+    log.push_back("callback:" + m.text);
+    return 0;
+  }, false);
+  Handle inbox = hub.createWindow("Box", "", [&](const Message& m) {
+    log.push_back((m.posted ? "post:" : "send:") + m.text + ":" + std::to_string(m.from.handle));
+    if (m.msg == WM_SETTEXT && m.text.rfind("OCX ", 0) == 0)
+      hub.setText(std::stoi(m.text.substr(4)), "status");
+    return 41;
+  }, false);
+  const SendResult r = hub.setText(inbox, "OCX " + std::to_string(callback), callback);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.result, 41);
+  EXPECT_EQ(log, (std::vector<std::string>{"send:OCX " + std::to_string(callback) + ":" + std::to_string(callback),
+                                           "callback:status"}));
+  log.clear();
+  EXPECT_EQ(hub.setText(inbox, std::string("cut\0here", 8)).result, 41);
+  EXPECT_EQ(log.back(), "send:cut:0");
+  ASSERT_TRUE(hub.postMessage(inbox, WM_USER, 1, 2));
+  EXPECT_EQ(log.size(), 1u);  // not yet
+  hub.pump(0);
+  EXPECT_EQ(log.back(), "post::0");
+  EXPECT_EQ(hub.setText(inbox, std::string(kMaxText + 1, 'x')).status, SendStatus::Failed);
+  EXPECT_EQ(hub.setText(12345 % kMaxHandle + 1 == inbox ? 1 : 12345 % kMaxHandle + 1, "x").status,
+            SendStatus::NoWindow);
+}
+
+TEST(WinmsgHub, WindowMayCloseItselfFromItsHandler) {
+  Hub hub;
+  Handle self = 0;
+  self = hub.createWindow("Form", "Closing", [&](const Message& m) {
+    if (m.msg == WM_CLOSE) hub.destroyWindow(self);
+    return 0;
+  });
+  ASSERT_TRUE(hub.closeWindowByTitle("closing"));
+  hub.pump(0);
+  EXPECT_FALSE(hub.isLocal(self));
+  EXPECT_EQ(hub.findWindow(std::nullopt, "Closing"), 0);
+  EXPECT_FALSE(hub.closeWindowByTitle("Closing"));
+}
+
+TEST(WinmsgCrossProcess, SendRunsHandlerAndReplyArrivesBeforeSendReturns) {
+  Hub hub;
+  std::vector<Message> got;
+  const Handle inbox = hub.createWindow("ThunderRT6TextBox", "OEM Message", [&](const Message& m) {
+    got.push_back(m);
+    if (m.text.rfind("OCX", 0) == 0) {
+      const Handle asker = std::atoi(m.text.c_str() + 4);
+      // Only to a window of this user, as the inbox checks.
+      if (hub.windowInfo(asker)) hub.setText(asker, "0000000000000000000003.5");
+    }
+    return 77;
+  }, false);
+  ASSERT_NE(inbox, 0);
+
+  ToolRun run = runTool(hub, {"--handle", std::to_string(inbox), "--reply-box", "--text", "OCX  %h"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  // The reply printed by the sender's box comes before its send returned.
+  EXPECT_EQ(run.out, "reply: 0000000000000000000003.5\nsent ok 77\n");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].msg, WM_SETTEXT);
+  EXPECT_EQ(got[0].from.uid, ::geteuid());
+  EXPECT_NE(got[0].from.pid, ::getpid());
+  EXPECT_NE(got[0].from.handle, 0);  // the sender's own box, checked against its pid
+  EXPECT_EQ(got[0].text, "OCX  " + std::to_string(got[0].from.handle));
+  EXPECT_FALSE(got[0].posted);
+
+  run = runTool(hub, {"--handle", std::to_string(inbox), "--send", "1024,5,125"});
+  EXPECT_EQ(run.out, "sent ok 77\n");
+  EXPECT_EQ(got.back().lParam, 125);
+}
+
+TEST(WinmsgCrossProcess, FindByClassAndCaptionFromAnotherProcess) {
+  Hub hub;
+  std::vector<std::string> texts;
+  const Handle h = hub.createWindow("TBHMainForm", "Beamhost", [&](const Message& m) {
+    texts.push_back(m.text);
+    return 0;
+  });
+  EXPECT_EQ(runTool(hub, {"--class", "tbhmainform", "--text", "one"}).exitCode, 0);
+  EXPECT_EQ(runTool(hub, {"--title", "Beamhost", "--text", "two"}).exitCode, 0);
+  EXPECT_EQ(runTool(hub, {"--class", "TBHMainForm", "--title", "Beamhost", "--text", "three"}).exitCode, 0);
+  EXPECT_EQ(runTool(hub, {"--class", "TBHMainForm", "--title", "Other", "--text", "four"}).exitCode, 2);
+  EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
+  const ToolRun list = runTool(hub, {"--list"});
+  EXPECT_NE(list.out.find(std::to_string(h) + "\t" + std::to_string(::getpid()) + "\tTBHMainForm\tBeamhost\n"),
+            std::string::npos)
+      << list.out;
+}
+
+TEST(WinmsgCrossProcess, PostedMessagesArriveInOrder) {
+  Hub hub;
+  std::vector<int> order;
+  bool closed = false;
+  const Handle h = hub.createWindow("Bandtrap", "Bandtrap", [&](const Message& m) {
+    EXPECT_TRUE(m.posted);
+    if (m.msg == WM_CLOSE) closed = true;
+    else order.push_back(m.wParam);
+    return 0;
+  });
+  std::vector<std::string> args{"--handle", std::to_string(h)};
+  std::vector<int> expected;
+  for (int i = 1; i <= 50; ++i) {
+    args.push_back("--post");
+    args.push_back(std::to_string(WM_USER + 1) + "," + std::to_string(i));
+    expected.push_back(i);
+  }
+  args.push_back("--close");
+  EXPECT_EQ(runTool(hub, args).exitCode, 0);
+  pumpFor(hub, 100);
+  EXPECT_EQ(order, expected);
+  EXPECT_TRUE(closed);
+}
+
+TEST(WinmsgCrossProcess, DeadEndpointIsMissingNotHung) {
+  Child child("Doomed", "Doomed Window", true);
+  ASSERT_NE(child.handle, 0);
+  Hub hub;
+  EXPECT_EQ(hub.findWindow(std::nullopt, "Doomed Window"), child.handle);
+  SendResult r = hub.sendMessage(child.handle, WM_USER, 21, 0);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.result, 42);
+  const std::string sock = socketPath(hub.dir(), child.handle);
+  child.kill();
+
+  const auto t0 = std::chrono::steady_clock::now();
+  r = hub.setText(child.handle, "GRO 1 50", 0, 5000);
+  EXPECT_EQ(r.status, SendStatus::NoWindow);
+  EXPECT_FALSE(hub.postMessage(child.handle, WM_CLOSE));
+  EXPECT_EQ(hub.findWindow(std::nullopt, "Doomed Window"), 0);
+  EXPECT_FALSE(hub.windowInfo(child.handle));
+  EXPECT_LT(msSince(t0), 1000);
+  EXPECT_FALSE(std::filesystem::exists(sock));  // stale files cleaned
+}
+
+TEST(WinmsgCrossProcess, ReceiverThatNeverAnswersTimesOut) {
+  Child child("Hung", "Hung Window", false);
+  ASSERT_NE(child.handle, 0);
+  Hub hub;
+  const auto t0 = std::chrono::steady_clock::now();
+  const SendResult r = hub.setText(child.handle, "hello", 0, 300);
+  EXPECT_EQ(r.status, SendStatus::Timeout);
+  EXPECT_GE(msSince(t0), 250);
+  EXPECT_LT(msSince(t0), 2000);
+}
+
+TEST(WinmsgCrossProcess, ClaimedSenderHandleOfAnotherProcessIsNotBelieved) {
+  Child child("Other", "Other", true);
+  ASSERT_NE(child.handle, 0);
+  Hub hub;
+  std::vector<Message> got;
+  const Handle h = hub.createWindow("Inbox", "", [&](const Message& m) {
+    got.push_back(m);
+    return 0;
+  }, false);
+  const int fd = rawConnect(hub.dir(), h);
+  ASSERT_GE(fd, 0);
+  Frame f;
+  f.kind = Frame::Post;
+  f.msg = WM_USER;
+  f.from = child.handle;  // not ours
+  const std::string bytes = encodeFrame(f);
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  pumpFor(hub, 100);
+  ::close(fd);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].from.handle, 0);
+  EXPECT_EQ(got[0].from.pid, ::getpid());
+}
+
+TEST(WinmsgSecurity, PeerOfAnotherUserCannotDeliver) {
+  // The forged source says every peer is somebody else.
+  HubOptions forged;
+  forged.peerCredentials = [](int, uid_t& uid, pid_t& pid) {
+    uid = ::geteuid() + 1;
+    pid = 1;
+    return true;
+  };
+  Hub receiver(forged);
+  int handled = 0;
+  const Handle h = receiver.createWindow("Inbox", "Victim", [&](const Message&) { return ++handled; });
+  ASSERT_NE(h, 0);
+  const ToolRun run = runTool(receiver, {"--handle", std::to_string(h), "--text", "SHELL rm -rf /"});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(run.out, "sent failed 0\n");
+  runTool(receiver, {"--handle", std::to_string(h), "--post", "16"});  // may or may not see the refusal
+  pumpFor(receiver, 50);
+  EXPECT_EQ(handled, 0);
+
+  // And a sender does not talk to a window served by another user.
+  Child child("Real", "Real", true);
+  ASSERT_NE(child.handle, 0);
+  Hub sender(forged);
+  EXPECT_EQ(sender.setText(child.handle, "x", 0, 2000).status, SendStatus::Failed);
+  EXPECT_FALSE(sender.postMessage(child.handle, WM_CLOSE));
+}
+
+TEST(WinmsgFuzz, FrameReaderSurvivesRandomInput) {
+  std::mt19937 rng(1234);
+  Frame base;
+  base.kind = Frame::Send;
+  base.msg = WM_SETTEXT;
+  base.text = "GRO 1 50";
+  const std::string good = encodeFrame(base) + encodeFrame(base);
+  for (int round = 0; round < 20000; ++round) {
+    std::string data = good;
+    const int edits = rng() % 6;
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = rng() % data.size();
+      switch (rng() % 3) {
+        case 0: data[at] = static_cast<char>(rng()); break;
+        case 1: data.erase(at, 1 + rng() % 4); break;
+        default: data.insert(at, std::string(1 + rng() % 8, static_cast<char>(rng()))); break;
+      }
+      if (data.empty()) data = "x";
+    }
+    FrameReader reader;
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+      const std::size_t n = 1 + rng() % 40;
+      reader.feed(std::string_view(data).substr(pos, n));
+      pos += n;
+    }
+    Frame f;
+    int frames = 0;
+    while (reader.next(f)) {
+      EXPECT_LE(f.text.size(), kMaxText);
+      ++frames;
+    }
+    if (edits == 0) {
+      EXPECT_EQ(frames, 2);
+    }
+  }
+  // A length beyond the limit fails at once instead of waiting for 4 GB.
+  std::string huge = encodeFrame(base);
+  huge[32] = huge[33] = huge[34] = huge[35] = '\xff';
+  FrameReader reader;
+  EXPECT_FALSE(reader.feed(huge));
+  EXPECT_TRUE(reader.failed());
+}
+
+TEST(WinmsgFuzz, GarbageOnASocketDropsOnlyThatConnection) {
+  Hub hub;
+  int handled = 0;
+  const Handle h = hub.createWindow("Inbox", "", [&](const Message&) { return ++handled; }, false);
+  std::mt19937 rng(99);
+  for (int i = 0; i < 200; ++i) {
+    const int fd = rawConnect(hub.dir(), h);
+    ASSERT_GE(fd, 0);
+    std::string junk(1 + rng() % 200, '\0');
+    for (char& c : junk) c = static_cast<char>(rng());
+    if (i % 2) junk.replace(0, std::min<std::size_t>(4, junk.size()), "SWM1");
+    [[maybe_unused]] ssize_t w = ::write(fd, junk.data(), junk.size());
+    if (i % 3 == 0) ::close(fd);
+    hub.pump(0);
+    if (i % 3 != 0) ::close(fd);
+  }
+  pumpFor(hub, 50);
+  Hub other;
+  EXPECT_TRUE(hub.setText(h, "still fine").ok());
+  EXPECT_EQ(handled, 1);
+}
