@@ -275,6 +275,13 @@ struct ShowMemory {
     long LibraryVersionCode = 0;   // four version characters, first in the low byte
     int NewerDriverLibrary = 0;    // -1: the driver library is newer than 1.17
     std::array<UsbUnit, kMaxUsbUnits + 1> UsbUnits; // 1..4 used
+
+    // ---- Hand-off file (stagora.ini) ----
+    // This console's command inbox as written for the companion programs
+    // (0 after the exit form), and the inbox of a first console instance,
+    // to which GO reports each cue (0 when there is none).
+    long OemMessageWindow = 0;
+    long FirstInstanceWindow = 0;
 };
 
 } // namespace stagora
