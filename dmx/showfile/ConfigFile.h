@@ -1,0 +1,47 @@
+#pragma once
+// STAGORA.CFG: the console's 48 settings, one quoted label and a value a
+// line, always in the same order. The file is read by position (labels are
+// never compared, so another edition's file reads the same) and written to
+// a temporary file that replaces the old one, so a crash never leaves half.
+
+#include <string>
+#include <string_view>
+
+namespace stagora {
+
+struct ShowMemory;
+
+// The edition's names that appear inside five labels.
+struct EditionLabels {
+    std::string BrandTitle;
+    std::string BrandProductName;
+};
+
+inline constexpr int kConfigSettingCount = 48;
+inline constexpr const char* kConfigFileName = "STAGORA.CFG";
+
+class ConfigFile {
+public:
+    ConfigFile(ShowMemory& mem, EditionLabels edition);
+
+    // Reads the settings that the file holds (each bad or out-of-range value
+    // leaves its setting as it was), then checks PortChoice, also when
+    // there is no file.
+    void ReadConfig();
+    // Writes the 48 lines; false (old file intact) when it cannot.
+    bool WriteConfigFile();
+    // The file's bytes for the current settings.
+    std::string ConfigText() const;
+
+    // Texts that a settings line can hold: no quote (it would end the field
+    // early and shift every later setting) and no line break.
+    static bool StorableSettingText(std::string_view text);
+
+    std::string ConfigPath() const;
+
+private:
+    ShowMemory& mem_;
+    EditionLabels edition_;
+};
+
+} // namespace stagora

@@ -1,0 +1,110 @@
+#include "dmx/showfile/HandOffIni.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/ConfigFields.h"
+
+#include <limits>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stagora {
+
+namespace {
+
+// A number as a printed item: a blank (or the minus sign) before, a blank after.
+std::string PrintedNumber(long v)
+{
+    return (v < 0 ? "" : " ") + std::to_string(v) + " ";
+}
+
+// The folder must be ours and closed to others; a folder we made wider
+// than that is closed again, one that is not ours is not used.
+bool PrivateFolder(const std::string& folder)
+{
+    if (!EnsureFolder(folder, 0700))
+        return false;
+    struct stat st{};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+} // namespace
+
+HandOffIni::HandOffIni(ShowMemory& mem, std::string windowsFolder, const ConsoleInboxCheck* check)
+    : mem_(mem), folder_(std::move(windowsFolder)), check_(check)
+{
+}
+
+std::string HandOffIni::HandOffPath() const { return FindInFolder(folder_, kHandOffFileName); }
+
+void HandOffIni::ReadPreviousInbox()
+{
+    const std::string path = HandOffPath();
+    std::string data;
+    if (!FileExists(path) || !ReadWholeFile(path, data))
+        return;
+    // Five label-value pairs, one a line; the fifth value is the inbox of a
+    // console that still runs (or ended without writing the exit form).
+    const std::vector<std::string> lines = SplitFileLines(data);
+    if (lines.size() < 10)
+        return;
+    const std::vector<std::string> fields = SplitSettingsFields(lines[9]);
+    if (fields.empty())
+        return;
+    if (auto v = ReadWholeNumber(fields[0], std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()))
+        mem_.OemMessageWindow = long(*v);
+}
+
+bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle)
+{
+    const bool privateFolder = PrivateFolder(folder_);
+    if (mode == 1) {
+        if (privateFolder)
+            ReadPreviousInbox();
+        if (mem_.OemMessageWindow > 0 && check_ && check_->IsOwnConsoleInbox(mem_.OemMessageWindow))
+            mem_.FirstInstanceWindow = mem_.OemMessageWindow;
+        mem_.OemMessageWindow = oemMessageBox_;
+    } else {
+        mem_.OemMessageWindow = 0;
+        mem_.FirstInstanceWindow = 0;
+    }
+    if (!privateFolder)
+        return false;
+    const std::string path = HandOffPath();
+    if (!WriteFileAtomically(path, HandOffText(brandTitle)))
+        return false;
+    return ::chmod(path.c_str(), 0600) == 0;
+}
+
+std::string HandOffIni::HandOffText(const std::string& brandTitle) const
+{
+    const std::string lines[12] = {
+        "[" + brandTitle + " directory]",
+        mem_.AppFolder,
+        "[" + brandTitle + " software version]",
+        PrintedNumber(mem_.SoftwareVersion),
+        "[Active MidiIn Device Handle]",
+        PrintedNumber(midiInBox_),
+        "[Reserved]",
+        PrintedNumber(0),
+        "[OEM Message Handle]",
+        PrintedNumber(mem_.OemMessageWindow),
+        "[OEM Message Handle for 1St Instance]",
+        PrintedNumber(mem_.FirstInstanceWindow),
+    };
+    std::string out;
+    for (const std::string& l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace stagora

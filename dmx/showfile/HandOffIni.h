@@ -1,0 +1,55 @@
+#pragma once
+// stagora.ini in the Windows folder tells the companion programs where the
+// console lives and how to reach its command inbox. The folder is private
+// to the user (0700) and the file is 0600: the handle in it is a way in to
+// the console, so a handle read back from it is used only when the message
+// layer confirms that it is a console inbox of this same user.
+
+#include <string>
+
+namespace stagora {
+
+struct ShowMemory;
+
+inline constexpr const char* kHandOffFileName = "stagora.ini";
+
+// The message layer's answer about a handle found in the hand-off file.
+class ConsoleInboxCheck {
+public:
+    virtual ~ConsoleInboxCheck() = default;
+    // True when handle is a live console command inbox owned by this user.
+    virtual bool IsOwnConsoleInbox(long handle) const = 0;
+};
+
+class HandOffIni {
+public:
+    // windowsFolder: the folder of the hand-off file; check may be null, in
+    // which case no handle from the file is trusted.
+    HandOffIni(ShowMemory& mem, std::string windowsFolder, const ConsoleInboxCheck* check);
+
+    // The handles of this console's two inbox boxes on the fader screen.
+    void SetInboxHandles(long oemMessageBox, long midiInBox)
+    {
+        oemMessageBox_ = oemMessageBox;
+        midiInBox_ = midiInBox;
+    }
+
+    // mode 1: start form (learns a first instance's inbox, then names ours);
+    // any other mode: exit form (both handles 0). brandTitle goes into the
+    // two section labels. False when the file could not be written.
+    bool WriteHandOffIni(int mode, const std::string& brandTitle);
+
+    std::string HandOffText(const std::string& brandTitle) const;
+    std::string HandOffPath() const;
+
+private:
+    void ReadPreviousInbox();
+
+    ShowMemory& mem_;
+    std::string folder_;
+    const ConsoleInboxCheck* check_;
+    long oemMessageBox_ = 0;
+    long midiInBox_ = 0;
+};
+
+} // namespace stagora

@@ -1,0 +1,95 @@
+#include "dmx/showfile/LevelBackup.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/ConfigFields.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace stagora {
+
+std::string LevelBackup::LevelBackupPath() const { return FindInFolder(mem_.AppFolder, kLevelBackupFileName); }
+
+std::string LevelBackup::BuildLevelBackup()
+{
+    const long n = mem_.ChannelCount;
+    std::string out;
+    out.reserve(std::size_t(LevelBackupLineCount(n)) * 5);
+    auto line = [&out](long v) {
+        out += std::to_string(v);
+        out += "\r\n";
+    };
+    mem_.CueLevels(0, 0) = Integer(mem_.GrandMaster);
+    line(mem_.CueLevels(0, 0));
+    for (long ch = 1; ch <= n; ++ch) {
+        mem_.CueLevels(ch, 0) = Integer(mem_.OutputLayer[ch]);
+        line(mem_.CueLevels(ch, 0));
+    }
+    for (long ch = 1; ch <= n; ++ch) {
+        mem_.GroupLevels(ch, 0) = Integer(mem_.GroupLayer[ch]);
+        line(mem_.GroupLevels(ch, 0));
+    }
+    for (long g = 1; g <= kMaxGroups; ++g)
+        line(mem_.GroupLevels(n + 1, -g));
+    return out;
+}
+
+bool LevelBackup::WriteLevelBackup()
+{
+    const std::string data = BuildLevelBackup();
+    return WriteFileAtomically(LevelBackupPath(), data);
+}
+
+bool LevelBackup::ReadLevelBackup()
+{
+    const std::string path = LevelBackupPath();
+    std::string data;
+    if (!FileExists(path) || !ReadWholeFile(path, data))
+        return false;
+    return ReadLevelBackupText(data);
+}
+
+bool LevelBackup::ReadLevelBackupText(const std::string& data)
+{
+    const long n = mem_.ChannelCount;
+    std::vector<std::string> lines = SplitFileLines(data);
+    // A final empty line is only the end of the last number.
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    if (long(lines.size()) != LevelBackupLineCount(n))
+        return false;
+    std::vector<Integer> values;
+    values.reserve(lines.size());
+    for (const std::string& l : lines) {
+        const auto v = ReadWholeNumber(l, std::numeric_limits<std::int16_t>::min(),
+                                       std::numeric_limits<std::int16_t>::max());
+        if (!v)
+            return false;
+        values.push_back(Integer(*v));
+    }
+
+    std::size_t next = 0;
+    for (long i = 0; i <= n; ++i) {
+        mem_.CueLevels(i, 0) = values[next++];
+        mem_.OutputLayer[i] = mem_.CueLevels(i, 0);
+    }
+    for (long ch = 1; ch <= n; ++ch)
+        mem_.GroupLevels(ch, 0) = values[next++];
+    mem_.GrandMaster = mem_.CueLevels(0, 0);
+    if (mem_.GrandMaster > 100)
+        mem_.GrandMaster = 100;
+    for (long g = 1; g <= kMaxGroups; ++g) {
+        mem_.GroupLevels(n + 1, -g) = values[next++];
+        const float percent = float(mem_.GroupLevels(n + 1, -g));
+        for (long ch = 1; ch <= n; ++ch) {
+            const float scaled = percent / 100.0f * float(mem_.GroupLevels(ch, g));
+            mem_.GroupLevels(ch, -g) = Integer(RoundHalfEven(scaled));
+        }
+    }
+    return true;
+}
+
+} // namespace stagora

@@ -1,0 +1,251 @@
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/ConfigFile.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace stagora {
+namespace {
+
+const EditionLabels kEdition{"Stagora Light", "Orvalume"};
+
+struct ConfigFixture : ::testing::Test {
+    test::TempFolder dir;
+    std::unique_ptr<ShowMemory> mem = std::make_unique<ShowMemory>();
+    ConfigFixture() { mem->AppFolder = dir.folder(); }
+
+    std::vector<std::string> writtenLines()
+    {
+        ConfigFile cfg(*mem, kEdition);
+        EXPECT_TRUE(cfg.WriteConfigFile());
+        std::vector<std::string> lines;
+        std::string all = dir.read("STAGORA.CFG");
+        for (std::size_t pos = 0; pos < all.size();) {
+            const std::size_t end = all.find("\r\n", pos);
+            lines.push_back(all.substr(pos, end - pos + 2));
+            pos = end + 2;
+        }
+        return lines;
+    }
+    void readFrom(const std::string& bytes)
+    {
+        dir.write("STAGORA.CFG", bytes);
+        ConfigFile(*mem, kEdition).ReadConfig();
+    }
+};
+
+TEST_F(ConfigFixture, LinesAreByteExact)
+{
+    mem->IncludeGroupsInCues = 1;
+    mem->SyncType = 111;
+    mem->Language = 2;
+    mem->CrossfadeCounter = -7;
+    const auto lines = writtenLines();
+    ASSERT_EQ(lines.size(), 48u);
+    EXPECT_EQ(lines[0], "\"INCLUDE GROUPS IN MEMORIES (Y=1 , N=0) \",1\r\n");
+    EXPECT_EQ(lines[0].size(), 45u);
+    EXPECT_EQ(lines[24], "\"Recent file1\",\"\"\r\n");
+    EXPECT_EQ(lines[24].size(), 19u);
+    EXPECT_EQ(lines[9], "\"SYNCHRONIZE CROSSFADE (0=No, 1=Clock, 2= Midi Time Code...)\",111\r\n");
+    EXPECT_EQ(lines[10], "\"LANGUAGE(0=ENG, 1=FRA, 2=ITA)\",2\r\n");
+    EXPECT_EQ(lines[21], "\"Crossfade Counter\",-7\r\n");
+}
+
+TEST_F(ConfigFixture, WholeFileMatchesGolden)
+{
+    // The golden file's labels were taken from the settings table itself.
+    mem->RestartAtLastCue = 1;
+    mem->SyncType = 111;
+    mem->Language = 2;
+    mem->CrossfadeCounter = -7;
+    mem->RecentFiles[1] = "/home/op/shows/a, b.asc";
+    mem->SiteLocation = "45.46, 9.19, Milano";
+    mem->DualInputOutput = 1;
+    ConfigFile cfg(*mem, kEdition);
+    std::ifstream in(std::string(STAGORA_FIXTURES) + "/session/STAGORA.CFG", std::ios::binary);
+    const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(cfg.ConfigText(), expected);
+}
+
+TEST_F(ConfigFixture, GoldenReadsBackUnderAnotherEdition)
+{
+    std::ifstream in(std::string(STAGORA_FIXTURES) + "/session/STAGORA.CFG", std::ios::binary);
+    dir.write("STAGORA.CFG", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    mem->RestartAtLastCue = 0;
+    ConfigFile(*mem, EditionLabels{"Other", "Elsewhere"}).ReadConfig();
+    EXPECT_EQ(mem->RestartAtLastCue, 1);
+    EXPECT_EQ(mem->SyncType, 111);
+    EXPECT_EQ(mem->Language, 2);
+    EXPECT_EQ(mem->CrossfadeCounter, -7);
+    EXPECT_EQ(mem->RecentFiles[1], "/home/op/shows/a, b.asc");
+    EXPECT_EQ(mem->SiteLocation, "45.46, 9.19, Milano");
+    EXPECT_EQ(mem->DualInputOutput, 1);
+}
+
+TEST_F(ConfigFixture, EverySettingRoundTrips)
+{
+    int v = 2;
+    for (int* p : {&mem->IncludeGroupsInCues, &mem->MapExternalMemory, &mem->RestartAtLastCue,
+                   &mem->AudioMixerOnLastChannels, &mem->StartMaximized, &mem->HexDisplay, &mem->SlaveMode,
+                   &mem->AutoStartCrossfade, &mem->SyncType, &mem->Language, &mem->JoystickMode,
+                   &mem->FullDuplexMode, &mem->CardLinkChoice, &mem->ShowPlanIcons, &mem->RelaxDmxTiming,
+                   &mem->PauseOnDoubleGo, &mem->MmTimerEngine, &mem->SyncPriority, &mem->FullDuplexActive,
+                   &mem->CounterChannel, &mem->NoQuitConfirmation, &mem->StartMinimized, &mem->WheelDivisor,
+                   &mem->ChaserSendCommand, &mem->ConnectKeyboardController, &mem->ConnectTouchServer,
+                   &mem->MidiChannel, &mem->StartOnSecondMonitor, &mem->SkipDayFileAtMidnight,
+                   &mem->StartTouchPanel, &mem->GroupLtpMode, &mem->ChaserHoldOnFollowOn})
+        *p = v++;
+    mem->PortChoice = 888;
+    mem->CrossfadeCounter = 2000000000;
+    mem->CrossfadesPerUnit = -123456;
+    mem->CounterEventInMinutes = 1;
+    mem->DualInputOutput = 1;
+    for (int i = 1; i <= 9; ++i)
+        mem->RecentFiles[i] = "/shows/show " + std::to_string(i) + ".asc";
+    mem->SiteLocation = "Lat, Long, City";
+    mem->WinampLocation = "/usr/bin/player";
+    ConfigFile(*mem, kEdition).WriteConfigFile();
+
+    auto fresh = std::make_unique<ShowMemory>();
+    fresh->AppFolder = dir.folder();
+    ConfigFile(*fresh, kEdition).ReadConfig();
+    EXPECT_EQ(ConfigFile(*fresh, kEdition).ConfigText(), ConfigFile(*mem, kEdition).ConfigText());
+    EXPECT_EQ(fresh->CardPort2, 904);
+}
+
+TEST_F(ConfigFixture, PortChoiceIsCheckedAfterReading)
+{
+    struct Case {
+        int value;
+        int port;
+        long cardPort2;
+    };
+    for (const Case c : {Case{-5, 0, 7}, Case{4000, 0, 7}, Case{3, 3, 7}, Case{888, 888, 904}, Case{80, 80, 96},
+                         Case{3576, 3576, 3592}}) {
+        mem = std::make_unique<ShowMemory>();
+        mem->AppFolder = dir.folder();
+        mem->CardPort2 = 7;
+        mem->PortChoice = c.value;
+        writtenLines();
+        mem->PortChoice = 1;
+        ConfigFile(*mem, kEdition).ReadConfig();
+        EXPECT_EQ(mem->PortChoice, c.port) << c.value;
+        EXPECT_EQ(mem->CardPort2, c.cardPort2) << c.value;
+    }
+}
+
+TEST_F(ConfigFixture, MissingFileKeepsEverySetting)
+{
+    mem->CardPort2 = 5;
+    ConfigFile(*mem, kEdition).ReadConfig();
+    EXPECT_EQ(mem->RestartAtLastCue, 1);
+    EXPECT_EQ(mem->CardPort2, 5);
+    EXPECT_EQ(mem->PortChoice, 0);
+}
+
+TEST_F(ConfigFixture, BadValuesLeaveTheirSettingAndLaterLinesStillRead)
+{
+    mem->JoystickMode = 9;
+    auto lines = writtenLines();
+    lines[0] = "\"INCLUDE GROUPS IN MEMORIES (Y=1 , N=0) \",40000\r\n"; // over 16 bits
+    lines[2] = "\"RESTART\",abc\r\n";                                      // not a number
+    lines[5] = "\"DECIMAL\",\r\n";                                         // label without value
+    lines[9] = "\"SYNC\",  12  \r\n";                                      // blanks around
+    lines[21] = "\"Crossfade Counter\",3000000000\r\n";                    // over 32 bits
+    lines[22] = "\"Number\",70000\r\n";                                    // fits 32 bits
+    lines[10] = "\"LANGUAGE\",1\n";                                        // LF only
+    std::string file;
+    for (const auto& l : lines)
+        file += l;
+    mem->IncludeGroupsInCues = 4;
+    mem->RestartAtLastCue = 1;
+    mem->HexDisplay = 3;
+    mem->CrossfadeCounter = 11;
+    mem->JoystickMode = 0;
+    readFrom(file);
+    EXPECT_EQ(mem->IncludeGroupsInCues, 4);
+    EXPECT_EQ(mem->RestartAtLastCue, 1);
+    EXPECT_EQ(mem->HexDisplay, 3);
+    EXPECT_EQ(mem->SyncType, 12);
+    EXPECT_EQ(mem->Language, 1);
+    EXPECT_EQ(mem->CrossfadeCounter, 11);
+    EXPECT_EQ(mem->CrossfadesPerUnit, 70000);
+    EXPECT_EQ(mem->JoystickMode, 9);
+}
+
+TEST_F(ConfigFixture, ShortFileSetsOnlyItsLines)
+{
+    for (int* p : {&mem->IncludeGroupsInCues, &mem->MapExternalMemory, &mem->AudioMixerOnLastChannels,
+                   &mem->StartMaximized, &mem->HexDisplay, &mem->SlaveMode, &mem->AutoStartCrossfade,
+                   &mem->SyncType})
+        *p = 1;
+    mem->RestartAtLastCue = 0;
+    mem->JoystickMode = 5;
+    mem->WheelDivisor = 20;
+    auto lines = writtenLines();
+    std::string file;
+    for (int i = 0; i < 10; ++i)
+        file += lines[std::size_t(i)];
+    mem = std::make_unique<ShowMemory>();
+    mem->AppFolder = dir.folder();
+    readFrom(file);
+    EXPECT_EQ(mem->IncludeGroupsInCues, 1);
+    EXPECT_EQ(mem->SyncType, 1);
+    EXPECT_EQ(mem->RestartAtLastCue, 0);
+    EXPECT_EQ(mem->JoystickMode, 0);
+    EXPECT_EQ(mem->WheelDivisor, 0);
+    EXPECT_EQ(mem->Language, 0);
+}
+
+TEST_F(ConfigFixture, QuoteInARecentPathIsRefusedAndShiftsNothing)
+{
+    EXPECT_FALSE(ConfigFile::StorableSettingText("/shows/\"best\".asc"));
+    EXPECT_FALSE(ConfigFile::StorableSettingText("two\r\nlines"));
+    EXPECT_TRUE(ConfigFile::StorableSettingText("/shows/a, b.asc"));
+    mem->RecentFiles[2] = "/shows/\"best\".asc";
+    mem->RecentFiles[3] = "/shows/ok.asc";
+    mem->NoQuitConfirmation = 1;
+    mem->WinampLocation = "/usr/bin/player";
+    mem->ChaserHoldOnFollowOn = 1;
+    const auto lines = writtenLines();
+    EXPECT_EQ(lines[25], "\"Recent file2\",\"\"\r\n");
+
+    auto fresh = std::make_unique<ShowMemory>();
+    fresh->AppFolder = dir.folder();
+    ConfigFile(*fresh, kEdition).ReadConfig();
+    EXPECT_EQ(fresh->RecentFiles[2], "");
+    EXPECT_EQ(fresh->RecentFiles[3], "/shows/ok.asc");
+    EXPECT_EQ(fresh->NoQuitConfirmation, 1);
+    EXPECT_EQ(fresh->WinampLocation, "/usr/bin/player");
+    EXPECT_EQ(fresh->ChaserHoldOnFollowOn, 1);
+}
+
+TEST_F(ConfigFixture, WriteReplacesTheFileWhole)
+{
+    dir.write("STAGORA.CFG", std::string(10000, '#'));
+    writtenLines();
+    const std::string data = dir.read("STAGORA.CFG");
+    EXPECT_EQ(data.find('#'), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "STAGORA.CFG"); // no temporary left behind
+}
+
+TEST_F(ConfigFixture, OldFileFoundWhateverItsCase)
+{
+    mem->Language = 1;
+    writtenLines();
+    std::filesystem::rename(dir.file("STAGORA.CFG"), dir.file("stagora.cfg"));
+    auto fresh = std::make_unique<ShowMemory>();
+    fresh->AppFolder = dir.folder();
+    ConfigFile(*fresh, kEdition).ReadConfig();
+    EXPECT_EQ(fresh->Language, 1);
+}
+
+} // namespace
+} // namespace stagora

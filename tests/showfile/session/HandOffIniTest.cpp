@@ -1,0 +1,131 @@
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/HandOffIni.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include <sys/stat.h>
+
+namespace stagora {
+namespace {
+
+std::string Fixture(const std::string& name)
+{
+    std::ifstream in(std::string(STAGORA_FIXTURES) + "/session/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The message layer's answer, scripted: the handles that are console inboxes of this user.
+struct ScriptedInboxCheck : ConsoleInboxCheck {
+    std::set<long> consoles;
+    bool IsOwnConsoleInbox(long handle) const override { return consoles.count(handle) != 0; }
+};
+
+struct HandOffFixture : ::testing::Test {
+    test::TempFolder root;
+    std::string windir = root.folder() + "win/";
+    ScriptedInboxCheck check;
+    std::unique_ptr<ShowMemory> mem = std::make_unique<ShowMemory>();
+    HandOffFixture() { mem->AppFolder = "/opt/stagora/"; }
+
+    HandOffIni handOff()
+    {
+        HandOffIni h(*mem, windir, &check);
+        h.SetInboxHandles(42, 41);
+        return h;
+    }
+    std::string written() { return root.read("win/stagora.ini"); }
+    static std::string line(const std::string& file, int n)
+    {
+        std::size_t pos = 0;
+        for (int i = 1; i < n; ++i)
+            pos = file.find("\r\n", pos) + 2;
+        return file.substr(pos, file.find("\r\n", pos) - pos);
+    }
+};
+
+TEST_F(HandOffFixture, StartFormTakesTheRunningConsoleAsFirstInstance)
+{
+    std::filesystem::create_directories(windir);
+    std::string previous = Fixture("stagora_start.ini");
+    previous.replace(previous.find(" 42 "), 4, " 17 ");
+    root.write("win/stagora.ini", previous);
+    check.consoles = {17};
+    ASSERT_TRUE(handOff().WriteHandOffIni(1, "Stagora Light"));
+    EXPECT_EQ(mem->FirstInstanceWindow, 17);
+    EXPECT_EQ(mem->OemMessageWindow, 42);
+    EXPECT_EQ(written(), Fixture("stagora_start.ini"));
+}
+
+TEST_F(HandOffFixture, ExitFormClearsBothHandlesAndKeepsMidiIn)
+{
+    mem->FirstInstanceWindow = 17;
+    mem->OemMessageWindow = 42;
+    ASSERT_TRUE(handOff().WriteHandOffIni(0, "Stagora Light"));
+    EXPECT_EQ(written(), Fixture("stagora_exit.ini"));
+    EXPECT_EQ(mem->FirstInstanceWindow, 0);
+    EXPECT_EQ(mem->OemMessageWindow, 0);
+    EXPECT_EQ(line(written(), 6), " 41 ");
+    EXPECT_EQ(line(written(), 4), " 979 ");
+}
+
+TEST_F(HandOffFixture, NoPreviousConsole)
+{
+    // No file, then a file in exit form: line 12 stays 0 both times.
+    ASSERT_TRUE(handOff().WriteHandOffIni(1, "T"));
+    EXPECT_EQ(line(written(), 10), " 42 ");
+    EXPECT_EQ(line(written(), 12), " 0 ");
+    handOff().WriteHandOffIni(0, "T");
+    mem->OemMessageWindow = 0;
+    handOff().WriteHandOffIni(1, "T");
+    EXPECT_EQ(line(written(), 12), " 0 ");
+    EXPECT_EQ(mem->FirstInstanceWindow, 0);
+}
+
+TEST_F(HandOffFixture, HandleIsUsedOnlyWhenTheMessageLayerVouchesForIt)
+{
+    std::filesystem::create_directories(windir);
+    std::string previous = Fixture("stagora_start.ini");
+    previous.replace(previous.find(" 42 "), 4, " 99 ");
+    for (const ConsoleInboxCheck* c : {static_cast<const ConsoleInboxCheck*>(&check),
+                                       static_cast<const ConsoleInboxCheck*>(nullptr)}) {
+        root.write("win/stagora.ini", previous);
+        mem->FirstInstanceWindow = 5;
+        HandOffIni h(*mem, windir, c);
+        h.SetInboxHandles(42, 41);
+        h.WriteHandOffIni(1, "T");
+        EXPECT_EQ(mem->FirstInstanceWindow, 5); // not a console of ours: kept
+        EXPECT_EQ(line(written(), 12), " 5 ");
+    }
+}
+
+TEST_F(HandOffFixture, FolderAndFileArePrivate)
+{
+    std::filesystem::create_directories(windir);
+    ::chmod(windir.c_str(), 0755);
+    ASSERT_TRUE(handOff().WriteHandOffIni(1, "T"));
+    struct stat st{};
+    ASSERT_EQ(::stat(windir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((windir + "stagora.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(HandOffFixture, CommaInTheProgramFolderDoesNotShiftTheHandle)
+{
+    std::filesystem::create_directories(windir);
+    std::string previous = Fixture("stagora_start.ini");
+    previous.replace(previous.find("/opt/stagora/"), 13, "/opt/a, b/");
+    previous.replace(previous.find(" 42 "), 4, " 17 ");
+    root.write("win/stagora.ini", previous);
+    check.consoles = {17};
+    handOff().WriteHandOffIni(1, "T");
+    EXPECT_EQ(mem->FirstInstanceWindow, 17);
+}
+
+} // namespace
+} // namespace stagora
