@@ -367,8 +367,9 @@ std::uint32_t MciSystem::set(Device& d, WordCursor& w) {
     } else if (w.take("door")) {
       return MCIERR_UNSUPPORTED_FUNCTION;  // files have no door
     } else if (w.take("video")) {
-      if (!d.isVideo()) return MCIERR_UNSUPPORTED_FUNCTION;
-      if (!w.take("on") && !w.take("off")) return MCIERR_MISSING_PARAMETER;
+      // Pictures are not shown by this player: only "off" is true.
+      if (!d.isVideo() || w.take("on")) return MCIERR_UNSUPPORTED_FUNCTION;
+      if (!w.take("off")) return MCIERR_MISSING_PARAMETER;
     } else if (d.type != "sequencer" && w.take("output")) {
       std::int64_t index = 0;
       if (std::uint32_t e = w.takeNumber(index)) return e;

@@ -190,6 +190,8 @@ TEST_F(MciFake, TimeFormatsFollowTheDevice) {
   answer("play v from 25 to 50");
   EXPECT_EQ(log.calls.back(), "start 1000 2000");
   EXPECT_EQ(answer("status v time format"), "frames");
+  answer("set v video off");
+  EXPECT_EQ(send("set v video on"), static_cast<std::uint32_t>(MCIERR_UNSUPPORTED_FUNCTION));
   answer("set v time format ms");
   EXPECT_EQ(answer("status v position"), "1000");
 

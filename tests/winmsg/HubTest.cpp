@@ -3,7 +3,12 @@
 #include "platform/winmsg/RuntimeDir.h"
 #include "platform/winmsg/WindowRecords.h"
 
+#include "platform/winmsg/QtPump.h"
+
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,6 +21,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -82,11 +88,13 @@ ToolRun runTool(Hub& hub, const std::vector<std::string>& args) {
 
 // A forked process that registers one window. mode "pump" answers
 // messages, "idle" never looks at them.
+using ChildHandler = std::function<std::int32_t(Hub&, const Message&)>;
+
 struct Child {
   pid_t pid = 0;
   Handle handle = 0;
 
-  Child(const char* cls, const char* title, bool pump) {
+  Child(const char* cls, const char* title, bool pump, ChildHandler handler = nullptr) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid = ::fork();
@@ -94,7 +102,9 @@ struct Child {
       ::close(fds[0]);
       {
         Hub hub;
-        Handle h = hub.createWindow(cls, title, [](const Message& m) { return m.wParam * 2; });
+        Handle h = hub.createWindow(cls, title, [&](const Message& m) {
+          return handler ? handler(hub, m) : m.wParam * 2;
+        });
         [[maybe_unused]] ssize_t w = ::write(fds[1], &h, sizeof h);
         for (;;) {
           if (pump) hub.pump(1000);
@@ -498,4 +508,67 @@ TEST(WinmsgFuzz, GarbageOnASocketDropsOnlyThatConnection) {
   Hub other;
   EXPECT_TRUE(hub.setText(h, "still fine").ok());
   EXPECT_EQ(handled, 1);
+}
+
+TEST(WinmsgCrossProcess, NestedSendsBackAndForthDoNotDeadlock) {
+  // The other side answers "ping" by sending "pong" back to the asker's
+  // window, and the asker's window answers "pong" with "inner": three
+  // handlers deep across two processes, all before the first send returns.
+  Hub hub;
+  std::vector<std::string> log;
+  Handle child = 0;
+  Handle mine = 0;
+  Child other("Other", "Other Side", true, [](Hub& h, const Message& m) -> std::int32_t {
+    if (m.text == "ping" && m.from.handle != 0) return h.setText(m.from.handle, "pong", 0, 3000).result + 1;
+    if (m.text == "inner") return 100;
+    return 0;
+  });
+  child = other.handle;
+  ASSERT_NE(child, 0);
+  mine = hub.createWindow("Box", "", [&](const Message& m) -> std::int32_t {
+    log.push_back(m.text);
+    if (m.text == "pong") return hub.setText(child, "inner", 0, 3000).result + 10;
+    return 0;
+  }, false);
+  const auto t0 = std::chrono::steady_clock::now();
+  const SendResult r = hub.setText(child, "ping", mine, 3000);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.result, 111);
+  EXPECT_EQ(log, std::vector<std::string>{"pong"});
+  EXPECT_LT(msSince(t0), 1000);
+}
+
+TEST(WinmsgQt, EventLoopDrivesTheHub) {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char arg0[] = "winmsg_tests";
+    static char* argv[] = {arg0, nullptr};
+    new QCoreApplication(argc, argv);
+  }
+  Hub hub;
+  QtPump pump(hub);
+  std::vector<std::string> got;
+  const Handle h = hub.createWindow("Inbox", "Qt Inbox", [&](const Message& m) {
+    got.push_back(m.posted ? "post" : m.text);
+    return 5;
+  });
+  ASSERT_TRUE(hub.postMessage(h, WM_USER));  // our own post, handed on by the loop
+
+  // The sender runs in another process while only the Qt loop runs here.
+  pid_t pid = 0;
+  std::string handleText = std::to_string(h);
+  char* argv[] = {const_cast<char*>(WINMSG_SEND_PATH), const_cast<char*>("--handle"), handleText.data(),
+                  const_cast<char*>("--text"), const_cast<char*>("CUE 5"), nullptr};
+  ASSERT_EQ(::posix_spawn(&pid, WINMSG_SEND_PATH, nullptr, nullptr, argv, environ), 0);
+  int status = -1;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (::waitpid(pid, &status, WNOHANG) == pid) QCoreApplication::quit();
+  });
+  poll.start(5);
+  QTimer::singleShot(10000, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(got, (std::vector<std::string>{"post", "CUE 5"}));
 }
