@@ -23,6 +23,7 @@ constexpr std::uint64_t kTagListen = 1ull << 32;
 constexpr std::uint64_t kTagIncoming = 2ull << 32;
 constexpr std::uint64_t kTagWake = 3ull << 32;
 constexpr std::size_t kMaxIncoming = 256;
+constexpr std::size_t kMaxPosted = 10000;  // posts beyond this are dropped
 constexpr int kReplyWriteMs = 2000;
 
 std::int64_t nowMs() {
@@ -57,10 +58,12 @@ bool peerCred(int fd, uid_t& uid, pid_t& pid) {
   return true;
 }
 
-// Reads what the socket has; false on end of stream or error.
+// Reads what the socket has (up to a budget, so that one busy peer cannot
+// hold the loop; the rest waits for the next round). False on end of stream
+// or error.
 bool drain(int fd, FrameReader& reader) {
   char buf[8192];
-  for (;;) {
+  for (std::size_t budget = 1 << 20; budget >= sizeof buf; budget -= sizeof buf) {
     const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) {
       if (!reader.feed(std::string_view(buf, static_cast<std::size_t>(n)))) return false;
@@ -69,6 +72,7 @@ bool drain(int fd, FrameReader& reader) {
     if (n < 0 && errno == EINTR) continue;
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
+  return true;
 }
 
 }  // namespace
@@ -258,9 +262,9 @@ std::int32_t Hub::dispatch(Handle to, Message& message) {
 }
 
 bool Hub::deliverLocal(Handle to, Message message, std::int32_t* result) {
-  if (!isLocal(to)) return false;
   message.from = {::geteuid(), ::getpid(), isLocal(message.from.handle) ? message.from.handle : 0};
   if (message.posted) {
+    if (posted_.size() >= kMaxPosted) return false;
     posted_.emplace_back(to, std::move(message));
     wake();
   } else {
@@ -346,7 +350,11 @@ SendResult Hub::sendMessage(Handle to, std::uint32_t msg, std::int32_t wParam, s
   if (text.size() > kMaxText) return {SendStatus::Failed, 0};
   if (timeoutMs < 0) timeoutMs = options_.sendTimeoutMs;
   Message local{msg, wParam, lParam, std::string(text), {0, 0, from}, false};
-  if (std::int32_t result = 0; deliverLocal(to, std::move(local), &result)) return {SendStatus::Ok, result};
+  if (isLocal(to)) {
+    std::int32_t result = 0;
+    deliverLocal(to, std::move(local), &result);
+    return {SendStatus::Ok, result};
+  }
 
   SendStatus why = SendStatus::NoWindow;
   // A connection is taken out of the cache while in use, so that a send
@@ -401,7 +409,7 @@ SendResult Hub::setText(Handle to, std::string_view text, Handle from, int timeo
 
 bool Hub::postMessage(Handle to, std::uint32_t msg, std::int32_t wParam, std::int32_t lParam, Handle from) {
   Message local{msg, wParam, lParam, {}, {0, 0, from}, true};
-  if (std::int32_t unused = 0; deliverLocal(to, std::move(local), &unused)) return true;
+  if (std::int32_t unused = 0; isLocal(to)) return deliverLocal(to, std::move(local), &unused);
   SendStatus why;
   Outgoing* conn = connectTo(to, &why);
   if (!conn) return false;
@@ -502,7 +510,7 @@ void Hub::readIncoming(int fd) {
                     {in->uid, in->pid, verifiedSender(frame.from, in->pid)},
                     frame.kind == Frame::Post};
     if (message.posted) {
-      posted_.emplace_back(in->window, std::move(message));
+      if (posted_.size() < kMaxPosted) posted_.emplace_back(in->window, std::move(message));
       wake();
       continue;
     }

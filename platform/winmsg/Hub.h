@@ -10,7 +10,9 @@
 // handler arrives before the send returns); posted messages wait for the
 // next pump().
 //
-// After fork() a child must make its own Hub and never touch the parent's.
+// Make one Hub per process and share it: two hubs of one thread cannot wait
+// for each other. After fork() a child must make its own Hub and never
+// touch the parent's.
 
 #include "platform/winmsg/Messages.h"
 

@@ -572,3 +572,15 @@ TEST(WinmsgQt, EventLoopDrivesTheHub) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(got, (std::vector<std::string>{"post", "CUE 5"}));
 }
+
+TEST(WinmsgHub, PostQueueIsBounded) {
+  Hub hub;
+  int handled = 0;
+  const Handle h = hub.createWindow("Box", "", [&](const Message&) { return ++handled; }, false);
+  int accepted = 0;
+  while (accepted < 20000 && hub.postMessage(h, WM_USER)) ++accepted;
+  EXPECT_EQ(accepted, 10000);
+  hub.pump(0);
+  EXPECT_EQ(handled, 10000);
+  EXPECT_TRUE(hub.postMessage(h, WM_USER));  // room again
+}
