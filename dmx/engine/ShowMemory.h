@@ -158,6 +158,11 @@ struct ShowMemory {
     std::string StartTime;
     std::string CommandLine;
     int MacroRunning = 0;
+    int MacroBreak = 0; // -1 asks the running macro file to stop before its next line
+    // Media named by the latest command-string line: the open device ("None" or
+    // empty when nothing is open), its file, and its kind for synchronisation.
+    std::string MediaDevice, MediaFile;
+    int MediaSyncKind = 0;
     int DragSource = -1; // empty until a drag begins
     double SyncPosition = 0;
     int MonitorOpen = 0;
