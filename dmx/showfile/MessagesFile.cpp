@@ -50,7 +50,9 @@ void MessagesFile::WarnFileNotFound(const std::string& path)
     std::string folder = mem_.AppFolder;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    prompts_.messageBox(mem_.Messages[4] + " " + folder + " " + path, "Warning! File not found", MsgButtons::Ok,
+    if (!prompts_)
+        return;
+    prompts_->messageBox(mem_.Messages[4] + " " + folder + " " + path, "Warning! File not found", MsgButtons::Ok,
                         MsgIcon::Warning);
 }
 

@@ -15,7 +15,8 @@ std::string MessageFileName(int language);
 
 class MessagesFile {
 public:
-    MessagesFile(ShowMemory& mem, Prompts& prompts) : mem_(mem), prompts_(prompts) {}
+    // prompts may be null: then a missing file is not told.
+    MessagesFile(ShowMemory& mem, Prompts* prompts) : mem_(mem), prompts_(prompts) {}
 
     // Loads the file of the current Language into the message table (slots
     // past the file's last line are emptied); a missing file gives the
@@ -33,7 +34,7 @@ public:
 
 private:
     ShowMemory& mem_;
-    Prompts& prompts_;
+    Prompts* prompts_;
     std::string loaded_;
 };
 

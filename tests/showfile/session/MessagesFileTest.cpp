@@ -41,7 +41,7 @@ TEST_F(MessagesFixture, FileIsChosenByLanguage)
     for (const Case c : {Case{0, "Cue on stage:"}, Case{1, "Cue en sc\xE8ne :"}, Case{2, "Cue in scena:"},
                          Case{7, "Cue on stage:"}}) {
         mem->Language = c.language;
-        MessagesFile(*mem, prompts).LoadMessages();
+        MessagesFile(*mem, &prompts).LoadMessages();
         EXPECT_EQ(mem->Messages[45], c.text45) << c.language;
     }
     EXPECT_TRUE(prompts.log.empty());
@@ -49,7 +49,7 @@ TEST_F(MessagesFixture, FileIsChosenByLanguage)
 
 TEST_F(MessagesFixture, MissingFileWarnsWithFolderAndPath)
 {
-    MessagesFile(*mem, prompts).LoadMessages();
+    MessagesFile(*mem, &prompts).LoadMessages();
     ASSERT_EQ(prompts.log.size(), 1u);
     EXPECT_EQ(prompts.log[0].title, "Warning! File not found");
     EXPECT_EQ(prompts.log[0].text, " " + dir.path() + " " + dir.file("STAGORAE.MSG"));
@@ -63,7 +63,7 @@ TEST_F(MessagesFixture, LinesAreTakenWholeAndOnlyUpTo480)
         file += "line " + std::to_string(n) + "\r\n";
     mem->Messages[11] = "stale";
     dir.write("STAGORAE.MSG", file);
-    MessagesFile(*mem, prompts).LoadMessages();
+    MessagesFile(*mem, &prompts).LoadMessages();
     EXPECT_EQ(mem->Messages[1], "one");
     EXPECT_EQ(mem->Messages[2], "  \"quoted\", with, commas  ");
     EXPECT_EQ(mem->Messages[10], "line 10");
@@ -73,7 +73,7 @@ TEST_F(MessagesFixture, LinesAreTakenWholeAndOnlyUpTo480)
     for (int n = 1; n <= 500; ++n)
         longFile += "m" + std::to_string(n) + "\n";
     dir.write("STAGORAE.MSG", longFile);
-    MessagesFile(*mem, prompts).LoadMessages();
+    MessagesFile(*mem, &prompts).LoadMessages();
     EXPECT_EQ(mem->Messages[480], "m480");
     EXPECT_EQ(mem->Messages[481], ""); // beyond the table
 }
@@ -81,7 +81,7 @@ TEST_F(MessagesFixture, LinesAreTakenWholeAndOnlyUpTo480)
 TEST_F(MessagesFixture, ConfiguredLanguageIsLoadedOnceKnown)
 {
     shipDataFiles();
-    MessagesFile messages(*mem, prompts);
+    MessagesFile messages(*mem, &prompts);
     messages.LoadMessages(); // start-up: the language is not read yet
     EXPECT_EQ(mem->Messages[26], "Warning");
     EXPECT_FALSE(messages.LoadMessagesForConfiguredLanguage()); // still English
