@@ -23,6 +23,9 @@ public:
     virtual void Capture(int link, Long port, Long& startCode, Long& count, Long* levels) = 0;
     // USB unit 1..4 answered when it was opened.
     virtual bool UsbUnitPresent(int unit) = 0;
+    // Slave capture from the USB units: unit 1's input into Preset B 1..512,
+    // unit 2's into 513..1024.
+    virtual void UsbReceive() = 0;
     // Receives the unit's last frame into frame[0..512] (start code at 0,
     // levels at 1..512); bytes the unit does not deliver stay as they were.
     virtual void ReceiveUsbFrame(int unit, Byte* frame) = 0;

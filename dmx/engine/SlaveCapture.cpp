@@ -3,14 +3,11 @@
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 
-#include <array>
-
 namespace stagora {
 
 namespace {
 
 constexpr int kModePanel = 5;
-constexpr int kUsbFrameBytes = 513;
 
 } // namespace
 
@@ -41,18 +38,9 @@ long SlaveCapture::captureIntoPresetB()
 
 long SlaveCapture::captureUsb()
 {
-    // Unit 1 fills slots 1..512, unit 2 slots 513..1024; the count is a full
-    // universe whatever arrives.
+    // The count is a full universe whatever the units deliver.
     mem_.CaptureCount = 512;
-    for (int unit = 1; unit <= 2; ++unit) {
-        if (!input_.UsbUnitPresent(unit))
-            continue;
-        std::array<Byte, kUsbFrameBytes + 1> frame{};
-        input_.ReceiveUsbFrame(unit, frame.data());
-        const long base = 512L * (unit - 1);
-        for (long i = 1; i <= 512; ++i)
-            mem_.PresetB[base + i] = frame[std::size_t(i)];
-    }
+    input_.UsbReceive();
     return mem_.CaptureCount;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 namespace stagora {
 namespace {
@@ -297,6 +298,38 @@ TEST_F(DuplexFixture, RepeatSuppressionEndsTheWholeTick)
     EXPECT_EQ(input.usbReceives[2], 1);
     tick(); // slot 1 unchanged on the card: the USB section does not run
     EXPECT_EQ(input.usbReceives[2], 1);
+}
+
+} // namespace
+} // namespace stagora
+
+namespace stagora {
+namespace {
+
+// Whatever the DMX line carries, and in whatever mode, a tick stays within
+// the show memory and the controls' ranges.
+TEST(FullDuplexFuzz, RandomInputInEveryModeNeverLeavesTheTables)
+{
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> anyLevel(-70000, 70000);
+    std::uniform_int_distribution<int> byteLevel(0, 255);
+    std::uniform_int_distribution<int> slot(1, 1024);
+    for (int mode = -1; mode <= 20; ++mode) {
+        DuplexRig rig;
+        rig.mem->FullDuplexMode = mode;
+        rig.input.usbPresent[2] = (mode % 2) == 0;
+        for (int t = 0; t < 60; ++t) {
+            rig.mem->ChannelCount = 512L * (1 + t % 4);
+            Slots slots;
+            for (int k = 0; k < 40; ++k)
+                slots[slot(rng)] = (t % 3 == 0) ? anyLevel(rng) : byteLevel(rng);
+            for (auto& b : rig.input.usbFrames[2])
+                b = Byte(byteLevel(rng));
+            rig.tick(slots);
+            ASSERT_GE(rig.desk.crossfader.value(), 0);
+            ASSERT_LE(rig.desk.master.value(), 100);
+        }
+    }
 }
 
 } // namespace

@@ -49,6 +49,7 @@ public:
         startCode = it->second.startCode;
     }
     bool UsbUnitPresent(int unit) override { return unit >= 1 && unit <= 4 && usbPresent[std::size_t(unit)]; }
+    void UsbReceive() override { ++usbSlaveReceives; }
     void ReceiveUsbFrame(int unit, Byte* frame) override
     {
         ++usbReceives[std::size_t(unit)];
@@ -62,6 +63,7 @@ public:
     std::array<bool, 5> usbPresent{};
     std::array<std::array<Byte, 513>, 5> usbFrames{};
     std::array<int, 5> usbReceives{};
+    int usbSlaveReceives = 0;
 };
 
 class FakeDesk : public InputDesk {

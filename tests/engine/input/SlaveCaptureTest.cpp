@@ -132,21 +132,15 @@ TEST_F(SlaveFixture, TotalCountsEveryUniverseOfTheTick)
     EXPECT_EQ(mem->CaptureCount, 512);
 }
 
-TEST_F(SlaveFixture, UsbUnitsFillTwoUniversesWithoutTheirStartCodes)
+TEST_F(SlaveFixture, UsbUnitsCountAFullUniverseWhateverArrives)
 {
-    input.usbPresent[1] = input.usbPresent[2] = true;
-    input.usbFrames[1].fill(0);
-    input.usbFrames[1][0] = 0xCC; // start code
-    input.usbFrames[1][1] = 10;
-    input.usbFrames[1][512] = 20;
-    input.usbFrames[2][1] = 30;
+    input.usbPresent[1] = true;
+    mem->ChannelCount = 1024;
     capture.CaptureSlaveInput();
-    EXPECT_TRUE(input.calls.empty());
-    EXPECT_EQ(mem->PresetB[0], 0);
-    EXPECT_EQ(mem->PresetB[1], 10);
-    EXPECT_EQ(mem->PresetB[512], 20);
-    EXPECT_EQ(mem->PresetB[513], 30);
+    EXPECT_TRUE(input.calls.empty()); // no card capture
+    EXPECT_EQ(input.usbSlaveReceives, 1);
     EXPECT_EQ(status.text(5), "SLV 512");
+    EXPECT_EQ(desk.redrawsB, 1);
 }
 
 TEST_F(SlaveFixture, UnpatchCopiesTheHighestDimmerIntoPresetA)
