@@ -13,7 +13,10 @@ public:
     // or while the output is frozen.
     virtual void SendOutput() = 0;
     // The engine step's own send of every universe in use; the gates of
-    // SendOutput do not apply to the carrier that owns the output.
+    // SendOutput do not apply to the carrier that owns the output. It senses
+    // the interface and sends (USB units or the patched sends); the exchange
+    // with the shared map and the external merge stay with the step. Safe on
+    // the timer thread: sends from two threads never interleave.
     virtual void SendAllUniverses() = 0;
 };
 

@@ -1,0 +1,215 @@
+// The send routine over the driver library: gates, the patched send of each
+// universe with its port and link, the exchange with the shared map.
+#include "OutputFixture.h"
+
+#include "platform/sharedmem/SharedMemory.h"
+
+namespace stagora::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class SendRoutineTest : public OutputFixture {
+protected:
+    void SetUp() override { twoCards(); }
+};
+
+TEST_F(SendRoutineTest, UniversesGoToTheirPortsAndLinksInOrder)
+{
+    struct Case {
+        long channels;
+        long dual;
+        Calls sends;
+    };
+    const Case cases[] = {
+        {512, 0, {"DMXPTCHSD 3352"}},
+        {1024, 0, {"DMXPTCHSD 3352", "DMXPTCHSD 3360"}},
+        {1024, 1, {"DMXPTCHSD 3352", "DMXPTCHSD2 3352"}},
+        {2048, 1, {"DMXPTCHSD 3352", "DMXPTCHSD2 3352", "DMXPTCHSD 3360", "DMXPTCHSD2 3360"}},
+        // Universes 2 and 3 both on link 1 of the second card, universe 3 last.
+        {2048, 0, {"DMXPTCHSD 3352", "DMXPTCHSD 3360", "DMXPTCHSD 3360", "DMXPTCHSD2 3360"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, dual " + std::to_string(c.dual));
+        mem->ChannelCount = c.channels;
+        mem->DualInputOutput = c.dual;
+        sim.recorder->calls.clear();
+        send.SendOutput();
+        Calls expected{"DMXSENSE 3352"};
+        expected.insert(expected.end(), c.sends.begin(), c.sends.end());
+        EXPECT_EQ(sim.recorder->calls, expected);
+    }
+}
+
+TEST_F(SendRoutineTest, EachUniverseCarriesItsOwnSlots)
+{
+    mem->ChannelCount = 2048;
+    mem->DualInputOutput = 1;
+    for (int u = 1; u <= 4; ++u)
+        mem->OutputLayer[1 + 512 * (u - 1) + 9] = 10 * u; // slot 10 of universe u
+    mem->ChaserLayers[3][1537 + 9] = 200;                 // a higher layer wins
+    send.SendOutput();
+    EXPECT_EQ(cardOut(kCard1, 1, 10), 10);
+    EXPECT_EQ(cardOut(kCard1, 2, 10), 20);
+    EXPECT_EQ(cardOut(kCard2, 1, 10), 30);
+    EXPECT_EQ(cardOut(kCard2, 2, 10), 200);
+    for (int u = 1; u <= 4; ++u)
+        EXPECT_EQ(mem->ExternalMap[kOutputBlock + 512 * (u - 1) + 9], u == 4 ? 200 : 10 * u);
+}
+
+TEST_F(SendRoutineTest, GatesKeepEverythingOut)
+{
+    mem->MapExternalMemory = 1;
+    mem->MonitorOpen = -1;
+    int refreshes = 0;
+    send.setHooks({[&] { ++refreshes; }, {}});
+    const std::string name = testMapName("gates");
+    map.CreateSharedMemory(name, kExternalMapSize);
+    auto other = SharedMemory::openExisting(name, kExternalMapSize);
+    ASSERT_TRUE(other.isOpen());
+    mem->OutputLayer[1] = 99;
+
+    struct Gate {
+        const char* name;
+        std::function<void(int)> set;
+    };
+    const Gate gates[] = {
+        {"merge timer", [&](int on) { mem->MergeTimerEnabled = on; }},
+        {"engine step", [&](int on) { mem->StepSendCount = on; }},
+        {"merge in step", [&](int on) { mem->MergeInStepTimer = -on; }},
+        {"chasers in step", [&](int on) { mem->ChasersActive = -on; }},
+        {"freeze", [&](int on) { mem->FreezeOutput = on * 5; }},
+    };
+    for (const Gate& g : gates) {
+        SCOPED_TRACE(g.name);
+        sim.recorder->calls.clear();
+        g.set(1);
+        send.SendOutput();
+        EXPECT_TRUE(sim.recorder->calls.empty());
+        EXPECT_EQ(other.data()[kOutputBlock], 0);
+        EXPECT_EQ(refreshes, 0);
+        g.set(0);
+    }
+    send.SendOutput();
+    EXPECT_EQ(other.data()[kOutputBlock], 99);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(prompts.log.empty());
+}
+
+TEST_F(SendRoutineTest, OverrideWrittenByAnotherMappingWins)
+{
+    const std::string name = testMapName("override");
+    map.CreateSharedMemory(name, kExternalMapSize);
+    auto other = SharedMemory::openExisting(name, kExternalMapSize);
+    ASSERT_TRUE(other.isOpen());
+    other.data()[kOverrideFlagsBlock + 9] = 1;
+    other.data()[kOverrideLevelsBlock + 9] = 200;
+    mem->OutputLayer[10] = 30;
+    mem->OutputLayer[11] = 40;
+    mem->MapExternalMemory = 1;
+
+    send.SendOutput();
+    EXPECT_EQ(cardOut(kCard1, 1, 10), 200);
+    EXPECT_EQ(cardOut(kCard1, 1, 11), 40);
+    EXPECT_EQ(other.data()[kOutputBlock + 9], 200); // published
+    EXPECT_EQ(other.data()[kOutputBlock + 10], 40);
+
+    // Without mapping the other program's override is not taken.
+    mem->MapExternalMemory = 0;
+    mem->ExternalMap.clear();
+    send.SendOutput();
+    EXPECT_EQ(cardOut(kCard1, 1, 10), 30);
+}
+
+TEST_F(SendRoutineTest, PublishedBlockInChannelOrder)
+{
+    const std::string name = testMapName("remap");
+    map.CreateSharedMemory(name, kExternalMapSize);
+    auto other = SharedMemory::openExisting(name, kExternalMapSize);
+    mem->MapExternalMemory = 1;
+    mem->NoPatchToExternalMemory = 1;
+    mem->ChannelCount = 512;
+    // Channel 3 drives dimmer 5 only; channel 5 drives no dimmer.
+    mem->PatchChannel[3] = 0;
+    mem->PatchChannel[5] = 3;
+    for (long c = 1; c <= 512; ++c)
+        mem->UnpatchMap[c] = c;
+    mem->UnpatchMap[3] = 5;
+    mem->UnpatchMap[5] = 0;
+    mem->OutputLayer[1] = 11;
+    mem->OutputLayer[3] = 77;
+
+    send.SendOutput();
+    EXPECT_EQ(cardOut(kCard1, 1, 5), 77);           // the wire stays in slot order
+    EXPECT_EQ(other.data()[kOutputBlock + 2], 77);  // channel 3
+    EXPECT_EQ(other.data()[kOutputBlock + 4], 11);  // no dimmer: dimmer 1's level
+    EXPECT_EQ(other.data()[kOutputBlock + 0], 11);
+    EXPECT_EQ(mem->UnpatchMap[5], 1);
+}
+
+TEST_F(SendRoutineTest, InterfaceStatusIsNotedAndTheSendGoesOn)
+{
+    mem->ChannelCount = 512;
+    mem->CardPort1 = 3400; // registered, but no card answers there
+    sim.library->DMXINIT(3400, 512, 1);
+    send.SendOutput();
+    EXPECT_EQ(mem->InterfaceStatus, 0x100);
+    EXPECT_EQ(mem->InterfaceErrorSeen, 1);
+    EXPECT_EQ(sim.recorder->only("DMXPTCHSD"), (Calls{"DMXPTCHSD 3400"}));
+
+    // With the PCI driver the status left by the bring-up is tested, no sense.
+    mem->PciCardDriver = 1;
+    mem->InterfaceErrorSeen = 0;
+    sim.recorder->calls.clear();
+    send.SendOutput();
+    EXPECT_TRUE(sim.recorder->only("DMXSENSE").empty());
+    EXPECT_EQ(mem->InterfaceErrorSeen, 1);
+}
+
+TEST_F(SendRoutineTest, HooksAfterEverySend)
+{
+    int refreshes = 0, audio = 0;
+    send.setHooks({[&] { ++refreshes; }, [&] { ++audio; }});
+    send.SendOutput();
+    EXPECT_EQ(refreshes + audio, 0);
+    mem->MonitorOpen = -1;
+    mem->AudioMixerOnLastChannels = 1;
+    send.SendOutput();
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(audio, 1);
+}
+
+TEST_F(SendRoutineTest, CarriersSendWhateverTheGatesSay)
+{
+    mem->StepSendCount = 1;
+    mem->FreezeOutput = 1;
+    mem->ChannelCount = 1024;
+    send.SendAllUniverses();
+    EXPECT_EQ(sim.recorder->calls, (Calls{"DMXSENSE 3352", "DMXPTCHSD 3352", "DMXPTCHSD 3360"}));
+
+    sim.recorder->calls.clear();
+    send.SendUniverses(); // the merge tick: no sense
+    EXPECT_EQ(sim.recorder->calls, (Calls{"DMXPTCHSD 3352", "DMXPTCHSD 3360"}));
+
+    SendRoutine ntSend(*mem, *sim.recorder, map, HostTraits{true});
+    sim.recorder->calls.clear();
+    ntSend.SendAllUniverses();
+    EXPECT_TRUE(sim.recorder->only("DMXSENSE").empty());
+}
+
+TEST_F(SendRoutineTest, MappingWithoutSharedBlockSaysSoAndSendsZeroOverrides)
+{
+    mem->MapExternalMemory = 1;
+    mem->ExternalMap[kOverrideFlagsBlock] = 1; // stale local override, cleared by the empty map
+    mem->OutputLayer[1] = 50;
+    send.SendOutput();
+    ASSERT_EQ(prompts.log.size(), 2u);
+    EXPECT_EQ(prompts.log[0].text,
+              "SharedMemoryModule(GetExternalMap): No SharedMemory defined - Use CreateSharedMemory");
+    EXPECT_EQ(prompts.log[1].text,
+              "SharedMemoryModule(SetExternalMap): No SharedMemory defined - Use CreateSharedMemory");
+    EXPECT_EQ(cardOut(kCard1, 1, 1), 50);
+}
+
+} // namespace
+} // namespace stagora::test
