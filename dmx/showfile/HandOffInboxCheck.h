@@ -1,0 +1,42 @@
+#pragma once
+// The message layer's word on a handle found in the hand-off file: it is
+// trusted only when it names a live command inbox ("OEM Message" box) of
+// another process of this same user. Our own windows are refused: a stale
+// file of a console that died can name a handle this console now holds,
+// and the GO would then report each cue to itself.
+//
+// A template over the message layer's hub, so this folder needs no link to
+// the layer; the console instantiates it with its winmsg::Hub.
+
+#include "dmx/showfile/HandOffIni.h"
+
+#include <cstdint>
+#include <limits>
+
+#include <unistd.h>
+
+namespace stagora {
+
+inline constexpr const char* kConsoleInboxTitle = "OEM Message";
+
+template <class Hub>
+class MessageLayerInboxCheck final : public ConsoleInboxCheck {
+public:
+    explicit MessageLayerInboxCheck(const Hub& hub) : hub_(hub) {}
+
+    bool IsOwnConsoleInbox(long handle) const override
+    {
+        if (handle <= 0 || handle > std::numeric_limits<std::int32_t>::max())
+            return false;
+        const auto h = static_cast<std::int32_t>(handle);
+        if (hub_.isLocal(h))
+            return false;
+        const auto info = hub_.windowInfo(h);
+        return info && info->uid == ::geteuid() && info->title == kConsoleInboxTitle;
+    }
+
+private:
+    const Hub& hub_;
+};
+
+} // namespace stagora
