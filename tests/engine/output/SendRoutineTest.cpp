@@ -4,6 +4,9 @@
 
 #include "platform/sharedmem/SharedMemory.h"
 
+#include <atomic>
+#include <thread>
+
 namespace stagora::test {
 namespace {
 
@@ -209,6 +212,57 @@ TEST_F(SendRoutineTest, MappingWithoutSharedBlockSaysSoAndSendsZeroOverrides)
     EXPECT_EQ(prompts.log[1].text,
               "SharedMemoryModule(SetExternalMap): No SharedMemory defined - Use CreateSharedMemory");
     EXPECT_EQ(cardOut(kCard1, 1, 1), 50);
+}
+
+// Counts the patched sends that began while another was still running.
+class OverlapDriver final : public DriverLibrary {
+public:
+    std::atomic<int> inside{0}, overlaps{0}, sends{0};
+
+    void DMXINIT(Long, Long, Long) override {}
+    void DMXSENSE(Long, Long&, Long&) override { enter(); }
+    void DMXIDENT(Long, Long&, Long&, Long&, Long&, Long&) override {}
+    void DMXREV(Long, Long&, Long*) override {}
+    void DMXDEMO(Long) override {}
+    void LIBVER(Long&) override {}
+    void DMXDRIVE(Long, Long, Long&) override {}
+    void DMXDRIVE2(Long, Long, Long&) override {}
+    void DMXSTANDARD(Long) override {}
+    void DMXRELAX(Long) override {}
+    void DMXCAPTURE(Long, Long&, Long&, Long*) override {}
+    void DMXCAPTURE2(Long, Long&, Long&, Long*) override {}
+    void DMXPTCHSD(const PatchedSendArgs&) override { enter(); }
+    void DMXPTCHSD2(const PatchedSendArgs&) override { enter(); }
+
+private:
+    void enter()
+    {
+        if (inside.fetch_add(1) != 0)
+            ++overlaps;
+        ++sends;
+        std::this_thread::yield();
+        inside.fetch_sub(1);
+    }
+};
+
+TEST(SendRoutineThreads, WindowAndTimerThreadSendsNeverInterleave)
+{
+    auto mem = std::make_unique<ShowMemory>();
+    mem->ChannelCount = 2048;
+    FakePrompts prompts;
+    ExternalMapModule map(prompts, "stagora");
+    OverlapDriver driver;
+    SendRoutine send(*mem, driver, map);
+    constexpr int kRounds = 2000;
+    std::thread timer([&] {
+        for (int i = 0; i < kRounds; ++i)
+            send.SendAllUniverses();
+    });
+    for (int i = 0; i < kRounds; ++i)
+        send.SendOutput();
+    timer.join();
+    EXPECT_EQ(driver.sends, 2 * kRounds * 5);
+    EXPECT_EQ(driver.overlaps, 0);
 }
 
 } // namespace

@@ -46,6 +46,9 @@ TEST_F(UsbSendTest, OwnMergeRules)
         {7, 25, 5, 100, [&] { mem->OutputLayer[25] = 255; }, 7},       // curve of 127.5 rounded to 128
         {8, 26, 0, 100, [&] { mem->OutputLayer[26] = 1; }, 0},         // 0.5 rounds to even
         {9, 27, 0, 100, [&] { mem->OutputLayer[27] = 3; }, 2},         // 1.5 rounds to even
+        {10, 5000, 10, 100, [] {}, 0},                                 // a patch beyond the channels
+        {11, -7, 3, 100, [] {}, 255},
+        {12, 28, 13, 100, [] {}, 0},                                   // only the exact code 3 is constant
     };
     for (const Slot& s : slots) {
         mem->PatchChannel[s.dimmer] = s.channel;
