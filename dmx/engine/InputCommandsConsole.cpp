@@ -1,0 +1,26 @@
+#include "dmx/engine/InputCommandsConsole.h"
+
+#include "dmx/engine/ExternalMap.h"
+#include "dmx/engine/SendDriverLibrary.h"
+#include "dmx/engine/SendRoutine.h"
+#include "dmx/engine/UsbUnits.h"
+
+namespace stagora {
+
+void ConsoleDmxInput::Capture(int link, Long port, Long& startCode, Long& count, Long* levels)
+{
+    if (link == 2)
+        driver_.DMXCAPTURE2(port, startCode, count, levels);
+    else
+        driver_.DMXCAPTURE(port, startCode, count, levels);
+}
+
+bool ConsoleDmxInput::UsbUnitPresent(int unit) { return usb_.unitPresent(unit); }
+void ConsoleDmxInput::UsbReceive() { usb_.UsbReceive(); }
+void ConsoleDmxInput::ReceiveUsbFrame(int unit, Byte* frame) { usb_.ReceiveFrame(unit, frame); }
+
+// Without a mapping this shows its message and gives zeros, which the tick merges.
+void ConsoleMergeCarrier::GetExternalMap(Byte* map) { map_.GetExternalMap(map, kExternalMapSize); }
+void ConsoleMergeCarrier::SendUniverses() { send_.SendUniverses(); }
+
+} // namespace stagora

@@ -1,0 +1,117 @@
+// The input side wired as the console wires it: captures through the driver
+// core on a simulated card, the USB units' simulation, the shared external
+// map and the send routine.
+#include "InputFakes.h"
+#include "engine/output/OutputFixture.h"
+
+#include "dmx/engine/ExternalMerge.h"
+#include "dmx/engine/FullDuplexRemote.h"
+#include "dmx/engine/InputCommandsConsole.h"
+#include "dmx/engine/OutputModes.h"
+#include "dmx/engine/SlaveCapture.h"
+#include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/UsbUnits.h"
+#include "platform/sharedmem/SharedMemory.h"
+
+#include <vector>
+
+namespace stagora::test {
+namespace {
+
+class ConsoleInputFixture : public OutputFixture {
+protected:
+    ConsoleInputFixture()
+    {
+        mem->InterfaceType = 2;
+        mem->ChannelCount = 512;
+    }
+    void feedCard(Byte base)
+    {
+        std::vector<std::uint8_t> frame(512);
+        for (std::size_t i = 0; i < frame.size(); ++i)
+            frame[i] = std::uint8_t(base + i);
+        sim.bus->cardAt(kCard1)->receive(1, 0, frame);
+    }
+
+    FakeClock clock;
+    UsbUnitsModule usb{*mem, clock};
+    ConsoleDmxInput input{*sim.recorder, usb};
+    StatusTexts status;
+    FakeDesk desk;
+    FakeInputServices services{*mem};
+    OutputModes modes{*mem, send, status, desk, services};
+    SlaveCapture capture{*mem, input, status, desk, services};
+};
+
+TEST_F(ConsoleInputFixture, SlavePresetBFollowsTheSimulatedCard)
+{
+    twoCards();
+    modes.ApplyModeMenuItem(kModeSlave);
+    ASSERT_EQ(modes.Timer1Interval(), 20);
+    feedCard(0);
+    for (int t = 0; t < 3; ++t)
+        capture.CaptureSlaveInput();
+    for (long s = 1; s <= 512; ++s)
+        ASSERT_EQ(mem->PresetB[s], (s - 1) % 256) << s;
+    EXPECT_EQ(status.text(5), "SLV 512");
+    EXPECT_EQ(status.writes(5), 2); // "SLV 0" on entry, "SLV 512" once
+
+    feedCard(100);
+    capture.CaptureSlaveInput();
+    EXPECT_EQ(mem->PresetB[1], 100);
+    EXPECT_EQ(status.writes(5), 2);
+    EXPECT_EQ(sim.recorder->only("DMXCAPTURE").size(), 4u);
+}
+
+TEST_F(ConsoleInputFixture, UsbUnitsFeedSlaveAndRemoteControl)
+{
+    UsbDmxSim::reset(2);
+    UsbDmxSim::edit(0, [](UsbDmxSimUnit& u) { u.input[1] = 42; });
+    UsbDmxSim::edit(1, [](UsbDmxSimUnit& u) { u.input[1] = 255; });
+    usb.OpenUsbUnits();
+    mem->InterfaceType = 6;
+    mem->SlaveMode = 1;
+    capture.CaptureSlaveInput();
+    EXPECT_EQ(mem->PresetB[1], 42);
+    EXPECT_EQ(mem->PresetB[513], 255);
+    EXPECT_EQ(status.text(5), "SLV 512");
+
+    FakeActions actions{*mem};
+    FakeCommands commands;
+    FullDuplexRemote remote{*mem, input, send, status, desk, actions, commands};
+    mem->SlaveMode = 0;
+    mem->FullDuplexMode = 4;
+    remote.PollDmxInRemote();
+    remote.PollDmxInRemote();
+    EXPECT_EQ(actions.log, (std::vector<std::string>{"GO"}));
+    EXPECT_TRUE(sim.recorder->only("DMXCAPTURE").empty());
+}
+
+TEST_F(ConsoleInputFixture, MergeTickCarriesAnotherProgramsLevelsToTheCard)
+{
+    twoCards();
+    const std::string name = testMapName("INPUT_MERGE");
+    map.CreateSharedMemory(name, kExternalMapSize);
+    auto other = SharedMemory::create(name, kExternalMapSize);
+    ASSERT_TRUE(other.isOpen());
+
+    ConsoleMergeCarrier carrier{map, send};
+    ExternalMerge merge{*mem, carrier, carrier, desk};
+    modes.ApplyModeMenuItem(kModeMergeExternal);
+    modes.ApplyModeMenuItem(kModeFreeze);
+    other.data()[kOutputBlock + 9] = 255;
+
+    send.SendOutput(); // gives way to the merge tick
+    EXPECT_TRUE(sim.recorder->only("DMXPTCHSD").empty());
+    merge.MergeExternalInput();
+    EXPECT_EQ(mem->ExternalLayer[10], 255);
+    EXPECT_EQ(mem->PresetB[10], 255);
+    EXPECT_EQ(cardOut(kCard1, 1, 10), 255);
+    EXPECT_TRUE(sim.recorder->only("DMXSENSE").empty());
+    EXPECT_TRUE(prompts.log.empty());
+    other.close();
+    map.DestroySharedMemory();
+}
+
+} // namespace
+} // namespace stagora::test
