@@ -1,0 +1,138 @@
+#include "dmx/shell/CommandInbox.h"
+
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace stagora {
+
+namespace {
+
+bool IsDeferredHead(const std::string& head)
+{
+    return head == "CUE" || head == "QDR" || head == "QDZ" || head == "MAC";
+}
+
+std::string PadLeft(const std::string& text, std::size_t width, char fill)
+{
+    if (text.size() >= width)
+        return text.substr(text.size() - width);
+    return std::string(width - text.size(), fill) + text;
+}
+
+// A number as the query writes it: blanks anywhere are skipped and reading
+// stops at the first character that cannot continue the number.
+double NumberIgnoringBlanks(const std::string& text)
+{
+    std::string number;
+    bool digits = false, point = false, exponent = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t')
+            continue;
+        const bool afterExponent = !number.empty() && (number.back() == 'E');
+        if ((c == '+' || c == '-') && (number.empty() || afterExponent)) {
+            number.push_back(c);
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            number.push_back(c);
+            digits = true;
+        } else if (c == '.' && !point && !exponent) {
+            number.push_back(c);
+            point = true;
+        } else if ((c == 'e' || c == 'E' || c == 'd' || c == 'D') && digits && !exponent) {
+            number.push_back('E');
+            exponent = true;
+        } else {
+            break;
+        }
+    }
+    return LeadingNumber(number);
+}
+
+// The asker's window handle, or nothing when the query names none that fits
+// a 32-bit handle.
+std::optional<std::int32_t> QueryHandle(const std::string& text)
+{
+    if (text.size() < 4)
+        return std::nullopt;
+    const double value = NumberIgnoringBlanks(text.substr(4));
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const long long rounded = RoundHalfEven(value);
+    if (rounded < 1 || rounded > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return std::int32_t(rounded);
+}
+
+} // namespace
+
+std::string GroupLevelCaption(const ShowMemory& mem, int group)
+{
+    const double percent = mem.GroupLevels(mem.ChannelCount + 1, kMaxGroups - group);
+    long long level = RoundHalfEven(percent * 2.55);
+    level = std::clamp<long long>(level, 0, 255);
+    const std::string text = LevelLabel(int(level));
+    return text == "0" ? std::string() : text;
+}
+
+std::string BuildConsoleStatus(const ShowMemory& mem, const std::function<std::string(int group)>& groupCaption)
+{
+    std::string status = PadLeft(TrimBlanks(StrForm(mem.CueNumbers[mem.CurrentCue])), 24, '0');
+    for (int k = 1; k <= kMaxChasers; ++k)
+        status += mem.ChaserRunning[k] == -1 ? "01" : "00";
+    for (int g = 1; g <= kMaxGroups; ++g)
+        status += PadLeft(groupCaption ? groupCaption(g) : GroupLevelCaption(mem, g), 2, ' ');
+    return status;
+}
+
+CommandInbox::CommandInbox(ShowMemory& mem, CommandRunner& runner) : mem_(mem), runner_(runner) {}
+
+std::string CommandInbox::ConsoleStatus() const { return BuildConsoleStatus(mem_, groupCaption); }
+
+void CommandInbox::SetText(const std::string& text, CommandOrigin origin, const StatusReply& reply)
+{
+    text_ = text;
+    const std::string head = ToUpperAscii(std::string_view(text).substr(0, 3));
+    if (head == "OCX") {
+        // Lines waiting for the timer stay queued.
+        answerStatusQuery(text, reply);
+        text_.clear();
+        return;
+    }
+    if (IsDeferredHead(head)) {
+        if (pending_.size() < kMaxPending)
+            pending_.push_back({text, origin});
+        return;
+    }
+    runner_.RunCommand(text, origin);
+    text_.clear();
+}
+
+void CommandInbox::answerStatusQuery(const std::string& text, const StatusReply& reply)
+{
+    const auto handle = QueryHandle(text);
+    if (!handle || !reply)
+        return;
+    reply(*handle, ConsoleStatus());
+}
+
+void CommandInbox::TimerTick()
+{
+    // A line that lets events through may see the timer fire again inside
+    // it; the next line waits for the next tick.
+    if (ticking_ || pending_.empty())
+        return;
+    ticking_ = true;
+    const Pending next = pending_.front();
+    pending_.pop_front();
+    runner_.RunCommand(next.line, next.origin);
+    if (pending_.empty())
+        text_.clear();
+    ticking_ = false;
+}
+
+} // namespace stagora

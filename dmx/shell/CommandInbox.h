@@ -1,0 +1,70 @@
+#pragma once
+// The command inbox: the hidden text box through which other programs on
+// this machine drive the console. Setting its text runs the line at once,
+// answers a status query ("OCX" and the asker's window handle), or, for the
+// long-running commands (CUE, QDR, QDZ, MAC), queues the line for the
+// one-shot timer so that the sender is answered first.
+
+#include "dmx/engine/Ports.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace stagora {
+
+struct ShowMemory;
+
+// The status text of a query: the current cue number (24 characters,
+// zero-padded), "01"/"00" for chasers 1-8, and the level caption of each of
+// the 48 groups right-aligned in two characters: 136 characters.
+constexpr std::size_t kConsoleStatusLength = 136;
+std::string BuildConsoleStatus(const ShowMemory& mem, const std::function<std::string(int group)>& groupCaption);
+// A group fader's level caption from the show memory: "" at 0, "FL" at full.
+std::string GroupLevelCaption(const ShowMemory& mem, int group);
+
+class CommandInbox {
+public:
+    // Sends the status text to the asker's window; the inbox has checked
+    // the handle's range, the sender checks whose window it is.
+    using StatusReply = std::function<void(std::int32_t handle, const std::string& status)>;
+
+    CommandInbox(ShowMemory& mem, CommandRunner& runner);
+
+    // The box's text was set (its change event).
+    void SetText(const std::string& text, CommandOrigin origin = CommandOrigin::LocalProcess,
+                 const StatusReply& reply = {});
+
+    // The one-shot timer (1 ms): runs the oldest waiting line. The console
+    // keeps the timer running while TimerEnabled().
+    void TimerTick();
+    bool TimerEnabled() const { return !pending_.empty(); }
+    std::size_t PendingCount() const { return pending_.size(); }
+
+    // The box's text as the clip player reads it.
+    const std::string& Text() const { return text_; }
+    std::string ConsoleStatus() const;
+
+    // The group panel's level captions; unset: taken from the show memory.
+    std::function<std::string(int group)> groupCaption;
+
+    // A peer that floods the box cannot make the queue grow without end.
+    static constexpr std::size_t kMaxPending = 1024;
+
+private:
+    struct Pending {
+        std::string line;
+        CommandOrigin origin;
+    };
+
+    void answerStatusQuery(const std::string& text, const StatusReply& reply);
+
+    ShowMemory& mem_;
+    CommandRunner& runner_;
+    std::string text_ = "OEM Message";
+    std::deque<Pending> pending_;
+    bool ticking_ = false;
+};
+
+} // namespace stagora

@@ -1,0 +1,93 @@
+#pragma once
+// The single entry point of every console command line, whoever sends it:
+// cue action fields, chasers, macro files, the command inbox, menus. The line
+// is dispatched by its head to the handler registered for it; a line that
+// names no command goes to the media command-string interface.
+//
+// Handlers are registered by the console, so the interpreter knows none of
+// the subsystems. Each handler gets the interpreter's own copy of the line,
+// taken at entry: a command that runs inside another (while a handler lets
+// events through) never changes the line the outer handler works on.
+
+#include "dmx/engine/Ports.h"
+#include "dmx/shell/CommandHeads.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace stagora {
+
+struct ShowMemory;
+class StatusPanels;
+
+namespace mci {
+class Mci;
+}
+
+using CommandHandler = std::function<void(const std::string& line, CommandOrigin origin)>;
+
+// Services of other subsystems that the built-in commands use. An unset
+// service is a step skipped.
+struct InterpreterServices {
+    // BAK: load the current cue into Preset A; select list entries (each runs
+    // that list's own selection handling).
+    std::function<void()> LoadCurrentCueToPresetA;
+    std::function<void(int entry)> SelectPresetAEntry; // the Preset A cue list
+    std::function<void(int entry)> SelectNextCueEntry; // the Preset B (next cue) list
+    // CAL: today's sun times, the day's clock triggers re-armed, today's
+    // calendar show file.
+    std::function<void()> ComputeSunTimes;
+    std::function<void()> RearmClockTriggers;
+    std::function<void()> OpenTodaysDayFile;
+    // The fader screen's media position timer is switched on.
+    std::function<void()> StartMediaPositionTimer;
+};
+
+class CommandInterpreter final : public CommandRunner {
+public:
+    CommandInterpreter(ShowMemory& mem, StatusPanels& status, mci::Mci& mci);
+    CommandInterpreter(const CommandInterpreter&) = delete;
+    CommandInterpreter& operator=(const CommandInterpreter&) = delete;
+
+    // Registers the handler of a command row under any of its heads ("CIR"
+    // and "CNL" name one row). False for a head that names no command.
+    // BAK, CLE and CAL are built in; registering one of them replaces it.
+    bool registerHead(const std::string& head, CommandHandler handler);
+    bool hasHandler(const std::string& head) const;
+
+    // Runs one line (the cue command dispatch). Never throws.
+    void RunCommand(const std::string& line, CommandOrigin origin) override;
+    // The same for a line of the console's own (menus, keys, cue lists).
+    void RunCueCommand(const std::string& line) { RunCommand(line, CommandOrigin::LocalUi); }
+
+    // Lines from other machines pass this list; refused lines are reported
+    // in status panel 1 and not run.
+    CommandAllowList& remoteAllowList() { return remoteAllowList_; }
+
+    InterpreterServices services;
+    // The preparation and recovery strings around a media command line (the
+    // opens before it, the close and play after an error). The media layer
+    // here opens nothing by itself, so they are sent.
+    bool SendMciPreparation = true;
+    // Depth of commands running inside one another (0 when idle).
+    int depth() const { return depth_; }
+
+private:
+    void dispatch(const std::string& line, CommandOrigin origin);
+    void backOneCue();
+    void closeMediaDevices();
+    void recalculateDay();
+    void runMciLine(const std::string& line);
+    std::uint32_t sendMci(const std::string& command);
+
+    ShowMemory& mem_;
+    StatusPanels& status_;
+    mci::Mci& mci_;
+    std::map<int, CommandHandler> handlers_; // by table row
+    CommandAllowList remoteAllowList_ = CommandAllowList::Default();
+    int depth_ = 0;
+};
+
+} // namespace stagora

@@ -1,0 +1,160 @@
+#include "dmx/shell/MacroFiles.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/shell/CommandInterpreter.h"
+
+#include <algorithm>
+
+namespace stagora {
+
+namespace {
+
+// Longer lines are cut; no command needs more.
+constexpr std::size_t kMaxLineLength = 65535;
+
+bool IsMacroExtension(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    const std::string ext = ToUpperAscii(path.substr(path.size() - 4));
+    return ext == ".OVL" || ext == ".TXT";
+}
+
+} // namespace
+
+MacroFiles::MacroFiles(ShowMemory& mem, CommandInterpreter& interpreter, Clock& clock)
+    : mem_(mem), interpreter_(interpreter), clock_(clock)
+{
+    interpreter_.registerHead("MAC", [this](const std::string& line, CommandOrigin) { RunMacroFile(line); });
+}
+
+MacroFiles::~MacroFiles() = default;
+
+void MacroFiles::RunMacroFile(const std::string& line)
+{
+    std::string path = line.size() > 6 ? line.substr(6) : std::string();
+    // The console's current folder was its program folder.
+    if (!path.empty() && path[0] != '/' && !mem_.AppFolder.empty())
+        path = JoinPath(mem_.AppFolder, path);
+    if (!FileExists(path))
+        return;
+    if (!IsMacroExtension(path)) {
+        mem_.MacroRunning = Running() ? -1 : 0;
+        return;
+    }
+    if (Depth() >= kMaxDepth)
+        return;
+
+    auto run = std::make_unique<Run>();
+    run->id = nextId_++;
+    run->file.open(path, std::ios::binary);
+    mem_.MacroBreak = 0;
+    if (!run->file.is_open())
+        return;
+    const long id = run->id;
+    runs_.push_back(std::move(run));
+    mem_.MacroRunning = -1;
+    drive(id);
+}
+
+void MacroFiles::Tick()
+{
+    if (driving_ == 0)
+        drive(0);
+}
+
+void MacroFiles::DelayNextLine(double seconds)
+{
+    if (!runs_.empty() && seconds > 0)
+        runs_.back()->resumeAt = clock_.monotonicSeconds() + seconds;
+}
+
+// Runs lines of the innermost run. owner 0 drives whatever run is innermost;
+// otherwise only that run, so a nested call returns once its own run ends or
+// waits and the caller's run goes on.
+void MacroFiles::drive(long owner)
+{
+    ++driving_;
+    while (!runs_.empty()) {
+        if (mem_.MacroBreak == -1) {
+            finishAll();
+            break;
+        }
+        Run& top = *runs_.back();
+        if ((owner != 0 && top.id != owner) || mustWait(top))
+            break;
+        const long id = top.id;
+        std::string line;
+        readLine(top, line);
+        top.started = true;
+        if (mem_.MacroBreak == -1) {
+            finishAll();
+            break;
+        }
+        if (!line.empty())
+            interpreter_.RunCommand(line, CommandOrigin::Macro);
+        // The line may have ended every run (a stop request) or started an inner one.
+        if (Run* run = find(id); run && run->file.peek() == std::char_traits<char>::eof())
+            finish(id);
+    }
+    --driving_;
+}
+
+bool MacroFiles::mustWait(Run& run)
+{
+    if (run.resumeAt > 0) {
+        if (clock_.monotonicSeconds() < run.resumeAt)
+            return true;
+        run.resumeAt = 0;
+    }
+    return run.started && busy && busy();
+}
+
+// One line up to CR, CR LF or LF; false when nothing could be read.
+bool MacroFiles::readLine(Run& run, std::string& line)
+{
+    line.clear();
+    std::istream& in = run.file;
+    int c = in.get();
+    if (c == std::char_traits<char>::eof())
+        return false;
+    while (c != std::char_traits<char>::eof()) {
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            if (in.peek() == '\n')
+                in.get();
+            break;
+        }
+        if (line.size() < kMaxLineLength)
+            line.push_back(char(c));
+        c = in.get();
+    }
+    return true;
+}
+
+MacroFiles::Run* MacroFiles::find(long id)
+{
+    for (auto& run : runs_)
+        if (run->id == id)
+            return run.get();
+    return nullptr;
+}
+
+void MacroFiles::finish(long id)
+{
+    runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [id](const auto& run) { return run->id == id; }),
+                runs_.end());
+    if (runs_.empty())
+        mem_.MacroRunning = 0;
+}
+
+void MacroFiles::finishAll()
+{
+    runs_.clear();
+    mem_.MacroRunning = 0;
+}
+
+} // namespace stagora

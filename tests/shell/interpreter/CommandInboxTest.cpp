@@ -1,0 +1,167 @@
+#include "ShellFakes.h"
+
+#include "dmx/shell/CommandInbox.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace stagora;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct InboxFixture : stagora::test::ShellFixture {
+    CommandInbox inbox{*mem, interpreter};
+    std::vector<std::pair<std::int32_t, std::string>> replies;
+    CommandInbox::StatusReply reply = [this](std::int32_t h, const std::string& s) { replies.emplace_back(h, s); };
+
+    InboxFixture()
+    {
+        for (const char* head : {"CUE", "GRO", "MAC", "QDR", "QDZ", "ESC"})
+            record(head);
+    }
+};
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+TEST(ConsoleStatus, Fields)
+{
+    InboxFixture f;
+    ShowMemory& m = *f.mem;
+    m.CueNumbers[3] = 3.5;
+    m.CurrentCue = 3;
+    m.ChaserRunning[2] = -1;
+    m.ChaserRunning[8] = -1;
+    m.GroupLevels(m.ChannelCount + 1, 48 - 1) = 100;
+    const std::string expected = "0000000000000000000003.5" + std::string("0001000000000001") + "FL" + Blanks(94);
+    EXPECT_EQ(f.inbox.ConsoleStatus(), expected);
+    EXPECT_EQ(expected.size(), kConsoleStatusLength);
+
+    m.CurrentCue = 0;
+    EXPECT_EQ(f.inbox.ConsoleStatus().substr(0, 24), std::string(24, '0'));
+
+    // Captions come from the group panel when it is there; every field keeps its width.
+    m.CueNumbers[0] = 1234567890123456.0;
+    f.inbox.groupCaption = [](int g) { return g == 48 ? std::string("7") : g == 2 ? std::string("100") : ""; };
+    const std::string status = f.inbox.ConsoleStatus();
+    ASSERT_EQ(status.size(), kConsoleStatusLength);
+    EXPECT_EQ(status.substr(40, 4), "  00");
+    EXPECT_EQ(status.substr(134), " 7");
+}
+
+TEST(ConsoleStatus, GroupCaptionFromTheFaderPercent)
+{
+    InboxFixture f;
+    const long col = f.mem->ChannelCount + 1;
+    const std::pair<int, const char*> cases[] = {{0, ""}, {1, "1"}, {50, "50"}, {99, "99"}, {100, "FL"}};
+    for (const auto& [percent, caption] : cases) {
+        f.mem->GroupLevels(col, 48 - 5) = Integer(percent);
+        EXPECT_EQ(GroupLevelCaption(*f.mem, 5), caption) << percent;
+    }
+}
+
+TEST(CommandInbox, StatusQueries)
+{
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"ocx 1234", 1234},   {"OCX  4660", 4660}, {"OCX 12 34", 1234}, {"OCX:77", 77},
+        {"OCX 2147483647", 2147483647},
+        // No answer: no handle, nothing that fits a 32-bit handle.
+        {"OCX", 0},           {"OCX ", 0},         {"OCX 0", 0},        {"OCX -5", 0},
+        {"OCX 2147483648", 0}, {"OCX 1e99", 0},    {"OCX abc", 0},
+    };
+    for (const auto& [text, handle] : cases) {
+        InboxFixture f;
+        f.inbox.SetText(text, CommandOrigin::LocalProcess, f.reply);
+        if (handle == 0) {
+            EXPECT_TRUE(f.replies.empty()) << text;
+        } else {
+            ASSERT_EQ(f.replies.size(), 1u) << text;
+            EXPECT_EQ(f.replies[0].first, handle) << text;
+            EXPECT_EQ(f.replies[0].second.size(), kConsoleStatusLength);
+        }
+        EXPECT_EQ(f.inbox.Text(), "") << text;
+        EXPECT_TRUE(f.handled.empty()) << text;
+        EXPECT_TRUE(f.mci.sent.empty()) << text;
+    }
+}
+
+TEST(CommandInbox, LongCommandsWaitForTheTimer)
+{
+    InboxFixture f;
+    EXPECT_EQ(f.inbox.Text(), "OEM Message");
+    f.inbox.SetText("GRO 1 50");
+    EXPECT_EQ(f.lines(), Strings{"GRO 1 50"});
+    EXPECT_EQ(f.inbox.Text(), "");
+
+    f.inbox.SetText("CUE 5");
+    EXPECT_EQ(f.lines().size(), 1u);
+    EXPECT_TRUE(f.inbox.TimerEnabled());
+    EXPECT_EQ(f.inbox.Text(), "CUE 5");
+    f.inbox.TimerTick();
+    EXPECT_EQ(f.lines(), (Strings{"GRO 1 50", "CUE 5"}));
+    EXPECT_EQ(f.handled.back().origin, CommandOrigin::LocalProcess);
+    EXPECT_FALSE(f.inbox.TimerEnabled());
+    EXPECT_EQ(f.inbox.Text(), "");
+
+    // A leading blank makes the head " CU": the line runs at once, as CUE.
+    f.inbox.SetText(" CUE 6");
+    EXPECT_EQ(f.lines().back(), " CUE 6");
+    EXPECT_FALSE(f.inbox.TimerEnabled());
+}
+
+// A second waiting line, or a status query, used to drop the line that
+// waited; now every line runs, in order, with its own origin.
+TEST(CommandInbox, WaitingLinesAreQueued)
+{
+    InboxFixture f;
+    f.inbox.SetText("cue 5", CommandOrigin::LocalProcess);
+    f.inbox.SetText("QDR  a.qdr", CommandOrigin::Remote);
+    f.inbox.SetText("OCX 99", CommandOrigin::LocalProcess, f.reply);
+    f.inbox.SetText("MACRO x.ovl", CommandOrigin::LocalProcess);
+    EXPECT_EQ(f.replies.size(), 1u);
+    EXPECT_EQ(f.inbox.PendingCount(), 3u);
+    while (f.inbox.TimerEnabled())
+        f.inbox.TimerTick();
+    // The remote clip line is refused by the interpreter's allow-list.
+    EXPECT_EQ(f.lines(), (Strings{"cue 5", "MACRO x.ovl"}));
+    EXPECT_NE(f.status.text(1).find("not allowed"), std::string::npos);
+}
+
+// A waiting line that lets events through sees the timer fire inside it:
+// the next line still waits for its own tick.
+TEST(CommandInbox, TimerDoesNotNest)
+{
+    InboxFixture f;
+    f.interpreter.registerHead("CUE", [&](const std::string& line, CommandOrigin) {
+        f.handled.push_back({"CUE", line, CommandOrigin::LocalProcess, 0});
+        f.inbox.SetText("CUE 9");
+        f.inbox.TimerTick();
+    });
+    f.inbox.SetText("CUE 1");
+    f.inbox.TimerTick();
+    EXPECT_EQ(f.lines(), Strings{"CUE 1"});
+    EXPECT_TRUE(f.inbox.TimerEnabled());
+}
+
+TEST(CommandInbox, RandomTextsNeverFail)
+{
+    InboxFixture f;
+    std::mt19937 rng(4102);
+    const std::string seeds[] = {"OCX 12", "CUE 5", "GRO 1 50", "MACRO a.ovl", "ocx", "play x"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = seeds[rng() % std::size(seeds)];
+        for (int e = int(rng() % 8); e > 0; --e)
+            text.insert(text.begin() + long(rng() % (text.size() + 1)), char(rng() % 256));
+        f.inbox.SetText(text, CommandOrigin(rng() % 5), f.reply);
+        if (rng() % 3 == 0)
+            f.inbox.TimerTick();
+    }
+    for (const auto& r : f.replies) {
+        EXPECT_GT(r.first, 0);
+        EXPECT_EQ(r.second.size(), kConsoleStatusLength);
+    }
+}
+
+} // namespace
