@@ -1,0 +1,46 @@
+#pragma once
+// Putting a show file into the show memory around the reader: the full open
+// (open dialog, recent files, the FIL command), the short open (a show named
+// on the command line, the calendar's day file) and the last step of the
+// restore at start-up.
+
+#include "dmx/showfile/ShowFilePorts.h"
+#include "dmx/showfile/ShowReader.h"
+
+#include <string>
+
+namespace stagora {
+
+struct ShowMemory;
+
+class ShowOpener {
+public:
+    ShowOpener(ShowMemory& mem, const ShowFileServices& services);
+
+    // Full open: the file becomes the current show, every show table is
+    // cleared (cue and group counts included), the file is read and every
+    // window that shows show data is refreshed. A running crossfade is
+    // stopped first. The caller has checked that the file exists.
+    ShowReadResult OpenShow(const std::string& path);
+    // Short open: clears almost the same tables (not the fixture groups, the
+    // copy flags or the cue macro parameters), reads the file and rebuilds
+    // only the fixture list.
+    ShowReadResult LoadShowFile(const std::string& path);
+    // The cue command FIL: the path is CommandLine from its tenth character
+    // on; an existing ".asc" file (any case) is opened, and with automatic
+    // start the first cue is crossfaded. Anything else does nothing.
+    void RunFileCommand();
+    // The autosaved levels back onto the stage: group layer from the merged
+    // group row, Preset A from cue slot 0, Preset B from slot 1 (the first cue).
+    void RestorePresetsFromShow();
+
+private:
+    void beginOpen(const std::string& path);
+    void clearShowTables(bool fullOpen);
+    void clearPlan();
+
+    ShowMemory& mem_;
+    const ShowFileServices& services_;
+};
+
+} // namespace stagora

@@ -1,0 +1,64 @@
+#pragma once
+// Pieces of the show file text that the writer and the reader share: the
+// number forms, the hexadecimal level, the count-down date text and the
+// reading of numbers out of tokens. Show files are 8-bit text, CR LF ended.
+
+#include "dmx/engine/Ports.h"
+
+#include <string>
+#include <string_view>
+
+namespace stagora {
+
+struct ShowMemory;
+
+// The edition names that a show file carries (banner and CONSOLE line) and
+// that the reader checks the CONSOLE line against. Defaults: edition 0.
+struct ShowFileEdition {
+    int BrandType = 0;
+    std::string BrandTitle = "Halden OrvalumeDMX";
+    std::string BrandProductName = "Orvalume";
+};
+
+inline constexpr int kShowLineLimit = 400;  // longer lines are refused
+inline constexpr int kShowLineTokens = 40;  // tokens 1..40 of a line
+inline constexpr const char* kAutosaveFileName = "stagora.asc";
+
+// Print form: " 12 ", "-1 " (a blank or the sign before, one blank after).
+std::string PrintForm(long long n);
+// Str form of a whole number without going through floating point: " 12", "-3".
+std::string IntStr(long long n);
+// "H" and the level's last two upper-case hexadecimal digits: 255 -> "HFF".
+std::string HexLevel(long level);
+
+// The count-down date as the show file writes it: "DD/MM/YYYY HH.MM.SS";
+// a part that is all zero is left out, and the zero date gives "00.00.00".
+std::string CountDownDateText(const CivilDateTime& date);
+// Reads that text back (time separators "." or ":"); false when the text is
+// no date, leaving date unchanged.
+bool ParseCountDownDate(std::string_view text, CivilDateTime& date);
+bool IsZeroDate(const CivilDateTime& date);
+// The moment as a second of a 365-day year; a date without a day part is
+// the day the calendar counts from (30 December).
+long SecondOfYear(const ShowMemory& mem, const CivilDateTime& date);
+
+// ---- Numbers out of tokens ----
+// The number at the front of a token: blanks skipped, "&H" hexadecimal,
+// otherwise the leading-number rule; 0 when there is none.
+double TokenNumber(std::string_view token);
+// v rounded half to even into lo..hi; false when it does not fit.
+bool WholeValue(double v, long lo, long hi, long& out);
+// TokenNumber rounded half to even; false when it does not fit lo..hi (the
+// field's width), which ends the handling of the line.
+bool WholeNumber(std::string_view token, long lo, long hi, long& out);
+// The whole token must be a number (blanks around it allowed); rounded half
+// to even into lo..hi. False otherwise.
+bool StrictWholeNumber(std::string_view token, long lo, long hi, long& out);
+// A level token in hexadecimal ("H80", or "&H80" where allowed), after its
+// leading blanks and in any case; -1 when the token is no hexadecimal level.
+long HexLevelValue(std::string_view token, bool ampersandAllowed);
+
+inline constexpr long kIntegerMin = -32768, kIntegerMax = 32767;
+inline constexpr long kLongMin = -2147483647L - 1, kLongMax = 2147483647L;
+
+} // namespace stagora

@@ -1,0 +1,219 @@
+#include "dmx/showfile/ShowReader.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/ReversePatch.h"
+
+#include <vector>
+
+namespace stagora {
+
+namespace {
+
+// After one of these the rest of the line is a single token. Compared with
+// case, as written by the console; "$$COLORPICTURE" is among them so that a
+// picture path with a blank or a "/" reads back as written.
+constexpr std::string_view kRestOfLineKeywords[] = {
+    "TEXT", "$TEXT", "$PARAMFILE", "$CHANNELPICTURE", "$BEAM", "$POSITION", "$MANUFACTURER", "$TYPE",
+    "$FILTER", "$$COUNTDOWNDATE", "$$SHOWTEXT", "$$PICTURE", "$$COLORPICTURE", "$RecordedAt", "$Mci",
+    "$Chaser1Interval", "$Chaser2Interval", "$Chaser3Interval", "$Chaser4Interval", "$Chaser5Interval",
+    "$Chaser6Interval", "$Chaser7Interval", "$Chaser8Interval", "$Chaser1FromCue", "$Chaser2FromCue",
+    "$Chaser3FromCue", "$Chaser4FromCue", "$Chaser5FromCue", "$Chaser6FromCue", "$Chaser7FromCue",
+    "$Chaser8FromCue"};
+
+bool IsRestOfLineKeyword(const std::string& token)
+{
+    // Checked after every character: rule out the usual tokens (numbers,
+    // levels) at once.
+    if (token.size() < 4 || token.size() > 16 || (token[0] != 'T' && token[0] != '$'))
+        return false;
+    for (std::string_view k : kRestOfLineKeywords)
+        if (token == k)
+            return true;
+    return false;
+}
+
+// Feeds the lines of a byte stream to a callback: CR LF, LF or a lone CR
+// end a line; a last line without an end is a line too.
+class LineSplitter {
+public:
+    template <typename OnLine>
+    bool feed(const char* data, std::size_t size, OnLine&& onLine)
+    {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (c != '\n' && c != '\r') {
+                afterCr_ = false;
+                continue;
+            }
+            if (c == '\n' && afterCr_) { // the LF of a CR LF
+                afterCr_ = false;
+                start = i + 1;
+                continue;
+            }
+            afterCr_ = c == '\r';
+            bool go;
+            if (pending_.empty()) {
+                go = onLine(std::string_view(data + start, i - start));
+            } else {
+                pending_.append(data + start, i - start);
+                go = onLine(std::string_view(pending_));
+                pending_.clear();
+            }
+            start = i + 1;
+            if (!go)
+                return false;
+        }
+        pending_.append(data + start, size - start);
+        return true;
+    }
+    template <typename OnLine>
+    bool finish(OnLine&& onLine)
+    {
+        if (pending_.empty())
+            return true;
+        const std::string last = std::move(pending_);
+        pending_.clear();
+        return onLine(std::string_view(last));
+    }
+
+private:
+    std::string pending_;
+    bool afterCr_ = false;
+};
+
+} // namespace
+
+void TokeniseShowLine(std::string_view line, std::string* tokens)
+{
+    for (int i = 0; i <= kShowLineTokens; ++i)
+        tokens[i].clear();
+    int index = 1;
+    bool restOfLine = false;
+    for (char c : line) {
+        if (index > kShowLineTokens)
+            break;
+        if (c == '<')
+            c = ' ';
+        std::string& token = tokens[index];
+        if (c == ' ') {
+            // Leading blanks never start a token; outside rest-of-line mode a
+            // blank is trimmed from the token's end and so ends it.
+            if (token.empty())
+                continue;
+            if (restOfLine)
+                token += ' ';
+            else
+                ++index;
+            continue;
+        }
+        token += c;
+        if (restOfLine)
+            continue;
+        if (IsRestOfLineKeyword(token)) {
+            restOfLine = true;
+            ++index;
+        } else if (IsTokenDelimiter(c)) {
+            ++index;
+        }
+    }
+}
+
+ShowReader::ShowReader(ShowMemory& mem, const ShowFileServices& services)
+    : mem_(mem), services_(services), tokens_(mem.CommandTokens.data())
+{
+}
+
+const std::string& ShowReader::token(int n) const
+{
+    static const std::string empty;
+    return n >= 0 && n <= kShowLineTokens ? tokens_[n] : empty;
+}
+
+void ShowReader::begin(ShowReadMode mode)
+{
+    mode_ = mode;
+    section_ = 0;
+    kind_ = SectionKind::Cue;
+    channel_ = 0;
+    patchChanged_ = false;
+    if (services_.windows)
+        services_.windows->SetWaitCursor(true);
+}
+
+void ShowReader::finish()
+{
+    if (patchChanged_)
+        BuildReversePatch(mem_);
+    if (services_.windows)
+        services_.windows->SetWaitCursor(false);
+}
+
+void ShowReader::reportLongLine(std::string_view line)
+{
+    const std::string& title = mem_.Messages[400];
+    if (services_.status)
+        services_.status->setText(1, title);
+    if (services_.prompts)
+        services_.prompts->messageBox("The line: " + std::string(line) +
+                                          "\nIs too long. Please correct it editing the Ascii file",
+                                      title, MsgButtons::Ok, MsgIcon::Critical);
+}
+
+bool ShowReader::readLine(std::string_view line)
+{
+    if (line.size() > std::size_t(kShowLineLimit)) {
+        reportLongLine(line);
+        return true;
+    }
+    TokeniseShowLine(line, tokens_);
+    const std::string& first = tokens_[1];
+    if (first.empty() || first.size() > 24)
+        return true;
+    const KeywordEntry* entry = findKeyword(ToUpperAscii(first));
+    return entry ? dispatch(*entry) : true;
+}
+
+ShowReadResult ShowReader::ReadShowText(std::string_view text, ShowReadMode mode)
+{
+    begin(mode);
+    LineSplitter lines;
+    auto onLine = [this](std::string_view line) { return readLine(line); };
+    const bool whole = lines.feed(text.data(), text.size(), onLine) && lines.finish(onLine);
+    finish();
+    return whole ? ShowReadResult::Read : ShowReadResult::Refused;
+}
+
+bool ShowReader::readStream(std::FILE* file)
+{
+    std::vector<char> buffer(std::size_t(1) << 20);
+    LineSplitter lines;
+    auto onLine = [this](std::string_view line) { return readLine(line); };
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+        if (!lines.feed(buffer.data(), n, onLine))
+            return false;
+    return lines.finish(onLine);
+}
+
+ShowReadResult ShowReader::ReadShowFile(const std::string& path, ShowReadMode mode)
+{
+    if (!FileExists(path))
+        return ShowReadResult::Missing;
+    begin(mode);
+    ShowReadResult result = ShowReadResult::Failed;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        const bool whole = readStream(file);
+        if (!whole)
+            result = ShowReadResult::Refused;
+        else if (!std::ferror(file))
+            result = ShowReadResult::Read;
+        std::fclose(file);
+    }
+    finish();
+    return result;
+}
+
+} // namespace stagora

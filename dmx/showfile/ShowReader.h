@@ -1,0 +1,113 @@
+#pragma once
+// The show file reader: reads a show file line by line into the show memory.
+// Each line is cut into at most 40 tokens and handed to the handler of the
+// keyword its first token names. The reader never clears the show memory by
+// itself (the file's CLEAR lines and the callers do), so the autosave
+// journal's sections, appended after ENDDATA, are read and win.
+//
+// Restore at start-up (settings and session code):
+//   ShowReader(mem, services).ReadShowFile(AutosavePath(mem), ShowReadMode::RestoreAutosave);
+// Only that mode takes the file's "$$SHOWTEXT" line as the show's file name.
+
+#include "dmx/showfile/ShowFilePorts.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace stagora {
+
+struct ShowMemory;
+
+enum class ShowReadMode {
+    Show,            // opening, day files, imports, the text editor's update
+    RestoreAutosave, // the autosave journal at start-up: "$$SHOWTEXT" names the show
+};
+
+enum class ShowReadResult {
+    Missing, // no such file: nothing read, nothing changed
+    Read,    // read to its end
+    Refused, // a CONSOLE line of another product ended the reading (edition 2)
+    Failed,  // the file exists but could not be read; what was read stays
+};
+
+// Cuts one line into tokens 1..40 of tokens (entry 0 stays empty), by the
+// show file rules: "<" counts as a blank, a delimiter other than the blank
+// stays at the end of the token it ends, and after a rest-of-line keyword
+// ("TEXT", "$Mci" ...) the rest of the line is one token.
+void TokeniseShowLine(std::string_view line, std::string* tokens /* 41 entries */);
+
+class ShowReader {
+public:
+    ShowReader(ShowMemory& mem, const ShowFileServices& services);
+    ShowReader(const ShowReader&) = delete;
+    ShowReader& operator=(const ShowReader&) = delete;
+
+    // Reads the file at path (used exactly as given).
+    ShowReadResult ReadShowFile(const std::string& path, ShowReadMode mode = ShowReadMode::Show);
+    // Reads show file text that is already in memory (the text editor's
+    // "Update to Program memory", tests), by the same rules.
+    ShowReadResult ReadShowText(std::string_view text, ShowReadMode mode = ShowReadMode::Show);
+
+    // True when the last read changed the patch (PATCH, SET PATCH DEFAULT, CLEAR).
+    bool patchChanged() const { return patchChanged_; }
+
+private:
+    enum class SectionKind { Cue, Group, FixtureGroup };
+    enum class Keyword;
+    struct KeywordEntry;
+
+    void begin(ShowReadMode mode);
+    void finish();
+    // One line of the file; false ends the reading.
+    bool readLine(std::string_view line);
+    bool readStream(std::FILE* file);
+    void reportLongLine(std::string_view line);
+    static const KeywordEntry* findKeyword(std::string_view upperToken);
+    bool dispatch(const KeywordEntry& entry);
+
+    const std::string& token(int n) const;
+    int currentCue() const;   // the section's cue index, 0 when none
+    int currentGroup() const; // 1..48, 0 when none
+    bool channelSelected() const;
+    bool tokenTime(double& seconds) const; // token 2 as a cue time
+    void stopCrossfadeBeforeClear();
+
+    // ---- Keyword handlers ----
+    void SelectCue();
+    void SelectGroup();
+    void SelectFixtureGroup();
+    void ReadChanLine();
+    void ReadTextLine();
+    void ReadCueTime(int which);
+    void ReadFollowOn();
+    void ReadCueString(int slot);
+    void ReadCueMacroParameter();
+    void ReadGroupMacroParameter();
+    void ReadPatchLine();
+    void ClearShowData();
+    void CheckIdentVersion();
+    bool CheckConsole();
+    void ReadSetLine();
+    void ReadPlanLine();
+    void ReadPicture(std::string& target);
+    void ReadShowName();
+    void ReadChannelNumber();
+    void ReadChaserFromCue(int chaser);
+    void ReadFullDuplex();
+    void ReadCountDownDate();
+    void ReadChannelKeyword(const KeywordEntry& entry);
+
+    ShowMemory& mem_;
+    const ShowFileServices& services_;
+    std::string* tokens_; // the show memory's CommandTokens, entries 0..40
+
+    // Reader state: lives for one read.
+    ShowReadMode mode_ = ShowReadMode::Show;
+    int section_ = 0;
+    SectionKind kind_ = SectionKind::Cue;
+    long channel_ = 0;
+    bool patchChanged_ = false;
+};
+
+} // namespace stagora

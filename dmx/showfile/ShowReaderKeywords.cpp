@@ -1,0 +1,553 @@
+// What each keyword of a show file line does to the show memory. Every
+// index taken from the file is checked against both bounds of its table; a
+// number too large for its field ends the handling of the line.
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/ShowFileClear.h"
+#include "dmx/showfile/ShowReader.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace stagora {
+
+enum class ShowReader::Keyword {
+    Clear, Console, Nothing, Ident, Set, Patch, Cue, Group, FixtureGroup, Chan, Text, Up, Down, FollowOn,
+    Mci, Link, RecordedAt, MacroParameter, MacroGrParameter, ChaserFromCue, ChaserInterval, ChaserTimeRandom,
+    ChaserCueRandom, ColorPicture, Picture, ShowText, Line, NChannel, SyncType, MidiChannel, FullDuplex,
+    FullDuplexMode, CountDownDate,
+    // channel description keywords (after $$NCHANNEL)
+    ChText, ChCourb, ChNSpots, ChManufacturer, ChType, ChWatt, ChBeam, ChPosition, ChFilter, ChIcon,
+    ChParamFile, ChPicture, ChX, ChY, ChRangeAX, ChRangeAY, ChRangeBX, ChRangeBY, ChRotateIndex,
+};
+
+struct ShowReader::KeywordEntry {
+    Keyword keyword;
+    int arg = 0; // chaser or spot number
+};
+
+namespace {
+
+std::string TrimTrailingBlanks(std::string_view text)
+{
+    std::size_t e = text.size();
+    while (e > 0 && text[e - 1] == ' ')
+        --e;
+    return std::string(text.substr(0, e));
+}
+
+// A cue or group level: hexadecimal after "H" (in cues also "&H"), else a
+// percentage; limited to 0..255.
+long LevelFromToken(const std::string& token, bool ampersandHex)
+{
+    const long hex = HexLevelValue(token, ampersandHex);
+    const double v = hex >= 0 ? double(hex) : TokenNumber(token) * (255.0 / 100.0);
+    return long(RoundHalfEven(std::clamp(v, 0.0, 255.0)));
+}
+
+} // namespace
+
+const ShowReader::KeywordEntry* ShowReader::findKeyword(std::string_view upperToken)
+{
+    using Table = std::unordered_map<std::string, KeywordEntry>;
+    static const Table table = [] {
+        Table t;
+        const std::pair<const char*, Keyword> plain[] = {
+            {"CLEAR", Keyword::Clear}, {"CONSOLE", Keyword::Console}, {"ENDDATA", Keyword::Nothing},
+            {"MANUFACTURER", Keyword::Nothing}, {"IDENT", Keyword::Ident}, {"SET", Keyword::Set},
+            {"PATCH", Keyword::Patch}, {"CUE", Keyword::Cue}, {"GROUP", Keyword::Group}, {"SUB", Keyword::Group},
+            {"$$FIXTUREGROUP", Keyword::FixtureGroup}, {"CHAN", Keyword::Chan}, {"TEXT", Keyword::Text},
+            {"UP", Keyword::Up}, {"DOWN", Keyword::Down}, {"FOLLOWON", Keyword::FollowOn}, {"$MCI", Keyword::Mci},
+            {"LINK", Keyword::Link}, {"$RECORDEDAT", Keyword::RecordedAt},
+            {"$MACROPARAMETER", Keyword::MacroParameter}, {"$MACROGRPARAMETER", Keyword::MacroGrParameter},
+            {"$$COLORPICTURE", Keyword::ColorPicture}, {"$$PICTURE", Keyword::Picture},
+            {"$$SHOWTEXT", Keyword::ShowText}, {"$$LINE", Keyword::Line}, {"$$NCHANNEL", Keyword::NChannel},
+            {"$$SYNCTYPE", Keyword::SyncType}, {"$$MIDICHANNEL", Keyword::MidiChannel},
+            {"$$FULLDUPLEX", Keyword::FullDuplex}, {"$$FULLDUPLEXMODE", Keyword::FullDuplexMode},
+            {"$$COUNTDOWNDATE", Keyword::CountDownDate}, {"$TEXT", Keyword::ChText}, {"$COURB", Keyword::ChCourb},
+            {"$NSPOTS", Keyword::ChNSpots}, {"$MANUFACTURER", Keyword::ChManufacturer},
+            {"$TYPE", Keyword::ChType}, {"$WATT", Keyword::ChWatt}, {"$BEAM", Keyword::ChBeam},
+            {"$POSITION", Keyword::ChPosition}, {"$FILTER", Keyword::ChFilter}, {"$ICON", Keyword::ChIcon},
+            {"$PARAMFILE", Keyword::ChParamFile}, {"$CHANNELPICTURE", Keyword::ChPicture},
+            {"$RANGEAX", Keyword::ChRangeAX}, {"$RANGEAY", Keyword::ChRangeAY}, {"$RANGEBX", Keyword::ChRangeBX},
+            {"$RANGEBY", Keyword::ChRangeBY}, {"$ROTATEINDEX", Keyword::ChRotateIndex}};
+        for (const auto& [name, keyword] : plain)
+            t[name] = {keyword, 0};
+        for (int k = 1; k <= kMaxChasers; ++k) {
+            const std::string chaser = "$CHASER" + std::to_string(k);
+            t[chaser + "FROMCUE"] = {Keyword::ChaserFromCue, k};
+            t[chaser + "INTERVAL"] = {Keyword::ChaserInterval, k};
+            t[chaser + "TIMERANDOM"] = {Keyword::ChaserTimeRandom, k};
+            t[chaser + "CUERANDOM"] = {Keyword::ChaserCueRandom, k};
+        }
+        for (int s = 1; s <= 20; ++s) {
+            t["$CHANX" + std::to_string(s)] = {Keyword::ChX, s};
+            t["$CHANY" + std::to_string(s)] = {Keyword::ChY, s};
+        }
+        return t;
+    }();
+    const auto it = table.find(std::string(upperToken));
+    return it == table.end() ? nullptr : &it->second;
+}
+
+bool ShowReader::dispatch(const KeywordEntry& entry)
+{
+    switch (entry.keyword) {
+    case Keyword::Clear: ClearShowData(); break;
+    case Keyword::Console: return CheckConsole();
+    case Keyword::Nothing: break;
+    case Keyword::Ident: CheckIdentVersion(); break;
+    case Keyword::Set: ReadSetLine(); break;
+    case Keyword::Patch: ReadPatchLine(); break;
+    case Keyword::Cue: SelectCue(); break;
+    case Keyword::Group: SelectGroup(); break;
+    case Keyword::FixtureGroup: SelectFixtureGroup(); break;
+    case Keyword::Chan: ReadChanLine(); break;
+    case Keyword::Text: ReadTextLine(); break;
+    case Keyword::Up: ReadCueTime(1); break;
+    case Keyword::Down: ReadCueTime(2); break;
+    case Keyword::FollowOn: ReadFollowOn(); break;
+    case Keyword::Mci: ReadCueString(1); break;
+    case Keyword::Link: ReadCueString(2); break;
+    case Keyword::RecordedAt: ReadCueString(3); break;
+    case Keyword::MacroParameter: ReadCueMacroParameter(); break;
+    case Keyword::MacroGrParameter: ReadGroupMacroParameter(); break;
+    case Keyword::ChaserFromCue: ReadChaserFromCue(entry.arg); break;
+    case Keyword::ChaserInterval: mem_.ChaserInterval[entry.arg] = token(2); break;
+    case Keyword::ChaserTimeRandom:
+    case Keyword::ChaserCueRandom: {
+        long v;
+        if (WholeNumber(token(2), kIntegerMin, kIntegerMax, v))
+            (entry.keyword == Keyword::ChaserTimeRandom ? mem_.ChaserTimeRandom : mem_.ChaserCueRandom)[entry.arg] =
+                Integer(v);
+        break;
+    }
+    case Keyword::ColorPicture: ReadPicture(mem_.ColorPictureFile); break;
+    case Keyword::Picture: ReadPicture(mem_.PlanPictureFile); break;
+    case Keyword::ShowText: ReadShowName(); break;
+    case Keyword::Line: ReadPlanLine(); break;
+    case Keyword::NChannel: ReadChannelNumber(); break;
+    case Keyword::SyncType:
+    case Keyword::MidiChannel:
+    case Keyword::FullDuplexMode: {
+        long v;
+        if (WholeNumber(token(2), kIntegerMin, kIntegerMax, v))
+            (entry.keyword == Keyword::SyncType      ? mem_.SyncType
+             : entry.keyword == Keyword::MidiChannel ? mem_.MidiChannel
+                                                     : mem_.FullDuplexMode) = int(v);
+        break;
+    }
+    case Keyword::FullDuplex: ReadFullDuplex(); break;
+    case Keyword::CountDownDate: ReadCountDownDate(); break;
+    default: ReadChannelKeyword(entry); break;
+    }
+    return true;
+}
+
+int ShowReader::currentCue() const
+{
+    return kind_ == SectionKind::Cue && section_ >= 1 && section_ <= std::min(mem_.CueCount, int(kMaxCueIndex))
+               ? section_
+               : 0;
+}
+
+int ShowReader::currentGroup() const
+{
+    return kind_ == SectionKind::Group && section_ >= 1 && section_ <= kMaxGroups ? section_ : 0;
+}
+
+bool ShowReader::channelSelected() const { return channel_ >= 0 && channel_ <= kMaxChannels; }
+
+void ShowReader::stopCrossfadeBeforeClear()
+{
+    if (mem_.CrossfadeState >= 0 && services_.windows)
+        services_.windows->StopCrossfade();
+}
+
+// ---- Sections ----
+
+void ShowReader::SelectCue()
+{
+    kind_ = SectionKind::Cue;
+    section_ = 0;
+    const int maxCues = std::clamp(mem_.MaxCues, 0, int(kMaxCueIndex));
+    const int count = std::clamp(mem_.CueCount, 0, int(kMaxCueIndex));
+    if (count >= maxCues)
+        return; // the store is full: this section selects nothing
+    // Kept to the 15 digits the writer puts down, so that a cue reads back
+    // as the same cue.
+    const double x = RoundSignificant15(TokenNumber(token(2)));
+    int position = 0, hit = 0;
+    for (int k = 1; k <= count; ++k) {
+        const double n = mem_.CueNumbers[k];
+        if (n == x) {
+            hit = k;
+            break;
+        }
+        if (n > x)
+            break;
+        position = k;
+    }
+    int k = hit;
+    if (!hit) {
+        k = position + 1;
+        if (k <= count) {
+            mem_.insertCueSlot(k); // every later cue moves up with all its tables
+        } else {
+            // A slot past the old count may hold a former show's cue.
+            mem_.CueTexts[k].clear();
+            mem_.CueTimes.clearRow(k);
+            mem_.CueStrings.clearRow(k);
+            mem_.CueMacroParameters.clearRow(k);
+            mem_.CueHoldFlags[k] = 0;
+        }
+        mem_.CueCount = count + 1;
+    }
+    mem_.CueNumbers[k] = x;
+    mem_.CueLevels.clearRow(k);
+    mem_.CueFollowOn[k] = -1;
+    section_ = k;
+}
+
+void ShowReader::SelectGroup()
+{
+    kind_ = SectionKind::Group;
+    mem_.GroupCount = kMaxGroups;
+    long g;
+    section_ = WholeNumber(token(2), kIntegerMin, kIntegerMax, g) ? int(g) : 0;
+    const int group = currentGroup();
+    if (!group)
+        return;
+    // A group section replaces the group's levels, so the journal's latest
+    // section of a group is the group (the fader-percent mark stays).
+    for (long c = 1; c <= kMaxChannels; ++c)
+        if (c != mem_.ChannelCount + 1)
+            mem_.GroupLevels(c, group) = 0;
+}
+
+void ShowReader::SelectFixtureGroup()
+{
+    kind_ = SectionKind::FixtureGroup;
+    long g;
+    section_ = WholeNumber(token(2), kIntegerMin, kIntegerMax, g) ? int(g) : 0;
+}
+
+// ---- Lines of a section ----
+
+void ShowReader::ReadChanLine()
+{
+    const int cue = currentCue();
+    const int group = currentGroup();
+    const bool fixtureGroup = kind_ == SectionKind::FixtureGroup && section_ >= 1 && section_ <= 64;
+    if (!cue && !group && !fixtureGroup)
+        return;
+    Integer* cueRow = cue ? mem_.CueLevels.row(cue) : nullptr;
+    for (int p = 2; p <= 30; p += 2) {
+        long first;
+        if (!WholeNumber(token(p), kIntegerMin, kIntegerMax, first))
+            return;
+        if (fixtureGroup) {
+            long member;
+            if (first < 1 || first > kMaxFixtures + 1)
+                continue;
+            if (!WholeNumber(token(p + 1), kIntegerMin, kIntegerMax, member))
+                return;
+            mem_.FixtureGroupMembers(first - 1, section_) = Integer(member);
+            continue;
+        }
+        if (first < 1 || first > kMaxChannels)
+            continue;
+        const long level = LevelFromToken(token(p + 1), cue != 0);
+        if (cueRow)
+            cueRow[first] = Integer(level);
+        else
+            mem_.GroupLevels(first, group) = Integer(level);
+    }
+}
+
+void ShowReader::ReadTextLine()
+{
+    std::string text;
+    for (int t = 2; t <= kShowLineTokens; ++t)
+        text += token(t);
+    text = TrimTrailingBlanks(text);
+    if (const int cue = currentCue())
+        mem_.CueTexts[cue] = text;
+    else if (const int group = currentGroup())
+        mem_.GroupTexts[group] = text;
+    else if (kind_ == SectionKind::FixtureGroup && section_ >= 1 && section_ <= 64)
+        mem_.FixtureGroupTexts[section_] = text;
+}
+
+bool ShowReader::tokenTime(double& seconds) const
+{
+    std::string text = token(2);
+    seconds = 0;
+    return ParseTimeText(text, seconds, services_.prompts) == TimeParse::Ok;
+}
+
+void ShowReader::ReadCueTime(int which)
+{
+    double seconds;
+    if (const int cue = currentCue(); cue && tokenTime(seconds))
+        mem_.CueTimes(which, cue) = seconds;
+}
+
+void ShowReader::ReadFollowOn()
+{
+    double seconds;
+    if (const int cue = currentCue(); cue && tokenTime(seconds))
+        mem_.CueFollowOn[cue] = seconds;
+}
+
+void ShowReader::ReadCueString(int slot)
+{
+    if (const int cue = currentCue())
+        mem_.CueStrings(slot, cue) = token(2);
+}
+
+void ShowReader::ReadCueMacroParameter()
+{
+    const int cue = currentCue();
+    long n, value;
+    if (!cue || !WholeNumber(token(2), 0, 220, n) || !StrictWholeNumber(token(3), kIntegerMin, kIntegerMax, value))
+        return;
+    mem_.CueMacroParameters(n, cue) = Integer(value);
+}
+
+void ShowReader::ReadGroupMacroParameter()
+{
+    const int group = currentGroup();
+    long n, value;
+    if (!group || !WholeNumber(token(2), 0, 220, n) ||
+        !StrictWholeNumber(token(3), kIntegerMin, kIntegerMax, value))
+        return;
+    mem_.GroupMacroParameters(n, group) = Integer(value);
+}
+
+// ---- Patch, clear, identity ----
+
+void ShowReader::ReadPatchLine()
+{
+    std::string page = token(2);
+    page.erase(std::remove(page.begin(), page.end(), ' '), page.end());
+    if (page != "1" && page != "2")
+        return;
+    const bool active = page == "1";
+    auto& channels = active ? mem_.PatchChannel : mem_.Patch2Channel;
+    auto& levels = active ? mem_.PatchLevel : mem_.Patch2Level;
+    for (int t = 3; t <= 30; t += 3) {
+        long c, d, p;
+        if (!WholeNumber(token(t), kLongMin, kLongMax, c) || !WholeNumber(token(t + 1), kLongMin, kLongMax, d) ||
+            !WholeNumber(token(t + 2), kLongMin, kLongMax, p))
+            return;
+        // Every dimmer of the file is taken, whatever the interface in use.
+        if (d < 1 || d > kMaxChannels || c < 0 || c > kMaxChannels)
+            continue;
+        channels[d] = c;
+        const long hex = HexLevelValue(token(t + 2), false);
+        long level = p;
+        if (hex >= 0 && !WholeValue(hex / 2.55, 0, 200, level))
+            level = -1;
+        if (level >= 0 && level <= 200)
+            levels[d] = level;
+        if (active) {
+            mem_.Patch1Channel[d] = channels[d];
+            mem_.Patch1Level[d] = levels[d];
+        }
+        patchChanged_ = true;
+    }
+}
+
+void ShowReader::ReadSetLine()
+{
+    if (token(2) != "PATCH" || token(3) != "DEFAULT")
+        return;
+    for (long d = 1; d <= kMaxChannels; ++d) {
+        mem_.PatchChannel[d] = d;
+        mem_.PatchLevel[d] = 100;
+    }
+    patchChanged_ = true;
+}
+
+void ShowReader::ClearShowData()
+{
+    const std::string what = ToUpperAscii(token(2));
+    const bool all = what == "ALL";
+    if (all || what == "CUES") {
+        stopCrossfadeBeforeClear();
+        ClearCueStore(mem_, all, true);
+    }
+    if (all || what == "GROUPS")
+        ClearGroupStore(mem_);
+    if (all) {
+        ClearChannelDescriptions(mem_);
+        mem_.PatchChannel.clear();
+        patchChanged_ = true;
+    }
+    if (what == "PATCH") {
+        mem_.PatchChannel.clear();
+        mem_.Patch1Channel.clear();
+        mem_.Patch2Channel.clear();
+        patchChanged_ = true;
+    }
+}
+
+void ShowReader::CheckIdentVersion()
+{
+    const std::string version = ToUpperAscii(token(2));
+    const auto colon = version.find(':');
+    const double major = TokenNumber(std::string_view(version).substr(0, colon));
+    double minor = 0;
+    if (colon != std::string::npos) {
+        const auto next = version.find(':', colon + 1);
+        minor = TokenNumber(std::string_view(version).substr(colon + 1, next == std::string::npos ? next : next - colon - 1));
+    }
+    if ((major != 3 || minor > 0) && services_.status)
+        services_.status->setText(1, mem_.Messages[401]);
+}
+
+bool ShowReader::CheckConsole()
+{
+    const ShowFileEdition& edition = services_.edition;
+    if (edition.BrandType != 2 || ToUpperAscii(token(2)) == ToUpperAscii(edition.BrandProductName))
+        return true;
+    if (services_.prompts)
+        services_.prompts->messageBox("Invalid file type", edition.BrandTitle, MsgButtons::Ok, MsgIcon::Critical);
+    return false;
+}
+
+// ---- Show-wide keywords ----
+
+void ShowReader::ReadPicture(std::string& target)
+{
+    if (FileExists(token(2)))
+        target = token(2);
+}
+
+void ShowReader::ReadShowName()
+{
+    // The file name a show was saved under is taken back only when the
+    // autosave is restored; a show opened or imported keeps the name it was
+    // opened under, so Save never overwrites another file.
+    if (mode_ == ShowReadMode::RestoreAutosave && FileExists(token(2)))
+        mem_.ShowFileName = token(2);
+}
+
+void ShowReader::ReadPlanLine()
+{
+    long shape;
+    if (!WholeValue(std::min(TokenNumber(token(2)), 100.0), 1, 100, shape))
+        return;
+    mem_.PlanLines(0, shape) = shape;
+    for (int field = 1; field <= 9; ++field) {
+        long v;
+        if (WholeNumber(token(field + 2), kLongMin, kLongMax, v))
+            mem_.PlanLines(field, shape) = v;
+    }
+}
+
+void ShowReader::ReadChannelNumber()
+{
+    long c;
+    channel_ = WholeNumber(token(2), kIntegerMin, kIntegerMax, c) ? c : -1;
+}
+
+void ShowReader::ReadChaserFromCue(int chaser)
+{
+    mem_.ChaserFromCue[chaser] = token(2);
+    const double x = RoundSignificant15(TokenNumber(token(2)));
+    for (int k = 1; k <= std::min(mem_.CueCount, int(kMaxCueIndex)); ++k) {
+        if (mem_.CueNumbers[k] == x) {
+            mem_.ChaserCurrentCue[chaser] = Integer(k);
+            return;
+        }
+        if (mem_.CueNumbers[k] > x)
+            return;
+    }
+}
+
+void ShowReader::ReadFullDuplex()
+{
+    long v;
+    if (!WholeNumber(token(2), kIntegerMin, kIntegerMax, v))
+        return;
+    mem_.FullDuplexActive = int(v);
+    const long type = mem_.InterfaceType;
+    if ((type < 4 || type > 6) || !services_.windows)
+        return;
+    if (v == 1)
+        services_.windows->ApplyModeMenuItem(3);
+    else if (mem_.SlaveMode != 1)
+        services_.windows->ApplyModeMenuItem(1);
+}
+
+void ShowReader::ReadCountDownDate()
+{
+    ParseCountDownDate(token(2), mem_.CountDownDate);
+    if (IsZeroDate(mem_.CountDownDate) && services_.clock)
+        mem_.CountDownDate = services_.clock->now();
+    mem_.CountDownSecondOfYear = SecondOfYear(mem_, mem_.CountDownDate);
+}
+
+void ShowReader::ReadChannelKeyword(const KeywordEntry& entry)
+{
+    if (!channelSelected())
+        return;
+    const long c = channel_;
+    const std::string& value = token(2);
+    long v = 0;
+    auto whole = [&](long lo, long hi) { return WholeNumber(value, lo, hi, v); };
+    using LongTable = CheckedArray<Long, 0, kMaxChannels>;
+    using IntegerTable = CheckedArray<Integer, 0, kMaxChannels>;
+    LongTable* longTable = nullptr;
+    IntegerTable* integerTable = nullptr;
+    switch (entry.keyword) {
+    case Keyword::ChCourb: longTable = &mem_.DimmerType; break;
+    case Keyword::ChRangeAX: longTable = &mem_.ChannelRangeAX; break;
+    case Keyword::ChRangeAY: longTable = &mem_.ChannelRangeAY; break;
+    case Keyword::ChRangeBX: longTable = &mem_.ChannelRangeBX; break;
+    case Keyword::ChRangeBY: longTable = &mem_.ChannelRangeBY; break;
+    case Keyword::ChRotateIndex: longTable = &mem_.ChannelRotateIndex; break;
+    case Keyword::ChNSpots: integerTable = &mem_.ChannelSpotCounts; break;
+    case Keyword::ChWatt: integerTable = &mem_.ChannelWatts; break;
+    case Keyword::ChIcon: integerTable = &mem_.ChannelIcons; break;
+    default: break;
+    }
+    if (longTable) {
+        if (whole(kLongMin, kLongMax))
+            (*longTable)[c] = v;
+        return;
+    }
+    if (integerTable) {
+        if (whole(kIntegerMin, kIntegerMax))
+            (*integerTable)[c] = Integer(v);
+        return;
+    }
+    switch (entry.keyword) {
+    case Keyword::ChText: mem_.ChannelTexts[c] = TrimTrailingBlanks(value); break;
+    case Keyword::ChPosition: mem_.ChannelPositions[c] = TrimTrailingBlanks(value); break;
+    case Keyword::ChManufacturer: mem_.ChannelManufacturers[c] = value; break;
+    case Keyword::ChType: mem_.ChannelTypes[c] = value; break;
+    case Keyword::ChBeam: mem_.ChannelBeams[c] = value; break;
+    case Keyword::ChFilter: mem_.ChannelFilters[c] = value; break;
+    case Keyword::ChParamFile:
+        if (FileExists(value))
+            mem_.ChannelParamFiles[c] = value;
+        break;
+    case Keyword::ChPicture:
+        if (FileExists(value))
+            mem_.ChannelPictures[c] = value;
+        break;
+    case Keyword::ChX:
+    case Keyword::ChY:
+        if (whole(kIntegerMin, kIntegerMax))
+            (entry.keyword == Keyword::ChX ? mem_.PlanX : mem_.PlanY)(c, entry.arg) = Integer(v);
+        break;
+    default: break;
+    }
+}
+
+} // namespace stagora

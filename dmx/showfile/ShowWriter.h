@@ -1,0 +1,74 @@
+#pragma once
+// The show file writer: the whole show as USITT ASCII 3.0 text with the
+// console's own "$" and "$$" keywords, and the sections that the autosave
+// journal "stagora.asc" appends after each stored group, recorded or
+// renumbered cue and saved channel description.
+//
+// Journal use (settings and session code):
+//   - whole rewrite:  WriteShowFile(mem, services, AutosavePath(mem))
+//   - one section:    AppendShowSection(mem, services, number, "group" | "cue" | "Cue" | "chan")
+//   - restore:        ShowReader(mem, services).ReadShowFile(AutosavePath(mem),
+//                                                            ShowReadMode::RestoreAutosave)
+// Every channel loop runs over 1..2048, whatever ChannelCount is, so a show
+// saved on a smaller interface keeps all of its data.
+
+#include "dmx/showfile/ShowFilePorts.h"
+
+#include <string>
+
+namespace stagora {
+
+struct ShowMemory;
+
+enum class JournalSection { Group, Cue, Chan };
+
+class ShowWriter {
+public:
+    ShowWriter(const ShowMemory& mem, const ShowFileServices& services);
+
+    // The whole show file, CR LF ended lines, as WriteShowFile writes it.
+    std::string ShowFileText() const;
+    // One journal section: group g (1..48), cue index k (1..CueCount) or
+    // channel c (1..2048). Empty for a number outside those bounds.
+    std::string JournalSectionText(JournalSection kind, int number) const;
+
+private:
+    void writeHeader(std::string& out) const;
+    void writePatch(std::string& out, int page) const;
+    void writeGroup(std::string& out, int g) const;
+    void writeGroupRecord(std::string& out, int g) const;
+    long groupLevel(long c, int g) const;
+    void writeCue(std::string& out, int k) const;
+    void writeCueHead(std::string& out, int k) const;
+    void writeCueLevels(std::string& out, int k) const;
+    void writeMacroParameters(std::string& out, int k) const;
+    void writeChasers(std::string& out) const;
+    void writeFixtureGroups(std::string& out) const;
+    void writeChannels(std::string& out) const;
+    void writeShapes(std::string& out) const;
+    void writeGroupSection(std::string& out, int g) const;
+    void writeCueSection(std::string& out, int k) const;
+    void writeChanSection(std::string& out, int c) const;
+    void writeSpots(std::string& out, int c) const;
+    bool groupHasLevels(int g) const;
+
+    const ShowMemory& mem_;
+    const ShowFileServices& services_;
+};
+
+// The autosave journal of the program folder (an old upper-case name is found too).
+std::string AutosavePath(const ShowMemory& mem);
+
+// Writes the whole show to path through a temporary file renamed over it, so
+// a failed write leaves the old file whole. On failure: false, and a warning
+// box when services.prompts is given. The path is used exactly as given.
+bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path);
+
+// Appends one journal section to AutosavePath(mem), creating the file when
+// missing. kind "group", "cue" (also "Cue", as the recording panel passes
+// it) or "chan"; any other word, or a number out of bounds, appends
+// nothing. False when the file cannot be written.
+bool AppendShowSection(const ShowMemory& mem, const ShowFileServices& services, int number, const std::string& kind);
+bool AppendShowSection(const ShowMemory& mem, const ShowFileServices& services, int number, JournalSection kind);
+
+} // namespace stagora

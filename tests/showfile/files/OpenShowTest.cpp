@@ -1,0 +1,182 @@
+#include "files/SampleShow.h"
+
+#include "dmx/showfile/OpenShow.h"
+#include "dmx/showfile/ReversePatch.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace stagora {
+namespace {
+
+struct OpenRig : test::ShowFileRig {
+    OpenRig()
+    {
+        folder.write("other.asc", "CUE 1\n");
+        // A show file without CLEAR lines, naming another existing file as its own.
+        folder.write("plain.asc", "$$SHOWTEXT" + folder.file("other.asc") + "\nCUE 4\nTEXT Four\nCHAN 1@HFF\n"
+                                  "$$FIXTUREGROUP 1\nCHAN 1@1\n");
+    }
+    void fillPreviousShow()
+    {
+        ShowMemory& m = *mem;
+        m.CueCount = 5;
+        for (int k = 1; k <= 5; ++k) {
+            m.CueNumbers[k] = k;
+            m.CueLevels(2, k) = 99;
+        }
+        m.CueLevels(1, 0) = 77; // the running crossfade's start row
+        m.CueMacroParameters(219, 1) = 3;
+        m.GroupCount = 12;
+        m.GroupLevels(1, 2) = 50;
+        m.FixtureGroupMembers(7, 9) = 1;
+        m.FixtureGroupTexts[9] = "Old";
+        m.ChannelTexts[3] = "Old text";
+        m.PlanPictureFile = "old.bmp";
+        m.PlanShown = 1;
+        m.CurrentCue = 4;
+    }
+    test::TempFolder folder;
+};
+
+TEST(OpenShow, ClearsReadsAndRefreshesInOrder)
+{
+    OpenRig rig;
+    rig.fillPreviousShow();
+    ShowMemory& m = *rig.mem;
+    EXPECT_EQ(ShowOpener(m, rig.services).OpenShow(rig.folder.file("plain.asc")), ShowReadResult::Read);
+
+    // No phantom cues of the previous show before the file's own.
+    EXPECT_EQ(m.CueCount, 1);
+    EXPECT_EQ(m.CueNumbers[1], 4);
+    EXPECT_EQ(m.CueTexts[1], "Four");
+    EXPECT_EQ(m.CueLevels(1, 1), 255);
+    EXPECT_EQ(m.CueLevels(2, 1), 0);
+    EXPECT_EQ(m.CueLevels(2, 5), 0);
+    EXPECT_EQ(m.CueMacroParameters(219, 1), 0);
+    EXPECT_EQ(m.GroupCount, 48);
+    EXPECT_EQ(m.GroupLevels(1, 2), 0);
+    EXPECT_EQ(m.FixtureGroupMembers(7, 9), 0);
+    EXPECT_EQ(m.FixtureGroupMembers(0, 1), 1);
+    EXPECT_EQ(m.ChannelTexts[3], "");
+    EXPECT_EQ(m.PlanPictureFile, "");
+    EXPECT_EQ(m.PlanShown, 0);
+    EXPECT_EQ(m.CurrentCue, 0);
+    // The show keeps the name it was opened under, whatever its "$$SHOWTEXT" says.
+    EXPECT_EQ(m.ShowFileName, rig.folder.file("plain.asc"));
+    EXPECT_EQ(rig.status.text(1), "Message 402");
+
+    const std::vector<std::string> expected = {
+        "HideMovingLightWindow", "RefreshMainCaption", "RepaintFaderScreen", "ClearPlanPicture", "wait", "arrow",
+        "RefreshCueLists", "CloseMidiMonitors", "ApplySyncMode", "RefreshFixtureList", "RefreshChaserCueList",
+        "RefreshGroupPanel", "RefreshChaserPanel", "ShowCueStatus", "RedrawPresetBLabels", "HideFaderScreenNote",
+        "WriteStatusReport"};
+    EXPECT_EQ(rig.windows.calls, expected);
+}
+
+TEST(OpenShow, ARunningCrossfadeIsStoppedBeforeItsRowsAreCleared)
+{
+    OpenRig rig;
+    rig.fillPreviousShow();
+    rig.mem->CrossfadeState = 1;
+    ShowOpener(*rig.mem, rig.services).OpenShow(rig.folder.file("plain.asc"));
+    EXPECT_EQ(rig.windows.startRowSeenAtStop, 77);
+    EXPECT_EQ(rig.windows.calls[1], "StopCrossfade");
+    EXPECT_EQ(rig.mem->CueLevels(1, 0), 0);
+
+    // A CLEAR line read while a crossfade runs stops it as well.
+    rig.mem->CrossfadeState = 1;
+    rig.mem->CueLevels(1, 0) = 55;
+    ShowReader(*rig.mem, rig.services).ReadShowText("CLEAR ALL\n");
+    EXPECT_EQ(rig.windows.startRowSeenAtStop, 55);
+}
+
+TEST(OpenShow, LoadShowFileKeepsFixtureGroupsAndRefreshesOnlyTheFixtureList)
+{
+    OpenRig rig;
+    rig.fillPreviousShow();
+    ShowMemory& m = *rig.mem;
+    ShowOpener(m, rig.services).LoadShowFile(rig.folder.file("plain.asc"));
+    EXPECT_EQ(m.CueCount, 1);
+    EXPECT_EQ(m.FixtureGroupMembers(7, 9), 1);
+    EXPECT_EQ(m.FixtureGroupTexts[9], "Old");
+    EXPECT_EQ(m.ShowFileName, rig.folder.file("plain.asc"));
+    EXPECT_EQ(rig.windows.calls, (std::vector<std::string>{"RefreshMainCaption", "RepaintFaderScreen",
+                                                           "ClearPlanPicture", "wait", "arrow",
+                                                           "RefreshFixtureList"}));
+}
+
+TEST(OpenShow, FileCommand)
+{
+    OpenRig rig;
+    ShowMemory& m = *rig.mem;
+    ShowOpener opener(m, rig.services);
+    // "FILE OPEN" fills the first nine characters of the trimmed line.
+    m.CommandLine = "  FILE OPEN  " + rig.folder.file("plain.asc") + "  ";
+    opener.RunFileCommand();
+    EXPECT_EQ(m.CueCount, 1);
+    EXPECT_EQ(rig.windows.calls.back(), "WriteStatusReport");
+
+    rig.folder.write("lower.asc", "CUE 8\nCUE 9\n");
+    m.AutoStartCrossfade = 1;
+    m.CommandLine = "FIL      " + rig.folder.file("lower.asc");
+    opener.RunFileCommand();
+    EXPECT_EQ(m.CueCount, 2);
+    EXPECT_EQ(rig.windows.calls.back(), "StartFirstCue");
+
+    rig.windows.calls.clear();
+    rig.folder.write("show.txt", "CUE 1\n");
+    for (const char* name : {"show.txt", "missing.asc"}) {
+        m.CommandLine = "FILE OPEN " + rig.folder.file(name);
+        opener.RunFileCommand();
+    }
+    m.CommandLine = "FIL";
+    opener.RunFileCommand();
+    EXPECT_TRUE(rig.windows.calls.empty());
+    EXPECT_EQ(m.CueCount, 2);
+}
+
+TEST(OpenShow, RestorePresetsFromShow)
+{
+    test::ShowFileRig rig;
+    ShowMemory& m = *rig.mem;
+    m.ChannelCount = 512;
+    m.GroupLevels(3, 0) = 40;
+    m.CueLevels(3, 0) = 50;
+    m.CueLevels(3, 1) = 60;
+    m.CueLevels(600, 0) = 70;
+    m.OutputLayer[0] = 9;
+    ShowOpener(m, rig.services).RestorePresetsFromShow();
+    EXPECT_EQ(m.GroupLayer[3], 40);
+    EXPECT_EQ(m.PresetA[3], 50);
+    EXPECT_EQ(m.PresetB[3], 60);
+    EXPECT_EQ(m.PresetA[600], 0);
+    EXPECT_EQ(m.OutputLayer[0], 0);
+}
+
+TEST(ReversePatch, ListsAndMapFollowThePatch)
+{
+    test::ShowFileRig rig;
+    ShowMemory& m = *rig.mem;
+    m.ChannelCount = 512;
+    for (long d = 1; d <= kMaxChannels; ++d)
+        m.PatchChannel[d] = d;
+    BuildReversePatch(m);
+    EXPECT_EQ(m.ChannelDimmerLists[12], " 12,");
+    EXPECT_EQ(m.UnpatchMap[12], 12);
+
+    m.PatchChannel[300] = 5;
+    m.PatchChannel[301] = 5;
+    m.PatchChannel[9] = 0;
+    m.PatchChannel[600] = 3; // beyond the channels in use: ignored
+    BuildReversePatch(m);
+    EXPECT_EQ(m.ChannelDimmerLists[5], " 5, 300, 301,");
+    EXPECT_EQ(m.UnpatchMap[5], 301);
+    EXPECT_EQ(m.ChannelDimmerLists[9], "");
+    EXPECT_EQ(m.UnpatchMap[9], 9); // kept from before
+    EXPECT_EQ(m.ChannelDimmerLists[0], " 9,");
+    EXPECT_EQ(m.ChannelDimmerLists[3], " 3,");
+}
+
+} // namespace
+} // namespace stagora

@@ -1,0 +1,394 @@
+#include "files/SampleShow.h"
+
+#include "dmx/showfile/ShowReader.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace stagora {
+namespace {
+
+using test::ShowFileRig;
+
+std::vector<std::string> Tokens(std::string_view line)
+{
+    std::string tokens[41];
+    TokeniseShowLine(line, tokens);
+    std::vector<std::string> out;
+    for (int i = 1; i <= 40 && !tokens[i].empty(); ++i)
+        out.push_back(tokens[i]);
+    EXPECT_TRUE(tokens[0].empty());
+    return out;
+}
+
+TEST(ShowReaderTokens, LinesCutAsTheFormatSays)
+{
+    using V = std::vector<std::string>;
+    const std::pair<std::string, V> cases[] = {
+        {"CHAN 1@H80", {"CHAN", "1@", "H80"}},
+        {"PATCH 1 3<5@100", {"PATCH", "1", "3", "5@", "100"}},
+        {"12<1@100", {"12", "1@", "100"}},
+        {"TEXT  Act  one  ", {"TEXT", "Act  one  "}},
+        {"text  Act  one  ", {"text", "Act", "one"}},
+        {"TEXTURE 5", {"TEXT", "URE 5"}},
+        {"CUE\t5", {"CUE\t", "5"}},
+        {"  CUE   5  ", {"CUE", "5"}},
+        {"$$SHOWTEXT/shows/My Show.asc", {"$$SHOWTEXT", "/shows/My Show.asc"}},
+        {"$$COLORPICTURE/pics/a b.bmp", {"$$COLORPICTURE", "/pics/a b.bmp"}},
+        {"$MCI PLAY x.wav", {"$MCI", "PLAY", "x.wav"}},
+        {"$Mci PLAY <x>,1", {"$Mci", "PLAY  x>,1"}},
+        {"a,,b", {"a,", ",", "b"}},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(Tokens(line), expected) << line;
+
+    std::string many = "CHAN";
+    for (int i = 1; i <= 60; ++i)
+        many += " " + std::to_string(i);
+    const V tokens = Tokens(many);
+    ASSERT_EQ(tokens.size(), 40u);
+    EXPECT_EQ(tokens.back(), "39");
+}
+
+struct ReaderRig : ShowFileRig {
+    ShowReadResult read(std::string_view text, ShowReadMode mode = ShowReadMode::Show)
+    {
+        return ShowReader(*mem, services).ReadShowText(text, mode);
+    }
+};
+
+TEST(ShowReaderLevels, CueAndGroupLevelForms)
+{
+    ReaderRig rig;
+    const ShowMemory& m = *rig.mem;
+    rig.read("CUE 1\nCHAN 1@100 2@H80 3@150\nCHAN 4@30 5@10 6@1 7@40 8@&H80 9@h0a 3000@H10 0@H10 -1@H10\n"
+             "GROUP 2\nCHAN 1@H80 2@&H80 3@120\n");
+    const std::pair<long, int> cue[] = {{1, 255}, {2, 128}, {3, 255}, {4, 76}, {5, 26}, {6, 3},
+                                        {7, 102}, {8, 128}, {9, 10},  {0, 0}};
+    for (const auto& [channel, level] : cue)
+        EXPECT_EQ(m.CueLevels(channel, 1), level) << channel;
+    EXPECT_EQ(m.GroupLevels(1, 2), 128);
+    EXPECT_EQ(m.GroupLevels(2, 2), 255); // "&H80" is 128 percent in a group
+    EXPECT_EQ(m.GroupLevels(3, 2), 255);
+    EXPECT_EQ(m.GroupCount, 48);
+}
+
+TEST(ShowReaderLevels, NumberTooLargeEndsTheLine)
+{
+    ReaderRig rig;
+    rig.read("CUE 1\nCHAN 1@H10 99999@H20 3@H30\n");
+    EXPECT_EQ(rig.mem->CueLevels(1, 1), 16);
+    EXPECT_EQ(rig.mem->CueLevels(3, 1), 0);
+}
+
+TEST(ShowReaderCues, OutOfOrderCuesInsertWithAllTheirTables)
+{
+    ReaderRig rig;
+    const ShowMemory& m = *rig.mem;
+    rig.read("CUE 5\nTEXT Five\nUP 3\nDOWN 4\nFOLLOWON 2\nLINK 1L2\nCHAN 1@H40\n$Mci GO 2\n$RecordedAt today\n"
+             "$MacroParameter 219 1\n"
+             "CUE 3\nTEXT Three\nCHAN 2@H20\n"
+             "CUE 4\n");
+    ASSERT_EQ(m.CueCount, 3);
+    EXPECT_EQ(m.CueNumbers[1], 3);
+    EXPECT_EQ(m.CueNumbers[2], 4);
+    EXPECT_EQ(m.CueNumbers[3], 5);
+    EXPECT_EQ(m.CueTexts[3], "Five");
+    EXPECT_EQ(m.CueTimes(1, 3), 3);
+    EXPECT_EQ(m.CueTimes(2, 3), 4);
+    EXPECT_EQ(m.CueFollowOn[3], 2);
+    EXPECT_EQ(m.CueStrings(1, 3), "GO 2");
+    EXPECT_EQ(m.CueStrings(2, 3), "1L2");
+    EXPECT_EQ(m.CueStrings(3, 3), "today");
+    EXPECT_EQ(m.CueMacroParameters(219, 3), 1);
+    EXPECT_EQ(m.CueLevels(1, 3), 64);
+    EXPECT_EQ(m.CueLevels(2, 1), 32);
+    EXPECT_EQ(m.CueLevels(1, 1), 0);
+    // An inserted cue starts empty: no link, no times, no effect.
+    EXPECT_EQ(m.CueStrings(2, 1), "");
+    EXPECT_EQ(m.CueFollowOn[1], -1);
+    EXPECT_EQ(m.CueMacroParameters(219, 2), 0);
+    EXPECT_EQ(m.CueTexts[2], "");
+}
+
+TEST(ShowReaderCues, SameSectionTwiceKeepsTheSecondLevels)
+{
+    ReaderRig rig;
+    rig.read("CUE 2\nTEXT A\nCHAN 1@H10 2@H20\nCUE 2\nTEXT B\nCHAN 3@H30\n");
+    const ShowMemory& m = *rig.mem;
+    EXPECT_EQ(m.CueCount, 1);
+    EXPECT_EQ(m.CueTexts[1], "B");
+    EXPECT_EQ(m.CueLevels(1, 1), 0);
+    EXPECT_EQ(m.CueLevels(3, 1), 48);
+}
+
+TEST(ShowReaderCues, TheStoreHoldsAtMost2999Cues)
+{
+    ReaderRig rig;
+    std::string text;
+    for (int n = 1; n <= 2999; ++n)
+        text += "CUE " + std::to_string(n) + "\n";
+    text += "TEXT last\nUP 1\nDOWN 2\nFOLLOWON 3\nLINK 1L1\nCHAN 9@HFF\n$Mci GO\n$RecordedAt now\n"
+            "$MacroParameter 219 4\n";
+    text += "CUE 5000\nTEXT beyond\nCHAN 9@H01 10@H01\nCUE 10.5\nTEXT between\n";
+    rig.read(text);
+    const ShowMemory& m = *rig.mem;
+    EXPECT_EQ(m.CueCount, 2999);
+    EXPECT_EQ(m.CueNumbers[2999], 2999);
+    EXPECT_EQ(m.CueTexts[2999], "last");
+    EXPECT_EQ(m.CueLevels(9, 2999), 255);
+    EXPECT_EQ(m.CueLevels(10, 2999), 0);
+    EXPECT_EQ(m.CueTimes(2, 2999), 2);
+    EXPECT_EQ(m.CueFollowOn[2999], 3);
+    EXPECT_EQ(m.CueStrings(1, 2999), "GO");
+    EXPECT_EQ(m.CueStrings(2, 2999), "1L1");
+    EXPECT_EQ(m.CueStrings(3, 2999), "now");
+    EXPECT_EQ(m.CueMacroParameters(219, 2999), 4);
+    EXPECT_EQ(m.CueTexts[10], "");
+}
+
+TEST(ShowReaderLines, LongLinesAreReportedAndSkipped)
+{
+    ReaderRig rig;
+    const std::string at400 = "TEXT " + std::string(395, 'a');
+    const std::string at401 = "TEXT " + std::string(396, 'b');
+    rig.read("CUE 1\n" + at400 + "\r\nGROUP 1\r\n" + at401 + "\r\nTEXT short\r\n");
+    EXPECT_EQ(rig.mem->CueTexts[1], std::string(395, 'a'));
+    EXPECT_EQ(rig.mem->GroupTexts[1], "short");
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    EXPECT_EQ(rig.prompts.log[0].text,
+              "The line: " + at401 + "\nIs too long. Please correct it editing the Ascii file");
+    EXPECT_EQ(rig.prompts.log[0].title, "Message 400");
+    EXPECT_EQ(rig.status.text(1), "Message 400");
+}
+
+TEST(ShowReaderLines, IdentVersionOtherThan3Colon0IsReportedAndReadingGoesOn)
+{
+    for (const char* ident : {"IDENT 2:0", "IDENT 3:1", "IDENT x"}) {
+        ReaderRig rig;
+        rig.read(std::string(ident) + "\nCUE 1\nTEXT read\n");
+        EXPECT_EQ(rig.status.text(1), "Message 401") << ident;
+        EXPECT_EQ(rig.mem->CueTexts[1], "read");
+    }
+    for (const char* ident : {"IDENT 3:0 ", "IDENT 3"}) {
+        ReaderRig rig;
+        rig.read(ident);
+        EXPECT_EQ(rig.status.writes(1), 0) << ident;
+    }
+}
+
+TEST(ShowReaderLines, LinesAfterEnddataAreReadAndChanBeforeASectionIsNot)
+{
+    ReaderRig rig;
+    rig.read("CHAN 1@HFF\nTEXT nothing\nCUE 1\nENDDATA ! End\nCHAN 2@HFF\r\nMANUFACTURER X\nTEXT after");
+    EXPECT_EQ(rig.mem->CueLevels(1, 1), 0);
+    EXPECT_EQ(rig.mem->CueLevels(1, 0), 0);
+    EXPECT_EQ(rig.mem->CueLevels(2, 1), 255);
+    EXPECT_EQ(rig.mem->CueTexts[1], "after");
+    EXPECT_EQ(rig.mem->CueTexts[0], "");
+}
+
+TEST(ShowReaderLines, ConsoleOfAnotherProductEndsTheReadingInEdition2)
+{
+    ReaderRig rig;
+    const std::string text = "CUE 1\nCONSOLE Lumacast \nCUE 2\n";
+    EXPECT_EQ(rig.read(text), ShowReadResult::Read); // edition 0 takes any console
+    EXPECT_EQ(rig.mem->CueCount, 2);
+
+    ReaderRig tidewell;
+    tidewell.services.edition = {2, "Tidewell", "Tidewell"};
+    EXPECT_EQ(tidewell.read(text), ShowReadResult::Refused);
+    EXPECT_EQ(tidewell.mem->CueCount, 1);
+    ASSERT_EQ(tidewell.prompts.log.size(), 1u);
+    EXPECT_EQ(tidewell.prompts.log[0].text, "Invalid file type");
+    EXPECT_EQ(tidewell.read("CONSOLE tidewell\nCUE 3\n"), ShowReadResult::Read);
+}
+
+TEST(ShowReaderLines, IndexesOutsideTheirTablesChangeNothing)
+{
+    ReaderRig rig;
+    ShowMemory& m = *rig.mem;
+    rig.read("GROUP -100\nCHAN 1@HFF\nTEXT g\n"
+             "$$NCHANNEL -1\n$TEXT minus\n$COURB 5\n"
+             "$$NCHANNEL 99999\n$TEXT huge\n"
+             "$$LINE 0 1 2 3 4 5 6 7 8 9\n$$LINE -5 1 2 3 4 5 6 7 8 9\n"
+             "$$FIXTUREGROUP 3\nCHAN 0@1 402@1 401@1\n$$FIXTUREGROUP 65\nCHAN 1@1\n"
+             "CUE 1\n$MacroParameter 999 5\n$MacroParameter -1 5\n$MacroParameter 7 x\n$MacroParameter 8 12\n"
+             "PATCH 1 -3<5@100 4<0@100 4<2049@100 2049<6@100\n");
+    EXPECT_EQ(m.GroupTexts[0], "");
+    EXPECT_EQ(m.GroupLevels(1, 0), 0);
+    EXPECT_EQ(m.ChannelTexts[0], "");
+    EXPECT_EQ(m.DimmerType[0], 0);
+    EXPECT_EQ(m.PlanLines(0, 0), 0);
+    EXPECT_EQ(m.PlanLines(1, 0), 0);
+    EXPECT_EQ(m.FixtureGroupMembers(400, 3), 1);
+    EXPECT_EQ(m.FixtureGroupMembers(0, 3), 0);
+    EXPECT_EQ(m.FixtureGroupMembers(0, 64), 0);
+    EXPECT_EQ(m.CueMacroParameters(7, 1), 0);
+    EXPECT_EQ(m.CueMacroParameters(8, 1), 12);
+    EXPECT_EQ(m.PatchChannel[5], 0);
+    EXPECT_EQ(m.PatchChannel[6], 0);
+    EXPECT_EQ(m.PatchChannel[0], 0);
+}
+
+TEST(ShowReaderKeywords, PlanPatchAndClear)
+{
+    ReaderRig rig;
+    ShowMemory& m = *rig.mem;
+    m.ChannelCount = 512;
+    rig.read("SET PATCH DEFAULT\n$$LINE 150 1 2 3 4 5 6 7 8 9\n"
+             "PATCH 1 0<7@100 3<5@HFF 12<700@100 9<8@300 10<9@H80\nPATCH 2 4<4@50\nPATCH 3 1<1@1\n"
+             "set patch default\n");
+    EXPECT_EQ(m.PlanLines(0, 100), 100);
+    EXPECT_EQ(m.PlanLines(9, 100), 9);
+    EXPECT_EQ(m.PatchChannel[7], 0);
+    EXPECT_EQ(m.Patch1Channel[7], 0);
+    EXPECT_EQ(m.PatchChannel[5], 3);
+    EXPECT_EQ(m.PatchLevel[5], 100);
+    EXPECT_EQ(m.PatchChannel[700], 12); // beyond the 512 channels in use, still read
+    EXPECT_EQ(m.PatchLevel[700], 100);
+    EXPECT_EQ(m.PatchChannel[8], 9);
+    EXPECT_EQ(m.PatchLevel[8], 100); // 300 % refused
+    EXPECT_EQ(m.PatchLevel[9], 50);
+    EXPECT_EQ(m.Patch2Channel[4], 4);
+    EXPECT_EQ(m.Patch2Level[4], 50);
+    EXPECT_EQ(m.PatchChannel[1], 1);
+    EXPECT_EQ(m.PatchChannel[2048], 2048);
+    // The reverse patch follows the patch that was read.
+    EXPECT_EQ(m.UnpatchMap[3], 5);
+    EXPECT_EQ(m.ChannelDimmerLists[3], " 3, 5,");
+
+    m.CueStrings(1, 1) = "old command";
+    m.CueCount = 1;
+    rig.read("CLEAR CUES\nCUE 1\nclear patch\n");
+    EXPECT_EQ(m.CueStrings(1, 1), "");
+    EXPECT_EQ(m.CueStrings(2, 1), "");
+    EXPECT_EQ(m.PatchChannel[5], 0);
+    EXPECT_EQ(m.Patch2Channel[4], 0);
+    EXPECT_EQ(m.PatchLevel[5], 100);
+}
+
+TEST(ShowReaderKeywords, TimesChasersAndSettings)
+{
+    ReaderRig rig;
+    ShowMemory& m = *rig.mem;
+    m.InterfaceType = 4;
+    m.ChaserCurrentCue[2] = 9;
+    rig.read("CUE 7\nUP 2,5\nDOWN 1:02:03.5\nFOLLOWON 1:30\n"
+             "$CHASER2FROMCUE 8\n$Chaser3FromCue 7 \n$Chaser3Interval 0.25 s \n$CHASER3TIMERANDOM 1\n"
+             "$$SYNCTYPE 11\n$$MIDICHANNEL 3\n$$FULLDUPLEXMODE 9\n$$FULLDUPLEX 1\n");
+    EXPECT_EQ(m.CueTimes(1, 1), 2);
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    EXPECT_EQ(rig.prompts.log[0].text, "Only period [.] is as a valid decimal separator");
+    EXPECT_EQ(m.CueTimes(2, 1), 3723.5);
+    EXPECT_EQ(m.CueFollowOn[1], 90);
+    EXPECT_EQ(m.ChaserFromCue[2], "8");
+    EXPECT_EQ(m.ChaserCurrentCue[2], 9); // no cue 8
+    EXPECT_EQ(m.ChaserFromCue[3], "7 ");
+    EXPECT_EQ(m.ChaserCurrentCue[3], 1);
+    EXPECT_EQ(m.ChaserInterval[3], "0.25 s ");
+    EXPECT_EQ(m.ChaserTimeRandom[3], 1);
+    EXPECT_EQ(m.SyncType, 11);
+    EXPECT_EQ(m.MidiChannel, 3);
+    EXPECT_EQ(m.FullDuplexMode, 9);
+    EXPECT_EQ(m.FullDuplexActive, 1);
+    m.SlaveMode = 1;
+    rig.read("$$FULLDUPLEX 0\n");
+    m.SlaveMode = 0;
+    rig.read("$$FULLDUPLEX 0\n");
+    m.InterfaceType = 1;
+    rig.read("$$FULLDUPLEX 1\n");
+    EXPECT_EQ(rig.windows.calls, (std::vector<std::string>{"wait", "ApplyModeMenuItem 3", "arrow", "wait", "arrow",
+                                                           "wait", "ApplyModeMenuItem 1", "arrow", "wait", "arrow"}));
+}
+
+TEST(ShowReaderKeywords, CountDownDate)
+{
+    ReaderRig rig;
+    ShowMemory& m = *rig.mem;
+    rig.read("$$COUNTDOWNDATE24/12/2026 20.30.00\n");
+    EXPECT_EQ(m.CountDownDate.year, 2026);
+    EXPECT_EQ(m.CountDownDate.day, 24);
+    EXPECT_EQ(m.CountDownDate.hour, 20);
+    EXPECT_EQ(m.CountDownSecondOfYear, 86400L * (334 + 23) + 20 * 3600 + 30 * 60);
+    rig.read("$$COUNTDOWNDATE not a date\n");
+    EXPECT_EQ(m.CountDownDate.day, 24);
+    rig.read("$$COUNTDOWNDATE00.00.00\n"); // no count-down: now
+    EXPECT_EQ(m.CountDownDate.year, 2026);
+    EXPECT_EQ(m.CountDownDate.month, 12);
+    EXPECT_EQ(m.CountDownDate.day, 13);
+    EXPECT_EQ(m.CountDownDate.hour, 10);
+    EXPECT_EQ(m.CountDownDate.second, 9);
+}
+
+TEST(ShowReaderKeywords, ChannelDescriptionsAndPictures)
+{
+    test::TempFolder folder;
+    folder.write("plan.bmp", "x");
+    folder.write("fixture.prs", "x");
+    ReaderRig rig;
+    ShowMemory& m = *rig.mem;
+    rig.read("$$NCHANNEL 12\n$TEXT Key light  \n$POSITION Bar 1  \n$MANUFACTURER Maker  \n$COURB 15\n"
+             "$NSPOTS 2\n$WATT 650\n$ICON 4\n$CHANX2 33\n$CHANY2 44\n$CHANX21 5\n$RangeAX -7\n$ROTATEINDEX 12\n"
+             "$PARAMFILE " + folder.file("fixture.prs") + "\n$CHANNELPICTURE " + folder.file("missing.jpg") +
+             "\n$$PICTURE" + folder.file("plan.bmp") + "\n$$COLORPICTURE" + folder.file("missing.bmp") +
+             "\n$$SHOWTEXT" + folder.file("plan.bmp") + "\n$$FIXTUREGROUP 2\nTEXT Left side\nCHAN 3@1 4@1\n");
+    EXPECT_EQ(m.ChannelTexts[12], "Key light");
+    EXPECT_EQ(m.ChannelPositions[12], "Bar 1");
+    EXPECT_EQ(m.ChannelManufacturers[12], "Maker  ");
+    EXPECT_EQ(m.DimmerType[12], 15);
+    EXPECT_EQ(m.ChannelSpotCounts[12], 2);
+    EXPECT_EQ(m.ChannelWatts[12], 650);
+    EXPECT_EQ(m.ChannelIcons[12], 4);
+    EXPECT_EQ(m.PlanX(12, 2), 33);
+    EXPECT_EQ(m.PlanY(12, 2), 44);
+    EXPECT_EQ(m.ChannelRangeAX[12], -7);
+    EXPECT_EQ(m.ChannelRotateIndex[12], 12);
+    EXPECT_EQ(m.ChannelParamFiles[12], folder.file("fixture.prs"));
+    EXPECT_EQ(m.ChannelPictures[12], "");
+    EXPECT_EQ(m.PlanPictureFile, folder.file("plan.bmp"));
+    EXPECT_EQ(m.ColorPictureFile, "");
+    EXPECT_EQ(m.ShowFileName, ""); // taken only when the autosave is restored
+    EXPECT_EQ(m.FixtureGroupTexts[2], "Left side");
+    EXPECT_EQ(m.FixtureGroupMembers(2, 2), 1);
+    EXPECT_EQ(m.FixtureGroupMembers(3, 2), 1);
+
+    rig.read("$$SHOWTEXT" + folder.file("plan.bmp") + "\n", ShowReadMode::RestoreAutosave);
+    EXPECT_EQ(m.ShowFileName, folder.file("plan.bmp"));
+    rig.read("$$SHOWTEXT" + folder.file("gone.asc") + "\n", ShowReadMode::RestoreAutosave);
+    EXPECT_EQ(m.ShowFileName, folder.file("plan.bmp"));
+}
+
+TEST(ShowReaderFiles, MissingFileChangesNothingAndCrLfOrLfLinesRead)
+{
+    test::TempFolder folder;
+    ShowFileRig rig;
+    ShowReader reader(*rig.mem, rig.services);
+    EXPECT_EQ(reader.ReadShowFile(folder.file("none.asc")), ShowReadResult::Missing);
+    EXPECT_TRUE(rig.windows.calls.empty());
+    EXPECT_TRUE(rig.prompts.log.empty());
+
+    folder.write("mixed.asc", "CUE 1\r\nTEXT one\nCUE 2\rTEXT two\r\n\r\nCUE 3\nTEXT three");
+    EXPECT_EQ(reader.ReadShowFile(folder.file("mixed.asc")), ShowReadResult::Read);
+    EXPECT_EQ(rig.mem->CueCount, 3);
+    EXPECT_EQ(rig.mem->CueTexts[1], "one");
+    EXPECT_EQ(rig.mem->CueTexts[2], "two");
+    EXPECT_EQ(rig.mem->CueTexts[3], "three");
+    EXPECT_EQ(rig.windows.calls, (std::vector<std::string>{"wait", "arrow"}));
+}
+
+TEST(ShowReaderFiles, GroupSectionReplacesTheGroupLevels)
+{
+    ReaderRig rig;
+    ShowMemory& m = *rig.mem;
+    m.ChannelCount = 512;
+    m.GroupLevels(513, 2) = 100; // the fader-percent mark stays
+    rig.read("GROUP 2\nTEXT Front\nCHAN 1@HFF 2@HFF 3@HFF\nSUB 2\nCHAN 1@H10\n");
+    EXPECT_EQ(m.GroupLevels(1, 2), 16);
+    EXPECT_EQ(m.GroupLevels(2, 2), 0);
+    EXPECT_EQ(m.GroupLevels(513, 2), 100);
+    EXPECT_EQ(m.GroupTexts[2], "Front");
+}
+
+} // namespace
+} // namespace stagora

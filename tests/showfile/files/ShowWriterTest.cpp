@@ -1,0 +1,257 @@
+#include "files/SampleShow.h"
+
+#include "dmx/showfile/ShowReader.h"
+#include "dmx/showfile/ShowWriter.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stagora {
+namespace {
+
+using test::ShowFileRig;
+
+std::string ReadFixture(const std::string& name)
+{
+    std::ifstream in(std::string(STAGORA_FIXTURES) + "/showfile/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+TEST(ShowWriter, SampleShowMatchesTheGoldenFileByteForByte)
+{
+    ShowFileRig rig;
+    test::BuildSampleShow(*rig.mem);
+    const std::string text = ShowWriter(*rig.mem, rig.services).ShowFileText();
+    EXPECT_EQ(text, ReadFixture("sample.asc"));
+    // Every line ends CR LF and none is longer than the reader takes.
+    for (const std::string& line : Lines(text)) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+        EXPECT_LE(line.size(), 400u);
+    }
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+TEST(ShowWriter, WrittenReadAndWrittenAgainGivesTheSameBytes)
+{
+    test::TempFolder folder;
+    ShowFileRig first;
+    test::BuildSampleShow(*first.mem);
+    const std::string path = folder.file("Show One.asc");
+    ASSERT_TRUE(WriteShowFile(*first.mem, first.services, path));
+
+    ShowFileRig second;
+    second.mem->ChannelCount = 512;
+    test::SetIdentityPatch2(*second.mem);
+    ASSERT_EQ(ShowReader(*second.mem, second.services).ReadShowFile(path), ShowReadResult::Read);
+    EXPECT_EQ(second.mem->ShowFileName, ""); // "$$SHOWTEXT" is not taken on a plain read
+    second.mem->ShowFileName = first.mem->ShowFileName;
+    EXPECT_EQ(ShowWriter(*second.mem, second.services).ShowFileText(), folder.read("Show One.asc"));
+
+    // Data beyond the channels in use survived the trip.
+    EXPECT_EQ(second.mem->GroupLevels(1000, 3), 10);
+    EXPECT_EQ(second.mem->PatchChannel[700], 3);
+    EXPECT_EQ(second.mem->CueNumbers[1], 0.5);
+    EXPECT_EQ(second.mem->CueFollowOn[3], 3725.5);
+}
+
+TEST(ShowWriter, PatchBlocksAndGroupLines)
+{
+    ShowFileRig rig;
+    ShowMemory& m = *rig.mem;
+    for (long d = 1; d <= kMaxChannels; ++d) {
+        m.PatchChannel[d] = d;
+        m.PatchLevel[d] = 100;
+    }
+    test::SetIdentityPatch2(m);
+    // One-to-one at full: each block is its opening alone.
+    std::vector<std::string> lines = Lines(ShowWriter(m, rig.services).ShowFileText());
+    auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    ASSERT_LT(at("! PATCH 2"), long(lines.size()));
+    EXPECT_EQ(lines[at("! PATCH 1") + 2], "PATCH 1 ");
+    EXPECT_EQ(lines[at("! PATCH 1") + 3], "! PATCH 2");
+    EXPECT_EQ(lines[at("! PATCH 2") + 2], "PATCH 2 ");
+    EXPECT_EQ(lines[at("! PATCH 2") + 3], "! GROUPS ");
+
+    // Five entries ending below 2048 leave an empty opening behind.
+    for (long d = 10; d <= 14; ++d)
+        m.PatchLevel[d] = 50;
+    // A group with exactly eight levels, and one on a channel beyond ChannelCount.
+    m.ChannelCount = 512;
+    m.GroupCount = 2;
+    for (long c = 1; c <= 8; ++c)
+        m.GroupLevels(c, 1) = 255;
+    m.GroupLevels(2000, 2) = 1;
+    lines = Lines(ShowWriter(m, rig.services).ShowFileText());
+    const long p1 = at("! PATCH 1");
+    EXPECT_EQ(lines[p1 + 2], "PATCH 1  10<10@50  11<11@50  12<12@50  13<13@50  14<14@50 ");
+    EXPECT_EQ(lines[p1 + 3], "PATCH 1 ");
+    EXPECT_EQ(lines[p1 + 4], "! PATCH 2");
+    const long g = at("GROUP  1 ");
+    EXPECT_EQ(lines[g + 2], "CHAN  1@HFF 2@HFF 3@HFF 4@HFF 5@HFF 6@HFF 7@HFF 8@HFF");
+    EXPECT_EQ(lines[g + 3], "");
+    EXPECT_EQ(lines[g + 4], "");
+    EXPECT_EQ(lines[g + 5], "");
+    EXPECT_EQ(lines[g + 6], "GROUP  2 ");
+    EXPECT_EQ(lines[g + 8], "CHAN  2000@H01");
+}
+
+TEST(ShowWriter, FailedWriteLeavesTheOldFileAndIsReported)
+{
+    test::TempFolder folder;
+    ShowFileRig rig;
+    folder.write("show.asc", "OLD");
+    // The temporary file beside it cannot be created: a folder holds its name.
+    ASSERT_EQ(::mkdir(folder.file("show.asc.tmp" + std::to_string(::getpid())).c_str(), 0755), 0);
+    EXPECT_FALSE(WriteShowFile(*rig.mem, rig.services, folder.file("show.asc")));
+    EXPECT_EQ(folder.read("show.asc"), "OLD");
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    EXPECT_NE(rig.prompts.log[0].text.find("show.asc"), std::string::npos);
+
+    EXPECT_FALSE(WriteShowFile(*rig.mem, rig.services, folder.file("no/such/folder/show.asc")));
+    EXPECT_EQ(rig.prompts.log.size(), 2u);
+}
+
+TEST(ShowWriter, PathKeepsItsCase)
+{
+    test::TempFolder folder;
+    ShowFileRig rig;
+    ASSERT_TRUE(WriteShowFile(*rig.mem, rig.services, folder.file("MixedCase.asc")));
+    EXPECT_FALSE(folder.read("MixedCase.asc").empty());
+    EXPECT_TRUE(folder.read("MIXEDCASE.ASC").empty());
+}
+
+// ---- Journal ----
+
+struct JournalRig : ShowFileRig {
+    JournalRig() { mem->AppFolder = folder.folder(); }
+    std::string journal() const { return folder.read("stagora.asc"); }
+    test::TempFolder folder;
+};
+
+TEST(ShowJournal, SectionsHaveTheirForms)
+{
+    JournalRig rig;
+    ShowMemory& m = *rig.mem;
+    m.CueCount = 2;
+    m.CueNumbers[1] = 12.5;
+    m.CueTexts[1] = "Eight";
+    m.CueFollowOn[1] = -1;
+    m.CueStrings(2, 1) = "2L1"; // the journal carries no link
+    for (long c = 1; c <= 8; ++c)
+        m.CueLevels(c, 1) = 10;
+    m.CueMacroParameters(219, 1) = 1;
+    m.CueMacroParameters(5, 1) = 3;
+    m.CueNumbers[2] = 13;
+    m.CueFollowOn[2] = 0;
+    m.ChannelTexts[4] = "Spot";
+    m.ChannelSpotCounts[4] = 1;
+    m.PlanX(4, 1) = 120;
+    m.PlanY(4, 1) = 7;
+
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 1, "Cue"));
+    EXPECT_EQ(rig.journal(), "\r\n\r\nCUE 12.5\r\nTEXT Eight\r\nUP 0\r\nDOWN 0\r\n$Mci \r\n$RecordedAt \r\n"
+                             "CHAN  1@H0A 2@H0A 3@H0A 4@H0A 5@H0A 6@H0A 7@H0A 8@H0A\r\n\r\n\r\n"
+                             "$MacroParameter 5 3\r\n$MacroParameter 219 1\r\n");
+    const std::size_t before = rig.journal().size();
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 2, "cue"));
+    EXPECT_NE(rig.journal().find("CUE 13\r\nTEXT \r\nUP 0\r\nDOWN 0\r\nFOLLOWON 0\r\n", before), std::string::npos);
+
+    const std::size_t chanStart = rig.journal().size();
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 4, "chan"));
+    EXPECT_EQ(rig.journal().substr(chanStart),
+              "\r\n$$NCHANNEL  4 \r\n$TEXT Spot\r\n$COURB  0 \r\n$NSPOTS  1 \r\n$MANUFACTURER \r\n$TYPE \r\n"
+              "$WATT  0 \r\n$BEAM \r\n$POSITION \r\n$FILTER \r\n$PARAMFILE \r\n$CHANNELPICTURE \r\n"
+              "$CHANX1  120 \r\n$CHANY1  7 \r\n\r\n");
+
+    // Other words, and numbers out of bounds, append nothing.
+    const std::string whole = rig.journal();
+    EXPECT_TRUE(AppendShowSection(m, rig.services, 1, "CUE"));
+    EXPECT_TRUE(AppendShowSection(m, rig.services, 0, "cue"));
+    EXPECT_TRUE(AppendShowSection(m, rig.services, 3, "cue"));
+    EXPECT_TRUE(AppendShowSection(m, rig.services, 49, "group"));
+    EXPECT_TRUE(AppendShowSection(m, rig.services, 2049, "chan"));
+    EXPECT_EQ(rig.journal(), whole);
+}
+
+TEST(ShowJournal, LaterSectionsWinOnRestore)
+{
+    JournalRig rig;
+    ShowMemory& m = *rig.mem;
+    m.ChannelCount = 2048;
+    m.GroupCount = 48;
+    m.GroupTexts[2] = "Wash";
+    for (long c = 1; c <= 10; ++c)
+        m.GroupLevels(c, 2) = 200;
+    m.GroupTexts[4] = "Gone";
+    m.GroupLevels(9, 4) = 50;
+    m.CueCount = 1;
+    m.CueNumbers[1] = 7;
+    m.CueTexts[1] = "First";
+    m.CueLevels(1, 1) = 255;
+    m.CueLevels(2, 1) = 255;
+    ASSERT_TRUE(WriteShowFile(m, rig.services, AutosavePath(m)));
+
+    // The cue stored again with other levels, the group with fewer channels,
+    // group 4 stored empty, then a new cue recorded.
+    m.CueTexts[1] = "Second";
+    m.CueLevels(1, 1) = 0;
+    m.CueLevels(3, 1) = 128;
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 1, "cue"));
+    for (long c = 4; c <= 10; ++c)
+        m.GroupLevels(c, 2) = 0;
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 2, "group"));
+    m.GroupLevels(9, 4) = 0;
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 4, "group"));
+    m.CueCount = 2;
+    m.CueNumbers[2] = 8;
+    m.CueLevels(5, 2) = 77;
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 2, "cue"));
+
+    ShowFileRig restored;
+    restored.mem->AppFolder = rig.folder.folder();
+    restored.mem->ChannelCount = 2048;
+    EXPECT_EQ(ShowReader(*restored.mem, restored.services)
+                  .ReadShowFile(AutosavePath(*restored.mem), ShowReadMode::RestoreAutosave),
+              ShowReadResult::Read);
+    const ShowMemory& r = *restored.mem;
+    EXPECT_EQ(r.CueCount, 2);
+    EXPECT_EQ(r.CueTexts[1], "Second");
+    EXPECT_EQ(r.CueLevels(1, 1), 0);
+    EXPECT_EQ(r.CueLevels(2, 1), 255);
+    EXPECT_EQ(r.CueLevels(3, 1), 128);
+    EXPECT_EQ(r.CueLevels(5, 2), 77);
+    EXPECT_EQ(r.GroupLevels(3, 2), 200);
+    EXPECT_EQ(r.GroupLevels(4, 2), 0);
+    EXPECT_EQ(r.GroupLevels(9, 4), 0);
+    EXPECT_EQ(r.GroupTexts[4], "Gone");
+
+    // The next whole write starts a new journal.
+    ASSERT_TRUE(WriteShowFile(m, rig.services, AutosavePath(m)));
+    EXPECT_EQ(Lines(rig.journal()).back(), "ENDDATA ! End of the data stream");
+}
+
+} // namespace
+} // namespace stagora
