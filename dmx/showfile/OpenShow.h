@@ -13,6 +13,7 @@ namespace stagora {
 
 struct ShowMemory;
 
+// The services are held by reference and must outlive the opener.
 class ShowOpener {
 public:
     ShowOpener(ShowMemory& mem, const ShowFileServices& services);

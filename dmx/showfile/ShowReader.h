@@ -37,6 +37,7 @@ enum class ShowReadResult {
 // ("TEXT", "$Mci" ...) the rest of the line is one token.
 void TokeniseShowLine(std::string_view line, std::string* tokens /* 41 entries */);
 
+// The services are held by reference and must outlive the reader.
 class ShowReader {
 public:
     ShowReader(ShowMemory& mem, const ShowFileServices& services);

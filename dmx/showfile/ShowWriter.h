@@ -22,6 +22,7 @@ struct ShowMemory;
 
 enum class JournalSection { Group, Cue, Chan };
 
+// The services are held by reference and must outlive the writer.
 class ShowWriter {
 public:
     ShowWriter(const ShowMemory& mem, const ShowFileServices& services);
