@@ -100,9 +100,7 @@ inline void BuildSampleShow(ShowMemory& m)
     m.PatchChannel[5] = 16;
     m.PatchChannel[700] = 3;
     m.PatchChannel[2048] = 0;
-    SetIdentityPatch2(m);
-    for (long d = 2044; d <= 2048; ++d)
-        m.Patch2Channel[d] = 1;
+    SetIdentityPatch2(m); // one to one at full: "PATCH 2 " alone
 
     // Group 3 has a level beyond the channels in use; group 5 only its
     // fader-percent mark in the column after the last channel.

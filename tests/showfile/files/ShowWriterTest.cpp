@@ -95,9 +95,12 @@ TEST(ShowWriter, PatchBlocksAndGroupLines)
     EXPECT_EQ(lines[at("! PATCH 2") + 2], "PATCH 2 ");
     EXPECT_EQ(lines[at("! PATCH 2") + 3], "! GROUPS ");
 
-    // Five entries ending below 2048 leave an empty opening behind.
+    // Five entries ending below 2048 leave an empty opening behind; five
+    // ending at 2048 end the block (and the line) without one.
     for (long d = 10; d <= 14; ++d)
         m.PatchLevel[d] = 50;
+    for (long d = 2044; d <= 2048; ++d)
+        m.Patch2Channel[d] = 1;
     // A group with exactly eight levels, and one on a channel beyond ChannelCount.
     m.ChannelCount = 512;
     m.GroupCount = 2;
@@ -109,6 +112,9 @@ TEST(ShowWriter, PatchBlocksAndGroupLines)
     EXPECT_EQ(lines[p1 + 2], "PATCH 1  10<10@50  11<11@50  12<12@50  13<13@50  14<14@50 ");
     EXPECT_EQ(lines[p1 + 3], "PATCH 1 ");
     EXPECT_EQ(lines[p1 + 4], "! PATCH 2");
+    EXPECT_EQ(lines[p1 + 6], "PATCH 2  1<2044@100  1<2045@100  1<2046@100  1<2047@100  1<2048@100 ");
+    EXPECT_EQ(lines[p1 + 7], "");
+    EXPECT_EQ(lines[p1 + 8], "! GROUPS ");
     const long g = at("GROUP  1 ");
     EXPECT_EQ(lines[g + 2], "CHAN  1@HFF 2@HFF 3@HFF 4@HFF 5@HFF 6@HFF 7@HFF 8@HFF");
     EXPECT_EQ(lines[g + 3], "");
