@@ -1,0 +1,85 @@
+#include "dmx/showfile/AutosaveJournal.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/ShowReader.h"
+#include "dmx/showfile/ShowWriter.h"
+
+#include <algorithm>
+
+namespace stagora {
+
+AutosaveJournal::AutosaveJournal(ShowMemory& mem, const ShowFileServices& services)
+    : mem_(mem), services_(services)
+{
+}
+
+std::string AutosaveJournal::AutosaveFilePath() const { return AutosavePath(mem_); }
+
+std::vector<double> AutosaveJournal::cueNumbersInStore() const
+{
+    std::vector<double> numbers;
+    const int count = std::clamp(mem_.CueCount, 0, int(kMaxCueIndex));
+    numbers.reserve(std::size_t(count));
+    for (int k = 1; k <= count; ++k)
+        numbers.push_back(mem_.CueNumbers[k]);
+    return numbers;
+}
+
+// A cue section read back finds its number among the cues or inserts it in
+// number order, as the reader places a CUE line.
+void AutosaveJournal::noteCueSection(double number)
+{
+    const auto at = std::lower_bound(journalCues_.begin(), journalCues_.end(), number);
+    if (at == journalCues_.end() || *at != number)
+        journalCues_.insert(at, number);
+}
+
+bool AutosaveJournal::WriteAutosave()
+{
+    const bool ok = WriteShowFile(mem_, services_, AutosaveFilePath());
+    journalKnown_ = ok;
+    if (ok)
+        journalCues_ = cueNumbersInStore();
+    return ok;
+}
+
+bool AutosaveJournal::AppendShowSection(int number, const std::string& kind)
+{
+    const bool cueKind = kind == "cue" || kind == "Cue";
+    if (cueKind && number >= 1 && number <= mem_.CueCount) {
+        if (!journalKnown_)
+            return WriteAutosave();
+        std::vector<double> before = journalCues_;
+        noteCueSection(mem_.CueNumbers[number]);
+        if (journalCues_ != cueNumbersInStore())
+            return WriteAutosave(); // a renumbered cue would leave its old number behind
+        if (!stagora::AppendShowSection(mem_, services_, number, kind)) {
+            journalCues_ = std::move(before);
+            return false;
+        }
+        return true;
+    }
+    return stagora::AppendShowSection(mem_, services_, number, kind);
+}
+
+bool AutosaveJournal::JournalCueStoreChange()
+{
+    if (journalKnown_ && journalCues_ == cueNumbersInStore())
+        return true;
+    return WriteAutosave();
+}
+
+bool AutosaveJournal::RestoreAutosave()
+{
+    const std::string path = AutosaveFilePath();
+    if (!FileExists(path))
+        return false;
+    const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path, ShowReadMode::RestoreAutosave);
+    // What was read is the journal's state from now on.
+    journalKnown_ = result == ShowReadResult::Read;
+    journalCues_ = cueNumbersInStore();
+    return result != ShowReadResult::Missing;
+}
+
+} // namespace stagora

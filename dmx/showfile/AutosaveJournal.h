@@ -1,0 +1,48 @@
+#pragma once
+// The autosaved show "stagora.asc": a whole show written at every settings
+// write, then one section appended for each stored group, recorded or
+// renumbered cue and saved channel. A section can set a cue but never take
+// one away, so whenever the cues the journal would restore (their numbers,
+// in order) no longer match the cue store (a cue deleted, moved to another
+// number), the journal starts again from the whole show.
+
+#include "dmx/showfile/ShowFilePorts.h"
+
+#include <string>
+#include <vector>
+
+namespace stagora {
+
+struct ShowMemory;
+
+class AutosaveJournal {
+public:
+    AutosaveJournal(ShowMemory& mem, const ShowFileServices& services);
+
+    // The whole show, through a temporary file renamed over the old one.
+    bool WriteAutosave();
+    // Appends the section of kind "group", "cue" (or "Cue") or "chan" for
+    // that number; any other kind appends nothing. Rewrites the whole show
+    // instead when the cue store no longer matches the journal.
+    bool AppendShowSection(int number, const std::string& kind);
+    // Called after cues are deleted or moved: rewrites the whole show when
+    // the journal would restore other cues than the store holds.
+    bool JournalCueStoreChange();
+    // Reads the journal into the show memory (whole show, then the sections
+    // in order). False when there is no journal.
+    bool RestoreAutosave();
+
+    std::string AutosaveFilePath() const;
+
+private:
+    std::vector<double> cueNumbersInStore() const;
+    void noteCueSection(double number);
+
+    ShowMemory& mem_;
+    const ShowFileServices& services_;
+    // The cue numbers, in store order, that reading the journal gives.
+    std::vector<double> journalCues_;
+    bool journalKnown_ = false;
+};
+
+} // namespace stagora

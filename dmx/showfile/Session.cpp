@@ -1,0 +1,98 @@
+#include "dmx/showfile/Session.h"
+
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/OpenShow.h"
+#include "dmx/showfile/TouchPanelCommands.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace stagora {
+
+Session::Session(ShowMemory& mem, const ShowFileServices& services, std::string windowsFolder,
+                 const ConsoleInboxCheck* inboxCheck)
+    : mem_(mem),
+      services_(services),
+      messages_(mem, services.prompts),
+      handOff_(mem, std::move(windowsFolder), inboxCheck),
+      journal_(mem, services),
+      backup_(mem)
+{
+}
+
+ConfigFile Session::config() const
+{
+    return ConfigFile(mem_, EditionLabels{services_.edition.BrandTitle, services_.edition.BrandProductName});
+}
+
+void Session::ReadConfig() { config().ReadConfig(); }
+
+bool Session::WriteConfig()
+{
+    if (!config().WriteConfigFile())
+        return false;
+    return journal_.WriteAutosave();
+}
+
+void Session::LoadMessages() { messages_.LoadMessages(); }
+bool Session::LoadMessagesForConfiguredLanguage() { return messages_.LoadMessagesForConfiguredLanguage(); }
+
+void Session::SetInboxHandles(long oemMessageBox, long midiInBox) { handOff_.SetInboxHandles(oemMessageBox, midiInBox); }
+bool Session::WriteHandOffIni(int mode) { return handOff_.WriteHandOffIni(mode, services_.edition.BrandTitle); }
+
+bool Session::AppendShowSection(int number, const std::string& kind) { return journal_.AppendShowSection(number, kind); }
+bool Session::JournalCueStoreChange() { return journal_.JournalCueStoreChange(); }
+
+void Session::SetIdentityPatch(bool activeToo)
+{
+    const long last = std::min<long>(mem_.ChannelCount, kMaxChannels);
+    for (long i = 1; i <= last; ++i) {
+        mem_.Patch1Channel[i] = i;
+        mem_.Patch1Level[i] = 100;
+        mem_.Patch2Channel[i] = i;
+        mem_.Patch2Level[i] = 100;
+        if (activeToo) {
+            mem_.PatchChannel[i] = i;
+            mem_.PatchLevel[i] = 100;
+        }
+    }
+}
+
+void Session::RestoreSession()
+{
+    SetIdentityPatch(false);
+    if (!journal_.RestoreAutosave())
+        SetIdentityPatch(true);
+    if (backup_.ReadLevelBackup()) {
+        if (services_.windows)
+            services_.windows->RefreshGroupPanel();
+    } else {
+        mem_.GrandMaster = 100;
+    }
+    mem_.CueNumbers[0] = 0;
+    ShowOpener(mem_, services_).RestorePresetsFromShow();
+}
+
+void Session::ReadTouchPanelCommands() { stagora::ReadTouchPanelCommands(mem_); }
+
+bool Session::WriteLevelBackup() { return backup_.WriteLevelBackup(); }
+
+void Session::ShutDown()
+{
+    const bool settings = WriteConfig();
+    const bool levels = WriteLevelBackup();
+    if ((!settings || !levels) && services_.prompts) {
+        std::string what;
+        if (!settings)
+            what += "\n" + config().ConfigPath() + "\n" + journal_.AutosaveFilePath();
+        if (!levels)
+            what += "\n" + backup_.LevelBackupPath();
+        services_.prompts->messageBox("These files could not be saved; the next start will use their older "
+                                      "copies:" + what,
+                                      services_.edition.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
+    }
+    if (EndProcess)
+        EndProcess();
+}
+
+} // namespace stagora

@@ -1,0 +1,79 @@
+#pragma once
+// The console's own files around a run: the settings, the message table,
+// the hand-off file for the companion programs, the autosave journal, the
+// level backup and the touch panel's commands. The start-up sequence and
+// the exit road call these operations; nothing here opens a window (the
+// ports in ShowFileServices are used, each only when given).
+
+#include "dmx/showfile/AutosaveJournal.h"
+#include "dmx/showfile/ConfigFile.h"
+#include "dmx/showfile/HandOffIni.h"
+#include "dmx/showfile/LevelBackup.h"
+#include "dmx/showfile/MessagesFile.h"
+#include "dmx/showfile/ShowFilePorts.h"
+
+#include <functional>
+#include <string>
+
+namespace stagora {
+
+struct ShowMemory;
+
+class Session {
+public:
+    // services must outlive the session (the edition names in it are read
+    // at each write, so they may be set after construction); windowsFolder:
+    // the hand-off file's folder; inboxCheck: the message layer's word on a
+    // handle found in that file (null: none is trusted).
+    Session(ShowMemory& mem, const ShowFileServices& services, std::string windowsFolder,
+            const ConsoleInboxCheck* inboxCheck);
+
+    // ---- Settings ----
+    void ReadConfig();
+    // STAGORA.CFG, then the whole show as the new autosave. When the
+    // settings cannot be written the show is not autosaved either.
+    bool WriteConfig();
+
+    // ---- Messages ----
+    void LoadMessages();
+    // After ReadConfig: the configured language's file, when it differs.
+    bool LoadMessagesForConfiguredLanguage();
+
+    // ---- Hand-off file ----
+    void SetInboxHandles(long oemMessageBox, long midiInBox);
+    bool WriteHandOffIni(int mode);
+
+    // ---- Autosave journal ----
+    bool AppendShowSection(int number, const std::string& kind);
+    bool JournalCueStoreChange();
+
+    // ---- Start-up ----
+    // After the interface bring-up: the autosaved show with its journal
+    // (or identity patches), the level backup (or grand master 100), then
+    // the restored levels onto the layers.
+    void RestoreSession();
+    void ReadTouchPanelCommands();
+
+    // ---- Exit ----
+    bool WriteLevelBackup();
+    // Last step of the exit: settings and autosave, level backup, then the
+    // process ends (EndProcess). A file that could not be written is told
+    // to the operator first, since the next start would not find it.
+    void ShutDown();
+    std::function<void()> EndProcess;
+
+    AutosaveJournal& journal() { return journal_; }
+
+private:
+    void SetIdentityPatch(bool activeToo);
+    ConfigFile config() const;
+
+    ShowMemory& mem_;
+    const ShowFileServices& services_;
+    MessagesFile messages_;
+    HandOffIni handOff_;
+    AutosaveJournal journal_;
+    LevelBackup backup_;
+};
+
+} // namespace stagora

@@ -1,0 +1,243 @@
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/Session.h"
+#include "support/Fakes.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace stagora {
+namespace {
+
+// One run of the console: its show memory and its session files.
+struct ConsoleRun {
+    std::unique_ptr<ShowMemory> mem = std::make_unique<ShowMemory>();
+    test::FakePrompts prompts;
+    ShowFileServices services;
+    std::unique_ptr<Session> session;
+
+    ConsoleRun(const test::TempFolder& app, const test::TempFolder& win)
+    {
+        mem->AppFolder = app.folder();
+        mem->ChannelCount = 512;
+        services.prompts = &prompts;
+        session = std::make_unique<Session>(*mem, services, win.folder(), nullptr);
+    }
+    // Records cue number n at the end of the store with one level, as the
+    // recording panel does, and journals it.
+    void recordCue(double n, long channel, Integer level)
+    {
+        const int k = ++mem->CueCount;
+        mem->CueNumbers[k] = n;
+        mem->CueTexts[k] = "cue " + std::to_string(int(n));
+        mem->CueFollowOn[k] = -1;
+        mem->CueLevels(channel, k) = level;
+        session->AppendShowSection(k, "Cue");
+    }
+    std::vector<double> cueNumbers() const
+    {
+        std::vector<double> v;
+        for (int k = 1; k <= mem->CueCount; ++k)
+            v.push_back(mem->CueNumbers[k]);
+        return v;
+    }
+};
+
+struct SessionFixture : ::testing::Test {
+    test::TempFolder app, win;
+    std::unique_ptr<ConsoleRun> start() { return std::make_unique<ConsoleRun>(app, win); }
+};
+
+TEST_F(SessionFixture, CueRecordedBeforeAKillIsBackAtTheNextStart)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ConsoleRun run(app, win);
+        run.session->WriteConfig();
+        run.recordCue(1, 1, 255);
+        run.recordCue(2, 7, 128);
+        ::raise(SIGKILL); // no exit road at all
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto next = start();
+    next->session->RestoreSession();
+    EXPECT_EQ(next->cueNumbers(), (std::vector<double>{1, 2}));
+    EXPECT_EQ(next->mem->CueLevels(7, 2), 128);
+    EXPECT_EQ(next->mem->CueTexts[2], "cue 2");
+}
+
+TEST_F(SessionFixture, CleanExitLeavesTheWholeShowOnce)
+{
+    auto run = start();
+    int ended = 0;
+    run->session->EndProcess = [&ended] { ++ended; };
+    run->services.edition.BrandProductName = "Lumen"; // the brand file is read after construction
+    run->session->WriteConfig();
+    run->recordCue(1, 1, 255);
+    run->recordCue(2, 2, 10);
+    run->mem->GroupLevels(4, 3) = 200;
+    run->session->AppendShowSection(3, "group");
+    run->session->ShutDown();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(run->prompts.log.empty());
+
+    const std::string journal = app.read("stagora.asc");
+    EXPECT_EQ(journal.find("CLEAR ALL"), journal.rfind("CLEAR ALL"));
+    const std::size_t end = journal.find("ENDDATA");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(journal.find("\r\n", end) + 2, journal.size()); // nothing appended after the show
+    EXPECT_NE(app.read("STAGORA.CFG").find("\"Start Lumen Minimized (0=No, 1=Yes)\",0\r\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(app.file("mem0.bak")));
+
+    auto next = start();
+    next->session->RestoreSession();
+    EXPECT_EQ(next->cueNumbers(), (std::vector<double>{1, 2}));
+    EXPECT_EQ(next->mem->GroupLevels(4, 3), 200);
+}
+
+TEST_F(SessionFixture, RenumberedAndDeletedCuesLeaveNoGhost)
+{
+    auto run = start();
+    run->session->WriteConfig();
+    run->recordCue(1, 1, 11);
+    run->recordCue(2, 2, 22);
+    run->recordCue(3, 3, 33);
+
+    // The cue editor renumbers cue 2 as 5: it moves behind cue 3.
+    ShowMemory& m = *run->mem;
+    m.CueNumbers[2] = 3;
+    m.CueNumbers[3] = 5;
+    m.CueLevels(2, 3) = 22;
+    m.CueLevels(3, 3) = 0;
+    m.CueLevels(2, 2) = 0;
+    m.CueLevels(3, 2) = 33;
+    run->session->AppendShowSection(3, "cue");
+    {
+        auto next = start();
+        next->session->RestoreSession();
+        EXPECT_EQ(next->cueNumbers(), (std::vector<double>{1, 3, 5}));
+        EXPECT_EQ(next->mem->CueLevels(2, 3), 22);
+    }
+
+    // Cue 3 is deleted.
+    m.removeCueSlot(2);
+    m.CueCount = 2;
+    run->session->JournalCueStoreChange();
+    auto next = start();
+    next->session->RestoreSession();
+    EXPECT_EQ(next->cueNumbers(), (std::vector<double>{1, 5}));
+    EXPECT_EQ(next->mem->CueLevels(2, 2), 22);
+}
+
+TEST_F(SessionFixture, GroupSectionReplacesTheGroup)
+{
+    auto run = start();
+    ShowMemory& m = *run->mem;
+    m.GroupLevels(1, 6) = 255;
+    m.GroupLevels(2, 6) = 255;
+    run->session->WriteConfig();
+    m.GroupLevels(1, 6) = 0;
+    m.GroupLevels(2, 6) = 0;
+    m.GroupLevels(5, 6) = 90;
+    run->session->AppendShowSection(6, "group");
+    {
+        auto next = start();
+        next->session->RestoreSession();
+        EXPECT_EQ(next->mem->GroupLevels(1, 6), 0);
+        EXPECT_EQ(next->mem->GroupLevels(5, 6), 90);
+    }
+    m.GroupLevels(5, 6) = 0; // stored empty
+    run->session->AppendShowSection(6, "group");
+    auto next = start();
+    next->session->RestoreSession();
+    EXPECT_EQ(next->mem->GroupLevels(5, 6), 0);
+    EXPECT_EQ(next->mem->GroupLevels(1, 6), 0);
+}
+
+TEST_F(SessionFixture, FirstStartHasIdentityPatchesAndFullGrandMaster)
+{
+    auto run = start();
+    run->mem->GrandMaster = 0;
+    run->session->RestoreSession();
+    const ShowMemory& m = *run->mem;
+    for (long i : {1L, 200L, 512L}) {
+        EXPECT_EQ(m.PatchChannel[i], i);
+        EXPECT_EQ(m.PatchLevel[i], 100);
+        EXPECT_EQ(m.Patch1Channel[i], i);
+        EXPECT_EQ(m.Patch2Level[i], 100);
+    }
+    EXPECT_EQ(m.PatchChannel[513], 0); // beyond the channels in use
+    EXPECT_EQ(m.GrandMaster, 100);
+}
+
+TEST_F(SessionFixture, LevelsOfTheLastRunComeBackOnStage)
+{
+    auto run = start();
+    run->session->WriteConfig();
+    run->mem->GrandMaster = 70;
+    run->mem->OutputLayer[10] = 200;
+    run->mem->GroupLayer[11] = 50;
+    run->session->ShutDown();
+
+    auto next = start();
+    next->session->RestoreSession();
+    EXPECT_EQ(next->mem->GrandMaster, 70);
+    EXPECT_EQ(next->mem->PresetA[10], 200);
+    EXPECT_EQ(next->mem->OutputLayer[10], 200);
+    EXPECT_EQ(next->mem->GroupLayer[11], 50);
+    EXPECT_EQ(next->mem->OutputLayer[0], 0);
+    EXPECT_EQ(next->mem->CueNumbers[0], 0);
+}
+
+TEST_F(SessionFixture, FailedWritesAreToldAndKeepTheOldFiles)
+{
+    auto run = start();
+    run->session->WriteConfig();
+    const std::string before = app.read("stagora.asc");
+    std::filesystem::remove(app.file("STAGORA.CFG"));
+    std::filesystem::create_directory(app.file("STAGORA.CFG")); // cannot be replaced
+    std::filesystem::create_directory(app.file("mem0.bak"));
+    run->recordCue(1, 1, 1);
+    EXPECT_FALSE(run->session->WriteConfig());
+    int ended = 0;
+    run->session->EndProcess = [&ended] { ++ended; };
+    run->session->ShutDown();
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(run->prompts.log.size(), 1u);
+    EXPECT_NE(run->prompts.log[0].text.find("mem0.bak"), std::string::npos);
+    EXPECT_NE(run->prompts.log[0].text.find("STAGORA.CFG"), std::string::npos);
+    // The settings could not be written, so the autosave was not rewritten
+    // (only the recorded cue's section was appended to it).
+    EXPECT_EQ(app.read("stagora.asc").rfind(before, 0), 0u);
+}
+
+TEST_F(SessionFixture, MessagesFollowTheConfiguredLanguage)
+{
+    for (const char* name : {"STAGORAE.MSG", "STAGORAI.MSG"}) {
+        std::ifstream in(std::string(STAGORA_DATA) + "/" + name, std::ios::binary);
+        app.write(name, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    }
+    auto run = start();
+    run->mem->Language = 2;
+    run->session->WriteConfig();
+    auto next = start();
+    next->session->LoadMessages();
+    EXPECT_EQ(next->mem->Messages[26], "Warning");
+    next->session->ReadConfig();
+    next->session->LoadMessagesForConfiguredLanguage();
+    EXPECT_EQ(next->mem->Messages[26], "Attenzione");
+}
+
+} // namespace
+} // namespace stagora
