@@ -192,14 +192,14 @@ struct ShowMemory {
     // ---- Crossfade state (shared with the multimedia-timer thread) ----
     std::atomic<int> CrossfadeState{-1};
     std::atomic<long> CrossfadeStep{0};
-    long CrossfadeTotalSteps = 0;
-    long CrossfadeInSteps = 0, CrossfadeOutSteps = 0;
+    std::atomic<long> CrossfadeTotalSteps{0};
+    std::atomic<long> CrossfadeInSteps{0}, CrossfadeOutSteps{0};
     long CrossfadeSeconds = 0;
-    double CrossfadeInFraction = 0, CrossfadeOutFraction = 0;
+    std::atomic<double> CrossfadeInFraction{0}, CrossfadeOutFraction{0};
     double CrossfadeStartTime = 0;
     double CrossfadePauseStart = 0;
     double CrossfadePausedTime = 0;
-    long CrossfadePaused = 0;
+    std::atomic<long> CrossfadePaused{0};
     int CrossfadeBreak = 0;
     int NoLightCrossfade = 0;
     float FollowOnStart = 0;
@@ -209,6 +209,8 @@ struct ShowMemory {
     std::atomic<int> ChasersActive{0};
     std::atomic<int> MergeInStepTimer{0};
     std::atomic<int> InterfaceErrorSeen{0};
+    // An effect of a group waits to be applied; cleared when a cue's effects load.
+    int GroupMacroPending = 0;
 
     // ---- Configuration settings (STAGORA.CFG lines 1..48, in order) ----
     int IncludeGroupsInCues = 0;
