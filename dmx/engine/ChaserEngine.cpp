@@ -1,0 +1,486 @@
+#include "dmx/engine/ChaserEngine.h"
+
+#include "dmx/engine/ChaserLevels.h"
+#include "dmx/engine/CrossfadeViews.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/EngineCommandsText.h"
+#include "dmx/engine/Output.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+
+#include <cmath>
+#include <limits>
+
+namespace stagora {
+
+ChaserEngine::ChaserEngine(ShowMemory& mem, Clock& clock, Rng& rng, Output& output, CommandRunner& runner,
+                           Prompts& prompts, ConsoleViews& views)
+    : mem_(mem), clock_(clock), rng_(rng), output_(output), runner_(runner), prompts_(prompts), views_(views),
+      cachedLink_(new std::atomic<double>[std::size_t(kMaxCueIndex + 1)])
+{
+    for (long k = 0; k <= kMaxCueIndex; ++k)
+        cachedLink_[std::size_t(k)] = 0.0;
+    for (auto& v : cachedInterval_)
+        v = 0.0;
+    for (auto& v : cachedFromCue_)
+        v = 0.0;
+}
+
+// ---- Settings read by the step ----
+
+double ChaserEngine::intervalValue(int n, bool cached) const
+{
+    if (cached)
+        return (n >= 1 && n <= 8) ? cachedInterval_[std::size_t(n)].load() : 0.0;
+    return LeadingNumber(mem_.ChaserInterval[n]);
+}
+
+double ChaserEngine::fromCueValue(int n, bool cached) const
+{
+    if (cached)
+        return (n >= 1 && n <= 8) ? cachedFromCue_[std::size_t(n)].load() : 0.0;
+    return LeadingNumber(mem_.ChaserFromCue[n]);
+}
+
+double ChaserEngine::linkTarget(int k, bool cached) const
+{
+    if (cached)
+        return (k >= 0 && k <= kMaxCueIndex) ? cachedLink_[std::size_t(k)].load() : 0.0;
+    return LeadingNumber(static_cast<const ShowMemory&>(mem_).CueStrings(2, k));
+}
+
+void ChaserEngine::RefreshStepCache()
+{
+    for (int n = 1; n <= 8; ++n) {
+        cachedInterval_[std::size_t(n)] = intervalValue(n, false);
+        cachedFromCue_[std::size_t(n)] = fromCueValue(n, false);
+    }
+    const int count = std::min<int>(mem_.CueCount, kMaxCueIndex);
+    for (int k = 1; k <= count; ++k)
+        cachedLink_[std::size_t(k)] = linkTarget(k, false);
+}
+
+// ---- One chaser step, both engines ----
+
+int ChaserEngine::chooseNext(int n, bool snap, bool cached)
+{
+    const int p = mem_.ChaserCurrentCue[n];
+    const int count = mem_.CueCount;
+    auto held = [&] {
+        return mem_.ChaserHoldOnFollowOn != 0 && mem_.CueFollowOn[p] >= 0 && mem_.CueHoldFlags[p] < 1;
+    };
+    if (mem_.ChaserCueRandom[n] == 1) {
+        // A start cue missing from the store starts the range at the first cue.
+        int s = CueIndexOfNumber(mem_, fromCueValue(n, cached));
+        if (s == 0)
+            s = 1;
+        int e = count;
+        for (int k = s; k <= count; ++k)
+            if (linkTarget(k, cached) > 0) {
+                e = k;
+                break;
+            }
+        return s + int(RoundHalfEven(rng_.next() * (e - s)));
+    }
+    const double target = linkTarget(p, cached);
+    const int linked = (snap || target != 0) ? CueIndexOfNumber(mem_, target) : 0;
+    if (linked > 0 || p < count) {
+        if (held()) {
+            mem_.CueHoldFlags[p] = 1;
+            return p;
+        }
+        mem_.CueHoldFlags[p] = 0;
+        if (linked > 0)
+            return linked;
+        if (snap) {
+            const bool first = mem_.ChaserFirstStep[n] == -1;
+            mem_.ChaserFirstStep[n] = 0;
+            if (first)
+                return p;
+        }
+        return p + 1;
+    }
+    if (p == count) {
+        const int start = CueIndexOfNumber(mem_, fromCueValue(n, cached));
+        return start > 0 ? start : 1;
+    }
+    return p;
+}
+
+void ChaserEngine::copyCueToLayer(int n, int k)
+{
+    auto& layer = mem_.ChaserLayers[std::size_t(n)];
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        layer[ch] = mem_.CueLevels(ch, k);
+}
+
+void ChaserEngine::writeFadeLevels(int n, int from, int to, long step, long steps)
+{
+    WriteChaserFade(mem_, mem_.ChaserLayers[std::size_t(n)], mem_.CueLevels.row(from), mem_.CueLevels.row(to), step,
+                    steps);
+}
+
+bool ChaserEngine::runCueCommandAndCheckStop(int k)
+{
+    if (mem_.ChaserSendCommand != 1)
+        return false;
+    runner_.RunCommand(mem_.CueStrings(1, k), CommandOrigin::Cue);
+    return ChaserStopRequested == -1;
+}
+
+double ChaserEngine::snapWait(int n, int p, double interval)
+{
+    if (mem_.ChaserTimeRandom[n] == 1)
+        return rng_.next() * interval;
+    if (mem_.CueHoldFlags[p] == 1)
+        return mem_.CueFollowOn[p];
+    return interval;
+}
+
+double ChaserEngine::fadeTime(int n, int p, int q)
+{
+    if (mem_.ChaserTimeRandom[n] == 1)
+        return rng_.next() * mem_.CueTimes(1, q) + 0.05;
+    if (mem_.CueHoldFlags[p] == 1)
+        return mem_.CueFollowOn[q];
+    return mem_.CueTimes(1, q);
+}
+
+ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
+{
+    double e = now - mem_.ChaserLastStepTime[n];
+    if (e < -1)
+        e += 86400;
+    const int p = mem_.ChaserCurrentCue[n];
+    const double interval = intervalValue(n, false);
+    if (interval > 0) {
+        if (e < snapWait(n, p, interval))
+            return TickResult::Next;
+        mem_.ChaserLastStepTime[n] = now;
+        mem_.ChaserElapsedMs[n] = 0;
+        if (runCueCommandAndCheckStop(p))
+            return TickResult::EndTick;
+        const int next = chooseNext(n, true, false);
+        mem_.ChaserCurrentCue[n] = Integer(next);
+        copyCueToLayer(n, next);
+        output_.SendOutput();
+        return TickResult::Next;
+    }
+
+    if (mem_.ChaserFadeStep[n] == 0) {
+        mem_.ChaserLastStepTime[n] = now;
+        mem_.ChaserElapsedMs[n] = 0;
+        const int q = chooseNext(n, false, false);
+        mem_.ChaserNextCue[n] = Integer(q);
+        const double fade = fadeTime(n, p, q);
+        if (runCueCommandAndCheckStop(p))
+            return TickResult::EndTick;
+        const long long steps = RoundHalfEven(fade * mem_.ChaserTicksPerSecond);
+        if (steps <= 0) {
+            // A fade too short for one step is a snap; the chasers after this
+            // one are still served at this tick.
+            copyCueToLayer(n, q);
+            mem_.ChaserCurrentCue[n] = Integer(q);
+            return TickResult::Next;
+        }
+        mem_.ChaserFadeSteps[n] = Long(std::min<long long>(steps, std::numeric_limits<Long>::max()));
+        mem_.ChaserFadeStep[n] = 1;
+        return TickResult::Next;
+    }
+
+    long k = mem_.ChaserFadeStep[n];
+    const long steps = mem_.ChaserFadeSteps[n];
+    const double tick = mem_.ChaserTickSeconds;
+    const double due = k * tick;
+    if (e < due)
+        return TickResult::Next;
+    if (e - due > tick)
+        k = long(std::min<long long>(k + RoundHalfEven((e - due) / tick), steps));
+    writeFadeLevels(n, p, mem_.ChaserNextCue[n], k, steps);
+    ++k;
+    if (k > steps) {
+        mem_.ChaserFadeStep[n] = 0;
+        mem_.ChaserCurrentCue[n] = mem_.ChaserNextCue[n];
+    } else {
+        mem_.ChaserFadeStep[n] = Long(k);
+    }
+    return TickResult::Next;
+}
+
+void ChaserEngine::ChaserEngineTick()
+{
+    if (!Timer3Enabled)
+        return;
+    ChaserStopRequested = 0;
+    bool anyRunning = false;
+    const double now = clock_.monotonicSeconds();
+    for (int n = 1; n <= 8; ++n) {
+        if (mem_.ChaserRunning[n] != -1)
+            continue;
+        anyRunning = true;
+        const TickResult r = formStep(n, now);
+        if (r == TickResult::EndTick)
+            return;
+    }
+    if (anyRunning)
+        output_.SendOutput();
+}
+
+long ChaserEngine::playbackStep(int n)
+{
+    const int p = mem_.ChaserCurrentCue[n];
+    const double interval = intervalValue(n, true);
+    if (interval > 0) {
+        if (mem_.ChaserElapsedMs[n] < RoundHalfEven(snapWait(n, p, interval) * 1000))
+            return 0;
+        mem_.ChaserElapsedMs[n] = 0;
+        const int next = chooseNext(n, true, true);
+        mem_.ChaserCurrentCue[n] = Integer(next);
+        copyCueToLayer(n, next);
+        return 2;
+    }
+    if (mem_.ChaserFadeStep[n] == 0) {
+        const int q = chooseNext(n, false, true);
+        mem_.ChaserNextCue[n] = Integer(q);
+        const double fade = fadeTime(n, p, q);
+        const long long steps = RoundHalfEven(fade * mem_.CrossfadeStepsPerSecond);
+        if (steps <= 0) {
+            copyCueToLayer(n, q);
+            mem_.ChaserCurrentCue[n] = Integer(q);
+            return 2;
+        }
+        mem_.ChaserFadeSteps[n] = Long(std::min<long long>(steps, std::numeric_limits<Long>::max()));
+        mem_.ChaserFadeStep[n] = 1;
+        return 0;
+    }
+    const long k = mem_.ChaserFadeStep[n];
+    const long steps = mem_.ChaserFadeSteps[n];
+    writeFadeLevels(n, p, mem_.ChaserNextCue[n], std::min(k, steps), steps);
+    if (k + 1 > steps) {
+        mem_.ChaserFadeStep[n] = 0;
+        mem_.ChaserCurrentCue[n] = mem_.ChaserNextCue[n];
+    } else {
+        mem_.ChaserFadeStep[n] = Long(k + 1);
+    }
+    return 2;
+}
+
+long ChaserEngine::StepChasersForPlayback()
+{
+    std::lock_guard lock(recordMutex_);
+    long work = 0;
+    mem_.ChasersActive = 0;
+    for (int n = 1; n <= 8; ++n) {
+        if (mem_.ChaserRunning[n] != -1)
+            continue;
+        mem_.ChaserElapsedMs[n] = mem_.ChaserElapsedMs[n] + mem_.EngineTimerInterval;
+        mem_.ChasersActive = -1;
+        work += playbackStep(n);
+    }
+    return work;
+}
+
+// ---- Start, stop, release, manual step ----
+
+void ChaserEngine::primeLayer(int n)
+{
+    LevelLayer* layer = nullptr;
+    if (n >= 1 && n <= 8)
+        layer = &mem_.ChaserLayers[std::size_t(n)];
+    else if (n == 9)
+        layer = &mem_.ExternalLayer;
+    if (!layer)
+        return;
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
+        const Long type = mem_.DimmerType[ch];
+        (*layer)[ch] = (type >= 20 && type <= 59) ? mem_.OutputLayer[ch] : 0;
+    }
+}
+
+void ChaserEngine::PrimeLayerWithLtp(int n)
+{
+    {
+        std::lock_guard lock(recordMutex_);
+        primeLayer(n);
+    }
+    output_.SendOutput();
+}
+
+void ChaserEngine::startChaser(int n)
+{
+    mem_.ChaserFirstStep[n] = -1;
+    mem_.ChaserFadeStep[n] = 0;
+    const int start = CueIndexOfNumber(mem_, fromCueValue(n, false));
+    if (start > 0)
+        mem_.ChaserCurrentCue[n] = Integer(start);
+    mem_.ChaserElapsedMs[n] = Long(RoundHalfEven(intervalValue(n, false) * 1000 - mem_.EngineTimerInterval));
+    if (mem_.ChaserHoldOnFollowOn == 1)
+        mem_.CueHoldFlags[mem_.ChaserCurrentCue[n]] = 1;
+    mem_.ChaserRunning[n] = -1;
+}
+
+void ChaserEngine::ToggleChaser(int n)
+{
+    if (n < 1 || n > 8)
+        return;
+    if (RadioMode && mem_.ChaserRunning[n] == 0)
+        StopAndClearAllChasers();
+    if (LeadingNumber(mem_.ChaserFromCue[n]) == 0)
+        return;
+    RefreshStepCache();
+    if (buttonStop_[std::size_t(n)]) {
+        buttonStop_[std::size_t(n)] = false;
+        {
+            std::lock_guard lock(recordMutex_);
+            primeLayer(n);
+            mem_.ChaserRunning[n] = 0;
+        }
+        output_.SendOutput();
+        mem_.ChasersActive = 0;
+        views_.ShowChaserRunning(n, false);
+        return;
+    }
+    buttonStop_[std::size_t(n)] = true;
+    {
+        std::lock_guard lock(recordMutex_);
+        startChaser(n);
+    }
+    views_.ShowChaserRunning(n, true);
+}
+
+void ChaserEngine::StopAndClearAllChasers()
+{
+    {
+        std::lock_guard lock(recordMutex_);
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            if (mem_.DimmerType[ch] > 40)
+                for (int n = 1; n <= 8; ++n)
+                    mem_.ChaserLayers[std::size_t(n)][ch] = 1;
+    }
+    output_.SendOutput();
+    {
+        std::lock_guard lock(recordMutex_);
+        for (int n = 1; n <= 8; ++n) {
+            mem_.ChaserLayers[std::size_t(n)].clear();
+            mem_.ChaserRunning[n] = 0;
+        }
+    }
+    output_.SendOutput();
+    for (int n = 1; n <= 8; ++n) {
+        buttonStop_[std::size_t(n)] = false;
+        views_.ShowChaserRunning(n, false);
+    }
+}
+
+void ChaserEngine::StepChaser(int n)
+{
+    if (mem_.ChaserRunning[n] == -1) {
+        const int p = mem_.ChaserCurrentCue[n];
+        if (mem_.ChaserSendCommand == 1)
+            runner_.RunCommand(mem_.CueStrings(1, p), CommandOrigin::Cue);
+        std::lock_guard lock(recordMutex_);
+        const int cur = mem_.ChaserCurrentCue[n];
+        const int linked = CueIndexOfNumber(mem_, linkTarget(cur, false));
+        int next = cur;
+        if (linked > 0)
+            next = linked;
+        else if (cur < mem_.CueCount)
+            next = cur + 1;
+        else if (cur == mem_.CueCount) {
+            const int start = CueIndexOfNumber(mem_, fromCueValue(n, false));
+            next = start > 0 ? start : 1;
+        }
+        mem_.ChaserCurrentCue[n] = Integer(next);
+        copyCueToLayer(n, next);
+    }
+    output_.SendOutput();
+}
+
+// ---- CHA ----
+
+void ChaserEngine::outOfRange() { prompts_.messageBox("Chaser out of range", "", MsgButtons::Ok, MsgIcon::None); }
+
+void ChaserEngine::RunCHA(const std::string& line)
+{
+    mem_.CommandLine = line;
+    DriveChaserFromCommand();
+}
+
+void ChaserEngine::DriveChaserFromCommand()
+{
+    const std::string t = TrimBlanks(mem_.CommandLine);
+    const double digit = LeadingNumber(MidText(t, 7, 1));
+    const int n = (digit >= 1 && digit <= 8) ? int(digit) : 0;
+    const std::string sub = ToUpperAscii(MidText(t, 9, 3));
+    const std::string arg = ToUpperAscii(MidText(t, 13, 7));
+
+    if (sub == "ON") {
+        for (int c = 1; c <= 8; ++c)
+            if ((n == 0 || c == n) && mem_.ChaserRunning[c] != -1)
+                ToggleChaser(c);
+    } else if (sub == "OFF") {
+        if (n == 0) {
+            for (int c = 1; c <= 8; ++c)
+                if (mem_.ChaserRunning[c] == -1)
+                    ToggleChaser(c);
+            ChaserStopRequested = -1;
+        } else if (mem_.ChaserRunning[n] == -1) {
+            ToggleChaser(n);
+            ChaserStopRequested = -1;
+        }
+    } else if (sub == "TOG") {
+        for (int c = 1; c <= 8; ++c)
+            if (n == 0 || c == n)
+                ToggleChaser(c);
+    } else if (sub == "REL") {
+        PrimeLayerWithLtp(n);
+        if (n == 0) {
+            outOfRange();
+            return;
+        }
+        RefreshStepCache();
+        buttonStop_[std::size_t(n)] = true;
+        {
+            std::lock_guard lock(recordMutex_);
+            mem_.ChaserElapsedMs[n] = 0;
+            mem_.ChaserFadeStep[n] = 0;
+            const int start = CueIndexOfNumber(mem_, fromCueValue(n, false));
+            if (start > 0)
+                mem_.ChaserCurrentCue[n] = Integer(start);
+            mem_.ChaserElapsedMs[n] =
+                Long(RoundHalfEven(intervalValue(n, false) * 1000 - mem_.EngineTimerInterval));
+            mem_.ChaserRunning[n] = -1;
+        }
+        views_.ShowChaserRunning(n, true);
+    } else if (sub == "CUE" || sub == "INT" || sub == "RTI" || sub == "RCU") {
+        std::string value = arg;
+        if (sub == "CUE") {
+            CommaToPeriod(value);
+            if (CueIndexOfNumber(mem_, LeadingNumber(value)) > 0) {
+                if (n == 0)
+                    return outOfRange();
+                mem_.ChaserFromCue[n] = value;
+            }
+        } else if (sub == "INT") {
+            const double v = LeadingNumber(value);
+            if (v > 0 && v < 60000) {
+                if (n == 0)
+                    return outOfRange();
+                // Always with ".": every reader of the interval takes only the period.
+                mem_.ChaserInterval[n] = PlainForm(v);
+            }
+        } else if (n != 0) {
+            const long long v = RoundHalfEven(LeadingNumber(value));
+            if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max())
+                return outOfRange();
+            (sub == "RTI" ? mem_.ChaserTimeRandom : mem_.ChaserCueRandom)[n] = Integer(v);
+        }
+        RefreshStepCache();
+        views_.RefreshChaserForm();
+    } else if (sub == "STE") {
+        if (n != 0)
+            StepChaser(n);
+    }
+}
+
+} // namespace stagora

@@ -1,0 +1,447 @@
+#include "dmx/engine/CrossfadeEngine.h"
+
+#include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/CrossfadeViews.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/EngineCommands.h"
+#include "dmx/engine/Output.h"
+#include "dmx/engine/PlaybackStep.h"
+#include "dmx/engine/PlaybackStepTimer.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/TextUtil.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace stagora {
+
+namespace {
+constexpr const char* kInvalidDuringCrossfade = "Invalid operation during crossfade, Stop crossfade and try again";
+
+std::string OneDecimal(double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", v);
+    return buffer;
+}
+
+// Link text: target, "L", repeat count. Each L ends a token (a lower-case l
+// stays at its end); leading blanks of a token are dropped.
+void SplitLinkText(ShowMemory& mem, const std::string& text)
+{
+    mem.CommandTokens.clear();
+    int t = 0;
+    std::string token;
+    auto close = [&] {
+        mem.CommandTokens[t++] = token;
+        token.clear();
+    };
+    for (char c : text) {
+        if (c == 'L') {
+            close();
+        } else if (c == 'l') {
+            token += c;
+            close();
+        } else if (!(c == ' ' && token.empty())) {
+            token += c;
+        }
+    }
+    if (!token.empty())
+        close();
+}
+} // namespace
+
+const char* GoCaptionText(GoCaption caption)
+{
+    switch (caption) {
+    case GoCaption::Fading:
+        return "&Fading";
+    case GoCaption::Go:
+        return "&Go";
+    case GoCaption::Pause:
+        return "&Pause";
+    default:
+        return "Cross&fade";
+    }
+}
+
+CrossfadeEngine::CrossfadeEngine(ShowMemory& mem, Clock& clock, Output& output, CommandRunner& runner,
+                                 Prompts& prompts, StatusPanels& status, ConsoleViews& views, CueStore& cues,
+                                 PlaybackStepEngine& step, StepTimer& stepTimer, FirstInstanceLink* firstInstance)
+    : mem_(mem), clock_(clock), output_(output), runner_(runner), prompts_(prompts), status_(status), views_(views),
+      cues_(cues), step_(step), stepTimer_(stepTimer), firstInstance_(firstInstance)
+{
+}
+
+void CrossfadeEngine::setCaption(GoCaption caption)
+{
+    caption_ = caption;
+    const bool idle = caption == GoCaption::Crossfade;
+    views_.ShowGoButton(GoCaptionText(caption), idle ? 975 : 380);
+}
+
+double CrossfadeEngine::elapsedSinceStart() const { return clock_.monotonicSeconds() - mem_.CrossfadeStartTime; }
+
+void CrossfadeEngine::GoCrossfade() { StartCrossfade(); }
+
+void CrossfadeEngine::StartCrossfade()
+{
+    views_.SetMediaSyncTimer(false);
+    views_.ShowManualCrossfader(false, -1);
+    views_.HideMovingLightWindow();
+
+    if (cues_.Combo2().selected < 0) {
+        if (mem_.CueCount > 0)
+            cues_.SelectNextCueEntry(0);
+        return;
+    }
+    if (mem_.MacroRunning != -1) {
+        if (caption_ == GoCaption::Fading) {
+            if (mem_.PauseOnDoubleGo == 0)
+                return;
+            setCaption(GoCaption::Go);
+            mem_.CrossfadePauseStart = clock_.monotonicSeconds();
+            mem_.CrossfadePaused = 1;
+            return;
+        }
+        if (caption_ == GoCaption::Go) {
+            setCaption(GoCaption::Pause);
+            mem_.CrossfadeStartTime += mem_.CrossfadePausedTime;
+            mem_.CrossfadePaused = 0;
+            return;
+        }
+    }
+    setCaption(GoCaption::Fading);
+    views_.ShowCrossfadeControls(true);
+    if (mem_.SlaveMode == 1)
+        return;
+
+    const int cue = cues_.Combo2().selected + 1;
+    mem_.CurrentCue = cue;
+    status_.setText(1, "");
+    status_.setText(2, "");
+    status_.setText(1, "Crossfade with Cue No. " + StrForm(mem_.CueNumbers[cue]) + "  " + mem_.CueTexts[cue]);
+
+    if (cue > 0) {
+        if (mem_.SyncType == 15) {
+            ++CrossfadeUnitCount;
+            if (mem_.CrossfadesPerUnit == 0)
+                mem_.CrossfadesPerUnit = 1;
+            if (CrossfadeUnitCount % mem_.CrossfadesPerUnit == 0) {
+                ++mem_.CrossfadeCounter;
+                CrossfadeUnitCount = 0;
+            }
+            ShowNumberWithCues(mem_, output_, views_, PlainForm(double(mem_.CrossfadeCounter)));
+        }
+        runner_.RunCommand(mem_.CueStrings(1, cue), CommandOrigin::Cue);
+        if (mem_.SyncType == 10)
+            views_.SendGoControlChange();
+    }
+    mem_.FollowOnCancelled = 0;
+    mem_.CrossfadeStartTime = clock_.monotonicSeconds();
+
+    if (IsNoLightText(mem_.CueTexts[cue])) {
+        mem_.NoLightCrossfade = -1;
+        EndCrossfade();
+        return;
+    }
+    if (cue > mem_.CueCount)
+        return;
+    if (mem_.FirstInstanceWindow >= 1 && firstInstance_)
+        firstInstance_->SendText(mem_.FirstInstanceWindow, "Cue " + StrForm(mem_.CueNumbers[cue]));
+    cues_.ApplyCueEffects();
+
+    // A new crossfade starts from its first step, also when one is under way;
+    // the step timer's thread sees no steps until the slots are filled.
+    mem_.CrossfadeTotalSteps = 0;
+    mem_.CrossfadeStep = 0;
+    mem_.CrossfadeState = 1;
+    mem_.CrossfadeBreak = 0;
+
+    const long count = mem_.ChannelCount;
+    for (long i = 1; i <= count; ++i) {
+        mem_.CueLevels(i, -1) = Integer(mem_.PresetB[i]);
+        mem_.CueLevels(i, 0) = Integer(mem_.PresetA[i]);
+        mem_.OutputLayer[i] = mem_.PresetA[i];
+        const Long type = mem_.DimmerType[i] % 10;
+        if (type == 2) {
+            mem_.PairLevels(i, -1) = mem_.PresetB[i] * 256 + mem_.PresetB[i + 1];
+            mem_.PairLevels(i, 0) = mem_.PresetA[i] * 256 + mem_.PresetA[i + 1];
+        }
+        if (type == 4)
+            mem_.CueLevels(i, 0) = Integer(mem_.PresetB[i]);
+    }
+
+    const double in = mem_.CueTimes(1, cue);
+    const double out = mem_.CueTimes(2, cue);
+    const long outSteps = long(RoundHalfEven(out * mem_.CrossfadeStepsPerSecond));
+    const long inSteps = long(RoundHalfEven(in * mem_.CrossfadeStepsPerSecond));
+    mem_.CrossfadeOutSteps = outSteps;
+    mem_.CrossfadeInSteps = inSteps;
+    long total;
+    if (out > in) {
+        mem_.CrossfadeSeconds = long(RoundHalfEven(out));
+        total = outSteps;
+    } else {
+        mem_.CrossfadeSeconds = long(RoundHalfEven(in));
+        total = inSteps;
+    }
+
+    // Times too short for one step are a cut: otherwise no step would ever
+    // end the crossfade.
+    if ((in == 0 && out == 0) || total <= 0) {
+        for (long i = 1; i <= count; ++i)
+            mem_.OutputLayer[i] = mem_.CueLevels(i, -1);
+        output_.SendOutput();
+        mem_.CrossfadeStep = 1;
+        mem_.CrossfadeTotalSteps = 1;
+        timer1On_ = true;
+        return;
+    }
+    mem_.CrossfadeTotalSteps = total;
+    timer1On_ = true;
+    if (mem_.MmTimerEngine != 0)
+        return;
+    timer1On_ = false;
+    loopActive_ = true;
+    InternalEngineTick();
+}
+
+double CrossfadeEngine::SecondsUntilNextStep() const
+{
+    if (!loopActive_ || mem_.CrossfadePaused == 1)
+        return 0;
+    const double due = double(mem_.CrossfadeStep) * mem_.CrossfadeStepPeriod - elapsedSinceStart();
+    return due > 0 ? due : 0;
+}
+
+void CrossfadeEngine::InternalEngineTick()
+{
+    if (!loopActive_)
+        return;
+    auto leave = [&] {
+        loopActive_ = false;
+        timer1On_ = true;
+    };
+    if (mem_.CrossfadeState == -1)
+        return leave();
+    if (mem_.CrossfadePaused == 1) {
+        double paused = clock_.monotonicSeconds() - mem_.CrossfadePauseStart;
+        if (paused < 0)
+            paused += 86400;
+        mem_.CrossfadePausedTime = paused;
+        return;
+    }
+    while (mem_.CrossfadeStep < mem_.CrossfadeTotalSteps) {
+        const double e = elapsedSinceStart();
+        if (!(e > double(mem_.CrossfadeStep) * mem_.CrossfadeStepPeriod))
+            return;
+        const long before = mem_.CrossfadeStep;
+        step_.PlaybackStep();
+        if (mem_.CrossfadeStep == before)
+            return; // the step is held (paused, or a step runs elsewhere): try at the next tick
+        if (mem_.CrossfadeStep % 5 == 0)
+            showProgress(e);
+        if (mem_.CrossfadeState == -1)
+            break;
+    }
+    leave();
+}
+
+void CrossfadeEngine::showProgress(double elapsed)
+{
+    const long stepNow = mem_.CrossfadeStep;
+    const long total = mem_.CrossfadeTotalSteps;
+    if (total <= 0)
+        return;
+    const double done = double(stepNow) / double(total) * 100;
+    const long long p = RoundHalfEven(done);
+    views_.ShowManualCrossfader(false, (p >= 0 && p <= 100) ? int(p) : -1);
+    views_.ShowGauges(int(std::floor((1 - mem_.CrossfadeOutFraction) * 100)),
+                      int(std::floor(mem_.CrossfadeInFraction * 100)));
+    views_.ShowOutputOnPresetAFaders();
+    status_.setText(2, StrForm(std::floor(double(mem_.CrossfadeSeconds) - elapsed)) + " Sec. CROSSFADE " +
+                           StrForm(std::floor(done)) + " % Done");
+}
+
+void CrossfadeEngine::followLink()
+{
+    const std::string link = mem_.CueStrings(2, mem_.CurrentCue);
+    if (!(LeadingNumber(link) > 0))
+        return;
+    SplitLinkText(mem_, link);
+    const double target = LeadingNumber(mem_.CommandTokens[0]);
+    const double repeat = LeadingNumber(mem_.CommandTokens[1]);
+    bool follow = true;
+    if (repeat > 0 && repeat < LinkRepeatCount + 2) {
+        follow = false;
+        LinkRepeatCount = -1;
+    }
+    if (repeat > 0)
+        ++LinkRepeatCount;
+    if (!follow)
+        return;
+    const int index = CueIndexOfNumber(mem_, target);
+    if (index > 0)
+        cues_.SelectNextCueEntry(index - 1);
+}
+
+void CrossfadeEngine::EndCrossfade()
+{
+    mem_.CrossfadeTotalSteps = 0;
+    mem_.CrossfadeStep = 0;
+    for (long i = 1; i <= mem_.ChannelCount; ++i)
+        mem_.PresetA[i] = mem_.OutputLayer[i];
+    setCaption(GoCaption::Crossfade);
+    views_.ShowCrossfadeControls(false);
+
+    if (mem_.CrossfadeBreak == 0) {
+        cues_.SelectPresetAEntry(mem_.CurrentCue - 1);
+        if (mem_.CurrentCue < mem_.CueCount)
+            cues_.SelectNextCueEntry(mem_.CurrentCue);
+        else if (mem_.RestartAtLastCue == 1 && mem_.CueCount > 0)
+            cues_.SelectNextCueEntry(0);
+    }
+    followLink();
+
+    views_.ShowGauges(100, 0);
+    mem_.CrossfadeState = -1;
+    mem_.NoLightCrossfade = 0;
+    mem_.CrossfadePaused = 0;
+
+    if (mem_.CueFollowOn[mem_.CurrentCue] > -1 && mem_.FollowOnCancelled == 0) {
+        const float now = float(clock_.secondsSinceMidnight());
+        mem_.FollowOnStart = now > 0 ? now : 0.001f; // 0 would mean "no wait"
+        followOnStart_ = clock_.monotonicSeconds();
+    } else {
+        views_.livellogr();
+    }
+    switch (mem_.SyncType % 100) {
+    case 3: case 7: case 8: case 9: case 13: case 18: case 20: case 21: case 22: case 23:
+        views_.SetMediaSyncTimer(true);
+        break;
+    default:
+        break;
+    }
+    views_.ShowManualCrossfader(true, 0);
+    views_.RefreshMovingLightWindow();
+}
+
+void CrossfadeEngine::Timer1Tick()
+{
+    if (!timer1On_)
+        return;
+    if (mem_.FollowOnStart > 0 && mem_.FollowOnCancelled == 0) {
+        const double wait = mem_.CueFollowOn[mem_.CurrentCue];
+        const double passed = clock_.monotonicSeconds() - followOnStart_;
+        const int next = cues_.Combo2().selected + 1;
+        status_.setText(1, "Waiting " + OneDecimal(wait - passed) + " seconds to Follow-On with Cue No. " +
+                               PlainForm(mem_.CueNumbers[next]));
+        status_.setText(2, "Press ESC, or click this panel to exit");
+        if (passed >= wait) {
+            mem_.FollowOnStart = 0;
+            GoCrossfade();
+        }
+    }
+    if (mem_.CrossfadeState >= 0 && mem_.CrossfadeStep > 0)
+        showProgress(elapsedSinceStart());
+    if (mem_.InterfaceErrorSeen == 1)
+        status_.setText(1, "Warning! Verify the connection of your hardware");
+    if (mem_.CrossfadeStep > 0 && mem_.CrossfadeStep == mem_.CrossfadeTotalSteps)
+        EndCrossfade();
+    if (mem_.ChasersActive == -1)
+        views_.livellogrB();
+    if (mem_.StepTimerId > 0)
+        step_.chasers().RefreshStepCache();
+}
+
+void CrossfadeEngine::CrossfadeControl(int button)
+{
+    switch (button) {
+    case 1: {
+        const long moved = mem_.CrossfadeStep + long(RoundHalfEven(0.5 * mem_.CrossfadeStepsPerSecond));
+        if (moved < mem_.CrossfadeTotalSteps) {
+            mem_.CrossfadeStep = moved;
+            mem_.CrossfadeStartTime -= 0.5;
+        }
+        break;
+    }
+    case 2: {
+        const long moved = mem_.CrossfadeStep - long(RoundHalfEven(0.2 * mem_.CrossfadeStepsPerSecond));
+        if (moved > 0) {
+            mem_.CrossfadeStep = moved;
+            mem_.CrossfadeStartTime += 0.2;
+        }
+        break;
+    }
+    case 3:
+        mem_.CrossfadeBreak = -1;
+        EndCrossfade();
+        break;
+    case 4:
+        for (long i = 1; i <= mem_.ChannelCount; ++i)
+            mem_.PresetA[i] = mem_.CueLevels(i, -1);
+        output_.SendOutput();
+        mem_.CrossfadeBreak = 0;
+        EndCrossfade();
+        break;
+    case 5:
+        if (caption_ == GoCaption::Fading) {
+            setCaption(GoCaption::Go);
+            mem_.CrossfadePauseStart = clock_.monotonicSeconds();
+            mem_.CrossfadePaused = 1;
+        } else if (caption_ == GoCaption::Go) {
+            setCaption(GoCaption::Pause);
+            mem_.CrossfadeStartTime += mem_.CrossfadePausedTime;
+            mem_.CrossfadePaused = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CrossfadeEngine::StartStepTimer()
+{
+    if (mem_.CrossfadeState >= 0) {
+        prompts_.messageBox(kInvalidDuringCrossfade, "", MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    for (int n = 1; n <= 8; ++n)
+        mem_.ChaserFadeStep[n] = 0;
+    if (mem_.StepTimerId > 0)
+        return;
+    step_.chasers().RefreshStepCache();
+    const int period = int(RoundHalfEven(1000.0 / mem_.CrossfadeStepsPerSecond));
+    mem_.StepTimerId = stepTimer_.Start(period, [this] { step_.PlaybackStep(); });
+}
+
+void CrossfadeEngine::StopStepTimer()
+{
+    stepTimer_.Stop(mem_.StepTimerId);
+    mem_.StepTimerId = 0;
+    if (mem_.CrossfadeState >= 0)
+        CrossfadeControl(4);
+}
+
+void CrossfadeEngine::StartFormTimers()
+{
+    if (mem_.CrossfadeState >= 0) {
+        prompts_.messageBox(kInvalidDuringCrossfade, "", MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    if (mem_.MergeInStepTimer == -1)
+        views_.SetMergeTimer(true);
+    step_.chasers().Timer3Enabled = true;
+    for (int n = 1; n <= 8; ++n)
+        mem_.ChaserFadeStep[n] = 0;
+}
+
+void CrossfadeEngine::StopFormTimers()
+{
+    views_.SetMergeTimer(false);
+    step_.chasers().Timer3Enabled = false;
+}
+
+} // namespace stagora

@@ -1,0 +1,95 @@
+#pragma once
+// GO and the crossfade of the cue list: a GO copies Preset A as the start and
+// Preset B as the target, and the output layer fades from one to the other in
+// steps, rising channels with the cue's in time, falling ones with its out
+// time. At the end Preset A takes the result, the cue lists move on or follow
+// the cue's link, and a follow-on wait may start the next GO by itself.
+//
+// Two clocks drive the steps. The internal engine is a state machine on the
+// window thread: the console calls InternalEngineTick() often (a precise
+// timer of a few milliseconds, or after SecondsUntilNextStep()); step k runs
+// once more than k - 1 step periods have passed since the start, late steps
+// following at once, none skipped. The multimedia engine runs the steps on
+// the step timer's thread (PlaybackStepEngine). Under both, Timer1Tick() (the
+// fader screen's Timer1, every 50 ms) ends the crossfade and runs follow-ons.
+
+#include "dmx/engine/Ports.h"
+
+#include <string>
+
+namespace stagora {
+
+struct ShowMemory;
+class Output;
+class StatusPanels;
+class ConsoleViews;
+class FirstInstanceLink;
+class CueStore;
+class PlaybackStepEngine;
+class StepTimer;
+
+enum class GoCaption { Crossfade, Fading, Go, Pause };
+// "Cross&fade", "&Fading", "&Go", "&Pause".
+const char* GoCaptionText(GoCaption caption);
+
+class CrossfadeEngine {
+public:
+    CrossfadeEngine(ShowMemory& mem, Clock& clock, Output& output, CommandRunner& runner, Prompts& prompts,
+                    StatusPanels& status, ConsoleViews& views, CueStore& cues, PlaybackStepEngine& step,
+                    StepTimer& stepTimer, FirstInstanceLink* firstInstance = nullptr);
+    CrossfadeEngine(const CrossfadeEngine&) = delete;
+    CrossfadeEngine& operator=(const CrossfadeEngine&) = delete;
+
+    void GoCrossfade();
+    void StartCrossfade();
+    void EndCrossfade();
+
+    // The internal engine's steps (window thread).
+    void InternalEngineTick();
+    bool InternalEngineRunning() const { return loopActive_; }
+    // Seconds until the next step of the internal engine is due (0 = now).
+    double SecondsUntilNextStep() const;
+
+    // The fader screen's Timer1 (every 50 ms): follow-on wait, progress,
+    // hardware warning, end of the crossfade, Preset B redraw while chasers run.
+    void Timer1Tick();
+    bool Timer1Enabled() const { return timer1On_; }
+
+    // The crossfade control buttons: 1 "+", 2 "-", 3 "/" (break here),
+    // 4 "»" (break at the target), 5 "Pause".
+    void CrossfadeControl(int button);
+
+    void StartStepTimer();
+    void StopStepTimer();
+    void StartFormTimers();
+    void StopFormTimers();
+
+    GoCaption goCaption() const { return caption_; }
+    long LinkRepeatCount = 0;
+    long CrossfadeUnitCount = 0;
+
+private:
+    void setCaption(GoCaption caption);
+    void showProgress(double elapsed);
+    void followLink();
+    double elapsedSinceStart() const;
+
+    ShowMemory& mem_;
+    Clock& clock_;
+    Output& output_;
+    CommandRunner& runner_;
+    Prompts& prompts_;
+    StatusPanels& status_;
+    ConsoleViews& views_;
+    CueStore& cues_;
+    PlaybackStepEngine& step_;
+    StepTimer& stepTimer_;
+    FirstInstanceLink* firstInstance_;
+
+    GoCaption caption_ = GoCaption::Crossfade;
+    bool timer1On_ = true;
+    bool loopActive_ = false;
+    double followOnStart_ = 0; // monotonic start of the follow-on wait
+};
+
+} // namespace stagora

@@ -1,0 +1,250 @@
+#include "dmx/engine/CueStore.h"
+
+#include "dmx/engine/CrossfadeViews.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/TextUtil.h"
+
+namespace stagora {
+
+void FindCuePosition(const ShowMemory& mem, double x, int& position)
+{
+    const int count = mem.CueCount;
+    for (int i = 1; i <= count; ++i) {
+        const double n = mem.CueNumbers[i];
+        if (x == n) {
+            position = -i;
+            return;
+        }
+        if (x > n)
+            position = i;
+        else
+            return;
+    }
+}
+
+int FindCueExact(const ShowMemory& mem, double x)
+{
+    int result = 0;
+    for (int i = 1; i <= mem.CueCount; ++i)
+        if (mem.CueNumbers[i] == x)
+            result = i;
+    return result;
+}
+
+int CueIndexOfNumber(const ShowMemory& mem, double x)
+{
+    int position = 0;
+    FindCuePosition(mem, x, position);
+    return position < 0 ? -position : 0;
+}
+
+std::string CueListLine(const ShowMemory& mem, int k)
+{
+    const std::string number = StrForm(mem.CueNumbers[k]).substr(0, 13);
+    const std::string& command = mem.CueStrings(1, k);
+    std::string followOn;
+    if (mem.CueFollowOn[k] > -1)
+        followOn = " -> F.On: " + FormatCueTime(mem.CueFollowOn[k]);
+    std::string line = number + "  " + mem.CueTexts[k] + " In " + FormatCueTime(mem.CueTimes(1, k)) + " Out " +
+                       FormatCueTime(mem.CueTimes(2, k));
+    if (command.empty())
+        return line + followOn;
+    return line + "  " + command + " " + followOn;
+}
+
+bool IsNoLightText(const std::string& text) { return ToUpperAscii(TrimBlanks(text).substr(0, 7)) == "NOLIGHT"; }
+
+CueStore::CueStore(ShowMemory& mem, Prompts& prompts, StatusPanels& status, ConsoleViews& views)
+    : mem_(mem), prompts_(prompts), status_(status), views_(views)
+{
+}
+
+std::string CueStore::message(int n) const { return static_cast<const ShowMemory&>(mem_).Messages[n]; }
+
+void CueStore::cancellationNotice() { views_.WarnAndRefreshCaption(); }
+
+void CueStore::RemoveCue(int i)
+{
+    // An index outside the store would lower the count without removing
+    // anything and so lose the last cue: such calls change nothing.
+    if (i < 1 || i > mem_.CueCount)
+        return;
+    mem_.removeCueSlot(i);
+    --mem_.CueCount;
+    if (mem_.CurrentCue >= i)
+        --mem_.CurrentCue;
+}
+
+void CueStore::AskDeleteCue(int i)
+{
+    const std::string prompt = message(76) + " " + StrForm(mem_.CueNumbers[i]) + " " + mem_.CueTexts[i];
+    if (prompts_.messageBox(prompt, message(99), MsgButtons::YesNo, MsgIcon::Warning) != MsgResult::Yes) {
+        cancellationNotice();
+        return;
+    }
+    RemoveCue(i);
+    RefreshCueLists();
+    ShowCueStatus();
+}
+
+void CueStore::RenumberCues()
+{
+    if (prompts_.messageBox(message(137), message(75), MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes) {
+        cancellationNotice();
+        return;
+    }
+    const auto answer = prompts_.inputBox("Do you want to add an offset value?", "Sort all Cue numbers", "0");
+    const double offset = answer ? LeadingNumber(*answer) : 0.0;
+    for (int i = 1; i <= mem_.CueCount; ++i)
+        mem_.CueNumbers[i] = RoundSignificant15(offset + i);
+    views_.WriteConfig();
+    RefreshCueLists();
+}
+
+void CueStore::OffsetCueNumbers()
+{
+    const auto answer = prompts_.inputBox(
+        std::string("Do you want to add an offset value?") + '\r' +
+            "This function can add a value (by ex. +100, -30) to your Cues, maybe it is better to save a copy "
+            "of the current file on a different name",
+        "Add an offset value to all Cue numbers", "0");
+    const double offset = answer ? LeadingNumber(*answer) : 0.0;
+    if (offset == 0) {
+        cancellationNotice();
+        return;
+    }
+    for (int i = 1; i <= mem_.CueCount; ++i)
+        mem_.CueNumbers[i] = RoundSignificant15(mem_.CueNumbers[i] + offset);
+    views_.WriteConfig();
+    RefreshCueLists();
+}
+
+void CueStore::RefreshCueLists()
+{
+    views_.RefreshOtherCueLists();
+    combo1_ = {};
+    combo2_ = {};
+    for (int k = 1; k <= mem_.CueCount; ++k) {
+        const std::string line = CueListLine(mem_, k);
+        combo1_.lines.push_back(line);
+        combo2_.lines.push_back(line);
+    }
+    views_.CueListsChanged();
+    if (mem_.CurrentCue < 1) {
+        if (mem_.CueCount >= 1)
+            SelectNextCueEntry(0);
+        return;
+    }
+    SelectPresetAEntry(mem_.CurrentCue - 1);
+    if (mem_.CurrentCue < mem_.CueCount)
+        SelectNextCueEntry(mem_.CurrentCue);
+}
+
+void CueStore::SelectPresetAEntry(int entry)
+{
+    if (entry < -1 || entry >= int(combo1_.lines.size()) || entry == combo1_.selected)
+        return;
+    combo1_.selected = entry;
+    views_.CueListsChanged();
+    if (entry < 0)
+        return;
+    mem_.CurrentCue = entry + 1;
+    if (IsNoLightText(mem_.CueTexts[mem_.CurrentCue]))
+        return;
+    if (mem_.NoLightCrossfade == 0 && mem_.RecordTarget == -1)
+        LoadPresetAListCue();
+}
+
+void CueStore::SelectNextCueEntry(int entry)
+{
+    if (entry < -1 || entry >= int(combo2_.lines.size()) || entry == combo2_.selected)
+        return;
+    combo2_.selected = entry;
+    views_.CueListsChanged();
+    if (entry >= 0)
+        LoadPresetBListCue();
+}
+
+void CueStore::ShowCueStatus()
+{
+    const int c = mem_.CurrentCue;
+    status_.setText(1, message(45) + " " + PlainForm(mem_.CueNumbers[c]) + "  " + mem_.CueTexts[c]);
+    if (c < mem_.CueCount)
+        status_.setText(2, message(407) + " " + PlainForm(mem_.CueNumbers[c + 1]) + "  " + mem_.CueTexts[c + 1]);
+    else
+        status_.setText(2, message(127));
+}
+
+void CueStore::ShowNumberOutOfRange()
+{
+    prompts_.messageBox("Number out of range", message(28), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void CueStore::LoadCurrentCueToPresetA()
+{
+    const int k = mem_.CurrentCue;
+    if (k <= 0)
+        return;
+    if (k > mem_.CueCount) {
+        ShowNumberOutOfRange();
+        return;
+    }
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        mem_.PresetA[ch] = mem_.CueLevels(ch, k);
+    ApplyCueEffects();
+    views_.livellogr();
+    ShowCueStatus();
+}
+
+void CueStore::LoadPresetAListCue()
+{
+    const int k = combo1_.selected + 1;
+    if (k > mem_.CueCount || k < 1)
+        return;
+    const int slot = mem_.NoLightCrossfade == -1 ? -1 : k;
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        mem_.PresetA[ch] = mem_.CueLevels(ch, slot);
+    views_.livellogr();
+    ShowCueStatus();
+    ApplyCueEffects();
+    views_.manda();
+}
+
+void CueStore::LoadPresetBListCue()
+{
+    const int k = combo2_.selected + 1;
+    if (k > mem_.CueCount || k < 1)
+        return;
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        mem_.PresetB[ch] = mem_.CueLevels(ch, k);
+    views_.livellogrB();
+    if (mem_.NoLightCrossfade != 0)
+        return;
+    ApplyCueEffects();
+    views_.manda();
+}
+
+void CueStore::ApplyCueEffects()
+{
+    mem_.GroupMacroPending = 0;
+    const int k = mem_.CurrentCue;
+    MovementSettings settings;
+    const int type = mem_.CueMacroParameters(219, k);
+    if (type > 0) {
+        bool anySelected = false;
+        for (int j = 1; j <= 200; ++j) {
+            const bool selected = mem_.CueMacroParameters(j, k) >= 1;
+            mem_.Fixtures[j].Selected = selected ? -1 : 0;
+            anySelected = anySelected || selected;
+        }
+        for (int j = 1; j <= 18; ++j)
+            settings.sliders[std::size_t(j)] = mem_.CueMacroParameters(200 + j, k);
+        settings.direction = mem_.CueMacroParameters(220, k);
+        settings.type = type;
+        settings.run = anySelected;
+    }
+    views_.ShowMovementGenerator(settings);
+}
+
+} // namespace stagora

@@ -1,0 +1,76 @@
+#pragma once
+// Operations on the cue store that windows, commands and the engine share:
+// finding cues by number, deleting and renumbering, the fader screen's two
+// cue lists (Preset A = the cue on stage, next cue = what GO plays), the cue
+// status lines and loading a cue into a preset.
+
+#include "dmx/engine/Ports.h"
+
+#include <string>
+#include <vector>
+
+namespace stagora {
+
+struct ShowMemory;
+class StatusPanels;
+class ConsoleViews;
+
+// Minus the index of the first cue numbered x; else the index of the last
+// cue numbered below x; position is left alone when no cue is at or below x.
+void FindCuePosition(const ShowMemory& mem, double x, int& position);
+// Index of the last cue numbered exactly x, 0 when none.
+int FindCueExact(const ShowMemory& mem, double x);
+// Index of the cue numbered exactly x (the first of equal ones), 0 when none.
+int CueIndexOfNumber(const ShowMemory& mem, double x);
+
+// A cue text beginning "NOLIGHT" (blanks trimmed, any case) marks a cue that changes no level.
+bool IsNoLightText(const std::string& text);
+
+// One line of a cue list: number, text, times, command and follow-on.
+std::string CueListLine(const ShowMemory& mem, int k);
+
+// A drop-down list of cues: entry e is cue index e + 1; -1 = no selection.
+struct CueListBox {
+    std::vector<std::string> lines;
+    int selected = -1;
+};
+
+class CueStore {
+public:
+    CueStore(ShowMemory& mem, Prompts& prompts, StatusPanels& status, ConsoleViews& views);
+    CueStore(const CueStore&) = delete;
+    CueStore& operator=(const CueStore&) = delete;
+
+    void AskDeleteCue(int i);
+    void RemoveCue(int i);
+    void RenumberCues();
+    void OffsetCueNumbers();
+    void RefreshCueLists();
+    void ShowCueStatus();
+    void LoadCurrentCueToPresetA();
+    void LoadPresetAListCue();
+    void LoadPresetBListCue();
+    void ShowNumberOutOfRange();
+
+    // The fader screen's lists. Selecting a different entry runs the list's
+    // selection handling, as a user's choice does; -1 clears the selection.
+    void SelectPresetAEntry(int entry);
+    void SelectNextCueEntry(int entry);
+    const CueListBox& Combo1() const { return combo1_; }
+    const CueListBox& Combo2() const { return combo2_; }
+
+    // The movement-effect settings of the current cue go to the generator.
+    void ApplyCueEffects();
+
+private:
+    std::string message(int n) const;
+    void cancellationNotice();
+
+    ShowMemory& mem_;
+    Prompts& prompts_;
+    StatusPanels& status_;
+    ConsoleViews& views_;
+    CueListBox combo1_, combo2_;
+};
+
+} // namespace stagora

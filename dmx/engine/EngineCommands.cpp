@@ -1,0 +1,166 @@
+#include "dmx/engine/EngineCommands.h"
+
+#include "dmx/engine/CrossfadeEngine.h"
+#include "dmx/engine/CrossfadeViews.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/EngineCommandsText.h"
+#include "dmx/engine/Output.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+
+#include <algorithm>
+
+namespace stagora {
+
+void ShowNumberWithCues(ShowMemory& mem, Output& output, ConsoleViews& views, const std::string& text)
+{
+    const bool chaser = mem.CounterChannel != 0;
+    LevelLayer& target = chaser ? mem.ChaserLayers[1] : mem.PresetA;
+    target.clear();
+    const std::size_t length = text.size();
+    for (std::size_t k = 1; k <= length; ++k) {
+        const double digit = LeadingNumber(std::string(1, text[length - k]));
+        const double number = LeadingNumber(std::to_string(k) + PlainForm(digit));
+        const int cue = CueIndexOfNumber(mem, number);
+        if (cue == 0)
+            continue;
+        for (long ch = 1; ch <= mem.ChannelCount; ++ch)
+            target[ch] = std::max<Long>(target[ch], mem.CueLevels(ch, cue));
+    }
+    if (chaser) {
+        output.SendOutput();
+    } else {
+        views.manda();
+        views.livellogr();
+    }
+}
+
+EngineCommands::EngineCommands(ShowMemory& mem, Clock& clock, Output& output, EventPump& pump,
+                               CommandRunner& runner, ConsoleViews& views, CueStore& cues,
+                               CrossfadeEngine& crossfade, FirstInstanceLink* firstInstance)
+    : mem_(mem), clock_(clock), output_(output), pump_(pump), runner_(runner), views_(views), cues_(cues),
+      crossfade_(crossfade), firstInstance_(firstInstance)
+{
+}
+
+void EngineCommands::run(const std::string& line, void (EngineCommands::*handler)())
+{
+    mem_.CommandLine = line;
+    (this->*handler)();
+}
+
+void EngineCommands::SetChannelsFromCommand()
+{
+    TokeniseCommand(mem_, mem_.CommandLine);
+    long channel = long(RoundHalfEven(LeadingNumber(mem_.CommandTokens[1])));
+    channel = std::clamp<long>(channel, 1, std::max<long>(mem_.ChannelCount, 1));
+    long long level = RoundHalfEven(LeadingNumber(mem_.CommandTokens[2]));
+    if (level < 0)
+        level = 0;
+    if (level > 104)
+        level = 100;
+    const Long now = mem_.PresetA[channel];
+    Long value;
+    switch (level) {
+    case 101: value = std::max<Long>(now - 1, 0); break;
+    case 102: value = std::min<Long>(now + 1, 255); break;
+    case 103: value = std::max<Long>(now - 12, 0); break;
+    case 104: value = std::min<Long>(now + 12, 255); break;
+    default: value = Long(RoundHalfEven(double(level) * 2.55)); break;
+    }
+    mem_.PresetA[channel] = value;
+    views_.manda();
+    views_.livellogr();
+}
+
+void EngineCommands::GoToCue(double n)
+{
+    const int index = CueIndexOfNumber(mem_, n);
+    if (index == 0)
+        return;
+    mem_.CurrentCue = index;
+    cues_.SelectNextCueEntry(index - 1);
+    crossfade_.GoCrossfade();
+}
+
+void EngineCommands::GoToCueFromCommand()
+{
+    const double n = LeadingNumber(MidText(mem_.CommandLine, 5));
+    GoToCue(n);
+    if (mem_.FirstInstanceWindow > 0 && firstInstance_)
+        firstInstance_->SendText(mem_.FirstInstanceWindow, "Cue " + TrimBlanks(StrForm(n)));
+}
+
+void EngineCommands::ToggleBlackout()
+{
+    const bool wasLit = mem_.GrandMaster != 0;
+    views_.ShowBlackout(wasLit);
+    mem_.GrandMaster = wasLit ? 0 : 100;
+    views_.ShowMaster();
+    views_.manda();
+}
+
+void EngineCommands::ClearAllLayers()
+{
+    const long count = mem_.ChannelCount;
+    for (int g = 1; g <= kMaxGroups; ++g) {
+        for (long ch = 1; ch <= count; ++ch)
+            mem_.GroupLevels(ch, -g) = 0;
+        mem_.GroupLevels(count + 1, -g) = 0;
+    }
+    mem_.CurrentGroup = 0;
+    // Channels merged by last change pass through level 1, so that the
+    // clear below counts as their latest change.
+    for (long ch = 1; ch <= count; ++ch) {
+        if (mem_.DimmerType[ch] <= 40)
+            continue;
+        for (int n = 1; n <= 8; ++n)
+            mem_.ChaserLayers[std::size_t(n)][ch] = 1;
+        mem_.ExternalLayer[ch] = 1;
+        mem_.GroupLayer[ch] = 1;
+        mem_.OutputLayer[ch] = 1;
+        mem_.PresetA[ch] = 1;
+        mem_.PresetB[ch] = 1;
+    }
+    output_.SendOutput();
+    mem_.PresetB.clear();
+    mem_.PresetA.clear();
+    mem_.OutputLayer.clear();
+    mem_.GroupLayer.clear();
+    mem_.ExternalLayer.clear();
+    for (int n = 8; n >= 1; --n)
+        mem_.ChaserLayers[std::size_t(n)].clear();
+    output_.SendOutput();
+    views_.RefreshGroupPanel();
+    views_.livellogr();
+    views_.livellogrB();
+}
+
+void EngineCommands::DelayFromCommand()
+{
+    const double seconds = LeadingNumber(MidText(mem_.CommandLine, 6));
+    if (mem_.MacroRunning != 0)
+        WaitSeconds(clock_, seconds);
+    else
+        WaitSecondsWithEvents(clock_, pump_, seconds);
+}
+
+void EngineCommands::ActivatePresetFromCommand()
+{
+    const std::string& line = mem_.CommandLine;
+    const std::string text = MidText(line, 4);
+    int number = int(LeadingNumber(MidText(line, 3, 2) + " ")) + 1;
+    views_.PresetActivation(text, number);
+}
+
+void EngineCommands::FreezeFromCommand()
+{
+    mem_.FreezeOutput = int(RoundHalfEven(LeadingNumber(MidText(TrimBlanks(mem_.CommandLine), 4))));
+}
+
+void EngineCommands::RunClosingMacro()
+{
+    runner_.RunCommand("MACRO " + mem_.AppFolder + "OVLClose.ovl", CommandOrigin::LocalUi);
+}
+
+} // namespace stagora

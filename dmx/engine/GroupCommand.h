@@ -1,0 +1,42 @@
+#pragma once
+// The GRO command: sets a submaster group (or all groups) by moving its fader
+// on the group panel, as the user would: a level in percent, full or zero in
+// turn, a timed fade, or small steps up and down.
+
+#include <string>
+
+namespace stagora {
+
+struct ShowMemory;
+
+// The group panel as the command drives it.
+class GroupPanel {
+public:
+    virtual ~GroupPanel() = default;
+    // Fader of group g: 0 = full .. 255 = zero.
+    virtual int FaderValue(int g) = 0;
+    // Sets the fader; a new value runs its change handling (the group layer
+    // is merged again and sent), the same value runs nothing.
+    virtual void SetFaderValue(int g, int value) = 0;
+    virtual void BlackoutGroups() = 0;
+    virtual bool RadioMode() = 0;            // one group at a time
+    virtual void SetFadeTime(int seconds) = 0;
+    // A timed fade of group g (up from zero, else down from full) over the
+    // fade time; returns when it is done.
+    virtual void TimedFade(int g) = 0;
+};
+
+class GroupCommand {
+public:
+    GroupCommand(ShowMemory& mem, GroupPanel& panel);
+
+    // "GRO": reads the line from CommandLine.
+    void SetGroupFromCommand();
+    void RunGRO(const std::string& line);
+
+private:
+    ShowMemory& mem_;
+    GroupPanel& panel_;
+};
+
+} // namespace stagora

@@ -1,0 +1,172 @@
+#include "engine/playback/PlaybackRig.h"
+
+#include <gtest/gtest.h>
+
+namespace stagora {
+namespace {
+
+using test::PlaybackRig;
+
+struct StoreRig : PlaybackRig {
+    StoreRig(std::initializer_list<double> numbers = {1, 2, 3, 4, 5})
+    {
+        mem.ChannelCount = 512;
+        for (double n : numbers)
+            addCue(n, {{1, int(n * 10)}});
+    }
+};
+
+TEST(CueStore, FindersOnEqualAndMissingNumbers)
+{
+    StoreRig rig({1, 2, 2, 4});
+    struct Case {
+        double number;
+        int before, position, exact;
+    } cases[] = {
+        {2, 0, -2, 3},  // the first of two equal numbers, the exact finder the last
+        {1, 0, -1, 1},
+        {3, 0, 3, 0},   // insertion after the last smaller cue
+        {9, 0, 4, 0},
+        {0.5, 7, 7, 0}, // below the first: position untouched
+    };
+    for (const Case& c : cases) {
+        int position = c.before;
+        FindCuePosition(rig.mem, c.number, position);
+        EXPECT_EQ(position, c.position) << c.number;
+        EXPECT_EQ(FindCueExact(rig.mem, c.number), c.exact) << c.number;
+    }
+    StoreRig empty({});
+    int position = 5;
+    FindCuePosition(empty.mem, 1, position);
+    EXPECT_EQ(position, 5);
+}
+
+TEST(CueStore, ListLines)
+{
+    StoreRig rig({5});
+    rig.mem.CueTexts[1] = "Intro";
+    rig.mem.CueTimes(1, 1) = 3;
+    rig.mem.CueTimes(2, 1) = 2.5;
+    rig.mem.CueFollowOn[1] = 10;
+    EXPECT_EQ(CueListLine(rig.mem, 1), " 5  Intro In 3 Out 2.5 -> F.On: 10");
+    rig.mem.CueFollowOn[1] = -1;
+    rig.mem.CueStrings(1, 1) = "BOU";
+    EXPECT_EQ(CueListLine(rig.mem, 1), " 5  Intro In 3 Out 2.5  BOU ");
+}
+
+TEST(CueStore, RefreshSelectsCurrentAndNextAndLoadsThePresets)
+{
+    StoreRig rig;
+    rig.mem.CurrentCue = 2;
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.cues.Combo1().lines.size(), 5u);
+    EXPECT_EQ(rig.cues.Combo1().selected, 1);
+    EXPECT_EQ(rig.cues.Combo2().selected, 2);
+    EXPECT_EQ(rig.mem.PresetA[1], 20);
+    EXPECT_EQ(rig.mem.PresetB[1], 30);
+
+    rig.mem.CurrentCue = 5;
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.cues.Combo2().selected, -1) << "no next cue after the last";
+}
+
+TEST(CueStore, PresetBLoadDuringANoLightGoSendsNothing)
+{
+    StoreRig rig;
+    rig.cues.RefreshCueLists();
+    const int mixes = rig.views.mandas;
+    rig.mem.NoLightCrossfade = -1;
+    rig.cues.SelectNextCueEntry(3);
+    EXPECT_EQ(rig.mem.PresetB[1], 40);
+    EXPECT_EQ(rig.views.mandas, mixes);
+    EXPECT_GT(rig.views.presetBRedraws, 0);
+}
+
+TEST(CueStore, DeleteAsksAndMovesTheLaterCuesDown)
+{
+    StoreRig rig;
+    rig.mem.CurrentCue = 3;
+    rig.prompts.answers = {MsgResult::No};
+    rig.cues.AskDeleteCue(2);
+    EXPECT_EQ(rig.mem.CueCount, 5);
+    EXPECT_EQ(rig.views.cancellations, 1);
+
+    rig.prompts.answers = {MsgResult::Yes};
+    rig.cues.AskDeleteCue(2);
+    EXPECT_EQ(rig.mem.CueCount, 4);
+    EXPECT_EQ(rig.mem.CurrentCue, 2);
+    EXPECT_EQ(rig.mem.CueNumbers[2], 3);
+    EXPECT_EQ(rig.mem.CueLevels(1, 2), 30);
+
+    rig.mem.CurrentCue = 1;
+    rig.cues.RemoveCue(1);
+    EXPECT_EQ(rig.mem.CurrentCue, 0);
+    rig.cues.RemoveCue(9); // outside the store: nothing is lost
+    EXPECT_EQ(rig.mem.CueCount, 3);
+    EXPECT_EQ(rig.mem.CueNumbers[3], 5);
+}
+
+TEST(CueStore, RenumberAndOffset)
+{
+    StoreRig rig;
+    rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    rig.prompts.inputs = {std::string("100"), std::nullopt};
+    rig.cues.RenumberCues();
+    EXPECT_EQ(rig.mem.CueNumbers[1], 101);
+    EXPECT_EQ(rig.mem.CueNumbers[5], 105);
+    rig.cues.RenumberCues();
+    EXPECT_EQ(rig.mem.CueNumbers[5], 5);
+    EXPECT_EQ(rig.views.configWrites, 2);
+
+    rig.prompts.inputs = {std::string("-30"), std::string("abc")};
+    rig.cues.OffsetCueNumbers();
+    EXPECT_EQ(rig.mem.CueNumbers[1], -29);
+    rig.cues.OffsetCueNumbers();
+    EXPECT_EQ(rig.mem.CueNumbers[1], -29);
+    EXPECT_EQ(rig.views.cancellations, 1);
+}
+
+TEST(CueStore, StatusLinesAndLoadingTheCurrentCue)
+{
+    StoreRig rig;
+    rig.mem.Messages[45] = "Cue";
+    rig.mem.Messages[407] = "Next";
+    rig.mem.Messages[127] = "Last";
+    rig.mem.CueTexts[2] = "Two";
+    rig.mem.CurrentCue = 1;
+    rig.cues.ShowCueStatus();
+    EXPECT_EQ(rig.status.text(1), "Cue 1  ");
+    EXPECT_EQ(rig.status.text(2), "Next 2  Two");
+    rig.mem.CurrentCue = 5;
+    rig.cues.LoadCurrentCueToPresetA();
+    EXPECT_EQ(rig.mem.PresetA[1], 50);
+    EXPECT_EQ(rig.status.text(2), "Last");
+    EXPECT_EQ(rig.output.sends, 0);
+    rig.mem.CurrentCue = 6;
+    rig.cues.LoadCurrentCueToPresetA();
+    ASSERT_FALSE(rig.prompts.log.empty());
+    EXPECT_EQ(rig.prompts.log.back().text, "Number out of range");
+}
+
+TEST(CueStore, CueEffectsLoadTheMovementGenerator)
+{
+    StoreRig rig;
+    rig.mem.CurrentCue = 2;
+    rig.mem.CueMacroParameters(219, 2) = 3;
+    rig.mem.CueMacroParameters(7, 2) = 1;
+    rig.mem.CueMacroParameters(201, 2) = 64;
+    rig.mem.CueMacroParameters(220, 2) = 1;
+    rig.cues.ApplyCueEffects();
+    EXPECT_TRUE(rig.views.movement.run);
+    EXPECT_EQ(rig.views.movement.type, 3);
+    EXPECT_EQ(rig.views.movement.sliders[1], 64);
+    EXPECT_EQ(rig.views.movement.direction, 1);
+    EXPECT_NE(rig.mem.Fixtures[7].Selected, 0);
+    rig.mem.CurrentCue = 1;
+    rig.cues.ApplyCueEffects();
+    EXPECT_FALSE(rig.views.movement.run);
+    EXPECT_EQ(rig.views.movement.type, 0);
+}
+
+} // namespace
+} // namespace stagora
