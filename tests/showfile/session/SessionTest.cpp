@@ -52,6 +52,13 @@ struct ConsoleRun {
 struct SessionFixture : ::testing::Test {
     test::TempFolder app, win;
     std::unique_ptr<ConsoleRun> start() { return std::make_unique<ConsoleRun>(app, win); }
+    // The next start of the console: a fresh memory restored from the files.
+    std::unique_ptr<ConsoleRun> restart()
+    {
+        auto next = start();
+        next->session->RestoreSession();
+        return next;
+    }
 };
 
 TEST_F(SessionFixture, CueRecordedBeforeAKillIsBackAtTheNextStart)
@@ -70,8 +77,7 @@ TEST_F(SessionFixture, CueRecordedBeforeAKillIsBackAtTheNextStart)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    auto next = start();
-    next->session->RestoreSession();
+    auto next = restart();
     EXPECT_EQ(next->cueNumbers(), (std::vector<double>{1, 2}));
     EXPECT_EQ(next->mem->CueLevels(7, 2), 128);
     EXPECT_EQ(next->mem->CueTexts[2], "cue 2");
@@ -100,8 +106,7 @@ TEST_F(SessionFixture, CleanExitLeavesTheWholeShowOnce)
     EXPECT_NE(app.read("STAGORA.CFG").find("\"Start Lumen Minimized (0=No, 1=Yes)\",0\r\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(app.file("mem0.bak")));
 
-    auto next = start();
-    next->session->RestoreSession();
+    auto next = restart();
     EXPECT_EQ(next->cueNumbers(), (std::vector<double>{1, 2}));
     EXPECT_EQ(next->mem->GroupLevels(4, 3), 200);
 }
@@ -124,8 +129,7 @@ TEST_F(SessionFixture, RenumberedAndDeletedCuesLeaveNoGhost)
     m.CueLevels(3, 2) = 33;
     run->session->AppendShowSection(3, "cue");
     {
-        auto next = start();
-        next->session->RestoreSession();
+        auto next = restart();
         EXPECT_EQ(next->cueNumbers(), (std::vector<double>{1, 3, 5}));
         EXPECT_EQ(next->mem->CueLevels(2, 3), 22);
     }
@@ -134,8 +138,7 @@ TEST_F(SessionFixture, RenumberedAndDeletedCuesLeaveNoGhost)
     m.removeCueSlot(2);
     m.CueCount = 2;
     run->session->JournalCueStoreChange();
-    auto next = start();
-    next->session->RestoreSession();
+    auto next = restart();
     EXPECT_EQ(next->cueNumbers(), (std::vector<double>{1, 5}));
     EXPECT_EQ(next->mem->CueLevels(2, 2), 22);
 }
@@ -152,15 +155,13 @@ TEST_F(SessionFixture, GroupSectionReplacesTheGroup)
     m.GroupLevels(5, 6) = 90;
     run->session->AppendShowSection(6, "group");
     {
-        auto next = start();
-        next->session->RestoreSession();
+        auto next = restart();
         EXPECT_EQ(next->mem->GroupLevels(1, 6), 0);
         EXPECT_EQ(next->mem->GroupLevels(5, 6), 90);
     }
     m.GroupLevels(5, 6) = 0; // stored empty
     run->session->AppendShowSection(6, "group");
-    auto next = start();
-    next->session->RestoreSession();
+    auto next = restart();
     EXPECT_EQ(next->mem->GroupLevels(5, 6), 0);
     EXPECT_EQ(next->mem->GroupLevels(1, 6), 0);
 }
@@ -190,8 +191,7 @@ TEST_F(SessionFixture, LevelsOfTheLastRunComeBackOnStage)
     run->mem->GroupLayer[11] = 50;
     run->session->ShutDown();
 
-    auto next = start();
-    next->session->RestoreSession();
+    auto next = restart();
     EXPECT_EQ(next->mem->GrandMaster, 70);
     EXPECT_EQ(next->mem->PresetA[10], 200);
     EXPECT_EQ(next->mem->OutputLayer[10], 200);
