@@ -78,6 +78,20 @@ public:
     void Stop(long) override {}
 };
 
+// The real clock, or one the benchmark moves by hand.
+class BenchClock : public Clock {
+public:
+    double secondsSinceMidnight() const override { return manual ? manualTime : real.secondsSinceMidnight(); }
+    double monotonicSeconds() const override { return manual ? manualTime : real.monotonicSeconds(); }
+    CivilDateTime now() const override { return real.now(); }
+    void sleepFor(double seconds) override { real.sleepFor(seconds); }
+    bool manual = false;
+    double manualTime = 1000;
+
+private:
+    SystemClock real;
+};
+
 struct Rig {
     explicit Rig(StepTimer* timer = nullptr) : stepTimer(timer ? *timer : noTimer)
     {
@@ -119,7 +133,7 @@ struct Rig {
 
     std::unique_ptr<ShowMemory> memory = std::make_unique<ShowMemory>();
     ShowMemory& mem = *memory;
-    SystemClock clock;
+    BenchClock clock;
     SystemRng rng;
     NullPrompts prompts;
     NullRunner runner;

@@ -2,11 +2,12 @@
 // drives crossfades (restarted by the window thread's 50 ms monitor) and
 // eight fading chasers at 2048 channels, while busy threads load every core.
 // Reports how late each step starts, and ends, against its deadline.
-// Runs 10 s by default; --seconds=N for another length, --load=N busy threads
-// (default: one per core).
+// The step thread raises its priority as the console's does (--normal-priority
+// to leave it). Runs 10 s by default; --seconds=N for another length,
+// --load=N busy threads (default: one per core).
 
 #include "BenchRig.h"
-#include "platform/mmtimer/MmTimer.h"
+#include "dmx/engine/PlaybackStepMmTimer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ double percentile(const std::vector<double>& sorted, double p)
     return sorted[std::min(i, sorted.size() - 1)];
 }
 
-void lateness(benchmark::State& state, int seconds, int load)
+void lateness(benchmark::State& state, int seconds, int load, bool raise)
 {
     std::vector<double> startLate, endLate;
     for (auto _ : state) {
@@ -55,6 +56,8 @@ void lateness(benchmark::State& state, int seconds, int load)
 
         stagora::MmTimerService timers;
         const auto id = timers.startPeriodic(40, [&](const stagora::MmTimerTick& tick) {
+            if (tick.index == 1 && raise)
+                stagora::RaiseStepThreadPriority();
             const auto begin = Steady::now();
             rig.step.PlaybackStep();
             const auto end = Steady::now();
@@ -85,6 +88,7 @@ void lateness(benchmark::State& state, int seconds, int load)
     state.counters["max_ms"] = startLate.empty() ? 0 : startLate.back();
     state.counters["p99_end_ms"] = percentile(endLate, 0.99);
     state.counters["load_threads"] = load;
+    state.counters["raised_priority"] = raise ? 1 : 0;
 }
 
 } // namespace
@@ -93,6 +97,7 @@ int main(int argc, char** argv)
 {
     int seconds = 10;
     int load = int(std::max(1u, std::thread::hardware_concurrency()));
+    bool raise = true;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
@@ -103,12 +108,16 @@ int main(int argc, char** argv)
             load = std::clamp(std::atoi(argv[i] + 7), 0, 256);
             continue;
         }
+        if (std::strcmp(argv[i], "--normal-priority") == 0) {
+            raise = false;
+            continue;
+        }
         argv[kept++] = argv[i];
     }
     argc = kept;
 
     const std::string name = "PlaybackStep25Hz/" + std::to_string(seconds) + "s";
-    benchmark::RegisterBenchmark(name.c_str(), lateness, seconds, load)
+    benchmark::RegisterBenchmark(name.c_str(), lateness, seconds, load, raise)
         ->Iterations(1)
         ->Unit(benchmark::kSecond)
         ->UseRealTime();

@@ -13,6 +13,11 @@
 
 namespace stagora {
 
+namespace {
+constexpr long long kLongMax = std::numeric_limits<Long>::max();
+constexpr long long kLongMin = std::numeric_limits<Long>::min();
+} // namespace
+
 ChaserEngine::ChaserEngine(ShowMemory& mem, Clock& clock, Rng& rng, Output& output, CommandRunner& runner,
                            Prompts& prompts, ConsoleViews& views)
     : mem_(mem), clock_(clock), rng_(rng), output_(output), runner_(runner), prompts_(prompts), views_(views),
@@ -175,7 +180,7 @@ ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
         const double fade = fadeTime(n, p, q);
         if (runCueCommandAndCheckStop(p))
             return TickResult::EndTick;
-        const long long steps = RoundHalfEven(fade * mem_.ChaserTicksPerSecond);
+        const long long steps = RoundToRange(fade * mem_.ChaserTicksPerSecond, 0, kLongMax);
         if (steps <= 0) {
             // A fade too short for one step is a snap; the chasers after this
             // one are still served at this tick.
@@ -183,7 +188,7 @@ ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
             mem_.ChaserCurrentCue[n] = Integer(q);
             return TickResult::Next;
         }
-        mem_.ChaserFadeSteps[n] = Long(std::min<long long>(steps, std::numeric_limits<Long>::max()));
+        mem_.ChaserFadeSteps[n] = Long(steps);
         mem_.ChaserFadeStep[n] = 1;
         return TickResult::Next;
     }
@@ -195,7 +200,7 @@ ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
     if (e < due)
         return TickResult::Next;
     if (e - due > tick)
-        k = long(std::min<long long>(k + RoundHalfEven((e - due) / tick), steps));
+        k = long(std::min<long long>(k + RoundToRange((e - due) / tick, 0, kLongMax), steps));
     writeFadeLevels(n, p, mem_.ChaserNextCue[n], k, steps);
     ++k;
     if (k > steps) {
@@ -231,7 +236,7 @@ long ChaserEngine::playbackStep(int n)
     const int p = mem_.ChaserCurrentCue[n];
     const double interval = intervalValue(n, true);
     if (interval > 0) {
-        if (mem_.ChaserElapsedMs[n] < RoundHalfEven(snapWait(n, p, interval) * 1000))
+        if (mem_.ChaserElapsedMs[n] < RoundToRange(snapWait(n, p, interval) * 1000, kLongMin, kLongMax))
             return 0;
         mem_.ChaserElapsedMs[n] = 0;
         const int next = chooseNext(n, true, true);
@@ -243,13 +248,13 @@ long ChaserEngine::playbackStep(int n)
         const int q = chooseNext(n, false, true);
         mem_.ChaserNextCue[n] = Integer(q);
         const double fade = fadeTime(n, p, q);
-        const long long steps = RoundHalfEven(fade * mem_.CrossfadeStepsPerSecond);
+        const long long steps = RoundToRange(fade * mem_.CrossfadeStepsPerSecond, 0, kLongMax);
         if (steps <= 0) {
             copyCueToLayer(n, q);
             mem_.ChaserCurrentCue[n] = Integer(q);
             return 2;
         }
-        mem_.ChaserFadeSteps[n] = Long(std::min<long long>(steps, std::numeric_limits<Long>::max()));
+        mem_.ChaserFadeSteps[n] = Long(steps);
         mem_.ChaserFadeStep[n] = 1;
         return 0;
     }
@@ -306,6 +311,12 @@ void ChaserEngine::PrimeLayerWithLtp(int n)
     output_.SendOutput();
 }
 
+Long ChaserEngine::firstElapsedMs(int n) const
+{
+    // Counting on from the interval, the multimedia engine steps at its next tick.
+    return Long(RoundToRange(intervalValue(n, false) * 1000 - mem_.EngineTimerInterval, kLongMin, kLongMax));
+}
+
 void ChaserEngine::startChaser(int n)
 {
     mem_.ChaserFirstStep[n] = -1;
@@ -313,7 +324,7 @@ void ChaserEngine::startChaser(int n)
     const int start = CueIndexOfNumber(mem_, fromCueValue(n, false));
     if (start > 0)
         mem_.ChaserCurrentCue[n] = Integer(start);
-    mem_.ChaserElapsedMs[n] = Long(RoundHalfEven(intervalValue(n, false) * 1000 - mem_.EngineTimerInterval));
+    mem_.ChaserElapsedMs[n] = firstElapsedMs(n);
     if (mem_.ChaserHoldOnFollowOn == 1)
         mem_.CueHoldFlags[mem_.ChaserCurrentCue[n]] = 1;
     mem_.ChaserRunning[n] = -1;
@@ -447,8 +458,7 @@ void ChaserEngine::DriveChaserFromCommand()
             const int start = CueIndexOfNumber(mem_, fromCueValue(n, false));
             if (start > 0)
                 mem_.ChaserCurrentCue[n] = Integer(start);
-            mem_.ChaserElapsedMs[n] =
-                Long(RoundHalfEven(intervalValue(n, false) * 1000 - mem_.EngineTimerInterval));
+            mem_.ChaserElapsedMs[n] = firstElapsedMs(n);
             mem_.ChaserRunning[n] = -1;
         }
         views_.ShowChaserRunning(n, true);
@@ -470,7 +480,7 @@ void ChaserEngine::DriveChaserFromCommand()
                 mem_.ChaserInterval[n] = PlainForm(v);
             }
         } else if (n != 0) {
-            const long long v = RoundHalfEven(LeadingNumber(value));
+            const long long v = RoundToRange(LeadingNumber(value), -kLongMax, kLongMax);
             if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max())
                 return outOfRange();
             (sub == "RTI" ? mem_.ChaserTimeRandom : mem_.ChaserCueRandom)[n] = Integer(v);

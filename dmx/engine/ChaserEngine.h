@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,6 +70,7 @@ private:
     void writeFadeLevels(int n, int from, int to, long step, long steps);
     void primeLayer(int n);
     void startChaser(int n);
+    std::int32_t firstElapsedMs(int n) const;
     bool runCueCommandAndCheckStop(int k);
     void outOfRange();
 

@@ -4,6 +4,7 @@
 #include "dmx/engine/CrossfadeViews.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/EngineCommands.h"
+#include "dmx/engine/EngineCommandsText.h"
 #include "dmx/engine/Output.h"
 #include "dmx/engine/PlaybackStep.h"
 #include "dmx/engine/PlaybackStepTimer.h"
@@ -175,16 +176,17 @@ void CrossfadeEngine::StartCrossfade()
 
     const double in = mem_.CueTimes(1, cue);
     const double out = mem_.CueTimes(2, cue);
-    const long outSteps = long(RoundHalfEven(out * mem_.CrossfadeStepsPerSecond));
-    const long inSteps = long(RoundHalfEven(in * mem_.CrossfadeStepsPerSecond));
+    constexpr long long kMaxSteps = 0x7fffffff;
+    const long outSteps = long(RoundToRange(out * mem_.CrossfadeStepsPerSecond, 0, kMaxSteps));
+    const long inSteps = long(RoundToRange(in * mem_.CrossfadeStepsPerSecond, 0, kMaxSteps));
     mem_.CrossfadeOutSteps = outSteps;
     mem_.CrossfadeInSteps = inSteps;
     long total;
     if (out > in) {
-        mem_.CrossfadeSeconds = long(RoundHalfEven(out));
+        mem_.CrossfadeSeconds = long(RoundToRange(out, 0, kMaxSteps));
         total = outSteps;
     } else {
-        mem_.CrossfadeSeconds = long(RoundHalfEven(in));
+        mem_.CrossfadeSeconds = long(RoundToRange(in, 0, kMaxSteps));
         total = inSteps;
     }
 

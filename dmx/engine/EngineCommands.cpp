@@ -52,9 +52,9 @@ void EngineCommands::run(const std::string& line, void (EngineCommands::*handler
 void EngineCommands::SetChannelsFromCommand()
 {
     TokeniseCommand(mem_, mem_.CommandLine);
-    long channel = long(RoundHalfEven(LeadingNumber(mem_.CommandTokens[1])));
+    long channel = long(RoundToRange(LeadingNumber(mem_.CommandTokens[1]), 0, 1 << 20));
     channel = std::clamp<long>(channel, 1, std::max<long>(mem_.ChannelCount, 1));
-    long long level = RoundHalfEven(LeadingNumber(mem_.CommandTokens[2]));
+    long long level = RoundToRange(LeadingNumber(mem_.CommandTokens[2]), -1, 1000);
     if (level < 0)
         level = 0;
     if (level > 104)
@@ -66,7 +66,7 @@ void EngineCommands::SetChannelsFromCommand()
     case 102: value = std::min<Long>(now + 1, 255); break;
     case 103: value = std::max<Long>(now - 12, 0); break;
     case 104: value = std::min<Long>(now + 12, 255); break;
-    default: value = Long(RoundHalfEven(double(level) * 2.55)); break;
+    default: value = Long(RoundHalfEven(double(level) * 255 / 100)); break; // 50 % is 127.5, so 128
     }
     mem_.PresetA[channel] = value;
     views_.manda();
@@ -155,7 +155,7 @@ void EngineCommands::ActivatePresetFromCommand()
 
 void EngineCommands::FreezeFromCommand()
 {
-    mem_.FreezeOutput = int(RoundHalfEven(LeadingNumber(MidText(TrimBlanks(mem_.CommandLine), 4))));
+    mem_.FreezeOutput = int(RoundToRange(LeadingNumber(MidText(TrimBlanks(mem_.CommandLine), 4)), -1000000, 1000000));
 }
 
 void EngineCommands::RunClosingMacro()

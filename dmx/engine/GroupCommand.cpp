@@ -12,7 +12,8 @@ namespace {
 
 int FaderForPercent(double percent)
 {
-    return int(RoundHalfEven(std::clamp(255 - percent * 2.55, 0.0, 255.0)));
+    // x 255 / 100 rather than x 2.55, which is not exact in binary: 50 % gives 127.5, so 128.
+    return int(RoundHalfEven(std::clamp(255 - percent * 255 / 100, 0.0, 255.0)));
 }
 } // namespace
 

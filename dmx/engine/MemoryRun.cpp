@@ -2,6 +2,7 @@
 
 #include "dmx/engine/ChaserLevels.h"
 #include "dmx/engine/CueStore.h"
+#include "dmx/engine/EngineCommandsText.h"
 #include "dmx/engine/Output.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
@@ -69,7 +70,7 @@ void MemoryRun::MemoryRunTick()
             runner_.RunCommand(mem_.CueStrings(1, cue), CommandOrigin::Cue);
         mem_.ChaserLastStepTime[kChaser] = now;
         mem_.ChaserElapsedMs[kChaser] = 0;
-        const long long steps = RoundHalfEven(fade * mem_.CrossfadeStepsPerSecond);
+        const long long steps = RoundToRange(fade * mem_.CrossfadeStepsPerSecond, 0, 0x7fffffff);
         if (steps <= 0) {
             // No time, or too little for one step: the cue is shown at once.
             WriteChaserFade(mem_, layer, nullptr, mem_.CueLevels.row(cue), 1, 1);
@@ -87,7 +88,7 @@ void MemoryRun::MemoryRunTick()
     const long steps = mem_.ChaserFadeSteps[kChaser];
     const double period = mem_.CrossfadeStepPeriod;
     if (period > 0 && e >= k * period) {
-        k += long(std::floor((e - k * period) / period));
+        k += long(std::min<double>(std::floor((e - k * period) / period), double(steps)));
         if (k > steps)
             k = steps;
         WriteChaserFade(mem_, layer, nullptr, mem_.CueLevels.row(cue), k, steps);

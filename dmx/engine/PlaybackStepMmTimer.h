@@ -6,7 +6,25 @@
 #include "dmx/engine/PlaybackStepTimer.h"
 #include "platform/mmtimer/MmTimer.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace stagora {
+
+// The step must keep its deadline on a busy machine, as the multimedia timer
+// does at its time-critical priority: the calling thread asks for a modest
+// real-time priority, else for a higher nice level; without the right to
+// either it runs on as it is.
+inline void RaiseStepThreadPriority()
+{
+    sched_param param{};
+    param.sched_priority = 10;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0)
+        return;
+    setpriority(PRIO_PROCESS, id_t(gettid()), -10);
+}
 
 class MmStepTimer final : public StepTimer {
 public:
@@ -17,7 +35,11 @@ public:
         if (periodMs <= 0 || !tick)
             return 0;
         return long(service_.startPeriodic(std::uint32_t(periodMs),
-                                           [tick = std::move(tick)](const MmTimerTick&) { tick(); }));
+                                           [tick = std::move(tick)](const MmTimerTick& t) {
+                                               if (t.index == 1)
+                                                   RaiseStepThreadPriority();
+                                               tick();
+                                           }));
     }
     void Stop(long id) override
     {
