@@ -278,7 +278,9 @@ long ChaserEngine::StepChasersForPlayback()
     for (int n = 1; n <= 8; ++n) {
         if (mem_.ChaserRunning[n] != -1)
             continue;
-        mem_.ChaserElapsedMs[n] = mem_.ChaserElapsedMs[n] + mem_.EngineTimerInterval;
+        // Held at the top: a chaser that waits for weeks must not wrap round.
+        mem_.ChaserElapsedMs[n] =
+            Long(std::min<long long>(kLongMax, (long long)mem_.ChaserElapsedMs[n] + mem_.EngineTimerInterval));
         mem_.ChasersActive = -1;
         work += playbackStep(n);
     }
