@@ -15,6 +15,12 @@
 
 namespace stagora::driver {
 
+// Writes the lowest byte of an array element and keeps its other bytes.
+inline void setLowByte(int32_t& element, uint8_t value)
+{
+    element = static_cast<int32_t>((static_cast<uint32_t>(element) & ~0xFFu) | value);
+}
+
 enum class BusyExport {
     Sense, Send, Send2, Capture, Capture2, PatchedSend, PatchedSend2, OlderSend, OlderSend2, Count
 };
@@ -89,12 +95,10 @@ private:
         int record() const { return kind == Kind::Parallel ? index : kind == Kind::Card ? 3 + index : 7; }
         bool firstCard() const { return kind == Kind::Card && index == 0; }
     };
-    // The three forms of a patched send share their frame delivery.
-    struct PatchedCall;
-
     Selected select(int32_t port);
     Selected selectCard(int32_t port);
-    Selected selectPatched(int32_t port, int link, bool computeOnly);
+    // The record of a patched send; slot is null when the call ends at once.
+    Selected selectPatched(int32_t port, int link, bool computeOnlyAllowed);
     ParallelLink link(const Selected& s) { return ParallelLink(*io_, kParallelBases[s.index]); }
     uint8_t windowRead(int32_t port, uint32_t offset);
     void windowWrite(int32_t port, uint32_t offset, uint8_t value);
@@ -107,13 +111,14 @@ private:
     void identifyCard(int32_t port, Selected s, int32_t* type, int32_t* ident1, int32_t* ident2);
     void timing(int32_t port, uint8_t command, const std::array<uint8_t, 4>& bytes);
     void send(int32_t port, int link, const int32_t* levels);
-    void sendFrame(Selected s, const int32_t* levels);
+    // Clears the outputs and captures a card's link 1; true when an adapter
+    // is to be asked.
+    bool startCapture(int32_t port, Selected s, int32_t* startCode, int32_t* count, int32_t* levels);
     void captureCard(int32_t port, Selected s, int link, int32_t* startCode, int32_t* count, int32_t* levels);
-    bool readLevelsReply(ParallelLink& link, bool frameHandshake, int32_t* startCode, int32_t* count,
+    void readLevelsReply(ParallelLink& line, bool frameHandshake, int32_t* startCode, int32_t* count,
                          int32_t* levels);
-    template <class LevelOf>
-    void deliverPatched(Selected s, int link, LevelOf&& levelOf, const uint8_t* overrideFlags,
-                        const uint8_t* overrideLevels, uint8_t* output);
+    template <class Merge, class Finish>
+    void deliverPatched(Selected s, int link, Merge& merge, Finish&& finish);
     void patchedSend(int link, const int32_t* port, const int32_t* grandMaster, const int32_t* const* layers,
                      const int32_t* patch, const int32_t* proportional, const int32_t* type,
                      const int32_t* curves, const uint8_t* overrideFlags, const uint8_t* overrideLevels,
@@ -126,7 +131,7 @@ private:
     std::array<InterfaceSlot, kCardSlotCount> cards_{};
     InterfaceSlot computeOnly_{};
     std::array<BusyFlag, static_cast<size_t>(BusyExport::Count)> busy_{};
-    MergeMemoryPool memories_;
+    std::array<MergeMemoryPool, 2> memories_; // per link
 };
 
 } // namespace stagora::driver

@@ -13,11 +13,6 @@ namespace {
 constexpr uint8_t kIdentityCommand = 0x21;
 constexpr size_t kRevisionCharacters = 32; // the caller's array
 constexpr int kCardAnswerRounds = 8191;
-
-void setLowByte(int32_t& element, uint8_t value)
-{
-    element = static_cast<int32_t>((static_cast<uint32_t>(element) & ~0xFFu) | value);
-}
 } // namespace
 
 void DriverCore::DMXSENSE(const int32_t* port, int32_t* status, int32_t* inputPresent)

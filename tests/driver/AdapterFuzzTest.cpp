@@ -2,6 +2,7 @@
 // and every call ends.
 #include "DriverFixture.h"
 
+#include <functional>
 #include <random>
 
 namespace stagora::driver::testing {
@@ -36,6 +37,26 @@ protected:
         sense(kLpt1);
         drive(kLpt1, 0);
         core->DMXSTANDARD(&port);
+
+        Guarded<512> levels;
+        int32_t startCode = -7;
+        core->DMXSEND(&port, levels.values);
+        core->DMXCAPTURE(&port, &startCode, &count, levels.values);
+        EXPECT_GE(count, 0);
+        EXPECT_LE(count, 512);
+        drive(kLpt1, 0);
+        core->DMXDELTACAP(&port, &startCode, &count, levels.values);
+        EXPECT_GE(count, -1);
+        EXPECT_LE(count, 512);
+        EXPECT_TRUE(levels.intact());
+
+        drive(kLpt1, 0);
+        static const std::vector<int32_t> zeros(2048);
+        const int32_t* z = zeros.data();
+        uint8_t bytes[512] = {};
+        int32_t master = 100;
+        core->DMXPTCHSD(&port, &master, z, z, z, z, z, z, z, z, z, z, z, levels.values, levels.values,
+                        levels.values, z, bytes, bytes, bytes);
     }
 };
 
@@ -74,6 +95,30 @@ TEST_F(AdapterFuzz, RandomRepliesAndFaults)
             a.config.fault = static_cast<SimParallelAdapter::LineFault>(1 + rng() % 4);
         init(kLpt1, static_cast<int32_t>(rng() % 700) - 50);
         runEveryExchange();
+    }
+}
+
+TEST_F(AdapterFuzz, RandomCardWindows)
+{
+    std::mt19937 rng(31);
+    auto& c = card();
+    for (int round = 0; round < 300; ++round) {
+        for (uint32_t offset = 0; offset < 0x40; ++offset)
+            c.poke(offset, static_cast<uint8_t>(rng()));
+        init(kCard, static_cast<int32_t>(rng() % 1200) - 100);
+        int32_t port = kCard, startCode = 0, count = 0;
+        Guarded<512> levels;
+        for (auto capture : {&DriverCore::DMXCAPTURE, &DriverCore::DMXCAPTURE2, &DriverCore::DMXDELTACAP,
+                             &DriverCore::DMXDELTACAP2}) {
+            std::invoke(capture, *core, &port, &startCode, &count, levels.values);
+            EXPECT_GE(count, 0);
+            EXPECT_LE(count, 512);
+        }
+        core->DMXSEND(&port, levels.values);
+        Guarded<32> chars;
+        core->DMXREV(&port, &count, chars.values);
+        EXPECT_TRUE(levels.intact());
+        EXPECT_TRUE(chars.intact());
     }
 }
 
