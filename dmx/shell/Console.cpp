@@ -1,36 +1,244 @@
 #include "dmx/shell/Console.h"
 
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/CardDriver.h"
+#include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/CrossfadeEngine.h"
+#include "dmx/engine/CueStore.h"
 #include "dmx/engine/CurveProfiles.h"
+#include "dmx/engine/EngineCommands.h"
+#include "dmx/engine/ExternalMap.h"
+#include "dmx/engine/ExternalMerge.h"
 #include "dmx/engine/FileUtil.h"
-#include "dmx/engine/Output.h"
+#include "dmx/engine/FullDuplexRemote.h"
+#include "dmx/engine/InputCommandsConsole.h"
+#include "dmx/engine/InterfaceDetect.h"
+#include "dmx/engine/MemoryRun.h"
+#include "dmx/engine/OutputModes.h"
+#include "dmx/engine/PlaybackStep.h"
+#include "dmx/engine/PlaybackStepMmTimer.h"
+#include "dmx/engine/SendRoutine.h"
+#include "dmx/engine/SlaveCapture.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/engine/UsbUnits.h"
+#include "dmx/shell/CommandInbox.h"
+#include "dmx/shell/CommandInboxEndpoint.h"
+#include "dmx/shell/CommandInterpreter.h"
+#include "dmx/shell/ConsoleAdapters.h"
+#include "dmx/shell/MacroFiles.h"
+#include "dmx/showfile/HandOffInboxCheck.h"
+#include "dmx/showfile/OpenShow.h"
+#include "dmx/showfile/ReversePatch.h"
+#include "dmx/showfile/Session.h"
+#include "dmx/showfile/TouchPanelCommands.h"
+#include "platform/mci/Mci.h"
+#include "platform/winmsg/Hub.h"
 
-#include <ctime>
+#include <cstdio>
 
 namespace stagora {
 
 namespace {
-// Until the send routine is wired, sends go nowhere.
-class DetachedOutput final : public Output {
-public:
-    void SendOutput() override {}
-    void SendAllUniverses() override {}
+
+// A periodic duty of the engine's timers, on the monotonic clock.
+struct Duty {
+    double next = 0;
+    bool due(double now, double periodSeconds)
+    {
+        if (now < next)
+            return false;
+        // Keep to the grid, but never run a backlog of missed periods.
+        next = (next == 0 || now - next > periodSeconds) ? now + periodSeconds : next + periodSeconds;
+        return true;
+    }
 };
+
 } // namespace
+
+// Everything the console is made of, in the order it must be built.
+struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, FirstInstanceLink {
+    Parts(Console& c, ConsolePorts p)
+        : console(c), mem(*c.mem_), ports(p), map(p.prompts, c.brand.BrandTitle), send(mem, driver, map),
+          usb(mem, p.clock), cards(makeCardDriverFromEnvironment()), desk(mem, send, &c.status_), views(desk),
+          interp(mem, c.status_, p.mci), cues(mem, p.prompts, c.status_, views),
+          chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), mapAccess(map),
+          step(mem, send, chasers, &mapAccess),
+          crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
+          engine(mem, p.clock, send, p.pump, interp, views, cues, crossfade, this),
+          groupFaders(mem, send, p.clock, p.pump), groups(mem, groupFaders), memoryRun(mem, p.clock, send, interp),
+          macros(mem, interp, p.clock), inbox(mem, interp), inboxCheck(p.hub),
+          session(mem, services, c.windowsFolder_, &inboxCheck), opener(mem, services),
+          modes(mem, send, c.status_, *this, *this), dmxInput(driver, usb), carrier(map, send),
+          slave(mem, dmxInput, c.status_, *this, *this), merge(mem, carrier, carrier, *this),
+          duplex(mem, dmxInput, send, c.status_, *this, *this, interp),
+          bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}})
+    {
+        services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName};
+        services.clock = &p.clock;
+        services.prompts = &p.prompts;
+        services.status = &c.status_;
+        services.windows = &views;
+    }
+
+    // ---- InputDesk: the fader desk's controls that DMX input moves ----
+    SliderControl* Crossfader() override { return &desk.Slider4; }
+    SliderControl* MasterFader() override { return &desk.Slider1; }
+    SliderControl* GroupFader(int) override { return nullptr; }
+    SliderControl* PresetAFader(int i) override
+    {
+        return i >= 1 && i <= 32 ? &desk.VScroll1[std::size_t(i)] : nullptr;
+    }
+    void SetChaserIntervalCaption(int, const std::string&) override {}
+    std::string BlackoutCaption() override { return mem.GrandMaster == 0 ? "Light On" : "Black Out"; }
+    void ResetUnpatchBox(bool) override { mem.UnpatchToPresetA = 0; }
+    void livellogr() override { desk.livellogr(); }
+    void livellogrB() override { desk.livellogrB(); }
+    void manda() override { desk.manda(); }
+
+    // ---- PlaybackActions ----
+    void Go() override { crossfade.GoCrossfade(); }
+    void GoToCue(double n) override { engine.GoToCue(n); }
+    void ToggleBlackout() override { engine.ToggleBlackout(); }
+    void ToggleChaser(int k) override { chasers.ToggleChaser(k); }
+    void DriveChaserFromCommand() override { chasers.DriveChaserFromCommand(); }
+
+    // ---- InputServices ----
+    void StartOutputDrive() override { bringUp.StartOutputDrive(); }
+    void BuildReversePatch() override { stagora::BuildReversePatch(mem); }
+    void ReadTouchPanelCommands() override { stagora::ReadTouchPanelCommands(mem); }
+
+    // ---- BringUpHost ----
+    void ApplyModeMenuItem(int index) override { modes.ApplyModeMenuItem(index); }
+    void ToggleMasterSlave() override { modes.ToggleMasterSlave(); }
+    void UpdatePageButton() override { desk.UpdatePageButton(); }
+    void ShowFullDuplexItem(bool visible) override { modes.SetItemVisible(kModeFullDuplex, visible); }
+    void ShowHardwarePicture(int) override {}
+
+    // ---- FirstInstanceLink: "Cue n" to the first console instance ----
+    void SendText(long window, const std::string& text) override
+    {
+        if (inboxCheck.IsOwnConsoleInbox(window))
+            ports.hub.setText(winmsg::Handle(window), text);
+    }
+
+    Console& console;
+    ShowMemory& mem;
+    ConsolePorts ports;
+    ShowFileServices services;
+    LinkedDriverLibrary driver;
+    ExternalMapModule map;
+    SendRoutine send;
+    UsbUnitsModule usb;
+    std::unique_ptr<CardDriver> cards;
+    FaderDesk desk;
+    ConsoleViewsBridge views;
+    CommandInterpreter interp;
+    CueStore cues;
+    ChaserEngine chasers;
+    SilentMapAccess mapAccess;
+    PlaybackStepEngine step;
+    MmStepTimer stepTimer;
+    CrossfadeEngine crossfade;
+    EngineCommands engine;
+    GroupFaders groupFaders;
+    GroupCommand groups;
+    MemoryRun memoryRun;
+    MacroFiles macros;
+    CommandInbox inbox;
+    MessageLayerInboxCheck<winmsg::Hub> inboxCheck;
+    Session session;
+    ShowOpener opener;
+    OutputModes modes;
+    ConsoleDmxInput dmxInput;
+    ConsoleMergeCarrier carrier;
+    SlaveCapture slave;
+    ExternalMerge merge;
+    FullDuplexRemote duplex;
+    InterfaceBringUp bringUp;
+    std::unique_ptr<CommandInboxEndpoint> endpoint;
+
+    Duty faderTimer1, faderTimer3, faderTimer7, mainTimer1, mainTimer2, mainTimer3, macroTimer;
+};
 
 Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder)
     : ports_(ports), appFolder_(std::move(appFolder)), windowsFolder_(std::move(windowsFolder)),
-      mem_(std::make_unique<ShowMemory>()), output_(std::make_unique<DetachedOutput>())
+      mem_(std::make_unique<ShowMemory>())
 {
     if (!appFolder_.empty() && appFolder_.back() != '/')
         appFolder_ += '/';
     if (!windowsFolder_.empty() && windowsFolder_.back() != '/')
         windowsFolder_ += '/';
-    desk_ = std::make_unique<FaderDesk>(*mem_, *output_, &status_);
+    // The splash window's load: the program folder and the edition names.
+    mem_->AppFolder = appFolder_;
+    brand = ReadBrandFile(appFolder_);
+    parts_ = std::make_unique<Parts>(*this, ports);
+    Parts& p = *parts_;
+    p.endpoint = std::make_unique<CommandInboxEndpoint>(ports.hub, p.inbox);
+    p.session.SetInboxHandles(p.endpoint->handle(), 0);
+    p.session.EndProcess = [this] {
+        if (EndProcess)
+            EndProcess();
+    };
+    p.views.onStopCrossfade = [this] {
+        if (mem_->CrossfadeState >= 0)
+            parts_->crossfade.EndCrossfade();
+    };
+    p.views.onWriteConfig = [this] { parts_->session.WriteConfig(); };
+    p.views.onCaption = [this] {
+        if (onCaptionChanged)
+            onCaptionChanged();
+    };
+    p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };
+    p.interp.services.LoadCurrentCueToPresetA = [this] { parts_->cues.LoadCurrentCueToPresetA(); };
+    p.interp.services.SelectPresetAEntry = [this](int e) { parts_->cues.SelectPresetAEntry(e); };
+    p.interp.services.SelectNextCueEntry = [this](int e) { parts_->cues.SelectNextCueEntry(e); };
+    p.macros.busy = [this] { return parts_->crossfade.InternalEngineRunning(); };
+    registerHeads();
 }
 
 Console::~Console() = default;
+
+void Console::registerHeads()
+{
+    Parts& p = *parts_;
+    CommandInterpreter& in = p.interp;
+    in.registerHead("GRO", [&p](const std::string& l, CommandOrigin) { p.groups.RunGRO(l); });
+    in.registerHead("CUE", [&p](const std::string& l, CommandOrigin) { p.engine.RunCUE(l); });
+    in.registerHead("CNL", [&p](const std::string& l, CommandOrigin) { p.engine.RunCNL(l); });
+    in.registerHead("BOU", [&p](const std::string& l, CommandOrigin) { p.engine.RunBOU(l); });
+    in.registerHead("CLR", [&p](const std::string& l, CommandOrigin) { p.engine.RunCLR(l); });
+    in.registerHead("PRE", [&p](const std::string& l, CommandOrigin) { p.engine.RunPRE(l); });
+    in.registerHead("FRZ", [&p](const std::string& l, CommandOrigin) { p.engine.RunFRZ(l); });
+    in.registerHead("DEL", [&p](const std::string& l, CommandOrigin o) {
+        if (o == CommandOrigin::Macro)
+            p.macros.DelayNextLine(LeadingNumber(l.size() > 4 ? std::string_view(l).substr(4) : std::string_view()));
+        else
+            p.engine.RunDEL(l);
+    });
+    in.registerHead("CHA", [&p](const std::string& l, CommandOrigin) { p.chasers.RunCHA(l); });
+    in.registerHead("MEM", [&p](const std::string& l, CommandOrigin) { p.memoryRun.RunMEM(l); });
+    in.registerHead("DUP", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.modes.SetDuplexFromCommand();
+    });
+    in.registerHead("FIL", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.opener.RunFileCommand();
+    });
+}
+
+FaderDesk& Console::desk() { return parts_->desk; }
+Output& Console::output() { return parts_->send; }
+CrossfadeEngine& Console::crossfade() { return parts_->crossfade; }
+ChaserEngine& Console::chasers() { return parts_->chasers; }
+CueStore& Console::cues() { return parts_->cues; }
+OutputModes& Console::outputModes() { return parts_->modes; }
+CommandInterpreter& Console::interpreter() { return parts_->interp; }
+CommandInbox& Console::inbox() { return parts_->inbox; }
+MacroFiles& Console::macros() { return parts_->macros; }
+Session& Console::session() { return parts_->session; }
+ConsoleViewsBridge& Console::views() { return parts_->views; }
+long Console::inboxHandle() const { return parts_->endpoint ? parts_->endpoint->handle() : 0; }
 
 void Console::step(const char* name, const std::function<void()>& work)
 {
@@ -40,12 +248,6 @@ void Console::step(const char* name, const std::function<void()>& work)
         work();
     } catch (...) {
     }
-}
-
-void Console::SplashLoad()
-{
-    mem_->AppFolder = appFolder_;
-    brand = ReadBrandFile(appFolder_);
 }
 
 void Console::MainWindowLoad()
@@ -59,9 +261,15 @@ void Console::MainWindowLoad()
 void Console::StartUp(const std::string& commandLine)
 {
     ShowMemory& m = *mem_;
+    Parts& p = *parts_;
     step("DetectWindowsVersion", [&] { m.WindowsNT5 = 0; });
-    step("MonthStartDays", [&] { m.applyDefaults(); });
+    step("MonthStartDays", [&] {
+        static constexpr Long kStarts[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+        for (long i = 1; i <= 12; ++i)
+            m.MonthStartDays[i] = kStarts[i];
+    });
     step("RecordTarget", [&] { m.RecordTarget = -1; });
+    step("CreateSharedMemory", [&] { p.map.CreateSharedMemory(kExternalMapName, kExternalMapSize); });
     step("Defaults", [&] {
         m.MaxCues = kMaxCueIndex;
         m.GrandMaster = 100;
@@ -75,45 +283,114 @@ void Console::StartUp(const std::string& commandLine)
         m.AppFolder = appFolder_;
         m.DialogFolder = appFolder_;
     });
+    step("LoadMessages", [&] { p.session.LoadMessages(); });
     step("BuildLevelLabels", [&] { BuildLevelLabels(m); });
+    step("ReadConfig", [&] {
+        p.session.ReadConfig();
+        p.session.LoadMessagesForConfiguredLanguage();
+    });
     step("MapExternalMemory", [&] { m.MapExternalMemory = 0; });
+    step("InitInterface", [&] { p.bringUp.InitInterface(); });
+    step("RestoreSession", [&] { p.session.RestoreSession(); });
     step("MapExternalMemoryAgain", [&] { m.MapExternalMemory = 0; });
+    step("BuildReversePatch", [&] { BuildReversePatch(m); });
+    step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(1); });
     step("LoadShowFile", [&] {
-        if (!commandLine.empty() && FileExists(commandLine)) {
-            // Opening a show arrives with the show-file reader.
-        }
+        // The whole command line is one path.
+        if (!commandLine.empty() && FileExists(commandLine))
+            p.opener.LoadShowFile(commandLine);
+    });
+    step("CountDownDate", [&] {
+        if (m.CountDownDate.year == 0)
+            m.CountDownDate = ports_.clock.now();
+        const CivilDateTime& d = m.CountDownDate;
+        m.CountDownSecondOfYear = (long(m.MonthStartDays[d.month]) + d.day - 1) * 86400L + d.hour * 3600L +
+                                  d.minute * 60L + d.second;
     });
     step("RecentFiles", [&] {
         if (onRecentFilesChanged)
             onRecentFilesChanged();
     });
+    step("StartEngineTimers", [&] {
+        if (m.MmTimerEngine == 1)
+            p.crossfade.StartStepTimer();
+        else
+            p.crossfade.StartFormTimers();
+    });
     step("LoadCurveProfiles", [&] { LoadCurveProfiles(m); });
     step("StartTime", [&] {
         const CivilDateTime t = ports_.clock.now();
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
                       t.second);
         m.StartTime = buf;
     });
+    step("ReadTouchPanelCommands", [&] { p.session.ReadTouchPanelCommands(); });
 }
 
 void Console::FaderScreenLoad(const std::string& commandLine)
 {
+    Parts& p = *parts_;
     StartUp(commandLine);
-    desk_->UpdatePageButton();
-    desk_->SelectPageTab(1);
-    desk_->livellogr();
-    desk_->livellogrB();
-    desk_->manda();
+    step("RefreshCueLists", [&] { p.cues.RefreshCueLists(); });
+    step("NumberFaders", [&] { p.desk.SelectPageTab(1); });
+    step("livellogr", [&] {
+        p.desk.livellogr();
+        p.desk.livellogrB();
+    });
+    step("manda", [&] { p.desk.manda(); });
 }
 
 void Console::FaderScreenActivate()
 {
-    desk_->UpdatePageButton();
-    desk_->mastervalue();
-    desk_->manda();
-    desk_->livellogr();
-    started_ = true;
+    Parts& p = *parts_;
+    p.desk.UpdatePageButton();
+    p.desk.mastervalue();
+    p.desk.manda();
+    p.desk.livellogr();
+    // Starting the first cue by itself belongs to the first activation only:
+    // a second activation must not press GO again.
+    if (activatedOnce_)
+        return;
+    activatedOnce_ = true;
+    if (mem_->AutoStartCrossfade == 1 && !p.cues.Combo2().lines.empty()) {
+        p.cues.SelectNextCueEntry(0);
+        p.crossfade.GoCrossfade();
+    }
+}
+
+void Console::Pulse()
+{
+    Parts& p = *parts_;
+    const double now = ports_.clock.monotonicSeconds();
+    // The internal crossfade engine runs its due steps.
+    if (p.crossfade.InternalEngineRunning() && p.crossfade.SecondsUntilNextStep() <= 0)
+        p.crossfade.InternalEngineTick();
+    if (p.crossfade.Timer1Enabled() && p.faderTimer1.due(now, 0.050))
+        p.crossfade.Timer1Tick();
+    if (mem_->MmTimerEngine != 1 && p.faderTimer3.due(now, mem_->EngineTimerInterval / 1000.0))
+        p.chasers.ChaserEngineTick();
+    if (p.memoryRun.Timer7Enabled && p.faderTimer7.due(now, std::max(1, p.memoryRun.Timer7Interval) / 1000.0))
+        p.memoryRun.MemoryRunTick();
+    if (p.modes.Timer1Interval() > 0 && p.mainTimer1.due(now, p.modes.Timer1Interval() / 1000.0))
+        p.slave.CaptureSlaveInput();
+    if (p.modes.Timer2Fires() && p.mainTimer2.due(now, p.modes.Timer2Interval() / 1000.0))
+        p.duplex.PollDmxInRemote();
+    if (p.modes.Timer3Enabled() && p.mainTimer3.due(now, OutputModes::kTimer3MergeMs / 1000.0))
+        p.merge.MergeExternalInput();
+    if (p.inbox.TimerEnabled())
+        p.inbox.TimerTick();
+    if (p.macros.Running() && p.macroTimer.due(now, 0.010))
+        p.macros.Tick();
+}
+
+void Console::Go() { parts_->crossfade.GoCrossfade(); }
+
+void Console::OpenShowFile(const std::string& path)
+{
+    parts_->opener.OpenShow(path);
+    if (onCaptionChanged)
+        onCaptionChanged();
 }
 
 std::string Console::MainCaption() const
@@ -135,11 +412,39 @@ bool Console::MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips)
 
 void Console::FaderQueryUnload()
 {
+    Parts& p = *parts_;
+    step("EndCrossfade", [&] {
+        if (mem_->CrossfadeState >= 0)
+            p.crossfade.EndCrossfade();
+    });
+    step("CloseMedia", [&] {
+        std::string reply;
+        ports_.mci.sendString("stop cdaudio ", &reply);
+        ports_.mci.sendString("close all ", &reply);
+    });
+    step("StopStepTimer", [&] { p.crossfade.StopStepTimer(); });
     step("ClearExternalMap", [&] { mem_->ExternalMap.clear(); });
+    step("DestroySharedMemory", [&] { p.map.DestroySharedMemory(); });
+    step("RunClosingMacro", [&] {
+        p.engine.RunClosingMacro();
+        // The exit macro runs to its end before the console goes on.
+        for (int guard = 0; p.macros.Running() && guard < 100000; ++guard) {
+            ports_.clock.sleepFor(0.001);
+            p.macros.Tick();
+        }
+    });
+    step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(0); });
 }
 
-void Console::FaderUnload() {}
+void Console::FaderUnload()
+{
+    Parts& p = *parts_;
+    step("CloseUsbUnits", [&] { p.usb.CloseUsbUnits(); });
+}
 
-void Console::MainUnload() {}
+void Console::MainUnload()
+{
+    step("ShutDown", [&] { parts_->session.ShutDown(); });
+}
 
 } // namespace stagora

@@ -1,7 +1,8 @@
 #pragma once
 // The console as one object: the show memory, the edition names, the status
-// panels and every subsystem model, with the road from start-up to exit.
-// The program builds one with its real ports; a test builds one with fakes.
+// panels and every subsystem model, with the road from start-up to exit and
+// the timers that carry the engine. The program builds one with its real
+// ports; a test builds one with fakes.
 
 #include "dmx/engine/Ports.h"
 #include "dmx/engine/ShowMemory.h"
@@ -15,64 +16,103 @@
 
 namespace stagora {
 
+namespace mci {
+class Mci;
+}
+namespace winmsg {
+class Hub;
+}
+
+class ChaserEngine;
+class CommandInbox;
+class CommandInterpreter;
+class ConsoleViewsBridge;
+class CrossfadeEngine;
+class CueStore;
+class EngineCommands;
 class FaderDesk;
+class MacroFiles;
 class Output;
+class OutputModes;
+class Session;
+class ShowOpener;
 
 struct ConsolePorts {
     Clock& clock;
     Prompts& prompts;
     Launcher& launcher;
     Rng& rng;
+    EventPump& pump;
+    mci::Mci& mci;
+    winmsg::Hub& hub;
 };
 
 class Console {
 public:
-    // appFolder: the program folder; windowsFolder: the hand-off file's folder.
+    // appFolder: the program folder; windowsFolder: the hand-off file's
+    // folder. Reads the brand file first (the splash window's load).
     Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder);
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
     // ---- Start-up road ----
-    // Splash window load: the program folder and the edition names.
-    void SplashLoad();
-    // Main window load: toolbar, "Untitled", help file.
     void MainWindowLoad();
     // Fader screen load: the start-up sequence, then the first send.
     void FaderScreenLoad(const std::string& commandLine);
-    // Fader screen activation (runs on every activation; idempotent).
+    // Fader screen activation: runs on every activation and does nothing twice
+    // that must happen once (no second copy of a companion, no second GO).
     void FaderScreenActivate();
-    // The 28 steps of the start-up sequence.
     void StartUp(const std::string& commandLine);
+
+    // ---- The engine's timers: the program calls this every few ms ----
+    void Pulse();
+
+    // ---- Operator actions ----
+    void Go();
+    void OpenShowFile(const std::string& path);
 
     // ---- Exit road ----
     // Main window query: false when the operator answers No.
     bool MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips);
     void FaderQueryUnload();
     void FaderUnload();
-    // Main window unload: writes the settings, the autosave and the level backup.
+    // Main window unload: settings, autosave and level backup, then the end.
     void MainUnload();
+    // How the process ends after the exit (the program ends it; tests record it).
+    std::function<void()> EndProcess;
 
-    // The main window's caption.
     std::string MainCaption() const;
     std::string FaderScreenCaption() const { return brand.BrandTitle + " Fader screen"; }
     std::string SplashCaption() const { return "Loading " + brand.BrandProductName; }
+    const std::string& helpFile() const { return helpFile_; }
 
     ShowMemory& mem() { return *mem_; }
-    FaderDesk& desk() { return *desk_; }
-    Output& output() { return *output_; }
     StatusTexts& status() { return status_; }
-    const std::string& windowsFolder() const { return windowsFolder_; }
-    std::string helpFile() const { return helpFile_; }
+    FaderDesk& desk();
+    Output& output();
+    CrossfadeEngine& crossfade();
+    ChaserEngine& chasers();
+    CueStore& cues();
+    OutputModes& outputModes();
+    CommandInterpreter& interpreter();
+    CommandInbox& inbox();
+    MacroFiles& macros();
+    Session& session();
+    ConsoleViewsBridge& views();
+    long inboxHandle() const;
 
     BrandNames brand;
-    // Names of the start-up and exit steps as they ran, for the log and tests.
+    // Names of the start-up and exit steps as they ran, in order.
     std::vector<std::string> stepLog;
-    // Called by steps that need the windows (recent-file menu, icons, sizes).
+    // Window hooks.
     std::function<void()> onRecentFilesChanged;
+    std::function<void()> onCaptionChanged;
 
 private:
+    struct Parts;
     void step(const char* name, const std::function<void()>& work);
+    void registerHeads();
 
     ConsolePorts ports_;
     std::string appFolder_;
@@ -80,9 +120,8 @@ private:
     std::string helpFile_;
     std::unique_ptr<ShowMemory> mem_;
     StatusTexts status_;
-    std::unique_ptr<Output> output_;
-    std::unique_ptr<FaderDesk> desk_;
-    bool started_ = false;
+    std::unique_ptr<Parts> parts_;
+    bool activatedOnce_ = false;
 };
 
 } // namespace stagora

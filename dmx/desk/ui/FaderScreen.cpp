@@ -1,6 +1,7 @@
 #include "dmx/desk/ui/FaderScreen.h"
 
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/Encoding.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -55,6 +56,14 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     combo1_ = new QComboBox(frame4_);
     combo2_ = new QComboBox(frame1_);
     combo2_->setToolTip("Cue List (Click on arrow)");
+    connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int e) {
+        if (!syncing_)
+            emit presetACueChosen(e);
+    });
+    connect(combo2_, qOverload<int>(&QComboBox::activated), this, [this](int e) {
+        if (!syncing_)
+            emit nextCueChosen(e);
+    });
     record3_ = new QPushButton("&Record", frame4_);
     clear5_ = new QPushButton("&Clear", frame4_);
     lab9_ = new QPushButton("&Lab", frame1_);
@@ -97,7 +106,7 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     }
 
     frame3_ = new QGroupBox(QString(), this);
-    go_ = new QPushButton("GO", frame3_);
+    go_ = new QPushButton("Cross&fade", frame3_);
     go_->setMinimumHeight(60);
     auto* f3 = new QVBoxLayout(frame3_);
     f3->addWidget(go_);
@@ -129,6 +138,7 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
         label->setAlignment(Qt::AlignCenter);
         SetBackground(label, QColor(0, 0, 255));
         chasers_[std::size_t(c)] = label;
+        label->installEventFilter(this);
         f5->addWidget(label);
     }
     frame7_ = new QGroupBox("Fixture Group", this);
@@ -201,6 +211,13 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
 
 bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int c = 1; c <= 8; ++c)
+            if (watched == chasers_[std::size_t(c)]) {
+                emit chaserClicked(c);
+                return true;
+            }
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
         for (int i = 1; i <= 64; ++i) {
             if (watched != levels_[std::size_t(i)])
@@ -214,6 +231,32 @@ bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FaderScreen::showCueLists(const std::vector<std::string>& presetA, int selectedA,
+                               const std::vector<std::string>& next, int selectedNext)
+{
+    syncing_ = true;
+    auto fill = [](QComboBox* box, const std::vector<std::string>& lines, int selected) {
+        box->clear();
+        for (const auto& line : lines)
+            box->addItem(QString::fromStdString(Cp1252ToUtf8(line)));
+        box->setCurrentIndex(selected);
+    };
+    fill(combo1_, presetA, selectedA);
+    fill(combo2_, next, selectedNext);
+    syncing_ = false;
+}
+
+void FaderScreen::showGoCaption(const std::string& caption)
+{
+    go_->setText(QString::fromStdString(caption));
+}
+
+void FaderScreen::showChaserRunning(int n, bool running)
+{
+    if (n >= 1 && n <= 8)
+        SetBackground(chasers_[std::size_t(n)], running ? QColor(0, 192, 0) : QColor(0, 0, 255));
 }
 
 void FaderScreen::syncFader(int i)

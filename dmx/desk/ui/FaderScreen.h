@@ -10,6 +10,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -39,8 +41,16 @@ public:
     // Pull every control's state from the model (after a start or an open).
     void refreshFromModel();
 
+    void showCueLists(const std::vector<std::string>& presetA, int selectedA, const std::vector<std::string>& next,
+                      int selectedNext);
+    void showGoCaption(const std::string& caption);
+    void showChaserRunning(int n, bool running);
+
 signals:
     void goPressed();
+    void presetACueChosen(int entry);
+    void nextCueChosen(int entry);
+    void chaserClicked(int n);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,7 +3,12 @@
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/Encoding.h"
+#include "dmx/engine/OutputModes.h"
+#include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/CueStore.h"
 #include "dmx/shell/Console.h"
+#include "dmx/shell/ConsoleAdapters.h"
+#include "dmx/shell/ui/QtPorts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,7 +40,52 @@ MainWindow::MainWindow(Console& console) : console_(console)
 void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&Open...", this, [this] {
+        FileDialogRequest request;
+        request.title = "Open";
+        request.filter = "Show files (*.asc)|*.asc|All files|*";
+        request.folder = console_.mem().DialogFolder;
+        QtPrompts prompts(this);
+        if (auto path = prompts.fileDialog(request)) {
+            console_.OpenShowFile(*path);
+            if (fader_)
+                fader_->refreshFromModel();
+        }
+    });
+    file->addSeparator();
     file->addAction("E&xit", this, &QWidget::close);
+    buildModeMenu();
+}
+
+void MainWindow::buildModeMenu()
+{
+    OutputModes& modes = console_.outputModes();
+    QMenu* menu = menuBar()->addMenu(OutputModes::ItemCaption(0));
+    std::vector<QAction*> items;
+    for (int i = 1; i <= 8; ++i) {
+        if (i == kModeSeparator) {
+            items.push_back(menu->addSeparator());
+            continue;
+        }
+        QAction* a = menu->addAction(OutputModes::ItemCaption(i));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [&modes, i] { modes.ApplyModeMenuItem(i); });
+        items.push_back(a);
+    }
+    auto mirror = [&modes, items] {
+        for (int i = 1; i <= 8; ++i) {
+            if (i == kModeSeparator)
+                continue;
+            items[std::size_t(i - 1)]->setChecked(modes.ItemChecked(i));
+            items[std::size_t(i - 1)]->setVisible(modes.ItemVisible(i));
+        }
+    };
+    connect(menu, &QMenu::aboutToShow, this, [&modes, mirror] {
+        modes.UpdateModeMenuChecks();
+        mirror();
+    });
+    modes.onMenuView = mirror;
+    mirror();
 }
 
 void MainWindow::refreshCaption()
@@ -52,7 +102,28 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     fader_->refreshFromModel();
     faderWindow_->showMaximized();
     console_.FaderScreenActivate();
-    connect(fader_, &FaderScreen::goPressed, this, [] {});
+    connect(fader_, &FaderScreen::goPressed, this, [this] { console_.Go(); });
+    ConsoleViewsBridge& views = console_.views();
+    auto cueLists = [this] {
+        const CueStore& cues = console_.cues();
+        fader_->showCueLists(cues.Combo1().lines, cues.Combo1().selected, cues.Combo2().lines, cues.Combo2().selected);
+    };
+    views.onCueLists = cueLists;
+    views.onRefreshCueLists = [this, cueLists] {
+        console_.cues().RefreshCueLists();
+        cueLists();
+    };
+    views.onGoButton = [this](const std::string& caption, int) { fader_->showGoCaption(caption); };
+    views.onChaserRunning = [this](int n, bool running) { fader_->showChaserRunning(n, running); };
+    connect(fader_, &FaderScreen::presetACueChosen, this, [this](int e) { console_.cues().SelectPresetAEntry(e); });
+    connect(fader_, &FaderScreen::nextCueChosen, this, [this](int e) { console_.cues().SelectNextCueEntry(e); });
+    connect(fader_, &FaderScreen::chaserClicked, this, [this](int n) { console_.chasers().ToggleChaser(n); });
+    cueLists();
+    // One fine-grained timer carries every engine timer of the model.
+    pulse_ = new QTimer(this);
+    pulse_->setTimerType(Qt::PreciseTimer);
+    connect(pulse_, &QTimer::timeout, this, [this] { console_.Pulse(); });
+    pulse_->start(2);
     // The status bar mirrors the model's panels.
     statusTimer_ = new QTimer(this);
     connect(statusTimer_, &QTimer::timeout, this, &MainWindow::mirrorStatus);
@@ -109,10 +180,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     console_.FaderQueryUnload();
     console_.FaderUnload();
+    if (pulse_)
+        pulse_->stop();
     console_.MainUnload();
     event->accept();
-    if (endProcessOnExit)
-        QApplication::exit(0);
 }
 
 } // namespace stagora

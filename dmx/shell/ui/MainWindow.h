@@ -22,8 +22,6 @@ public:
     void openFaderScreen(const std::string& commandLine);
     FaderScreen* faderScreen() const { return fader_; }
     void refreshCaption();
-    // Set by tests: exit without ending the process.
-    bool endProcessOnExit = true;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -32,6 +30,7 @@ protected:
 
 private:
     void buildMenus();
+    void buildModeMenu();
     void relayout();
     void mirrorStatus();
 
@@ -40,6 +39,7 @@ private:
     QMdiSubWindow* faderWindow_ = nullptr;
     FaderScreen* fader_ = nullptr;
     QTimer* statusTimer_ = nullptr;
+    QTimer* pulse_ = nullptr;
 };
 
 } // namespace stagora

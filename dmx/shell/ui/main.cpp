@@ -6,6 +6,9 @@
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/shell/ui/QtPorts.h"
 #include "dmx/shell/ui/SplashWindow.h"
+#include "platform/mci/Mci.h"
+#include "platform/winmsg/Hub.h"
+#include "platform/winmsg/QtPump.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,9 +59,12 @@ int main(int argc, char** argv)
     SystemRng rng;
     QtPrompts prompts;
     QtLauncher launcher;
-    Console console({clock, prompts, launcher, rng}, appFolder, windowsFolder);
-
-    console.SplashLoad();
+    QtEventPump pump;
+    winmsg::Hub hub;
+    winmsg::QtPump hubPump(hub);
+    Console console({clock, prompts, launcher, rng, pump, mci::systemMci(), hub}, appFolder, windowsFolder);
+    // The exit ends the process at once, as soon as the last file is written.
+    console.EndProcess = [] { QCoreApplication::exit(0); };
     QApplication::setApplicationName(QString::fromStdString(console.brand.BrandTitle));
     const QString logo = QString::fromStdString(FindInFolder(appFolder, "ovllogo.jpg"));
     SplashWindow splash(QString::fromStdString(console.SplashCaption()), console.brand.BrandType == 0,
