@@ -1,0 +1,228 @@
+// The console as a whole: start-up with a show on the command line, the
+// fader desk reaching the simulated interface, the exit road and its files.
+
+#include "dmx/desk/FaderDesk.h"
+#include "dmx/desk/ui/FaderScreen.h"
+#include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/CrossfadeEngine.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/FileUtil.h"
+#include "dmx/shell/Console.h"
+#include "dmx/shell/ui/MainWindow.h"
+#include "driver/DriverCore.h"
+#include "driver/stagora_driver.h"
+#include "platform/ioport/SimBus.h"
+#include "platform/mci/Mci.h"
+#include "platform/winmsg/Hub.h"
+#include "support/Fakes.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace stagora;
+
+namespace {
+
+class NoMedia : public mci::Mci {
+public:
+    std::uint32_t sendString(std::string_view command, std::string*) override
+    {
+        sent.emplace_back(command);
+        return 0;
+    }
+    std::string errorText(std::uint32_t) const override { return {}; }
+    std::vector<std::string> sent;
+};
+
+// Frames the simulated parallel adapter has strobed out so far.
+std::size_t StrobedBytes()
+{
+    auto* bus = dynamic_cast<ioport::SimBus*>(&driver::libraryCore().io());
+    if (!bus)
+        return 0;
+    auto* adapter = bus->adapterAt(0x378);
+    return adapter ? adapter->strobed().size() : 0;
+}
+
+bool AdapterSentLevel(std::uint8_t level, std::size_t from)
+{
+    auto* bus = dynamic_cast<ioport::SimBus*>(&driver::libraryCore().io());
+    auto* adapter = bus ? bus->adapterAt(0x378) : nullptr;
+    if (!adapter)
+        return false;
+    const auto& bytes = adapter->strobed();
+    return std::find(bytes.begin() + long(std::min(from, bytes.size())), bytes.end(), level) != bytes.end();
+}
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    ConsoleTest()
+        : console({clock, prompts, launcher, rng, pump, media, hub}, dir.path() + "/app", dir.path() + "/win")
+    {
+        EnsureFolder(dir.path() + "/app", 0700);
+        EnsureFolder(dir.path() + "/win", 0700);
+        console.EndProcess = [this] { ++ended; };
+    }
+
+    std::string writeShow()
+    {
+        std::string show;
+        ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show);
+        dir.write("demo show.asc", show);
+        return dir.file("demo show.asc");
+    }
+
+    test::TempFolder dir;
+    test::FakeClock clock;
+    test::FakePrompts prompts;
+    test::FakeLauncher launcher;
+    test::FakeRng rng;
+    test::CountingPump pump;
+    NoMedia media;
+    winmsg::Hub hub;
+    Console console;
+    int ended = 0;
+};
+
+} // namespace
+
+TEST_F(ConsoleTest, StartsWithTheShowOnItsCommandLineAndNamesIt)
+{
+    const std::string show = writeShow();
+    console.MainWindowLoad();
+    EXPECT_EQ(console.MainCaption(), "Halden Orvalume Ver. 9.79     File: Untitled");
+    console.FaderScreenLoad(show);
+    console.FaderScreenActivate();
+
+    EXPECT_EQ(console.FaderScreenCaption(), "Halden OrvalumeDMX Fader screen");
+    EXPECT_EQ(console.SplashCaption(), "Loading Orvalume");
+    EXPECT_EQ(console.mem().CueCount, 5);
+    EXPECT_EQ(console.MainCaption(), "Halden Orvalume Ver. 9.79     File: " + show) << "a path with a blank is one path";
+    EXPECT_EQ(console.cues().Combo2().lines.size(), 5u);
+    // The start-up steps ran in their order.
+    const auto& log = console.stepLog;
+    auto at = [&](const char* name) { return std::find(log.begin(), log.end(), name) - log.begin(); };
+    EXPECT_LT(at("CreateSharedMemory"), at("LoadMessages"));
+    EXPECT_LT(at("ReadConfig"), at("InitInterface"));
+    EXPECT_LT(at("InitInterface"), at("RestoreSession"));
+    EXPECT_LT(at("RestoreSession"), at("WriteHandOffIni"));
+    EXPECT_LT(at("WriteHandOffIni"), at("LoadShowFile"));
+    EXPECT_LT(at("LoadShowFile"), at("LoadCurveProfiles"));
+    EXPECT_EQ(console.mem().MapExternalMemory, 0);
+    EXPECT_TRUE(FileExists(dir.path() + "/win/stagora.ini"));
+}
+
+TEST_F(ConsoleTest, APresetFaderReachesTheSimulatedInterfaceWithOneSend)
+{
+    console.FaderScreenLoad("");
+    console.FaderScreenActivate();
+    const std::size_t before = StrobedBytes();
+    console.desk().VScroll1[10].setValue(255 - 200);
+    EXPECT_EQ(console.mem().PresetA[10], 200);
+    EXPECT_EQ(console.mem().OutputLayer[10], 200);
+    const std::size_t after = StrobedBytes();
+    EXPECT_GT(after, before);
+    EXPECT_TRUE(AdapterSentLevel(200, before));
+    // One send: one universe frame of 512 slots at most went out.
+    EXPECT_LE(after - before, 600u);
+}
+
+TEST_F(ConsoleTest, AnActivationNeverPressesGoTwice)
+{
+    const std::string show = writeShow();
+    console.FaderScreenLoad(show);
+    console.mem().AutoStartCrossfade = 1;
+    console.FaderScreenActivate();
+    EXPECT_GE(console.mem().CrossfadeState, 0) << "the first cue starts by itself";
+    const int current = console.mem().CurrentCue;
+    for (int i = 0; i < 400 && console.mem().CrossfadeState >= 0; ++i) {
+        clock.advance(0.05);
+        console.Pulse();
+    }
+    EXPECT_LT(console.mem().CrossfadeState, 0);
+    console.FaderScreenActivate();
+    EXPECT_LT(console.mem().CrossfadeState, 0) << "a second activation starts nothing";
+    EXPECT_EQ(console.mem().CurrentCue, current);
+}
+
+TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
+{
+    console.FaderScreenLoad(writeShow());
+    console.FaderScreenActivate();
+
+    prompts.answers = {MsgResult::No};
+    EXPECT_FALSE(console.MainQueryUnload(0, 15000));
+    ASSERT_EQ(prompts.log.size(), 1u);
+    EXPECT_NE(prompts.log[0].text.find("Do you really want to quit Halden OrvalumeDMX ?\r\r"), std::string::npos);
+    EXPECT_EQ(ended, 0);
+
+    prompts.answers = {MsgResult::Yes};
+    console.Go();
+    EXPECT_TRUE(console.MainQueryUnload(14950, 15000));
+    EXPECT_EQ(console.mem().StartOnSecondMonitor, 1);
+    console.stepLog.clear();
+    console.FaderQueryUnload();
+    console.FaderUnload();
+    console.MainUnload();
+    const std::vector<std::string> expected = {"EndCrossfade",        "CloseMedia",      "StopStepTimer",
+                                               "ClearExternalMap",    "DestroySharedMemory", "RunClosingMacro",
+                                               "WriteHandOffIni",     "CloseUsbUnits",   "ShutDown"};
+    EXPECT_EQ(console.stepLog, expected);
+    EXPECT_LT(console.mem().CrossfadeState, 0) << "the running fade ended first";
+    EXPECT_EQ(media.sent, (std::vector<std::string>{"stop cdaudio ", "close all "}));
+    EXPECT_EQ(ended, 1);
+    for (const char* f : {"STAGORA.CFG", "stagora.asc", "mem0.bak"})
+        EXPECT_TRUE(FileExists(dir.path() + "/app/" + f)) << f;
+    std::string ini;
+    ReadWholeFile(dir.path() + "/win/stagora.ini", ini);
+    EXPECT_EQ(ini.find(std::to_string(console.inboxHandle())), std::string::npos) << "no console named at exit";
+}
+
+TEST_F(ConsoleTest, NoConfirmationSettingExitsWithoutAsking)
+{
+    console.mem().NoQuitConfirmation = 1;
+    EXPECT_TRUE(console.MainQueryUnload(0, 15000));
+    EXPECT_TRUE(prompts.log.empty());
+}
+
+TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
+{
+    int argc = 1;
+    char name[] = "console_test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    test::TempFolder dir;
+    test::FakeClock clock;
+    test::FakePrompts prompts;
+    test::FakeLauncher launcher;
+    test::FakeRng rng;
+    test::CountingPump pump;
+    NoMedia media;
+    winmsg::Hub hub;
+    Console console({clock, prompts, launcher, rng, pump, media, hub}, dir.path(), dir.path() + "/win");
+    MainWindow window(console);
+    window.resize(1280, 800);
+    window.openFaderScreen("");
+    window.show();
+    app.processEvents();
+    EXPECT_EQ(window.windowTitle().toStdString(), "Halden Orvalume Ver. 9.79     File: Untitled");
+
+    auto bars = window.faderScreen()->findChildren<QScrollBar*>();
+    ASSERT_EQ(bars.size(), 64);
+    const std::size_t before = StrobedBytes();
+    bars[0]->setValue(255 - 200);
+    EXPECT_EQ(console.mem().PresetA[1], 200);
+    EXPECT_TRUE(AdapterSentLevel(200, before));
+
+    // The model moves the window's fader too.
+    console.mem().PresetA[2] = 100;
+    console.desk().livellogr();
+    EXPECT_EQ(bars[1]->value(), 155);
+    const auto& layout = window.faderScreen()->lastLayout();
+    EXPECT_GT(layout.Frame4.width, 0);
+}
