@@ -29,9 +29,6 @@ MainWindow::MainWindow(Console& console) : console_(console)
     mdi_ = new QMdiArea(this);
     mdi_->setViewMode(QMdiArea::SubWindowView);
     setCentralWidget(mdi_);
-    auto* toolbar = addToolBar("Toolbar1");
-    toolbar->setObjectName("Toolbar1");
-    toolbar->setMovable(false);
     buildMenus();
     console_.MainWindowLoad();
     refreshCaption();
@@ -152,6 +149,13 @@ void MainWindow::relayout()
     const QScreen* screen = this->screen();
     const int screenWidth = screen ? screen->geometry().width() : width();
     fader_->layoutPanel(width(), screenWidth);
+    const FaderPanelLayout& layout = fader_->lastLayout();
+    console_.mem().StartMaximized = layout.StartMaximized;
+    // The second monitor lies to the right of the first; with no screen
+    // there the window stays where it is rather than vanish off the desktop.
+    if (layout.moveMainWindowToScreenWidth && x() != screenWidth &&
+        QGuiApplication::screenAt(QPoint(screenWidth, y() + 1)) != nullptr)
+        move(screenWidth, y());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
