@@ -184,6 +184,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
             parts_->crossfade.EndCrossfade();
     };
     p.views.onWriteConfig = [this] { parts_->session.WriteConfig(); };
+    p.views.onShowCueStatus = [this] { parts_->cues.ShowCueStatus(); };
     p.views.onCaption = [this] {
         if (onCaptionChanged)
             onCaptionChanged();
@@ -332,7 +333,11 @@ void Console::FaderScreenLoad(const std::string& commandLine)
 {
     Parts& p = *parts_;
     StartUp(commandLine);
-    step("RefreshCueLists", [&] { p.cues.RefreshCueLists(); });
+    step("RefreshCueLists", [&] {
+        p.cues.RefreshCueLists();
+        // The status panels name the cues, not the show loading that came before.
+        p.cues.ShowCueStatus();
+    });
     step("NumberFaders", [&] { p.desk.SelectPageTab(1); });
     step("livellogr", [&] {
         p.desk.livellogr();
