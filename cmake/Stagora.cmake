@@ -13,7 +13,8 @@ endfunction()
 
 # stagora_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
 # One GoogleTest executable is one CTest test; tests run with temporary
-# program and Windows folders so they never touch the user's own.
+# program and Windows folders and their own shared-memory names, so they never
+# touch the user's own nor each other's.
 function(stagora_test name)
   cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -26,7 +27,8 @@ function(stagora_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(env "STAGORA_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/app"
           "STAGORA_WINDIR=${CMAKE_BINARY_DIR}/testhome/${name}/win"
-          "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/testhome/${name}/run")
+          "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/testhome/${name}/run"
+          "STAGORA_SHM_NAMESPACE=${name}")
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

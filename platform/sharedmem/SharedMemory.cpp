@@ -1,5 +1,8 @@
 #include "platform/sharedmem/SharedMemory.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -64,7 +67,12 @@ void unlinkIfLastUser(int fd, const std::string& systemName)
 
 std::string SharedMemory::systemName(std::string_view name)
 {
-    return "/stagora." + std::to_string(::geteuid()) + "." + std::string(name);
+    // A namespace keeps test runs that go side by side apart; programs of one
+    // session leave it unset so that they meet under the same name.
+    std::string space;
+    if (const char* v = std::getenv("STAGORA_SHM_NAMESPACE"); v && *v && !std::strchr(v, '/'))
+        space = std::string(v) + ".";
+    return "/stagora." + std::to_string(::geteuid()) + "." + space + std::string(name);
 }
 
 SharedMemory SharedMemory::create(std::string_view name, std::size_t size,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -100,10 +102,18 @@ struct Handshake {
 
 }  // namespace
 
-TEST(SharedMemory, SystemNameIsPerUser)
+TEST(SharedMemory, SystemNameIsPerUserAndNamespace)
 {
+    const std::string saved = std::getenv("STAGORA_SHM_NAMESPACE") ? std::getenv("STAGORA_SHM_NAMESPACE") : "";
+    ::unsetenv("STAGORA_SHM_NAMESPACE");
     EXPECT_EQ(SharedMemory::systemName("DISCOLUX_EXTERNALMAP"),
               "/stagora." + std::to_string(::geteuid()) + ".DISCOLUX_EXTERNALMAP");
+    ::setenv("STAGORA_SHM_NAMESPACE", "run1", 1);
+    EXPECT_EQ(SharedMemory::systemName("BANDTRAP"), "/stagora." + std::to_string(::geteuid()) + ".run1.BANDTRAP");
+    if (saved.empty())
+        ::unsetenv("STAGORA_SHM_NAMESPACE");
+    else
+        ::setenv("STAGORA_SHM_NAMESPACE", saved.c_str(), 1);
 }
 
 TEST(SharedMemory, FirstOpenerCreatesZeroFilledLaterOnesShare)
