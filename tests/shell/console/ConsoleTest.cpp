@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace stagora;
 
@@ -225,4 +226,33 @@ TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
     EXPECT_EQ(bars[1]->value(), 155);
     const auto& layout = window.faderScreen()->lastLayout();
     EXPECT_GT(layout.Frame4.width, 0);
+}
+
+TEST(BrandFile, EditionsAndOddFiles)
+{
+    test::TempFolder dir;
+    EXPECT_EQ(ReadBrandFile(dir.folder()).BrandTitle, "Halden OrvalumeDMX");
+    dir.write("TESSALINE.INI", "Brand=3\r\n\"Stage, Co\"\r\n");
+    BrandNames b = ReadBrandFile(dir.folder());
+    EXPECT_EQ(b.BrandType, 3);
+    EXPECT_EQ(b.BrandTitle, "Stage, Co");
+    dir.write("TESSALINE.INI", "3\r\n");
+    b = ReadBrandFile(dir.folder());
+    EXPECT_EQ(b.BrandTitle, "") << "digit 3 without a name gives empty names";
+    dir.write("TESSALINE.INI", "1");
+    EXPECT_EQ(ReadBrandFile(dir.folder()).BrandProductName, "Lumacast");
+    dir.write("TESSALINE.INI", "7");
+    EXPECT_EQ(ReadBrandFile(dir.folder()).BrandTitle, "");
+    EXPECT_FALSE(ReadBrandFile(dir.folder()).setsMainWindowIcon);
+    EXPECT_EQ(MainCaption("X", 1050, "a.asc"), "X Ver. 1.50     File: a.asc");
+    // Whatever the file holds, reading it never fails.
+    std::mt19937 rng(5);
+    for (int i = 0; i < 500; ++i) {
+        std::string junk(rng() % 200, ' ');
+        for (char& ch : junk)
+            ch = char(rng() % 256);
+        dir.write("TESSALINE.INI", junk);
+        const BrandNames any = ReadBrandFile(dir.folder());
+        EXPECT_TRUE(any.BrandType >= 0 && any.BrandType <= 9);
+    }
 }

@@ -1,0 +1,62 @@
+// Random and mutated input for the small readers of the engine: a curve
+// profile, a typed time and a command line must never crash or leave a
+// value outside its range.
+
+#include "dmx/engine/CurveProfiles.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+using namespace stagora;
+
+namespace {
+std::string RandomText(std::mt19937& rng, std::size_t maxLength)
+{
+    static const char kAlphabet[] = "0123456789.,:;\"' -+eE\t\r\nabcXYZ/<=>@|\x80\xff";
+    std::uniform_int_distribution<std::size_t> length(0, maxLength);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+    std::string text(length(rng), ' ');
+    for (char& c : text)
+        c = kAlphabet[pick(rng)];
+    return text;
+}
+} // namespace
+
+TEST(ReaderFuzz, CurveProfilesStayLevels)
+{
+    std::mt19937 rng(1234);
+    test::TempFolder dir;
+    auto mem = std::make_unique<ShowMemory>();
+    for (int round = 0; round < 300; ++round) {
+        dir.write("p.prf", RandomText(rng, 4000));
+        ASSERT_TRUE(ReadProfile6(*mem, dir.file("p.prf")));
+        for (long v = 256; v <= 511; ++v) {
+            ASSERT_GE(mem->CurveTable[v], 0);
+            ASSERT_LE(mem->CurveTable[v], 255);
+        }
+    }
+}
+
+TEST(ReaderFuzz, TimesNumbersAndTokens)
+{
+    std::mt19937 rng(99);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = RandomText(rng, 60);
+        double seconds = 1;
+        const TimeParse result = ParseTimeText(text, seconds);
+        if (result == TimeParse::Error)
+            ASSERT_EQ(seconds, kTimeTextError);
+        (void)FormatCueTime(LeadingNumber(text));
+        (void)FormatSeconds(LeadingNumber(text));
+        const auto tokens = Tokenise(text);
+        ASSERT_EQ(tokens.size(), 41u);
+        for (const auto& t : tokens)
+            ASSERT_TRUE(t.empty() || t.front() != ' ');
+        ASSERT_EQ(SplitBars(text).size(), 41u);
+    }
+}
