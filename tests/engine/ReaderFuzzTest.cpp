@@ -49,8 +49,9 @@ TEST(ReaderFuzz, TimesNumbersAndTokens)
         std::string text = RandomText(rng, 60);
         double seconds = 1;
         const TimeParse result = ParseTimeText(text, seconds);
-        if (result == TimeParse::Error)
+        if (result == TimeParse::Error) {
             ASSERT_EQ(seconds, kTimeTextError);
+        }
         (void)FormatCueTime(LeadingNumber(text));
         (void)FormatSeconds(LeadingNumber(text));
         const auto tokens = Tokenise(text);
