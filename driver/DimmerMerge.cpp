@@ -38,7 +38,7 @@ void gatherLayers(const int32_t* const* layers, std::array<uint8_t, kMaxChannels
 // A patch outside the layers reads level 0.
 inline bool validPatch(int32_t patch)
 {
-    return static_cast<uint32_t>(patch - 1) < static_cast<uint32_t>(kChannelLimit);
+    return static_cast<uint32_t>(patch) - 1u < static_cast<uint32_t>(kChannelLimit);
 }
 } // namespace
 
