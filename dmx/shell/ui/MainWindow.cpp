@@ -50,8 +50,35 @@ void MainWindow::buildMenus()
         }
     });
     file->addSeparator();
+    recentSeparator_ = file->addSeparator();
     file->addAction("E&xit", this, &QWidget::close);
+    fileMenu_ = file;
+    console_.onRecentFilesChanged = [this] { showRecentFiles(); };
     buildModeMenu();
+}
+
+void MainWindow::showRecentFiles()
+{
+    for (QAction* a : recentActions_)
+        fileMenu_->removeAction(a);
+    qDeleteAll(recentActions_);
+    recentActions_.clear();
+    // "&1  path" .. "&9  path", up to the first empty entry.
+    for (int i = 1; i <= 9; ++i) {
+        const std::string& path = console_.mem().RecentFiles[i];
+        if (path.empty())
+            break;
+        auto* a = new QAction(QString("&%1  %2").arg(i).arg(QString::fromStdString(Cp1252ToUtf8(path))), fileMenu_);
+        connect(a, &QAction::triggered, this, [this, a] {
+            // The caption less its first four characters is the path.
+            const std::string path = Utf8ToCp1252(a->text().mid(4).toStdString());
+            console_.OpenShowFile(path);
+            if (fader_)
+                fader_->refreshFromModel();
+        });
+        fileMenu_->insertAction(recentSeparator_, a);
+        recentActions_.push_back(a);
+    }
 }
 
 void MainWindow::buildModeMenu()

@@ -2,10 +2,13 @@
 // The console's main window: an MDI frame whose only child is the fader
 // screen, with the menu bar, the toolbar and the caption naming the show.
 
+#include <QList>
 #include <QMainWindow>
 
 class QMdiArea;
 class QMdiSubWindow;
+class QAction;
+class QMenu;
 class QTimer;
 
 namespace stagora {
@@ -31,6 +34,7 @@ protected:
 private:
     void buildMenus();
     void buildModeMenu();
+    void showRecentFiles();
     void relayout();
     void mirrorStatus();
 
@@ -40,6 +44,9 @@ private:
     FaderScreen* fader_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QTimer* pulse_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* recentSeparator_ = nullptr;
+    QList<QAction*> recentActions_;
 };
 
 } // namespace stagora

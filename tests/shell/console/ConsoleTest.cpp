@@ -18,6 +18,8 @@
 #include "support/TempFolder.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -208,6 +210,9 @@ TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
     Console console({clock, prompts, launcher, rng, pump, media, hub}, dir.path(), dir.path() + "/win");
     MainWindow window(console);
     window.resize(1280, 800);
+    console.mem().RecentFiles[1] = "/shows/a.asc";
+    console.mem().RecentFiles[2] = "/shows/b c.asc";
+    console.mem().RecentFiles[4] = "/shows/hidden.asc"; // after an empty third entry
     window.openFaderScreen("");
     window.show();
     app.processEvents();
@@ -224,6 +229,12 @@ TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
     console.mem().PresetA[2] = 100;
     console.desk().livellogr();
     EXPECT_EQ(bars[1]->value(), 155);
+    QStringList recent;
+    for (QAction* a : window.menuBar()->actions().first()->menu()->actions())
+        if (a->text().startsWith('&') && a->text().size() > 1 && a->text()[1].isDigit())
+            recent << a->text();
+    EXPECT_EQ(recent, (QStringList{"&1  /shows/a.asc", "&2  /shows/b c.asc"}));
+
     const auto& layout = window.faderScreen()->lastLayout();
     EXPECT_GT(layout.Frame4.width, 0);
 }
