@@ -54,6 +54,7 @@ void MainWindow::buildMenus()
     file->addAction("E&xit", this, &QWidget::close);
     fileMenu_ = file;
     console_.onRecentFilesChanged = [this] { showRecentFiles(); };
+    console_.onCaptionChanged = [this] { refreshCaption(); };
     buildModeMenu();
 }
 

@@ -229,6 +229,13 @@ TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
     console.mem().PresetA[2] = 100;
     console.desk().livellogr();
     EXPECT_EQ(bars[1]->value(), 155);
+    // Opening a show renames the window.
+    std::string show;
+    ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show);
+    dir.write("demo.asc", show);
+    console.OpenShowFile(dir.file("demo.asc"));
+    EXPECT_EQ(window.windowTitle().toStdString(), "Halden Orvalume Ver. 9.79     File: " + dir.file("demo.asc"));
+
     QStringList recent;
     for (QAction* a : window.menuBar()->actions().first()->menu()->actions())
         if (a->text().startsWith('&') && a->text().size() > 1 && a->text()[1].isDigit())
