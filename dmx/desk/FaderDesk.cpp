@@ -29,7 +29,7 @@ FaderDesk::FaderDesk(ShowMemory& mem, Output& output, StatusPanels* status)
         manda();
     };
     captionTabs();
-    numberFaders();
+    NumberFaders();
 }
 
 long FaderDesk::channelOf(int i) const
@@ -46,6 +46,11 @@ std::string FaderDesk::LevelText(long level) const
         return s.substr(s.size() - 2);
     }
     return mem_.LevelLabels[level];
+}
+
+std::string FaderDesk::shownText(long preset, long group) const
+{
+    return preset < group ? mem_.LevelLabels[group] : LevelText(preset);
 }
 
 void FaderDesk::manda()
@@ -72,7 +77,7 @@ void FaderDesk::PresetFaderMoved(int i)
     if (i > 32) {
         mem_.PresetB[c] = 255 - value;
         const long p = mem_.PresetB[c], g = mem_.GroupLayer[c];
-        const std::string text = p < g ? mem_.LevelLabels[g] : LevelText(p);
+        const std::string text = shownText(p, g);
         label.setColor(p < g ? kMagenta : kYellow);
         if (text.empty() || text == "0") {
             label.setVisible(false);
@@ -85,7 +90,7 @@ void FaderDesk::PresetFaderMoved(int i)
         if (mem_.CrossfadeState < 0)
             mem_.EditChannel[0] = Integer(c);
         const long p = mem_.PresetA[c], g = mem_.GroupLayer[c];
-        const std::string text = p < g ? mem_.LevelLabels[g] : LevelText(p);
+        const std::string text = shownText(p, g);
         if (text.empty() || text == "0") {
             label.setColor(kBlack);
             label.setCaption("");
@@ -128,14 +133,8 @@ void FaderDesk::livellogrB()
         const long p = mem_.PresetB[ch], g = mem_.GroupLayer[ch];
         VScroll1[std::size_t(32 + i)].setValue(int(255 - p));
         LabelControl& label = level1[std::size_t(32 + i)];
-        std::string text;
-        if (p < g) {
-            label.setColor(kMagenta);
-            text = mem_.LevelLabels[g];
-        } else {
-            label.setColor(kYellow);
-            text = LevelText(p);
-        }
+        label.setColor(p < g ? kMagenta : kYellow);
+        const std::string text = shownText(p, g);
         if (!text.empty() && text != "0") {
             label.setVisible(true);
             label.setCaption(text);
@@ -177,7 +176,7 @@ void FaderDesk::LevelButtonUp(int i, bool rightButton)
     VScroll1[std::size_t(i)].setValue(255);
 }
 
-void FaderDesk::numberFaders()
+void FaderDesk::NumberFaders()
 {
     for (int i = 1; i <= 32; ++i) {
         const std::string n = std::to_string(long(mem_.FaderPage) * 32 + i);
@@ -192,7 +191,7 @@ void FaderDesk::SelectPageTab(int t)
         return;
     selectedTab_ = t;
     mem_.FaderPage = t + mem_.PageBank * 16 - 1;
-    numberFaders();
+    NumberFaders();
     livellogr();
     livellogrB();
     if (onPagingView)

@@ -35,6 +35,8 @@ public:
     void LevelButtonDown(int i, bool rightButton);
     void LevelButtonUp(int i, bool rightButton);
 
+    // The channel-number labels of the shown page.
+    void NumberFaders();
     // Page tab t (1..16) chosen: the page change.
     void SelectPageTab(int t);
     int selectedTab() const { return selectedTab_; }
@@ -62,7 +64,9 @@ public:
 
 private:
     long channelOf(int i) const;
-    void numberFaders();
+    // The text of a channel's level label: the group layer's level when it
+    // is above the preset, else the preset's level.
+    std::string shownText(long preset, long group) const;
     void captionTabs();
 
     ShowMemory& mem_;

@@ -6,19 +6,30 @@ ShowMemory::ShowMemory() { applyDefaults(); }
 
 void ShowMemory::applyDefaults()
 {
-    ChannelCount = 1024;
-    MaxCues = kMaxCueIndex;
-    GrandMaster = 100;
-    GroupCount = 32;
-    SoftwareVersion = 979;
+    BuildMonthTable();
     RecordTarget = -1;
-    CrossfadeState = -1;
-    RestartAtLastCue = 1;
+    ApplyStartUpCounts();
     ChaserTicksPerSecond = 26;
     ChaserTickSeconds = 1.0 / 26;
+}
+
+void ShowMemory::BuildMonthTable()
+{
     static constexpr Long kMonthStarts[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     for (long m = 1; m <= 12; ++m)
         MonthStartDays[m] = kMonthStarts[m];
+}
+
+void ShowMemory::ApplyStartUpCounts()
+{
+    MaxCues = kMaxCueIndex;
+    GrandMaster = 100;
+    GroupCount = 32;
+    CrossfadeState = -1;
+    RestartAtLastCue = 1;
+    SoftwareVersion = 979;
+    // The interface bring-up sets the final count.
+    ChannelCount = 1024;
 }
 
 void ShowMemory::insertCueSlot(long k)

@@ -61,6 +61,10 @@ struct ShowMemory {
 
     // Sets the defaults the start-up sequence puts on top of the zeroed memory.
     void applyDefaults();
+    // The start-up steps that applyDefaults gathers: the month table and the
+    // counts, master and idle crossfade state.
+    void BuildMonthTable();
+    void ApplyStartUpCounts();
 
     // Cue store moves: every per-cue table moves together (levels, number,
     // text, times, follow-on, strings, macro parameters, hold flag). Slots -1

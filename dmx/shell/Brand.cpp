@@ -1,56 +1,11 @@
 #include "dmx/shell/Brand.h"
 
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/SettingsFields.h"
 #include "dmx/engine/TextUtil.h"
 
-#include <algorithm>
 
 namespace stagora {
-
-namespace {
-
-// Delimited sequential read: a value ends at a comma or the line end,
-// surrounding blanks are dropped, quotes around a value are removed (a quoted
-// value may hold commas).
-std::vector<std::string> ReadValues(const std::string& data, std::size_t wanted)
-{
-    std::vector<std::string> values;
-    std::size_t pos = 0;
-    auto skipBlanks = [&] {
-        while (pos < data.size() && (data[pos] == ' ' || data[pos] == '\t'))
-            ++pos;
-    };
-    while (values.size() < wanted) {
-        // Line ends between values are passed over; past the end nothing is read.
-        while (pos < data.size() && (data[pos] == '\r' || data[pos] == '\n' || data[pos] == ' ' || data[pos] == '\t'))
-            ++pos;
-        if (pos >= data.size())
-            break;
-        std::string value;
-        if (data[pos] == '"') {
-            ++pos;
-            while (pos < data.size() && data[pos] != '"')
-                value += data[pos++];
-            if (pos < data.size())
-                ++pos;
-            while (pos < data.size() && data[pos] != ',' && data[pos] != '\r' && data[pos] != '\n')
-                ++pos;
-        } else {
-            while (pos < data.size() && data[pos] != ',' && data[pos] != '\r' && data[pos] != '\n')
-                value += data[pos++];
-            value = TrimBlanks(value);
-            while (!value.empty() && value.back() == '\t')
-                value.pop_back();
-        }
-        if (pos < data.size() && data[pos] == ',')
-            ++pos;
-        skipBlanks();
-        values.push_back(value);
-    }
-    return values;
-}
-
-} // namespace
 
 BrandNames BrandForEdition(int digit, const std::string& customName)
 {
@@ -85,7 +40,8 @@ BrandNames ReadBrandFile(const std::string& appFolder)
     std::string data;
     if (!FileExists(path) || !ReadWholeFile(path, data))
         return BrandForEdition(0, {});
-    const auto values = ReadValues(data, 2);
+    // Delimited sequential read: values end at a comma or a line end.
+    const auto values = SplitFileFields(data);
     const std::string first = values.empty() ? std::string() : TrimBlanks(values[0]);
     // A first value that does not end in a digit is taken as no brand file.
     if (first.empty() || first.back() < '0' || first.back() > '9')

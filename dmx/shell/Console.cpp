@@ -185,6 +185,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     };
     p.views.onWriteConfig = [this] { parts_->session.WriteConfig(); };
     p.views.onShowCueStatus = [this] { parts_->cues.ShowCueStatus(); };
+    p.views.onRefreshCueLists = [this] { parts_->cues.RefreshCueLists(); };
     p.views.onCaption = [this] {
         if (onCaptionChanged)
             onCaptionChanged();
@@ -264,22 +265,10 @@ void Console::StartUp(const std::string& commandLine)
     ShowMemory& m = *mem_;
     Parts& p = *parts_;
     step("DetectWindowsVersion", [&] { m.WindowsNT5 = 0; });
-    step("MonthStartDays", [&] {
-        static constexpr Long kStarts[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-        for (long i = 1; i <= 12; ++i)
-            m.MonthStartDays[i] = kStarts[i];
-    });
+    step("MonthStartDays", [&] { m.BuildMonthTable(); });
     step("RecordTarget", [&] { m.RecordTarget = -1; });
     step("CreateSharedMemory", [&] { p.map.CreateSharedMemory(kExternalMapName, kExternalMapSize); });
-    step("Defaults", [&] {
-        m.MaxCues = kMaxCueIndex;
-        m.GrandMaster = 100;
-        m.GroupCount = 32;
-        m.CrossfadeState = -1;
-        m.RestartAtLastCue = 1;
-        m.SoftwareVersion = 979;
-        m.ChannelCount = 1024;
-    });
+    step("Defaults", [&] { m.ApplyStartUpCounts(); });
     step("AppFolder", [&] {
         m.AppFolder = appFolder_;
         m.DialogFolder = appFolder_;
@@ -338,7 +327,7 @@ void Console::FaderScreenLoad(const std::string& commandLine)
         // The status panels name the cues, not the show loading that came before.
         p.cues.ShowCueStatus();
     });
-    step("NumberFaders", [&] { p.desk.SelectPageTab(1); });
+    step("NumberFaders", [&] { p.desk.NumberFaders(); });
     step("livellogr", [&] {
         p.desk.livellogr();
         p.desk.livellogrB();

@@ -17,16 +17,23 @@ void ConsoleViewsBridge::ShowMaster() { desk_.mastervalue(); }
 
 void GroupFaders::SetFaderValue(int g, int value)
 {
-    if (g < 1 || g > 48 || value < 0 || value > 255 || values_[std::size_t(g)] == value)
+    if (!store(g, value))
         return;
+    MergeGroups();
+    output_.SendOutput();
+}
+
+bool GroupFaders::store(int g, int value)
+{
+    if (g < 1 || g > 48 || value < 0 || value > 255 || values_[std::size_t(g)] == value)
+        return false;
     values_[std::size_t(g)] = value;
     const long percent = (255 - value) * 100 / 255;
     const long n = mem_.ChannelCount;
     mem_.GroupLevels(n + 1, -g) = Integer(percent);
     for (long ch = 1; ch <= n; ++ch)
         mem_.GroupLevels(ch, -g) = Integer(long(mem_.GroupLevels(ch, g)) * percent / 100);
-    MergeGroups();
-    output_.SendOutput();
+    return true;
 }
 
 void GroupFaders::MergeGroups()
@@ -43,8 +50,14 @@ void GroupFaders::MergeGroups()
 
 void GroupFaders::BlackoutGroups()
 {
+    // Every fader to zero, then one merge and one send.
+    bool changed = false;
     for (int g = 1; g <= 48; ++g)
-        SetFaderValue(g, 255);
+        changed = store(g, 255) || changed;
+    if (!changed)
+        return;
+    MergeGroups();
+    output_.SendOutput();
 }
 
 void GroupFaders::TimedFade(int g)

@@ -82,6 +82,9 @@ public:
     void MergeGroups();
 
 private:
+    // Sets group g's fader and scales its row; false when nothing changed.
+    bool store(int g, int value);
+
     ShowMemory& mem_;
     Output& output_;
     Clock& clock_;

@@ -2,7 +2,7 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
-#include "dmx/showfile/ConfigFields.h"
+#include "dmx/engine/SettingsFields.h"
 
 #include <array>
 #include <cstdint>

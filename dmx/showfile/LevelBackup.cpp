@@ -3,7 +3,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
-#include "dmx/showfile/ConfigFields.h"
+#include "dmx/engine/SettingsFields.h"
 
 #include <cstdint>
 #include <limits>

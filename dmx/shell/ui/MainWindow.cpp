@@ -43,11 +43,8 @@ void MainWindow::buildMenus()
         request.filter = "Show files (*.asc)|*.asc|All files|*";
         request.folder = console_.mem().DialogFolder;
         QtPrompts prompts(this);
-        if (auto path = prompts.fileDialog(request)) {
+        if (auto path = prompts.fileDialog(request))
             console_.OpenShowFile(*path);
-            if (fader_)
-                fader_->refreshFromModel();
-        }
     });
     file->addSeparator();
     recentSeparator_ = file->addSeparator();
@@ -74,8 +71,6 @@ void MainWindow::showRecentFiles()
             // The caption less its first four characters is the path.
             const std::string path = Utf8ToCp1252(a->text().mid(4).toStdString());
             console_.OpenShowFile(path);
-            if (fader_)
-                fader_->refreshFromModel();
         });
         fileMenu_->insertAction(recentSeparator_, a);
         recentActions_.push_back(a);
@@ -124,7 +119,6 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     faderWindow_ = mdi_->addSubWindow(fader_, Qt::FramelessWindowHint);
     faderWindow_->setWindowTitle(QString::fromStdString(Cp1252ToUtf8(console_.FaderScreenCaption())));
     console_.FaderScreenLoad(commandLine);
-    fader_->refreshFromModel();
     faderWindow_->showMaximized();
     console_.FaderScreenActivate();
     connect(fader_, &FaderScreen::goPressed, this, [this] { console_.Go(); });
@@ -134,10 +128,6 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
         fader_->showCueLists(cues.Combo1().lines, cues.Combo1().selected, cues.Combo2().lines, cues.Combo2().selected);
     };
     views.onCueLists = cueLists;
-    views.onRefreshCueLists = [this, cueLists] {
-        console_.cues().RefreshCueLists();
-        cueLists();
-    };
     views.onGoButton = [this](const std::string& caption, int) { fader_->showGoCaption(caption); };
     views.onChaserRunning = [this](int n, bool running) { fader_->showChaserRunning(n, running); };
     connect(fader_, &FaderScreen::presetACueChosen, this, [this](int e) { console_.cues().SelectPresetAEntry(e); });

@@ -11,11 +11,8 @@
 #include "dmx/shell/ui/MainWindow.h"
 #include "driver/DriverCore.h"
 #include "driver/stagora_driver.h"
+#include "ConsoleRig.h"
 #include "platform/ioport/SimBus.h"
-#include "platform/mci/Mci.h"
-#include "platform/winmsg/Hub.h"
-#include "support/Fakes.h"
-#include "support/TempFolder.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -30,17 +27,6 @@
 using namespace stagora;
 
 namespace {
-
-class NoMedia : public mci::Mci {
-public:
-    std::uint32_t sendString(std::string_view command, std::string*) override
-    {
-        sent.emplace_back(command);
-        return 0;
-    }
-    std::string errorText(std::uint32_t) const override { return {}; }
-    std::vector<std::string> sent;
-};
 
 // Frames the simulated parallel adapter has strobed out so far.
 std::size_t StrobedBytes()
@@ -64,32 +50,15 @@ bool AdapterSentLevel(std::uint8_t level, std::size_t from)
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    ConsoleTest()
-        : console({clock, prompts, launcher, rng, pump, media, hub}, dir.path() + "/app", dir.path() + "/win")
-    {
-        EnsureFolder(dir.path() + "/app", 0700);
-        EnsureFolder(dir.path() + "/win", 0700);
-        console.EndProcess = [this] { ++ended; };
-    }
-
-    std::string writeShow()
-    {
-        std::string show;
-        ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show);
-        dir.write("demo show.asc", show);
-        return dir.file("demo show.asc");
-    }
+    std::string writeShow() { return test::ConsoleRig::CopyDemoShow(dir, "demo show.asc"); }
 
     test::TempFolder dir;
-    test::FakeClock clock;
-    test::FakePrompts prompts;
-    test::FakeLauncher launcher;
-    test::FakeRng rng;
-    test::CountingPump pump;
-    NoMedia media;
-    winmsg::Hub hub;
-    Console console;
-    int ended = 0;
+    test::ConsoleRig rig{dir.path()};
+    Console& console = rig.console;
+    test::FakeClock& clock = rig.clock;
+    test::FakePrompts& prompts = rig.prompts;
+    test::RecordingMedia& media = rig.media;
+    const int& ended = rig.ended;
 };
 
 } // namespace
@@ -200,14 +169,8 @@ TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     test::TempFolder dir;
-    test::FakeClock clock;
-    test::FakePrompts prompts;
-    test::FakeLauncher launcher;
-    test::FakeRng rng;
-    test::CountingPump pump;
-    NoMedia media;
-    winmsg::Hub hub;
-    Console console({clock, prompts, launcher, rng, pump, media, hub}, dir.path(), dir.path() + "/win");
+    test::ConsoleRig rig(dir.path());
+    Console& console = rig.console;
     MainWindow window(console);
     window.resize(1280, 800);
     console.mem().RecentFiles[1] = "/shows/a.asc";
@@ -230,11 +193,9 @@ TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
     console.desk().livellogr();
     EXPECT_EQ(bars[1]->value(), 155);
     // Opening a show renames the window.
-    std::string show;
-    ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show);
-    dir.write("demo.asc", show);
-    console.OpenShowFile(dir.file("demo.asc"));
-    EXPECT_EQ(window.windowTitle().toStdString(), "Halden Orvalume Ver. 9.79     File: " + dir.file("demo.asc"));
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+    console.OpenShowFile(show);
+    EXPECT_EQ(window.windowTitle().toStdString(), "Halden Orvalume Ver. 9.79     File: " + show);
 
     QStringList recent;
     for (QAction* a : window.menuBar()->actions().first()->menu()->actions())

@@ -3,13 +3,8 @@
 // command, the exit, and the next start finding the show and the levels.
 
 #include "dmx/desk/FaderDesk.h"
-#include "dmx/engine/FileUtil.h"
 #include "dmx/shell/CommandInterpreter.h"
-#include "dmx/shell/Console.h"
-#include "platform/mci/Mci.h"
-#include "platform/winmsg/Hub.h"
-#include "support/Fakes.h"
-#include "support/TempFolder.h"
+#include "ConsoleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -17,55 +12,18 @@
 
 using namespace stagora;
 
-namespace {
-
-class SilentMedia : public mci::Mci {
-public:
-    std::uint32_t sendString(std::string_view, std::string*) override { return 0; }
-    std::string errorText(std::uint32_t) const override { return {}; }
-};
-
-struct Rig {
-    explicit Rig(const std::string& root)
-        : console({clock, prompts, launcher, rng, pump, media, hub}, root + "/app", root + "/win")
-    {
-        console.EndProcess = [this] { ended = true; };
-    }
-    // Runs the console's timers over a stretch of time, as the program's pulse does.
-    void run(double seconds)
-    {
-        for (double t = 0; t < seconds; t += 0.005) {
-            clock.advance(0.005);
-            console.Pulse();
-        }
-    }
-    test::FakeClock clock;
-    test::FakePrompts prompts;
-    test::FakeLauncher launcher;
-    test::FakeRng rng;
-    test::CountingPump pump;
-    SilentMedia media;
-    winmsg::Hub hub;
-    Console console;
-    bool ended = false;
-};
-
-} // namespace
+using test::ConsoleRig;
 
 TEST(SessionFlow, GoChaserGroupExitAndTheNextStart)
 {
     test::TempFolder dir;
-    EnsureFolder(dir.path() + "/app", 0700);
-    EnsureFolder(dir.path() + "/win", 0700);
-    std::string show;
-    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show));
-    dir.write("demo.asc", show);
+    const std::string show = ConsoleRig::CopyDemoShow(dir, "demo.asc");
 
     {
-        auto rig = std::make_unique<Rig>(dir.path());
+        auto rig = std::make_unique<ConsoleRig>(dir.path());
         Console& c = rig->console;
         c.MainWindowLoad();
-        c.FaderScreenLoad(dir.file("demo.asc"));
+        c.FaderScreenLoad(show);
         c.FaderScreenActivate();
         ASSERT_EQ(c.mem().CueCount, 5);
         EXPECT_EQ(c.mem().PresetB[1], 128) << "the next cue waits in Preset B";
@@ -103,11 +61,11 @@ TEST(SessionFlow, GoChaserGroupExitAndTheNextStart)
         c.FaderQueryUnload();
         c.FaderUnload();
         c.MainUnload();
-        EXPECT_TRUE(rig->ended);
+        EXPECT_EQ(rig->ended, 1);
     }
 
     // The next start restores the show and the levels of the last run.
-    auto rig = std::make_unique<Rig>(dir.path());
+    auto rig = std::make_unique<ConsoleRig>(dir.path());
     Console& c = rig->console;
     c.MainWindowLoad();
     c.FaderScreenLoad("");

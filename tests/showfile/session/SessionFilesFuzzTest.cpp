@@ -2,7 +2,7 @@
 // copies of good files must never crash a reader or break its guarantees.
 
 #include "dmx/engine/ShowMemory.h"
-#include "dmx/showfile/ConfigFields.h"
+#include "dmx/engine/SettingsFields.h"
 #include "dmx/showfile/ConfigFile.h"
 #include "dmx/showfile/HandOffIni.h"
 #include "dmx/showfile/LevelBackup.h"

@@ -1,4 +1,4 @@
-#include "dmx/showfile/ConfigFields.h"
+#include "dmx/engine/SettingsFields.h"
 
 #include "dmx/engine/TextUtil.h"
 
@@ -95,6 +95,15 @@ std::optional<long long> ReadWholeNumber(std::string_view field, long long low, 
     if (whole < low || whole > high)
         return std::nullopt;
     return whole;
+}
+
+std::vector<std::string> SplitFileFields(std::string_view data)
+{
+    std::vector<std::string> fields;
+    for (const std::string& line : SplitFileLines(data))
+        for (std::string& field : SplitSettingsFields(line))
+            fields.push_back(std::move(field));
+    return fields;
 }
 
 } // namespace stagora

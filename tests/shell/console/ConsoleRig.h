@@ -1,0 +1,66 @@
+#pragma once
+// A console on fake ports in a temporary program folder, for the console's
+// own tests: the clock moves only when told, the quit question is scripted
+// and media commands are recorded.
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/shell/Console.h"
+#include "platform/mci/Mci.h"
+#include "platform/winmsg/Hub.h"
+#include "support/Fakes.h"
+#include "support/TempFolder.h"
+
+#include <string>
+#include <vector>
+
+namespace stagora::test {
+
+class RecordingMedia : public mci::Mci {
+public:
+    std::uint32_t sendString(std::string_view command, std::string*) override
+    {
+        sent.emplace_back(command);
+        return 0;
+    }
+    std::string errorText(std::uint32_t) const override { return {}; }
+    std::vector<std::string> sent;
+};
+
+struct ConsoleRig {
+    // root: the folder holding the program folder "app" and the hand-off folder "win".
+    explicit ConsoleRig(const std::string& root)
+        : console({clock, prompts, launcher, rng, pump, media, hub}, root + "/app", root + "/win")
+    {
+        EnsureFolder(root + "/app", 0700);
+        EnsureFolder(root + "/win", 0700);
+        console.EndProcess = [this] { ++ended; };
+    }
+    // Runs the console's timers over a stretch of time, as the program's pulse does.
+    void run(double seconds)
+    {
+        for (double t = 0; t < seconds; t += 0.005) {
+            clock.advance(0.005);
+            console.Pulse();
+        }
+    }
+    // The shipped demo show, copied into folder under name.
+    static std::string CopyDemoShow(const TempFolder& folder, const std::string& name)
+    {
+        std::string show;
+        ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show);
+        folder.write(name, show);
+        return folder.file(name);
+    }
+
+    FakeClock clock;
+    FakePrompts prompts;
+    FakeLauncher launcher;
+    FakeRng rng;
+    CountingPump pump;
+    RecordingMedia media;
+    winmsg::Hub hub;
+    Console console;
+    int ended = 0;
+};
+
+} // namespace stagora::test
