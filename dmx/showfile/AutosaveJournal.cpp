@@ -47,9 +47,11 @@ bool AutosaveJournal::WriteAutosave()
 bool AutosaveJournal::AppendShowSection(int number, const std::string& kind)
 {
     const bool cueKind = kind == "cue" || kind == "Cue";
+    // A section only ever follows a whole show: alone, it would be taken at
+    // the next start for an autosave without patch or other records.
+    if ((cueKind || kind == "group" || kind == "chan") && (!journalKnown_ || !FileExists(AutosaveFilePath())))
+        return WriteAutosave();
     if (cueKind && number >= 1 && number <= mem_.CueCount) {
-        if (!journalKnown_)
-            return WriteAutosave();
         std::vector<double> before = journalCues_;
         noteCueSection(mem_.CueNumbers[number]);
         if (journalCues_ != cueNumbersInStore())

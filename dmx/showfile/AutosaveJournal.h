@@ -23,7 +23,9 @@ public:
     bool WriteAutosave();
     // Appends the section of kind "group", "cue" (or "Cue") or "chan" for
     // that number; any other kind appends nothing. Rewrites the whole show
-    // instead when the cue store no longer matches the journal.
+    // instead when there is none yet to append to (no autosave written or
+    // restored in this run, or its file gone) and when the cue store no
+    // longer matches the journal.
     bool AppendShowSection(int number, const std::string& kind);
     // Called after cues are deleted or moved: rewrites the whole show when
     // the journal would restore other cues than the store holds.

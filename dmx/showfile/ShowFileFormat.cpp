@@ -219,9 +219,26 @@ double TokenNumber(std::string_view token)
     return LeadingNumber(t);
 }
 
+bool TokenValue(std::string_view token, double& out)
+{
+    out = TokenNumber(token);
+    if (out != 0)
+        return true;
+    // Only a zero can hide an overflow: look at the digits once more.
+    const std::string_view t = SkipBlanks(token);
+    std::size_t i = t.size() > 0 && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (i < t.size() && t[i] == '.')
+        ++i;
+    if (i >= t.size() || t[i] < '0' || t[i] > '9' || (i + 1 < t.size() && (t[i + 1] == 'x' || t[i + 1] == 'X')))
+        return true;
+    const std::string digits(t);
+    return !std::isinf(std::strtod(digits.c_str(), nullptr));
+}
+
 bool WholeNumber(std::string_view token, long lo, long hi, long& out)
 {
-    return WholeValue(TokenNumber(token), lo, hi, out);
+    double v;
+    return TokenValue(token, v) && WholeValue(v, lo, hi, out);
 }
 
 bool StrictWholeNumber(std::string_view token, long lo, long hi, long& out)

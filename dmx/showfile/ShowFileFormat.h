@@ -46,9 +46,12 @@ long SecondOfYear(const ShowMemory& mem, const CivilDateTime& date);
 // The number at the front of a token: blanks skipped, "&H" hexadecimal,
 // otherwise the leading-number rule; 0 when there is none.
 double TokenNumber(std::string_view token);
+// TokenNumber, but false when the number at the front is too large for a
+// double ("1E999"), which the leading-number rule would read as 0.
+bool TokenValue(std::string_view token, double& out);
 // v rounded half to even into lo..hi; false when it does not fit.
 bool WholeValue(double v, long lo, long hi, long& out);
-// TokenNumber rounded half to even; false when it does not fit lo..hi (the
+// TokenValue rounded half to even; false when it does not fit lo..hi (the
 // field's width), which ends the handling of the line.
 bool WholeNumber(std::string_view token, long lo, long hi, long& out);
 // The whole token must be a number (blanks around it allowed); rounded half

@@ -4,6 +4,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/ReversePatch.h"
+#include "dmx/showfile/ShowLines.h"
 
 #include <vector>
 
@@ -34,55 +35,19 @@ bool IsRestOfLineKeyword(const std::string& token)
     return false;
 }
 
-// Feeds the lines of a byte stream to a callback: CR LF, LF or a lone CR
-// end a line; a last line without an end is a line too.
-class LineSplitter {
-public:
-    template <typename OnLine>
-    bool feed(const char* data, std::size_t size, OnLine&& onLine)
-    {
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (c != '\n' && c != '\r') {
-                afterCr_ = false;
-                continue;
-            }
-            if (c == '\n' && afterCr_) { // the LF of a CR LF
-                afterCr_ = false;
-                start = i + 1;
-                continue;
-            }
-            afterCr_ = c == '\r';
-            bool go;
-            if (pending_.empty()) {
-                go = onLine(std::string_view(data + start, i - start));
-            } else {
-                pending_.append(data + start, i - start);
-                go = onLine(std::string_view(pending_));
-                pending_.clear();
-            }
-            start = i + 1;
-            if (!go)
-                return false;
-        }
-        pending_.append(data + start, size - start);
-        return true;
-    }
-    template <typename OnLine>
-    bool finish(OnLine&& onLine)
-    {
-        if (pending_.empty())
-            return true;
-        const std::string last = std::move(pending_);
-        pending_.clear();
-        return onLine(std::string_view(last));
-    }
-
-private:
-    std::string pending_;
-    bool afterCr_ = false;
-};
+// Another maker's keyword with one "$" opens a section of its own, unless
+// it is one of the console's own families beyond the console's tables
+// ("$CHANX21", "$CHASER9FROMCUE"), which stand alone.
+bool IsForeignSectionKeyword(std::string_view upper)
+{
+    if (upper.size() < 2 || upper[0] != '$' || upper[1] == '$')
+        return false;
+    for (std::string_view family : {"$CHANX", "$CHANY", "$CHASER"})
+        if (upper.size() > family.size() && upper.substr(0, family.size()) == family &&
+            upper[family.size()] >= '0' && upper[family.size()] <= '9')
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -170,16 +135,27 @@ bool ShowReader::readLine(std::string_view line)
     }
     TokeniseShowLine(line, tokens_);
     const std::string& first = tokens_[1];
-    if (first.empty() || first.size() > 24)
+    if (first.empty())
         return true;
-    const KeywordEntry* entry = findKeyword(ToUpperAscii(first));
-    return entry ? dispatch(*entry) : true;
+    const std::string upper = ToUpperAscii(first);
+    if (const KeywordEntry* entry = upper.size() <= 24 ? findKeyword(upper) : nullptr)
+        return dispatch(*entry);
+    if (upper.rfind("CUE-", 0) == 0) {
+        // Negative cue numbers were once written without a blank.
+        SelectCue(std::string_view(first).substr(3));
+    } else if (IsForeignSectionKeyword(upper)) {
+        // Its lines (CHAN, TEXT, UP ...) belong to nothing of this console.
+        kind_ = SectionKind::Cue;
+        section_ = 0;
+        channel_ = -1;
+    }
+    return true;
 }
 
 ShowReadResult ShowReader::ReadShowText(std::string_view text, ShowReadMode mode)
 {
     begin(mode);
-    LineSplitter lines;
+    ShowLineSplitter lines;
     auto onLine = [this](std::string_view line) { return readLine(line); };
     const bool whole = lines.feed(text.data(), text.size(), onLine) && lines.finish(onLine);
     finish();
@@ -189,7 +165,7 @@ ShowReadResult ShowReader::ReadShowText(std::string_view text, ShowReadMode mode
 bool ShowReader::readStream(std::FILE* file)
 {
     std::vector<char> buffer(std::size_t(1) << 20);
-    LineSplitter lines;
+    ShowLineSplitter lines;
     auto onLine = [this](std::string_view line) { return readLine(line); };
     std::size_t n;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)

@@ -75,7 +75,7 @@ private:
     void stopCrossfadeBeforeClear();
 
     // ---- Keyword handlers ----
-    void SelectCue();
+    void SelectCue(std::string_view number);
     void SelectGroup();
     void SelectFixtureGroup();
     void ReadChanLine();

@@ -101,7 +101,7 @@ bool ShowReader::dispatch(const KeywordEntry& entry)
     case Keyword::Ident: CheckIdentVersion(); break;
     case Keyword::Set: ReadSetLine(); break;
     case Keyword::Patch: ReadPatchLine(); break;
-    case Keyword::Cue: SelectCue(); break;
+    case Keyword::Cue: SelectCue(token(2)); break;
     case Keyword::Group: SelectGroup(); break;
     case Keyword::FixtureGroup: SelectFixtureGroup(); break;
     case Keyword::Chan: ReadChanLine(); break;
@@ -168,17 +168,20 @@ void ShowReader::stopCrossfadeBeforeClear()
 
 // ---- Sections ----
 
-void ShowReader::SelectCue()
+void ShowReader::SelectCue(std::string_view number)
 {
     kind_ = SectionKind::Cue;
     section_ = 0;
     const int maxCues = std::clamp(mem_.MaxCues, 0, int(kMaxCueIndex));
     const int count = std::clamp(mem_.CueCount, 0, int(kMaxCueIndex));
-    if (count >= maxCues)
-        return; // the store is full: this section selects nothing
+    double value;
+    // The store is full, or the number is too large for one: this section
+    // selects nothing.
+    if (count >= maxCues || !TokenValue(number, value))
+        return;
     // Kept to the 15 digits the writer puts down, so that a cue reads back
     // as the same cue.
-    const double x = RoundSignificant15(TokenNumber(token(2)));
+    const double x = RoundSignificant15(value);
     int position = 0, hit = 0;
     for (int k = 1; k <= count; ++k) {
         const double n = mem_.CueNumbers[k];

@@ -13,9 +13,11 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 
+// No line is longer than the reader takes: a longer one would be refused
+// whole at the next read, so it is cut here and keeps its first part.
 void Line(std::string& out, std::string_view text)
 {
-    out += text;
+    out += text.substr(0, kShowLineLimit);
     out += kEol;
 }
 
@@ -23,8 +25,9 @@ void Line(std::string& out, std::string_view text)
 // its own on reading, so it is written as a blank.
 void TextLine(std::string& out, std::string_view keyword, std::string_view text)
 {
+    keyword = keyword.substr(0, kShowLineLimit);
     out += keyword;
-    for (char c : text)
+    for (char c : text.substr(0, kShowLineLimit - keyword.size()))
         out += (c == '\r' || c == '\n') ? ' ' : c;
     out += kEol;
 }
@@ -180,7 +183,8 @@ void ShowWriter::writeGroupRecord(std::string& out, int g) const
 
 void ShowWriter::writeGroup(std::string& out, int g) const
 {
-    if (groupHasLevels(g))
+    // A named group without levels is written too, or its name is lost.
+    if (groupHasLevels(g) || !mem_.GroupTexts[g].empty())
         writeGroupRecord(out, g);
     Line(out, "");
 }
@@ -196,7 +200,9 @@ void ShowWriter::writeMacroParameters(std::string& out, int k) const
 
 void ShowWriter::writeCueHead(std::string& out, int k) const
 {
-    Line(out, "CUE" + StrForm(mem_.CueNumbers[k]));
+    // "CUE-5" would make one token of keyword and number: a blank before the sign.
+    const std::string number = StrForm(mem_.CueNumbers[k]);
+    Line(out, (number[0] == '-' ? "CUE " : "CUE") + number);
     TextLine(out, "TEXT ", mem_.CueTexts[k]);
     Line(out, "UP " + FormatCueTime(mem_.CueTimes(1, k)));
     Line(out, "DOWN " + FormatCueTime(mem_.CueTimes(2, k)));

@@ -6,6 +6,7 @@
 #include "dmx/engine/OutputModes.h"
 #include "dmx/engine/ChaserEngine.h"
 #include "dmx/engine/CueStore.h"
+#include "dmx/shell/Brand.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/ConsoleAdapters.h"
 #include "dmx/shell/ui/QtPorts.h"
@@ -66,12 +67,9 @@ void MainWindow::showRecentFiles()
         const std::string& path = console_.mem().RecentFiles[i];
         if (path.empty())
             break;
-        auto* a = new QAction(QString("&%1  %2").arg(i).arg(QString::fromStdString(Cp1252ToUtf8(path))), fileMenu_);
-        connect(a, &QAction::triggered, this, [this, a] {
-            // The caption less its first four characters is the path.
-            const std::string path = Utf8ToCp1252(a->text().mid(4).toStdString());
-            console_.OpenShowFile(path);
-        });
+        auto* a = new QAction(QString("&%1  %2").arg(i).arg(PathOnScreen(path)), fileMenu_);
+        // The entry keeps the path's own bytes: its caption is only what the screen can show.
+        connect(a, &QAction::triggered, this, [this, path] { console_.OpenShowFile(path); });
         fileMenu_->insertAction(recentSeparator_, a);
         recentActions_.push_back(a);
     }
@@ -110,7 +108,10 @@ void MainWindow::buildModeMenu()
 
 void MainWindow::refreshCaption()
 {
-    setWindowTitle(QString::fromStdString(Cp1252ToUtf8(console_.MainCaption())));
+    // The caption ends with the show's path, which is no 8-bit text of the console.
+    const ShowMemory& m = console_.mem();
+    const std::string head = MainCaption(console_.brand.BrandFullName, m.SoftwareVersion, "");
+    setWindowTitle(QString::fromStdString(Cp1252ToUtf8(head)) + PathOnScreen(m.ShowFileName));
 }
 
 void MainWindow::openFaderScreen(const std::string& commandLine)

@@ -3,12 +3,17 @@
 #include "dmx/engine/Encoding.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 
 namespace stagora {
+
+QString PathOnScreen(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::string PathFromScreen(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 namespace {
 QString FromShow(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
@@ -70,13 +75,13 @@ std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const 
 
 std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& request)
 {
-    const QString folder = QString::fromStdString(request.folder + request.fileName);
+    const QString folder = PathOnScreen(request.folder + request.fileName);
     const QString name = request.save
                              ? QFileDialog::getSaveFileName(parent_, FromShow(request.title), folder, QtFilter(request.filter))
                              : QFileDialog::getOpenFileName(parent_, FromShow(request.title), folder, QtFilter(request.filter));
     if (name.isEmpty())
         return std::nullopt;
-    return name.toStdString();
+    return PathFromScreen(name);
 }
 
 bool QtLauncher::start(const std::string& program, const std::vector<std::string>& args,

@@ -4,9 +4,16 @@
 
 #include "dmx/engine/Ports.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace stagora {
+
+// Paths stay the bytes the file system gave; only where one is shown is it
+// turned into screen text, and a path the operator picks turns back into bytes.
+QString PathOnScreen(const std::string& path);
+std::string PathFromScreen(const QString& path);
 
 class QtPrompts final : public Prompts {
 public:

@@ -162,16 +162,24 @@ TEST_F(ConsoleTest, NoConfirmationSettingExitsWithoutAsking)
     EXPECT_TRUE(prompts.log.empty());
 }
 
+// A Qt application, a console and its main window.
+struct WindowRig {
+    int argc = 1;
+    char name[16] = "console_test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    test::TempFolder dir;
+    test::ConsoleRig rig{dir.path()};
+    MainWindow window{rig.console};
+};
+
 TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
 {
-    int argc = 1;
-    char name[] = "console_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    test::TempFolder dir;
-    test::ConsoleRig rig(dir.path());
-    Console& console = rig.console;
-    MainWindow window(console);
+    WindowRig w;
+    QApplication& app = w.app;
+    test::TempFolder& dir = w.dir;
+    Console& console = w.rig.console;
+    MainWindow& window = w.window;
     window.resize(1280, 800);
     console.mem().RecentFiles[1] = "/shows/a.asc";
     console.mem().RecentFiles[2] = "/shows/b c.asc";
@@ -205,6 +213,30 @@ TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
 
     const auto& layout = window.faderScreen()->lastLayout();
     EXPECT_GT(layout.Frame4.width, 0);
+}
+
+TEST(ConsoleWindow, ARecentShowWhosePathIsNoWindows1252TextOpensAgain)
+{
+    WindowRig w;
+    Console& console = w.rig.console;
+    MainWindow& window = w.window;
+    // The file system's bytes (UTF-8): "Ł" has no Windows-1252 form.
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE4\xB8\xAD.asc");
+    console.mem().RecentFiles[1] = show;
+    window.openFaderScreen("");
+    console.mem().RecentFiles[1] = show; // kept over whatever the start-up read
+    console.onRecentFilesChanged();
+
+    QAction* entry = nullptr;
+    for (QAction* a : window.menuBar()->actions().first()->menu()->actions())
+        if (a->text().startsWith("&1"))
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "&1  " + QString::fromUtf8(show.c_str()));
+    entry->trigger();
+    EXPECT_EQ(console.mem().ShowFileName, show);
+    EXPECT_EQ(console.mem().CueCount, 5);
+    EXPECT_TRUE(window.windowTitle().endsWith("File: " + QString::fromUtf8(show.c_str())));
 }
 
 TEST(BrandFile, EditionsAndOddFiles)

@@ -1,5 +1,6 @@
 #include "files/SampleShow.h"
 
+#include "dmx/showfile/ShowLines.h"
 #include "dmx/showfile/ShowReader.h"
 #include "support/TempFolder.h"
 
@@ -388,6 +389,187 @@ TEST(ShowReaderFiles, GroupSectionReplacesTheGroupLevels)
     EXPECT_EQ(m.GroupLevels(2, 2), 0);
     EXPECT_EQ(m.GroupLevels(513, 2), 100);
     EXPECT_EQ(m.GroupTexts[2], "Front");
+}
+
+TEST(ShowReaderCues, NegativeCueNumbersInTheOldFormStillOpenTheirCue)
+{
+    // Files written before kept no blank between CUE and a negative number.
+    ReaderRig rig;
+    const ShowMemory& m = *rig.mem;
+    rig.read("CUE 1\nTEXT One\nCHAN 1@HFF\nCUE-5\nTEXT Minus five\nCHAN 2@H80\n$Mci GO 1\ncue-.5\nTEXT Half\n");
+    ASSERT_EQ(m.CueCount, 3);
+    EXPECT_EQ(m.CueNumbers[1], -5);
+    EXPECT_EQ(m.CueNumbers[2], -0.5);
+    EXPECT_EQ(m.CueNumbers[3], 1);
+    EXPECT_EQ(m.CueTexts[1], "Minus five");
+    EXPECT_EQ(m.CueLevels(2, 1), 128);
+    EXPECT_EQ(m.CueStrings(1, 1), "GO 1");
+    EXPECT_EQ(m.CueTexts[2], "Half");
+    EXPECT_EQ(m.CueTexts[3], "One");
+    EXPECT_EQ(m.CueLevels(1, 3), 255);
+    EXPECT_EQ(m.CueLevels(2, 3), 0);
+}
+
+TEST(ShowReaderLevels, ANumberTooLargeForADoubleEndsItsLine)
+{
+    ReaderRig rig;
+    const ShowMemory& m = *rig.mem;
+    rig.read("CUE 1\nTEXT One\nCHAN 1@HFF\n"
+             "CUE 1E999\nTEXT huge\nCHAN 2@HFF\n"   // selects no cue: its lines change nothing
+             "CUE 2\nCHAN 3@H10 1E999@H20 4@H30\n"); // the line ends at the number
+    ASSERT_EQ(m.CueCount, 2);
+    EXPECT_EQ(m.CueNumbers[1], 1);
+    EXPECT_EQ(m.CueNumbers[2], 2);
+    EXPECT_EQ(m.CueTexts[1], "One");
+    EXPECT_EQ(m.CueLevels(2, 1), 0);
+    EXPECT_EQ(m.CueLevels(3, 2), 16);
+    EXPECT_EQ(m.CueLevels(4, 2), 0);
+    EXPECT_EQ(m.CueTexts[0], "");
+}
+
+TEST(ShowReaderLines, ALineWithoutAnEndIsNeverHeldWholeNorShownWhole)
+{
+    // A file of some megabytes without a line break, then a line that reads.
+    test::TempFolder folder;
+    const std::string huge(5u << 20, 'x');
+    folder.write("flat.asc", "CUE 1\r\nTEXT " + huge + "\r\nTEXT after\r\n");
+    ReaderRig rig;
+    ASSERT_EQ(ShowReader(*rig.mem, rig.services).ReadShowFile(folder.file("flat.asc")), ShowReadResult::Read);
+    EXPECT_EQ(rig.mem->CueTexts[1], "after");
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    // The box names the line by its first 401 characters.
+    EXPECT_EQ(rig.prompts.log[0].text,
+              "The line: TEXT " + huge.substr(0, 396) + "\nIs too long. Please correct it editing the Ascii file");
+
+    // The same from text in memory.
+    ReaderRig inMemory;
+    inMemory.read("CUE 1\nTEXT " + huge + "\nTEXT after");
+    ASSERT_EQ(inMemory.prompts.log.size(), 1u);
+    EXPECT_EQ(inMemory.prompts.log[0].text, rig.prompts.log[0].text);
+    EXPECT_EQ(inMemory.mem->CueTexts[1], "after");
+}
+
+TEST(ShowReaderLines, TheLineBufferStopsAt401Characters)
+{
+    ShowLineSplitter lines;
+    std::vector<std::string> seen;
+    auto onLine = [&seen](std::string_view line) {
+        seen.emplace_back(line);
+        return true;
+    };
+    auto feed = [&](std::string_view bytes) { lines.feed(bytes.data(), bytes.size(), onLine); };
+    const std::string chunk(1u << 20, 'y');
+    feed("CUE 1\r\nTEXT ");
+    for (int i = 0; i < 8; ++i) {
+        feed(chunk);
+        ASSERT_LE(lines.buffered(), 401u);
+    }
+    feed("\r\nTEXT a");
+    lines.finish(onLine);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], "CUE 1");
+    EXPECT_EQ(seen[1], "TEXT " + std::string(396, 'y'));
+    EXPECT_EQ(seen[2], "TEXT a");
+}
+
+// ---- Sections of other makers ----
+
+// True when no cue or group of the show holds a level on channel c.
+bool ChannelUnused(const ShowMemory& m, long c)
+{
+    for (int k = -1; k <= kMaxCueIndex; ++k)
+        if (m.CueLevels(c, k) != 0)
+            return false;
+    for (int g = -kMaxGroups; g <= kMaxGroups; ++g)
+        if (m.GroupLevels(c, g) != 0)
+            return false;
+    return true;
+}
+
+TEST(ShowReaderForeignSections, AMakersOwnSectionEndsTheSectionBeforeIt)
+{
+    ReaderRig rig;
+    const ShowMemory& m = *rig.mem;
+    rig.read("CUE 1\nCHAN 1/HFF\n$SEQUENCE 2\n$CUE 2 400.0\nTEXT Step\nUP 9\nCHAN 5/HFF\nLINK 2L1\n"
+             "$MacroParameter 219 3\n$Mci GO 9\n");
+    ASSERT_EQ(m.CueCount, 1);
+    EXPECT_EQ(m.CueLevels(1, 1), 255);
+    EXPECT_TRUE(ChannelUnused(m, 5));
+    EXPECT_EQ(m.CueTexts[1], "");
+    EXPECT_EQ(m.CueTimes(1, 1), 0);
+    EXPECT_EQ(m.CueStrings(1, 1), "");
+    EXPECT_EQ(m.CueStrings(2, 1), "");
+    EXPECT_EQ(m.CueMacroParameters(219, 1), 0);
+
+    ReaderRig groups;
+    const ShowMemory& g = *groups.mem;
+    groups.read("GROUP 3\nTEXT Front\nCHAN 1/HFF 2/H80\n$GROUP 1.0\nTEXT Stray\nCHAN 1/H10 3/HFF\n"
+                "$MACROGRPARAMETER 5 7\n");
+    EXPECT_EQ(g.GroupTexts[3], "Front");
+    EXPECT_EQ(g.GroupLevels(1, 3), 255);
+    EXPECT_EQ(g.GroupLevels(2, 3), 128);
+    EXPECT_EQ(g.GroupMacroParameters(5, 3), 0);
+    EXPECT_TRUE(ChannelUnused(g, 3));
+
+    // A channel description ends too; fixture groups as well.
+    ReaderRig channels;
+    const ShowMemory& c = *channels.mem;
+    channels.read("$$NCHANNEL 4\n$TEXT Key\n$SPECIALFUNCTION 1 0 0\n$TEXT Other\n$COURB 5\n"
+                  "$$FIXTUREGROUP 2\nTEXT Movers\n$MASTPAGE 1 0 0 0\nTEXT Stray\nCHAN 1@1\n");
+    EXPECT_EQ(c.ChannelTexts[4], "Key");
+    EXPECT_EQ(c.DimmerType[4], 0);
+    EXPECT_EQ(c.FixtureGroupTexts[2], "Movers");
+    EXPECT_EQ(c.FixtureGroupMembers(0, 2), 0);
+}
+
+TEST(ShowReaderForeignSections, KnownSectionsAndLinesThatActAloneGoOn)
+{
+    ReaderRig rig;
+    ShowMemory& m = *rig.mem;
+    m.ChannelCount = 512;
+    rig.read("CUE 1\nUP 2\n$$WAIT 0\n$$TEXT Voil\xC3\xA0\nCHAN 1/HFF\n$$PARTTIME 3\nCHAN 2/H80\n"
+             "$SEQUENCE 2\n"
+             "PATCH 1 3<7@100\nSET PATCH DEFAULT\nPATCH 1 3<9@50\n$$SYNCTYPE 11\n$Chaser1FromCue 1\n"
+             "$CHASER1TIMERANDOM 1\n$$LINE 4 1 2 3 4 5 6 7 8 9\n"
+             "$CUE 3 1.0\nCUE 2\nTEXT Two\nCHAN 3/HFF\n"
+             "$GROUP 1.0\nGROUP 4\nTEXT Back\nCHAN 4/HFF\n"
+             "$PART 1\nSUB 5\nCHAN 5/HFF\n"
+             "$TRACK 1\n$$NCHANNEL 6\n$TEXT Six\n"
+             "$MAP 1\n$$FIXTUREGROUP 7\nTEXT Seven\n");
+    EXPECT_EQ(m.CueTimes(1, 1), 2);
+    EXPECT_EQ(m.CueLevels(1, 1), 255);
+    EXPECT_EQ(m.CueLevels(2, 1), 128);
+    EXPECT_EQ(m.PatchChannel[7], 7);
+    EXPECT_EQ(m.PatchChannel[9], 3);
+    EXPECT_EQ(m.PatchLevel[9], 50);
+    EXPECT_EQ(m.SyncType, 11);
+    EXPECT_EQ(m.ChaserFromCue[1], "1");
+    EXPECT_EQ(m.ChaserCurrentCue[1], 1);
+    EXPECT_EQ(m.ChaserTimeRandom[1], 1);
+    EXPECT_EQ(m.PlanLines(9, 4), 9);
+    EXPECT_EQ(m.CueTexts[2], "Two");
+    EXPECT_EQ(m.CueLevels(3, 2), 255);
+    EXPECT_EQ(m.ChannelTexts[6], "Six");
+    EXPECT_EQ(m.FixtureGroupTexts[7], "Seven");
+    EXPECT_EQ(m.GroupTexts[4], "Back");
+    EXPECT_EQ(m.GroupLevels(4, 4), 255);
+    EXPECT_EQ(m.GroupLevels(5, 5), 255);
+
+    // CLEAR acts alone after a maker's section.
+    rig.read("$X 1\nCLEAR GROUPS\n");
+    EXPECT_EQ(m.GroupTexts[4], "");
+    EXPECT_EQ(m.GroupLevels(4, 4), 0);
+}
+
+TEST(ShowReaderForeignSections, OwnKeywordFamiliesBeyondTheirRangeStandAlone)
+{
+    // Spot 21 and chaser 9 are past the console's tables, not another
+    // maker's sections: the channel and the cue go on.
+    ReaderRig rig;
+    const ShowMemory& m = *rig.mem;
+    rig.read("$$NCHANNEL 3\n$CHANX21 5\n$TEXT Three\nCUE 1\n$CHASER9FROMCUE 1\nCHAN 1/HFF\n");
+    EXPECT_EQ(m.ChannelTexts[3], "Three");
+    EXPECT_EQ(m.CueLevels(1, 1), 255);
 }
 
 } // namespace

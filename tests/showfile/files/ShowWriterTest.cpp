@@ -149,6 +149,120 @@ TEST(ShowWriter, PathKeepsItsCase)
     EXPECT_TRUE(folder.read("MIXEDCASE.ASC").empty());
 }
 
+TEST(ShowWriter, NegativeAndFractionalCueNumbersRoundTrip)
+{
+    // The console allows cue numbers from -1E16 to 1E16, 0 left out.
+    const std::pair<double, const char*> cues[] = {
+        {-1e16, "CUE -1E+16"}, {-5, "CUE -5"}, {-2.5, "CUE -2.5"}, {-0.25, "CUE -.25"},
+        {0.5, "CUE .5"},       {2.5, "CUE 2.5"}, {12, "CUE 12"},   {1e16, "CUE 1E+16"}};
+    test::TempFolder folder;
+    ShowFileRig rig;
+    ShowMemory& m = *rig.mem;
+    m.AppFolder = folder.folder();
+    m.CueCount = int(std::size(cues));
+    for (int k = 1; k <= m.CueCount; ++k) {
+        m.CueNumbers[k] = cues[k - 1].first;
+        m.CueTexts[k] = std::string("cue ") + cues[k - 1].second;
+        m.CueFollowOn[k] = -1;
+        m.CueLevels(k, k) = Integer(10 * k);
+    }
+    const std::string text = ShowWriter(m, rig.services).ShowFileText();
+    for (const auto& [number, line] : cues)
+        EXPECT_NE(text.find(std::string("\r\n") + line + "\r\nTEXT "), std::string::npos) << line;
+
+    // The whole file, and the journal after it: cue -5 recorded again.
+    ASSERT_TRUE(WriteShowFile(m, rig.services, AutosavePath(m)));
+    m.CueTexts[2] = "again";
+    m.CueLevels(2, 2) = 0;
+    m.CueLevels(40, 2) = 200;
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 2, "cue"));
+
+    ShowFileRig restored;
+    restored.mem->AppFolder = folder.folder();
+    ASSERT_EQ(ShowReader(*restored.mem, restored.services).ReadShowFile(AutosavePath(*restored.mem)),
+              ShowReadResult::Read);
+    const ShowMemory& r = *restored.mem;
+    ASSERT_EQ(r.CueCount, m.CueCount);
+    for (int k = 1; k <= m.CueCount; ++k) {
+        EXPECT_EQ(r.CueNumbers[k], m.CueNumbers[k]) << k;
+        EXPECT_EQ(r.CueTexts[k], m.CueTexts[k]) << k;
+        for (long c = 1; c <= 40; ++c)
+            EXPECT_EQ(r.CueLevels(c, k), m.CueLevels(c, k)) << k << " channel " << c;
+    }
+    EXPECT_TRUE(r.GroupTexts[48].empty()); // nothing spilled into the last group
+}
+
+TEST(ShowWriter, NamedGroupsAreWrittenWithoutTheFaderMark)
+{
+    ShowFileRig rig;
+    ShowMemory& m = *rig.mem;
+    m.ChannelCount = 512;
+    m.GroupCount = 48;
+    m.GroupTexts[5] = "Spare";      // a name, no level
+    m.GroupLevels(513, 5) = 100;    // only the fader mark after the last channel
+    m.GroupLevels(513, 6) = 100;    // neither name nor level: not written
+    m.GroupTexts[7] = "Side";
+    m.GroupLevels(2, 7) = 255;
+    m.GroupLevels(513, 7) = 100;
+    const std::string text = ShowWriter(m, rig.services).ShowFileText();
+    EXPECT_NE(text.find("\r\nGROUP  5 \r\nTEXT Spare\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("GROUP  6 "), std::string::npos);
+    EXPECT_NE(text.find("\r\nGROUP  7 \r\nTEXT Side\r\nCHAN  2@HFF\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("513@H"), std::string::npos);
+
+    ShowFileRig second;
+    second.mem->ChannelCount = 512;
+    ShowReader(*second.mem, second.services).ReadShowText(text);
+    EXPECT_EQ(second.mem->GroupTexts[5], "Spare");
+    EXPECT_EQ(second.mem->GroupTexts[7], "Side");
+    EXPECT_EQ(second.mem->GroupLevels(2, 7), 255);
+    EXPECT_EQ(second.mem->GroupLevels(513, 7), 0);
+}
+
+TEST(ShowWriter, NoWrittenLineIsLongerThanTheReaderTakes)
+{
+    test::TempFolder folder;
+    ShowFileRig rig;
+    ShowMemory& m = *rig.mem;
+    m.AppFolder = folder.folder();
+    std::string command;
+    for (int i = 0; command.size() < 1000; ++i)
+        command += "MAC step" + std::to_string(i) + " ";
+    command.resize(1000);
+    m.CueCount = 2;
+    m.CueNumbers[1] = 1;
+    m.CueNumbers[2] = 2;
+    m.CueStrings(1, 1) = command;
+    m.CueTexts[1] = std::string(600, 't');
+    m.CueTexts[2] = "next";
+    m.CueLevels(1, 2) = 255;
+    m.GroupCount = 48;
+    m.GroupTexts[1] = std::string(500, 'g');
+    m.ChannelTexts[3] = std::string(450, 'c');
+    m.ChaserFromCue[1] = "1" + std::string(420, ' ') + "x";
+    m.ShowFileName = "/" + std::string(700, 's') + ".asc";
+    m.CueMacroParameters(219, 2) = 1;
+    ASSERT_TRUE(WriteShowFile(m, rig.services, AutosavePath(m)));
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 1, "cue"));
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 3, "chan"));
+    for (const std::string& line : Lines(folder.read("stagora.asc")))
+        ASSERT_LE(line.size(), 400u) << line.substr(0, 40);
+
+    ShowFileRig second;
+    second.mem->AppFolder = folder.folder();
+    ShowReader(*second.mem, second.services).ReadShowFile(AutosavePath(*second.mem));
+    const ShowMemory& r = *second.mem;
+    EXPECT_TRUE(second.prompts.log.empty()) << "no line is refused";
+    EXPECT_EQ(r.CueStrings(1, 1), command.substr(0, 400 - 5)); // after "$Mci "
+    EXPECT_EQ(r.CueTexts[1], std::string(395, 't'));
+    EXPECT_EQ(r.CueTexts[2], "next");
+    EXPECT_EQ(r.CueLevels(1, 2), 255);
+    EXPECT_EQ(r.CueMacroParameters(219, 2), 1);
+    EXPECT_EQ(r.GroupTexts[1], std::string(395, 'g'));
+    EXPECT_EQ(r.ChannelTexts[3], std::string(394, 'c'));
+    EXPECT_EQ(r.ChaserFromCue[1], "1" + std::string(383, ' '));
+}
+
 // ---- Journal ----
 
 struct JournalRig : ShowFileRig {

@@ -1,4 +1,5 @@
 #include "dmx/engine/Encoding.h"
+#include "dmx/engine/SettingsFields.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/showfile/MessagesFile.h"
 #include "support/Fakes.h"
@@ -126,6 +127,28 @@ TEST(MessageDataFiles, ShippedFilesHoldEveryUsedMessage)
             EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(line)), line) << name << " message " << n;
         }
     }
+}
+
+// The files are Windows-1252, one byte a letter: a copy re-saved in UTF-8
+// would show two odd characters for every accented one.
+TEST(MessageDataFiles, ShippedFilesAreWindows1252)
+{
+    struct Case {
+        const char* name;
+        int message;
+        const char* bytes;
+    };
+    for (const Case c : {Case{"STAGORAF.MSG", 5, "Pr\xE9paration de l'enregistrement"},
+                         Case{"STAGORAF.MSG", 15, "est d\xE9j\xE0 enregistr\xE9. Le remplacer ?"},
+                         Case{"STAGORAI.MSG", 25, "Operazione annullata: nulla \xE8 stato modificato."},
+                         Case{"STAGORAI.MSG", 58, "un tempo non pu\xF2 essere negativo"}}) {
+        const std::vector<std::string> lines = SplitFileLines(ReadData(c.name));
+        ASSERT_GE(lines.size(), std::size_t(c.message)) << c.name;
+        EXPECT_EQ(lines[std::size_t(c.message - 1)], c.bytes) << c.name << " message " << c.message;
+    }
+    // The English texts have no accented letter: seven-bit bytes read the same in either form.
+    const std::string english = ReadData("STAGORAE.MSG");
+    EXPECT_TRUE(std::all_of(english.begin(), english.end(), [](char b) { return (unsigned char)b < 0x80; }));
 }
 
 } // namespace

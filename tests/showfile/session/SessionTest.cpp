@@ -166,6 +166,47 @@ TEST_F(SessionFixture, GroupSectionReplacesTheGroup)
     EXPECT_EQ(next->mem->GroupLevels(1, 6), 0);
 }
 
+TEST_F(SessionFixture, GroupOrChannelStoredBeforeAnyAutosaveStartsAWholeOne)
+{
+    for (const char* kind : {"group", "chan"}) {
+        std::filesystem::remove(app.file("stagora.asc"));
+        auto run = start();
+        run->session->RestoreSession(); // first start: no autosave yet
+        ShowMemory& m = *run->mem;
+        m.GroupTexts[3] = "Front";
+        m.GroupLevels(4, 3) = 200;
+        m.ChannelTexts[5] = "Key";
+        run->session->AppendShowSection(std::string(kind) == "group" ? 3 : 5, kind);
+        EXPECT_NE(app.read("stagora.asc").find("CLEAR ALL"), std::string::npos) << kind;
+
+        // The next start finds the whole show, default patch included.
+        auto next = restart();
+        EXPECT_EQ(next->mem->PatchChannel[1], 1) << kind;
+        EXPECT_EQ(next->mem->PatchChannel[512], 512) << kind;
+        EXPECT_EQ(next->mem->GroupLevels(4, 3), 200) << kind;
+        EXPECT_EQ(next->mem->ChannelTexts[5], "Key") << kind;
+
+        // Once the whole show is there, sections are appended after it.
+        const std::string whole = app.read("stagora.asc");
+        m.GroupLevels(4, 3) = 100;
+        run->session->AppendShowSection(3, "group");
+        EXPECT_EQ(app.read("stagora.asc").rfind(whole, 0), 0u) << kind;
+
+        // The file taken away while the console runs: a whole one again.
+        std::filesystem::remove(app.file("stagora.asc"));
+        run->session->AppendShowSection(5, "chan");
+        EXPECT_NE(app.read("stagora.asc").find("CLEAR ALL"), std::string::npos) << kind;
+    }
+
+    // A file this run has neither written nor read is no journal of its show.
+    auto other = start();
+    other->mem->GroupTexts[9] = "New";
+    other->session->AppendShowSection(9, "group");
+    auto next = restart();
+    EXPECT_EQ(next->mem->GroupTexts[9], "New");
+    EXPECT_EQ(next->mem->GroupTexts[3], "");
+}
+
 TEST_F(SessionFixture, FirstStartHasIdentityPatchesAndFullGrandMaster)
 {
     auto run = start();
