@@ -1,0 +1,108 @@
+// The splash path: a 1024x768 RLE8 picture loaded, expanded and drawn.
+
+#include "visualiser/formats/Dib.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+void Put32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s += char((v >> (8 * i)) & 0xFF);
+}
+
+// A picture like a splash: long runs of a few colours with some detail.
+std::string SplashLikeFile()
+{
+    const int w = 1024, h = 768;
+    std::mt19937 rng(3);
+    std::string rows;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w;) {
+            const int n = std::min(w - x, 1 + int(rng() % 40));
+            if (rng() % 4 == 0) {
+                // a stretch of detail as absolute runs
+                const int m = std::min(n, 200) < 3 ? 3 : std::min(n, 200);
+                if (x + m > w) {
+                    rows += char(w - x);
+                    rows += char(rng());
+                    x = w;
+                    break;
+                }
+                rows += '\0';
+                rows += char(m);
+                for (int i = 0; i < m; ++i)
+                    rows += char(rng());
+                if (m % 2)
+                    rows += '\0';
+                x += m;
+            } else {
+                rows += char(n);
+                rows += char(rng() % 16);
+                x += n;
+            }
+        }
+        rows += std::string(2, '\0');
+    }
+    rows += std::string("\x00\x01", 2);
+    std::string dib;
+    Put32(dib, 40);
+    Put32(dib, w);
+    Put32(dib, h);
+    dib += std::string("\x01\x00\x08\x00", 4);
+    Put32(dib, 1);
+    Put32(dib, uint32_t(rows.size()));
+    Put32(dib, 2835);
+    Put32(dib, 2835);
+    Put32(dib, 0);
+    Put32(dib, 0);
+    for (int i = 0; i < 256; ++i)
+        dib += std::string{char(i), char(255 - i), char(i / 2), '\0'};
+    dib += rows;
+    std::string file = "BM";
+    Put32(file, uint32_t(dib.size() + 14));
+    Put32(file, 0);
+    Put32(file, 14 + 40 + 1024);
+    return file + dib;
+}
+
+void LoadExpandDraw(benchmark::State& state)
+{
+    const std::string bytes = SplashLikeFile();
+    QImage screen(1024, 768, QImage::Format_RGB32);
+    vis::DibErrorReportsScope quiet;
+    for (auto _ : state) {
+        QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        vis::CDib dib;
+        dib.LoadStream(buffer);
+        dib.Expand();
+        QPainter painter(&screen);
+        dib.Draw(painter, QRect(0, 0, 1024, 768));
+        benchmark::DoNotOptimize(screen.bits());
+    }
+}
+BENCHMARK(LoadExpandDraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,88 @@
+// Hostile bitmaps: mutated files loaded, expanded, coded and drawn never read
+// or write outside their blocks (run it under the address sanitizer too).
+
+#include "BmpBuilder.h"
+#include "visualiser/formats/Dib.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace vis;
+using vis::test::Bmp;
+
+namespace {
+
+std::vector<std::string> Seeds()
+{
+    std::vector<std::string> seeds;
+    Bmp plain8;
+    plain8.palette = test::GreyPalette();
+    plain8.rows = std::string(8, '\x05');
+    seeds.push_back(plain8.file());
+    Bmp rle8 = plain8;
+    rle8.compression = kRle8;
+    rle8.rows = std::string("\x02\x07\x00\x03\x01\x02\x03\x00\x00\x00\x02\x01\x01\x04\x09\x00\x01", 17);
+    seeds.push_back(rle8.file());
+    Bmp rle4 = rle8;
+    rle4.bitCount = 4;
+    rle4.compression = kRle4;
+    rle4.palette.resize(16);
+    seeds.push_back(rle4.file());
+    Bmp core = plain8;
+    core.headerSize = 12;
+    seeds.push_back(core.file());
+    Bmp colour;
+    colour.bitCount = 24;
+    colour.rows = std::string(24, '\x40');
+    seeds.push_back(colour.file());
+    return seeds;
+}
+
+} // namespace
+
+TEST(DibFuzz, MutatedBitmapsNeverBreakLoadingExpandingOrDrawing)
+{
+    DibErrorReportsScope quiet;
+    const std::vector<std::string> seeds = Seeds();
+    std::mt19937 rng(20261213);
+    QImage target(16, 16, QImage::Format_RGB32);
+    int loaded = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes = seeds[rng() % seeds.size()];
+        const int edits = 1 + int(rng() % 6);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = rng() % bytes.size();
+            switch (rng() % 5) {
+            case 0: bytes[at] = char(rng()); break;
+            case 1: bytes[at] = char(0xFF); break;
+            case 2: bytes.resize(at + 1); break;
+            case 3: bytes.insert(at, std::string(1 + rng() % 8, char(rng()))); break;
+            default: bytes[14 + rng() % 40 % std::max<size_t>(1, bytes.size() - 14)] = char(rng() % 3 ? 0 : 0x80); break;
+            }
+        }
+        QByteArray data(bytes.data(), qsizetype(bytes.size()));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        CDib dib;
+        if (!dib.LoadStream(buffer))
+            continue;
+        ++loaded;
+        QPainter painter(&target);
+        dib.Draw(painter, QRect(0, 0, 16, 16));
+        dib.Tile(painter, QRect(0, 0, 16, 16), int(rng() % 5) - 2, int(rng() % 5) - 2);
+        painter.end();
+        dib.Expand();
+        dib.Compress();
+        dib.GetPaletteColor(int(rng() % 300));
+        CDib copy;
+        copy.CopyFrom(dib);
+        copy.ToImage();
+    }
+    // The mutations must leave enough bitmaps loadable to reach the decoders.
+    EXPECT_GT(loaded, 1000);
+}

@@ -1,0 +1,31 @@
+// libFuzzer entry: any bytes as a bitmap file, loaded, expanded, coded and drawn.
+
+#include "visualiser/formats/Dib.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vis::SetDibErrorReports(false);
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    vis::CDib dib;
+    if (!dib.LoadStream(buffer))
+        return 0;
+    QImage target(8, 8, QImage::Format_RGB32);
+    {
+        QPainter painter(&target);
+        dib.Tile(painter, QRect(0, 0, 8, 8), -1, -1);
+    }
+    dib.Expand();
+    dib.Compress();
+    vis::CDib copy;
+    copy.CopyFrom(dib);
+    return 0;
+}
