@@ -1,0 +1,38 @@
+#include "dmx/touch/HandOffValues.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/SettingsFields.h"
+#include "dmx/engine/TextUtil.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace stagora {
+
+HandOffValues ReadHandOffValues(const std::string& windowsFolder)
+{
+    HandOffValues v;
+    const std::string path = FindInFolder(windowsFolder, "stagora.ini");
+    std::string data;
+    if (!FileExists(path) || !ReadWholeFile(path, data))
+        return v;
+    v.found = true;
+    const std::vector<std::string> lines = SplitFileLines(data);
+    // A folder may hold commas: value 1 is its whole line.
+    if (lines.size() >= 2) {
+        v.hasFolder = true;
+        v.ConsoleFolder = TrimBlanks(lines[1]);
+    }
+    if (lines.size() >= 10) {
+        const std::vector<std::string> fields = SplitSettingsFields(lines[9]);
+        if (!fields.empty())
+            if (auto h = ReadWholeNumber(fields[0], std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max())) {
+                v.hasInbox = true;
+                v.InboxHandle = long(*h);
+            }
+    }
+    return v;
+}
+
+} // namespace stagora

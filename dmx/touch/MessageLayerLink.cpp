@@ -1,0 +1,43 @@
+#include "dmx/touch/MessageLayerLink.h"
+
+#include "dmx/touch/TouchPanel.h"
+
+#include <limits>
+
+namespace stagora {
+
+MessageLayerLink::MessageLayerLink(winmsg::Hub& hub) : hub_(hub), check_(hub)
+{
+    box_ = hub_.createWindow(
+        kCallbackClass, TouchPanel::kCallbackInitialText,
+        [this](const winmsg::Message& m) -> std::int32_t {
+            if (m.msg != winmsg::WM_SETTEXT)
+                return 0;
+            if (onCallbackText)
+                onCallbackText(m.text);
+            return 1;
+        },
+        false);
+}
+
+MessageLayerLink::~MessageLayerLink()
+{
+    if (box_ != 0)
+        hub_.destroyWindow(box_);
+}
+
+LinkResult MessageLayerLink::putText(long handle, const std::string& text, int timeoutMs)
+{
+    if (handle <= 0 || handle > std::numeric_limits<winmsg::Handle>::max())
+        return LinkResult::NoWindow;
+    const winmsg::SendResult r = hub_.setText(winmsg::Handle(handle), text, box_, timeoutMs);
+    switch (r.status) {
+    case winmsg::SendStatus::Ok: return LinkResult::Ok;
+    case winmsg::SendStatus::NoWindow: return LinkResult::NoWindow;
+    case winmsg::SendStatus::Timeout: return LinkResult::Timeout;
+    case winmsg::SendStatus::Failed: break;
+    }
+    return LinkResult::Failed;
+}
+
+} // namespace stagora

@@ -1,0 +1,214 @@
+#include "dmx/touch/TouchPanel.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/touch/HandOffValues.h"
+#include "dmx/touch/PanelFile.h"
+
+#include <cmath>
+
+namespace stagora {
+
+TouchPanel::TouchPanel(TouchPanelServices services, std::string appFolder, std::string windowsFolder)
+    : s_(services), appFolder_(std::move(appFolder)), windowsFolder_(std::move(windowsFolder))
+{
+}
+
+bool TouchPanel::TouchPanelStartUp(const std::string& commandLine)
+{
+    const std::string named = TrimBlanks(commandLine);
+    ReadConsoleHandle(true);
+    brand = ConsoleFolder.empty() ? BrandForEdition(0, {}) : ReadBrandFile(ConsoleFolder);
+    LoadTouchIni(panel, appFolder_, brand.BrandFullName);
+    if (!named.empty() && FileExists(named))
+        LoadPanelFile(panel, named);
+    StorePosi();
+    Attivazione();
+    if (panel.Settings.KeepOnTop == 1)
+        s_.window.setTopmost(true);
+    if (!OpenTransport())
+        return false;
+    if (panel.Settings.GroupLevelButtons == 1)
+        Nobeep = 1;
+    return true;
+}
+
+void TouchPanel::ReadConsoleHandle(bool atStartUp)
+{
+    const HandOffValues v = ReadHandOffValues(windowsFolder_);
+    if (!v.found)
+        return;
+    if (atStartUp && v.hasFolder)
+        ConsoleFolder = v.ConsoleFolder;
+    if (!v.hasInbox)
+        return;
+    // The number comes from a file: only a live console inbox of this user
+    // is taken; anything else leaves 0, and Timer1 reads the file again.
+    ConsoleInboxHandle = v.InboxHandle > 0 && s_.link.isConsoleInbox(v.InboxHandle) ? v.InboxHandle : 0;
+}
+
+void TouchPanel::StorePosi()
+{
+    PanelSettings& s = panel.Settings;
+    TwipsRect r = s_.window.windowRect();
+    if (s.WindowWidth <= 500 || s.WindowHeight <= 500) {
+        r.width = s_.window.screenWidth();
+        r.height = s_.window.screenHeight();
+        s.WindowWidth = std::int32_t(std::lround(r.width));
+        s.WindowHeight = std::int32_t(std::lround(r.height));
+    } else {
+        r.width = float(s.WindowWidth);
+        r.height = float(s.WindowHeight);
+    }
+    if (s.WindowTop < 0 || s.WindowLeft < 0) {
+        r.left = 0;
+        r.top = 0;
+    } else {
+        r.left = float(s.WindowLeft);
+        r.top = float(s.WindowTop);
+    }
+    s_.window.setWindowRect(r);
+    const TwipsRect actual = s_.window.windowRect();
+    s.WindowTop = std::int32_t(std::lround(actual.top));
+    s.WindowLeft = std::int32_t(std::lround(actual.left));
+}
+
+void TouchPanel::Attivazione()
+{
+    const PanelSettings& s = panel.Settings;
+    const TwipsRect window = s_.window.windowRect();
+    layout = ComputeGridLayout(panel, window.width, window.height);
+    ButtonCount = layout.ButtonCount;
+    s_.window.setTitle(s.MainWindowText);
+    if (layout.StripVisible)
+        AttivazioneDisplay();
+    s_.window.buildGrid(layout);
+    ButtonLook& templ = looks[0];
+    templ.Visible = true;
+    templ.Caption = panel.button(0).ButtonText;
+    for (int n = 1; n <= ButtonCount; ++n) {
+        const PanelButton& b = panel.button(n);
+        ButtonLook& look = looks[n];
+        look = ButtonLook{};
+        look.Shown = FileExists(b.ButtonPicture) && s_.window.pictureLoaded(n, false) ? ButtonLook::Picture::Normal
+                                                                                     : ButtonLook::Picture::None;
+        look.Caption = b.ButtonText;
+        look.PointSize = ButtonPointSize(b.ButtonFontSize);
+        look.BackColor = b.ButtonColor;
+        look.Visible = b.ButtonVisible;
+        s_.window.showButton(n);
+    }
+    s_.window.showStrip();
+    // The background is loaded only when its path changed.
+    if (s.BackgroundPicture != ShownBackground) {
+        s_.window.setBackground(FileExists(s.BackgroundPicture) ? s.BackgroundPicture : std::string());
+        ShownBackground = s.BackgroundPicture;
+    }
+}
+
+void TouchPanel::Activate()
+{
+    if (panel.Settings.GroupLevelButtons != 1)
+        return;
+    SendStatusRequest();
+    ReceiveConsoleStatus(CallbackText);
+}
+
+void TouchPanel::KeyUp() { PassedFromButton = false; }
+
+void TouchPanel::WindowRightPress()
+{
+    EditedButton = 0;
+    if (panel.Settings.EditMenuDisabled == 0)
+        s_.window.popupEditorMenu();
+}
+
+void TouchPanel::Resize() { Attivazione(); }
+
+bool TouchPanel::Unload() { return SaveTouchIni(panel, appFolder_); }
+
+void TouchPanel::StripClick() { SendStatusRequest(); }
+
+void TouchPanel::Timer1()
+{
+    if (ConsoleInboxHandle == 0)
+        ReadConsoleHandle(false);
+}
+
+void TouchPanel::Timer2()
+{
+    if (panel.Settings.KeepOnTop == 1)
+        s_.window.raiseTopmost();
+    if (panel.Settings.GroupLevelButtons == 1)
+        SendStatusRequest();
+}
+
+LinkResult TouchPanel::PutIntoInbox(const std::string& text, int timeoutMs)
+{
+    if (ConsoleInboxHandle <= 0)
+        return LinkResult::NoWindow;
+    if (!s_.link.isConsoleInbox(ConsoleInboxHandle)) {
+        ConsoleInboxHandle = 0;
+        return LinkResult::NoWindow;
+    }
+    const LinkResult r = s_.link.putText(ConsoleInboxHandle, text, timeoutMs);
+    if (r == LinkResult::NoWindow)
+        ConsoleInboxHandle = 0;
+    return r;
+}
+
+void TouchPanel::SendStatusRequest()
+{
+    if (ConsoleInboxHandle <= 0)
+        return;
+    const long box = s_.link.callbackHandle();
+    if (box == 0)
+        return;
+    const double now = s_.clock.monotonicSeconds();
+    if (statusOut_ && now - statusSince_ < kStatusHoldSeconds)
+        return;
+    statusOut_ = true;
+    statusSince_ = now;
+    // The console answers from inside its handling: the reply has arrived
+    // when this returns, unless the console was too busy to answer in time.
+    const LinkResult r = PutIntoInbox("OCX " + NumText(box), kStatusTimeoutMs);
+    if (r != LinkResult::Timeout)
+        statusOut_ = false;
+}
+
+void TouchPanel::AttivazioneDisplay() { strip.AttivazioneDisplay(); }
+
+void TouchPanel::ReceiveConsoleStatus(const std::string& text)
+{
+    CallbackText = text;
+    statusOut_ = false;
+    const PanelSettings& s = panel.Settings;
+    if (s.GroupLevelButtons == 1)
+        AttivazioneDisplay();
+    const ConsoleStatusFields f = ReadConsoleStatus(text);
+    for (int g = 1; g <= kStatusGroups; ++g) {
+        strip.Label1[std::size_t(kStatusChasers + g)].Caption = f.GroupCaptions[std::size_t(g)];
+        ReportedGroupLevels[std::size_t(g)] = f.GroupLevels[std::size_t(g)];
+    }
+    // Toggle buttons 1-48 follow their groups, but never during a press.
+    if (Nobeep == 1 && s.GroupLevelButtons == 1) {
+        for (int g = 1; g <= kStatusGroups; ++g) {
+            const PanelButton& b = panel.button(g);
+            if (b.ToggleMode != 1)
+                continue;
+            ButtonLook& look = looks[g];
+            const bool toggled = ReportedGroupLevels[std::size_t(g)] >= 50;
+            look.BackColor = toggled ? b.ToggleColor : b.ButtonColor;
+            look.Caption = toggled ? b.ToggleText : b.ButtonText;
+            if (g <= ButtonCount)
+                s_.window.showButton(g);
+        }
+    }
+    for (int c = 1; c <= kStatusChasers; ++c)
+        strip.Label1[std::size_t(c)].BackColor = f.ChaserRunning[std::size_t(c)] ? kColorGreen : kColorBlue;
+    s_.window.showStrip();
+}
+
+bool TouchPanel::OpenTransport() { return true; }
+
+} // namespace stagora

@@ -1,0 +1,111 @@
+#pragma once
+// The panel program's model: start-up, the grid build, the window's events
+// and timers, and the console status exchange. The Qt window shows what
+// this holds (button looks, strip labels) and calls its operations; the
+// tests drive it through fakes of its ports.
+
+#include "dmx/engine/CheckedArray.h"
+#include "dmx/engine/Ports.h"
+#include "dmx/shell/Brand.h"
+#include "dmx/touch/GridLayout.h"
+#include "dmx/touch/PanelModel.h"
+#include "dmx/touch/PanelPorts.h"
+#include "dmx/touch/StatusStrip.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace stagora {
+
+struct ButtonLook {
+    enum class Picture { None, Normal, Toggle };
+    std::int32_t BackColor = 0;
+    std::string Caption;
+    Picture Shown = Picture::None;
+    bool Visible = false;
+    double PointSize = 10;
+};
+
+struct TouchPanelServices {
+    Clock& clock;
+    Prompts& prompts;
+    PanelWindow& window;
+    ConsoleLink& link;
+    PanelTransport& transport;
+};
+
+class TouchPanel {
+public:
+    // A status request waits this long for the console, and no second one
+    // goes out while one is unanswered (for at most kStatusHoldSeconds).
+    static constexpr int kStatusTimeoutMs = 250;
+    static constexpr double kStatusHoldSeconds = 1.0;
+    static constexpr const char* kCallbackInitialText = "OEM CALLBACK";
+
+    TouchPanel(TouchPanelServices services, std::string appFolder, std::string windowsFolder);
+
+    // ---- the model and the window's runtime values ----
+    Panel panel;
+    long ConsoleInboxHandle = 0;
+    int ButtonCount = 0;
+    std::string ShownBackground;
+    BrandNames brand = BrandForEdition(0, {});
+    std::string ConsoleFolder;
+    CheckedArray<ButtonLook, 0, kPanelLastButton> looks;
+    GridLayout layout;
+    StatusStrip strip;
+    std::array<std::int16_t, kStatusGroups + 1> ReportedGroupLevels{};
+    std::string CallbackText = kCallbackInitialText;
+
+    // Repeat-stop flag of the current press (1 = stop) and the press state.
+    int Nobeep = 0;
+    bool PassedFromButton = false;
+    int LastPressedButton = 0;
+    int LastRadioButton = 0;
+    int EditedButton = 0;
+    int PanelReplaced = 0;
+
+    // ---- start-up and the grid ----
+    // False when start-up stopped at the transport (a serial port that
+    // cannot be opened).
+    bool TouchPanelStartUp(const std::string& commandLine);
+    void ReadConsoleHandle(bool atStartUp);
+    void StorePosi();
+    void Attivazione();
+
+    // ---- window events and timers ----
+    void Activate();
+    void KeyUp();
+    void WindowRightPress();
+    void Resize();
+    // Stores the panel as Touch.ini; false when it could not be written.
+    bool Unload();
+    void StripClick();
+    void Timer1();
+    void Timer2();
+
+    // ---- console status ----
+    void SendStatusRequest();
+    // The callback box's text was set (by the console, or processed again).
+    void ReceiveConsoleStatus(const std::string& text);
+    void AttivazioneDisplay();
+
+    // ---- the transport ----
+    bool OpenTransport();
+
+    const std::string& appFolder() const { return appFolder_; }
+
+private:
+    // Puts a text into the console inbox. A handle that no longer names a
+    // live console inbox of this user becomes 0, so Timer1 reads it again.
+    LinkResult PutIntoInbox(const std::string& text, int timeoutMs);
+
+    TouchPanelServices s_;
+    std::string appFolder_;
+    std::string windowsFolder_;
+    bool statusOut_ = false;
+    double statusSince_ = 0;
+};
+
+} // namespace stagora

@@ -1,0 +1,406 @@
+#include "dmx/touch/ui/TouchWindow.h"
+
+#include "dmx/touch/TouchPanel.h"
+#include "dmx/touch/ui/GridButton.h"
+#include "dmx/touch/ui/QtColors.h"
+#include "platform/winmsg/Hub.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <cmath>
+#include <cstdio>
+
+namespace stagora {
+
+namespace {
+
+// The strip reports a click anywhere on it.
+class StripBox final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QGroupBox::mousePressEvent(event);
+        if (onClick)
+            onClick();
+    }
+};
+
+void SetBackColor(QWidget* w, std::int32_t color)
+{
+    QPalette p = w->palette();
+    const QColor c = PanelColor(color, QApplication::palette());
+    p.setColor(QPalette::Button, c);
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::ButtonText, c.lightness() < 100 ? Qt::white : Qt::black);
+    w->setPalette(p);
+}
+
+} // namespace
+
+TouchWindow::TouchWindow()
+{
+    // A fixed single border and no control box, minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFocusPolicy(Qt::StrongFocus);
+    move(7, 7);
+    resize(779, 120); // 11685 x 1800 twips
+
+    strip_ = new StripBox(this);
+    strip_->setTitle("REFRESH             C H A S E R S              G R O U P S   ");
+    QFont stripFont("MS Sans Serif");
+    stripFont.setPointSizeF(8.25);
+    stripFont.setBold(true);
+    strip_->setFont(stripFont);
+    strip_->setStyleSheet("QGroupBox { color: red; }");
+    strip_->hide();
+    for (std::size_t i = 0; i < label1_.size(); ++i) {
+        label1_[i] = new QLabel(strip_);
+        label2_[i] = new QLabel(strip_);
+        for (QLabel* l : {label1_[i], label2_[i]}) {
+            l->setAutoFillBackground(true);
+            l->setAlignment(Qt::AlignCenter);
+            l->hide();
+        }
+        QFont small("Small Fonts");
+        small.setPointSizeF(6.75);
+        small.setBold(true);
+        label1_[i]->setFont(small);
+        label1_[i]->setFrameShape(QFrame::Box);
+        label1_[i]->setToolTip("Flash with right button");
+        QFont sans("MS Sans Serif");
+        sans.setPointSizeF(8.25);
+        sans.setBold(true);
+        label2_[i]->setFont(sans);
+    }
+
+    timer1_.setInterval(5000);
+    timer2_.setInterval(100);
+    repeat_.setInterval(1);
+    statusSoon_.setSingleShot(true);
+}
+
+TouchWindow::~TouchWindow()
+{
+    if (hub_ && hubWindow_ != 0)
+        hub_->destroyWindow(hubWindow_);
+}
+
+void TouchWindow::attach(TouchPanel& panel)
+{
+    panel_ = &panel;
+    static_cast<StripBox*>(strip_)->onClick = [this] { panel_->StripClick(); };
+    connect(&timer1_, &QTimer::timeout, this, [this] { panel_->Timer1(); });
+    connect(&timer2_, &QTimer::timeout, this, [this] { panel_->Timer2(); });
+    connect(&statusSoon_, &QTimer::timeout, this, [this] { panel_->SendStatusRequest(); });
+}
+
+void TouchWindow::publishOn(winmsg::Hub& hub)
+{
+    hub_ = &hub;
+    hubWindow_ = hub.createWindow("Touch", windowTitle().toStdString(), [this](const winmsg::Message& m) {
+        if (m.msg == winmsg::WM_CLOSE)
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        return std::int32_t(0);
+    });
+}
+
+void TouchWindow::startTimers()
+{
+    timer1_.start();
+    timer2_.start();
+}
+
+float TouchWindow::twipsPerPixel() const
+{
+    const double dpi = logicalDpiX();
+    return dpi > 0 ? float(1440.0 / dpi) : 15.0f;
+}
+
+GridButton* TouchWindow::gridButton(int n) const
+{
+    if (n == 0)
+        return template_;
+    return n >= 1 && std::size_t(n) <= buttons_.size() ? buttons_[std::size_t(n - 1)] : nullptr;
+}
+
+QWidget* TouchWindow::strip() const { return strip_; }
+
+QLabel* TouchWindow::stripLabel(int row, int element) const
+{
+    if (element < 0 || std::size_t(element) >= label1_.size())
+        return nullptr;
+    return row == 1 ? label1_[std::size_t(element)] : label2_[std::size_t(element)];
+}
+
+QRect TouchWindow::pixels(const TwipsRect& r) const
+{
+    const float t = twipsPerPixel();
+    auto px = [t](float v) { return std::isfinite(v) ? int(std::lround(v / t)) : 0; };
+    return QRect(px(r.left), px(r.top), px(r.width), px(r.height));
+}
+
+TwipsRect TouchWindow::windowRect() const
+{
+    const float t = twipsPerPixel();
+    const QRect f = frameGeometry();
+    return {float(f.x()) * t, float(f.y()) * t, float(f.width()) * t, float(f.height()) * t};
+}
+
+void TouchWindow::setWindowRect(const TwipsRect& rect)
+{
+    requested_ = rect;
+    placed_ = true;
+    const QRect want = pixels(rect);
+    // The rectangle is the outer frame; the client area is what is left of it.
+    const QRect frame = frameGeometry(), inner = geometry();
+    const int extraW = frame.width() - inner.width(), extraH = frame.height() - inner.height();
+    move(want.topLeft());
+    resize(std::max(1, want.width() - extraW), std::max(1, want.height() - extraH));
+}
+
+float TouchWindow::screenWidth() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? float(s->geometry().width()) * twipsPerPixel() : 0.0f;
+}
+
+float TouchWindow::screenHeight() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? float(s->geometry().height()) * twipsPerPixel() : 0.0f;
+}
+
+void TouchWindow::setTitle(const std::string& title)
+{
+    setWindowTitle(PanelText(title));
+    if (hub_ && hubWindow_ != 0)
+        hub_->setTitle(hubWindow_, title);
+    if (titleBar_ != !title.empty()) {
+        titleBar_ = !title.empty();
+        applyWindowFlags();
+    }
+}
+
+void TouchWindow::applyWindowFlags()
+{
+    const bool shown = isVisible();
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    flags |= titleBar_ ? Qt::WindowTitleHint : Qt::FramelessWindowHint;
+    if (topmost_)
+        flags |= Qt::WindowStaysOnTopHint;
+    // Qt hides a window whose flags change: show it again.
+    building_ = true;
+    setWindowFlags(flags);
+    if (shown)
+        show();
+    building_ = false;
+}
+
+void TouchWindow::buildGrid(const GridLayout& layout)
+{
+    building_ = true;
+    for (GridButton* b : buttons_)
+        delete b;
+    buttons_.clear();
+    auto connectButton = [this](GridButton* b) {
+        b->installEventFilter(this);
+    };
+    if (!template_) {
+        template_ = new GridButton(0, this);
+        template_->setText("Command1");
+    }
+    template_->setGeometry(pixels(layout.Buttons.front()));
+    template_->show();
+    for (int n = 1; n <= layout.ButtonCount && std::size_t(n) < layout.Buttons.size(); ++n) {
+        auto* b = new GridButton(n, this);
+        const PanelButton rec = panel_->panel.button(n);
+        b->loadPictures(rec.ButtonPicture, rec.TogglePicture);
+        b->setGeometry(pixels(layout.Buttons[std::size_t(n)]));
+        connectButton(b);
+        buttons_.push_back(b);
+    }
+    strip_->setVisible(layout.StripVisible);
+    if (layout.StripVisible) {
+        const QRect r = pixels({kStripLeft, kStripTop, layout.StripWidth, kStripHeight});
+        strip_->setGeometry(r);
+        strip_->raise();
+    }
+    building_ = false;
+}
+
+bool TouchWindow::pictureLoaded(int button, bool toggle) const
+{
+    const GridButton* b = gridButton(button);
+    return b && b->hasPicture(toggle);
+}
+
+void TouchWindow::showButton(int n)
+{
+    GridButton* b = gridButton(n);
+    if (!b || !panel_)
+        return;
+    const ButtonLook& look = panel_->looks[n];
+    b->setText(PanelText(look.Caption));
+    QFont font("Arial");
+    font.setBold(true);
+    font.setPointSizeF(look.PointSize);
+    b->setFont(font);
+    SetBackColor(b, look.BackColor);
+    if (look.Shown == ButtonLook::Picture::None) {
+        b->setIcon(QIcon());
+    } else {
+        const QPixmap& p = b->picture(look.Shown == ButtonLook::Picture::Toggle);
+        b->setIcon(QIcon(p));
+        b->setIconSize(p.size());
+    }
+    b->setToolTip(panel_->panel.Settings.ShowCommandTips == 1 ? PanelText(panel_->panel.button(n).ButtonCommand)
+                                                              : QString());
+    b->setVisible(look.Visible);
+}
+
+void TouchWindow::showStrip()
+{
+    if (!panel_)
+        return;
+    const float t = twipsPerPixel();
+    // Label places are twips inside the strip.
+    auto place = [t](QLabel* l, const StripLabel& s) {
+        l->setGeometry(int(std::lround(s.Place.left / t)), int(std::lround(s.Place.top / t)),
+                       int(std::lround(s.Place.width / t)), int(std::lround(s.Place.height / t)));
+        l->setText(PanelText(s.Caption));
+        SetBackColor(l, s.BackColor);
+        l->setVisible(s.Visible);
+    };
+    for (std::size_t i = 0; i < label1_.size(); ++i) {
+        place(label1_[i], panel_->strip.Label1[i]);
+        place(label2_[i], panel_->strip.Label2[i]);
+    }
+}
+
+void TouchWindow::setBackground(const std::string& path)
+{
+    ++backgroundLoads_;
+    background_ = path.empty() ? QPixmap() : QPixmap(QString::fromStdString(path));
+    update();
+}
+
+void TouchWindow::setTopmost(bool on)
+{
+    if (topmost_ == on)
+        return;
+    topmost_ = on;
+    applyWindowFlags();
+}
+
+void TouchWindow::raiseTopmost() { raise(); }
+
+void TouchWindow::takeFocus()
+{
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TouchWindow::closeWindow() { close(); }
+
+// The editor menu belongs to the panel editor, which this program does not
+// carry yet: the right button opens nothing.
+void TouchWindow::popupEditorMenu() {}
+
+void TouchWindow::startRepeat() {}
+void TouchWindow::stopRepeat() {}
+
+void TouchWindow::requestStatusSoon(int milliseconds)
+{
+    if (!statusSoon_.isActive())
+        statusSoon_.start(milliseconds);
+}
+
+void TouchWindow::showNumericWindow() {}
+void TouchWindow::numericTextChanged() {}
+void TouchWindow::closeNumericWindow() {}
+void TouchWindow::openPlacementDialog() {}
+
+void TouchWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && panel_ && !building_)
+        panel_->Activate();
+}
+
+void TouchWindow::closeEvent(QCloseEvent* event)
+{
+    if (panel_ && !panel_->Unload())
+        std::fprintf(stderr, "Touch: the panel could not be stored in %s\n", panel_->appFolder().c_str());
+    event->accept();
+    timer1_.stop();
+    timer2_.stop();
+    QCoreApplication::quit();
+}
+
+void TouchWindow::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+
+void TouchWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (panel_)
+        panel_->KeyUp();
+    QWidget::keyReleaseEvent(event);
+}
+
+void TouchWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton && panel_)
+        panel_->WindowRightPress();
+    QWidget::mousePressEvent(event);
+}
+
+void TouchWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (background_.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, background_);
+}
+
+void TouchWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (panel_ && !building_)
+        panel_->Resize();
+}
+
+void TouchWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    if (placed_ && frameGeometry() != geometry())
+        setWindowRect(requested_);
+}
+
+bool TouchWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window sees keys before its buttons do.
+    if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::KeyRelease) {
+        keyReleaseEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace stagora

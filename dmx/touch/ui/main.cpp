@@ -1,0 +1,66 @@
+// The touch panel program: a grid of command buttons that drives the
+// console. Its only argument is a panel file to open over Touch.ini.
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/SystemClock.h"
+#include "dmx/shell/ui/QtPorts.h"
+#include "dmx/touch/MessageLayerLink.h"
+#include "dmx/touch/TouchPanel.h"
+#include "dmx/touch/ui/TouchWindow.h"
+#include "platform/winmsg/Hub.h"
+#include "platform/winmsg/QtPump.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+using namespace stagora;
+
+namespace {
+// Commands go to the console on this machine only.
+class LocalOnly final : public PanelTransport {
+public:
+    bool openSerial(int, const std::string&) override { return false; }
+    void serialWrite(const std::string&) override {}
+    void serialClearInput() override {}
+    int tcpState() const override { return 0; }
+    void tcpClose() override {}
+    void tcpConnect(const std::string&, int) override {}
+    void tcpSend(const std::string&) override {}
+    bool outputPending() const override { return false; }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // A style that paints the buttons' own back colours.
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    const std::string appFolder = ProgramFolderFromEnvironment();
+    const std::string windowsFolder = WindowsFolderFromEnvironment();
+    EnsureFolder(appFolder, 0700);
+
+    QStringList args = app.arguments();
+    args.removeFirst();
+    const std::string commandLine = args.join(' ').toStdString();
+
+    SystemClock clock;
+    winmsg::Hub hub;
+    winmsg::QtPump hubPump(hub);
+    MessageLayerLink link(hub);
+    TouchWindow window;
+    QtPrompts prompts(&window);
+    LocalOnly transport;
+    TouchPanel panel({clock, prompts, window, link, transport}, appFolder, windowsFolder);
+    window.attach(panel);
+    window.publishOn(hub);
+    link.onCallbackText = [&panel](const std::string& text) { panel.ReceiveConsoleStatus(text); };
+
+    panel.TouchPanelStartUp(commandLine);
+    window.show();
+    window.startTimers();
+    if (QGuiApplication::platformName() == "offscreen")
+        std::fprintf(stderr, "Touch: running on the offscreen platform (no display)\n");
+    return app.exec();
+}

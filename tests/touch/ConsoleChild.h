@@ -1,0 +1,128 @@
+#pragma once
+// A console inbox in another process: a forked child hosts the shell's real
+// command inbox and its message-layer endpoint over a show memory the test
+// sets up, and reports every command line it runs through a pipe.
+
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/shell/CommandInbox.h"
+#include "dmx/shell/CommandInboxEndpoint.h"
+#include "platform/winmsg/Hub.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace stagora::test {
+
+class ConsoleChild {
+public:
+    explicit ConsoleChild(const std::function<void(ShowMemory&)>& setup = {})
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            RunChild(fds[1], setup);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        out_ = fds[0];
+        ::fcntl(out_, F_SETFL, O_NONBLOCK);
+        // The first line names the inbox's handle.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (text_.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+            pollfd p{out_, POLLIN, 0};
+            ::poll(&p, 1, 100);
+            read();
+        }
+        if (text_.rfind("handle ", 0) == 0)
+            handle_ = std::stol(text_.substr(7));
+        text_.erase(0, text_.find('\n') + 1);
+    }
+    ~ConsoleChild() { stop(); }
+    ConsoleChild(const ConsoleChild&) = delete;
+    ConsoleChild& operator=(const ConsoleChild&) = delete;
+
+    long handle() const { return handle_; }
+    void stop()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        if (out_ >= 0) {
+            ::close(out_);
+            out_ = -1;
+        }
+    }
+    // The command lines the console has run so far.
+    std::vector<std::string> lines()
+    {
+        read();
+        std::vector<std::string> out;
+        for (std::size_t start = 0, end; (end = text_.find('\n', start)) != std::string::npos; start = end + 1)
+            out.push_back(text_.substr(start, end - start));
+        return out;
+    }
+
+private:
+    class Runner : public CommandRunner {
+    public:
+        Runner(ShowMemory& mem, int fd) : mem_(mem), fd_(fd) {}
+        void RunCommand(const std::string& line, CommandOrigin) override
+        {
+            if (line == "Chaser8 OFF")
+                mem_.ChaserRunning[8] = 0;
+            const std::string report = line + "\n";
+            [[maybe_unused]] const ssize_t n = ::write(fd_, report.data(), report.size());
+        }
+
+    private:
+        ShowMemory& mem_;
+        int fd_;
+    };
+
+    static void RunChild(int fd, const std::function<void(ShowMemory&)>& setup)
+    {
+        winmsg::Hub hub;
+        auto mem = std::make_unique<ShowMemory>();
+        if (setup)
+            setup(*mem);
+        Runner runner(*mem, fd);
+        CommandInbox inbox(*mem, runner);
+        CommandInboxEndpoint endpoint(hub, inbox);
+        const std::string first = "handle " + std::to_string(endpoint.handle()) + "\n";
+        if (::write(fd, first.data(), first.size()) < 0)
+            return;
+        while (::getppid() != 1) {
+            hub.pump(20);
+            while (inbox.TimerEnabled())
+                inbox.TimerTick();
+        }
+    }
+
+    void read()
+    {
+        char buf[4096];
+        for (ssize_t n; out_ >= 0 && (n = ::read(out_, buf, sizeof buf)) > 0;)
+            text_.append(buf, std::size_t(n));
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    long handle_ = 0;
+    std::string text_;
+};
+
+} // namespace stagora::test

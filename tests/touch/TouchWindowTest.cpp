@@ -1,0 +1,141 @@
+// The panel window on Qt's offscreen platform.
+
+#include "TouchFakes.h"
+
+#include "dmx/touch/ui/GridButton.h"
+#include "dmx/touch/ui/TouchWindow.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QImage>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace stagora {
+namespace {
+
+struct WindowRig {
+    test::TempFolder dir;
+    std::string app = dir.folder() + "app/";
+    test::FakeClock clock;
+    test::FakePrompts prompts;
+    test::FakeLink link;
+    test::FakeTransport transport;
+    TouchWindow window;
+    TouchPanel touch{{clock, prompts, window, link, transport}, app, dir.folder() + "win/"};
+
+    explicit WindowRig(const Panel& p)
+    {
+        EnsureFolder(app, 0700);
+        SaveTouchIni(p, app);
+        window.attach(touch);
+        touch.TouchPanelStartUp("");
+        window.show();
+    }
+    int gridButtons() const { return int(window.findChildren<GridButton*>().size()); }
+};
+
+Panel Grid(int rows, int columns, const std::string& title) { return test::GridPanel(rows, columns, title); }
+
+TEST(PanelWindow, ShrinkingTheGridLeavesOnlyItsButtons)
+{
+    Panel p = Grid(10, 10, "Panel");
+    p.button(1).ButtonText = "Caf\xE9 1";
+    p.button(1).ButtonColor = 255;
+    WindowRig rig(p);
+    EXPECT_EQ(rig.gridButtons(), 101);
+    rig.touch.panel.Settings.Rows = 2;
+    rig.touch.panel.Settings.Columns = 2;
+    rig.touch.Attivazione();
+    EXPECT_EQ(rig.gridButtons(), 5);
+    for (int n = 0; n <= 4; ++n)
+        ASSERT_NE(rig.window.gridButton(n), nullptr) << n;
+    EXPECT_EQ(rig.window.gridButton(5), nullptr);
+    EXPECT_EQ(rig.window.gridButton(1)->text(), QString::fromUtf8("Caf\u00e9 1"));
+    EXPECT_EQ(rig.window.gridButton(1)->palette().color(QPalette::Button), QColor(255, 0, 0));
+}
+
+TEST(PanelWindow, TwipsBecomePixels)
+{
+    WindowRig rig(Grid(4, 3, "Panel"));
+    const float t = rig.window.twipsPerPixel();
+    ASSERT_GT(t, 0);
+    const QRect frame = rig.window.frameGeometry();
+    EXPECT_NEAR(frame.width() * t, 9000, t);
+    EXPECT_NEAR(frame.x() * t, 600, t);
+    // Button 5: row 2, column 2 of a 9000 x 6000 window.
+    const QRect b5 = rig.window.gridButton(5)->geometry();
+    EXPECT_NEAR(b5.x() * t, 3000, t);
+    EXPECT_NEAR(b5.y() * t, 1400, t);
+    EXPECT_NEAR(b5.width() * t, 3000, t);
+    EXPECT_LT(rig.window.gridButton(0)->geometry().right(), 0);
+}
+
+TEST(PanelWindow, NoTitleMeansNoTitleBar)
+{
+    WindowRig rig(Grid(2, 2, ""));
+    EXPECT_TRUE(rig.window.windowFlags() & Qt::FramelessWindowHint);
+    rig.touch.panel.Settings.MainWindowText = "Back";
+    rig.touch.Attivazione();
+    EXPECT_FALSE(rig.window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(rig.window.windowTitle(), "Back");
+    EXPECT_TRUE(rig.window.isVisible());
+}
+
+TEST(PanelWindow, TopmostIsRaisedWithoutHidingTheWindow)
+{
+    Panel p = Grid(2, 2, "Top");
+    p.Settings.KeepOnTop = 1;
+    WindowRig rig(p);
+    EXPECT_TRUE(rig.window.windowFlags() & Qt::WindowStaysOnTopHint);
+    for (int i = 0; i < 5; ++i)
+        rig.touch.Timer2();
+    EXPECT_TRUE(rig.window.isVisible());
+}
+
+TEST(PanelWindow, PicturesAndBackground)
+{
+    test::TempFolder pics;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor(10, 20, 30));
+    image.setPixel(1, 1, QColor(224, 224, 224).rgb());
+    ASSERT_TRUE(image.save(QString::fromStdString(pics.file("b.png"))));
+    Panel p = Grid(2, 2, "Pictures");
+    p.button(1).ButtonPicture = pics.file("b.png");
+    p.button(1).TogglePicture = pics.file("missing.png");
+    p.Settings.BackgroundPicture = pics.file("b.png");
+    WindowRig rig(p);
+    GridButton* b = rig.window.gridButton(1);
+    ASSERT_TRUE(b->hasPicture(false));
+    EXPECT_FALSE(b->hasPicture(true));
+    EXPECT_FALSE(b->icon().isNull());
+    const QImage mask = b->picture(false).mask().toImage();
+    EXPECT_EQ(mask.pixelIndex(1, 1) != mask.pixelIndex(0, 0), true); // the grey pixel is see-through
+    EXPECT_TRUE(rig.window.hasBackground());
+    rig.touch.Attivazione();
+    rig.touch.Attivazione();
+    EXPECT_EQ(rig.window.backgroundLoads(), 1);
+}
+
+TEST(PanelWindow, StripLabels)
+{
+    Panel p = Grid(2, 2, "Strip");
+    p.Settings.ShowStatusStrip = 1;
+    WindowRig rig(p);
+    ASSERT_TRUE(rig.window.strip()->isVisible());
+    rig.touch.ReceiveConsoleStatus(test::StatusText({{3, "FL"}}, {8}));
+    EXPECT_EQ(rig.window.stripLabel(1, 11)->text(), "FL");
+    EXPECT_EQ(rig.window.stripLabel(1, 8)->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(rig.window.stripLabel(2, 0)->text(), "Active Cue Num.");
+}
+
+} // namespace
+} // namespace stagora
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
