@@ -209,6 +209,5 @@ void TouchPanel::ReceiveConsoleStatus(const std::string& text)
     s_.window.showStrip();
 }
 
-bool TouchPanel::OpenTransport() { return true; }
 
 } // namespace stagora

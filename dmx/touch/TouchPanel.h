@@ -8,6 +8,7 @@
 #include "dmx/engine/Ports.h"
 #include "dmx/shell/Brand.h"
 #include "dmx/touch/GridLayout.h"
+#include "dmx/touch/NumericEntry.h"
 #include "dmx/touch/PanelModel.h"
 #include "dmx/touch/PanelPorts.h"
 #include "dmx/touch/StatusStrip.h"
@@ -91,8 +92,35 @@ public:
     void ReceiveConsoleStatus(const std::string& text);
     void AttivazioneDisplay();
 
+    // ---- presses and keys ----
+    // Mouse button 1 left, 2 right; a left press asks, marks, applies radio,
+    // toggle and matrix rules and starts the repeat, whose turns come from
+    // the window's timer until the repeat-stop flag is set.
+    void PressButton(int n, int mouseButton);
+    void RepeatTurn();
+    // Mouse up on a grid button.
+    void ButtonReleased();
+    // A button that gets the focus from the keyboard acts as pressed once.
+    void ButtonFocus(int n);
+    // Runs the command of button n once.
+    void frecce(int n);
+    // Key down on the panel or the numeric window (VB key code; Shift 1,
+    // Ctrl 2, Alt 4).
+    void ciclo(int keyCode, int shift);
+    void keynumber(const std::string& digits);
+    void SendIr(int n);
+    void NumericTick();
+    bool Pressing() const { return pressing_; }
+
+    // The placement dialog's OK: the window takes the dialog's frame.
+    void ApplyPlacement(const TwipsRect& dialogFrame, bool hideTitleBar);
+
     // ---- the transport ----
+    // Opens the transport of TransportMode; false when the serial port
+    // cannot be opened (after saying so).
     bool OpenTransport();
+
+    NumericEntry numeric;
 
     const std::string& appFolder() const { return appFolder_; }
 
@@ -100,10 +128,17 @@ private:
     // Puts a text into the console inbox. A handle that no longer names a
     // live console inbox of this user becomes 0, so Timer1 reads it again.
     LinkResult PutIntoInbox(const std::string& text, int timeoutMs);
+    void RunCommand(int n, const std::string& command);
+    void FinishPress();
+    void SetNumericText(const std::string& text);
+    void RestoreColor(int n);
 
     TouchPanelServices s_;
     std::string appFolder_;
     std::string windowsFolder_;
+    bool pressing_ = false;
+    int pressButton_ = 0;
+    std::string pressCommand_;
     bool statusOut_ = false;
     double statusSince_ = 0;
 };

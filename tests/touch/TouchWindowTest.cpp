@@ -3,12 +3,17 @@
 #include "TouchFakes.h"
 
 #include "dmx/touch/ui/GridButton.h"
+#include "dmx/touch/ui/NumericWindow.h"
+#include "dmx/touch/ui/PlacementDialog.h"
+#include "net/WaitFor.h"
 #include "dmx/touch/ui/TouchWindow.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +133,70 @@ TEST(PanelWindow, StripLabels)
     EXPECT_EQ(rig.window.stripLabel(1, 11)->text(), "FL");
     EXPECT_EQ(rig.window.stripLabel(1, 8)->palette().color(QPalette::Window), QColor(0, 255, 0));
     EXPECT_EQ(rig.window.stripLabel(2, 0)->text(), "Active Cue Num.");
+}
+
+TEST(PanelWindow, PlacementDialogOkKeepsTheSize)
+{
+    WindowRig rig(Grid(4, 3, "Place"));
+    const QRect before = rig.window.frameGeometry();
+    const float rowHeight = rig.touch.layout.RowHeight;
+    rig.touch.ciclo(67, 2 | 4); // Ctrl+Alt+C
+    PlacementDialog* dialog = rig.window.placementDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(test::WaitFor([&] { return dialog->isVisible(); }));
+    EXPECT_EQ(dialog->frameGeometry(), before);
+    EXPECT_EQ(dialog->windowTitle(), "move in the right position, then click OK");
+    dialog->okButton()->click();
+    EXPECT_EQ(rig.window.frameGeometry(), before);
+    const float t = rig.window.twipsPerPixel();
+    EXPECT_NEAR(rig.touch.panel.Settings.WindowWidth, before.width() * t, 1);
+
+    rig.touch.ciclo(67, 2 | 4);
+    dialog = rig.window.placementDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->hideTitleBar()->setChecked(true);
+    dialog->okButton()->click();
+    EXPECT_EQ(rig.touch.panel.Settings.MainWindowText, "");
+    EXPECT_TRUE(rig.window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(rig.window.isVisible());
+    EXPECT_FLOAT_EQ(rig.touch.layout.RowHeight, rowHeight + 310.0f / 4);
+}
+
+TEST(PanelWindow, KeysGoToTheNumericWindow)
+{
+    WindowRig rig(Grid(4, 5, "Keys"));
+    // A key on a button reaches the window's keyboard handler first.
+    QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
+    QCoreApplication::sendEvent(rig.window.gridButton(1), &one);
+    NumericWindow* numeric = rig.window.numericWindow();
+    ASSERT_NE(numeric, nullptr);
+    EXPECT_TRUE(numeric->isVisible());
+    EXPECT_EQ(numeric->number(), "-1");
+    QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::KeypadModifier, "2");
+    QCoreApplication::sendEvent(numeric, &two);
+    EXPECT_EQ(numeric->number(), "12");
+    EXPECT_EQ(rig.touch.LastPressedButton, 12);
+    EXPECT_EQ(rig.window.gridButton(12)->palette().color(QPalette::Button), QColor(255, 0, 0));
+    // The window's own timer closes it about a second later.
+    EXPECT_TRUE(test::WaitFor([&] { return !numeric->isVisible(); }, 3000));
+}
+
+TEST(PanelWindow, MousePressRepeatsUntilRelease)
+{
+    Panel p = Grid(2, 2, "Mouse");
+    p.button(3).ButtonCommand = "Group1 101";
+    WindowRig rig(p);
+    GridButton* b = rig.window.gridButton(3);
+    const QPointF at(5, 5);
+    QMouseEvent down(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b, &down);
+    EXPECT_TRUE(rig.touch.Pressing());
+    test::WaitFor([] { return false; }, 50);
+    EXPECT_TRUE(rig.touch.Pressing());
+    QMouseEvent up(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b, &up);
+    EXPECT_TRUE(test::WaitFor([&] { return !rig.touch.Pressing(); }));
+    EXPECT_EQ(b->palette().color(QPalette::Button), QColor(255, 0, 0));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "dmx/touch/TouchPanel.h"
 #include "dmx/touch/ui/GridButton.h"
+#include "dmx/touch/ui/NumericWindow.h"
+#include "dmx/touch/ui/PlacementDialog.h"
 #include "dmx/touch/ui/QtColors.h"
 #include "platform/winmsg/Hub.h"
 
@@ -91,6 +93,8 @@ TouchWindow::TouchWindow()
 
 TouchWindow::~TouchWindow()
 {
+    delete numeric_;
+    delete placement_;
     if (hub_ && hubWindow_ != 0)
         hub_->destroyWindow(hubWindow_);
 }
@@ -102,6 +106,7 @@ void TouchWindow::attach(TouchPanel& panel)
     connect(&timer1_, &QTimer::timeout, this, [this] { panel_->Timer1(); });
     connect(&timer2_, &QTimer::timeout, this, [this] { panel_->Timer2(); });
     connect(&statusSoon_, &QTimer::timeout, this, [this] { panel_->SendStatusRequest(); });
+    connect(&repeat_, &QTimer::timeout, this, [this] { panel_->RepeatTurn(); });
 }
 
 void TouchWindow::publishOn(winmsg::Hub& hub)
@@ -134,6 +139,8 @@ GridButton* TouchWindow::gridButton(int n) const
 }
 
 QWidget* TouchWindow::strip() const { return strip_; }
+
+PlacementDialog* TouchWindow::placementDialog() const { return placement_; }
 
 QLabel* TouchWindow::stripLabel(int row, int element) const
 {
@@ -214,6 +221,9 @@ void TouchWindow::buildGrid(const GridLayout& layout)
     buttons_.clear();
     auto connectButton = [this](GridButton* b) {
         b->installEventFilter(this);
+        b->onPress = [this](int n, int mouseButton) { panel_->PressButton(n, mouseButton); };
+        b->onRelease = [this](int) { panel_->ButtonReleased(); };
+        b->onTabFocus = [this](int n) { panel_->ButtonFocus(n); };
     };
     if (!template_) {
         template_ = new GridButton(0, this);
@@ -316,8 +326,13 @@ void TouchWindow::closeWindow() { close(); }
 // carry yet: the right button opens nothing.
 void TouchWindow::popupEditorMenu() {}
 
-void TouchWindow::startRepeat() {}
-void TouchWindow::stopRepeat() {}
+void TouchWindow::startRepeat()
+{
+    if (!repeat_.isActive())
+        repeat_.start();
+}
+
+void TouchWindow::stopRepeat() { repeat_.stop(); }
 
 void TouchWindow::requestStatusSoon(int milliseconds)
 {
@@ -325,10 +340,32 @@ void TouchWindow::requestStatusSoon(int milliseconds)
         statusSoon_.start(milliseconds);
 }
 
-void TouchWindow::showNumericWindow() {}
-void TouchWindow::numericTextChanged() {}
-void TouchWindow::closeNumericWindow() {}
-void TouchWindow::openPlacementDialog() {}
+void TouchWindow::showNumericWindow()
+{
+    if (!numeric_)
+        numeric_ = new NumericWindow(*panel_, twipsPerPixel());
+    numeric_->open();
+}
+
+void TouchWindow::numericTextChanged()
+{
+    if (numeric_)
+        numeric_->refresh();
+}
+
+void TouchWindow::closeNumericWindow()
+{
+    if (numeric_)
+        numeric_->shut();
+}
+
+void TouchWindow::openPlacementDialog()
+{
+    if (!placement_)
+        placement_ = new PlacementDialog(*panel_, *this, twipsPerPixel());
+    placement_->show();
+    placement_->raise();
+}
 
 void TouchWindow::changeEvent(QEvent* event)
 {
@@ -344,10 +381,19 @@ void TouchWindow::closeEvent(QCloseEvent* event)
     event->accept();
     timer1_.stop();
     timer2_.stop();
+    repeat_.stop();
+    if (numeric_)
+        numeric_->shut();
+    if (placement_)
+        placement_->close();
     QCoreApplication::quit();
 }
 
-void TouchWindow::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+void TouchWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (panel_)
+        panel_->ciclo(PanelKeyCode(*event), PanelShiftState(*event));
+}
 
 void TouchWindow::keyReleaseEvent(QKeyEvent* event)
 {

@@ -5,6 +5,7 @@
 #include "dmx/touch/PanelPorts.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -24,6 +25,8 @@ class Hub;
 }
 
 class GridButton;
+class NumericWindow;
+class PlacementDialog;
 
 class TouchWindow final : public QWidget, public PanelWindow {
 public:
@@ -42,6 +45,8 @@ public:
     GridButton* gridButton(int n) const;
     QWidget* strip() const;
     QLabel* stripLabel(int row, int element) const;
+    NumericWindow* numericWindow() const { return numeric_; }
+    PlacementDialog* placementDialog() const;
     bool hasBackground() const { return !background_.isNull(); }
     int backgroundLoads() const { return backgroundLoads_; }
 
@@ -102,6 +107,8 @@ private:
     bool placed_ = false;
     bool shownOnce_ = false;
     QTimer timer1_, timer2_, repeat_, statusSoon_;
+    NumericWindow* numeric_ = nullptr;
+    QPointer<PlacementDialog> placement_;
 };
 
 } // namespace stagora

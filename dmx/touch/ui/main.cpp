@@ -5,6 +5,7 @@
 #include "dmx/engine/SystemClock.h"
 #include "dmx/shell/ui/QtPorts.h"
 #include "dmx/touch/MessageLayerLink.h"
+#include "dmx/touch/QtPanelTransport.h"
 #include "dmx/touch/TouchPanel.h"
 #include "dmx/touch/ui/TouchWindow.h"
 #include "platform/winmsg/Hub.h"
@@ -16,21 +17,6 @@
 #include <cstdio>
 
 using namespace stagora;
-
-namespace {
-// Commands go to the console on this machine only.
-class LocalOnly final : public PanelTransport {
-public:
-    bool openSerial(int, const std::string&) override { return false; }
-    void serialWrite(const std::string&) override {}
-    void serialClearInput() override {}
-    int tcpState() const override { return 0; }
-    void tcpClose() override {}
-    void tcpConnect(const std::string&, int) override {}
-    void tcpSend(const std::string&) override {}
-    bool outputPending() const override { return false; }
-};
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -51,7 +37,7 @@ int main(int argc, char** argv)
     MessageLayerLink link(hub);
     TouchWindow window;
     QtPrompts prompts(&window);
-    LocalOnly transport;
+    QtPanelTransport transport;
     TouchPanel panel({clock, prompts, window, link, transport}, appFolder, windowsFolder);
     window.attach(panel);
     window.publishOn(hub);

@@ -1,0 +1,200 @@
+// Presses over the real transports: a pty standing in for the serial
+// cable, a loopback server for TCP, and the console's inbox in another
+// process for the local way.
+
+#include "ConsoleChild.h"
+#include "TouchFakes.h"
+
+#include "dmx/touch/MessageLayerLink.h"
+#include "dmx/touch/QtPanelTransport.h"
+#include "net/WaitFor.h"
+#include "serial/PtyPair.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace stagora {
+namespace {
+
+using test::GridPanel;
+using test::WaitFor;
+
+// A panel on the real transports; the console link is the fake unless a
+// live one is given.
+struct LiveRig {
+    QtPanelTransport transport;
+    test::TempFolder dir;
+    std::string app = dir.folder() + "app/";
+    test::FakeClock clock;
+    test::FakePrompts prompts;
+    test::FakeWindow window;
+    test::FakeLink fake;
+    TouchPanel touch;
+
+    explicit LiveRig(const Panel& p, ConsoleLink* link = nullptr)
+        : touch({clock, prompts, window, link ? *link : fake, transport}, app, dir.folder() + "win/")
+    {
+        EnsureFolder(app, 0700);
+        SaveTouchIni(p, app);
+    }
+    // Holds button n down for `turns` turns of the loop (events run between
+    // turns), then releases it and lets the press end.
+    void hold(int n, int turns)
+    {
+        touch.PressButton(n, 1);
+        for (int i = 0; i < turns && touch.Pressing(); ++i) {
+            QCoreApplication::processEvents();
+            touch.RepeatTurn();
+        }
+        touch.ButtonReleased();
+        while (touch.Pressing()) {
+            QCoreApplication::processEvents();
+            touch.RepeatTurn();
+        }
+    }
+};
+
+Panel Transported(int mode, const std::string& port)
+{
+    Panel p = GridPanel(2, 2, "Remote");
+    p.Settings.TransportMode = std::int16_t(mode);
+    p.Settings.SerialPort = port;
+    p.Settings.ServerAddress = "127.0.0.1";
+    p.Settings.PhoneNumber = "0551234";
+    p.button(1).ButtonCommand = "CFD";
+    p.button(2).ButtonCommand = "Group1 101";
+    return p;
+}
+
+TEST(PanelOverSerial, CommandArrivesOnceWithByte26)
+{
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    pty.nameAsPort(7);
+    LiveRig rig(Transported(1, "7"));
+    ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
+    EXPECT_TRUE(rig.transport.serial().isOpen());
+    rig.hold(1, 20);
+    ASSERT_TRUE(WaitFor([&] { return !rig.transport.outputPending(); }));
+    EXPECT_EQ(pty.read(300), std::string("\x43\x46\x44\x1A", 4));
+    // A held level button goes again and again, one command at a time.
+    rig.hold(2, 30);
+    ASSERT_TRUE(WaitFor([&] { return !rig.transport.outputPending(); }));
+    const std::string held = pty.read(300);
+    ASSERT_FALSE(held.empty());
+    EXPECT_GT(std::count(held.begin(), held.end(), '\x1A'), 1);
+    EXPECT_EQ(held.size() % 11, 0u);
+    EXPECT_EQ(held.substr(0, 11), std::string("Group1 101\x1A"));
+}
+
+TEST(PanelOverSerial, ModemDials)
+{
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    pty.nameAsPort(6);
+    LiveRig rig(Transported(3, "6"));
+    ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
+    ASSERT_TRUE(WaitFor([&] { return !rig.transport.outputPending(); }));
+    EXPECT_EQ(pty.read(500, 12), "ATDT0551234\r");
+}
+
+TEST(PanelOverSerial, APortThatFailsStopsStartUp)
+{
+    ::setenv("STAGORA_COM5", "/nonexistent/ttyZ", 1);
+    LiveRig rig(Transported(1, "5"));
+    EXPECT_FALSE(rig.touch.TouchPanelStartUp(""));
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    EXPECT_EQ(rig.prompts.log[0].text, "COM Port not available. Change the Serial Port setting to another port.");
+}
+
+TEST(PanelOverTcp, ServerThatStartsLate)
+{
+    int port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(port).c_str(), 1);
+    LiveRig rig(Transported(2, ""));
+    ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
+    // Nobody listens: the connection of start-up fails.
+    ASSERT_TRUE(WaitFor([&] { return rig.transport.tcpState() == 9; }));
+
+    net::Listener server;
+    std::string received;
+    server.onConnection = [&](QTcpSocket* s) {
+        QObject::connect(s, &QTcpSocket::readyRead, [&received, s] { received += s->readAll().toStdString(); });
+    };
+    rig.touch.PressButton(1, 1);
+    int turns = 0;
+    for (; turns < 50; ++turns) {
+        QCoreApplication::processEvents();
+        rig.touch.RepeatTurn();
+    }
+    EXPECT_TRUE(rig.touch.Pressing()); // still retrying while held
+    EXPECT_TRUE(received.empty());
+    ASSERT_TRUE(server.listen("", port));
+    ASSERT_TRUE(WaitFor([&] {
+        if (rig.touch.Pressing())
+            rig.touch.RepeatTurn();
+        return !received.empty() && !rig.touch.Pressing();
+    }));
+    rig.touch.ButtonReleased();
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(received, std::string("CFD\x1A", 4));
+    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
+}
+
+TEST(PanelLocal, HeldLevelButtonsRepeatUntilRelease)
+{
+    test::ConsoleChild console;
+    ASSERT_GT(console.handle(), 0);
+    winmsg::Hub hub;
+    MessageLayerLink link(hub);
+    Panel p = Transported(0, "");
+    p.button(3).ButtonCommand = "Group1 TOG";
+    p.button(4).ButtonCommand = "Group12 TOG";
+    p.Settings.ShowStatusStrip = 1;
+    LiveRig rig(p, &link);
+    link.onCallbackText = [&rig](const std::string& t) { rig.touch.ReceiveConsoleStatus(t); };
+    EnsureFolder(rig.dir.folder() + "win/", 0700);
+    WriteFileAtomically(rig.dir.folder() + "win/stagora.ini",
+                        "[a]\r\n/nowhere/\r\n[b]\r\n 1 \r\n[c]\r\n 0 \r\n[d]\r\n 0 \r\n[e]\r\n " +
+                            std::to_string(console.handle()) + " \r\n");
+    ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
+    ASSERT_EQ(rig.touch.ConsoleInboxHandle, console.handle());
+
+    rig.hold(2, 7);
+    rig.hold(3, 7);
+    rig.hold(4, 7);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(WaitFor([&] {
+        lines = console.lines();
+        return lines.size() >= 10;
+    }));
+    std::vector<std::string> expected(8, "Group1 101");
+    expected.push_back("Group1 TOG");
+    expected.push_back("Group12 TOG");
+    EXPECT_EQ(lines, expected);
+    // With the strip, each command asks for the status a tenth of a second later.
+    EXPECT_FALSE(rig.window.statusSoon.empty());
+    EXPECT_TRUE(std::all_of(rig.window.statusSoon.begin(), rig.window.statusSoon.end(), [](int ms) { return ms == 100; }));
+    rig.touch.SendStatusRequest();
+    EXPECT_EQ(rig.touch.CallbackText.size(), 136u);
+}
+
+} // namespace
+} // namespace stagora
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
