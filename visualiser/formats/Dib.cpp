@@ -262,8 +262,9 @@ int CDib::ReadMemory(const uint8_t* image, size_t length)
     if (!image || length < size_t(kFileHeaderBytes) || image[0] != 'B' || image[1] != 'M'
         || length > size_t(kMaxFileBytes))
         return 0;
-    QByteArray block(qsizetype(length), '\0');
+    QByteArray block(qsizetype(length), Qt::Uninitialized);
     std::memcpy(block.data(), image + kFileHeaderBytes, length - kFileHeaderBytes);
+    std::memset(block.data() + (length - kFileHeaderBytes), 0, kFileHeaderBytes);
     storage_ = Memory;
     headerOffset_ = 0;
     block_ = block;
@@ -351,11 +352,6 @@ int CDib::LoadFile(const QString& path)
     const int result = LoadStream(file);
     file.close();
     return result;
-}
-
-int CDib::LoadAny(const QString& path)
-{
-    return LoadFile(path);
 }
 
 int CDib::Prepare()
