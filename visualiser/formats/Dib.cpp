@@ -297,12 +297,7 @@ int CDib::LoadResourceHandle(const QByteArray& resource)
     storage_ = ResourceWithFileHeader;
     dataSize_ = uint32_t(resource.size());
     AttachResource(resource);
-    Prepare();
-    if (block_.isEmpty()) {
-        ReportDibMessage("Cannot load DIB");
-        return 0;
-    }
-    return 1;
+    return PrepareLoaded();
 }
 
 int CDib::LoadFromResource(const QString& name, const QString& type)
@@ -318,12 +313,7 @@ int CDib::LoadFromResource(const QString& name, const QString& type)
         return 0;
     dataSize_ = uint32_t(bytes.size());
     AttachResource(bytes);
-    Prepare();
-    if (block_.isEmpty()) {
-        ReportDibMessage("Cannot load DIB");
-        return 0;
-    }
-    return 1;
+    return PrepareLoaded();
 }
 
 int CDib::LoadStream(QIODevice& file)
@@ -336,12 +326,7 @@ int CDib::LoadStream(QIODevice& file)
         FreeData();
         return 0;
     }
-    Prepare();
-    if (block_.isEmpty()) {
-        ReportDibMessage("Cannot load DIB");
-        return 0;
-    }
-    return 1;
+    return PrepareLoaded();
 }
 
 int CDib::LoadFile(const QString& path)
@@ -352,6 +337,17 @@ int CDib::LoadFile(const QString& path)
     const int result = LoadStream(file);
     file.close();
     return result;
+}
+
+// The loaders end alike: prepared, or reported as not loaded.
+int CDib::PrepareLoaded()
+{
+    Prepare();
+    if (block_.isEmpty()) {
+        ReportDibMessage("Cannot load DIB");
+        return 0;
+    }
+    return 1;
 }
 
 int CDib::Prepare()

@@ -170,6 +170,7 @@ public:
 private:
     friend class DibCodec;
     void InstallBlock(QByteArray block);
+    int PrepareLoaded();
     bool CheckLayout(bool& tooBig) const;
     bool HeaderReadable() const;
     void Touch() { ++generation_; }

@@ -15,12 +15,7 @@ int CDib::LoadPacked(const QString& path)
         FreeData();
         return 0;
     }
-    Prepare();
-    if (block_.isEmpty()) {
-        ReportDibMessage("Cannot load DIB");
-        return 0;
-    }
-    return 1;
+    return PrepareLoaded();
 }
 
 int CDib::SavePacked(const QString& path)
