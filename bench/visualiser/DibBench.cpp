@@ -2,6 +2,8 @@
 
 #include "visualiser/formats/Dib.h"
 
+#include <QTemporaryDir>
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -94,6 +96,38 @@ void LoadExpandDraw(benchmark::State& state)
     }
 }
 BENCHMARK(LoadExpandDraw)->Unit(benchmark::kMillisecond);
+
+// A preview of a packed 24-bit photo-like picture, as the file dialog shows it.
+void LoadPacked24(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("photo.qvi");
+    {
+        vis::CDib dib;
+        dib.CreateBlank(1024, 768);
+        uint8_t* h = nullptr;
+        dib.Lock(0);
+        h = dib.MutableHeader();
+        uint8_t* rows = h + 40;
+        std::mt19937 rng(8);
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                uint8_t* p = rows + size_t(y) * 3072 + size_t(x) * 3;
+                p[0] = uint8_t(x / 8);
+                p[1] = uint8_t(y / 6);
+                p[2] = uint8_t((x + y) / 16 + (rng() % 4 == 0 ? 1 : 0));
+            }
+        dib.Unlock(false);
+        if (!dib.SavePacked(path))
+            state.SkipWithError("could not write the packed file");
+    }
+    vis::DibErrorReportsScope quiet;
+    for (auto _ : state) {
+        vis::CDib dib;
+        benchmark::DoNotOptimize(dib.LoadAny(path));
+    }
+}
+BENCHMARK(LoadPacked24)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -262,8 +262,9 @@ int CDib::ReadMemory(const uint8_t* image, size_t length)
     if (!image || length < size_t(kFileHeaderBytes) || image[0] != 'B' || image[1] != 'M'
         || length > size_t(kMaxFileBytes))
         return 0;
-    QByteArray block(qsizetype(length), '\0');
+    QByteArray block(qsizetype(length), Qt::Uninitialized);
     std::memcpy(block.data(), image + kFileHeaderBytes, length - kFileHeaderBytes);
+    std::memset(block.data() + (length - kFileHeaderBytes), 0, kFileHeaderBytes);
     storage_ = Memory;
     headerOffset_ = 0;
     block_ = block;
@@ -296,12 +297,7 @@ int CDib::LoadResourceHandle(const QByteArray& resource)
     storage_ = ResourceWithFileHeader;
     dataSize_ = uint32_t(resource.size());
     AttachResource(resource);
-    Prepare();
-    if (block_.isEmpty()) {
-        ReportDibMessage("Cannot load DIB");
-        return 0;
-    }
-    return 1;
+    return PrepareLoaded();
 }
 
 int CDib::LoadFromResource(const QString& name, const QString& type)
@@ -317,12 +313,7 @@ int CDib::LoadFromResource(const QString& name, const QString& type)
         return 0;
     dataSize_ = uint32_t(bytes.size());
     AttachResource(bytes);
-    Prepare();
-    if (block_.isEmpty()) {
-        ReportDibMessage("Cannot load DIB");
-        return 0;
-    }
-    return 1;
+    return PrepareLoaded();
 }
 
 int CDib::LoadStream(QIODevice& file)
@@ -335,12 +326,7 @@ int CDib::LoadStream(QIODevice& file)
         FreeData();
         return 0;
     }
-    Prepare();
-    if (block_.isEmpty()) {
-        ReportDibMessage("Cannot load DIB");
-        return 0;
-    }
-    return 1;
+    return PrepareLoaded();
 }
 
 int CDib::LoadFile(const QString& path)
@@ -353,9 +339,15 @@ int CDib::LoadFile(const QString& path)
     return result;
 }
 
-int CDib::LoadAny(const QString& path)
+// The loaders end alike: prepared, or reported as not loaded.
+int CDib::PrepareLoaded()
 {
-    return LoadFile(path);
+    Prepare();
+    if (block_.isEmpty()) {
+        ReportDibMessage("Cannot load DIB");
+        return 0;
+    }
+    return 1;
 }
 
 int CDib::Prepare()

@@ -76,6 +76,8 @@ private:
 };
 // Where the library's boxes go; without one they are written to standard error.
 void SetDibPrompts(stagora::Prompts* prompts);
+// Shows a box whatever the switch says (the streams' own reports).
+void ShowImagingBox(const std::string& text, const std::string& title, bool warning = true);
 // Shows a box when reports are on; `application` picks the application's caption.
 void ReportDibMessage(const std::string& text, bool application = false);
 
@@ -111,7 +113,10 @@ public:
     int LoadFromResource(const QString& name, const QString& type);
     int LoadStream(QIODevice& file);
     int LoadFile(const QString& path);
+    // A packed file (by its signature) or a BMP file.
     int LoadAny(const QString& path);
+    int LoadPacked(const QString& path);
+    int SavePacked(const QString& path);
     int Prepare();
     int MakePalette();
 
@@ -165,6 +170,7 @@ public:
 private:
     friend class DibCodec;
     void InstallBlock(QByteArray block);
+    int PrepareLoaded();
     bool CheckLayout(bool& tooBig) const;
     bool HeaderReadable() const;
     void Touch() { ++generation_; }

@@ -18,6 +18,15 @@ bool DibErrorReports() { return g_reports.load(); }
 void SetDibErrorReports(bool on) { g_reports.store(on); }
 void SetDibPrompts(stagora::Prompts* prompts) { g_prompts = prompts; }
 
+void ShowImagingBox(const std::string& text, const std::string& title, bool warning)
+{
+    const auto icon = warning ? stagora::MsgIcon::Warning : stagora::MsgIcon::Information;
+    if (g_prompts)
+        g_prompts->messageBox(text, title, stagora::MsgButtons::Ok, icon);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 void ReportDibMessage(const std::string& text, bool application)
 {
     if (!DibErrorReports())
@@ -27,10 +36,7 @@ void ReportDibMessage(const std::string& text, bool application)
     if (application)
         title = QCoreApplication::applicationName().isEmpty() ? "RurAruv"
                                                               : QCoreApplication::applicationName().toStdString();
-    if (g_prompts)
-        g_prompts->messageBox(text, title, stagora::MsgButtons::Ok, stagora::MsgIcon::Information);
-    else
-        std::fprintf(stderr, "%s\n", text.c_str());
+    ShowImagingBox(text, title, false);
 }
 
 } // namespace vis

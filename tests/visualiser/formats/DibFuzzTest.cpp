@@ -2,7 +2,9 @@
 // or write outside their blocks (run it under the address sanitizer too).
 
 #include "BmpBuilder.h"
+#include "support/TempFolder.h"
 #include "visualiser/formats/Dib.h"
+#include "visualiser/formats/LzwCodec.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -85,4 +87,39 @@ TEST(DibFuzz, MutatedBitmapsNeverBreakLoadingExpandingOrDrawing)
     }
     // The mutations must leave enough bitmaps loadable to reach the decoders.
     EXPECT_GT(loaded, 1000);
+}
+
+TEST(DibFuzz, MutatedPackedFilesNeverBreakTheDecoder)
+{
+    DibErrorReportsScope quiet;
+    stagora::test::TempFolder folder;
+    // Packed forms of the seed bitmaps, made by the coder itself.
+    std::vector<std::string> seeds;
+    for (const std::string& bmp : Seeds()) {
+        folder.write("seed.bmp", bmp);
+        CDib dib;
+        ASSERT_EQ(dib.LoadFile(QString::fromStdString(folder.file("seed.bmp"))), 1);
+        // A core-header bitmap cannot be saved.
+        if (dib.SavePacked(QString::fromStdString(folder.file("seed.qvi"))))
+            seeds.push_back(folder.read("seed.qvi"));
+    }
+    ASSERT_EQ(seeds.size(), 4u);
+    std::mt19937 rng(1944);
+    const QString path = QString::fromStdString(folder.file("mutant.qvi"));
+    int loaded = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::string bytes = seeds[rng() % seeds.size()];
+        for (int e = 1 + int(rng() % 4); e > 0 && bytes.size() > 3; --e) {
+            const size_t at = 3 + rng() % (bytes.size() - 3);   // keep the signature
+            if (rng() % 4 == 0)
+                bytes.resize(at);
+            else
+                bytes[at] = char(rng());
+        }
+        folder.write("mutant.qvi", bytes);
+        CDib dib;
+        loaded += dib.LoadAny(path);
+        dib.ToImage();
+    }
+    EXPECT_GT(loaded, 50);
 }

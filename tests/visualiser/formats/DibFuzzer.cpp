@@ -1,6 +1,9 @@
 // libFuzzer entry: any bytes as a bitmap file, loaded, expanded, coded and drawn.
 
 #include "visualiser/formats/Dib.h"
+#include "visualiser/formats/LzwCodec.h"
+
+#include <QTemporaryFile>
 
 #include <QBuffer>
 #include <QImage>
@@ -8,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,6 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     vis::CDib dib;
+    if (size > 3 && std::memcmp(data, "QVI", 3) == 0) {
+        // Packed input goes the way a file opened by name does.
+        QTemporaryFile file;
+        if (!file.open())
+            return 0;
+        file.write(bytes);
+        file.close();
+        dib.LoadAny(file.fileName());
+        return 0;
+    }
     if (!dib.LoadStream(buffer))
         return 0;
     QImage target(8, 8, QImage::Format_RGB32);

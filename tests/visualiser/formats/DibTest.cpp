@@ -8,7 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -270,7 +270,7 @@ TEST_F(DibTest, LockCountsSurviveABlockReplacement)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
