@@ -1,0 +1,13 @@
+#include "dmx/QDR2000/Player.h"
+
+#include "dmx/engine/FileUtil.h"
+
+namespace stagora::qdr {
+
+Player::Player(PlayerPorts ports) : ports_(std::move(ports)) { PlayerFolder = ports_.folder; }
+
+void Player::ReadOsVersion() { IsNt5 = ports_.isNt5; }
+
+std::string Player::WorkingClipPath() const { return FindInFolder(PlayerFolder, kWorkingClipName); }
+
+} // namespace stagora::qdr
