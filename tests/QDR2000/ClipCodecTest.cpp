@@ -215,8 +215,8 @@ TEST(ClipDecoder, OpenRefusesWhatItCannotPlay)
 TEST(ClipDecoder, MaskBytesARecordLeavesOutAreClear)
 {
     // The second record's mask stops after one byte: only channel 1 is
-    // carried, not the channels the first record's mask had set.
-    const std::string clip = FromBytes(Join({{129, 0xFF, 65, 0, 128}, Repeat(10, 8), TimeBytes(1),
+    // carried, not channels 9-16 that the first record's mask had set.
+    const std::string clip = FromBytes(Join({{130, 0xFF, 0xFF, 67, 0, 128}, Repeat(10, 16), TimeBytes(1),
                                              {129, 0x80, 128, 99}, TimeBytes(2), {129, 0x40, 128, 77},
                                              TimeBytes(3)}));
     std::istringstream in(clip);
@@ -226,8 +226,8 @@ TEST(ClipDecoder, MaskBytesARecordLeavesOutAreClear)
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(*t, 2.0);
     EXPECT_EQ(levels[0], 99);
-    for (int ch = 1; ch < 8; ++ch)
-        EXPECT_EQ(levels[std::size_t(ch)], 10);
+    for (int ch = 1; ch < 16; ++ch)
+        EXPECT_EQ(levels[std::size_t(ch)], 10) << ch;
     const auto t3 = ReadFrameRecord(in, levels, 64);
     ASSERT_TRUE(t3.has_value());
     EXPECT_EQ(*t3, 3.0);

@@ -103,8 +103,10 @@ TEST(ClipFuzz, TheDecoderStaysInsideItsLevelsAndEnds)
     constexpr std::int32_t kGuard = 0x5A5A5A5A;
     for (long i = 0; i < iterations; ++i) {
         const std::string input = m.mutate(RandomClip(m), std::string_view("\x80\x81\xFF\x00\x01\x7F\x41", 7));
-        std::vector<std::int32_t> buffer(kClipMaxChannels + 16, kGuard);
-        const std::span<std::int32_t> levels(buffer.data() + 8, kClipMaxChannels);
+        // Callers may hand fewer levels than the mask reaches.
+        const std::size_t size = i % 2 ? kClipMaxChannels : 8 * (1 + m.pick(kClipMaxMaskBytes));
+        std::vector<std::int32_t> buffer(size + 16, kGuard);
+        const std::span<std::int32_t> levels(buffer.data() + 8, size);
         std::fill(levels.begin(), levels.end(), 0);
 
         // Straight through the decoder, with any mask size it may be handed.
