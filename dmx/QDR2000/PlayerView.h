@@ -59,6 +59,15 @@ struct PlayerView {
     ControlState Panel5;     // status panel 5: output mode
     std::array<ControlState, 5> Pictures; // Image1(1..4): value = picture, 0 none
     ControlState BusyPointer; // checked: hourglass
+
+    ControlState Play, Record, PauseButton, StopButton; // Command1(0..3)
+    ControlState LoopBox;        // Check1
+    ControlState AutoDetectItem; // "&Auto Detect  Hardware"
+    ControlState Timer1;         // enabled: the pass-through runs
+    ControlState SpeedFrame;     // Frame1
+    SliderControl Slider2{1, 200, 100};
+    std::array<ControlState, 4> OptionItems; // 1..3: the ticks of the Options menu
+    std::array<ControlState, 4> LptItems;    // 1..3: the hidden 378, 278, 3BC items
 };
 
 } // namespace stagora::qdr
