@@ -52,7 +52,7 @@ struct PlayerPorts {
     Prompts& prompts;
     std::string folder;     // the program folder, with a trailing "/"
     std::string dataFolder; // the shipped data, where the help file is looked for next
-    // Windows 2000/XP reached the hardware only through the card drivers;
+    // The NT 5 systems reached the hardware only through the card drivers;
     // never so here, where the library probes the ports itself. Tests turn it on.
     bool isNt5 = false;
 };
