@@ -1,0 +1,222 @@
+// The player's menus: opening and saving clips, hardware detection with its
+// reports, the options, and the first activation.
+
+#include "PlayerRig.h"
+
+#include "dmx/engine/FileUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace stagora;
+using namespace stagora::qdr;
+using namespace stagora::qdr::test;
+
+namespace {
+
+Player& Started(PlayerRig& rig)
+{
+    rig.start();
+    rig.player->StartPlayer();
+    rig.prompts.log.clear();
+    return *rig.player;
+}
+
+std::string TextClipOf(int level)
+{
+    std::string text;
+    for (int ch = 0; ch < 512; ++ch)
+        text += std::to_string(level) + "\r\n";
+    return text + "\"          \"\r\n0\r\n";
+}
+
+} // namespace
+
+TEST(PlayerCommands, OpeningAClip)
+{
+    PlayerRig rig;
+    Player& p = Started(rig);
+    rig.dir.write("NIGHTCASE.QDZ", "working");
+    rig.dir.write("other.QDZ", std::string(4600, 'x'));
+    rig.dir.write("show.qdr", TextClipOf(77));
+    rig.dir.write("notes.txt", "text");
+
+    // The working clip itself.
+    rig.prompts.files = {rig.dir.file("NIGHTCASE.QDZ")};
+    p.ReadFromDisk();
+    ASSERT_EQ(rig.prompts.log.size(), 2u);
+    EXPECT_EQ(rig.prompts.log[1].text, "File already opened");
+    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), "working");
+
+    // Neither QDZ nor QDR, and a file that is not there: nothing.
+    for (const std::string& name : {rig.dir.file("notes.txt"), rig.dir.file("gone.qdz")}) {
+        rig.prompts.files = {name};
+        p.ReadFromDisk();
+        EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), "working") << name;
+    }
+
+    // Another compressed clip is copied in.
+    rig.prompts.files = {rig.dir.file("other.QDZ")};
+    p.ReadFromDisk();
+    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), std::string(4600, 'x'));
+    EXPECT_EQ(p.ClipKB, 5);
+    EXPECT_EQ(p.view.SizeLabel.caption(), rig.dir.file("other.QDZ") + " 5 Kb");
+
+    // A text clip is converted, whatever the case of its ending.
+    rig.prompts.files = {rig.dir.file("show.qdr")};
+    p.ReadFromDisk();
+    ClipReader reader;
+    ASSERT_TRUE(reader.open(rig.dir.file("NIGHTCASE.QDZ")));
+    std::vector<std::int32_t> levels(512);
+    ASSERT_TRUE(reader.next(levels));
+    EXPECT_EQ(levels, std::vector<std::int32_t>(512, 77));
+    EXPECT_EQ(p.view.Panel1.caption(), "");
+    EXPECT_FALSE(p.view.BusyPointer.checked());
+    EXPECT_EQ(rig.prompts.log.back().kind, "file");
+    EXPECT_EQ(rig.prompts.log.back().text, "Open");
+}
+
+TEST(PlayerCommands, SavingTheWorkingClip)
+{
+    PlayerRig rig;
+    Player& p = Started(rig);
+    rig.dir.write("NIGHTCASE.QDZ", "clip bytes");
+    rig.prompts.files = {rig.dir.file("saved.QDZ")};
+    p.ncsalvanome();
+    EXPECT_EQ(rig.dir.read("saved.QDZ"), "clip bytes");
+    EXPECT_EQ(rig.prompts.log[0].title, "NightCase Files (*.QDZ)|*.QDZ;*.qdz"); // the filter
+    // A cancelled dialog copies nothing.
+    rig.prompts.files = {std::nullopt};
+    p.ncsalvanome();
+    EXPECT_EQ(rig.prompts.log.size(), 2u);
+}
+
+TEST(PlayerCommands, AutoDetectReportsWhatItFound)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PlayerRig&)> setUp;
+        std::string text, title;
+    };
+    const Case cases[] = {
+        {"the simulated adapter", [](PlayerRig& r) { r.adapter(); },
+         "PARVEX external hardware found at address: 378", "Hardware found "},
+        {"the card behind the PCI driver", [](PlayerRig& r) { r.pciCard(); },
+         "Halden PCI/PCMCIA CARD found at address: D18", "Hardware found "},
+        {"a card found by its memory", [](PlayerRig& r) { r.bus->addCard(3096); },
+         "Orvalume ISA card found at address: C1800", "Hardware n.1  found "},
+        {"a card the driver reports that does not answer",
+         [](PlayerRig& r) {
+             r.cards.config.pciDriver = true;
+             r.cards.config.cardPorts = {3352};
+         },
+         "Check card or external cable connection", "Hardware n. 1 not found "},
+    };
+    for (const Case& c : cases) {
+        PlayerRig rig;
+        c.setUp(rig);
+        Player& p = Started(rig);
+        p.AutoDetectHardware();
+        ASSERT_EQ(rig.prompts.log.size(), 1u) << c.what;
+        EXPECT_EQ(rig.prompts.log[0].text, c.text) << c.what;
+        EXPECT_EQ(rig.prompts.log[0].title, c.title) << c.what;
+        EXPECT_TRUE(p.view.Timer1.enabled()) << c.what;
+        EXPECT_FALSE(p.view.BusyPointer.checked()) << c.what;
+    }
+}
+
+TEST(PlayerCommands, APictureTellsWhatItsInterfaceIs)
+{
+    {
+        PlayerRig rig;
+        rig.adapter();
+        Player& p = Started(rig);
+        p.PictureClicked(1);
+        p.PictureClicked(2);
+        ASSERT_EQ(rig.prompts.log.size(), 2u);
+        EXPECT_EQ(rig.prompts.log[0].text, "PARVEX external hardware found at address: 378");
+        EXPECT_EQ(rig.prompts.log[0].title, "Hardware n.1  found ");
+        EXPECT_EQ(rig.prompts.log[1].text, "Check card or external cable connection");
+        EXPECT_EQ(rig.prompts.log[1].title, "Hardware n.2  not found ");
+    }
+    {
+        PlayerRig rig;
+        rig.pciCard();
+        Player& p = Started(rig);
+        p.PictureClicked(1);
+        EXPECT_EQ(rig.prompts.log[0].text, "Halden PCI/PCMCIA CARD found at address: D18");
+        EXPECT_EQ(rig.prompts.log[0].title, "Hardware found ");
+    }
+}
+
+TEST(PlayerCommands, OptionsTickAndAreSaved)
+{
+    PlayerRig rig;
+    rig.pciCard();
+    Player& p = Started(rig);
+    rig.writeClip({1, 2}, {0, 60});
+    p.PressButton(0);
+    ASSERT_TRUE(p.Playing);
+    // The Loop item ticks the Loop box at once, also while playing.
+    p.OptionItemClicked(2);
+    EXPECT_TRUE(p.view.LoopBox.checked());
+    EXPECT_EQ(p.LoopAtEnd, 1);
+    p.OptionItemClicked(2);
+    EXPECT_FALSE(p.view.LoopBox.checked());
+    p.OptionItemClicked(3);
+    p.OptionsMenuOpened();
+    EXPECT_FALSE(p.view.OptionItems[1].checked());
+    EXPECT_FALSE(p.view.OptionItems[2].checked());
+    EXPECT_TRUE(p.view.OptionItems[3].checked());
+    EXPECT_NE(rig.dir.read("qdr2000.cfg").find("\"High Resolution (0=25 Hz, 1=44 Hz) \",1"), std::string::npos);
+}
+
+TEST(PlayerCommands, TheHiddenPortItems)
+{
+    PlayerRig rig;
+    rig.adapter(0x278);
+    Player& p = Started(rig);
+    p.HardwareMenuOpened();
+    EXPECT_TRUE(p.view.LptItems[2].checked());
+    EXPECT_FALSE(p.view.LptItems[1].checked());
+    p.ChooseLptPort(1);
+    EXPECT_NE(rig.dir.read("qdr2000.cfg").find("Address) \",1\r\n"), std::string::npos);
+    EXPECT_EQ(p.Port[1], 632); // the detection for interface 2 finds the adapter again
+}
+
+TEST(PlayerCommands, OnlyTheFirstActivationTakesTheCommandLineAndPlays)
+{
+    PlayerRig rig;
+    rig.pciCard();
+    rig.dir.write("QDR2000.CFG", "\"a\",0\r\n\"b\",0\r\n\"c\",0\r\n\"d\",0\r\n\"Start\",1\r\n");
+    Player& p = Started(rig);
+    rig.writeClip({5, 6}, {0, 1});
+    const std::string given = rig.dir.read("NIGHTCASE.QDZ");
+    rig.dir.write("given.qdz", given);
+    rig.dir.write("NIGHTCASE.QDZ", "recorded before");
+    p.CommandLine = rig.dir.file("given.qdz");
+    p.Activate();
+    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), given);
+    EXPECT_TRUE(p.Playing);
+    EXPECT_EQ(p.view.SizeLabel.caption(), rig.dir.file("given.qdz") + " 1 Kb");
+    rig.runToEnd();
+    rig.dir.write("NIGHTCASE.QDZ", "a recording made since");
+    p.Activate();
+    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), "a recording made since");
+    EXPECT_FALSE(p.Playing);
+}
+
+TEST(PlayerCommands, ClosingSavesTheSettingsAndEndsARecording)
+{
+    PlayerRig rig;
+    rig.pciCard();
+    Player& p = Started(rig);
+    p.PressButton(1);
+    ASSERT_TRUE(p.Running());
+    p.QueryUnload();
+    EXPECT_FALSE(p.Running());
+    EXPECT_EQ(p.DriverHandle, 0);
+    EXPECT_EQ(rig.cards.openCount(), 0);
+    EXPECT_TRUE(FileExists(rig.dir.file("qdr2000.cfg")));
+    ClipReader reader;
+    EXPECT_TRUE(reader.open(rig.dir.file("NIGHTCASE.QDZ")));
+}
