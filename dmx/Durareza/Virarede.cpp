@@ -23,24 +23,6 @@ std::string Num(int v) { return std::to_string(v); }
 
 } // namespace
 
-// Texts sent during one operation (a tick, a click, a file load): once the
-// console has let one of them time out, the rest are dropped rather than
-// each waiting in turn.
-class Virarede::SendRound {
-public:
-    explicit SendRound(Virarede& v) : v_(v)
-    {
-        if (v_.sendDepth_++ == 0)
-            v_.consoleStalled_ = false;
-    }
-    ~SendRound() { --v_.sendDepth_; }
-    SendRound(const SendRound&) = delete;
-    SendRound& operator=(const SendRound&) = delete;
-
-private:
-    Virarede& v_;
-};
-
 Virarede::Virarede(ViraredePorts ports, ViraredeFolders folders)
     : ports_(ports), folders_(std::move(folders)), bandRecord_(ports.prompts, kApplicationTitle)
 {
@@ -75,6 +57,7 @@ void Virarede::StartVirarede()
     bandRecord_.CreateSharedMemory(kBandRecordName, kBandRecordSize);
     OpenIni();
     ports_.launcher.start(JoinPath(folders_.executable, "Bandtrap"), {"-s"}, folders_.executable);
+    LoadViraredeIni();
 }
 
 std::string Virarede::WindowsDirectory() const
@@ -129,6 +112,7 @@ void Virarede::ToggleTriggering()
 
 void Virarede::CloseVirarede()
 {
+    SaveViraredeIni();
     PostToServer(winmsg::WM_CLOSE);
     bandRecord_.DestroySharedMemory();
 }

@@ -81,6 +81,21 @@ public:
     // The global choice: 0 "Groups", 1 "Cues", 2 "Chasers".
     void ChooseGlobal(int option);
 
+    // ---- Settings files (Virarede.ini and .saf) ----
+    // False when the file could not be written (the old one stays whole).
+    bool WriteViraredeFile(const std::string& path);
+    // Applies a settings file to the controls and targets; each bar's target
+    // choice sends its setup texts to the console.
+    void ReadViraredeFile(const std::string& path);
+    // The same on the file's bytes.
+    void ApplyViraredeSettings(const std::string& data);
+    void LoadViraredeIni();
+    bool SaveViraredeIni();
+    std::string ViraredeIniPath() const;
+    // File menu Open and Save As.
+    void FileOpen();
+    void FileSaveAs();
+
     // Bands in the order the tick handles them, and the bars of each.
     static constexpr std::array<int, kBandCount> kBandOrder{kSubBassBand, 0, 1, 2};
     static std::vector<int> BarsOfBand(int band);
@@ -112,12 +127,31 @@ public:
     CheckedArray<int, 1, kBarCount> BarHeight;
 
 private:
-    class SendRound;
+    // Texts sent during one operation (a tick, a click, a file load): once
+    // the console has let one of them time out, the rest are dropped rather
+    // than each waiting in turn.
+    class SendRound {
+    public:
+        explicit SendRound(Virarede& v) : v_(v)
+        {
+            if (v_.sendDepth_++ == 0)
+                v_.consoleStalled_ = false;
+        }
+        ~SendRound() { --v_.sendDepth_; }
+        SendRound(const SendRound&) = delete;
+        SendRound& operator=(const SendRound&) = delete;
+
+    private:
+        Virarede& v_;
+    };
+
     void Send(const std::string& text);
     void PostToServer(std::uint32_t msg);
     void TakeInbox(long handle);
     void AutoGainStep(int band, int level);
     void ColourBar(int k, const Rgb& group, const Rgb& cue, const Rgb& chaser);
+    std::string ViraredeFileText() const;
+    void ApplyTarget(int k, long long target);
 
     ViraredePorts ports_;
     ViraredeFolders folders_;
