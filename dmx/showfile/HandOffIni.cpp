@@ -43,23 +43,30 @@ HandOffIni::HandOffIni(ShowMemory& mem, std::string windowsFolder, const Console
 
 std::string HandOffIni::HandOffPath() const { return FindInFolder(folder_, kHandOffFileName); }
 
-void HandOffIni::ReadPreviousInbox()
+std::optional<long> ReadHandOffInbox(const std::string& windowsFolder)
 {
-    const std::string path = HandOffPath();
+    const std::string path = FindInFolder(windowsFolder, kHandOffFileName);
     std::string data;
     if (!FileExists(path) || !ReadWholeFile(path, data))
-        return;
+        return std::nullopt;
     // Five label-value pairs, one a line; the fifth value is the inbox of a
     // console that still runs (or ended without writing the exit form).
     const std::vector<std::string> lines = SplitFileLines(data);
     if (lines.size() < 10)
-        return;
+        return std::nullopt;
     const std::vector<std::string> fields = SplitSettingsFields(lines[9]);
     if (fields.empty())
-        return;
+        return std::nullopt;
     if (auto v = ReadWholeNumber(fields[0], std::numeric_limits<std::int32_t>::min(),
                                  std::numeric_limits<std::int32_t>::max()))
-        mem_.OemMessageWindow = long(*v);
+        return long(*v);
+    return std::nullopt;
+}
+
+void HandOffIni::ReadPreviousInbox()
+{
+    if (const auto inbox = ReadHandOffInbox(folder_))
+        mem_.OemMessageWindow = *inbox;
 }
 
 bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle)

@@ -5,6 +5,7 @@
 // the console, so a handle read back from it is used only when the message
 // layer confirms that it is a console inbox of this same user.
 
+#include <optional>
 #include <string>
 
 namespace stagora {
@@ -12,6 +13,11 @@ namespace stagora {
 struct ShowMemory;
 
 inline constexpr const char* kHandOffFileName = "stagora.ini";
+
+// The command inbox handle the hand-off file in windowsFolder names (the
+// value of its fifth label-value pair); nothing when the file or that line
+// is missing or holds no number.
+std::optional<long> ReadHandOffInbox(const std::string& windowsFolder);
 
 // The message layer's answer about a handle found in the hand-off file.
 class ConsoleInboxCheck {

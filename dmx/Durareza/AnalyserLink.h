@@ -1,0 +1,28 @@
+#pragma once
+// What the analyser needs of the message layer: texts into the console's
+// command inbox and posts to the capture program. Both handles come from
+// outside (a file, another process's shared memory), so the link delivers
+// only to a window that really is what the analyser takes it for.
+
+#include <cstdint>
+#include <string>
+
+namespace stagora {
+
+enum class Delivery { Sent, Refused, TimedOut };
+
+class AnalyserLink {
+public:
+    virtual ~AnalyserLink() = default;
+    // True when handle is a live command inbox of a console of this user.
+    virtual bool IsConsoleInbox(long handle) = 0;
+    // Sets the inbox's text (the console runs it as a command). Refused
+    // unless IsConsoleInbox(handle); a console that does not take the text
+    // within a short time is given up on (TimedOut).
+    virtual Delivery SendToConsole(long handle, const std::string& text) = 0;
+    // Posts msg to the capture program's window; false (nothing posted)
+    // unless handle is a live capture-program window of this user.
+    virtual bool PostToCapture(long handle, std::uint32_t msg) = 0;
+};
+
+} // namespace stagora

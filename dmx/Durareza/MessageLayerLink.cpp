@@ -1,0 +1,36 @@
+#include "dmx/Durareza/MessageLayerLink.h"
+
+#include "dmx/Durareza/BandRecord.h"
+#include "dmx/showfile/HandOffInboxCheck.h"
+#include "platform/winmsg/Hub.h"
+
+#include <unistd.h>
+
+namespace stagora {
+
+bool MessageLayerLink::IsConsoleInbox(long handle)
+{
+    return MessageLayerInboxCheck<winmsg::Hub>(hub_).IsOwnConsoleInbox(handle);
+}
+
+Delivery MessageLayerLink::SendToConsole(long handle, const std::string& text)
+{
+    if (!IsConsoleInbox(handle))
+        return Delivery::Refused;
+    const winmsg::SendResult r = hub_.setText(winmsg::Handle(handle), text, 0, sendTimeoutMs_);
+    if (r.status == winmsg::SendStatus::Timeout)
+        return Delivery::TimedOut;
+    return r.ok() ? Delivery::Sent : Delivery::Refused;
+}
+
+bool MessageLayerLink::PostToCapture(long handle, std::uint32_t msg)
+{
+    if (handle <= 0 || handle > winmsg::kMaxHandle || hub_.isLocal(winmsg::Handle(handle)))
+        return false;
+    const auto info = hub_.windowInfo(winmsg::Handle(handle));
+    if (!info || !info->topLevel || info->uid != ::geteuid() || info->className != kBandtrapClass)
+        return false;
+    return hub_.postMessage(winmsg::Handle(handle), msg);
+}
+
+} // namespace stagora

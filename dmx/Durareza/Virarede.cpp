@@ -1,0 +1,263 @@
+#include "dmx/Durareza/Virarede.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/showfile/HandOffIni.h"
+#include "platform/winmsg/Messages.h"
+
+#include <algorithm>
+
+namespace stagora {
+
+namespace {
+
+constexpr const char* kApplicationTitle = "Virarede";
+constexpr int kMaxGain = 50;
+
+struct BandDefaults {
+    int gain, triggerLevel;
+};
+// By band index: Bass, Medium, Treble, Sub Bass.
+constexpr std::array<BandDefaults, kBandCount> kBandDefaults{{{10, 20}, {10, 20}, {11, 20}, {1, 50}}};
+
+std::string Num(int v) { return std::to_string(v); }
+
+} // namespace
+
+Virarede::Virarede(ViraredePorts ports, ViraredeFolders folders)
+    : ports_(ports), folders_(std::move(folders)), bandRecord_(ports.prompts, kApplicationTitle)
+{
+    for (int band = 0; band < kBandCount; ++band) {
+        HScroll2[band] = SliderControl(1, kMaxGain, kBandDefaults[band].gain);
+        Hscroll3[band] = SliderControl(0, 100, kBandDefaults[band].triggerLevel);
+        Check2[band] = SliderControl(0, 1, 0);
+        Check2[band].onChange = [this, band](int v) { AutoGain[band] = std::int16_t(v); };
+    }
+    for (int k = 1; k <= kBarCount; ++k) {
+        Check1[k] = SliderControl(0, 1, 0);
+        Command1Colour[k] = Command2Colour[k] = Command3Colour[k] = kButtonFace;
+    }
+}
+
+std::vector<int> Virarede::BarsOfBand(int band)
+{
+    if (band == kSubBassBand)
+        return {1};
+    if (band < 0 || band > 2)
+        return {};
+    const int first = 2 + 3 * band;
+    return {first, first + 1, first + 2};
+}
+
+int Virarede::BandOfBar(int k) { return k == 1 ? kSubBassBand : (k - 2) / 3; }
+
+// ---- Start-up, console link, closing ----
+
+void Virarede::StartVirarede()
+{
+    bandRecord_.CreateSharedMemory(kBandRecordName, kBandRecordSize);
+    OpenIni();
+    ports_.launcher.start(JoinPath(folders_.executable, "Bandtrap"), {"-s"}, folders_.executable);
+    LoadViraredeIni();
+}
+
+std::string Virarede::WindowsDirectory() const
+{
+    std::string folder = folders_.windows;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+// A handle from the file is a way into another program: it is taken only
+// when it names a console's inbox of this user; anything else counts as no
+// console, so the once-a-second look goes on.
+void Virarede::TakeInbox(long handle)
+{
+    ConsoleHandle = handle != 0 && ports_.link.IsConsoleInbox(handle) ? handle : 0;
+}
+
+void Virarede::OpenIni()
+{
+    if (const auto inbox = ReadHandOffInbox(WindowsDirectory()))
+        TakeInbox(*inbox);
+}
+
+void Virarede::ReadConsoleHandle()
+{
+    if (ConsoleHandle == 0)
+        OpenIni();
+}
+
+void Virarede::PostToServer(std::uint32_t msg)
+{
+    if (ServerHandle > 0)
+        ports_.link.PostToCapture(ServerHandle, msg);
+}
+
+void Virarede::ToggleTriggering()
+{
+    if (TriggeringCaption != kStopTriggeringCaption) {
+        OpenIni();
+        PostToServer(BandtrapStart);
+        TriggeringCaption = kStopTriggeringCaption;
+        TriggeringColour = kGreen;
+        PauseTrigger = 0;
+    } else {
+        PostToServer(BandtrapStop);
+        TriggeringCaption = kStartTriggeringCaption;
+        TriggeringColour = kRed;
+        PauseTrigger = 1;
+    }
+}
+
+void Virarede::CloseVirarede()
+{
+    SaveViraredeIni();
+    PostToServer(winmsg::WM_CLOSE);
+    bandRecord_.DestroySharedMemory();
+}
+
+// ---- Triggering ----
+
+void Virarede::Send(const std::string& text)
+{
+    if (ConsoleHandle <= 0 || consoleStalled_)
+        return;
+    if (ports_.link.SendToConsole(ConsoleHandle, text) == Delivery::TimedOut)
+        consoleStalled_ = true;
+}
+
+void Virarede::AutoGainStep(int band, int level)
+{
+    SliderControl& gain = HScroll2[band];
+    const int g = gain.value();
+    // The Sub Bass gain rises into the scroll bar's refusal at the top and
+    // stays there; the other bands step back down from the top.
+    const bool rise = band == kSubBassBand ? level < g : level < g && g < kMaxGain;
+    if (rise)
+        gain.setValue(g + 1);
+    else if (g > 1)
+        gain.setValue(g - 1);
+}
+
+void Virarede::TriggerFromBands()
+{
+    SendRound round(*this);
+    std::array<std::uint8_t, kBandRecordSize> record{};
+    // A failed block was reported when it was created; the tick reads zeros.
+    bandRecord_.GetExternalMap(record.data(), record.size(), MapReport::Silent);
+    if (record[kCaptureHandleHighByte] < 128)
+        ServerHandle = std::int16_t(record[kCaptureHandleHighByte] * 256 + record[kCaptureHandleLowByte]);
+
+    for (const int band : kBandOrder) {
+        const int trigger = Hscroll3[band].value();
+        for (const int k : BarsOfBand(band)) {
+            const bool muted = Check1[k].value() == 1;
+            const int raw = PauseTrigger == 1 || muted ? 0 : record[std::size_t(RecordByteOfBar(k))];
+            const int level = raw * HScroll2[band].value() / 4;
+            BarHeight[k] = std::min(level, 100);
+            if (AutoGain[band] == 1)
+                AutoGainStep(band, level);
+            if (level <= trigger) {
+                Triggered[k] = 0;
+                continue;
+            }
+            if (ConsoleHandle > 0 && !muted) {
+                const bool rising = Triggered[k] != 1;
+                switch (TriggerTo[k]) {
+                case kTargetGroup:
+                    // The console reads 101 to 104 as step codes, not levels.
+                    Send("Group" + Num(k) + " " + Num(std::min(level, 100)));
+                    break;
+                case kTargetCue:
+                    if (rising)
+                        Send("Cue " + Num(k));
+                    break;
+                case kTargetChaser:
+                    if (rising && BarTakesChaser(k))
+                        Send("Chaser" + Num(k) + " step");
+                    break;
+                case kTargetCrossfade:
+                    if (rising && k == 1)
+                        Send("CFD");
+                    break;
+                default:
+                    break;
+                }
+            }
+            Triggered[k] = 1;
+        }
+    }
+}
+
+void Virarede::ColourBar(int k, const Rgb& group, const Rgb& cue, const Rgb& chaser)
+{
+    Command1Colour[k] = group;
+    Command2Colour[k] = cue;
+    Command3Colour[k] = chaser;
+    if (k == 1)
+        Command4Colour = kWhite;
+}
+
+void Virarede::SelectGroup(int k)
+{
+    if (k < 1 || k > kBarCount)
+        return;
+    SendRound round(*this);
+    if (BarTakesChaser(k))
+        Send("Chaser" + Num(k) + " off");
+    TriggerTo[k] = kTargetGroup;
+    ColourBar(k, kMagenta, kWhite, kWhite);
+}
+
+void Virarede::SelectCue(int k)
+{
+    if (k < 1 || k > kBarCount)
+        return;
+    SendRound round(*this);
+    TriggerTo[k] = kTargetCue;
+    Send("Group" + Num(k) + " 0");
+    if (BarTakesChaser(k))
+        Send("Chaser" + Num(k) + " off");
+    ColourBar(k, kWhite, kYellow, kWhite);
+}
+
+void Virarede::SelectChaser(int k)
+{
+    if (!BarTakesChaser(k))
+        return;
+    SendRound round(*this);
+    TriggerTo[k] = kTargetChaser;
+    Send("Group" + Num(k) + " 0");
+    if (Check1[k].value() != 1)
+        Send("Chaser" + Num(k) + " on");
+    ColourBar(k, kWhite, kWhite, kBlue);
+}
+
+void Virarede::SelectCrossfade()
+{
+    SendRound round(*this);
+    TriggerTo[1] = kTargetCrossfade;
+    Send("CFD");
+    Command4Colour = kRed;
+    Command1Colour[1] = Command2Colour[1] = Command3Colour[1] = kWhite;
+}
+
+void Virarede::ChooseGlobal(int option)
+{
+    if (option < 0 || option > 2)
+        return;
+    SendRound round(*this);
+    GlobalChoice = option;
+    const int last = option == 2 ? kLastChaserBar : kBarCount;
+    for (int k = 1; k <= last; ++k) {
+        if (option == 0)
+            SelectGroup(k);
+        else if (option == 1)
+            SelectCue(k);
+        else
+            SelectChaser(k);
+    }
+}
+
+} // namespace stagora

@@ -1,0 +1,25 @@
+#include "dmx/Durareza/bandtrap/BandtrapWindow.h"
+
+#include <QPainter>
+
+namespace stagora::bandtrap {
+
+BandtrapWindow::BandtrapWindow(const BandtrapCore& core, QWidget* parent) : QWidget(parent), core_(core)
+{
+    setWindowTitle("Bandtrap");
+    resize(260, 140);
+}
+
+void BandtrapWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    const auto bars = core_.Bars();
+    const double slot = double(width()) / kBands;
+    for (int b = 0; b < kBands; ++b) {
+        const int h = int(height() * double(bars[std::size_t(b)]) / kFullBar);
+        p.fillRect(QRectF(b * slot + 2, height() - h, slot - 4, h), core_.stopped() ? Qt::darkGray : Qt::green);
+    }
+}
+
+} // namespace stagora::bandtrap

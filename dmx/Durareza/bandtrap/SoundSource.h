@@ -1,0 +1,37 @@
+#pragma once
+// Where the capture program's sound comes from: the default input of the
+// sound system, or a WAV file played in real time.
+
+#include "dmx/Durareza/bandtrap/WavFile.h"
+#include "dmx/engine/Ports.h"
+
+#include <vector>
+
+namespace stagora::bandtrap {
+
+class SoundSource {
+public:
+    virtual ~SoundSource() = default;
+    virtual int sampleRate() const = 0;
+    virtual int channels() const = 0;
+    // Appends the interleaved frames that arrived since the last call.
+    virtual void Take(std::vector<float>& out) = 0;
+};
+
+// A file heard as if it came in now: each call hands over the frames whose
+// time has come since the first call; after its end the file is silence.
+class WavPlayback final : public SoundSource {
+public:
+    WavPlayback(WavAudio audio, const Clock& clock) : audio_(std::move(audio)), clock_(clock) {}
+    int sampleRate() const override { return audio_.sampleRate; }
+    int channels() const override { return audio_.channels; }
+    void Take(std::vector<float>& out) override;
+
+private:
+    WavAudio audio_;
+    const Clock& clock_;
+    double startedAt_ = -1;
+    std::size_t position_ = 0; // frames handed over, silence included
+};
+
+} // namespace stagora::bandtrap

@@ -1,0 +1,69 @@
+// The sound-to-light analyser: started by the console from its own folder,
+// or by hand.
+
+#include "dmx/Durareza/MessageLayerLink.h"
+#include "dmx/Durareza/Virarede.h"
+#include "dmx/Durareza/ui/Form1.h"
+#include "dmx/engine/FileUtil.h"
+#include "dmx/shell/ui/QtPorts.h"
+#include "platform/winmsg/Hub.h"
+#include "platform/winmsg/QtPump.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace stagora;
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[0], &byte, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Virarede");
+    QtPrompts prompts;
+    QtLauncher launcher;
+    winmsg::Hub hub;
+    winmsg::QtPump pump(hub);
+    if (!hub.ready())
+        std::fprintf(stderr, "Virarede: no message layer (%s); nothing reaches the console\n", hub.error().c_str());
+    MessageLayerLink link(hub);
+    Virarede model({prompts, launcher, link},
+                   {ProgramFolderFromEnvironment(), WindowsFolderFromEnvironment(),
+                    QCoreApplication::applicationDirPath().toStdString()});
+    Form1 window(model, prompts);
+    prompts.setParent(&window);
+    window.Load();
+    window.show();
+    // Ended from outside (logout, kill), the analyser closes as its window
+    // does: settings saved, the capture program and its microphone let go.
+    std::unique_ptr<QSocketNotifier> terminate;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+        terminate = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
+        QObject::connect(terminate.get(), &QSocketNotifier::activated, &window, [&window] { window.close(); });
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            struct sigaction action {};
+            action.sa_handler = OnTerminate;
+            ::sigaction(sig, &action, nullptr);
+        }
+    }
+    if (QGuiApplication::platformName() == "offscreen")
+        std::fprintf(stderr, "Virarede: running on the offscreen platform (no display)\n");
+    return app.exec();
+}

@@ -1,0 +1,224 @@
+// The capture program's analysis on generated sound, its record, and the
+// WAV files it can play instead of the sound card.
+
+#include "Tones.h"
+
+#include "dmx/Durareza/BandRecord.h"
+#include "dmx/Durareza/bandtrap/BandAnalyser.h"
+#include "dmx/Durareza/bandtrap/BandtrapCore.h"
+#include "dmx/Durareza/bandtrap/SoundSource.h"
+#include "dmx/Durareza/bandtrap/WavFile.h"
+#include "support/Fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace stagora::bandtrap {
+namespace {
+
+using Bars = std::array<std::uint8_t, kBands>;
+
+Bars Analyse(const std::vector<float>& frames, int rate = 48000, int channels = 2)
+{
+    BandAnalyser a(rate);
+    // Fed in 20 ms blocks, as the program's tick does.
+    const std::size_t block = std::size_t(rate / 50) * std::size_t(channels);
+    for (std::size_t at = 0; at < frames.size(); at += block) {
+        const std::size_t n = std::min(block, frames.size() - at);
+        a.processInterleaved(frames.data() + at, n / std::size_t(channels), channels);
+    }
+    return a.bars();
+}
+
+TEST(BandtrapAnalysis, FullScaleThousandHertzFillsBarSixAndNotItsFarNeighbours)
+{
+    const Bars bars = Analyse(test::Sine(1000, 1.0, 0.5));
+    EXPECT_NEAR(bars[5], 40, 1);
+    // Three octaves away: 125 Hz is in bar 3, 8 kHz in bar 9.
+    EXPECT_LT(bars[2], 20);
+    EXPECT_LT(bars[8], 20);
+}
+
+TEST(BandtrapAnalysis, ATopAtTheHeartOfABandLightsThatBarMost)
+{
+    // Each band's geometric centre.
+    for (int b = 0; b < kBands; ++b) {
+        const double centre = std::sqrt(kBandEdges[std::size_t(b)].low * kBandEdges[std::size_t(b)].high);
+        const Bars bars = Analyse(test::Sine(centre, 0.5, 0.5));
+        const auto loudest = std::max_element(bars.begin(), bars.end()) - bars.begin();
+        EXPECT_EQ(loudest, b) << centre << " Hz";
+        // Half scale is 6 dB down: 4 of 40 below full.
+        EXPECT_NEAR(bars[std::size_t(b)], 36, 1) << centre << " Hz";
+    }
+    const Bars low = Analyse(test::Sine(40, 1.0, 0.5));
+    EXPECT_GE(low[0], 38);
+}
+
+// A Butterworth band-pass passes its centre whole and its two edges 3 dB down.
+TEST(BandtrapAnalysis, EachBandIsButterworthFlatAtItsCentreAndThreeDecibelsDownAtItsEdges)
+{
+    const double rate = 48000;
+    for (const BandEdges& e : kBandEdges) {
+        const double centre = std::sqrt(e.low * e.high);
+        for (const auto& [hz, gain] : {std::pair{centre, 1.0}, {e.low, std::sqrt(0.5)}, {e.high, std::sqrt(0.5)}}) {
+            // The amplitude after the filter has settled, from its RMS.
+            BandPass filter(e, rate);
+            double squares = 0;
+            const int settled = int(rate) / 2, count = int(rate) / 2;
+            for (int n = 0; n < settled + count; ++n) {
+                const double y = filter.step(std::sin(2 * std::numbers::pi * hz * n / rate));
+                if (n >= settled)
+                    squares += y * y;
+            }
+            EXPECT_NEAR(std::sqrt(2 * squares / count), gain, 0.01) << e.low << "-" << e.high << " at " << hz << " Hz";
+        }
+    }
+}
+
+TEST(BandtrapAnalysis, ScaleRunsFromSixtyDecibelsDownToFullScale)
+{
+    const double sine = 1 / std::sqrt(2.0); // RMS of a full-scale sine
+    struct Case {
+        double rms;
+        int bar;
+    };
+    const Case cases[] = {
+        {0, 0}, {sine * 1e-4, 0}, {sine * 1e-3, 0}, {sine * 1e-2, 13}, {sine * 0.1, 27}, {sine, 40}, {1.0, 40},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BarFromRms(c.rms), c.bar) << c.rms;
+}
+
+TEST(BandtrapAnalysis, SilenceGivesNothingAndOddSamplesAreTakenAsSilence)
+{
+    for (int b : Analyse(std::vector<float>(48000 * 2, 0.0f)))
+        EXPECT_EQ(b, 0);
+    std::vector<float> odd(9600, std::numeric_limits<float>::quiet_NaN());
+    std::fill(odd.begin(), odd.begin() + 100, std::numeric_limits<float>::infinity());
+    for (int b : Analyse(odd))
+        EXPECT_EQ(b, 0);
+    // A band above half the rate passes nothing.
+    for (int b : Analyse(test::Sine(3000, 1.0, 0.5, 8000, 1), 8000, 1))
+        EXPECT_LE(b, 40);
+    const Bars slow = Analyse(test::Sine(3000, 1.0, 0.5, 8000, 1), 8000, 1);
+    EXPECT_EQ(slow[9], 0);
+}
+
+TEST(BandtrapRecord, StopZeroesAndPausesStartResumesAndTheHandleIsHighByteFirst)
+{
+    BandtrapCore core;
+    ASSERT_TRUE(core.recordOpen());
+    SharedMemory view = SharedMemory::openExisting(kBandRecordName, kBandRecordSize);
+    ASSERT_TRUE(view.isOpen());
+    core.SetWindowHandle(0x1234);
+    EXPECT_EQ(view.data()[16], 0x12);
+    EXPECT_EQ(view.data()[17], 0x34);
+
+    const auto tone = test::Sine(1000, 1.0, 0.2);
+    core.Feed(tone.data(), tone.size() / 2, 2);
+    EXPECT_NEAR(view.data()[RecordByteOfBar(6)], 40, 1);
+    core.Stop();
+    for (int k = 1; k <= kBarCount; ++k)
+        EXPECT_EQ(view.data()[RecordByteOfBar(k)], 0) << k;
+    core.Feed(tone.data(), tone.size() / 2, 2);
+    EXPECT_EQ(view.data()[RecordByteOfBar(6)], 0);
+    core.Start();
+    core.Feed(tone.data(), tone.size() / 2, 2);
+    EXPECT_NEAR(view.data()[RecordByteOfBar(6)], 40, 1);
+}
+
+TEST(BandtrapRecord, LeavingClearsTheRecord)
+{
+    SharedMemory view = SharedMemory::create(kBandRecordName, kBandRecordSize);
+    {
+        BandtrapCore core;
+        core.SetWindowHandle(77);
+        const auto tone = test::Sine(1000, 1.0, 0.2);
+        core.Feed(tone.data(), tone.size() / 2, 2);
+        ASSERT_GT(view.data()[RecordByteOfBar(6)], 0);
+    }
+    for (int b = 0; b < kBandRecordSize; ++b)
+        EXPECT_EQ(view.data()[b], 0) << b;
+}
+
+TEST(BandtrapWav, ReadsEachSampleFormat)
+{
+    const std::vector<float> samples{0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 0.25f};
+    struct Case {
+        int bits;
+        bool isFloat, extensible;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {8, false, false, 1.0 / 64}, {16, false, false, 1e-4}, {24, false, false, 1e-6},
+        {32, false, false, 1e-8},    {32, true, false, 0},     {16, false, true, 1e-4}, {32, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        const auto wav = ParseWav(test::WavBytes(samples, 44100, 2, c.bits, c.isFloat, c.extensible));
+        ASSERT_TRUE(wav) << c.bits << (c.isFloat ? " float" : "");
+        EXPECT_EQ(wav->sampleRate, 44100);
+        EXPECT_EQ(wav->channels, 2);
+        EXPECT_EQ(wav->frames(), 3u);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            EXPECT_NEAR(wav->samples[i], samples[i], c.tolerance + 1.0 / (1 << 15) * (c.bits <= 16))
+                << c.bits << " sample " << i;
+    }
+}
+
+TEST(BandtrapWav, RefusesWhatIsNotSuchAFileAndKeepsWhatArrivedOfACutOne)
+{
+    const std::string good = test::WavBytes(test::Sine(440, 0.5, 0.01, 8000, 1), 8000, 1);
+    auto with = [&](std::size_t at, const std::string& bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    const std::pair<const char*, std::string> refused[] = {
+        {"empty", ""},
+        {"not RIFF", with(0, "RIFX")},
+        {"not WAVE", with(8, "AVI ")},
+        {"compressed", with(20, std::string("\x55\x00", 2))},
+        {"no channels", with(22, std::string("\x00\x00", 2))},
+        {"rate too low", with(24, std::string("\x10\x00\x00\x00", 4))},
+        {"block size off", with(32, std::string("\x04\x00", 2))},
+        {"12 bits", with(34, std::string("\x0C\x00", 2))},
+        {"fmt larger than the file", with(16, std::string("\xFF\xFF\xFF\x7F", 4))},
+        {"no data chunk", good.substr(0, 36)},
+    };
+    for (const auto& [name, bytes] : refused)
+        EXPECT_FALSE(ParseWav(bytes)) << name;
+    const auto cut = ParseWav(good.substr(0, good.size() - 21));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->frames(), 80u - 11u);
+}
+
+TEST(BandtrapWav, PlaysInRealTimeThenFallsSilent)
+{
+    test::FakeClock clock;
+    WavAudio audio;
+    audio.sampleRate = 1024; // times in 64ths of a second stay exact
+    audio.channels = 2;
+    audio.samples.assign(2 * 128, 0.5f); // 1/8 s
+    WavPlayback play(std::move(audio), clock);
+    std::vector<float> out;
+    play.Take(out);
+    EXPECT_TRUE(out.empty());
+    clock.advance(1.0 / 64);
+    play.Take(out);
+    EXPECT_EQ(out.size(), 2u * 16u);
+    clock.advance(1.0 / 8);
+    out.clear();
+    play.Take(out);
+    ASSERT_EQ(out.size(), 2u * 128u);
+    EXPECT_EQ(out[2 * 111], 0.5f);
+    EXPECT_EQ(out[2 * 112], 0.0f); // past the end
+    // Held up for five seconds: only the last second comes.
+    clock.advance(5);
+    out.clear();
+    play.Take(out);
+    EXPECT_EQ(out.size(), 2u * 1024u);
+}
+
+} // namespace
+} // namespace stagora::bandtrap

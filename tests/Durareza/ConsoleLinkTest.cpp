@@ -1,0 +1,148 @@
+// Start-up, finding the console, starting and stopping the capture program
+// and closing.
+
+#include "ViraredeRig.h"
+#include "platform/winmsg/Messages.h"
+
+#include <gtest/gtest.h>
+
+namespace stagora {
+namespace {
+
+using Posts = std::vector<std::pair<long, std::uint32_t>>;
+using test::ViraredeRig;
+
+TEST(ViraredeStart, CreatesTheWholeRecordAndStartsTheCaptureProgramSilently)
+{
+    ViraredeRig r(false);
+    ASSERT_TRUE(r.capture.isOpen());
+    EXPECT_FALSE(r.capture.created()); // the analyser made it
+    // All 18 bytes are there for the capture program to open.
+    EXPECT_TRUE(SharedMemory::openExisting(kBandRecordName, 18).isOpen());
+    ASSERT_EQ(r.launcher.started.size(), 1u);
+    EXPECT_EQ(r.launcher.started[0].program, "/opt/stagora/bin/Bandtrap");
+    EXPECT_EQ(r.launcher.started[0].args, std::vector<std::string>{"-s"});
+    EXPECT_TRUE(r.prompts.log.empty());
+    EXPECT_EQ(r.v.TriggeringCaption, "Stop Triggering");
+    EXPECT_EQ(r.v.TriggeringColour, kGreen);
+    EXPECT_EQ(r.v.PauseTrigger, 0);
+}
+
+TEST(ViraredeStart, WithoutAConsoleBandsMoveAndTheConsoleIsFoundWhenItWritesTheFile)
+{
+    ViraredeRig r;
+    r.SetGains(4);
+    r.SetAllRaw(60);
+    r.link.inboxes = {77};
+    r.v.ReadConsoleHandle();
+    r.v.TriggerFromBands();
+    EXPECT_EQ(r.v.ConsoleHandle, 0);
+    EXPECT_EQ(r.v.BarHeight[6], 60);
+    r.v.SelectCue(2);
+    EXPECT_TRUE(r.link.texts.empty());
+
+    r.WriteHandOff(77);
+    r.v.ReadConsoleHandle();
+    EXPECT_EQ(r.v.ConsoleHandle, 77);
+    r.SetAllRaw(0);
+    r.v.TriggerFromBands();
+    r.SetRaw(2, 60);
+    r.v.TriggerFromBands();
+    EXPECT_EQ(r.TakeTexts(), std::vector<std::string>{"Cue 2"});
+}
+
+TEST(ViraredeStart, TakesOnlyAHandleThatIsAConsoleInbox)
+{
+    struct Case {
+        const char* name;
+        long inFile;
+        bool isInbox;
+        long taken;
+    };
+    const Case cases[] = {
+        {"a live console", 77, true, 77},
+        {"a window that is no console inbox", 78, false, 0},
+        {"the exit form", 0, false, 0},
+        {"a negative number", -5, false, 0},
+    };
+    for (const Case& c : cases) {
+        ViraredeRig r;
+        if (c.isInbox)
+            r.link.inboxes.insert(c.inFile);
+        r.WriteHandOff(c.inFile);
+        r.v.ReadConsoleHandle();
+        EXPECT_EQ(r.v.ConsoleHandle, c.taken) << c.name;
+    }
+    // Refused handles keep the once-a-second look going; a known console
+    // is not looked for again.
+    ViraredeRig r;
+    r.WriteHandOff(78);
+    r.v.ReadConsoleHandle();
+    r.link.inboxes = {78, 79};
+    r.v.ReadConsoleHandle();
+    EXPECT_EQ(r.v.ConsoleHandle, 78);
+    r.WriteHandOff(79);
+    r.v.ReadConsoleHandle();
+    EXPECT_EQ(r.v.ConsoleHandle, 78);
+    // A missing file leaves the handle as it is.
+    std::remove(r.windir.file("stagora.ini").c_str());
+    r.v.OpenIni();
+    EXPECT_EQ(r.v.ConsoleHandle, 78);
+}
+
+TEST(ViraredeStart, StopThenStartTellsTheCaptureProgramAndRereadsTheInbox)
+{
+    ViraredeRig r;
+    r.ConnectConsole(77);
+    r.SetGains(4);
+    r.SetCaptureWindow(0x01, 0x41);
+    r.link.captureWindows = {321};
+    r.v.TriggerFromBands();
+    ASSERT_EQ(r.v.ServerHandle, 321);
+
+    r.v.ToggleTriggering();
+    EXPECT_EQ(r.link.posts, (Posts{{321, BandtrapStop}}));
+    EXPECT_EQ(r.v.TriggeringCaption, "Start Triggering");
+    EXPECT_EQ(r.v.TriggeringColour, kRed);
+    EXPECT_EQ(r.v.PauseTrigger, 1);
+    // Stopped: every bar reads 0, sends nothing and is armed again.
+    r.SetAllRaw(200);
+    r.v.TriggerFromBands();
+    EXPECT_EQ(r.v.BarHeight[5], 0);
+    EXPECT_EQ(r.v.Triggered[5], 0);
+    EXPECT_TRUE(r.link.texts.empty());
+
+    // The console was restarted meanwhile with another inbox.
+    r.link.inboxes.insert(88);
+    r.WriteHandOff(88);
+    r.v.ToggleTriggering();
+    EXPECT_EQ(r.link.posts, (Posts{{321, BandtrapStop}, {321, BandtrapStart}}));
+    EXPECT_EQ(r.v.ConsoleHandle, 88);
+    EXPECT_EQ(r.v.TriggeringCaption, "Stop Triggering");
+    EXPECT_EQ(r.v.TriggeringColour, kGreen);
+    EXPECT_EQ(r.v.PauseTrigger, 0);
+    r.v.TriggerFromBands();
+    EXPECT_EQ(r.v.BarHeight[5], 100);
+    EXPECT_EQ(r.link.texts.size(), 10u);
+}
+
+TEST(ViraredeStart, ClosingAsksTheCaptureProgramToCloseAndLetsGoOfTheRecord)
+{
+    ViraredeRig r(false);
+    r.SetCaptureWindow(0x00, 0x2A);
+    r.link.captureWindows = {42};
+    r.v.TriggerFromBands();
+    r.capture.close();
+    r.v.CloseVirarede();
+    EXPECT_EQ(r.link.posts, (Posts{{42, winmsg::WM_CLOSE}}));
+    EXPECT_FALSE(SharedMemory::openExisting(kBandRecordName, 18).isOpen());
+    EXPECT_TRUE(r.prompts.log.empty());
+
+    // No capture window known: nothing is posted.
+    ViraredeRig quiet;
+    quiet.v.CloseVirarede();
+    EXPECT_TRUE(quiet.link.posts.empty());
+}
+
+} // namespace
+} // namespace stagora

@@ -1,0 +1,124 @@
+// The analyser's link on the real message layer: a console inbox, a capture
+// program and a bystander live on another thread's hub, as another program
+// of this user would hold them.
+
+#include "dmx/Durareza/BandRecord.h"
+#include "dmx/Durareza/MessageLayerLink.h"
+#include "platform/winmsg/Hub.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace stagora {
+namespace {
+
+using namespace std::chrono_literals;
+
+class OtherProgram {
+public:
+    OtherProgram()
+    {
+        std::promise<void> ready;
+        auto started = ready.get_future();
+        thread_ = std::thread([this, &ready] {
+            winmsg::Hub hub;
+            inbox = hub.createWindow("TextBox", "OEM Message", record("inbox"), false);
+            capture = hub.createWindow(kBandtrapClass, "Bandtrap", record("capture"));
+            bystander = hub.createWindow("Notepad", "Untitled", record("bystander"));
+            ready.set_value();
+            while (!stop_)
+                hub.pump(5);
+        });
+        started.wait();
+    }
+    ~OtherProgram()
+    {
+        release();
+        stop_ = true;
+        thread_.join();
+    }
+
+    // The inbox handler waits for release() from now on.
+    void hold() { held_ = true; }
+    void release()
+    {
+        std::lock_guard lock(m_);
+        held_ = false;
+        cv_.notify_all();
+    }
+    std::vector<std::string> seen()
+    {
+        std::lock_guard lock(m_);
+        return seen_;
+    }
+    // Waits until n messages were seen (posts arrive on the other thread's time).
+    bool waitFor(std::size_t n)
+    {
+        for (int i = 0; i < 400 && seen().size() < n; ++i)
+            std::this_thread::sleep_for(5ms);
+        return seen().size() >= n;
+    }
+
+    winmsg::Handle inbox = 0, capture = 0, bystander = 0;
+
+private:
+    winmsg::Handler record(const std::string& who)
+    {
+        return [this, who](const winmsg::Message& m) {
+            std::unique_lock lock(m_);
+            cv_.wait(lock, [&] { return !held_ || who != "inbox"; });
+            seen_.push_back(who + " " + std::to_string(m.msg) + " " + m.text);
+            return 1;
+        };
+    }
+
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false;
+    std::vector<std::string> seen_;
+};
+
+TEST(ViraredeMessageLayer, TextsGoOnlyToAConsoleInboxAndPostsOnlyToTheCaptureProgram)
+{
+    OtherProgram other;
+    ASSERT_NE(other.inbox, 0);
+    winmsg::Hub hub;
+    ASSERT_TRUE(hub.ready()) << hub.error();
+    MessageLayerLink link(hub);
+
+    EXPECT_TRUE(link.IsConsoleInbox(other.inbox));
+    for (long h : {long(other.capture), long(other.bystander), 0L, -1L, 99999L})
+        EXPECT_FALSE(link.IsConsoleInbox(h)) << h;
+
+    EXPECT_EQ(link.SendToConsole(other.inbox, "Cue 3"), Delivery::Sent);
+    EXPECT_EQ(link.SendToConsole(other.bystander, "Cue 4"), Delivery::Refused);
+    EXPECT_EQ(link.SendToConsole(other.capture, "Cue 5"), Delivery::Refused);
+
+    EXPECT_TRUE(link.PostToCapture(other.capture, BandtrapStop));
+    for (long h : {long(other.bystander), long(other.inbox), 0L, 40000L})
+        EXPECT_FALSE(link.PostToCapture(h, winmsg::WM_CLOSE)) << h;
+    ASSERT_TRUE(other.waitFor(2));
+    std::this_thread::sleep_for(20ms); // anything misdirected would have arrived by now
+    EXPECT_EQ(other.seen(), (std::vector<std::string>{"inbox 12 Cue 3", "capture 1025 "}));
+}
+
+TEST(ViraredeMessageLayer, ABusyConsoleIsGivenUpOn)
+{
+    OtherProgram other;
+    winmsg::Hub hub;
+    MessageLayerLink link(hub, 50);
+    other.hold();
+    EXPECT_EQ(link.SendToConsole(other.inbox, "Group1 100"), Delivery::TimedOut);
+    other.release();
+    EXPECT_EQ(link.SendToConsole(other.inbox, "Group1 90"), Delivery::Sent);
+}
+
+} // namespace
+} // namespace stagora

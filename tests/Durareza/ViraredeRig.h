@@ -1,0 +1,104 @@
+#pragma once
+// An analyser with scripted ports over a real band record: the test holds
+// the capture program's side of the shared block and writes bar levels
+// into it; the link records what would reach the console and the capture
+// program.
+
+#include "dmx/Durareza/Virarede.h"
+#include "platform/sharedmem/SharedMemory.h"
+#include "support/Fakes.h"
+#include "support/TempFolder.h"
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace stagora::test {
+
+class RecordingLink : public AnalyserLink {
+public:
+    bool IsConsoleInbox(long handle) override { return inboxes.count(handle) != 0; }
+    Delivery SendToConsole(long handle, const std::string& text) override
+    {
+        if (!IsConsoleInbox(handle))
+            return Delivery::Refused;
+        if (timeouts > 0) {
+            --timeouts;
+            return Delivery::TimedOut;
+        }
+        texts.push_back(text);
+        return Delivery::Sent;
+    }
+    bool PostToCapture(long handle, std::uint32_t msg) override
+    {
+        if (captureWindows.count(handle) == 0)
+            return false;
+        posts.emplace_back(handle, msg);
+        return true;
+    }
+
+    std::set<long> inboxes;        // handles that are console inboxes
+    std::set<long> captureWindows; // handles that are capture-program windows
+    int timeouts = 0;              // so many next sends time out
+    std::vector<std::string> texts;
+    std::vector<std::pair<long, std::uint32_t>> posts;
+};
+
+// The hand-off file as a console writes it, naming inbox `handle`.
+inline std::string HandOffFileNaming(long handle)
+{
+    std::ifstream in(std::string(STAGORA_FIXTURES) + "/session/stagora_start.ini", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string inbox = " " + std::to_string(handle) + " ";
+    text.replace(text.find(" 42 "), 4, inbox);
+    return text;
+}
+
+struct ViraredeRig {
+    TempFolder home, windir;
+    FakePrompts prompts;
+    FakeLauncher launcher;
+    RecordingLink link;
+    // The capture program's side, opened before the analyser when asked.
+    SharedMemory capture;
+    Virarede v{{prompts, launcher, link}, {home.folder(), windir.folder(), "/opt/stagora/bin"}};
+
+    explicit ViraredeRig(bool captureFirst = true)
+    {
+        if (captureFirst)
+            capture = SharedMemory::create(kBandRecordName, kBandRecordSize);
+        v.StartVirarede();
+        if (!captureFirst)
+            capture = SharedMemory::create(kBandRecordName, kBandRecordSize);
+    }
+
+    void SetRaw(int bar, int raw) { capture.data()[RecordByteOfBar(bar)] = std::uint8_t(raw); }
+    void SetAllRaw(int raw)
+    {
+        for (int k = 1; k <= kBarCount; ++k)
+            SetRaw(k, raw);
+    }
+    void SetCaptureWindow(int high, int low)
+    {
+        capture.data()[16] = std::uint8_t(high);
+        capture.data()[17] = std::uint8_t(low);
+    }
+    void WriteHandOff(long inbox) { windir.write("stagora.ini", HandOffFileNaming(inbox)); }
+    // A console with inbox `handle` is running and has written the file.
+    void ConnectConsole(long handle = 77)
+    {
+        link.inboxes.insert(handle);
+        WriteHandOff(handle);
+        v.OpenIni();
+    }
+    void SetGains(int gain)
+    {
+        for (auto& g : v.HScroll2)
+            g.setValue(gain);
+    }
+    std::vector<std::string> TakeTexts() { return std::exchange(link.texts, {}); }
+};
+
+} // namespace stagora::test

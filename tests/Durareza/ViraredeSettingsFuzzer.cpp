@@ -1,0 +1,30 @@
+// libFuzzer entry for the analyser's settings reader (clang, STAGORA_FUZZ).
+// One analyser serves every input, so state carried over is fuzzed too.
+
+#include "dmx/Durareza/Virarede.h"
+#include "support/Fakes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
+namespace {
+
+struct NoConsole final : stagora::AnalyserLink {
+    bool IsConsoleInbox(long) override { return false; }
+    stagora::Delivery SendToConsole(long, const std::string&) override { return stagora::Delivery::Refused; }
+    bool PostToCapture(long, std::uint32_t) override { return false; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static stagora::test::FakePrompts prompts;
+    static stagora::test::FakeLauncher launcher;
+    static NoConsole link;
+    static stagora::Virarede analyser({prompts, launcher, link}, {"/nonexistent/", "/nonexistent/", "/nonexistent"});
+    analyser.ApplyViraredeSettings(std::string(reinterpret_cast<const char*>(data), size));
+    analyser.TriggerFromBands();
+    return 0;
+}
