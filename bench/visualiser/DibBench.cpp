@@ -1,6 +1,7 @@
 // The splash path: a 1024x768 RLE8 picture loaded, expanded and drawn.
 
 #include "visualiser/formats/Dib.h"
+#include "visualiser/formats/DibRecolor.h"
 
 #include <QTemporaryDir>
 
@@ -128,6 +129,27 @@ void LoadPacked24(benchmark::State& state)
     }
 }
 BENCHMARK(LoadPacked24)->Unit(benchmark::kMillisecond);
+
+// The background picture in the desktop's colours at start.
+void Recolour24(benchmark::State& state)
+{
+    vis::CDib source;
+    source.CreateBlank(1024, 768);
+    source.Lock(0);
+    uint8_t* rows = source.MutableHeader() + 40;
+    for (size_t i = 0; i < size_t(3072) * 768; ++i)
+        rows[i] = uint8_t(i * 7 / 5);
+    source.Unlock(false);
+    vis::CDibRecolor recolor;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vis::CDib dib;
+        dib.CopyFrom(source);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(recolor.Recolor(&dib));
+    }
+}
+BENCHMARK(Recolour24)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

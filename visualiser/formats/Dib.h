@@ -96,6 +96,8 @@ public:
     int FreeData();
     void Clear();
     void RefreshHeader();
+    // The header while locked (null otherwise).
+    const uint8_t* HeaderAddress() const { return header_; }
     // Writable header of a memory bitmap while it is locked; null for resources.
     uint8_t* MutableHeader();
 
