@@ -1,10 +1,11 @@
 #include "visualiser/DecimalText.h"
 
-#include "dmx/engine/TextUtil.h"
 #include "visualiser/LocaleSeparators.h"
 #include "visualiser/PathText.h"
 
 #include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -33,13 +34,37 @@ long long LeadingInteger(std::string_view text)
 void ToLocaleDecimal(std::string& text) { ReplaceFirst(text, ".", Separators().decimalSign); }
 } // namespace
 
-std::string FormatDecimal(double value, const char* format)
+double LeadingDecimal(std::string_view text)
 {
-    if (!format || !*format)
-        format = "%0.5f";
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    // Only a digit or a point starts a number ("inf" and "nan" do not).
+    if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.'))
+        return 0;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (error != std::errc() || !std::isfinite(value))
+        return 0;
+    return negative ? -value : value;
+}
+
+std::string FormatNumber(const char* format, double value)
+{
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format, value);
     std::string text = buffer;
+    if (const char* point = std::localeconv()->decimal_point; point && std::string_view(point) != ".")
+        ReplaceFirst(text, point, ".");
+    return text;
+}
+
+std::string FormatDecimal(double value, const char* format)
+{
+    std::string text = FormatNumber(format && *format ? format : "%0.5f", value);
     ToLocaleDecimal(text);
     return text;
 }
@@ -47,7 +72,7 @@ std::string FormatDecimal(double value, const char* format)
 double ParseDecimal(std::string text)
 {
     ReplaceFirst(text, Separators().decimalSign, ".");
-    return LeadingNumber(text);
+    return LeadingDecimal(text);
 }
 
 std::string FormatTenths(std::int32_t value)
@@ -84,7 +109,7 @@ std::int32_t ParseTenths(std::string text)
             text.erase(0, second + 1);
         }
     }
-    double seconds = LeadingNumber(text);
+    double seconds = LeadingDecimal(text);
     if (!(seconds > 0)) // negative and NaN alike
         seconds = 0;
     // In 64 bits: hours x 36000 and large seconds overflow a 32-bit count.

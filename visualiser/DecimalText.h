@@ -4,8 +4,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace stagora::vis {
+
+// Numbers in settings and dialogs mean the same whatever the C library's
+// locale (which Qt sets from the user's): "." is the point in these two.
+// The leading number of text (blanks skipped, no digits give 0).
+double LeadingDecimal(std::string_view text);
+// value written with a printf format for one double.
+std::string FormatNumber(const char* format, double value);
 
 // value written with a printf format for one double ("%0.5f" when format is
 // null or empty), its first "." turned into the locale's decimal sign.

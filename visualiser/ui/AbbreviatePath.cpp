@@ -1,6 +1,7 @@
 #include "visualiser/ui/AbbreviatePath.h"
 
 #include "dmx/engine/Encoding.h"
+#include "platform/registry/RegistryTree.h"
 #include "visualiser/PathText.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QMainWindow>
 #include <QWidget>
 
-#include <algorithm>
 
 namespace stagora::vis {
 
@@ -30,11 +30,8 @@ std::string AbbreviatePath(const QWidget* widget, const std::string& path, char 
         widget = MainWindow();
     if (!widget)
         return path;
-    std::string shown = path;
-    if (separator == kKeySeparator)
-        std::transform(shown.begin(), shown.end(), shown.begin(),
-                       [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
-    shown = NormalisePath(shown, separator);
+    // Key paths ignore case and show it lower; file paths here keep theirs.
+    const std::string shown = NormalisePath(separator == kKeySeparator ? registry::LowerAscii(path) : path, separator);
     const QFontMetrics metrics(widget->font());
     const int room = widget->contentsRect().width();
     const auto fits = [&](const std::string& text) { return metrics.horizontalAdvance(ForDisplay(text)) <= room; };
