@@ -131,7 +131,7 @@ QRect CWindowPlacement::GetNormalRect() const
     const long long width = (long long)placement.right - placement.left;
     const long long height = (long long)placement.bottom - placement.top;
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
-        return QRect(placement.left, placement.top, 0, 0);
+        return QRect(); // empty: meets no screen
     return QRect(placement.left, placement.top, int(width), int(height));
 }
 
