@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -237,6 +238,25 @@ TEST(ConsoleWindow, ARecentShowWhosePathIsNoWindows1252TextOpensAgain)
     EXPECT_EQ(console.mem().ShowFileName, show);
     EXPECT_EQ(console.mem().CueCount, 5);
     EXPECT_TRUE(window.windowTitle().endsWith("File: " + QString::fromUtf8(show.c_str())));
+}
+
+// The fader screen's activation runs once the window listens to the model:
+// the GO that "Auto start in crossfade" presses shows on the button.
+TEST(ConsoleWindow, AutoStartedGoShowsOnTheButton)
+{
+    WindowRig w;
+    QApplication& app = w.app;
+    test::ConsoleRig& rig = w.rig;
+    MainWindow& window = w.window;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    window.resize(1280, 800);
+    rig.console.mem().AutoStartCrossfade = 1;
+    window.openFaderScreen(show);
+    window.show();
+    app.processEvents();
+    ASSERT_EQ(rig.console.mem().AutoStartCrossfade, 1);
+    EXPECT_GE(rig.console.mem().CrossfadeState, 0);
+    EXPECT_EQ(window.faderScreen()->goButton()->text().toStdString(), "&Fading");
 }
 
 TEST(BrandFile, EditionsAndOddFiles)
