@@ -286,6 +286,33 @@ TEST(CommandWiring, GroupsAnswerAgainAfterAClear)
     EXPECT_EQ(c.mem().GroupLayer[9], 0);
 }
 
+// The level backup keeps each group's fader percent; the next start puts
+// the faders back where they were (50 % at fader 128, shown "50").
+TEST(CommandWiring, GroupsComeBackWhereTheyWereAfterARestart)
+{
+    test::TempFolder dir;
+    const std::string show = ConsoleRig::CopyDemoShow(dir, "demo.asc");
+    {
+        ConsoleRig rig(dir.path());
+        rig.console.FaderScreenLoad(show);
+        rig.console.FaderScreenActivate();
+        rig.console.interpreter().RunCommand("Group5 50", CommandOrigin::LocalUi);
+        rig.console.interpreter().RunCommand("Group1 100", CommandOrigin::LocalUi);
+        rig.console.FaderQueryUnload();
+        rig.console.FaderUnload();
+        rig.console.MainUnload();
+    }
+    ConsoleRig rig(dir.path());
+    rig.console.FaderScreenLoad("");
+    rig.console.FaderScreenActivate();
+    EXPECT_EQ(rig.console.inputDesk().GroupFader(5)->value(), 128);
+    EXPECT_EQ(rig.console.inputDesk().GroupFader(1)->value(), 0);
+    EXPECT_EQ(rig.console.inbox().ConsoleStatus().substr(40, 10), "FL      50");
+    EXPECT_EQ(rig.console.mem().GroupLayer[2], 255);
+    rig.console.interpreter().RunCommand("Group1 TOG", CommandOrigin::LocalUi);
+    EXPECT_EQ(rig.console.mem().GroupLayer[2], 0) << "the toggle knows the group was at full";
+}
+
 // DMX-input remote control moves the group faders the console itself uses.
 TEST(CommandWiring, InputRemoteControlReachesTheGroups)
 {
