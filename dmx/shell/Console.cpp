@@ -344,7 +344,6 @@ void Console::FaderScreenLoad(const std::string& commandLine)
             return;
         status_.setText(1, messageLayerFault_);
         std::fprintf(stderr, "stagora: %s\n", messageLayerFault_.c_str());
-        messageLayerFault_.clear();
     });
 }
 

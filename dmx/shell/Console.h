@@ -127,7 +127,7 @@ private:
     StatusTexts status_;
     std::unique_ptr<Parts> parts_;
     bool activatedOnce_ = false;
-    std::string messageLayerFault_; // said once at start-up
+    std::string messageLayerFault_; // said at start-up
     bool pulsing_ = false;
 };
 

@@ -257,6 +257,27 @@ TEST(CommandWiring, WaitsFromTimersHoldNoOtherTimer)
         EXPECT_GE(chaserSteps(k.start, k.after), alone - 1) << k.name;
 }
 
+// A timed group fade runs on the console's timer and holds what follows
+// the command until it is done: FADF 1 s, FADM 5 s, FAD with seconds.
+TEST(CommandWiring, ATimedGroupFadeHoldsTheNextLine)
+{
+    struct Case {
+        const char* line;
+        double seconds;
+    } cases[] = {{"Group1 FADF", 1}, {"Group1 FADM", 5}, {"Group1 FAD2", 2}};
+    for (const Case& k : cases) {
+        StartedConsole c;
+        c.run("MACRO " + c.macro("fade.ovl", std::string(k.line) + "\r\nCNL 7 100\r\n"));
+        c.runFor(k.seconds / 2);
+        EXPECT_GT(c.mem().GroupLayer[1], 110) << k.line << ": half way up";
+        EXPECT_LT(c.mem().GroupLayer[1], 150) << k.line;
+        EXPECT_EQ(c.mem().PresetA[7], 0) << k.line;
+        c.runFor(k.seconds / 2 + 0.05);
+        EXPECT_EQ(c.mem().GroupLayer[1], 255) << k.line;
+        EXPECT_EQ(c.mem().PresetA[7], 255) << k.line << ": the next line once the fade is done";
+    }
+}
+
 // The GO of a cue whose command waits starts its fade once the wait is over.
 TEST(CommandWiring, ACueCommandWaitDelaysItsFade)
 {

@@ -15,6 +15,8 @@
 #include "platform/ioport/SimBus.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -240,9 +242,10 @@ TEST(ConsoleWindow, ARecentShowWhosePathIsNoWindows1252TextOpensAgain)
     EXPECT_TRUE(window.windowTitle().endsWith("File: " + QString::fromUtf8(show.c_str())));
 }
 
-// The fader screen's activation runs once the window listens to the model:
-// the GO that "Auto start in crossfade" presses shows on the button.
-TEST(ConsoleWindow, AutoStartedGoShowsOnTheButton)
+// The fader screen's activation runs once the window listens to the model
+// (the GO that "Auto start in crossfade" presses shows on the button), and
+// again on every activation.
+TEST(ConsoleWindow, ActivationRunsAfterTheConnectionsAndEachTime)
 {
     WindowRig w;
     QApplication& app = w.app;
@@ -257,6 +260,15 @@ TEST(ConsoleWindow, AutoStartedGoShowsOnTheButton)
     ASSERT_EQ(rig.console.mem().AutoStartCrossfade, 1);
     EXPECT_GE(rig.console.mem().CrossfadeState, 0);
     EXPECT_EQ(window.faderScreen()->goButton()->text().toStdString(), "&Fading");
+
+    // Every activation shows the grand master again.
+    auto* sub = qobject_cast<QMdiSubWindow*>(window.faderScreen()->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    rig.console.mem().GrandMaster = 40;
+    sub->mdiArea()->setActiveSubWindow(nullptr);
+    sub->mdiArea()->setActiveSubWindow(sub);
+    app.processEvents();
+    EXPECT_EQ(rig.console.desk().Slider1.value(), 60);
 }
 
 TEST(BrandFile, EditionsAndOddFiles)
