@@ -11,7 +11,7 @@
 #include "dmx/shell/ui/MainWindow.h"
 #include "driver/DriverCore.h"
 #include "driver/stagora_driver.h"
-#include "ConsoleRig.h"
+#include "WindowRig.h"
 #include "platform/ioport/SimBus.h"
 
 #include <QApplication>
@@ -30,6 +30,8 @@
 using namespace stagora;
 
 namespace {
+
+using test::WindowRig;
 
 // Frames the simulated parallel adapter has strobed out so far.
 std::size_t StrobedBytes()
@@ -164,17 +166,6 @@ TEST_F(ConsoleTest, NoConfirmationSettingExitsWithoutAsking)
     EXPECT_TRUE(console.MainQueryUnload(0, 15000));
     EXPECT_TRUE(prompts.log.empty());
 }
-
-// A Qt application, a console and its main window.
-struct WindowRig {
-    int argc = 1;
-    char name[16] = "console_test";
-    char* argv[2] = {name, nullptr};
-    QApplication app{argc, argv};
-    test::TempFolder dir;
-    test::ConsoleRig rig{dir.path()};
-    MainWindow window{rig.console};
-};
 
 TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
 {

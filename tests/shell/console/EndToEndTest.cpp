@@ -8,7 +8,7 @@
 #include "dmx/shell/Console.h"
 #include "dmx/shell/ui/ExitSignals.h"
 #include "dmx/shell/ui/MainWindow.h"
-#include "ConsoleRig.h"
+#include "WindowRig.h"
 #include "platform/sharedmem/SharedMemory.h"
 #include "platform/winmsg/QtPump.h"
 
@@ -30,13 +30,6 @@ extern char** environ;
 using namespace stagora;
 
 namespace {
-
-struct App {
-    int argc = 1;
-    char name[16] = "console_test";
-    char* argv[2] = {name, nullptr};
-    QApplication app{argc, argv};
-};
 
 // Processes window events until done() or a few seconds of real time.
 bool ProcessUntil(const std::function<bool()>& done)
@@ -67,7 +60,7 @@ int SendFromAnotherProgram(long handle, const std::string& text)
 
 TEST(ExitSignals, EachSignalArrivesOnTheWindowThread)
 {
-    App a;
+    test::QtApp qt;
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         ExitSignals listener;
         ASSERT_TRUE(listener.listening());
@@ -86,14 +79,13 @@ TEST(ExitSignals, EachSignalArrivesOnTheWindowThread)
 
 TEST(EndToEnd, InboxCuesReachTheSharedMapAndSigtermTakesTheExitRoad)
 {
-    App a;
-    test::TempFolder dir;
-    test::ConsoleRig rig(dir.path());
-    winmsg::QtPump hubPump(rig.hub);
-    Console& console = rig.console;
-    MainWindow window(console);
+    test::WindowRig w;
+    test::ConsoleRig& rig = w.rig;
+    Console& console = w.rig.console;
+    MainWindow& window = w.window;
     window.resize(1280, 800);
-    window.openFaderScreen(test::ConsoleRig::CopyDemoShow(dir, "demo.asc"));
+    winmsg::QtPump hubPump(rig.hub);
+    window.openFaderScreen(test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc"));
     window.listenForExitSignals();
     window.show();
     QCoreApplication::processEvents();
@@ -140,7 +132,7 @@ TEST(EndToEnd, InboxCuesReachTheSharedMapAndSigtermTakesTheExitRoad)
     EXPECT_TRUE(ProcessUntil([&] { return rig.ended == 1; }));
     EXPECT_TRUE(rig.prompts.log.empty()) << "no quit question";
     for (const char* f : {"STAGORA.CFG", "mem0.bak", "stagora.asc"})
-        EXPECT_TRUE(FileExists(dir.path() + "/app/" + f)) << f;
+        EXPECT_TRUE(FileExists(w.dir.path() + "/app/" + f)) << f;
 }
 
 } // namespace
