@@ -115,13 +115,10 @@ void FaderDesk::livellogr()
             label.setCaption(t == "0" ? std::string() : t);
             continue;
         }
+        // Level 1 reads "0" on black; each property is written once, and
+        // only when it changes.
         const std::string text = LevelText(p);
-        if (!text.empty() && text != "0") {
-            label.setColor(kYellow);
-        } else {
-            label.setCaption("");
-            label.setColor(kBlack);
-        }
+        label.setColor(!text.empty() && text != "0" ? kYellow : kBlack);
         label.setCaption(text);
     }
 }

@@ -1,5 +1,7 @@
 #include "dmx/desk/FaderLayout.h"
 
+#include "dmx/engine/TextUtil.h"
+
 namespace stagora {
 
 namespace {
@@ -20,10 +22,10 @@ constexpr TwipRect kCommand9{6255, 180, 375, 315};
 constexpr TwipRect kCommand4{6660, 180, 690, 315};
 constexpr TwipRect kCommand6{7395, 180, 540, 315};
 constexpr TwipRect kFrame6{45, 2220, 7725, 420};
-constexpr long kLevelTopA = 555, kLevelTopB = 510;
-constexpr long kGroupButtonTop = 150, kGroupButtonHeight = 225;
-constexpr long kCheck2Width = 1920;
-constexpr long kToolbarCommand1Left = 7530, kToolbarCommand1Width = 225;
+constexpr double kLevelTopA = 555, kLevelTopB = 510;
+constexpr double kGroupButtonTop = 150, kGroupButtonHeight = 225;
+constexpr double kCheck2Width = 1920;
+constexpr double kToolbarCommand1Left = 7530, kToolbarCommand1Width = 225;
 } // namespace
 
 FaderPanelLayout LayoutFaderPanel(const FaderLayoutInput& in)
@@ -46,14 +48,16 @@ FaderPanelLayout LayoutFaderPanel(const FaderLayoutInput& in)
     L.Command6 = kCommand6;
     L.Frame6 = kFrame6;
 
-    const long W = in.faderScreenWidth, H = in.faderScreenHeight, MW = in.mainWindowWidth, SW = in.screenWidth;
+    // Sizes and divisions as fractions of twips, not whole numbers.
+    const double W = double(in.faderScreenWidth), H = double(in.faderScreenHeight);
+    const double MW = double(in.mainWindowWidth), SW = double(in.screenWidth);
 
     // 1. A second monitor lies to the right of the first.
     L.moveMainWindowToScreenWidth = in.startOnSecondMonitor == 1;
     // 3. Toolbar fixture list.
     L.toolbarComboWidth = MW - kToolbarCommand1Left - kToolbarCommand1Width - 150;
     // 5. Eight tabs fill a row.
-    L.tabWidth = long((double(MW - kFrame3.width - 300) / 8.0) + 0.5);
+    L.tabWidth = double(RoundHalfEven((MW - kFrame3.width - 300) / 8.0));
     // 6. Full width and fonts.
     L.fullWidth = MW > SW - 100;
     L.StartMaximized = L.fullWidth ? 1 : 0;
@@ -73,7 +77,7 @@ FaderPanelLayout LayoutFaderPanel(const FaderLayoutInput& in)
     L.Frame4.height = (H - FaderPanelLayout::statusBarHeight - 460) / 2;
     L.Frame1.top = L.Frame4.height + 400;
     L.Frame1.height = H - FaderPanelLayout::statusBarHeight - L.Frame4.height - L.PAGINA.height - 50;
-    const long F4W = L.Frame4.width, F4H = L.Frame4.height;
+    const double F4W = L.Frame4.width, F4H = L.Frame4.height;
     // 11. Bank buttons, right to left.
     L.Command5.left = F4W - L.Command5.width - 200;
     L.Command3.left = L.Command5.left - L.Command3.width - 50;
@@ -83,7 +87,7 @@ FaderPanelLayout LayoutFaderPanel(const FaderLayoutInput& in)
     L.Command9.left = L.Command4.left - L.Command9.width - 30;
     L.Combo2.width = L.Command9.left - 100;
     // 12. Fader columns: the bank's width in 33 parts.
-    const long gap = F4W / 500;
+    const double gap = F4W / 500;
     for (int i = 1; i <= 32; ++i) {
         FaderColumn& A = L.columns[i];
         FaderColumn& B = L.columns[i + 32];
@@ -109,8 +113,8 @@ FaderPanelLayout LayoutFaderPanel(const FaderLayoutInput& in)
         L.Gruppo1[i].top = kGroupButtonTop;
         L.Gruppo1[i].height = kGroupButtonHeight;
         A.fader.height = B.fader.height = F4H / 2;
-        A.number = {A.fader.left, A.fader.bottom(), A.fader.width, in.numberLabelHeight};
-        B.number = {B.fader.left, B.fader.bottom(), B.fader.width, in.numberLabelHeight};
+        A.number = {A.fader.left, A.fader.bottom(), A.fader.width, double(in.numberLabelHeight)};
+        B.number = {B.fader.left, B.fader.bottom(), B.fader.width, double(in.numberLabelHeight)};
         A.level.left = A.fader.left;
         A.level.width = A.fader.width;
         B.level.left = B.fader.left;

@@ -1,16 +1,17 @@
 #pragma once
 // Places and sizes of the fader screen's frames, buttons, cue lists and 64
 // fader columns, recomputed from the window sizes on every resize. All
-// measures are twips; the window converts them at the screen's real DPI.
+// measures are twips, kept with their fractions (a bank of 8040 twips gives
+// faders of 227.56); the window converts them at the screen's real DPI.
 
 #include <array>
 
 namespace stagora {
 
 struct TwipRect {
-    long left = 0, top = 0, width = 0, height = 0;
-    long right() const { return left + width; }
-    long bottom() const { return top + height; }
+    double left = 0, top = 0, width = 0, height = 0;
+    double right() const { return left + width; }
+    double bottom() const { return top + height; }
 };
 
 struct FaderLayoutInput {
@@ -31,14 +32,14 @@ struct FaderColumn {
 struct FaderPanelLayout {
     // Fader screen children.
     TwipRect Frame3, Frame2, Frame5, Frame7, Command2, PAGINA, Frame4, Frame1;
-    long tabWidth = 0;
+    double tabWidth = 0;
     // Inside Frame4 (Preset A) and Frame1 (Preset B).
     TwipRect Combo1, Command3, Command5, Combo2, Command9, Command4, Command6, Check2;
     std::array<FaderColumn, 65> columns{}; // 1..64; 1..32 Preset A, 33..64 Preset B
     TwipRect Frame6;                        // groups strip in Frame1
     std::array<TwipRect, 33> Gruppo1{};     // 1..32
     // Main window.
-    long toolbarComboWidth = 0;
+    double toolbarComboWidth = 0;
     bool moveMainWindowToScreenWidth = false;
     // Fonts.
     bool fullWidth = false;

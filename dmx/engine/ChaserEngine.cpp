@@ -153,9 +153,8 @@ double ChaserEngine::fadeTime(int n, int p, int q)
 
 ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
 {
-    double e = now - mem_.ChaserLastStepTime[n];
-    if (e < -1)
-        e += 86400;
+    // The monotonic clock has no midnight to wrap at.
+    const double e = now - mem_.ChaserLastStepTime[n];
     const int p = mem_.ChaserCurrentCue[n];
     const double interval = intervalValue(n, false);
     if (interval > 0) {

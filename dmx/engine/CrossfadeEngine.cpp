@@ -135,10 +135,20 @@ void CrossfadeEngine::StartCrossfade()
             }
             ShowNumberWithCues(mem_, output_, views_, PlainForm(double(mem_.CrossfadeCounter)));
         }
-        runner_.RunCommand(mem_.CueStrings(1, cue), CommandOrigin::Cue);
-        if (mem_.SyncType == 10)
-            views_.SendGoControlChange();
+        // The fade waits for what the cue's command leaves going (a wait, a
+        // timed group fade) without holding the console's timers.
+        runner_.RunCommandThen(mem_.CueStrings(1, cue), CommandOrigin::Cue, [this, cue] {
+            if (mem_.SyncType == 10)
+                views_.SendGoControlChange();
+            continueCrossfade(cue);
+        });
+        return;
     }
+    continueCrossfade(cue);
+}
+
+void CrossfadeEngine::continueCrossfade(int cue)
+{
     mem_.FollowOnCancelled = 0;
     mem_.CrossfadeStartTime = clock_.monotonicSeconds();
 

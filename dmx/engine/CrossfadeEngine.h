@@ -69,6 +69,8 @@ public:
     long CrossfadeUnitCount = 0;
 
 private:
+    // GO from the cue's command on: the fade of cue.
+    void continueCrossfade(int cue);
     void setCaption(GoCaption caption);
     void showProgress(double elapsed);
     void followLink();

@@ -4,6 +4,7 @@
 #include "dmx/engine/CrossfadeViews.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/EngineCommandsText.h"
+#include "dmx/engine/FileUtil.h"
 #include "dmx/engine/Output.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
@@ -35,11 +36,11 @@ void ShowNumberWithCues(ShowMemory& mem, Output& output, ConsoleViews& views, co
     }
 }
 
-EngineCommands::EngineCommands(ShowMemory& mem, Clock& clock, Output& output, EventPump& pump,
-                               CommandRunner& runner, ConsoleViews& views, CueStore& cues,
-                               CrossfadeEngine& crossfade, FirstInstanceLink* firstInstance)
-    : mem_(mem), clock_(clock), output_(output), pump_(pump), runner_(runner), views_(views), cues_(cues),
-      crossfade_(crossfade), firstInstance_(firstInstance)
+EngineCommands::EngineCommands(ShowMemory& mem, Clock& clock, Output& output, CommandRunner& runner,
+                               ConsoleViews& views, CueStore& cues, CrossfadeEngine& crossfade,
+                               FirstInstanceLink* firstInstance)
+    : mem_(mem), clock_(clock), output_(output), runner_(runner), views_(views), cues_(cues), crossfade_(crossfade),
+      firstInstance_(firstInstance)
 {
 }
 
@@ -138,11 +139,11 @@ void EngineCommands::ClearAllLayers()
 
 void EngineCommands::DelayFromCommand()
 {
+    // The seconds follow a five-letter word ("DELAY 5"); "DEL 15" waits 5 s.
     const double seconds = LeadingNumber(MidText(mem_.CommandLine, 6));
-    if (mem_.MacroRunning != 0)
-        WaitSeconds(clock_, seconds);
-    else
-        WaitSecondsWithEvents(clock_, pump_, seconds);
+    const double until = clock_.monotonicSeconds() + seconds;
+    Clock& clock = clock_;
+    runner_.HoldUntil([&clock, until] { return clock.monotonicSeconds() >= until; });
 }
 
 void EngineCommands::ActivatePresetFromCommand()
@@ -160,7 +161,7 @@ void EngineCommands::FreezeFromCommand()
 
 void EngineCommands::RunClosingMacro()
 {
-    runner_.RunCommand("MACRO " + mem_.AppFolder + "OVLClose.ovl", CommandOrigin::LocalUi);
+    runner_.RunCommand("MACRO " + FindInFolder(mem_.AppFolder, "OVLClose.ovl"), CommandOrigin::LocalUi);
 }
 
 } // namespace stagora

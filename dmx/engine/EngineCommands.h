@@ -25,9 +25,8 @@ void ShowNumberWithCues(ShowMemory& mem, Output& output, ConsoleViews& views, co
 
 class EngineCommands {
 public:
-    EngineCommands(ShowMemory& mem, Clock& clock, Output& output, EventPump& pump, CommandRunner& runner,
-                   ConsoleViews& views, CueStore& cues, CrossfadeEngine& crossfade,
-                   FirstInstanceLink* firstInstance = nullptr);
+    EngineCommands(ShowMemory& mem, Clock& clock, Output& output, CommandRunner& runner, ConsoleViews& views,
+                   CueStore& cues, CrossfadeEngine& crossfade, FirstInstanceLink* firstInstance = nullptr);
     EngineCommands(const EngineCommands&) = delete;
     EngineCommands& operator=(const EngineCommands&) = delete;
 
@@ -36,7 +35,8 @@ public:
     void GoToCueFromCommand();       // "CUE"
     void ToggleBlackout();           // "BOU" and the Black Out button
     void ClearAllLayers();           // "CLR", the Clear menu, File/New
-    void DelayFromCommand();         // "DEL"
+    // "DEL": what comes after the command waits; the console goes on meanwhile.
+    void DelayFromCommand();
     void ActivatePresetFromCommand(); // "PRE"
     void FreezeFromCommand();        // "FRZ"
 
@@ -52,7 +52,7 @@ public:
 
     // Goes to the cue numbered exactly n: next cue, then GO.
     void GoToCue(double n);
-    // "MACRO " + the program folder + "OVLClose.ovl", at exit.
+    // "MACRO " + the program folder + "OVLClose.ovl" (found in any case), at exit.
     void RunClosingMacro();
 
 private:
@@ -61,7 +61,6 @@ private:
     ShowMemory& mem_;
     Clock& clock_;
     Output& output_;
-    EventPump& pump_;
     CommandRunner& runner_;
     ConsoleViews& views_;
     CueStore& cues_;

@@ -3,6 +3,7 @@
 // program implements them with Qt and the operating system; tests implement
 // them with fakes (tests/support) so the whole console runs without windows.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,10 +83,26 @@ namespace stagora {
 enum class CommandOrigin { LocalUi, Cue, Macro, LocalProcess, Remote };
 
 // Runs one line of the cue command language (the interpreter of the shell).
+//
+// A command may leave work going past its return (a DEL wait, a timed group
+// fade). Nothing waits for it in a nested event loop, which would hold every
+// other timer of the console: the caller hands over what comes after the
+// command, and that runs once the work is over, from the console's timers.
 class CommandRunner {
 public:
     virtual ~CommandRunner() = default;
     virtual void RunCommand(const std::string& line, CommandOrigin origin) = 0;
+    // Runs the line, then rest: at once when the line left no work going,
+    // else once it is over.
+    virtual void RunCommandThen(const std::string& line, CommandOrigin origin, std::function<void()> rest)
+    {
+        RunCommand(line, origin);
+        if (rest)
+            rest();
+    }
+    // Called by the command that is running: what comes after it waits
+    // until done() holds.
+    virtual void HoldUntil(std::function<bool()> done) { (void)done; }
 };
 
 } // namespace stagora

@@ -22,6 +22,16 @@ void guarded(F&& step)
     }
 }
 
+// A hold that fails to answer counts as over.
+bool Over(const std::function<bool()>& done)
+{
+    try {
+        return done();
+    } catch (...) {
+        return true;
+    }
+}
+
 } // namespace
 
 CommandInterpreter::CommandInterpreter(ShowMemory& mem, StatusPanels& status, mci::Mci& mci)
@@ -47,7 +57,20 @@ bool CommandInterpreter::hasHandler(const std::string& head) const
     return it != handlers_.end() && it->second;
 }
 
-void CommandInterpreter::RunCommand(const std::string& line, CommandOrigin origin)
+void CommandInterpreter::RunCommand(const std::string& line, CommandOrigin origin) { run(line, origin, nullptr); }
+
+void CommandInterpreter::RunCommandThen(const std::string& line, CommandOrigin origin, std::function<void()> rest)
+{
+    run(line, origin, std::move(rest));
+}
+
+void CommandInterpreter::HoldUntil(std::function<bool()> done)
+{
+    if (!frames_.empty() && done)
+        frames_.back().push_back(std::move(done));
+}
+
+void CommandInterpreter::run(const std::string& line, CommandOrigin origin, std::function<void()> rest)
 {
     // The outer command's line comes back when a nested one ends, for the
     // handlers that still read the shared line; a top-level line stays.
@@ -56,10 +79,52 @@ void CommandInterpreter::RunCommand(const std::string& line, CommandOrigin origi
     if (nested)
         outer = mem_.CommandLine;
     ++depth_;
+    frames_.emplace_back();
     guarded([&] { dispatch(line, origin); });
+    Holds holds = std::move(frames_.back());
+    frames_.pop_back();
     --depth_;
     if (nested)
         mem_.CommandLine = std::move(outer);
+
+    std::erase_if(holds, Over);
+    if (holds.empty()) {
+        if (rest)
+            guarded(rest);
+        return;
+    }
+    if (!rest) {
+        // Nothing of this caller follows; a command around it waits instead.
+        if (!frames_.empty())
+            for (auto& h : holds)
+                frames_.back().push_back(std::move(h));
+        return;
+    }
+    auto done = std::make_shared<bool>(false);
+    waiting_.push_back({std::move(holds), std::move(rest), done});
+    if (!frames_.empty())
+        frames_.back().push_back([done] { return *done; });
+}
+
+void CommandInterpreter::Tick()
+{
+    if (ticking_)
+        return;
+    ticking_ = true;
+    for (std::size_t i = 0; i < waiting_.size();) {
+        Holds& holds = waiting_[i].holds;
+        std::erase_if(holds, Over);
+        if (!holds.empty()) {
+            ++i;
+            continue;
+        }
+        // A rest may start new waits: take it out before it runs.
+        Pending ready = std::move(waiting_[i]);
+        waiting_.erase(waiting_.begin() + long(i));
+        guarded(ready.rest);
+        *ready.done = true;
+    }
+    ticking_ = false;
 }
 
 void CommandInterpreter::dispatch(const std::string& text, CommandOrigin origin)
@@ -85,11 +150,16 @@ void CommandInterpreter::dispatch(const std::string& text, CommandOrigin origin)
     }
     const auto it = handlers_.find(row);
     if (it == handlers_.end() || !it->second) {
-        status_.setText(1, "Command " + CommandHeadTable()[std::size_t(row)].key + " is not available yet");
+        notAvailable(row);
         return;
     }
     const CommandHandler handler = it->second; // a handler may re-register heads while it runs
     handler(line, origin);
+}
+
+void CommandInterpreter::notAvailable(int row)
+{
+    status_.setText(1, "Command " + CommandHeadTable()[std::size_t(row)].key + " is not available yet");
 }
 
 void CommandInterpreter::backOneCue()
@@ -122,6 +192,11 @@ void CommandInterpreter::closeMediaDevices()
 
 void CommandInterpreter::recalculateDay()
 {
+    if (!services.ComputeSunTimes && !services.RearmClockTriggers && !services.OpenTodaysDayFile) {
+        // The sun window, the clock triggers and the day files are not built yet.
+        notAvailable(FindCommandRow("CAL"));
+        return;
+    }
     guarded([&] {
         if (services.ComputeSunTimes)
             services.ComputeSunTimes();

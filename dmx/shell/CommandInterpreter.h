@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace stagora {
 
@@ -57,8 +59,17 @@ public:
     bool registerHead(const std::string& head, CommandHandler handler);
     bool hasHandler(const std::string& head) const;
 
-    // Runs one line (the cue command dispatch). Never throws.
+    // Runs one line (the cue command dispatch). Never throws. Work the line
+    // leaves going holds the command that runs it, if any.
     void RunCommand(const std::string& line, CommandOrigin origin) override;
+    // The same; rest runs once the work the line left going is over (at
+    // once when there is none, else from Tick()).
+    void RunCommandThen(const std::string& line, CommandOrigin origin, std::function<void()> rest) override;
+    void HoldUntil(std::function<bool()> done) override;
+    // The console's timer: runs what waited for work that is now over.
+    void Tick();
+    // Something still waits for a command's work.
+    bool Waiting() const { return !waiting_.empty(); }
     // The same for a line of the console's own (menus, keys, cue lists).
     void RunCueCommand(const std::string& line) { RunCommand(line, CommandOrigin::LocalUi); }
 
@@ -75,7 +86,16 @@ public:
     int depth() const { return depth_; }
 
 private:
+    using Holds = std::vector<std::function<bool()>>;
+    struct Pending {
+        Holds holds;
+        std::function<void()> rest;
+        std::shared_ptr<bool> done; // set once rest has run
+    };
+
+    void run(const std::string& line, CommandOrigin origin, std::function<void()> rest);
     void dispatch(const std::string& line, CommandOrigin origin);
+    void notAvailable(int row);
     void backOneCue();
     void closeMediaDevices();
     void recalculateDay();
@@ -88,6 +108,9 @@ private:
     std::map<int, CommandHandler> handlers_; // by table row
     CommandAllowList remoteAllowList_ = CommandAllowList::Default();
     int depth_ = 0;
+    std::vector<Holds> frames_; // the holds of each command running, innermost last
+    std::vector<Pending> waiting_;
+    bool ticking_ = false;
 };
 
 } // namespace stagora

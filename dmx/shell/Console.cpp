@@ -64,9 +64,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), mapAccess(map),
           step(mem, send, chasers, &mapAccess),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
-          engine(mem, p.clock, send, p.pump, interp, views, cues, crossfade, this),
-          groupFaders(mem, send, p.clock, p.pump), groups(mem, groupFaders), memoryRun(mem, p.clock, send, interp),
-          macros(mem, interp, p.clock), inbox(mem, interp), inboxCheck(p.hub),
+          engine(mem, p.clock, send, interp, views, cues, crossfade, this),
+          groupFaders(mem, send, p.clock, interp), groups(mem, groupFaders), memoryRun(mem, p.clock, send, interp),
+          macros(mem, interp), inbox(mem, interp), inboxCheck(p.hub),
           session(mem, services, c.windowsFolder_, &inboxCheck), opener(mem, services),
           modes(mem, send, c.status_, *this, *this), dmxInput(driver, usb), carrier(map, send),
           slave(mem, dmxInput, c.status_, *this, *this), merge(mem, carrier, carrier, *this),
@@ -83,7 +83,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     // ---- InputDesk: the fader desk's controls that DMX input moves ----
     SliderControl* Crossfader() override { return &desk.Slider4; }
     SliderControl* MasterFader() override { return &desk.Slider1; }
-    SliderControl* GroupFader(int) override { return nullptr; }
+    SliderControl* GroupFader(int g) override { return groupFaders.Fader(g); }
     SliderControl* PresetAFader(int i) override
     {
         return i >= 1 && i <= 32 ? &desk.VScroll1[std::size_t(i)] : nullptr;
@@ -174,6 +174,10 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     parts_ = std::make_unique<Parts>(*this, ports);
     Parts& p = *parts_;
     p.endpoint = std::make_unique<CommandInboxEndpoint>(ports.hub, p.inbox);
+    if (p.endpoint->handle() == 0)
+        messageLayerFault_ = "The message layer did not start (" +
+                             (ports.hub.error().empty() ? std::string("no runtime folder") : ports.hub.error()) +
+                             "): other programs cannot reach the console";
     p.session.SetInboxHandles(p.endpoint->handle(), 0);
     p.session.EndProcess = [this] {
         if (EndProcess)
@@ -191,6 +195,9 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
             onCaptionChanged();
     };
     p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };
+    p.views.onRefreshGroupPanel = [this] { parts_->groupFaders.RefreshGroupPanel(); };
+    // The status reply shows each group's level as its fader does.
+    p.inbox.groupCaption = [this](int g) { return parts_->groupFaders.LevelCaption(g); };
     p.interp.services.LoadCurrentCueToPresetA = [this] { parts_->cues.LoadCurrentCueToPresetA(); };
     p.interp.services.SelectPresetAEntry = [this](int e) { parts_->cues.SelectPresetAEntry(e); };
     p.interp.services.SelectNextCueEntry = [this](int e) { parts_->cues.SelectNextCueEntry(e); };
@@ -209,14 +216,11 @@ void Console::registerHeads()
     in.registerHead("CNL", [&p](const std::string& l, CommandOrigin) { p.engine.RunCNL(l); });
     in.registerHead("BOU", [&p](const std::string& l, CommandOrigin) { p.engine.RunBOU(l); });
     in.registerHead("CLR", [&p](const std::string& l, CommandOrigin) { p.engine.RunCLR(l); });
-    in.registerHead("PRE", [&p](const std::string& l, CommandOrigin) { p.engine.RunPRE(l); });
     in.registerHead("FRZ", [&p](const std::string& l, CommandOrigin) { p.engine.RunFRZ(l); });
-    in.registerHead("DEL", [&p](const std::string& l, CommandOrigin o) {
-        if (o == CommandOrigin::Macro)
-            p.macros.DelayNextLine(LeadingNumber(l.size() > 4 ? std::string_view(l).substr(4) : std::string_view()));
-        else
-            p.engine.RunDEL(l);
-    });
+    in.registerHead("DEL", [&p](const std::string& l, CommandOrigin) { p.engine.RunDEL(l); });
+    in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.StartCrossfade(); });
+    // PRE recalls a preset of the moving-light window, which is not built
+    // yet: the interpreter says so.
     in.registerHead("CHA", [&p](const std::string& l, CommandOrigin) { p.chasers.RunCHA(l); });
     in.registerHead("MEM", [&p](const std::string& l, CommandOrigin) { p.memoryRun.RunMEM(l); });
     in.registerHead("DUP", [&p](const std::string& l, CommandOrigin) {
@@ -240,6 +244,7 @@ CommandInbox& Console::inbox() { return parts_->inbox; }
 MacroFiles& Console::macros() { return parts_->macros; }
 Session& Console::session() { return parts_->session; }
 ConsoleViewsBridge& Console::views() { return parts_->views; }
+InputDesk& Console::inputDesk() { return *parts_; }
 long Console::inboxHandle() const { return parts_->endpoint ? parts_->endpoint->handle() : 0; }
 
 void Console::step(const char* name, const std::function<void()>& work)
@@ -333,6 +338,13 @@ void Console::FaderScreenLoad(const std::string& commandLine)
         p.desk.livellogrB();
     });
     step("manda", [&] { p.desk.manda(); });
+    step("ReportMessageLayer", [&] {
+        // Companion programs find no inbox: the operator hears it once.
+        if (messageLayerFault_.empty())
+            return;
+        status_.setText(1, messageLayerFault_);
+        std::fprintf(stderr, "stagora: %s\n", messageLayerFault_.c_str());
+    });
 }
 
 void Console::FaderScreenActivate()
@@ -355,6 +367,15 @@ void Console::FaderScreenActivate()
 
 void Console::Pulse()
 {
+    // A duty that waits with the window's events (the exit macro) may see
+    // the program's timer call in again: the outer pulse carries on alone.
+    if (pulsing_)
+        return;
+    pulsing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{pulsing_};
     Parts& p = *parts_;
     const double now = ports_.clock.monotonicSeconds();
     // The internal crossfade engine runs its due steps.
@@ -374,6 +395,9 @@ void Console::Pulse()
         p.merge.MergeExternalInput();
     if (p.inbox.TimerEnabled())
         p.inbox.TimerTick();
+    p.groupFaders.Tick();
+    // What waited for a command's wait or fade goes on.
+    p.interp.Tick();
     if (p.macros.Running() && p.macroTimer.due(now, 0.010))
         p.macros.Tick();
 }
@@ -421,10 +445,14 @@ void Console::FaderQueryUnload()
     step("DestroySharedMemory", [&] { p.map.DestroySharedMemory(); });
     step("RunClosingMacro", [&] {
         p.engine.RunClosingMacro();
-        // The exit macro runs to its end before the console goes on.
-        for (int guard = 0; p.macros.Running() && guard < 100000; ++guard) {
-            ports_.clock.sleepFor(0.001);
-            p.macros.Tick();
+        // The exit macro runs to its end, or for kClosingMacroSeconds at
+        // most, with the window's events, the engine's timers and any fade
+        // it starts going on.
+        const double until = ports_.clock.monotonicSeconds() + kClosingMacroSeconds;
+        while (p.macros.Running() && ports_.clock.monotonicSeconds() < until) {
+            ports_.pump.processEvents();
+            Pulse();
+            ports_.clock.sleepFor(0.002);
         }
     });
     step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(0); });

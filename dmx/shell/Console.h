@@ -31,6 +31,7 @@ class CrossfadeEngine;
 class CueStore;
 class EngineCommands;
 class FaderDesk;
+class InputDesk;
 class MacroFiles;
 class Output;
 class OutputModes;
@@ -73,6 +74,8 @@ public:
     void OpenShowFile(const std::string& path);
 
     // ---- Exit road ----
+    // The longest the exit macro may run before the exit goes on.
+    static constexpr double kClosingMacroSeconds = 10;
     // Main window query: false when the operator answers No.
     bool MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips);
     void FaderQueryUnload();
@@ -100,6 +103,8 @@ public:
     MacroFiles& macros();
     Session& session();
     ConsoleViewsBridge& views();
+    // The desk's controls as DMX-input remote control moves them.
+    InputDesk& inputDesk();
     long inboxHandle() const;
 
     BrandNames brand;
@@ -122,6 +127,8 @@ private:
     StatusTexts status_;
     std::unique_ptr<Parts> parts_;
     bool activatedOnce_ = false;
+    std::string messageLayerFault_; // said at start-up
+    bool pulsing_ = false;
 };
 
 } // namespace stagora

@@ -15,25 +15,36 @@ void ConsoleViewsBridge::livellogr() { desk_.livellogr(); }
 void ConsoleViewsBridge::livellogrB() { desk_.livellogrB(); }
 void ConsoleViewsBridge::ShowMaster() { desk_.mastervalue(); }
 
-void GroupFaders::SetFaderValue(int g, int value)
+GroupFaders::GroupFaders(ShowMemory& mem, Output& output, Clock& clock, CommandRunner& runner)
+    : mem_(mem), output_(output), clock_(clock), runner_(runner)
 {
-    if (!store(g, value))
-        return;
-    MergeGroups();
-    output_.SendOutput();
+    for (int g = 1; g <= 48; ++g) {
+        SliderControl& fader = faders_[std::size_t(g)];
+        fader = SliderControl(0, 255, 255);
+        fader.onChange = [this, g](int value) {
+            scale(g, value);
+            if (batch_)
+                return;
+            MergeGroups();
+            output_.SendOutput();
+        };
+    }
 }
 
-bool GroupFaders::store(int g, int value)
+void GroupFaders::SetFaderValue(int g, int value)
 {
-    if (g < 1 || g > 48 || value < 0 || value > 255 || values_[std::size_t(g)] == value)
-        return false;
-    values_[std::size_t(g)] = value;
-    const long percent = (255 - value) * 100 / 255;
+    if (SliderControl* fader = Fader(g))
+        fader->setValue(value);
+}
+
+void GroupFaders::scale(int g, int value)
+{
+    // The fader factor in single precision, each product rounded half to even.
+    const float f = float(255 - value) / 255.0f;
     const long n = mem_.ChannelCount;
-    mem_.GroupLevels(n + 1, -g) = Integer(percent);
-    for (long ch = 1; ch <= n; ++ch)
-        mem_.GroupLevels(ch, -g) = Integer(long(mem_.GroupLevels(ch, g)) * percent / 100);
-    return true;
+    mem_.GroupLevels(n + 1, g) = 100;
+    for (long ch = 1; ch <= n + 1; ++ch)
+        mem_.GroupLevels(ch, -g) = Integer(RoundHalfEven(double(float(mem_.GroupLevels(ch, g)) * f)));
 }
 
 void GroupFaders::MergeGroups()
@@ -52,25 +63,66 @@ void GroupFaders::BlackoutGroups()
 {
     // Every fader to zero, then one merge and one send.
     bool changed = false;
-    for (int g = 1; g <= 48; ++g)
-        changed = store(g, 255) || changed;
+    batch_ = true;
+    for (int g = 1; g <= 48; ++g) {
+        changed = changed || faders_[std::size_t(g)].value() != 255;
+        faders_[std::size_t(g)].setValue(255);
+    }
+    batch_ = false;
     if (!changed)
         return;
     MergeGroups();
     output_.SendOutput();
 }
 
+void GroupFaders::RefreshGroupPanel()
+{
+    for (int g = 1; g <= 48; ++g) {
+        const double percent = mem_.GroupLevels(mem_.ChannelCount + 1, -g);
+        SetFaderValue(g, int(std::clamp<long long>(RoundHalfEven(255 - percent * 2.55), 0, 255)));
+    }
+}
+
+std::string GroupFaders::LevelCaption(int g)
+{
+    const std::string text = LevelLabel(255 - FaderValue(g));
+    return text == "0" ? std::string() : text;
+}
+
 void GroupFaders::TimedFade(int g)
 {
     if (g < 1 || g > 48)
         return;
-    const int from = values_[std::size_t(g)];
-    const int to = from == 255 ? 0 : 255;
-    const int steps = std::max(1, fadeSeconds_ * 20);
-    for (int s = 1; s <= steps; ++s) {
-        if (fadeSeconds_ > 0)
-            WaitSecondsWithEvents(clock_, pump_, double(fadeSeconds_) / steps);
-        SetFaderValue(g, from + (to - from) * s / steps);
+    if (fadeSeconds_ == 0)
+        fadeSeconds_ = 1;
+    Fade& fade = fades_[std::size_t(g)];
+    const long id = nextFadeId_++;
+    fade = {id, FaderValue(g) == 255, fadeSeconds_ < 4 ? 10 : 1, double(fadeSeconds_), clock_.monotonicSeconds(), 0};
+    fadeStep(g);
+    runner_.HoldUntil([this, g, id] { return fades_[std::size_t(g)].id != id; });
+}
+
+// Step n puts the fader n x step units along, up from zero or down from
+// full; the next step is due once n x step / 255 of the fade time has
+// passed, and the fade ends past the last one.
+void GroupFaders::fadeStep(int g)
+{
+    Fade& fade = fades_[std::size_t(g)];
+    const int a = ++fade.n * fade.step;
+    SetFaderValue(g, fade.up ? std::max(255 - a, 0) : std::min(a, 255));
+}
+
+void GroupFaders::Tick()
+{
+    const double now = clock_.monotonicSeconds();
+    for (int g = 1; g <= 48; ++g) {
+        Fade& fade = fades_[std::size_t(g)];
+        while (fade.id != 0 && now - fade.start >= fade.n * fade.step * fade.seconds / 255) {
+            if (fade.n * fade.step > 254)
+                fade.id = 0;
+            else
+                fadeStep(g);
+        }
     }
 }
 

@@ -9,8 +9,11 @@
 #include "dmx/engine/PlaybackStep.h"
 #include "dmx/showfile/ShowFilePorts.h"
 
+#include "dmx/engine/Controls.h"
+
 #include <array>
 #include <functional>
+#include <string>
 
 namespace stagora {
 
@@ -36,7 +39,7 @@ public:
     void ShowChaserRunning(int n, bool running) override { call(onChaserRunning, n, running); }
     void ShowBlackout(bool blackedOut) override { call(onBlackout, blackedOut); }
     void ShowMaster() override;
-    void RefreshGroupPanel() override {}
+    void RefreshGroupPanel() override { call(onRefreshGroupPanel); }
     void WriteConfig() override { call(onWriteConfig); }
     void WarnAndRefreshCaption() override { call(onCaption); }
 
@@ -48,7 +51,8 @@ public:
 
     std::function<void(const std::string&, int)> onGoButton;
     std::function<void(int, int)> onGauges;
-    std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onStopCrossfade;
+    std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onStopCrossfade,
+        onRefreshGroupPanel;
     std::function<void(bool)> onMergeTimer, onBlackout;
     std::function<void(int, bool)> onChaserRunning;
 
@@ -62,35 +66,55 @@ private:
     FaderDesk& desk_;
 };
 
-// The group submasters as the GRO command drives them: a fader per group,
-// the group's recorded levels scaled by it, highest level wins into the
-// group layer.
+// The group submasters until the group panel is built: a fader per group
+// (0 full .. 255 zero) whose change scales the group's recorded levels and
+// merges every group, highest level wins, into the group layer and sends.
+// The GRO command, DMX-input remote control and the clear all move these
+// faders; a timed fade runs on the console's timer.
 class GroupFaders final : public GroupPanel {
 public:
-    GroupFaders(ShowMemory& mem, Output& output, Clock& clock, EventPump& pump)
-        : mem_(mem), output_(output), clock_(clock), pump_(pump)
-    {
-        values_.fill(255);
-    }
-    int FaderValue(int g) override { return g >= 1 && g <= 48 ? values_[std::size_t(g)] : 255; }
+    GroupFaders(ShowMemory& mem, Output& output, Clock& clock, CommandRunner& runner);
+    int FaderValue(int g) override { return g >= 1 && g <= 48 ? faders_[std::size_t(g)].value() : 255; }
     void SetFaderValue(int g, int value) override;
     void BlackoutGroups() override;
     bool RadioMode() override { return false; }
     void SetFadeTime(int seconds) override { fadeSeconds_ = seconds; }
+    // Starts the fade; the command that asked for it holds until it is done.
     void TimedFade(int g) override;
     // Merge of every group's scaled levels into the group layer.
     void MergeGroups();
 
+    // Fader g (1..48), nullptr outside.
+    SliderControl* Fader(int g) { return g >= 1 && g <= 48 ? &faders_[std::size_t(g)] : nullptr; }
+    // Every fader where the stored fader percent says.
+    void RefreshGroupPanel();
+    // The level text of group g's fader: "" at zero, "FL" at full.
+    std::string LevelCaption(int g);
+    // The console's timer: the steps of the timed fades.
+    void Tick();
+
 private:
-    // Sets group g's fader and scales its row; false when nothing changed.
-    bool store(int g, int value);
+    struct Fade {
+        long id = 0;      // 0: no fade
+        bool up = false;
+        int step = 10;    // fader units per step
+        double seconds = 1;
+        double start = 0; // monotonic
+        int n = 0;        // steps done
+    };
+    // Group g's fader moved: its scaled row and fader percent.
+    void scale(int g, int value);
+    void fadeStep(int g);
 
     ShowMemory& mem_;
     Output& output_;
     Clock& clock_;
-    EventPump& pump_;
-    std::array<int, 49> values_{};
+    CommandRunner& runner_;
+    std::array<SliderControl, 49> faders_;
+    std::array<Fade, 49> fades_{};
+    long nextFadeId_ = 1;
     int fadeSeconds_ = 0;
+    bool batch_ = false; // a blackout merges and sends once
 };
 
 // The engine step's view of the shared external map: never a message box

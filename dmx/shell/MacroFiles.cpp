@@ -24,8 +24,7 @@ bool IsMacroExtension(const std::string& path)
 
 } // namespace
 
-MacroFiles::MacroFiles(ShowMemory& mem, CommandInterpreter& interpreter, Clock& clock)
-    : mem_(mem), interpreter_(interpreter), clock_(clock)
+MacroFiles::MacroFiles(ShowMemory& mem, CommandInterpreter& interpreter) : mem_(mem), interpreter_(interpreter)
 {
     interpreter_.registerHead("MAC", [this](const std::string& line, CommandOrigin) { RunMacroFile(line); });
 }
@@ -65,12 +64,6 @@ void MacroFiles::Tick()
         drive(0);
 }
 
-void MacroFiles::DelayNextLine(double seconds)
-{
-    if (!runs_.empty() && seconds > 0)
-        runs_.back()->resumeAt = clock_.monotonicSeconds() + seconds;
-}
-
 // Runs lines of the innermost run. owner 0 drives whatever run is innermost;
 // otherwise only that run, so a nested call returns once its own run ends or
 // waits and the caller's run goes on.
@@ -86,6 +79,11 @@ void MacroFiles::drive(long owner)
         if ((owner != 0 && top.id != owner) || mustWait(top))
             break;
         const long id = top.id;
+        // A run ends once its last line's work is over.
+        if (top.started && top.file.peek() == std::char_traits<char>::eof()) {
+            finish(id);
+            continue;
+        }
         std::string line;
         readLine(top, line);
         top.started = true;
@@ -93,22 +91,22 @@ void MacroFiles::drive(long owner)
             finishAll();
             break;
         }
-        if (!line.empty())
-            interpreter_.RunCommand(line, CommandOrigin::Macro);
-        // The line may have ended every run (a stop request) or started an inner one.
-        if (Run* run = find(id); run && run->file.peek() == std::char_traits<char>::eof())
-            finish(id);
+        if (line.empty())
+            continue;
+        top.held = true;
+        interpreter_.RunCommandThen(line, CommandOrigin::Macro, [this, id] {
+            // The run may have ended meanwhile (a stop request).
+            if (Run* run = find(id))
+                run->held = false;
+        });
     }
     --driving_;
 }
 
-bool MacroFiles::mustWait(Run& run)
+bool MacroFiles::mustWait(const Run& run) const
 {
-    if (run.resumeAt > 0) {
-        if (clock_.monotonicSeconds() < run.resumeAt)
-            return true;
-        run.resumeAt = 0;
-    }
+    if (run.held)
+        return true;
     return run.started && busy && busy();
 }
 

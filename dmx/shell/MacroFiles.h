@@ -3,14 +3,15 @@
 // through the interpreter by the command "MACRO <path>" (.OVL or .TXT).
 //
 // A run goes as far as it can at once: lines run back to back until one
-// leaves work going (busy(), e.g. a crossfade the internal engine steps) or
-// asks for a pause (DelayNextLine); then the run waits and the console's
-// timer calls Tick() to go on, so the window thread is never held. The
-// first line of a run starts at once, as it would have inside the work of
-// whatever started it. A macro
-// line that runs another macro runs that one to its end first, then the
-// outer one goes on; each run reads only its own file. Runs nest at most
-// kMaxDepth deep, so a macro that calls itself ends instead of recursing.
+// leaves work going (a DEL wait or a timed group fade the line holds on, or
+// busy(), e.g. a crossfade the internal engine steps); then the run waits
+// and the console's timer calls Tick() to go on, so the window thread is
+// never held. The first line of a run starts at once, as it would have
+// inside the work of whatever started it. A macro line that runs another
+// macro runs that one to its end first, then the outer one goes on; each run
+// reads only its own file. Runs nest at most kMaxDepth deep, so a macro that
+// calls itself ends instead of recursing. A stop request (MacroBreak -1)
+// ends every run before its next line.
 
 #include "dmx/engine/Ports.h"
 
@@ -30,7 +31,7 @@ public:
     static constexpr int kMaxDepth = 10;
 
     // Registers itself as the handler of MAC.
-    MacroFiles(ShowMemory& mem, CommandInterpreter& interpreter, Clock& clock);
+    MacroFiles(ShowMemory& mem, CommandInterpreter& interpreter);
     ~MacroFiles();
     MacroFiles(const MacroFiles&) = delete;
     MacroFiles& operator=(const MacroFiles&) = delete;
@@ -44,10 +45,6 @@ public:
     bool Running() const { return !runs_.empty(); }
     int Depth() const { return int(runs_.size()); }
 
-    // The next line of the innermost run waits this long (the DEL command
-    // of a macro line), while the console stays responsive.
-    void DelayNextLine(double seconds);
-
     // True while a line's work still goes on; the next line waits for it.
     std::function<bool()> busy;
 
@@ -55,12 +52,12 @@ private:
     struct Run {
         long id = 0;
         std::ifstream file;
-        double resumeAt = 0; // monotonic seconds; 0 = no pause
+        bool held = false;    // the last line's work is still going
         bool started = false; // a first line never waits for other work
     };
 
     void drive(long owner);
-    bool mustWait(Run& run);
+    bool mustWait(const Run& run) const;
     bool readLine(Run& run, std::string& line);
     Run* find(long id);
     void finish(long id);
@@ -68,7 +65,6 @@ private:
 
     ShowMemory& mem_;
     CommandInterpreter& interpreter_;
-    Clock& clock_;
     std::vector<std::unique_ptr<Run>> runs_; // innermost last
     long nextId_ = 1;
     int driving_ = 0;

@@ -81,6 +81,30 @@ TEST_F(FaderDeskTest, RefreshWritesOnlyWhatChangedAndShowsHigherGroupLevels)
     EXPECT_EQ(desk.level1[3].writes(), writes);
 }
 
+// A channel at level 1 reads "0" on black; refreshing it again writes nothing.
+TEST_F(FaderDeskTest, ARefreshOfAnUnchangedPageWritesNoLabel)
+{
+    struct Case {
+        long level;
+        const char* caption;
+        Rgb color;
+    } cases[] = {{1, "0", kBlack}, {0, "", kBlack}, {128, "50", kYellow}, {255, "FL", kYellow}};
+    for (const Case& c : cases) {
+        mem->PresetA[6] = c.level;
+        desk.livellogr();
+        EXPECT_EQ(desk.level1[6].caption(), c.caption) << c.level;
+        EXPECT_EQ(desk.level1[6].color(), c.color) << c.level;
+        int writes = 0;
+        for (int i = 1; i <= 64; ++i)
+            writes += desk.level1[std::size_t(i)].writes();
+        desk.livellogr();
+        desk.livellogrB();
+        for (int i = 1; i <= 64; ++i)
+            writes -= desk.level1[std::size_t(i)].writes();
+        EXPECT_EQ(writes, 0) << c.level;
+    }
+}
+
 TEST_F(FaderDeskTest, LevelButtonsToggleAndFlash)
 {
     mem->DimmerType[7] = 60;

@@ -21,7 +21,7 @@ struct LiveRig {
 
 void GroupThreeFullChaserEightRunning(ShowMemory& mem)
 {
-    mem.GroupLevels(mem.ChannelCount + 1, kMaxGroups - 3) = 100;
+    mem.GroupLevels(mem.ChannelCount + 1, -3) = 100; // group 3's fader percent
     mem.ChaserRunning[8] = -1;
 }
 

@@ -14,6 +14,8 @@
 #include <QButtonGroup>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace stagora {
 
 namespace {
@@ -150,14 +152,16 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     refreshFromModel();
 }
 
-int FaderScreen::px(long twips) const
+int FaderScreen::px(double twips) const
 {
-    return int(twips * logicalDpiX() / 1440);
+    return int(std::lround(twips * logicalDpiX() / 1440));
 }
 
 QRect FaderScreen::rect(const TwipRect& r) const
 {
-    return QRect(px(r.left), px(r.top), std::max(0, px(r.width)), std::max(0, px(r.height)));
+    // Both edges are rounded, so columns of fractional width keep their gaps.
+    const int left = px(r.left), top = px(r.top);
+    return QRect(left, top, std::max(0, px(r.right()) - left), std::max(0, px(r.bottom()) - top));
 }
 
 void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)

@@ -56,7 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int px(long twips) const;
+    int px(double twips) const;
     QRect rect(const TwipRect& r) const;
     void syncFader(int i);
     void syncLevelLabel(int i);

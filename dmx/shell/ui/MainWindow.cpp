@@ -9,6 +9,7 @@
 #include "dmx/shell/Brand.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/ConsoleAdapters.h"
+#include "dmx/shell/ui/ExitSignals.h"
 #include "dmx/shell/ui/QtPorts.h"
 
 #include <QApplication>
@@ -120,8 +121,6 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     faderWindow_ = mdi_->addSubWindow(fader_, Qt::FramelessWindowHint);
     faderWindow_->setWindowTitle(QString::fromStdString(Cp1252ToUtf8(console_.FaderScreenCaption())));
     console_.FaderScreenLoad(commandLine);
-    faderWindow_->showMaximized();
-    console_.FaderScreenActivate();
     connect(fader_, &FaderScreen::goPressed, this, [this] { console_.Go(); });
     ConsoleViewsBridge& views = console_.views();
     auto cueLists = [this] {
@@ -135,6 +134,19 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     connect(fader_, &FaderScreen::nextCueChosen, this, [this](int e) { console_.cues().SelectNextCueEntry(e); });
     connect(fader_, &FaderScreen::chaserClicked, this, [this](int n) { console_.chasers().ToggleChaser(n); });
     cueLists();
+    // The fader screen's activation runs on every activation, once the
+    // window listens to the model.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (w == nullptr || w != faderWindow_)
+            return;
+        ++faderActivations_;
+        console_.FaderScreenActivate();
+    });
+    faderWindow_->showMaximized();
+    mdi_->setActiveSubWindow(faderWindow_);
+    // A hidden main window activates nothing yet: the first activation runs now.
+    if (faderActivations_ == 0)
+        console_.FaderScreenActivate();
     // One fine-grained timer carries every engine timer of the model.
     pulse_ = new QTimer(this);
     pulse_->setTimerType(Qt::PreciseTimer);
@@ -193,6 +205,10 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (exiting_) {
+        event->ignore();
+        return;
+    }
     const QScreen* screen = this->screen();
     const double toTwips = 1440.0 / std::max(1, logicalDpiX());
     const long left = long(x() * toTwips);
@@ -201,12 +217,33 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    runExitRoad();
+    event->accept();
+}
+
+void MainWindow::closeWithoutQuestion()
+{
+    if (exiting_)
+        return;
+    runExitRoad();
+    hide();
+}
+
+void MainWindow::runExitRoad()
+{
+    // The exit macro lets window events through: a second close waits.
+    exiting_ = true;
     console_.FaderQueryUnload();
     console_.FaderUnload();
     if (pulse_)
         pulse_->stop();
     console_.MainUnload();
-    event->accept();
+}
+
+void MainWindow::listenForExitSignals()
+{
+    auto* listener = new ExitSignals(this);
+    connect(listener, &ExitSignals::received, this, [this](int) { closeWithoutQuestion(); });
 }
 
 } // namespace stagora

@@ -25,6 +25,11 @@ public:
     void openFaderScreen(const std::string& commandLine);
     FaderScreen* faderScreen() const { return fader_; }
     void refreshCaption();
+    // The exit road without the quit question (a signal from outside ends
+    // the session): from the fader screen's closing steps to the end.
+    void closeWithoutQuestion();
+    // SIGTERM, SIGINT and SIGHUP close the console that way.
+    void listenForExitSignals();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -37,6 +42,7 @@ private:
     void showRecentFiles();
     void relayout();
     void mirrorStatus();
+    void runExitRoad();
 
     Console& console_;
     QMdiArea* mdi_ = nullptr;
@@ -47,6 +53,8 @@ private:
     QMenu* fileMenu_ = nullptr;
     QAction* recentSeparator_ = nullptr;
     QList<QAction*> recentActions_;
+    bool exiting_ = false;
+    int faderActivations_ = 0;
 };
 
 } // namespace stagora

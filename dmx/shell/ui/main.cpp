@@ -81,6 +81,8 @@ int main(int argc, char** argv)
     else
         main.show();
     splash.close();
+    // Logout, a service stop or Ctrl+C: the exit road, without the question.
+    main.listenForExitSignals();
     if (console.mem().StartMinimized == 1)
         main.showMinimized();
     if (QGuiApplication::platformName() == "offscreen")

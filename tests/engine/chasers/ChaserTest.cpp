@@ -155,6 +155,8 @@ TEST(Chaser, HoldOnFollowOnKeepsTheCueForIntervalPlusFollowOn)
     EXPECT_EQ(bou, 2) << "the held cue's command runs at both of its steps";
 }
 
+// Stepping runs on the monotonic clock: the time of day passing midnight
+// changes nothing (a chaser timed by the time of day would stall there).
 TEST(Chaser, MidnightDoesNotDisturbStepping)
 {
     ChaserRig rig;

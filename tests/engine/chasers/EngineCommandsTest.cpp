@@ -71,12 +71,22 @@ TEST(EngineCommands, BlackoutFreezeDelayPresetAndClosingMacro)
     rig.commands.RunFRZ("FRZ 0");
     EXPECT_EQ(rig.mem.FreezeOutput, 0);
 
+    // DEL holds what comes after it, for the seconds after five characters,
+    // and returns at once.
     const double before = rig.clock.monotonicSeconds();
     rig.commands.RunDEL("DELAY 2.5");
-    EXPECT_NEAR(rig.clock.monotonicSeconds() - before, 2.5, 0.05);
     rig.mem.MacroRunning = -1;
     rig.commands.RunDEL("DEL 12"); // the first digit is the fifth character
-    EXPECT_NEAR(rig.clock.monotonicSeconds() - before, 4.5, 0.05);
+    EXPECT_EQ(rig.clock.monotonicSeconds(), before);
+    ASSERT_EQ(rig.runner.holds.size(), 2u);
+    rig.clock.advance(1.99);
+    EXPECT_FALSE(rig.runner.holds[0]());
+    EXPECT_FALSE(rig.runner.holds[1]());
+    rig.clock.advance(0.02);
+    EXPECT_FALSE(rig.runner.holds[0]());
+    EXPECT_TRUE(rig.runner.holds[1]());
+    rig.clock.advance(0.5);
+    EXPECT_TRUE(rig.runner.holds[0]());
 
     rig.commands.RunPRE("PRE Blue");
     ASSERT_EQ(rig.views.presets.size(), 1u);

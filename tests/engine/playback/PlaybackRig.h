@@ -52,7 +52,9 @@ public:
         if (onCommand)
             onCommand(line);
     }
+    void HoldUntil(std::function<bool()> done) override { holds.push_back(std::move(done)); }
     std::vector<std::string> lines;
+    std::vector<std::function<bool()>> holds; // what commands asked the work after them to wait for
     std::function<void(const std::string&)> onCommand;
 };
 
@@ -127,7 +129,7 @@ struct PlaybackRig {
     ChaserEngine chasers{mem, clock, rng, output, runner, prompts, views};
     PlaybackStepEngine step{mem, output, chasers};
     CrossfadeEngine crossfade{mem, clock, output, runner, prompts, status, views, cues, step, timer, &link};
-    EngineCommands commands{mem, clock, output, pump, runner, views, cues, crossfade, &link};
+    EngineCommands commands{mem, clock, output, runner, views, cues, crossfade, &link};
     MemoryRun memoryRun{mem, clock, output, runner};
 
     PlaybackRig() { views.mix = &mem; }

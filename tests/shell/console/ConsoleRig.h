@@ -28,8 +28,8 @@ public:
 
 struct ConsoleRig {
     // root: the folder holding the program folder "app" and the hand-off folder "win".
-    explicit ConsoleRig(const std::string& root)
-        : console({clock, prompts, launcher, rng, pump, media, hub}, root + "/app", root + "/win")
+    explicit ConsoleRig(const std::string& root, winmsg::HubOptions hubOptions = {})
+        : hub(std::move(hubOptions)), console({clock, prompts, launcher, rng, pump, media, hub}, root + "/app", root + "/win")
     {
         EnsureFolder(root + "/app", 0700);
         EnsureFolder(root + "/win", 0700);

@@ -11,12 +11,15 @@
 #include "dmx/shell/ui/MainWindow.h"
 #include "driver/DriverCore.h"
 #include "driver/stagora_driver.h"
-#include "ConsoleRig.h"
+#include "WindowRig.h"
 #include "platform/ioport/SimBus.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,8 @@
 using namespace stagora;
 
 namespace {
+
+using test::WindowRig;
 
 // Frames the simulated parallel adapter has strobed out so far.
 std::size_t StrobedBytes()
@@ -162,17 +167,6 @@ TEST_F(ConsoleTest, NoConfirmationSettingExitsWithoutAsking)
     EXPECT_TRUE(prompts.log.empty());
 }
 
-// A Qt application, a console and its main window.
-struct WindowRig {
-    int argc = 1;
-    char name[16] = "console_test";
-    char* argv[2] = {name, nullptr};
-    QApplication app{argc, argv};
-    test::TempFolder dir;
-    test::ConsoleRig rig{dir.path()};
-    MainWindow window{rig.console};
-};
-
 TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
 {
     WindowRig w;
@@ -237,6 +231,35 @@ TEST(ConsoleWindow, ARecentShowWhosePathIsNoWindows1252TextOpensAgain)
     EXPECT_EQ(console.mem().ShowFileName, show);
     EXPECT_EQ(console.mem().CueCount, 5);
     EXPECT_TRUE(window.windowTitle().endsWith("File: " + QString::fromUtf8(show.c_str())));
+}
+
+// The fader screen's activation runs once the window listens to the model
+// (the GO that "Auto start in crossfade" presses shows on the button), and
+// again on every activation.
+TEST(ConsoleWindow, ActivationRunsAfterTheConnectionsAndEachTime)
+{
+    WindowRig w;
+    QApplication& app = w.app;
+    test::ConsoleRig& rig = w.rig;
+    MainWindow& window = w.window;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    window.resize(1280, 800);
+    rig.console.mem().AutoStartCrossfade = 1;
+    window.openFaderScreen(show);
+    window.show();
+    app.processEvents();
+    ASSERT_EQ(rig.console.mem().AutoStartCrossfade, 1);
+    EXPECT_GE(rig.console.mem().CrossfadeState, 0);
+    EXPECT_EQ(window.faderScreen()->goButton()->text().toStdString(), "&Fading");
+
+    // Every activation shows the grand master again.
+    auto* sub = qobject_cast<QMdiSubWindow*>(window.faderScreen()->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    rig.console.mem().GrandMaster = 40;
+    sub->mdiArea()->setActiveSubWindow(nullptr);
+    sub->mdiArea()->setActiveSubWindow(sub);
+    app.processEvents();
+    EXPECT_EQ(rig.console.desk().Slider1.value(), 60);
 }
 
 TEST(BrandFile, EditionsAndOddFiles)

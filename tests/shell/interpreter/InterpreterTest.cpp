@@ -287,6 +287,48 @@ TEST(CommandInterpreter, RecalculateDay)
     }
 }
 
+// Work a command leaves going holds only what its caller runs after it; a
+// command that runs inside another holds the outer one too.
+TEST(CommandInterpreter, WhatFollowsACommandWaitsForItsWork)
+{
+    ShellFixture f;
+    bool waitOver = false;
+    f.interpreter.registerHead("DEL", [&](const std::string&, CommandOrigin) {
+        f.interpreter.HoldUntil([&] { return waitOver; });
+    });
+    // CUE runs the line after its first four characters, then "fades".
+    Strings done;
+    f.interpreter.registerHead("CUE", [&](const std::string& line, CommandOrigin) {
+        f.interpreter.RunCommandThen(line.substr(4), CommandOrigin::Cue, [&] { done.push_back("fade"); });
+    });
+    auto then = [&](const std::string& line, const std::string& name) {
+        f.interpreter.RunCommandThen(line, CommandOrigin::Macro, [&done, name] { done.push_back(name); });
+    };
+
+    then("GRO 1", "at once");
+    EXPECT_EQ(done, Strings{"at once"}) << "a command without work lets its caller go on";
+    EXPECT_FALSE(f.interpreter.Waiting());
+
+    then("CUE DELAY 1", "next line");
+    f.interpreter.RunCommand("DELAY 9", CommandOrigin::LocalUi); // nobody follows it
+    EXPECT_EQ(done, Strings{"at once"});
+    EXPECT_TRUE(f.interpreter.Waiting());
+    f.interpreter.Tick();
+    EXPECT_EQ(done, Strings{"at once"});
+
+    waitOver = true;
+    f.interpreter.Tick();
+    EXPECT_EQ(done, (Strings{"at once", "fade", "next line"})) << "the inner rest first, then the outer";
+    EXPECT_FALSE(f.interpreter.Waiting());
+
+    // A hold that fails counts as over.
+    f.interpreter.registerHead("DEL", [&](const std::string&, CommandOrigin) {
+        f.interpreter.HoldUntil([]() -> bool { throw 1; });
+    });
+    then("DELAY 1", "after a failing hold");
+    EXPECT_EQ(done.back(), "after a failing hold");
+}
+
 // Any line, from any origin, runs without failing.
 TEST(CommandInterpreter, RandomLinesNeverFail)
 {

@@ -19,7 +19,7 @@ using Strings = std::vector<std::string>;
 struct MacroFixture : stagora::test::ShellFixture {
     stagora::test::TempFolder dir;
     stagora::test::FakeClock clock;
-    MacroFiles macros{*mem, interpreter, clock};
+    MacroFiles macros{*mem, interpreter};
 
     MacroFixture()
     {
@@ -166,23 +166,33 @@ TEST(MacroFiles, StopRequestEndsEveryRun)
     EXPECT_EQ(f.mem->MacroRunning, 0);
 }
 
-// DEL in a macro pauses the run on the clock instead of holding the window.
+// A line that holds on a wait pauses the run on the clock instead of
+// holding the window; the interpreter's timer lets it go on.
 TEST(MacroFiles, DelayedLines)
 {
     MacroFixture f;
-    f.interpreter.registerHead("DEL", [&](const std::string& line, CommandOrigin origin) {
-        if (origin == CommandOrigin::Macro)
-            f.macros.DelayNextLine(LeadingNumber(line.substr(5)));
+    f.interpreter.registerHead("DEL", [&](const std::string& line, CommandOrigin) {
+        const double until = f.clock.monotonicSeconds() + LeadingNumber(line.substr(5));
+        f.interpreter.HoldUntil([&f, until] { return f.clock.monotonicSeconds() >= until; });
     });
-    f.run(f.macro("wait.ovl", "CUE 1\r\nDELAY 2.5\r\nCUE 2\r\n"));
+    auto tick = [&] {
+        f.interpreter.Tick();
+        f.macros.Tick();
+    };
+    f.run(f.macro("wait.ovl", "CUE 1\r\nDELAY 2.5\r\nCUE 2\r\nDELAY 1\r\n"));
     EXPECT_EQ(f.lines(), Strings{"CUE 1"});
     f.clock.advance(2.0);
-    f.macros.Tick();
+    tick();
     EXPECT_EQ(f.lines(), Strings{"CUE 1"});
     f.clock.advance(0.6);
-    f.macros.Tick();
+    tick();
     EXPECT_EQ(f.lines(), (Strings{"CUE 1", "CUE 2"}));
+    EXPECT_TRUE(f.macros.Running()) << "the last line's wait is part of the run";
+    EXPECT_EQ(f.mem->MacroRunning, -1);
+    f.clock.advance(1.0);
+    tick();
     EXPECT_FALSE(f.macros.Running());
+    EXPECT_EQ(f.mem->MacroRunning, 0);
 }
 
 // While a run waits, a macro started meanwhile (say from the inbox) runs

@@ -1,0 +1,68 @@
+#include "dmx/shell/ui/ExitSignals.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <iterator>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace stagora {
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+volatile sig_atomic_t gWriteFd = -1;
+struct sigaction gPrevious[3];
+
+extern "C" void OnExitSignal(int number)
+{
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    if (gWriteFd >= 0)
+        [[maybe_unused]] const ssize_t n = ::write(gWriteFd, &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+ExitSignals::ExitSignals(QObject* parent) : QObject(parent)
+{
+    if (gWriteFd >= 0)
+        return;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    readFd_ = fds[0];
+    gWriteFd = fds[1];
+    struct sigaction action {};
+    action.sa_handler = OnExitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &action, &gPrevious[i]);
+    notifier_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &ExitSignals::drain);
+}
+
+ExitSignals::~ExitSignals()
+{
+    if (!notifier_)
+        return;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+    const int writeFd = gWriteFd;
+    gWriteFd = -1;
+    ::close(writeFd);
+    ::close(readFd_);
+}
+
+void ExitSignals::drain()
+{
+    unsigned char byte = 0;
+    while (::read(readFd_, &byte, 1) == 1)
+        emit received(byte);
+}
+
+} // namespace stagora

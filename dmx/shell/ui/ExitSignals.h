@@ -1,0 +1,31 @@
+#pragma once
+// The signals that end a session from outside (SIGTERM at a service stop or
+// logout, SIGINT from Ctrl+C, SIGHUP when the terminal goes away) become a
+// Qt signal on the window thread, so the console leaves by its own exit
+// road. The handler only writes the signal's number into a pipe.
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace stagora {
+
+class ExitSignals : public QObject {
+    Q_OBJECT
+public:
+    // One listener at a time: a second one listens to nothing.
+    explicit ExitSignals(QObject* parent = nullptr);
+    ~ExitSignals() override;
+    bool listening() const { return notifier_ != nullptr; }
+
+signals:
+    void received(int signalNumber);
+
+private:
+    void drain();
+
+    QSocketNotifier* notifier_ = nullptr;
+    int readFd_ = -1;
+};
+
+} // namespace stagora

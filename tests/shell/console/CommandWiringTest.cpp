@@ -1,0 +1,399 @@
+// Commands as the running console wires them: every command word, the
+// inbox's status reply, macro waits and stop requests, waits that must not
+// hold the engine's other timers, the groups after a clear, the closing
+// macro at exit and a message layer that cannot start.
+
+#include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/InputCommands.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/shell/CommandHeads.h"
+#include "dmx/shell/CommandInbox.h"
+#include "dmx/shell/CommandInterpreter.h"
+#include "dmx/shell/MacroFiles.h"
+#include "ConsoleRig.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace stagora;
+
+namespace {
+
+using test::ConsoleRig;
+
+// A console started on the demo show: cues 1-5 (cue 3 puts channels 9-12
+// at full), groups 1 (channels 1-4) and 2 (channels 9-12).
+struct StartedConsole {
+    test::TempFolder dir;
+    std::unique_ptr<ConsoleRig> rig;
+
+    explicit StartedConsole(winmsg::HubOptions hubOptions = {})
+    {
+        const std::string show = ConsoleRig::CopyDemoShow(dir, "demo.asc");
+        rig = std::make_unique<ConsoleRig>(dir.path(), std::move(hubOptions));
+        console().MainWindowLoad();
+        console().FaderScreenLoad(show);
+        console().FaderScreenActivate();
+    }
+    Console& console() { return rig->console; }
+    ShowMemory& mem() { return rig->console.mem(); }
+    void run(const std::string& line) { console().interpreter().RunCommand(line, CommandOrigin::LocalUi); }
+    // Runs the console's timers over this much time on the clock, however
+    // the clock moves meanwhile; calls each after every pulse.
+    void runFor(double seconds, const std::function<void()>& each = {})
+    {
+        const double end = rig->clock.monotonicSeconds() + seconds;
+        while (rig->clock.monotonicSeconds() < end) {
+            rig->clock.advance(0.005);
+            console().Pulse();
+            if (each)
+                each();
+        }
+    }
+    std::string macro(const std::string& name, const std::string& text)
+    {
+        dir.write(name, text);
+        return dir.file(name);
+    }
+};
+
+std::string NotAvailable(const std::string& key) { return "Command " + key + " is not available yet"; }
+
+// Every command word of the table: a word the console serves changes what
+// its case says; any other word says that it is not available.
+TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
+{
+    struct Case {
+        std::function<void(StartedConsole&)> act;
+        std::function<bool(StartedConsole&)> changed;
+    };
+    auto line = [](std::string text) { return [text](StartedConsole& c) { c.run(text); }; };
+    const std::map<std::string, Case> served = {
+        {"FRZ", {line("FRZ 1"), [](StartedConsole& c) { return c.mem().FreezeOutput == 1; }}},
+        {"DEL",
+         {[](StartedConsole& c) { c.run("MACRO " + c.macro("wait.ovl", "DELAY 2\r\nCNL 9 100\r\n")); },
+          [](StartedConsole& c) {
+              const bool held = c.mem().PresetA[9] == 0;
+              c.runFor(2.1);
+              return held && c.mem().PresetA[9] == 255;
+          }}},
+        {"MEM",
+         {line("MEM 3"),
+          [](StartedConsole& c) {
+              c.runFor(2.5);
+              return c.mem().ChaserLayers[8][9] == 255;
+          }}},
+        {"CNL", {line("CIR 5@50"), [](StartedConsole& c) { return c.mem().PresetA[5] == 128; }}},
+        {"CUE", {line("CUE 3"), [](StartedConsole& c) { return c.mem().CurrentCue == 3 && c.mem().CrossfadeState >= 0; }}},
+        {"MAC",
+         {[](StartedConsole& c) { c.run("MACRO " + c.macro("m.txt", "CNL 7 100\r\n")); },
+          [](StartedConsole& c) { return c.mem().PresetA[7] == 255; }}},
+        {"BOU", {line("BOU"), [](StartedConsole& c) { return c.mem().GrandMaster == 0; }}},
+        {"CLR",
+         {[](StartedConsole& c) {
+              c.mem().PresetA[3] = 100;
+              c.run("CLR");
+          },
+          [](StartedConsole& c) { return c.mem().PresetA[3] == 0; }}},
+        {"BAK",
+         {[](StartedConsole& c) {
+              c.mem().CurrentCue = 3;
+              c.run("BAK");
+          },
+          [](StartedConsole& c) { return c.mem().CurrentCue == 2 && c.mem().PresetA[13] == 100; }}},
+        {"CFD", {line("CFD"), [](StartedConsole& c) { return c.mem().CurrentCue == 1 && c.mem().CrossfadeState >= 0; }}},
+        {"CHA", {line("CHASER1 ON"), [](StartedConsole& c) { return c.mem().ChaserRunning[1] == -1; }}},
+        {"FIL",
+         {[](StartedConsole& c) { c.run("FILEOPEN " + ConsoleRig::CopyDemoShow(c.dir, "other.asc")); },
+          [](StartedConsole& c) { return c.mem().ShowFileName == c.dir.file("other.asc"); }}},
+        {"GRO", {line("Group2 100"), [](StartedConsole& c) { return c.mem().GroupLayer[9] == 255; }}},
+        {"DUP", {line("DUPLEX 1"), [](StartedConsole& c) { return c.mem().FullDuplexActive == 1; }}},
+        {"CLE",
+         {[](StartedConsole& c) {
+              c.mem().MediaDevice = "cdaudio";
+              c.run("CLE");
+          },
+          [](StartedConsole& c) { return c.mem().MediaDevice == "None"; }}},
+    };
+    for (const CommandHeadRow& row : CommandHeadTable()) {
+        StartedConsole c;
+        c.console().status().setText(1, "");
+        const auto it = served.find(row.key);
+        if (it == served.end()) {
+            c.run(row.key + " 1");
+            EXPECT_EQ(c.console().status().text(1), NotAvailable(row.key)) << row.key;
+            continue;
+        }
+        EXPECT_TRUE(c.console().interpreter().hasHandler(row.key)) << row.key;
+        it->second.act(c);
+        EXPECT_TRUE(it->second.changed(c)) << row.key;
+        EXPECT_NE(c.console().status().text(1), NotAvailable(row.key)) << row.key;
+    }
+}
+
+// The status reply names each group's level as the group command left it.
+TEST(CommandWiring, InboxStatusShowsTheGroupsSetByTheGroupCommand)
+{
+    struct Case {
+        const char* line;
+        int group;
+        const char* field;
+    } cases[] = {
+        {"Group5 50", 5, "50"},  // fader 128 of 255: level 127, shown "50"
+        {"Group1 100", 1, "FL"}, // full
+        {"Group12 1", 12, " 1"}, // two digits, then the level
+        {"Group48 100", 48, "FL"},
+        {"Group2 0", 2, "  "},   // at zero nothing is shown
+    };
+    for (const Case& k : cases) {
+        StartedConsole c;
+        c.run(k.line);
+        const std::string status = c.console().inbox().ConsoleStatus();
+        ASSERT_EQ(status.size(), kConsoleStatusLength);
+        EXPECT_EQ(status.substr(40 + 2 * std::size_t(k.group - 1), 2), k.field) << k.line;
+        // Every other group is still at zero.
+        const std::string others = status.substr(40, 2 * std::size_t(k.group - 1)) + status.substr(40 + 2 * std::size_t(k.group));
+        EXPECT_EQ(others, std::string(94, ' ')) << k.line;
+    }
+}
+
+// A macro's DEL waits the seconds after the first five characters, as
+// every other DEL does.
+TEST(CommandWiring, MacroDelaysReadTheSecondsAfterFiveCharacters)
+{
+    struct Case {
+        const char* line;
+        double seconds;
+    } cases[] = {{"DELAY 2", 2}, {"DEL 15", 5}, {"DELAY 0.5", 0.5}, {"delay 1", 1}};
+    for (const Case& k : cases) {
+        StartedConsole c;
+        c.run("MACRO " + c.macro("d.ovl", std::string("CNL 1 100\r\n") + k.line + "\r\nCNL 2 100\r\n"));
+        EXPECT_EQ(c.mem().PresetA[1], 255) << k.line;
+        c.runFor(k.seconds - 0.05);
+        EXPECT_EQ(c.mem().PresetA[2], 0) << k.line << ": the third line waits";
+        c.runFor(0.1);
+        EXPECT_EQ(c.mem().PresetA[2], 255) << k.line;
+        EXPECT_EQ(c.mem().MacroRunning, 0) << k.line;
+    }
+}
+
+TEST(CommandWiring, AStopRequestEndsTheMacroBeforeItsNextLine)
+{
+    StartedConsole c;
+    c.run("MACRO " + c.macro("three.ovl", "CNL 1 100\r\nDELAY 2\r\nCNL 2 100\r\n"));
+    c.runFor(1);
+    EXPECT_EQ(c.mem().MacroRunning, -1);
+    c.mem().MacroBreak = -1;
+    c.runFor(2);
+    EXPECT_EQ(c.mem().PresetA[1], 255);
+    EXPECT_EQ(c.mem().PresetA[2], 0) << "the line after the wait never runs";
+    EXPECT_EQ(c.mem().MacroRunning, 0);
+    EXPECT_FALSE(c.console().macros().Running());
+}
+
+// A wait started from a timer of the engine (the inbox's deferred line, a
+// chaser's cue command, a follow-on GO) holds only what comes after it:
+// a 0.1 s chaser keeps stepping all the while.
+TEST(CommandWiring, WaitsFromTimersHoldNoOtherTimer)
+{
+    struct Case {
+        const char* name;
+        std::function<void(StartedConsole&)> start;
+        std::function<bool(StartedConsole&)> after; // once the wait is over
+    } cases[] = {
+        {"inbox GO with a DEL",
+         [](StartedConsole& c) {
+             c.mem().CueStrings(1, 2) = "DELAY 1";
+             c.console().inbox().SetText("CUE 2");
+         },
+         [](StartedConsole& c) { return c.mem().CurrentCue == 2 && c.mem().CrossfadeState >= 0; }},
+        {"inbox GO with a group fade",
+         [](StartedConsole& c) {
+             c.mem().CueStrings(1, 2) = "Group1 FADF";
+             c.console().inbox().SetText("CUE 2");
+         },
+         [](StartedConsole& c) { return c.mem().GroupLayer[1] == 255 && c.mem().CrossfadeState >= 0; }},
+        {"chaser cue command",
+         [](StartedConsole& c) {
+             c.mem().ChaserSendCommand = 1;
+             c.mem().CueStrings(1, 3) = "DELAY 1";
+         },
+         [](StartedConsole&) { return true; }},
+        {"follow-on GO",
+         [](StartedConsole& c) {
+             c.mem().CueTimes(1, 1) = 0;
+             c.mem().CueTimes(2, 1) = 0;
+             c.mem().CueFollowOn[1] = 0.2f;
+             c.mem().CueStrings(1, 2) = "DELAY 1";
+             c.console().Go();
+         },
+         [](StartedConsole& c) { return c.mem().CurrentCue == 2 && c.mem().CrossfadeState >= 0; }},
+    };
+    // Steps of a 0.1 s chaser over 3 s, with something else started first.
+    auto chaserSteps = [](const std::function<void(StartedConsole&)>& start,
+                          const std::function<bool(StartedConsole&)>& after) {
+        StartedConsole c;
+        c.mem().ChaserFromCue[2] = "1";
+        c.mem().ChaserInterval[2] = "0.1";
+        c.console().chasers().ToggleChaser(2);
+        start(c);
+        int steps = 0;
+        int shown = c.mem().ChaserCurrentCue[2];
+        c.runFor(3, [&] {
+            if (c.mem().ChaserCurrentCue[2] != shown) {
+                shown = c.mem().ChaserCurrentCue[2];
+                ++steps;
+            }
+        });
+        EXPECT_TRUE(after(c));
+        return steps;
+    };
+    const int alone = chaserSteps([](StartedConsole&) {}, [](StartedConsole&) { return true; });
+    EXPECT_GE(alone, 15) << "the chaser steps on its own";
+    for (const Case& k : cases)
+        EXPECT_GE(chaserSteps(k.start, k.after), alone - 1) << k.name;
+}
+
+// A timed group fade runs on the console's timer and holds what follows
+// the command until it is done: FADF 1 s, FADM 5 s, FAD with seconds.
+TEST(CommandWiring, ATimedGroupFadeHoldsTheNextLine)
+{
+    struct Case {
+        const char* line;
+        double seconds;
+    } cases[] = {{"Group1 FADF", 1}, {"Group1 FADM", 5}, {"Group1 FAD2", 2}};
+    for (const Case& k : cases) {
+        StartedConsole c;
+        c.run("MACRO " + c.macro("fade.ovl", std::string(k.line) + "\r\nCNL 7 100\r\n"));
+        c.runFor(k.seconds / 2);
+        EXPECT_GT(c.mem().GroupLayer[1], 110) << k.line << ": half way up";
+        EXPECT_LT(c.mem().GroupLayer[1], 150) << k.line;
+        EXPECT_EQ(c.mem().PresetA[7], 0) << k.line;
+        c.runFor(k.seconds / 2 + 0.05);
+        EXPECT_EQ(c.mem().GroupLayer[1], 255) << k.line;
+        EXPECT_EQ(c.mem().PresetA[7], 255) << k.line << ": the next line once the fade is done";
+    }
+}
+
+// The GO of a cue whose command waits starts its fade once the wait is over.
+TEST(CommandWiring, ACueCommandWaitDelaysItsFade)
+{
+    StartedConsole c;
+    c.mem().CueStrings(1, 3) = "DELAY 1.5";
+    c.run("CUE 3");
+    EXPECT_EQ(c.mem().CurrentCue, 3);
+    c.runFor(1.4);
+    EXPECT_LT(c.mem().CrossfadeState, 0) << "still waiting";
+    EXPECT_EQ(c.mem().OutputLayer[9], 0);
+    c.runFor(0.2);
+    EXPECT_GE(c.mem().CrossfadeState, 0);
+    c.runFor(2.2);
+    EXPECT_EQ(c.mem().OutputLayer[9], 255) << "cue 3 faded in over its 2 s";
+}
+
+TEST(CommandWiring, GroupsAnswerAgainAfterAClear)
+{
+    StartedConsole c;
+    c.run("Group2 100");
+    EXPECT_EQ(c.mem().GroupLayer[9], 255);
+    c.run("CLR");
+    EXPECT_EQ(c.mem().GroupLayer[9], 0);
+    c.run("Group2 100");
+    EXPECT_EQ(c.mem().GroupLayer[9], 255) << "the group fader was put back at zero by the clear";
+    c.run("Group2 TOG");
+    EXPECT_EQ(c.mem().GroupLayer[9], 0);
+}
+
+// The level backup keeps each group's fader percent; the next start puts
+// the faders back where they were (50 % at fader 128, shown "50").
+TEST(CommandWiring, GroupsComeBackWhereTheyWereAfterARestart)
+{
+    test::TempFolder dir;
+    const std::string show = ConsoleRig::CopyDemoShow(dir, "demo.asc");
+    {
+        ConsoleRig rig(dir.path());
+        rig.console.FaderScreenLoad(show);
+        rig.console.FaderScreenActivate();
+        rig.console.interpreter().RunCommand("Group5 50", CommandOrigin::LocalUi);
+        rig.console.interpreter().RunCommand("Group1 100", CommandOrigin::LocalUi);
+        rig.console.FaderQueryUnload();
+        rig.console.FaderUnload();
+        rig.console.MainUnload();
+    }
+    ConsoleRig rig(dir.path());
+    rig.console.FaderScreenLoad("");
+    rig.console.FaderScreenActivate();
+    EXPECT_EQ(rig.console.inputDesk().GroupFader(5)->value(), 128);
+    EXPECT_EQ(rig.console.inputDesk().GroupFader(1)->value(), 0);
+    EXPECT_EQ(rig.console.inbox().ConsoleStatus().substr(40, 10), "FL      50");
+    EXPECT_EQ(rig.console.mem().GroupLayer[2], 255);
+    rig.console.interpreter().RunCommand("Group1 TOG", CommandOrigin::LocalUi);
+    EXPECT_EQ(rig.console.mem().GroupLayer[2], 0) << "the toggle knows the group was at full";
+}
+
+// DMX-input remote control moves the group faders the console itself uses.
+TEST(CommandWiring, InputRemoteControlReachesTheGroups)
+{
+    StartedConsole c;
+    SliderControl* fader = c.console().inputDesk().GroupFader(2);
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(fader->value(), 255);
+    fader->setValue(0);
+    EXPECT_EQ(c.mem().GroupLayer[9], 255);
+    c.run("Group2 0");
+    EXPECT_EQ(fader->value(), 255) << "the command moves the same fader";
+    EXPECT_EQ(c.console().inputDesk().GroupFader(49), nullptr);
+}
+
+// The closing macro runs with the engine alive and for 10 s at most.
+TEST(CommandWiring, ClosingMacroRunsWithTheEngineAliveAndIsBounded)
+{
+    struct Case {
+        const char* name; // written in another case than the console asks for
+        const char* text;
+        double maxSeconds;
+        long channel7;
+    } cases[] = {
+        {"OVLClose.ovl", "CUE 1\r\nCNL 7 100\r\n", 3.5, 255}, // the 3 s fade of cue 1 ends, then the next line
+        {"ovlclose.OVL", "CNL 7 100\r\nDELAY 1\r\n", 1.1, 255},
+        {"OVLCLOSE.ovl", "DEL  30\r\nCNL 7 100\r\n", 10.1, 0}, // cut off after 10 s
+    };
+    for (const Case& k : cases) {
+        StartedConsole c;
+        c.dir.write("app/" + std::string(k.name), k.text);
+        const double before = c.rig->clock.monotonicSeconds();
+        const int pumped = c.rig->pump.calls;
+        c.console().FaderQueryUnload();
+        const double took = c.rig->clock.monotonicSeconds() - before;
+        EXPECT_LE(took, k.maxSeconds) << k.name;
+        EXPECT_GE(took, k.maxSeconds - 0.6) << k.name;
+        EXPECT_EQ(c.mem().PresetA[7], k.channel7) << k.name;
+        EXPECT_GT(c.rig->pump.calls, pumped) << k.name << ": window events go on meanwhile";
+        EXPECT_EQ(c.console().stepLog.back(), "WriteHandOffIni") << k.name << ": the exit road goes on";
+    }
+}
+
+TEST(CommandWiring, AMessageLayerThatCannotStartIsReportedOnce)
+{
+    test::TempFolder place;
+    place.write("not-a-folder", "x");
+    testing::internal::CaptureStderr();
+    StartedConsole c(winmsg::HubOptions{place.file("not-a-folder"), {}, 1000});
+    c.console().FaderScreenActivate();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.console().inboxHandle(), 0);
+    const std::string said = c.console().status().text(1);
+    EXPECT_NE(said.find("other programs cannot reach the console"), std::string::npos) << said;
+    EXPECT_NE(err.find("other programs cannot reach the console"), std::string::npos) << err;
+    EXPECT_EQ(err.find("other programs cannot reach the console"), err.rfind("other programs cannot reach the console"))
+        << "said once";
+
+    StartedConsole fine;
+    EXPECT_NE(fine.console().inboxHandle(), 0);
+    EXPECT_EQ(fine.console().status().text(1).find("cannot reach"), std::string::npos);
+}
+
+} // namespace
