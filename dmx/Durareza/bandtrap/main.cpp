@@ -8,6 +8,7 @@
 #include "dmx/Durareza/bandtrap/BandtrapWindow.h"
 #include "dmx/Durareza/bandtrap/QtAudioInput.h"
 #include "dmx/Durareza/bandtrap/SoundSource.h"
+#include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     // Without a window there is no need for a display.
     std::unique_ptr<QCoreApplication> app =
         silent ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    stagora::KeepNumbersInCLocale();
 
     BandtrapCore core;
     if (!core.recordOpen()) {

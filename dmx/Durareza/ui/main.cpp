@@ -5,6 +5,7 @@
 #include "dmx/Durareza/Virarede.h"
 #include "dmx/Durareza/ui/Form1.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/NumberLocale.h"
 #include "dmx/shell/ui/QtPorts.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
@@ -36,6 +37,7 @@ void OnTerminate(int)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    stagora::KeepNumbersInCLocale();
     QApplication::setApplicationName("Virarede");
     QtPrompts prompts;
     QtLauncher launcher;

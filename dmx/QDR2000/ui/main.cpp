@@ -5,6 +5,7 @@
 #include "dmx/QDR2000/Player.h"
 #include "dmx/QDR2000/ui/ncase.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/shell/ui/QtPorts.h"
 
@@ -19,6 +20,7 @@ using namespace stagora::qdr;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    stagora::KeepNumbersInCLocale();
     QApplication::setApplicationName("QDR2000");
     const std::string folder = ProgramFolderFromEnvironment();
     EnsureFolder(folder, 0700);

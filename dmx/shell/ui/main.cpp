@@ -1,6 +1,7 @@
 // The console program: splash window, main window, fader screen.
 
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/ui/MainWindow.h"
@@ -45,6 +46,7 @@ void SeedProgramFolder(const std::string& appFolder)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    stagora::KeepNumbersInCLocale();
     const std::string appFolder = ProgramFolderFromEnvironment();
     const std::string windowsFolder = WindowsFolderFromEnvironment();
     SeedProgramFolder(appFolder);

@@ -2,6 +2,7 @@
 // console. Its only argument is a panel file to open over Touch.ini.
 
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/shell/ui/QtPorts.h"
 #include "dmx/touch/MessageLayerLink.h"
@@ -21,6 +22,7 @@ using namespace stagora;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    stagora::KeepNumbersInCLocale();
     // A style that paints the buttons' own back colours.
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     const std::string appFolder = ProgramFolderFromEnvironment();
