@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace stagora::driver {
 
@@ -92,7 +93,6 @@ private:
         InterfaceSlot* slot;
         Kind kind;
         int index; // within its kind
-        int record() const { return kind == Kind::Parallel ? index : kind == Kind::Card ? 3 + index : 7; }
         bool firstCard() const { return kind == Kind::Card && index == 0; }
     };
     Selected select(int32_t port);
@@ -117,8 +117,11 @@ private:
     void captureCard(int32_t port, Selected s, int link, int32_t* startCode, int32_t* count, int32_t* levels);
     void readLevelsReply(ParallelLink& line, bool frameHandshake, int32_t* startCode, int32_t* count,
                          int32_t* levels);
-    template <class Merge, class Finish>
-    void deliverPatched(Selected s, int link, Merge& merge, Finish&& finish);
+    // The merge is made only once the record is ready, so a call that ends
+    // early touches no merge memory.
+    template <class MakeMerge, class Finish>
+    void deliverPatched(Selected s, int link, MakeMerge&& makeMerge, Finish&& finish);
+    MergeMemory& mergeMemory(const Selected& s, int link, const void* output);
     void patchedSend(int link, const int32_t* port, const int32_t* grandMaster, const int32_t* const* layers,
                      const int32_t* patch, const int32_t* proportional, const int32_t* type,
                      const int32_t* curves, const uint8_t* overrideFlags, const uint8_t* overrideLevels,
@@ -131,7 +134,12 @@ private:
     std::array<InterfaceSlot, kCardSlotCount> cards_{};
     InterfaceSlot computeOnly_{};
     std::array<BusyFlag, static_cast<size_t>(BusyExport::Count)> busy_{};
-    std::array<MergeMemoryPool, 2> memories_; // per link
+    // Memories of the stateful merges, for the life of the core: one per
+    // parallel record, one per card record and link, and for port 256 one
+    // per output array, since that array is all that names the universe.
+    std::array<MergeMemory, kParallelSlotCount> parallelMemory_{};
+    std::array<std::array<MergeMemory, 2>, kCardSlotCount> cardMemory_{};
+    std::unordered_map<const void*, std::unique_ptr<MergeMemory>> computeOnlyMemory_;
 };
 
 } // namespace stagora::driver

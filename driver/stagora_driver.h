@@ -22,9 +22,10 @@
  * per-slot arrays the interface's channel count (at most 512); layers 2048
  * (console channels 1..2048, passed from channel 1; a patch value outside
  * 1..2048 reads level 0); curves 512; override and output bytes 512.
- * DMXPTCHSD keeps the memory of its latest-change and latest-non-zero dimmer
- * types per interface, link and output array: pass the same output array for
- * a universe on every call.
+ * DMXPTCHSD and DMXPTCHSD2 keep the memory of their latest-change and
+ * latest-non-zero dimmer types per interface and link for the life of the
+ * process; through port 256 one per output array, so pass the same output
+ * array for a universe on every call.
  *
  * Hardware: the environment variable STAGORA_IOPORT chooses where the library
  * goes, read once at the first call:

@@ -154,6 +154,51 @@ TEST_F(MergeRuleTest, UniversesAndLinksKeepTheirOwnMemory)
     }
 }
 
+// A universe's memory lasts however many other universes and output arrays
+// pass in between: a held latest-non-zero level and a latest-change slot
+// whose last mover was the crossfade both survive.
+TEST_F(MergeRuleTest, MemoryOutlivesAnyNumberOfOtherUniverses)
+{
+    card();
+    init(kCard);
+    struct Target {
+        int32_t port;
+        int universe, link;
+    };
+    const Target targets[] = {{kComputeOnlyPort, 1, 1}, {kCard, 3, 1}, {kCard, 4, 2}};
+    for (const Target& t : targets) {
+        const int at = 512 * (t.universe - 1);
+        type[at] = 60;
+        type[at + 1] = 20;
+        layers[Crossfade][at] = 100 + t.universe;
+        layers[Group][at + 1] = 50;
+    }
+    for (const Target& t : targets)
+        send(t.port, t.universe, t.link);
+    for (const Target& t : targets) {
+        const int at = 512 * (t.universe - 1);
+        layers[Crossfade][at] = 0;
+        layers[Crossfade][at + 1] = 90; // only the crossfade moves now
+        send(t.port, t.universe, t.link);
+        EXPECT_EQ(output[at], 100 + t.universe);
+        EXPECT_EQ(output[at + 1], 90);
+    }
+
+    std::vector<uint8_t> others(40 * 512);
+    for (int n = 0; n < 40; ++n) {
+        send(kComputeOnlyPort, 2, 1, &others[512 * n]);
+        send(kCard, 2, 2, &others[512 * n]);
+    }
+
+    output.fill(0);
+    for (const Target& t : targets) {
+        const int at = 512 * (t.universe - 1);
+        send(t.port, t.universe, t.link);
+        EXPECT_EQ(output[at], 100 + t.universe) << "universe " << t.universe;
+        EXPECT_EQ(output[at + 1], 90) << "universe " << t.universe;
+    }
+}
+
 class DeliveryTest : public MergeFixture {};
 
 TEST_F(DeliveryTest, CardLinksGetTheFrameOfTheirRecord)
