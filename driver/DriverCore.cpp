@@ -60,6 +60,8 @@ bool DriverCore::windowHasIdentity(int32_t port, uint32_t offset)
 
 void DriverCore::DMXINIT(const int32_t* port, const int32_t* channels, const int32_t* driveMode)
 {
+    if (!allGiven(port, channels, driveMode))
+        return;
     InterfaceSlot* slot = nullptr;
     const int p = parallelIndex(*port);
     if (p >= 0) {
@@ -95,6 +97,8 @@ void DriverCore::DMXINIT(const int32_t* port, const int32_t* channels, const int
 
 void DriverCore::DMXDEMO(const int32_t* port)
 {
+    if (!allGiven(port))
+        return;
     Selected s = selectCard(*port);
     s.slot->FirstSense = 0;
     s.slot->Present = 0;
@@ -102,6 +106,8 @@ void DriverCore::DMXDEMO(const int32_t* port)
 
 void DriverCore::LIBVER(int32_t* version)
 {
+    if (!allGiven(version))
+        return;
     *version = kLibraryVersion;
 }
 

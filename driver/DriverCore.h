@@ -22,6 +22,14 @@ inline void setLowByte(int32_t& element, uint8_t value)
     element = static_cast<int32_t>((static_cast<uint32_t>(element) & ~0xFFu) | value);
 }
 
+// Every export takes its arguments by pointer; a call missing any of them
+// does nothing at all rather than crash its caller.
+template <class... T>
+constexpr bool allGiven(const T*... pointers)
+{
+    return ((pointers != nullptr) && ...);
+}
+
 enum class BusyExport {
     Sense, Send, Send2, Capture, Capture2, PatchedSend, PatchedSend2, OlderSend, OlderSend2, Count
 };

@@ -138,6 +138,9 @@ void DriverCore::DMXPTCHSD(const int32_t* port, const int32_t* grandMaster, cons
                            const int32_t* type, const int32_t* curves, const uint8_t* overrideFlags,
                            const uint8_t* overrideLevels, uint8_t* output)
 {
+    if (!allGiven(port, grandMaster, crossfade, chaser1, chaser2, chaser3, chaser4, chaser5, chaser6, chaser7,
+                  chaser8, external, group, patch, proportional, type, curves, overrideFlags, overrideLevels, output))
+        return;
     const int32_t* layers[kLayerCount] = {crossfade, chaser1, chaser2, chaser3, chaser4, chaser5,
                                           chaser6,   chaser7, chaser8, external, group};
     patchedSend(1, port, grandMaster, layers, patch, proportional, type, curves, overrideFlags, overrideLevels,
@@ -152,6 +155,9 @@ void DriverCore::DMXPTCHSD2(const int32_t* port, const int32_t* grandMaster, con
                             const int32_t* type, const int32_t* curves, const uint8_t* overrideFlags,
                             const uint8_t* overrideLevels, uint8_t* output)
 {
+    if (!allGiven(port, grandMaster, crossfade, chaser1, chaser2, chaser3, chaser4, chaser5, chaser6, chaser7,
+                  chaser8, external, group, patch, proportional, type, curves, overrideFlags, overrideLevels, output))
+        return;
     const int32_t* layers[kLayerCount] = {crossfade, chaser1, chaser2, chaser3, chaser4, chaser5,
                                           chaser6,   chaser7, chaser8, external, group};
     patchedSend(2, port, grandMaster, layers, patch, proportional, type, curves, overrideFlags, overrideLevels,
@@ -186,6 +192,8 @@ void DriverCore::DMXPTCSND(const int32_t* port, const int32_t* grandMaster, cons
                            const int32_t* layer5, const int32_t* layer6, const int32_t* patch,
                            const int32_t* proportional, const int32_t* type)
 {
+    if (!allGiven(port, grandMaster, layer1, layer2, layer3, layer4, layer5, layer6, patch, proportional, type))
+        return;
     const int32_t* layers[OlderMerge::kLayers] = {layer1, layer2, layer3, layer4, layer5, layer6};
     olderSend(1, port, grandMaster, layers, patch, proportional, type);
 }
@@ -195,6 +203,8 @@ void DriverCore::DMXPTCSND2(const int32_t* port, const int32_t* grandMaster, con
                             const int32_t* layer5, const int32_t* layer6, const int32_t* patch,
                             const int32_t* proportional, const int32_t* type)
 {
+    if (!allGiven(port, grandMaster, layer1, layer2, layer3, layer4, layer5, layer6, patch, proportional, type))
+        return;
     const int32_t* layers[OlderMerge::kLayers] = {layer1, layer2, layer3, layer4, layer5, layer6};
     olderSend(2, port, grandMaster, layers, patch, proportional, type);
 }

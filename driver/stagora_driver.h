@@ -4,7 +4,9 @@
  * Every argument is passed by pointer: to one 32-bit signed integer, or to the
  * first element of an array of them (or of bytes where noted). No function
  * returns a value; results come back through the pointers and through the
- * error bits that DMXSENSE and DMXIDENT report in their status.
+ * error bits that DMXSENSE and DMXIDENT report in their status. A call given a
+ * null pointer for any of its arguments does nothing at all: it touches no
+ * interface and writes no argument.
  *
  * Port values: 888, 632 and 956 name the parallel adapters at I/O base 0x378,
  * 0x278 and 0x3BC; 256 asks DMXPTCHSD to merge without sending; any other
