@@ -16,7 +16,9 @@ uint64_t windowAddress(int32_t port, uint32_t offset)
 }
 } // namespace
 
-DriverCore::DriverCore(std::unique_ptr<ioport::IoPort> io) : io_(std::move(io)) {}
+DriverCore::DriverCore(ioport::IoPort& io) : io_(&io) {}
+
+DriverCore::DriverCore(std::unique_ptr<ioport::IoPort> io) : owned_(std::move(io)), io_(owned_.get()) {}
 
 DriverCore::Selected DriverCore::selectCard(int32_t port)
 {

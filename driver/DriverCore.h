@@ -1,7 +1,8 @@
 #pragma once
 // All state of the driver library: interface records, busy flags and merge
 // memories, over one hardware seam. The exported functions forward to one
-// process-wide core; a test makes its own over a simulated bus.
+// process-wide core over the process's machine; a test makes its own core
+// over a simulated bus.
 
 #include "driver/BusyFlag.h"
 #include "driver/DimmerMerge.h"
@@ -37,6 +38,8 @@ enum class BusyExport {
 class DriverCore {
 public:
     explicit DriverCore(std::unique_ptr<ioport::IoPort> io);
+    // Over a machine that outlives the core.
+    explicit DriverCore(ioport::IoPort& io);
 
     ioport::IoPort& io() { return *io_; }
 
@@ -137,7 +140,8 @@ private:
     void olderSend(int link, const int32_t* port, const int32_t* grandMaster, const int32_t* const* layers,
                    const int32_t* patch, const int32_t* proportional, const int32_t* type);
 
-    std::unique_ptr<ioport::IoPort> io_;
+    std::unique_ptr<ioport::IoPort> owned_;
+    ioport::IoPort* io_;
     std::array<InterfaceSlot, kParallelSlotCount> parallel_{};
     std::array<InterfaceSlot, kCardSlotCount> cards_{};
     InterfaceSlot computeOnly_{};

@@ -36,10 +36,11 @@
  *   ppdev          real parallel ports through /dev/parport0, 1 and 2 for
  *                  888, 632 and 956; no card;
  *   anything else  nothing is present.
- * C++ callers reach the library's own state and its simulators through
- * stagora::driver::libraryCore() (driver/DriverCore.h, and SimBus in
- * platform/ioport/SimBus.h when the back-end is sim). Tests make their own
- * DriverCore over a SimBus instead.
+ * The library exports these twenty functions and nothing else. The machine it
+ * drives is the process's own, stagora::ioport::processIoPort()
+ * (platform/ioport/IoPort.h; a SimBus when the back-end is sim), where a C++
+ * caller can look at the simulated interfaces. Tests of the library make
+ * their own DriverCore over a SimBus instead.
  */
 #ifndef STAGORA_DRIVER_H
 #define STAGORA_DRIVER_H
@@ -109,12 +110,6 @@ STAGORA_EXPORT void DMXDELTACAP2(const int32_t* port, int32_t* startCode, int32_
 
 #ifdef __cplusplus
 } /* extern "C" */
-
-namespace stagora::driver {
-class DriverCore;
-/* The state behind the exported functions of this process. */
-STAGORA_EXPORT DriverCore& libraryCore();
-} // namespace stagora::driver
 #endif
 
 #endif /* STAGORA_DRIVER_H */
