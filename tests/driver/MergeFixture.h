@@ -14,15 +14,22 @@ enum Layer { Crossfade = 0, Chaser1 = 1, Chaser3 = 3, Chaser8 = 8, External = 9,
 
 class MergeFixture : public DriverFixture {
 protected:
-    MergeFixture()
+    // A fresh library and fresh arrays, also between the cases of a table.
+    void SetUp() override
     {
+        makeCore();
+        grandMaster = 100;
         for (auto& layer : layers)
             layer.assign(2048, 0);
         for (int d = 0; d < 2048; ++d)
             patch[d] = d + 1;
         proportional.fill(100);
+        type.fill(0);
         for (int i = 0; i < 512; ++i)
             curves[i] = 255 - i % 256;
+        overrideFlags.fill(0);
+        overrideLevels.fill(0);
+        output.fill(0);
     }
 
     // Universe u (1..4) through DMXPTCHSD or, for link 2, DMXPTCHSD2, into
