@@ -57,28 +57,28 @@ protected:
         return all;
     }
 
-    // In a child: the call with argument k null, then exit 0 only when
-    // nothing at all has changed.
+    // In a child: the call with argument k null on each kind of interface,
+    // then exit 0 only when nothing at all has changed.
     template <class... P>
     void expectNothingDone(void (DriverCore::*fn)(P...), const char* name)
     {
-        for (int32_t port : {kLpt1, kCard, kComputeOnlyPort}) {
-            for (size_t k = 0; k < sizeof...(P); ++k) {
-                EXPECT_EXIT(
-                    {
+        for (size_t k = 0; k < sizeof...(P); ++k) {
+            EXPECT_EXIT(
+                {
+                    bool untouched = true;
+                    bus->setTracing(true);
+                    for (int32_t port : {kLpt1, kCard, kComputeOnlyPort}) {
                         Arena arena;
                         arena.port = port;
                         const Arena before = arena;
                         const auto recordsBefore = records();
-                        bus->setTracing(true);
                         callWithNull(*core, fn, k, arena, std::index_sequence_for<P...>{});
-                        const bool untouched =
-                            arena == before && records() == recordsBefore && bus->trace().empty();
-                        std::_Exit(untouched ? 0 : 1);
-                    },
-                    ::testing::ExitedWithCode(0), "")
-                    << name << " argument " << k + 1 << " null, port " << port;
-            }
+                        untouched = untouched && arena == before && records() == recordsBefore;
+                    }
+                    std::_Exit(untouched && bus->trace().empty() ? 0 : 1);
+                },
+                ::testing::ExitedWithCode(0), "")
+                << name << " argument " << k + 1 << " null";
         }
     }
 };
