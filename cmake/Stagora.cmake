@@ -32,7 +32,12 @@ function(stagora_test name)
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  # Sanitized code runs several times slower; the fuzz tests most of all.
+  set(timeout 300)
+  if(STAGORA_SANITIZE)
+    set(timeout 1200)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
 endfunction()
 
 # stagora_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program, never run by ctest.

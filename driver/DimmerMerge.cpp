@@ -42,29 +42,6 @@ inline bool validPatch(int32_t patch)
 }
 } // namespace
 
-MergeMemory& MergeMemoryPool::find(int record, const void* output)
-{
-    ++clock_;
-    Entry* oldest = &entries_[0];
-    for (auto& e : entries_) {
-        if (e.used && e.record == record && e.output == output) {
-            e.lastUse = clock_;
-            return e.memory;
-        }
-        if (!e.used || (oldest->used && e.lastUse < oldest->lastUse))
-            oldest = &e;
-        if (!e.used)
-            break;
-    }
-    // A universe not seen before starts from an empty memory.
-    oldest->used = true;
-    oldest->record = record;
-    oldest->output = output;
-    oldest->lastUse = clock_;
-    oldest->memory = MergeMemory{};
-    return oldest->memory;
-}
-
 void SlotShaping::prepare(const int32_t* proportional, int begin, int end)
 {
     for (int i = begin; i < end; ++i)

@@ -1,7 +1,7 @@
 #pragma once
 // Merge and shaping of the output slots of one universe from the level
-// layers, chosen per slot by its dimmer type code, and the per-universe memory
-// of the stateful merges.
+// layers, chosen per slot by its dimmer type code, and the memory of the
+// stateful merges.
 
 #include "driver/InterfaceSlot.h"
 
@@ -62,28 +62,6 @@ private:
 struct MergeMemory {
     std::array<std::array<uint8_t, kMaxChannels>, kLayerCount> lastSeen{};
     std::array<uint8_t, kMaxChannels> lastResult{};
-};
-
-// Memories of one link per interface record and universe. The universe of a
-// call is known only by the output array the caller passes for it, so that
-// array is the key. The least recently used memory is reused when all are
-// taken. Each link's export owns its pool, and its busy flag keeps a second
-// thread out.
-class MergeMemoryPool {
-public:
-    MergeMemory& find(int record, const void* output);
-
-private:
-    struct Entry {
-        bool used = false;
-        int record = 0;
-        const void* output = nullptr;
-        uint64_t lastUse = 0;
-        MergeMemory memory;
-    };
-    static constexpr size_t kEntries = 16;
-    std::array<Entry, kEntries> entries_{};
-    uint64_t clock_ = 0;
 };
 
 // The merge of one universe for the full patched send. Slots are worked

@@ -16,7 +16,9 @@ uint64_t windowAddress(int32_t port, uint32_t offset)
 }
 } // namespace
 
-DriverCore::DriverCore(std::unique_ptr<ioport::IoPort> io) : io_(std::move(io)) {}
+DriverCore::DriverCore(ioport::IoPort& io) : io_(&io) {}
+
+DriverCore::DriverCore(std::unique_ptr<ioport::IoPort> io) : owned_(std::move(io)), io_(owned_.get()) {}
 
 DriverCore::Selected DriverCore::selectCard(int32_t port)
 {
@@ -60,6 +62,8 @@ bool DriverCore::windowHasIdentity(int32_t port, uint32_t offset)
 
 void DriverCore::DMXINIT(const int32_t* port, const int32_t* channels, const int32_t* driveMode)
 {
+    if (!allGiven(port, channels, driveMode))
+        return;
     InterfaceSlot* slot = nullptr;
     const int p = parallelIndex(*port);
     if (p >= 0) {
@@ -95,6 +99,8 @@ void DriverCore::DMXINIT(const int32_t* port, const int32_t* channels, const int
 
 void DriverCore::DMXDEMO(const int32_t* port)
 {
+    if (!allGiven(port))
+        return;
     Selected s = selectCard(*port);
     s.slot->FirstSense = 0;
     s.slot->Present = 0;
@@ -102,6 +108,8 @@ void DriverCore::DMXDEMO(const int32_t* port)
 
 void DriverCore::LIBVER(int32_t* version)
 {
+    if (!allGiven(version))
+        return;
     *version = kLibraryVersion;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // All state of the driver library: interface records, busy flags and merge
 // memories, over one hardware seam. The exported functions forward to one
-// process-wide core; a test makes its own over a simulated bus.
+// process-wide core over the process's machine; a test makes its own core
+// over a simulated bus.
 
 #include "driver/BusyFlag.h"
 #include "driver/DimmerMerge.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace stagora::driver {
 
@@ -21,6 +23,14 @@ inline void setLowByte(int32_t& element, uint8_t value)
     element = static_cast<int32_t>((static_cast<uint32_t>(element) & ~0xFFu) | value);
 }
 
+// Every export takes its arguments by pointer; a call missing any of them
+// does nothing at all rather than crash its caller.
+template <class... T>
+constexpr bool allGiven(const T*... pointers)
+{
+    return ((pointers != nullptr) && ...);
+}
+
 enum class BusyExport {
     Sense, Send, Send2, Capture, Capture2, PatchedSend, PatchedSend2, OlderSend, OlderSend2, Count
 };
@@ -28,6 +38,8 @@ enum class BusyExport {
 class DriverCore {
 public:
     explicit DriverCore(std::unique_ptr<ioport::IoPort> io);
+    // Over a machine that outlives the core.
+    explicit DriverCore(ioport::IoPort& io);
 
     ioport::IoPort& io() { return *io_; }
 
@@ -92,7 +104,6 @@ private:
         InterfaceSlot* slot;
         Kind kind;
         int index; // within its kind
-        int record() const { return kind == Kind::Parallel ? index : kind == Kind::Card ? 3 + index : 7; }
         bool firstCard() const { return kind == Kind::Card && index == 0; }
     };
     Selected select(int32_t port);
@@ -117,8 +128,11 @@ private:
     void captureCard(int32_t port, Selected s, int link, int32_t* startCode, int32_t* count, int32_t* levels);
     void readLevelsReply(ParallelLink& line, bool frameHandshake, int32_t* startCode, int32_t* count,
                          int32_t* levels);
-    template <class Merge, class Finish>
-    void deliverPatched(Selected s, int link, Merge& merge, Finish&& finish);
+    // The merge is made only once the record is ready, so a call that ends
+    // early touches no merge memory.
+    template <class MakeMerge, class Finish>
+    void deliverPatched(Selected s, int link, MakeMerge&& makeMerge, Finish&& finish);
+    MergeMemory& mergeMemory(const Selected& s, int link, const void* output);
     void patchedSend(int link, const int32_t* port, const int32_t* grandMaster, const int32_t* const* layers,
                      const int32_t* patch, const int32_t* proportional, const int32_t* type,
                      const int32_t* curves, const uint8_t* overrideFlags, const uint8_t* overrideLevels,
@@ -126,12 +140,18 @@ private:
     void olderSend(int link, const int32_t* port, const int32_t* grandMaster, const int32_t* const* layers,
                    const int32_t* patch, const int32_t* proportional, const int32_t* type);
 
-    std::unique_ptr<ioport::IoPort> io_;
+    std::unique_ptr<ioport::IoPort> owned_;
+    ioport::IoPort* io_;
     std::array<InterfaceSlot, kParallelSlotCount> parallel_{};
     std::array<InterfaceSlot, kCardSlotCount> cards_{};
     InterfaceSlot computeOnly_{};
     std::array<BusyFlag, static_cast<size_t>(BusyExport::Count)> busy_{};
-    std::array<MergeMemoryPool, 2> memories_; // per link
+    // Memories of the stateful merges, for the life of the core: one per
+    // parallel record, one per card record and link, and for port 256 one
+    // per output array, since that array is all that names the universe.
+    std::array<MergeMemory, kParallelSlotCount> parallelMemory_{};
+    std::array<std::array<MergeMemory, 2>, kCardSlotCount> cardMemory_{};
+    std::unordered_map<const void*, std::unique_ptr<MergeMemory>> computeOnlyMemory_;
 };
 
 } // namespace stagora::driver

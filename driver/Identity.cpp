@@ -17,6 +17,8 @@ constexpr int kCardAnswerRounds = 8191;
 
 void DriverCore::DMXSENSE(const int32_t* port, int32_t* status, int32_t* inputPresent)
 {
+    if (!allGiven(port, status, inputPresent))
+        return;
     BusyGuard guard(busyFlag(BusyExport::Sense));
     if (guard)
         sense(port, status, inputPresent);
@@ -58,6 +60,8 @@ void DriverCore::sense(const int32_t* port, int32_t* status, int32_t* inputPrese
 void DriverCore::DMXIDENT(const int32_t* port, int32_t* status, int32_t* type, int32_t* ident1,
                           int32_t* ident2, int32_t* serial)
 {
+    if (!allGiven(port, status, type, ident1, ident2, serial))
+        return;
     const Selected s = select(*port);
     if (s.kind == Kind::Parallel) {
         identifyParallel(port, s, status, type, ident1, ident2, serial);
@@ -168,6 +172,8 @@ void DriverCore::identifyCard(int32_t port, Selected s, int32_t* type, int32_t* 
 
 void DriverCore::DMXREV(const int32_t* port, int32_t* count, int32_t* characters)
 {
+    if (!allGiven(port, count, characters))
+        return;
     *count = 0;
     const Selected s = select(*port);
     InterfaceSlot& slot = *s.slot;

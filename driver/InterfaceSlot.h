@@ -40,6 +40,8 @@ struct InterfaceSlot {
     // Array arguments (crossfade .. output) and grand master of the last patched send.
     std::array<const void*, 18> SendRefs{};
     int32_t SendMaster = 0;
+
+    bool operator==(const InterfaceSlot&) const = default;
 };
 
 } // namespace stagora::driver

@@ -31,24 +31,44 @@ DriverCore::Selected DriverCore::selectPatched(int32_t port, int link, bool comp
     return s;
 }
 
-// merge.run(begin, end) merges a range of slots and merge.level(i) gives a
-// slot's byte; finish(i, v) stores it where the caller wants it. A parallel adapter
-// is asked whether it is ready between the two, slot by slot, so a time-out
-// leaves that slot merged but neither stored nor sent, and later slots alone.
-template <class Merge, class Finish>
-void DriverCore::deliverPatched(Selected s, int link, Merge& merge, Finish&& finish)
+MergeMemory& DriverCore::mergeMemory(const Selected& s, int link, const void* output)
+{
+    switch (s.kind) {
+    case Kind::Parallel:
+        return parallelMemory_[s.index];
+    case Kind::Card:
+        return cardMemory_[s.index][link - 1];
+    case Kind::ComputeOnly:
+        break;
+    }
+    std::unique_ptr<MergeMemory>& memory = computeOnlyMemory_[output];
+    if (!memory)
+        memory = std::make_unique<MergeMemory>();
+    return *memory;
+}
+
+// makeMerge() gives the merge once the record is ready; merge.run(begin, end)
+// merges a range of slots and merge.level(i) gives a slot's byte; finish(i, v)
+// stores it where the caller wants it. A parallel adapter is asked whether it
+// is ready between the two, slot by slot, so a time-out leaves that slot
+// merged but neither stored nor sent, and later slots alone.
+template <class MakeMerge, class Finish>
+void DriverCore::deliverPatched(Selected s, int link, MakeMerge&& makeMerge, Finish&& finish)
 {
     InterfaceSlot& slot = *s.slot;
     switch (s.kind) {
-    case Kind::ComputeOnly:
+    case Kind::ComputeOnly: {
+        auto merge = makeMerge();
         merge.run(0, kMaxChannels);
         for (int i = 0; i < kMaxChannels; ++i)
             finish(i, merge.level(i));
         return;
+    }
     case Kind::Card: {
         if (!slot.Present)
             return;
         const uint32_t buffer = link == 1 ? ioport::card::kBufferA : ioport::card::kBufferB;
+        auto merge = makeMerge();
         merge.run(0, slot.Channels);
         for (int i = 0; i < slot.Channels; ++i)
             windowWrite(slot.Port, buffer + i, finish(i, merge.level(i)));
@@ -63,6 +83,7 @@ void DriverCore::deliverPatched(Selected s, int link, Merge& merge, Finish&& fin
             slot.ErrorFlags |= kErrorNotReadyFrame;
             return;
         }
+        auto merge = makeMerge();
         for (int i = 0; i < slot.Channels; ++i) {
             merge.run(i, i + 1);
             if (perByte && !line.waitStatusSet(kReady)) {
@@ -98,9 +119,12 @@ void DriverCore::patchedSend(int link, const int32_t* port, const int32_t* grand
     refs[kRefOutput] = output;
     s.slot->SendMaster = *grandMaster;
 
-    UniverseMerge merge(layers, patch, proportional, type, curves, *grandMaster, overrideFlags, overrideLevels,
-                        memories_[link - 1].find(s.record(), output));
-    deliverPatched(s, link, merge, [output](int i, uint8_t v) {
+    const int32_t master = *grandMaster;
+    auto makeMerge = [&] {
+        return UniverseMerge(layers, patch, proportional, type, curves, master, overrideFlags, overrideLevels,
+                             mergeMemory(s, link, output));
+    };
+    deliverPatched(s, link, makeMerge, [output](int i, uint8_t v) {
         output[i] = v;
         return v;
     });
@@ -114,6 +138,9 @@ void DriverCore::DMXPTCHSD(const int32_t* port, const int32_t* grandMaster, cons
                            const int32_t* type, const int32_t* curves, const uint8_t* overrideFlags,
                            const uint8_t* overrideLevels, uint8_t* output)
 {
+    if (!allGiven(port, grandMaster, crossfade, chaser1, chaser2, chaser3, chaser4, chaser5, chaser6, chaser7,
+                  chaser8, external, group, patch, proportional, type, curves, overrideFlags, overrideLevels, output))
+        return;
     const int32_t* layers[kLayerCount] = {crossfade, chaser1, chaser2, chaser3, chaser4, chaser5,
                                           chaser6,   chaser7, chaser8, external, group};
     patchedSend(1, port, grandMaster, layers, patch, proportional, type, curves, overrideFlags, overrideLevels,
@@ -128,6 +155,9 @@ void DriverCore::DMXPTCHSD2(const int32_t* port, const int32_t* grandMaster, con
                             const int32_t* type, const int32_t* curves, const uint8_t* overrideFlags,
                             const uint8_t* overrideLevels, uint8_t* output)
 {
+    if (!allGiven(port, grandMaster, crossfade, chaser1, chaser2, chaser3, chaser4, chaser5, chaser6, chaser7,
+                  chaser8, external, group, patch, proportional, type, curves, overrideFlags, overrideLevels, output))
+        return;
     const int32_t* layers[kLayerCount] = {crossfade, chaser1, chaser2, chaser3, chaser4, chaser5,
                                           chaser6,   chaser7, chaser8, external, group};
     patchedSend(2, port, grandMaster, layers, patch, proportional, type, curves, overrideFlags, overrideLevels,
@@ -152,8 +182,9 @@ void DriverCore::olderSend(int link, const int32_t* port, const int32_t* grandMa
     refs[kRefType] = type;
     s.slot->SendMaster = *grandMaster;
 
-    OlderMerge merge(layers, patch, proportional, type, *grandMaster);
-    deliverPatched(s, link, merge, [](int, uint8_t v) { return v; });
+    const int32_t master = *grandMaster;
+    auto makeMerge = [&] { return OlderMerge(layers, patch, proportional, type, master); };
+    deliverPatched(s, link, makeMerge, [](int, uint8_t v) { return v; });
 }
 
 void DriverCore::DMXPTCSND(const int32_t* port, const int32_t* grandMaster, const int32_t* layer1,
@@ -161,6 +192,8 @@ void DriverCore::DMXPTCSND(const int32_t* port, const int32_t* grandMaster, cons
                            const int32_t* layer5, const int32_t* layer6, const int32_t* patch,
                            const int32_t* proportional, const int32_t* type)
 {
+    if (!allGiven(port, grandMaster, layer1, layer2, layer3, layer4, layer5, layer6, patch, proportional, type))
+        return;
     const int32_t* layers[OlderMerge::kLayers] = {layer1, layer2, layer3, layer4, layer5, layer6};
     olderSend(1, port, grandMaster, layers, patch, proportional, type);
 }
@@ -170,6 +203,8 @@ void DriverCore::DMXPTCSND2(const int32_t* port, const int32_t* grandMaster, con
                             const int32_t* layer5, const int32_t* layer6, const int32_t* patch,
                             const int32_t* proportional, const int32_t* type)
 {
+    if (!allGiven(port, grandMaster, layer1, layer2, layer3, layer4, layer5, layer6, patch, proportional, type))
+        return;
     const int32_t* layers[OlderMerge::kLayers] = {layer1, layer2, layer3, layer4, layer5, layer6};
     olderSend(2, port, grandMaster, layers, patch, proportional, type);
 }

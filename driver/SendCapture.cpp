@@ -14,6 +14,8 @@ using ioport::lines::kReady;
 
 void DriverCore::DMXSEND(const int32_t* port, const int32_t* levels)
 {
+    if (!allGiven(port, levels))
+        return;
     BusyGuard guard(busyFlag(BusyExport::Send));
     if (guard)
         send(*port, 1, levels);
@@ -21,6 +23,8 @@ void DriverCore::DMXSEND(const int32_t* port, const int32_t* levels)
 
 void DriverCore::DMXSEND2(const int32_t* port, const int32_t* levels)
 {
+    if (!allGiven(port, levels))
+        return;
     BusyGuard guard(busyFlag(BusyExport::Send2));
     if (guard && parallelIndex(*port) < 0)
         send(*port, 2, levels);
@@ -53,6 +57,8 @@ void DriverCore::send(int32_t port, int link, const int32_t* levels)
 
 void DriverCore::DMXCAPTURE(const int32_t* port, int32_t* startCode, int32_t* count, int32_t* levels)
 {
+    if (!allGiven(port, startCode, count, levels))
+        return;
     BusyGuard guard(busyFlag(BusyExport::Capture));
     if (!guard)
         return;
@@ -80,6 +86,8 @@ bool DriverCore::startCapture(int32_t port, Selected s, int32_t* startCode, int3
 
 void DriverCore::DMXCAPTURE2(const int32_t* port, int32_t* startCode, int32_t* count, int32_t* levels)
 {
+    if (!allGiven(port, startCode, count, levels))
+        return;
     BusyGuard guard(busyFlag(BusyExport::Capture2));
     if (!guard || parallelIndex(*port) >= 0)
         return;
@@ -135,6 +143,8 @@ void DriverCore::captureCard(int32_t port, Selected s, int link, int32_t* startC
 
 void DriverCore::DMXDELTACAP(const int32_t* port, int32_t* startCode, int32_t* count, int32_t* levels)
 {
+    if (!allGiven(port, startCode, count, levels))
+        return;
     constexpr uint8_t kDeltaCommand = 0x11;
     const Selected s = select(*port);
     if (!startCapture(*port, s, startCode, count, levels))
@@ -156,6 +166,8 @@ void DriverCore::DMXDELTACAP(const int32_t* port, int32_t* startCode, int32_t* c
 
 void DriverCore::DMXDELTACAP2(const int32_t* port, int32_t* startCode, int32_t* count, int32_t* levels)
 {
+    if (!allGiven(port, startCode, count, levels))
+        return;
     if (parallelIndex(*port) >= 0)
         return;
     *startCode = 0;

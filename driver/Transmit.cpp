@@ -18,6 +18,8 @@ constexpr std::array<uint8_t, 4> kRelaxedTiming = {0x01, 0x90, 0x2D, 0xA6};
 
 void DriverCore::DMXDRIVE(const int32_t* port, const int32_t* startCode, int32_t* result)
 {
+    if (!allGiven(port, startCode, result))
+        return;
     const Selected s = select(*port);
     InterfaceSlot& slot = *s.slot;
     if (!slot.Present) {
@@ -54,6 +56,8 @@ void DriverCore::DMXDRIVE(const int32_t* port, const int32_t* startCode, int32_t
 
 void DriverCore::DMXDRIVE2(const int32_t* port, const int32_t* startCode, int32_t* result)
 {
+    if (!allGiven(port, startCode, result))
+        return;
     if (parallelIndex(*port) >= 0)
         return;
     InterfaceSlot& slot = *selectCard(*port).slot;
@@ -88,11 +92,15 @@ void DriverCore::timing(int32_t port, uint8_t command, const std::array<uint8_t,
 
 void DriverCore::DMXSTANDARD(const int32_t* port)
 {
+    if (!allGiven(port))
+        return;
     timing(*port, kStandardTimingCommand, kStandardTiming);
 }
 
 void DriverCore::DMXRELAX(const int32_t* port)
 {
+    if (!allGiven(port))
+        return;
     timing(*port, kRelaxedTimingCommand, kRelaxedTiming);
 }
 

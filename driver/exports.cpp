@@ -3,17 +3,15 @@
 
 #include "driver/DriverCore.h"
 
-namespace stagora::driver {
+namespace {
 
-DriverCore& libraryCore()
+stagora::driver::DriverCore& libraryCore()
 {
-    static DriverCore core(ioport::makeIoPortFromEnvironment());
+    static stagora::driver::DriverCore core(stagora::ioport::processIoPort());
     return core;
 }
 
-} // namespace stagora::driver
-
-using stagora::driver::libraryCore;
+} // namespace
 
 extern "C" {
 

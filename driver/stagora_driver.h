@@ -4,7 +4,9 @@
  * Every argument is passed by pointer: to one 32-bit signed integer, or to the
  * first element of an array of them (or of bytes where noted). No function
  * returns a value; results come back through the pointers and through the
- * error bits that DMXSENSE and DMXIDENT report in their status.
+ * error bits that DMXSENSE and DMXIDENT report in their status. A call given a
+ * null pointer for any of its arguments does nothing at all: it touches no
+ * interface and writes no argument.
  *
  * Port values: 888, 632 and 956 name the parallel adapters at I/O base 0x378,
  * 0x278 and 0x3BC; 256 asks DMXPTCHSD to merge without sending; any other
@@ -22,9 +24,10 @@
  * per-slot arrays the interface's channel count (at most 512); layers 2048
  * (console channels 1..2048, passed from channel 1; a patch value outside
  * 1..2048 reads level 0); curves 512; override and output bytes 512.
- * DMXPTCHSD keeps the memory of its latest-change and latest-non-zero dimmer
- * types per interface, link and output array: pass the same output array for
- * a universe on every call.
+ * DMXPTCHSD and DMXPTCHSD2 keep the memory of their latest-change and
+ * latest-non-zero dimmer types per interface and link for the life of the
+ * process; through port 256 one per output array, so pass the same output
+ * array for a universe on every call.
  *
  * Hardware: the environment variable STAGORA_IOPORT chooses where the library
  * goes, read once at the first call:
@@ -33,10 +36,11 @@
  *   ppdev          real parallel ports through /dev/parport0, 1 and 2 for
  *                  888, 632 and 956; no card;
  *   anything else  nothing is present.
- * C++ callers reach the library's own state and its simulators through
- * stagora::driver::libraryCore() (driver/DriverCore.h, and SimBus in
- * platform/ioport/SimBus.h when the back-end is sim). Tests make their own
- * DriverCore over a SimBus instead.
+ * The library exports these twenty functions and nothing else. The machine it
+ * drives is the process's own, stagora::ioport::processIoPort()
+ * (platform/ioport/IoPort.h; a SimBus when the back-end is sim), where a C++
+ * caller can look at the simulated interfaces. Tests of the library make
+ * their own DriverCore over a SimBus instead.
  */
 #ifndef STAGORA_DRIVER_H
 #define STAGORA_DRIVER_H
@@ -106,12 +110,6 @@ STAGORA_EXPORT void DMXDELTACAP2(const int32_t* port, int32_t* startCode, int32_
 
 #ifdef __cplusplus
 } /* extern "C" */
-
-namespace stagora::driver {
-class DriverCore;
-/* The state behind the exported functions of this process. */
-STAGORA_EXPORT DriverCore& libraryCore();
-} // namespace stagora::driver
 #endif
 
 #endif /* STAGORA_DRIVER_H */

@@ -3,6 +3,7 @@
 #include "dmx/engine/ShowMemory.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@ std::string Digits15(double v)
 }
 
 const char* kDecimalWarning = "Only period [.] is as a valid decimal separator";
+
+constexpr double kTwoTo63 = 9223372036854775808.0; // the first double past LLONG_MAX
 
 } // namespace
 
@@ -81,7 +84,14 @@ long long RoundHalfEven(double v)
 {
     if (!std::isfinite(v))
         return 0;
-    return static_cast<long long>(std::nearbyint(v)); // default mode rounds halves to even
+    const double r = std::nearbyint(v); // default mode rounds halves to even
+    // A number read from a file may lie beyond every long long: the nearest
+    // one stands in, since converting it would be undefined.
+    if (r >= kTwoTo63)
+        return LLONG_MAX;
+    if (r < -kTwoTo63)
+        return LLONG_MIN;
+    return static_cast<long long>(r);
 }
 
 double RoundSignificant15(double v)
@@ -123,7 +133,9 @@ std::string FractionText(double s)
 
 std::string FormatCueTime(double s)
 {
-    if (!std::isfinite(s))
+    // Whole seconds beyond a long long cannot be split into hours: shown as
+    // 0, as times that are no number are.
+    if (!std::isfinite(s) || s >= kTwoTo63)
         return "0";
     if (s > 59) {
         const long long w = static_cast<long long>(std::floor(s));

@@ -32,4 +32,10 @@ std::unique_ptr<IoPort> makeIoPortFromEnvironment()
     return makeIoPort(value ? std::string_view(value) : std::string_view());
 }
 
+IoPort& processIoPort()
+{
+    static const std::unique_ptr<IoPort> machine = makeIoPortFromEnvironment();
+    return *machine;
+}
+
 } // namespace stagora::ioport

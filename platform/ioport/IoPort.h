@@ -44,4 +44,10 @@ std::unique_ptr<IoPort> makeIoPort(std::string_view backEnd);
 // makeIoPort with the STAGORA_IOPORT environment variable, "sim" when unset.
 std::unique_ptr<IoPort> makeIoPortFromEnvironment();
 
+// The machine of this process, made by makeIoPortFromEnvironment at first
+// use. The driver library drives it; whoever wants to see what reached the
+// simulated interfaces looks here, since the library exports nothing but its
+// calling interface.
+IoPort& processIoPort();
+
 } // namespace stagora::ioport

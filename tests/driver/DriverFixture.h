@@ -20,7 +20,10 @@ constexpr int32_t kCard = 3352;
 
 class DriverFixture : public ::testing::Test {
 protected:
-    DriverFixture()
+    DriverFixture() { makeCore(); }
+
+    // A library as just loaded, over an empty bus.
+    void makeCore()
     {
         auto owned = std::make_unique<SimBus>();
         bus = owned.get();

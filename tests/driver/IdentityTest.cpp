@@ -2,6 +2,7 @@
 #include "DriverFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace stagora::driver::testing {
@@ -54,6 +55,23 @@ TEST_F(SlotTest, RegisteringAgainKeepsTheSlotAndResetsItsFlags)
     EXPECT_EQ(lpt1().Present, 1);
     EXPECT_EQ(lpt1().FirstSense, 1);
     EXPECT_EQ(lpt1().ErrorFlags, 0);
+}
+
+// AUTO FEED off, SELECT IN off, INIT high, each a read and a write back of
+// the control register; the interrupt enable bit stays, the direction bit goes.
+TEST_F(SlotTest, InitPutsTheAdapterLinesAtRest)
+{
+    adapter();
+    bus->writePort(0x37A, 0x3E);
+    bus->setTracing(true);
+    init(kLpt1);
+    using E = SimBus::Event;
+    const std::vector<E> golden = {
+        {E::PortRead, 0x37A, 0x3E}, {E::PortWrite, 0x37A, 0x1C},
+        {E::PortRead, 0x37A, 0x1C}, {E::PortWrite, 0x37A, 0x14},
+        {E::PortRead, 0x37A, 0x14}, {E::PortWrite, 0x37A, 0x14},
+    };
+    EXPECT_EQ(bus->trace(), golden);
 }
 
 TEST_F(SlotTest, ChannelCountIsClampedToTheTables)
@@ -166,7 +184,9 @@ TEST_F(SenseTest, BusyCallLeavesItsOutArgumentsAlone)
     EXPECT_EQ(sense(kLpt1, &input), 0);
 }
 
-// Counts the threads inside the hardware at once.
+// Counts the threads inside the hardware at once, and keeps each a while
+// inside, so that the callers turned away pile up at the busy flag and all
+// see it clear at the same moment.
 class CountingBus final : public ioport::IoPort {
 public:
     uint8_t readPort(uint16_t) override { return 0xFF; }
@@ -177,7 +197,8 @@ public:
         int seen = most.load();
         while (now > seen && !most.compare_exchange_weak(seen, now)) {
         }
-        std::this_thread::yield();
+        for (int i = 0; i < 64; ++i)
+            std::atomic_signal_fence(std::memory_order_seq_cst);
         --inside;
         return static_cast<uint8_t>("XSTAGO"[(address - 3352 * 256) % 6]);
     }
@@ -186,26 +207,35 @@ public:
     std::atomic<int> most{0};
 };
 
-TEST(BusyFlagTest, TwoThreadsNeverSenseAtOnce)
+TEST(BusyFlagTest, ManyThreadsNeverSenseAtOnce)
 {
     auto owned = std::make_unique<CountingBus>();
     CountingBus& bus = *owned;
     DriverCore core(std::move(owned));
     int32_t port = kCard, channels = 512, mode = 1;
     core.DMXINIT(&port, &channels, &mode);
-    std::atomic<bool> go{false};
+    std::atomic<int> ready{0};
+    const int threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+    // A flag that is read and then set lets two threads in only when they
+    // run at the very same moment: keep at it for a while, as long as the
+    // callers keep apart.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     auto worker = [&] {
-        while (!go) {
+        ++ready;
+        while (ready < threads) {
         }
-        for (int i = 0; i < 20000; ++i) {
-            int32_t status = 0, input = 0;
-            core.DMXSENSE(&port, &status, &input);
+        while (bus.most <= 1 && std::chrono::steady_clock::now() < until) {
+            for (int i = 0; i < 1000; ++i) {
+                int32_t status = 0, input = 0;
+                core.DMXSENSE(&port, &status, &input);
+            }
         }
     };
-    std::thread a(worker), b(worker);
-    go = true;
-    a.join();
-    b.join();
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(worker);
+    for (auto& t : pool)
+        t.join();
     EXPECT_EQ(bus.most.load(), 1);
 }
 
@@ -223,7 +253,7 @@ TEST_F(IdentTest, ShortReplyIsTypeThreeWithoutSerial)
     EXPECT_EQ(r.type, 3);
     EXPECT_EQ(r.serial, 0);
     EXPECT_EQ(r.ident1, '1');
-    EXPECT_EQ(r.ident2 & 0xFFFF, '0' << 8 | '5');
+    EXPECT_EQ(r.ident2, static_cast<int32_t>(0xFFFF0000u | '0' << 8 | '5')); // upper bytes are the caller's
     EXPECT_EQ(lpt1().FrameHandshake, 0);
 }
 

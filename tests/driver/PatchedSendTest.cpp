@@ -28,6 +28,7 @@ TEST_F(ShapingTest, TypeCodesShapeTheMergedLevel)
         {200, 6, 100, 100, 55},  // curve 2
         {200, 15, 50, 100, 55},  // curve without master
         {200, 80, 50, 50, 100},  // latest non-zero, no master, no shaping
+        {0, 60, 100, 100, 0},    // a latest-non-zero slot starts from 0
         {200, 256 + 10, 50, 96, 192}, // only the low 8 bits count
         {0x1C8, 0, 100, 100, 200},    // only the low 8 bits of a level
     };
@@ -130,6 +131,31 @@ TEST_F(MergeRuleTest, LatestNonZeroHoldsItsLastLevel)
     EXPECT_EQ(level(), 20); // chasers come after the group
 }
 
+// A slot moved to the highest-level rule and back resumes from what its
+// tables held before: the highest level neither reads nor writes them.
+TEST_F(MergeRuleTest, HighestLevelLeavesTheLatestTablesAlone)
+{
+    type[0] = 20;
+    type[1] = 60;
+    layers[Crossfade][0] = 100;
+    layers[Crossfade][1] = 100;
+    send(kComputeOnlyPort);
+    type[0] = type[1] = 0;
+    layers[Crossfade][0] = 30;
+    layers[Group][0] = 200;
+    layers[Crossfade][1] = 30;
+    send(kComputeOnlyPort);
+    EXPECT_EQ(output[0], 200);
+    EXPECT_EQ(output[1], 30);
+    type[0] = 20;
+    type[1] = 60;
+    layers[Group][0] = 0;
+    layers[Crossfade][1] = 0;
+    send(kComputeOnlyPort);
+    EXPECT_EQ(output[0], 30);  // the crossfade moved from the 100 last seen
+    EXPECT_EQ(output[1], 100); // all 0: the last latest-non-zero result
+}
+
 // Each universe and each link of a card keeps its own memory, so two
 // universes that differ no longer flip each other's latest-change slots.
 TEST_F(MergeRuleTest, UniversesAndLinksKeepTheirOwnMemory)
@@ -154,6 +180,51 @@ TEST_F(MergeRuleTest, UniversesAndLinksKeepTheirOwnMemory)
     }
 }
 
+// A universe's memory lasts however many other universes and output arrays
+// pass in between: a held latest-non-zero level and a latest-change slot
+// whose last mover was the crossfade both survive.
+TEST_F(MergeRuleTest, MemoryOutlivesAnyNumberOfOtherUniverses)
+{
+    card();
+    init(kCard);
+    struct Target {
+        int32_t port;
+        int universe, link;
+    };
+    const Target targets[] = {{kComputeOnlyPort, 1, 1}, {kCard, 3, 1}, {kCard, 4, 2}};
+    for (const Target& t : targets) {
+        const int at = 512 * (t.universe - 1);
+        type[at] = 60;
+        type[at + 1] = 20;
+        layers[Crossfade][at] = 100 + t.universe;
+        layers[Group][at + 1] = 50;
+    }
+    for (const Target& t : targets)
+        send(t.port, t.universe, t.link);
+    for (const Target& t : targets) {
+        const int at = 512 * (t.universe - 1);
+        layers[Crossfade][at] = 0;
+        layers[Crossfade][at + 1] = 90; // only the crossfade moves now
+        send(t.port, t.universe, t.link);
+        EXPECT_EQ(output[at], 100 + t.universe);
+        EXPECT_EQ(output[at + 1], 90);
+    }
+
+    std::vector<uint8_t> others(40 * 512);
+    for (int n = 0; n < 40; ++n) {
+        send(kComputeOnlyPort, 2, 1, &others[512 * n]);
+        send(kCard, 2, 2, &others[512 * n]);
+    }
+
+    output.fill(0);
+    for (const Target& t : targets) {
+        const int at = 512 * (t.universe - 1);
+        send(t.port, t.universe, t.link);
+        EXPECT_EQ(output[at], 100 + t.universe) << "universe " << t.universe;
+        EXPECT_EQ(output[at + 1], 90) << "universe " << t.universe;
+    }
+}
+
 class DeliveryTest : public MergeFixture {};
 
 TEST_F(DeliveryTest, CardLinksGetTheFrameOfTheirRecord)
@@ -170,22 +241,36 @@ TEST_F(DeliveryTest, CardLinksGetTheFrameOfTheirRecord)
     EXPECT_EQ(card().peek(0x400), 11);
     EXPECT_EQ(card().peek(0x204), 0);
 
-    // The catch-all record sends to the window it was registered with.
+    // The catch-all record sends to the window it was registered with, not
+    // to the window of the value passed.
+    card(3376);
+    card(3999);
     init(3376, 4);
     layers[Crossfade][0] = 12;
     send(3999);
     EXPECT_EQ(output[0], 12);
-    EXPECT_EQ(card(3360).peek(0x200), 0);
+    EXPECT_EQ(card(3376).peek(0x200), 12);
+    EXPECT_EQ(card(3999).peek(0x200), 0);
 }
 
 TEST_F(DeliveryTest, CallsThatFindNoInterfaceLeaveTheOutputAlone)
 {
     output.fill(0x77);
     layers[Crossfade][0] = 1;
-    send(255);                   // no fourth card record
-    send(kLpt1, 1, 2);           // no second link on an adapter
+    send(255); // no fourth card record
     EXPECT_EQ(output[0], 0x77);
     EXPECT_EQ(core->cardSlot(3).SendMaster, 100);
+
+    // An adapter has no second link, even one that is there and driven.
+    auto& a = adapter();
+    init(kLpt1, 4);
+    grandMaster = 55;
+    send(kLpt1, 1, 2);
+    EXPECT_EQ(output[0], 0x77);
+    EXPECT_TRUE(a.strobed().empty());
+    EXPECT_EQ(lpt1().SendMaster, 0); // nothing stored either
+    grandMaster = 100;
+
     ASSERT_TRUE(core->busyFlag(BusyExport::PatchedSend).tryEnter());
     send(kComputeOnlyPort);
     EXPECT_EQ(output[0], 0x77);
@@ -210,6 +295,28 @@ TEST_F(DeliveryTest, AdapterTimeOutLeavesTheOutputHalfOldHalfNew)
     EXPECT_EQ(output[5], 0x77);
     EXPECT_EQ(output[7], 0x77);
     EXPECT_EQ(lpt1().ErrorFlags, 0x04);
+}
+
+// The slot at which the adapter stops answering is merged all the same: its
+// held level is remembered though it never went out.
+TEST_F(DeliveryTest, SlotCutByATimeOutIsStillMerged)
+{
+    auto& a = adapter();
+    init(kLpt1, 8);
+    type[5] = 60;
+    layers[Crossfade][5] = 100;
+    a.config.stopAtStrobe = 5;
+    send(kLpt1);
+    ASSERT_EQ(a.strobed().size(), 5u);
+    EXPECT_EQ(output[5], 0);
+    a.config.stopAtStrobe = -1;
+    a.config.fault = SimParallelAdapter::LineFault::None;
+    a.clearStrobed();
+    layers[Crossfade][5] = 0;
+    send(kLpt1);
+    EXPECT_EQ(output[5], 100);
+    ASSERT_EQ(a.strobed().size(), 8u);
+    EXPECT_EQ(a.strobed()[5], 100);
 }
 
 TEST_F(DeliveryTest, FramePacedAdapterNotReadyMergesNothing)

@@ -64,6 +64,21 @@ TEST_F(DriveTest, AdapterTakesTheStartCodeWithTheRequest)
     EXPECT_EQ(a.requests().size(), 1u);
 }
 
+// A frame-paced adapter takes no start code: the request leaves the data
+// lines as they were.
+TEST_F(DriveTest, FramePacedAdapterKeepsTheStartCodeOffTheDataLines)
+{
+    auto& a = adapter();
+    a.config.identity = SimParallelAdapter::longIdentity(true, 0);
+    init(kLpt1, 512, 0);
+    ident(kLpt1);
+    bus->writePort(0x378, 0x5A);
+    EXPECT_EQ(drive(kLpt1, 0xCC), 0);
+    EXPECT_EQ(a.requests().back(), (SimParallelAdapter::Request{Kind::Drive, 0x5A}));
+    EXPECT_EQ(a.readData(), 0x5A);
+    EXPECT_EQ(lpt1().DriveMode, 1);
+}
+
 TEST_F(DriveTest, HandshakeFailuresGiveTheirResult)
 {
     auto& a = adapter();
@@ -109,6 +124,17 @@ TEST_F(DriveTest, CardLinksAndModeByte)
     core->DMXDRIVE(&port, &start, &result);
     EXPECT_EQ(card(3360).peek(0x000), 0);
     EXPECT_EQ(card(3360).peek(0x00D), 3);
+}
+
+TEST_F(DriveTest, SecondLinkAloneWritesTheSlotCount)
+{
+    auto& c = card();
+    init(kCard, 300);
+    int32_t port = kCard, start = 0x22, result = -1;
+    core->DMXDRIVE2(&port, &start, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(c.word(0x010), 300);
+    EXPECT_EQ(c.peek(0x00F), 0x22);
 }
 
 TEST_F(DriveTest, SecondLinkOfAParallelValueWritesNothing)

@@ -1,13 +1,33 @@
-# Fails unless `nm -D` lists every export of the calling interface.
+# Fails unless `nm -D` lists exactly the twenty functions of the calling
+# interface as the library's defined symbols: nothing missing, nothing more.
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
 endif()
-foreach(name DMXINIT DMXDRIVE DMXDRIVE2 DMXSENSE DMXDEMO DMXCAPTURE DMXCAPTURE2 DMXSEND DMXSEND2
+set(expected DMXINIT DMXDRIVE DMXDRIVE2 DMXSENSE DMXDEMO DMXCAPTURE DMXCAPTURE2 DMXSEND DMXSEND2
              DMXPTCSND DMXPTCSND2 DMXPTCHSD DMXPTCHSD2 DMXDELTACAP DMXDELTACAP2 DMXIDENT DMXREV
              DMXSTANDARD DMXRELAX LIBVER)
-  if(NOT symbols MATCHES " T ${name}\n")
-    message(FATAL_ERROR "${name} is not exported by ${LIB}")
+string(REPLACE "\n" ";" lines "${symbols}")
+set(functions "")
+set(others "")
+foreach(line ${lines})
+  if(line MATCHES "^[0-9a-fA-F]* *T ([^ ]+)$")
+    list(APPEND functions ${CMAKE_MATCH_1})
+  elseif(NOT line STREQUAL "")
+    list(APPEND others "${line}")
   endif()
 endforeach()
-message(STATUS "all twenty exports present")
+list(SORT expected)
+list(SORT functions)
+if(others)
+  string(REPLACE ";" "\n  " others "${others}")
+  message(FATAL_ERROR "${LIB} exports more than functions:\n  ${others}")
+endif()
+if(NOT functions STREQUAL expected)
+  set(missing ${expected})
+  list(REMOVE_ITEM missing ${functions})
+  set(extra ${functions})
+  list(REMOVE_ITEM extra ${expected})
+  message(FATAL_ERROR "${LIB} exports the wrong set; missing: ${missing}; extra: ${extra}")
+endif()
+message(STATUS "exactly the twenty exports")

@@ -48,12 +48,16 @@ TEST(CurveProfiles, InvertingProfileAndShortFiles)
 TEST(CurveProfiles, ValuesAreClampedAndExtraItemsShiftRecords)
 {
     test::TempFolder dir;
-    dir.write("p.prf", "0,300,0\n1,-20,0\n2,7,0,9\n3,8,0\n");
+    dir.write("p.prf", "0,300,0\n1,-20,0\n2,1e300,0\n3,-1e300,0\n4,9.3e18,0\n5,7,0,9\n6,8,0\n");
     auto mem = std::make_unique<ShowMemory>();
     ASSERT_TRUE(ReadProfile5(*mem, dir.file("p.prf")));
     EXPECT_EQ(mem->CurveTable[0], 255);
     EXPECT_EQ(mem->CurveTable[1], 0);
-    EXPECT_EQ(mem->CurveTable[2], 7);
-    EXPECT_EQ(mem->CurveTable[3], 3) << "a fourth item shifts the next record by one";
+    // Numbers beyond any whole number are clamped as 300 and -20 are.
+    EXPECT_EQ(mem->CurveTable[2], 255);
+    EXPECT_EQ(mem->CurveTable[3], 0);
+    EXPECT_EQ(mem->CurveTable[4], 255);
+    EXPECT_EQ(mem->CurveTable[5], 7);
+    EXPECT_EQ(mem->CurveTable[6], 6) << "a fourth item shifts the next record by one";
     EXPECT_FALSE(ReadProfile6(*mem, dir.file("missing.prf")));
 }

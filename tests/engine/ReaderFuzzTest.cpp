@@ -15,14 +15,21 @@
 using namespace stagora;
 
 namespace {
+// Random characters, with now and then a number too large for any whole
+// number spliced in, as a damaged or hostile file may hold.
 std::string RandomText(std::mt19937& rng, std::size_t maxLength)
 {
     static const char kAlphabet[] = "0123456789.,:;\"' -+eE\t\r\nabcXYZ/<=>@|\x80\xff";
+    static const char* const kHugeNumbers[] = {"1e300", "-1e300", "9.3e18", "-9.3e18", "1E308", "4e9", "65536"};
     std::uniform_int_distribution<std::size_t> length(0, maxLength);
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
     std::string text(length(rng), ' ');
     for (char& c : text)
         c = kAlphabet[pick(rng)];
+    for (int n = int(rng() % 4); n > 0; --n) {
+        const std::size_t at = text.empty() ? 0 : rng() % text.size();
+        text.insert(at, kHugeNumbers[rng() % std::size(kHugeNumbers)]);
+    }
     return text;
 }
 } // namespace
@@ -56,8 +63,13 @@ TEST(ReaderFuzz, TimesNumbersAndTokens)
         (void)FormatSeconds(LeadingNumber(text));
         const auto tokens = Tokenise(text);
         ASSERT_EQ(tokens.size(), 41u);
-        for (const auto& t : tokens)
+        for (const auto& t : tokens) {
             ASSERT_TRUE(t.empty() || t.front() != ' ');
+            const double number = LeadingNumber(t);
+            (void)FormatCueTime(number);
+            (void)FormatSeconds(number);
+            (void)RoundHalfEven(number);
+        }
         ASSERT_EQ(SplitBars(text).size(), 41u);
     }
 }

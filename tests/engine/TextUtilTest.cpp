@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace stagora;
 
 TEST(Numbers, StrAndPlainForms)
@@ -40,6 +42,11 @@ TEST(Numbers, LeadingNumberRuleAndRounding)
     EXPECT_EQ(RoundHalfEven(13.5), 14);
     EXPECT_EQ(RoundHalfEven(0.5), 0);
     EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    // Beyond the whole numbers that can be held: the nearest that can.
+    EXPECT_EQ(RoundHalfEven(1e300), LLONG_MAX);
+    EXPECT_EQ(RoundHalfEven(-1e300), LLONG_MIN);
+    EXPECT_EQ(RoundHalfEven(9223372036854775807.0), LLONG_MAX); // 2^63 itself
+    EXPECT_EQ(RoundHalfEven(-9223372036854775808.0), LLONG_MIN);
     EXPECT_EQ(RoundSignificant15(1.3000000000000003), 1.3);
     EXPECT_EQ(RoundSignificant15(1.1 + 0.2), 1.3);
 }
@@ -56,6 +63,7 @@ TEST(Times, FormatCueTime)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatCueTime(c.s), c.text) << c.s;
+    EXPECT_EQ(FormatCueTime(1e300), "0"); // no whole number of seconds holds it
 }
 
 TEST(Times, FormatSeconds)
@@ -66,6 +74,9 @@ TEST(Times, FormatSeconds)
     EXPECT_EQ(FormatSeconds(40000), "0");
     EXPECT_EQ(FormatSeconds(3600), "1:00:00");
     EXPECT_EQ(FormatSeconds(-5), "-5");
+    for (double outside : {1e300, -1e300, -32768.6, 32767.6, 35000.0})
+        EXPECT_EQ(FormatSeconds(outside), "0") << outside;
+    EXPECT_EQ(FormatSeconds(-32768.4), "-32768");
 }
 
 TEST(Times, ParseTimeText)

@@ -3,7 +3,6 @@
 #include "dmx/engine/ExternalMap.h"
 #include "dmx/engine/SendDriverLibrary.h"
 #include "dmx/engine/SendRoutine.h"
-#include "driver/DriverCore.h"
 #include "driver/stagora_driver.h"
 #include "platform/ioport/SimBus.h"
 #include "support/Fakes.h"
@@ -17,7 +16,7 @@ namespace {
 
 TEST(LinkedDriverTest, PatchedSendReachesTheSimulatedCard)
 {
-    auto* bus = dynamic_cast<ioport::SimBus*>(&driver::libraryCore().io());
+    auto* bus = dynamic_cast<ioport::SimBus*>(&ioport::processIoPort());
     ASSERT_NE(bus, nullptr) << "the library's default back-end is the simulated one";
     LinkedDriverLibrary driver;
     Long version = 0;

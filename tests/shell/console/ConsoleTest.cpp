@@ -9,7 +9,6 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/ui/MainWindow.h"
-#include "driver/DriverCore.h"
 #include "driver/stagora_driver.h"
 #include "WindowRig.h"
 #include "platform/ioport/SimBus.h"
@@ -36,7 +35,7 @@ using test::WindowRig;
 // Frames the simulated parallel adapter has strobed out so far.
 std::size_t StrobedBytes()
 {
-    auto* bus = dynamic_cast<ioport::SimBus*>(&driver::libraryCore().io());
+    auto* bus = dynamic_cast<ioport::SimBus*>(&ioport::processIoPort());
     if (!bus)
         return 0;
     auto* adapter = bus->adapterAt(0x378);
@@ -45,7 +44,7 @@ std::size_t StrobedBytes()
 
 bool AdapterSentLevel(std::uint8_t level, std::size_t from)
 {
-    auto* bus = dynamic_cast<ioport::SimBus*>(&driver::libraryCore().io());
+    auto* bus = dynamic_cast<ioport::SimBus*>(&ioport::processIoPort());
     auto* adapter = bus ? bus->adapterAt(0x378) : nullptr;
     if (!adapter)
         return false;
