@@ -1,0 +1,116 @@
+// The multimedia step on a thread of its own while the window thread plays
+// cues, breaks them and sends with the shared map: every tick sees one whole
+// crossfade, and the stage never shows a mix of two. Run it in the
+// ThreadSanitizer build too (see the README).
+#include "OutputFixture.h"
+#include "engine/playback/PlaybackRig.h"
+
+#include "dmx/engine/StatusPanels.h"
+#include "platform/sharedmem/SharedMemory.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace stagora::test {
+namespace {
+
+constexpr long kChannels = 512;
+
+// Every channel of a cue at one level, so that any step of a fade between
+// two such cues is one level on every channel.
+void AddFlatCue(ShowMemory& mem, double number, int level, double seconds)
+{
+    const int k = ++mem.CueCount;
+    mem.CueNumbers[k] = number;
+    mem.CueTimes(1, k) = seconds;
+    mem.CueTimes(2, k) = seconds;
+    mem.CueFollowOn[k] = -1;
+    for (long ch = 1; ch <= kChannels; ++ch)
+        mem.CueLevels(ch, k) = Integer(level);
+}
+
+// The first channel whose level differs from channel 1's, 0 when none does.
+template <typename Level>
+long FirstOddChannel(Level level)
+{
+    for (long ch = 2; ch <= kChannels; ++ch)
+        if (level(ch) != level(1))
+            return ch;
+    return 0;
+}
+
+class EngineThreadsTest : public OutputFixture {
+protected:
+    EngineThreadsTest()
+    {
+        twoCards();
+        mem->ChannelCount = kChannels;
+        mem->MmTimerEngine = 1;
+        mem->MacroRunning = -1; // every GO starts a new crossfade, also during one
+        mem->MapExternalMemory = 1;
+        mem->NoPatchToExternalMemory = 1;
+        for (long ch = 1; ch <= kChannels; ++ch)
+            mem->UnpatchMap[ch] = ch;
+        map.CreateSharedMemory(testMapName("threads"), kExternalMapSize);
+        AddFlatCue(*mem, 1, 30, 0.2);
+        AddFlatCue(*mem, 2, 220, 0.3);
+        AddFlatCue(*mem, 3, 90, 0);
+        mem->CurrentCue = 1;
+        cues.RefreshCueLists();
+    }
+
+    FakeClock clock;
+    FakeRng rng;
+    RecordingRunner runner;
+    RecordingViews views;
+    StatusTexts status;
+    ManualStepTimer timer;
+    CueStore cues{*mem, prompts, status, views};
+    ChaserEngine chasers{*mem, clock, rng, send, runner, prompts, views};
+    PlaybackStepEngine step{*mem, send, chasers};
+    CrossfadeEngine crossfade{*mem, clock, send, runner, prompts, status, views, cues, step, timer};
+};
+
+TEST_F(EngineThreadsTest, EveryTickSeesOneWholeCrossfade)
+{
+    std::atomic<bool> done{false};
+    std::atomic<long> ticks{0}, mixedSteps{0}, mixedSends{0};
+    std::thread stepThread([&] {
+        while (!done) {
+            step.PlaybackStep();
+            ++ticks;
+            {
+                std::lock_guard lock(mem->OutputLock);
+                if (FirstOddChannel([&](long ch) { return mem->OutputLayer[ch]; }) != 0)
+                    ++mixedSteps;
+                if (FirstOddChannel([&](long ch) { return cardOut(kCard1, 1, int(ch)); }) != 0)
+                    ++mixedSends;
+            }
+            std::this_thread::yield();
+        }
+    });
+
+    // The window thread: GO after GO, a break now and then, a send after
+    // each, and the crossfade monitor.
+    constexpr int kRounds = 300;
+    for (int round = 0; round < kRounds; ++round) {
+        cues.SelectNextCueEntry(round % 3);
+        crossfade.GoCrossfade();
+        send.SendOutput();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (round % 7 == 3)
+            crossfade.CrossfadeControl(4);
+        crossfade.Timer1Tick();
+        send.SendOutput();
+    }
+    done = true;
+    stepThread.join();
+    EXPECT_GT(ticks.load(), 0);
+    EXPECT_EQ(mixedSteps.load(), 0);
+    EXPECT_EQ(mixedSends.load(), 0);
+}
+
+} // namespace
+} // namespace stagora::test
