@@ -9,7 +9,6 @@
 #include "platform/sharedmem/SharedMemory.h"
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -94,12 +93,11 @@ TEST_F(EngineThreadsTest, EveryTickSeesOneWholeCrossfade)
 
     // The window thread: GO after GO, a break now and then, a send after
     // each, and the crossfade monitor.
-    constexpr int kRounds = 300;
+    constexpr int kRounds = 2000;
     for (int round = 0; round < kRounds; ++round) {
         cues.SelectNextCueEntry(round % 3);
         crossfade.GoCrossfade();
         send.SendOutput();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (round % 7 == 3)
             crossfade.CrossfadeControl(4);
         crossfade.Timer1Tick();
