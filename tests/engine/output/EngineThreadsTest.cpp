@@ -2,11 +2,8 @@
 // cues, breaks them and sends with the shared map: every tick sees one whole
 // crossfade, and the stage never shows a mix of two. Run it in the
 // ThreadSanitizer build too (see the README).
+#include "EngineOverSend.h"
 #include "OutputFixture.h"
-#include "engine/playback/PlaybackRig.h"
-
-#include "dmx/engine/StatusPanels.h"
-#include "platform/sharedmem/SharedMemory.h"
 
 #include <atomic>
 #include <mutex>
@@ -16,19 +13,6 @@ namespace stagora::test {
 namespace {
 
 constexpr long kChannels = 512;
-
-// Every channel of a cue at one level, so that any step of a fade between
-// two such cues is one level on every channel.
-void AddFlatCue(ShowMemory& mem, double number, int level, double seconds)
-{
-    const int k = ++mem.CueCount;
-    mem.CueNumbers[k] = number;
-    mem.CueTimes(1, k) = seconds;
-    mem.CueTimes(2, k) = seconds;
-    mem.CueFollowOn[k] = -1;
-    for (long ch = 1; ch <= kChannels; ++ch)
-        mem.CueLevels(ch, k) = Integer(level);
-}
 
 // The first channel whose level differs from channel 1's, 0 when none does.
 template <typename Level>
@@ -53,23 +37,26 @@ protected:
         for (long ch = 1; ch <= kChannels; ++ch)
             mem->UnpatchMap[ch] = ch;
         map.CreateSharedMemory(testMapName("threads"), kExternalMapSize);
-        AddFlatCue(*mem, 1, 30, 0.2);
-        AddFlatCue(*mem, 2, 220, 0.3);
-        AddFlatCue(*mem, 3, 90, 0);
+        addFlatCue(1, 30, 0.2);
+        addFlatCue(2, 220, 0.3);
+        addFlatCue(3, 90, 0);
         mem->CurrentCue = 1;
         cues.RefreshCueLists();
     }
 
-    FakeClock clock;
-    FakeRng rng;
-    RecordingRunner runner;
-    RecordingViews views;
-    StatusTexts status;
-    ManualStepTimer timer;
-    CueStore cues{*mem, prompts, status, views};
-    ChaserEngine chasers{*mem, clock, rng, send, runner, prompts, views};
-    PlaybackStepEngine step{*mem, send, chasers};
-    CrossfadeEngine crossfade{*mem, clock, send, runner, prompts, status, views, cues, step, timer};
+    // Every channel of a cue at one level, so that any step of a fade between
+    // two such cues is one level on every channel.
+    void addFlatCue(double number, int level, double seconds)
+    {
+        engine.addCue(number, {}, seconds, seconds);
+        for (long ch = 1; ch <= kChannels; ++ch)
+            mem->CueLevels(ch, mem->CueCount) = Integer(level);
+    }
+
+    EngineOverSend engine{*mem, prompts, send};
+    CueStore& cues = engine.cues;
+    PlaybackStepEngine& step = engine.step;
+    CrossfadeEngine& crossfade = engine.crossfade;
 };
 
 TEST_F(EngineThreadsTest, EveryTickSeesOneWholeCrossfade)

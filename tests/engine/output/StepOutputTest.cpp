@@ -1,9 +1,7 @@
 // The multimedia engine's step as the stage sees it: the send routine and the
 // step over the driver core on a simulated card, ticked by hand.
+#include "EngineOverSend.h"
 #include "OutputFixture.h"
-#include "engine/playback/PlaybackRig.h"
-
-#include "dmx/engine/StatusPanels.h"
 
 #include <functional>
 
@@ -20,25 +18,15 @@ protected:
         twoCards();
         mem->ChannelCount = 512;
         mem->MmTimerEngine = 1;
-        addCue(1, {{2, 200}}, 0, 0);
-        addCue(2, {{1, 200}}, 2, 2);
-        addCue(3, {{1, 60}}, 0, 0);
-        addCue(4, {{9, 30}}, 0, 0);
+        engine.addCue(1, {{2, 200}}, 0, 0);
+        engine.addCue(2, {{1, 200}}, 2, 2);
+        engine.addCue(3, {{1, 60}}, 0, 0);
+        engine.addCue(4, {{9, 30}}, 0, 0);
         mem->CurrentCue = 1;
         cues.RefreshCueLists();
         mem->ChaserFromCue[1] = "4";
         mem->ChaserInterval[1] = "10";
         crossfade.StartStepTimer();
-    }
-    void addCue(double number, std::initializer_list<std::pair<long, int>> levels, double in, double out)
-    {
-        const int k = ++mem->CueCount;
-        mem->CueNumbers[k] = number;
-        mem->CueTimes(1, k) = in;
-        mem->CueTimes(2, k) = out;
-        mem->CueFollowOn[k] = -1;
-        for (auto [ch, level] : levels)
-            mem->CueLevels(ch, k) = Integer(level);
     }
     void startChaser()
     {
@@ -53,16 +41,11 @@ protected:
     }
     Byte slot(int s) const { return cardOut(kCard1, 1, s); }
 
-    FakeClock clock;
-    FakeRng rng;
-    RecordingRunner runner;
-    RecordingViews views;
-    StatusTexts status;
-    ManualStepTimer timer;
-    CueStore cues{*mem, prompts, status, views};
-    ChaserEngine chasers{*mem, clock, rng, send, runner, prompts, views};
-    PlaybackStepEngine step{*mem, send, chasers};
-    CrossfadeEngine crossfade{*mem, clock, send, runner, prompts, status, views, cues, step, timer};
+    EngineOverSend engine{*mem, prompts, send};
+    CueStore& cues = engine.cues;
+    ChaserEngine& chasers = engine.chasers;
+    CrossfadeEngine& crossfade = engine.crossfade;
+    ManualStepTimer& timer = engine.timer;
 };
 
 TEST_F(StepOutputTest, WindowSendsWhileAChaserRunsReachTheStageAtTheNextTick)
