@@ -271,7 +271,7 @@ long ChaserEngine::playbackStep(int n)
 
 long ChaserEngine::StepChasersForPlayback()
 {
-    std::lock_guard lock(recordMutex_);
+    std::lock_guard lock(mem_.OutputLock);
     long work = 0;
     mem_.ChasersActive = 0;
     for (int n = 1; n <= 8; ++n) {
@@ -306,7 +306,7 @@ void ChaserEngine::primeLayer(int n)
 void ChaserEngine::PrimeLayerWithLtp(int n)
 {
     {
-        std::lock_guard lock(recordMutex_);
+        std::lock_guard lock(mem_.OutputLock);
         primeLayer(n);
     }
     output_.SendOutput();
@@ -343,7 +343,7 @@ void ChaserEngine::ToggleChaser(int n)
     if (buttonStop_[std::size_t(n)]) {
         buttonStop_[std::size_t(n)] = false;
         {
-            std::lock_guard lock(recordMutex_);
+            std::lock_guard lock(mem_.OutputLock);
             primeLayer(n);
             mem_.ChaserRunning[n] = 0;
         }
@@ -354,7 +354,7 @@ void ChaserEngine::ToggleChaser(int n)
     }
     buttonStop_[std::size_t(n)] = true;
     {
-        std::lock_guard lock(recordMutex_);
+        std::lock_guard lock(mem_.OutputLock);
         startChaser(n);
     }
     views_.ShowChaserRunning(n, true);
@@ -363,7 +363,7 @@ void ChaserEngine::ToggleChaser(int n)
 void ChaserEngine::StopAndClearAllChasers()
 {
     {
-        std::lock_guard lock(recordMutex_);
+        std::lock_guard lock(mem_.OutputLock);
         for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
             if (mem_.DimmerType[ch] > 40)
                 for (int n = 1; n <= 8; ++n)
@@ -371,7 +371,7 @@ void ChaserEngine::StopAndClearAllChasers()
     }
     output_.SendOutput();
     {
-        std::lock_guard lock(recordMutex_);
+        std::lock_guard lock(mem_.OutputLock);
         for (int n = 1; n <= 8; ++n) {
             mem_.ChaserLayers[std::size_t(n)].clear();
             mem_.ChaserRunning[n] = 0;
@@ -390,7 +390,7 @@ void ChaserEngine::StepChaser(int n)
         const int p = mem_.ChaserCurrentCue[n];
         if (mem_.ChaserSendCommand == 1)
             runner_.RunCommand(mem_.CueStrings(1, p), CommandOrigin::Cue);
-        std::lock_guard lock(recordMutex_);
+        std::lock_guard lock(mem_.OutputLock);
         const int cur = mem_.ChaserCurrentCue[n];
         const int linked = CueIndexOfNumber(mem_, linkTarget(cur, false));
         int next = cur;
@@ -453,7 +453,7 @@ void ChaserEngine::DriveChaserFromCommand()
         RefreshStepCache();
         buttonStop_[std::size_t(n)] = true;
         {
-            std::lock_guard lock(recordMutex_);
+            std::lock_guard lock(mem_.OutputLock);
             mem_.ChaserElapsedMs[n] = 0;
             mem_.ChaserFadeStep[n] = 0;
             const int start = CueIndexOfNumber(mem_, fromCueValue(n, false));

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace stagora {
@@ -33,6 +32,8 @@ public:
 
     // The chasers' part of the multimedia step, on the timer's thread: steps
     // every running chaser and returns the work done (2 per layer change).
+    // The chaser records and layers are shared with the window thread's
+    // starts, stops and manual steps under the show memory's OutputLock.
     long StepChasersForPlayback();
     // Copies the settings held as text (intervals, start cues, cue links) into
     // numbers the timer thread reads; call on the window thread while the
@@ -87,9 +88,6 @@ private:
     ConsoleViews& views_;
     std::array<bool, 9> buttonStop_{};
 
-    // Guards the chaser record and layers between the timer thread's pass
-    // and the window thread's starts, stops and manual steps.
-    std::mutex recordMutex_;
     std::array<std::atomic<double>, 9> cachedInterval_{};
     std::array<std::atomic<double>, 9> cachedFromCue_{};
     std::unique_ptr<std::atomic<double>[]> cachedLink_;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace stagora {
 
@@ -86,12 +87,17 @@ double CrossfadeEngine::elapsedSinceStart() const { return clock_.monotonicSecon
 
 void CrossfadeEngine::GoCrossfade() { StartCrossfade(); }
 
-void CrossfadeEngine::StartCrossfade()
+void CrossfadeEngine::leaveIdleControls()
 {
     views_.SetMediaSyncTimer(false);
     views_.ShowManualCrossfader(false, -1);
     views_.HideMovingLightWindow();
+}
 
+void CrossfadeEngine::StartCrossfade()
+{
+    // A GO that starts, pauses or resumes no fade leaves the controls as they
+    // were: a caption "&Fading" without a fade would leave GO dead.
     if (cues_.Combo2().selected < 0) {
         if (mem_.CueCount > 0)
             cues_.SelectNextCueEntry(0);
@@ -99,6 +105,7 @@ void CrossfadeEngine::StartCrossfade()
     }
     if (mem_.MacroRunning != -1) {
         if (caption_ == GoCaption::Fading) {
+            leaveIdleControls();
             if (mem_.PauseOnDoubleGo == 0)
                 return;
             setCaption(GoCaption::Go);
@@ -107,16 +114,19 @@ void CrossfadeEngine::StartCrossfade()
             return;
         }
         if (caption_ == GoCaption::Go) {
+            leaveIdleControls();
             setCaption(GoCaption::Pause);
             mem_.CrossfadeStartTime += mem_.CrossfadePausedTime;
             mem_.CrossfadePaused = 0;
             return;
         }
     }
-    setCaption(GoCaption::Fading);
-    views_.ShowCrossfadeControls(true);
+    // A slave console plays no cues.
     if (mem_.SlaveMode == 1)
         return;
+    leaveIdleControls();
+    setCaption(GoCaption::Fading);
+    views_.ShowCrossfadeControls(true);
 
     const int cue = cues_.Combo2().selected + 1;
     mem_.CurrentCue = cue;
@@ -163,8 +173,10 @@ void CrossfadeEngine::continueCrossfade(int cue)
         firstInstance_->SendText(mem_.FirstInstanceWindow, "Cue " + StrForm(mem_.CueNumbers[cue]));
     cues_.ApplyCueEffects();
 
-    // A new crossfade starts from its first step, also when one is under way;
-    // the step timer's thread sees no steps until the slots are filled.
+    // A new crossfade starts from its first step, also when one is under way.
+    // The step thread computes under the same lock, so it sees the old fade
+    // or the new one whole, never start and target slots of both.
+    std::unique_lock lock(mem_.OutputLock);
     mem_.CrossfadeTotalSteps = 0;
     mem_.CrossfadeStep = 0;
     mem_.CrossfadeState = 1;
@@ -205,13 +217,15 @@ void CrossfadeEngine::continueCrossfade(int cue)
     if ((in == 0 && out == 0) || total <= 0) {
         for (long i = 1; i <= count; ++i)
             mem_.OutputLayer[i] = mem_.CueLevels(i, -1);
-        output_.SendOutput();
         mem_.CrossfadeStep = 1;
         mem_.CrossfadeTotalSteps = 1;
+        lock.unlock();
+        output_.SendOutput();
         timer1On_ = true;
         return;
     }
     mem_.CrossfadeTotalSteps = total;
+    lock.unlock();
     timer1On_ = true;
     if (mem_.MmTimerEngine != 0)
         return;
@@ -301,10 +315,14 @@ void CrossfadeEngine::followLink()
 
 void CrossfadeEngine::EndCrossfade()
 {
-    mem_.CrossfadeTotalSteps = 0;
-    mem_.CrossfadeStep = 0;
-    for (long i = 1; i <= mem_.ChannelCount; ++i)
-        mem_.PresetA[i] = mem_.OutputLayer[i];
+    {
+        // Not while a step writes the output layer: Preset A takes one step whole.
+        std::lock_guard lock(mem_.OutputLock);
+        mem_.CrossfadeTotalSteps = 0;
+        mem_.CrossfadeStep = 0;
+        for (long i = 1; i <= mem_.ChannelCount; ++i)
+            mem_.PresetA[i] = mem_.OutputLayer[i];
+    }
     setCaption(GoCaption::Crossfade);
     views_.ShowCrossfadeControls(false);
 
@@ -392,8 +410,19 @@ void CrossfadeEngine::CrossfadeControl(int button)
         EndCrossfade();
         break;
     case 4:
-        for (long i = 1; i <= mem_.ChannelCount; ++i)
-            mem_.PresetA[i] = mem_.CueLevels(i, -1);
+        if (mem_.CrossfadeState < 0)
+            break;
+        {
+            // The output, not only Preset A, ends on the target; no step
+            // may follow with a level of the fade.
+            std::lock_guard lock(mem_.OutputLock);
+            mem_.CrossfadeTotalSteps = 0;
+            mem_.CrossfadeStep = 0;
+            for (long i = 1; i <= mem_.ChannelCount; ++i) {
+                mem_.OutputLayer[i] = mem_.CueLevels(i, -1);
+                mem_.PresetA[i] = mem_.CueLevels(i, -1);
+            }
+        }
         output_.SendOutput();
         mem_.CrossfadeBreak = 0;
         EndCrossfade();
@@ -433,8 +462,15 @@ void CrossfadeEngine::StopStepTimer()
 {
     stepTimer_.Stop(mem_.StepTimerId);
     mem_.StepTimerId = 0;
+    // No tick runs any more: the chasers of the last one must not keep the
+    // send routine out, and a send left to the next tick goes out now.
+    mem_.ChasersActive = 0;
+    mem_.StepSendCount = 0;
+    const bool pending = mem_.StepSendPending.exchange(0) != 0;
     if (mem_.CrossfadeState >= 0)
         CrossfadeControl(4);
+    else if (pending)
+        output_.SendOutput();
 }
 
 void CrossfadeEngine::StartFormTimers()

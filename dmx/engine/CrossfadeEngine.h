@@ -71,6 +71,9 @@ public:
 private:
     // GO from the cue's command on: the fade of cue.
     void continueCrossfade(int cue);
+    // What every GO that plays, pauses or resumes a fade does first: media
+    // synchronisation off, manual crossfader disabled, moving-light window hidden.
+    void leaveIdleControls();
     void setCaption(GoCaption caption);
     void showProgress(double elapsed);
     void followLink();

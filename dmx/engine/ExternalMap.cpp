@@ -5,6 +5,13 @@
 
 namespace stagora {
 
+namespace {
+constexpr const char* kNoBlockOnSet =
+    "SharedMemoryModule(SetExternalMap): No SharedMemory defined - Use CreateSharedMemory";
+constexpr const char* kNoBlockOnGet =
+    "SharedMemoryModule(GetExternalMap): No SharedMemory defined - Use CreateSharedMemory";
+} // namespace
+
 ExternalMapModule::ExternalMapModule(Prompts& prompts, std::string applicationTitle)
     : prompts_(prompts), title_(std::move(applicationTitle))
 {
@@ -32,7 +39,7 @@ void ExternalMapModule::SetExternalMap(const Byte* map, std::size_t size, MapRep
 {
     if (!shared_.isOpen()) {
         if (report == MapReport::MessageBox)
-            message("SharedMemoryModule(SetExternalMap): No SharedMemory defined - Use CreateSharedMemory");
+            message(kNoBlockOnSet);
         return;
     }
     std::memcpy(shared_.data(), map, std::min({size, shared_.size(), std::size_t(kExternalMapSize)}));
@@ -43,7 +50,7 @@ bool ExternalMapModule::GetExternalMap(Byte* map, std::size_t size, MapReport re
     std::memset(map, 0, size);
     if (!shared_.isOpen()) {
         if (report == MapReport::MessageBox)
-            message("SharedMemoryModule(GetExternalMap): No SharedMemory defined - Use CreateSharedMemory");
+            message(kNoBlockOnGet);
         return false;
     }
     std::memcpy(map, shared_.data(), std::min({size, shared_.size(), std::size_t(kExternalMapSize)}));
@@ -64,6 +71,22 @@ void ExternalMapModule::DestroySharedMemory()
 {
     if (!shared_.close())
         message("SharedMemoryModule(DestroySharedMemory): UnMapViewOfFile Error");
+}
+
+void ExternalMapModule::ReportExchange(const MapExchange& exchange)
+{
+    if (!exchange.read && !exchange.written)
+        return;
+    if (!exchange.missing) {
+        missingReported_ = false;
+        return;
+    }
+    if (missingReported_.exchange(true))
+        return;
+    if (exchange.read)
+        message(kNoBlockOnGet);
+    if (exchange.written)
+        message(kNoBlockOnSet);
 }
 
 } // namespace stagora

@@ -15,6 +15,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "platform/sharedmem/SharedMemory.h"
 
+#include <atomic>
 #include <string>
 
 namespace stagora {
@@ -29,6 +30,13 @@ using ExternalMapBytes = CheckedArray<Byte, 0, kExternalMapSize - 1>;
 // Whether a failing exchange says so in a message box. The engine step on the
 // timer thread passes Silent: a modal box there would stall the engine.
 enum class MapReport { MessageBox, Silent };
+
+// What one send's exchange with the shared block found, to be reported
+// once the send has let go of its lock.
+struct MapExchange {
+    bool read = false, written = false; // the exchanges made
+    bool missing = false;               // there was no shared block
+};
 
 class ExternalMapModule {
 public:
@@ -51,6 +59,10 @@ public:
     bool GetExternalMap(Byte* map, std::size_t size, MapReport report = MapReport::MessageBox);
     // Unmaps and lets go of the name.
     void DestroySharedMemory();
+    // Says that the shared block is missing once each time it goes missing,
+    // not at every exchange: a send 40 times a second must not pile up
+    // message boxes. Call it with no lock held: the box runs an event loop.
+    void ReportExchange(const MapExchange& exchange);
 
     bool isMapped() const { return shared_.isOpen(); }
     bool created() const { return shared_.created(); }
@@ -61,6 +73,7 @@ private:
     Prompts& prompts_;
     std::string title_;
     SharedMemory shared_;
+    std::atomic<bool> missingReported_{false};
 };
 
 } // namespace stagora

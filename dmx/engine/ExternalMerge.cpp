@@ -2,8 +2,7 @@
 
 #include "dmx/engine/InputCommands.h"
 
-#include <algorithm>
-#include <array>
+#include <mutex>
 
 namespace stagora {
 
@@ -23,12 +22,16 @@ ExternalMerge::ExternalMerge(ShowMemory& mem, ExternalMapReader& map, UniverseSe
 void ExternalMerge::MergeExternalInput()
 {
     // With mapping off the local copy stays as the last sends left it.
-    if (mem_.MapExternalMemory > 0) {
-        std::array<Byte, kExternalMapSize> shared{};
-        map_.GetExternalMap(shared.data());
-        std::copy(shared.begin(), shared.end(), mem_.ExternalMap.data());
+    const bool mapped = mem_.MapExternalMemory > 0;
+    bool found = true;
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        if (mapped)
+            found = map_.GetExternalMap(mem_.ExternalMap.data());
+        TakeExternalBlock(mem_);
     }
-    TakeExternalBlock(mem_);
+    if (mapped)
+        map_.ReportRead(found);
     desk_.livellogrB();
     sender_.SendUniverses();
 }

@@ -11,12 +11,14 @@ namespace stagora {
 
 class InputDesk;
 
-// Reads the shared external map (all 6144 bytes; zeros when there is no
-// mapping).
+// Reads the shared external map (all 6144 bytes) without a word: the tick
+// reads under the output lock. Without a mapping it gives zeros and false,
+// and ReportRead, called after the lock, says so once.
 class ExternalMapReader {
 public:
     virtual ~ExternalMapReader() = default;
-    virtual void GetExternalMap(Byte* map) = 0;
+    virtual bool GetExternalMap(Byte* map) = 0;
+    virtual void ReportRead(bool /*found*/) {}
 };
 
 // The patched send of every universe in use, as the send routine sends them

@@ -5,6 +5,7 @@
 #include "dmx/engine/TextUtil.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace stagora {
@@ -282,7 +283,11 @@ bool FullDuplexRemote::applyMode(int mode)
         for (long n = 1; n <= 99; ++n) {
             edgeTrigger(n, level(n), kTriggerThreshold, [&] { runButton(n); });
             // The output level of slot 300 + n, as the last patched send stored it.
-            const long b = mem_.ExternalMap[2 * kExternalBlockSize + 299 + n];
+            long b;
+            {
+                std::lock_guard lock(mem_.OutputLock);
+                b = mem_.ExternalMap[2 * kExternalBlockSize + 299 + n];
+            }
             if (b != mem_.InputLastValues[299 + n])
                 actions_.GoToCue(CueCode(n, b));
             mem_.InputLastValues[299 + n] = Long(b);

@@ -19,8 +19,13 @@ bool ConsoleDmxInput::UsbUnitPresent(int unit) { return usb_.unitPresent(unit); 
 void ConsoleDmxInput::UsbReceive() { usb_.UsbReceive(); }
 void ConsoleDmxInput::ReceiveUsbFrame(int unit, Byte* frame) { usb_.ReceiveFrame(unit, frame); }
 
-// Without a mapping this shows its message and gives zeros, which the tick merges.
-void ConsoleMergeCarrier::GetExternalMap(Byte* map) { map_.GetExternalMap(map, kExternalMapSize); }
+// Without a mapping this gives zeros, which the tick merges; the message
+// comes once, after the tick has let go of the output lock.
+bool ConsoleMergeCarrier::GetExternalMap(Byte* map)
+{
+    return map_.GetExternalMap(map, kExternalMapSize, MapReport::Silent);
+}
+void ConsoleMergeCarrier::ReportRead(bool found) { map_.ReportExchange({true, false, !found}); }
 void ConsoleMergeCarrier::SendUniverses() { send_.SendUniverses(); }
 
 } // namespace stagora

@@ -35,7 +35,8 @@ class ConsoleMergeCarrier final : public ExternalMapReader, public UniverseSende
 public:
     ConsoleMergeCarrier(ExternalMapModule& map, SendRoutine& send) : map_(map), send_(send) {}
 
-    void GetExternalMap(Byte* map) override;
+    bool GetExternalMap(Byte* map) override;
+    void ReportRead(bool found) override;
     void SendUniverses() override;
 
 private:

@@ -31,10 +31,30 @@ void CrossfadeStepLevels(ShowMemory& mem)
     }
 }
 
-PlaybackStepEngine::PlaybackStepEngine(ShowMemory& mem, Output& output, ChaserEngine& chasers,
-                                       ExternalMapAccess* externalMap)
-    : mem_(mem), output_(output), chasers_(chasers), externalMap_(externalMap)
+PlaybackStepEngine::PlaybackStepEngine(ShowMemory& mem, Output& output, ChaserEngine& chasers)
+    : mem_(mem), output_(output), chasers_(chasers)
 {
+}
+
+bool PlaybackStepEngine::crossfadeStep()
+{
+    // Under the lock a GO on the window thread cannot refill the start and
+    // target slots half way through: the step sees the old fade or the new.
+    std::lock_guard lock(mem_.OutputLock);
+    if (!(mem_.CrossfadeState >= 0 && mem_.CrossfadeStep < mem_.CrossfadeTotalSteps && mem_.CrossfadePaused == 0))
+        return false;
+    mem_.StepSendCount = 0;
+    const long s = ++mem_.CrossfadeStep;
+    const long outSteps = mem_.CrossfadeOutSteps;
+    const long inSteps = mem_.CrossfadeInSteps;
+    const double out = outSteps == 0 ? 1.0 : double(s) / double(outSteps);
+    const double in = inSteps == 0 ? 1.0 : double(s) / double(inSteps);
+    mem_.CrossfadeOutFraction = out > 1 ? 1.0 : out;
+    mem_.CrossfadeInFraction = in > 1 ? 1.0 : in;
+    CrossfadeStepLevels(mem_);
+    if (mem_.MmTimerEngine != 0)
+        mem_.StepSendCount = 1;
+    return true;
 }
 
 void PlaybackStepEngine::PlaybackStep()
@@ -42,53 +62,23 @@ void PlaybackStepEngine::PlaybackStep()
     // Never two steps at once (a late timer tick meeting the window thread's call).
     if (busy_.test_and_set())
         return;
-    const bool multimedia = mem_.MmTimerEngine != 0;
-    if (mem_.CrossfadeState >= 0 && mem_.CrossfadeStep < mem_.CrossfadeTotalSteps && mem_.CrossfadePaused == 0) {
-        mem_.StepSendCount = 0;
-        const long s = ++mem_.CrossfadeStep;
-        const long outSteps = mem_.CrossfadeOutSteps;
-        const long inSteps = mem_.CrossfadeInSteps;
-        const double out = outSteps == 0 ? 1.0 : double(s) / double(outSteps);
-        const double in = inSteps == 0 ? 1.0 : double(s) / double(inSteps);
-        mem_.CrossfadeOutFraction = out > 1 ? 1.0 : out;
-        mem_.CrossfadeInFraction = in > 1 ? 1.0 : in;
-        CrossfadeStepLevels(mem_);
-        if (!multimedia) {
+    const bool stepped = crossfadeStep();
+    if (mem_.MmTimerEngine == 0) {
+        if (stepped)
             output_.SendOutput();
-            busy_.clear();
-            return;
-        }
-        mem_.StepSendCount = 1;
+        busy_.clear();
+        return;
     }
-    if (multimedia) {
-        if (mem_.MergeInStepTimer == -1)
-            mem_.StepSendCount = 2;
-        mem_.StepSendCount += chasers_.StepChasersForPlayback();
-        if (mem_.StepSendCount > 0)
-            sendStep();
-        mem_.StepSendCount = 0;
-    }
+    if (mem_.MergeInStepTimer == -1)
+        mem_.StepSendCount = 2;
+    mem_.StepSendCount += chasers_.StepChasersForPlayback();
+    // A window-side send left to this tick goes out now, even when nothing
+    // of the tick's own changed (a snap chaser between its steps).
+    const bool pending = mem_.StepSendPending.exchange(0) != 0;
+    if (mem_.StepSendCount > 0 || pending)
+        output_.SendAllUniverses();
+    mem_.StepSendCount = 0;
     busy_.clear();
-}
-
-void PlaybackStepEngine::sendStep()
-{
-    const bool mapped = mem_.MapExternalMemory > 0 && externalMap_;
-    if (mapped) {
-        Byte buffer[kExternalMapSize];
-        if (externalMap_->GetExternalMap(buffer, sizeof buffer))
-            for (int b = 0; b < kExternalMapSize; ++b)
-                mem_.ExternalMap[b] = buffer[b];
-    }
-    if (mem_.MergeInStepTimer == -1) {
-        for (long i = 1; i <= mem_.ChannelCount; ++i) {
-            mem_.ExternalLayer[i] = mem_.ExternalMap[2 * kExternalBlockSize + i - 1];
-            mem_.PresetB[i] = mem_.ExternalLayer[i];
-        }
-    }
-    output_.SendAllUniverses();
-    if (mapped)
-        externalMap_->SetExternalMap(mem_.ExternalMap.data(), kExternalMapSize);
 }
 
 } // namespace stagora

@@ -1,5 +1,6 @@
 #include "dmx/engine/SendRoutine.h"
 
+#include "dmx/engine/ExternalMerge.h"
 #include "dmx/engine/TextUtil.h"
 #include "platform/usbdmx/UsbDmx.h"
 
@@ -26,21 +27,29 @@ SendRoutine::SendRoutine(ShowMemory& mem, DriverLibrary& driver, ExternalMapModu
 {
 }
 
-bool SendRoutine::gated() const
+bool SendRoutine::stepOwnsOutput() const
 {
-    return mem_.MergeTimerEnabled != 0 || mem_.StepSendCount > 0 || mem_.MergeInStepTimer == -1 ||
-           mem_.ChasersActive == -1 || mem_.FreezeOutput > 0;
+    return mem_.StepSendCount > 0 || mem_.MergeInStepTimer == -1 || mem_.ChasersActive == -1;
 }
 
 void SendRoutine::SendOutput()
 {
-    if (gated())
+    // The merge tick sends by itself; a frozen output sends nothing.
+    if (mem_.MergeTimerEnabled != 0 || mem_.FreezeOutput > 0)
         return;
+    MapExchange exchange;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mem_.OutputLock);
+        if (stepOwnsOutput()) {
+            // Not lost until the chaser's next step: the next tick sends it.
+            mem_.StepSendPending = 1;
+            return;
+        }
         const bool mapped = mem_.MapExternalMemory > 0;
-        if (mapped)
-            map_.GetExternalMap(mem_.ExternalMap);
+        if (mapped) {
+            exchange.read = true;
+            exchange.missing = !map_.GetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
+        }
         if (usbUnitOnePresent()) {
             patchAndSendLocked();
         } else {
@@ -54,10 +63,13 @@ void SendRoutine::SendOutput()
         if (mapped) {
             if (mem_.NoPatchToExternalMemory > 0)
                 remapOutputByChannel();
-            map_.SetExternalMap(mem_.ExternalMap);
+            map_.SetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
+            exchange.written = true;
         }
     }
-    // Outside the lock: these windows may well send again.
+    // Outside the lock: a message box's event loop runs the timers, which send
+    // again, and the step thread must not wait for the box either.
+    map_.ReportExchange(exchange);
     if (mem_.MonitorOpen == -1 && hooks_.refreshMonitor)
         hooks_.refreshMonitor();
     if (mem_.AudioMixerOnLastChannels == 1 && hooks_.setAudioFromLastChannels)
@@ -66,13 +78,22 @@ void SendRoutine::SendOutput()
 
 void SendRoutine::SendAllUniverses()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(mem_.OutputLock);
+    // Silent on the timer thread; without a block the buffer taken is zeros,
+    // so no override of an earlier block lingers.
+    const bool mapped = mem_.MapExternalMemory > 0;
+    if (mapped)
+        map_.GetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
+    if (mem_.MergeInStepTimer == -1)
+        TakeExternalBlock(mem_);
     sendUniversesLocked(!traits_.ntFamily);
+    if (mapped)
+        map_.SetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
 }
 
 void SendRoutine::SendUniverses()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(mem_.OutputLock);
     sendUniversesLocked(false);
 }
 
@@ -92,13 +113,13 @@ void SendRoutine::sendUniversesLocked(bool sense)
 
 void SendRoutine::PatchAndSend()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(mem_.OutputLock);
     patchAndSendLocked();
 }
 
 void SendRoutine::UsbSendAll()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(mem_.OutputLock);
     usbSendAllLocked();
 }
 

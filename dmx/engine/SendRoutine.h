@@ -10,7 +10,9 @@
 //   ExternalMapModule map(prompts, title);     // map.CreateSharedMemory(kExternalMapName, kExternalMapSize)
 //   SendRoutine send(mem, driver, map);
 //   send.setHooks({monitorRefresh, audioFromLastChannels});
-// Every model class that changes levels takes it as its Output.
+// Every model class that changes levels takes it as its Output. Sends from
+// the window thread and the step thread go one at a time, under the show
+// memory's OutputLock.
 
 #include "dmx/engine/ExternalMap.h"
 #include "dmx/engine/Output.h"
@@ -18,7 +20,6 @@
 #include "dmx/engine/ShowMemory.h"
 
 #include <functional>
-#include <mutex>
 
 namespace stagora {
 
@@ -34,9 +35,13 @@ public:
 
     void setHooks(SendHooks hooks) { hooks_ = std::move(hooks); }
 
+    // While the step timer owns the output this leaves the send to its next
+    // tick. A missing shared map is reported after the send, once.
     void SendOutput() override;
-    // The multimedia engine step's send: senses the interface (not where the
-    // library cannot reach the hardware) and sends every universe in use.
+    // The multimedia engine step's send: takes the shared map, merges its
+    // block 3 when the merge belongs to the step, senses the interface (not
+    // where the library cannot reach the hardware), sends every universe in
+    // use and publishes the map; it never prompts.
     void SendAllUniverses() override;
     // The external-merge tick's send: every universe in use, without the
     // sense, without publishing the map, whatever the freeze switch says.
@@ -49,7 +54,7 @@ public:
 
 private:
     bool usbUnitOnePresent() const { return mem_.UsbUnits[1].Present != 0; }
-    bool gated() const;
+    bool stepOwnsOutput() const;
     void senseInterface();
     void patchedSend(int universe, long port, bool link2);
     void sendPatchedUniverses();
@@ -65,7 +70,6 @@ private:
     ExternalMapModule& map_;
     HostTraits traits_;
     SendHooks hooks_;
-    std::mutex mutex_;
     CheckedArray<Long, 0, kMaxChannels> RemapScratch;
 };
 

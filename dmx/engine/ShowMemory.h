@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace stagora {
@@ -193,6 +194,13 @@ struct ShowMemory {
     int ChaserTicksPerSecond = 26;
     double ChaserTickSeconds = 1.0 / 26;
 
+    // One lock for what the multimedia step thread shares with the window
+    // thread: every send, every read or write of ExternalMap, the crossfade's
+    // start and target slots while a step computes from them, and the chaser
+    // records. Held for short copies only: never around a message box, a
+    // wait or a call out to a window, and never taken twice on one thread.
+    std::mutex OutputLock;
+
     // ---- Crossfade state (shared with the multimedia-timer thread) ----
     std::atomic<int> CrossfadeState{-1};
     std::atomic<long> CrossfadeStep{0};
@@ -210,6 +218,9 @@ struct ShowMemory {
     int FollowOnCancelled = 0;
     long StepTimerId = 0;
     std::atomic<long> StepSendCount{0};
+    // A send asked for on the window thread while the step timer owned the
+    // output: the next tick carries it out.
+    std::atomic<int> StepSendPending{0};
     std::atomic<int> ChasersActive{0};
     std::atomic<int> MergeInStepTimer{0};
     std::atomic<int> InterfaceErrorSeen{0};

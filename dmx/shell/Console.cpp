@@ -61,8 +61,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
         : console(c), mem(*c.mem_), ports(p), map(p.prompts, c.brand.BrandTitle), send(mem, driver, map),
           usb(mem, p.clock), cards(makeCardDriverFromEnvironment()), desk(mem, send, &c.status_), views(desk),
           interp(mem, c.status_, p.mci), cues(mem, p.prompts, c.status_, views),
-          chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), mapAccess(map),
-          step(mem, send, chasers, &mapAccess),
+          chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
           groupFaders(mem, send, p.clock, interp), groups(mem, groupFaders), memoryRun(mem, p.clock, send, interp),
@@ -135,7 +134,6 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     CommandInterpreter interp;
     CueStore cues;
     ChaserEngine chasers;
-    SilentMapAccess mapAccess;
     PlaybackStepEngine step;
     MmStepTimer stepTimer;
     CrossfadeEngine crossfade;

@@ -126,14 +126,4 @@ void GroupFaders::Tick()
     }
 }
 
-bool SilentMapAccess::GetExternalMap(Byte* buffer, std::size_t size)
-{
-    return map_.GetExternalMap(buffer, size, MapReport::Silent);
-}
-
-void SilentMapAccess::SetExternalMap(const Byte* buffer, std::size_t size)
-{
-    map_.SetExternalMap(buffer, size, MapReport::Silent);
-}
-
 } // namespace stagora

@@ -117,16 +117,4 @@ private:
     bool batch_ = false; // a blackout merges and sends once
 };
 
-// The engine step's view of the shared external map: never a message box
-// on the timer thread.
-class SilentMapAccess final : public ExternalMapAccess {
-public:
-    explicit SilentMapAccess(ExternalMapModule& map) : map_(map) {}
-    bool GetExternalMap(Byte* buffer, std::size_t size) override;
-    void SetExternalMap(const Byte* buffer, std::size_t size) override;
-
-private:
-    ExternalMapModule& map_;
-};
-
 } // namespace stagora

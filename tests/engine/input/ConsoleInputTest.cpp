@@ -113,5 +113,22 @@ TEST_F(ConsoleInputFixture, MergeTickCarriesAnotherProgramsLevelsToTheCard)
     map.DestroySharedMemory();
 }
 
+TEST_F(ConsoleInputFixture, MergeTickWithoutSharedBlockSaysSoOnce)
+{
+    twoCards();
+    ConsoleMergeCarrier carrier{map, send};
+    ExternalMerge merge{*mem, carrier, carrier, desk};
+    modes.ApplyModeMenuItem(kModeMergeExternal);
+    ASSERT_EQ(mem->MapExternalMemory, 1);
+    mem->ExternalMap[kOutputBlock + 9] = 99; // stale: the block is gone
+    for (int tick = 0; tick < 3; ++tick)
+        merge.MergeExternalInput();
+    ASSERT_EQ(prompts.log.size(), 1u) << "a tick every 50 ms must not pile up message boxes";
+    EXPECT_EQ(prompts.log[0].text,
+              "SharedMemoryModule(GetExternalMap): No SharedMemory defined - Use CreateSharedMemory");
+    EXPECT_EQ(mem->ExternalLayer[10], 0);
+    EXPECT_EQ(sim.recorder->only("DMXPTCHSD").size(), 3u) << "the tick still sends every time";
+}
+
 } // namespace
 } // namespace stagora::test

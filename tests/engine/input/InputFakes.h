@@ -163,10 +163,11 @@ private:
 
 class FakeMapReader : public ExternalMapReader {
 public:
-    void GetExternalMap(Byte* map) override
+    bool GetExternalMap(Byte* map) override
     {
         ++reads;
         std::copy(shared.begin(), shared.end(), map);
+        return true;
     }
     std::array<Byte, kExternalMapSize> shared{};
     int reads = 0;

@@ -5,7 +5,11 @@
 #include "platform/sharedmem/SharedMemory.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
+#include <vector>
 
 namespace stagora::test {
 namespace {
@@ -200,6 +204,32 @@ TEST_F(SendRoutineTest, CarriersSendWhateverTheGatesSay)
     EXPECT_TRUE(sim.recorder->only("DMXSENSE").empty());
 }
 
+TEST_F(SendRoutineTest, StepSendTakesTheMapMergesBlockThreeAndPublishes)
+{
+    const std::string name = testMapName("step");
+    map.CreateSharedMemory(name, kExternalMapSize);
+    auto other = SharedMemory::openExisting(name, kExternalMapSize);
+    ASSERT_TRUE(other.isOpen());
+    other.data()[kOutputBlock + 4] = 77; // another program's level for channel 5
+    mem->ChannelCount = 512;
+    mem->MapExternalMemory = 1;
+    mem->MergeInStepTimer = -1;
+    send.SendAllUniverses();
+    EXPECT_EQ(mem->ExternalLayer[5], 77);
+    EXPECT_EQ(mem->PresetB[5], 77);
+    EXPECT_EQ(cardOut(kCard1, 1, 5), 77);
+    EXPECT_EQ(other.data()[kOutputBlock + 4], 77) << "published";
+
+    // Without the merge block 3 is the output, not an input.
+    mem->MergeInStepTimer = 0;
+    mem->ExternalLayer.clear();
+    other.data()[kOutputBlock + 4] = 9;
+    send.SendAllUniverses();
+    EXPECT_EQ(mem->ExternalLayer[5], 0);
+    EXPECT_EQ(other.data()[kOutputBlock + 4], 0);
+    EXPECT_TRUE(prompts.log.empty());
+}
+
 TEST_F(SendRoutineTest, MappingWithoutSharedBlockSaysSoAndSendsZeroOverrides)
 {
     mem->MapExternalMemory = 1;
@@ -212,6 +242,58 @@ TEST_F(SendRoutineTest, MappingWithoutSharedBlockSaysSoAndSendsZeroOverrides)
     EXPECT_EQ(prompts.log[1].text,
               "SharedMemoryModule(SetExternalMap): No SharedMemory defined - Use CreateSharedMemory");
     EXPECT_EQ(cardOut(kCard1, 1, 1), 50);
+
+    // Said once for each change of state, not at every send.
+    for (int i = 0; i < 3; ++i)
+        send.SendOutput();
+    EXPECT_EQ(prompts.log.size(), 2u);
+    map.CreateSharedMemory(testMapName("comes_and_goes"), kExternalMapSize);
+    send.SendOutput();
+    map.DestroySharedMemory();
+    send.SendOutput();
+    send.SendOutput();
+    ASSERT_EQ(prompts.log.size(), 4u);
+    EXPECT_EQ(prompts.log[2].text, prompts.log[0].text);
+    EXPECT_EQ(prompts.log[3].text, prompts.log[1].text);
+}
+
+// Answers every message box the way the console's window does: its nested
+// event loop runs the timers, and the multimedia step thread sends meanwhile.
+class PromptsThatSendMeanwhile final : public FakePrompts {
+public:
+    std::function<void()> meanwhile;
+    MsgResult messageBox(const std::string& text, const std::string& title, MsgButtons b, MsgIcon i) override
+    {
+        if (meanwhile)
+            meanwhile();
+        return FakePrompts::messageBox(text, title, b, i);
+    }
+};
+
+TEST(SendRoutinePrompts, NoMessageBoxWhileTheSendIsLocked)
+{
+    auto mem = std::make_unique<ShowMemory>();
+    mem->ChannelCount = 512;
+    mem->MapExternalMemory = 1;
+    PromptsThatSendMeanwhile prompts;
+    ExternalMapModule map(prompts, "stagora");
+    SimulatedDriver sim;
+    SendRoutine send(*mem, *sim.library, map);
+    int stepSendsDone = 0, windowSends = 0;
+    std::vector<std::future<void>> stepSends; // kept: a blocked one finishes after the box
+    prompts.meanwhile = [&] {
+        // The step thread's send must not wait for the box to close.
+        stepSends.push_back(std::async(std::launch::async, [&] { send.SendAllUniverses(); }));
+        if (stepSends.back().wait_for(std::chrono::seconds(2)) != std::future_status::ready)
+            return; // the lock is held: a send on this thread would never return
+        ++stepSendsDone;
+        // A timer of the box's event loop sends again on this thread.
+        if (windowSends++ == 0)
+            send.SendOutput();
+    };
+    send.SendOutput();
+    EXPECT_EQ(stepSendsDone, int(prompts.log.size()));
+    EXPECT_EQ(prompts.log.size(), 2u) << "the nested send says nothing more";
 }
 
 // Counts the patched sends that began while another was still running.

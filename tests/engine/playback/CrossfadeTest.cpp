@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace stagora {
 namespace {
 
@@ -171,6 +174,56 @@ TEST(Crossfade, StopStepTimerDuringAFadeBreaksAtTheTarget)
     EXPECT_EQ(rig.mem.CrossfadeState, -1);
     EXPECT_EQ(rig.mem.PresetA[1], 200);
     EXPECT_EQ(rig.mem.CurrentCue, 2);
+}
+
+TEST(Crossfade, BreakAtTheTargetEndsTheOutputOnTheFinalLevels)
+{
+    CrossfadeRig rig;
+    rig.mem.DimmerType[4] = 2; // a 16-bit pair 4/5 rising from 0/0 to 1/2
+    rig.mem.PresetB[4] = 1;
+    rig.mem.PresetB[5] = 2;
+    rig.crossfade.GoCrossfade();
+    rig.runUntil(0.99);
+    ASSERT_EQ(rig.mem.CrossfadeStep, 20);
+    ASSERT_EQ(rig.mem.OutputLayer[1], 100);
+    std::vector<Long> sent;
+    rig.output.onSend = [&] { sent = {rig.mem.OutputLayer[1], rig.mem.OutputLayer[2], rig.mem.OutputLayer[4],
+                                      rig.mem.OutputLayer[5]}; };
+    rig.crossfade.CrossfadeControl(4);
+    const std::vector<Long> final{200, 0, 1, 2};
+    EXPECT_EQ(sent, final) << "the break sends the target levels";
+    EXPECT_EQ((std::vector<Long>{rig.mem.OutputLayer[1], rig.mem.OutputLayer[2], rig.mem.OutputLayer[4],
+                                 rig.mem.OutputLayer[5]}),
+              final);
+    EXPECT_EQ(rig.mem.PresetA[1], 200);
+    EXPECT_EQ(rig.mem.CrossfadeState, -1);
+    EXPECT_EQ(rig.cues.Combo2().selected, 2) << "the lists move on";
+}
+
+TEST(Crossfade, GoThatStartsNoFadeLeavesTheControlsAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CrossfadeRig&)> noFade, restore;
+    };
+    const Case cases[] = {
+        {"slave console", [](CrossfadeRig& r) { r.mem.SlaveMode = 1; }, [](CrossfadeRig& r) { r.mem.SlaveMode = 0; }},
+        {"no next cue selected", [](CrossfadeRig& r) { r.cues.SelectNextCueEntry(-1); }, [](CrossfadeRig&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrossfadeRig rig;
+        c.noFade(rig);
+        rig.crossfade.GoCrossfade();
+        EXPECT_EQ(rig.mem.CrossfadeState, -1);
+        EXPECT_EQ(rig.crossfade.goCaption(), GoCaption::Crossfade);
+        EXPECT_FALSE(rig.views.crossfadeControlsShown);
+        EXPECT_TRUE(rig.views.crossfaderEnabled) << "the manual crossfader stays usable";
+        c.restore(rig);
+        rig.crossfade.GoCrossfade();
+        EXPECT_EQ(rig.mem.CrossfadeState, 1) << "GO works again";
+        EXPECT_EQ(rig.crossfade.goCaption(), GoCaption::Fading);
+    }
 }
 
 TEST(Crossfade, LinkWithRepeatCountGoesBackTwiceAndPassesOnTheThird)

@@ -79,10 +79,13 @@ public:
     void ShowMovementGenerator(const MovementSettings& s) override { movement = s; ++movementLoads; }
     void PresetActivation(const std::string& text, int& number) override { presets.emplace_back(text, number); }
     void ShowBlackout(bool blackedOut) override { blackoutShown = blackedOut; }
+    void ShowManualCrossfader(bool enabled, int) override { crossfaderEnabled = enabled; }
+    void ShowCrossfadeControls(bool visible) override { crossfadeControlsShown = visible; }
     int mandas = 0, presetARedraws = 0, presetBRedraws = 0, chaserFormRefreshes = 0, cancellations = 0;
     int configWrites = 0, groupPanelRefreshes = 0, movementLoads = 0;
     int chaserShown[16] = {};
     bool blackoutShown = false;
+    bool crossfaderEnabled = true, crossfadeControlsShown = false;
     MovementSettings movement;
     std::vector<std::pair<std::string, int>> presets;
 };

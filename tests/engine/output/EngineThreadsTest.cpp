@@ -1,0 +1,101 @@
+// The multimedia step on a thread of its own while the window thread plays
+// cues, breaks them and sends with the shared map: every tick sees one whole
+// crossfade, and the stage never shows a mix of two. Run it in the
+// ThreadSanitizer build too (see the README).
+#include "EngineOverSend.h"
+#include "OutputFixture.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace stagora::test {
+namespace {
+
+constexpr long kChannels = 512;
+
+// The first channel whose level differs from channel 1's, 0 when none does.
+template <typename Level>
+long FirstOddChannel(Level level)
+{
+    for (long ch = 2; ch <= kChannels; ++ch)
+        if (level(ch) != level(1))
+            return ch;
+    return 0;
+}
+
+class EngineThreadsTest : public OutputFixture {
+protected:
+    EngineThreadsTest()
+    {
+        twoCards();
+        mem->ChannelCount = kChannels;
+        mem->MmTimerEngine = 1;
+        mem->MacroRunning = -1; // every GO starts a new crossfade, also during one
+        mem->MapExternalMemory = 1;
+        mem->NoPatchToExternalMemory = 1;
+        for (long ch = 1; ch <= kChannels; ++ch)
+            mem->UnpatchMap[ch] = ch;
+        map.CreateSharedMemory(testMapName("threads"), kExternalMapSize);
+        addFlatCue(1, 30, 0.2);
+        addFlatCue(2, 220, 0.3);
+        addFlatCue(3, 90, 0);
+        mem->CurrentCue = 1;
+        cues.RefreshCueLists();
+    }
+
+    // Every channel of a cue at one level, so that any step of a fade between
+    // two such cues is one level on every channel.
+    void addFlatCue(double number, int level, double seconds)
+    {
+        engine.addCue(number, {}, seconds, seconds);
+        for (long ch = 1; ch <= kChannels; ++ch)
+            mem->CueLevels(ch, mem->CueCount) = Integer(level);
+    }
+
+    EngineOverSend engine{*mem, prompts, send};
+    CueStore& cues = engine.cues;
+    PlaybackStepEngine& step = engine.step;
+    CrossfadeEngine& crossfade = engine.crossfade;
+};
+
+TEST_F(EngineThreadsTest, EveryTickSeesOneWholeCrossfade)
+{
+    std::atomic<bool> done{false};
+    std::atomic<long> ticks{0}, mixedSteps{0}, mixedSends{0};
+    std::thread stepThread([&] {
+        while (!done) {
+            step.PlaybackStep();
+            ++ticks;
+            {
+                std::lock_guard lock(mem->OutputLock);
+                if (FirstOddChannel([&](long ch) { return mem->OutputLayer[ch]; }) != 0)
+                    ++mixedSteps;
+                if (FirstOddChannel([&](long ch) { return cardOut(kCard1, 1, int(ch)); }) != 0)
+                    ++mixedSends;
+            }
+            std::this_thread::yield();
+        }
+    });
+
+    // The window thread: GO after GO, a break now and then, a send after
+    // each, and the crossfade monitor.
+    constexpr int kRounds = 2000;
+    for (int round = 0; round < kRounds; ++round) {
+        cues.SelectNextCueEntry(round % 3);
+        crossfade.GoCrossfade();
+        send.SendOutput();
+        if (round % 7 == 3)
+            crossfade.CrossfadeControl(4);
+        crossfade.Timer1Tick();
+        send.SendOutput();
+    }
+    done = true;
+    stepThread.join();
+    EXPECT_GT(ticks.load(), 0);
+    EXPECT_EQ(mixedSteps.load(), 0);
+    EXPECT_EQ(mixedSends.load(), 0);
+}
+
+} // namespace
+} // namespace stagora::test
