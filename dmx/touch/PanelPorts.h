@@ -5,6 +5,8 @@
 
 #include "dmx/touch/GridLayout.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace stagora {
@@ -53,6 +55,9 @@ public:
     virtual void numericTextChanged() = 0;
     virtual void closeNumericWindow() = 0;
     virtual void openPlacementDialog() = 0;
+    // The colour dialog (0x00BBGGRR), starting from the colour it returned
+    // last; nothing on Cancel.
+    virtual std::optional<std::int32_t> colorDialog() = 0;
 };
 
 enum class LinkResult { Ok, NoWindow, Timeout, Failed };
@@ -77,6 +82,7 @@ public:
     virtual ~PanelTransport() = default;
     // Sets the COM port and opens it; false when it is not available.
     virtual bool openSerial(int port, const std::string& settings) = 0;
+    virtual void closeSerial() = 0;
     virtual void serialWrite(const std::string& bytes) = 0;
     virtual void serialClearInput() = 0;
     // Socket states 0 to 9.

@@ -38,11 +38,6 @@ bool StopsRepeating(const std::string& command, int toggleMode)
     return toggleMode == 1;
 }
 
-bool EndsWithTsf(const std::string& name)
-{
-    return name.size() >= 4 && ToUpperAscii(name.substr(name.size() - 4)) == ".TSF";
-}
-
 } // namespace
 
 void TouchPanel::RestoreColor(int n)
@@ -173,7 +168,7 @@ void TouchPanel::RunCommand(int n, const std::string& command)
     if (head == "LOAD") {
         Nobeep = 1;
         const std::string file = TrimBlanks(trimmed.size() > 5 ? trimmed.substr(5) : std::string());
-        if (FileExists(file) && EndsWithTsf(file)) {
+        if (FileExists(file) && EndsWithExtension(file, ".TSF")) {
             LoadPanelFile(panel, file);
             PanelReplaced = 1;
             StorePosi();
@@ -312,6 +307,17 @@ void TouchPanel::ApplyPlacement(const TwipsRect& dialogFrame, bool hideTitleBar)
     Attivazione();
 }
 
+bool TouchPanel::OpenSerialPort()
+{
+    return CommPort >= 1 && CommPort <= 255 && s_.transport.openSerial(CommPort, kSerialSettings);
+}
+
+void TouchPanel::SayPortUnavailable()
+{
+    s_.prompts.messageBox("COM Port not available. Change the Serial Port setting to another port.", "Touch",
+                          MsgButtons::Ok, MsgIcon::None);
+}
+
 bool TouchPanel::OpenTransport()
 {
     PanelSettings& s = panel.Settings;
@@ -320,10 +326,9 @@ bool TouchPanel::OpenTransport()
         if (s.SerialPort.empty())
             s.SerialPort = "1";
         const double port = LeadingNumber(s.SerialPort);
-        const bool opened = port >= 1 && port <= 255 && s_.transport.openSerial(int(port), kSerialSettings);
-        if (!opened) {
-            s_.prompts.messageBox("COM Port not available. Change the Serial Port setting to another port.", "Touch",
-                                  MsgButtons::Ok, MsgIcon::None);
+        CommPort = port >= 1 && port <= 255 ? int(port) : 0;
+        if (!OpenSerialPort()) {
+            SayPortUnavailable();
             return false;
         }
         if (mode == TransportMode::Modem) {

@@ -12,6 +12,7 @@ namespace stagora {
 class QtPanelTransport final : public PanelTransport {
 public:
     bool openSerial(int port, const std::string& settings) override;
+    void closeSerial() override { serial_.close(); }
     void serialWrite(const std::string& bytes) override { serial_.write(bytes); }
     void serialClearInput() override { serial_.clearInput(); }
     int tcpState() const override { return tcp_.state(); }

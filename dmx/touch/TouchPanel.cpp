@@ -10,7 +10,8 @@
 namespace stagora {
 
 TouchPanel::TouchPanel(TouchPanelServices services, std::string appFolder, std::string windowsFolder)
-    : s_(services), appFolder_(std::move(appFolder)), windowsFolder_(std::move(windowsFolder))
+    : editor(*this, services.prompts, services.window, services.transport), s_(services),
+      appFolder_(std::move(appFolder)), windowsFolder_(std::move(windowsFolder))
 {
 }
 

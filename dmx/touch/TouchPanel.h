@@ -9,6 +9,7 @@
 #include "dmx/shell/Brand.h"
 #include "dmx/touch/GridLayout.h"
 #include "dmx/touch/NumericEntry.h"
+#include "dmx/touch/PanelEditor.h"
 #include "dmx/touch/PanelModel.h"
 #include "dmx/touch/PanelPorts.h"
 #include "dmx/touch/StatusStrip.h"
@@ -66,6 +67,8 @@ public:
     int LastRadioButton = 0;
     int EditedButton = 0;
     int PanelReplaced = 0;
+    // The serial port number in use; the Serial items of the editor may change it.
+    int CommPort = 1;
 
     // ---- start-up and the grid ----
     // False when start-up stopped at the transport (a serial port that
@@ -119,8 +122,13 @@ public:
     // Opens the transport of TransportMode; false when the serial port
     // cannot be opened (after saying so).
     bool OpenTransport();
+    // Opens CommPort at 9600,n,8,1; false when it is not available.
+    bool OpenSerialPort();
+    void SayPortUnavailable();
 
     NumericEntry numeric;
+    // The editor behind the right button's menu.
+    PanelEditor editor;
 
     const std::string& appFolder() const { return appFolder_; }
 

@@ -8,7 +8,9 @@
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
+#include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,6 +73,16 @@ public:
         ++numericCloses;
     }
     void openPlacementDialog() override { ++placementOpens; }
+    // Answers of the colour dialog in turn; nothing (Cancel) when none is left.
+    std::deque<std::optional<std::int32_t>> colors;
+    std::optional<std::int32_t> colorDialog() override
+    {
+        if (colors.empty())
+            return std::nullopt;
+        auto c = colors.front();
+        colors.pop_front();
+        return c;
+    }
 };
 
 class FakeLink : public ConsoleLink {
@@ -114,11 +126,19 @@ public:
     std::vector<std::string> tcpLog; // "close", "connect host:port", "send ..."
     bool pending = false;
 
+    bool serialOpen = false;
+    int serialCloses = 0;
     bool openSerial(int port, const std::string& settings) override
     {
+        serialOpen = serialAvailable;
         openedPort = port;
         openedSettings = settings;
         return serialAvailable;
+    }
+    void closeSerial() override
+    {
+        serialOpen = false;
+        ++serialCloses;
     }
     void serialWrite(const std::string& bytes) override { serialOut += bytes; }
     void serialClearInput() override { ++clears; }

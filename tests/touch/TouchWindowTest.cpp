@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,55 @@ TEST(PanelWindow, MousePressRepeatsUntilRelease)
     QCoreApplication::sendEvent(b, &up);
     EXPECT_TRUE(test::WaitFor([&] { return !rig.touch.Pressing(); }));
     EXPECT_EQ(b->palette().color(QPalette::Button), QColor(255, 0, 0));
+}
+
+QAction* FindAction(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text)
+            return a;
+        if (a->menu())
+            if (QAction* inner = FindAction(a->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+TEST(PanelWindow, EditorMenuOpensOnARightPressAndRunsItsItems)
+{
+    Panel p = Grid(2, 2, "Menu");
+    p.Settings.ShowStatusStrip = 0;
+    WindowRig rig(p);
+    QMenu* menu = rig.window.editorMenu();
+    ASSERT_NE(FindAction(menu, "Screen "), nullptr);
+    ASSERT_NE(FindAction(menu, "Screen ")->menu(), nullptr);
+    EXPECT_FALSE(FindAction(menu, "Always Get focus to this windows")->isVisible());
+    EXPECT_TRUE(FindAction(menu, "Fade Toggle Slow")->isVisible());
+    QAction* monitor = FindAction(menu, "Display The &Monitor Toolbar");
+    ASSERT_NE(monitor, nullptr);
+
+    // A right press on button 3 opens the menu once the press has ended.
+    bool opened = false;
+    QTimer::singleShot(100, [&] {
+        opened = QApplication::activePopupWidget() == menu;
+        menu->close();
+    });
+    GridButton* b = rig.window.gridButton(3);
+    const QPointF at(5, 5);
+    QMouseEvent down(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b, &down);
+    EXPECT_EQ(rig.touch.EditedButton, 3);
+    EXPECT_TRUE(test::WaitFor([&] { return opened; }, 3000));
+    EXPECT_FALSE(monitor->isChecked());
+
+    rig.window.menuChosen(monitor);
+    EXPECT_EQ(rig.touch.panel.Settings.ShowStatusStrip, 1);
+    EXPECT_TRUE(rig.window.strip()->isVisible());
+    emit menu->aboutToShow();
+    EXPECT_TRUE(monitor->isChecked());
+    rig.window.menuChosen(FindAction(menu, "Window On Top"));
+    EXPECT_TRUE(rig.window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(rig.window.isVisible());
 }
 
 } // namespace

@@ -42,6 +42,9 @@ void GridButton::mousePressEvent(QMouseEvent* event)
     const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
     if (onPress)
         onPress(index_, button);
+    // The press is the button's: a right press must not reach the window,
+    // which would make the template the edited button.
+    event->accept();
 }
 
 void GridButton::mouseReleaseEvent(QMouseEvent* event)

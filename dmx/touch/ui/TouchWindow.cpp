@@ -7,8 +7,13 @@
 #include "dmx/touch/ui/QtColors.h"
 #include "platform/winmsg/Hub.h"
 
+#include "dmx/touch/EditorMenu.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
+#include <QCursor>
+#include <QMenu>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -312,7 +317,14 @@ void TouchWindow::setTopmost(bool on)
     applyWindowFlags();
 }
 
-void TouchWindow::raiseTopmost() { raise(); }
+void TouchWindow::raiseTopmost()
+{
+    // A dialog takes the window off the top; it goes back once none is open.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    setTopmost(true);
+    raise();
+}
 
 void TouchWindow::takeFocus()
 {
@@ -322,9 +334,86 @@ void TouchWindow::takeFocus()
 
 void TouchWindow::closeWindow() { close(); }
 
-// The editor menu belongs to the panel editor, which this program does not
-// carry yet: the right button opens nothing.
-void TouchWindow::popupEditorMenu() {}
+// The menu opens once the press that asked for it has ended: an item may
+// rebuild the grid, which removes the button that was pressed.
+void TouchWindow::popupEditorMenu()
+{
+    QMetaObject::invokeMethod(this, [this] { runEditorMenu(); }, Qt::QueuedConnection);
+}
+
+void TouchWindow::runEditorMenu()
+{
+    if (menuOpen_ || !panel_)
+        return;
+    menuOpen_ = true;
+    QAction* chosen = editorMenu()->exec(QCursor::pos());
+    menuOpen_ = false;
+    if (chosen)
+        menuChosen(chosen);
+}
+
+QMenu* TouchWindow::editorMenu()
+{
+    if (menu_)
+        return menu_;
+    menu_ = new QMenu(this);
+    menu_->setTitle("MainMenu");
+    const std::vector<EditorMenuItem>& tree = EditorMenuTree();
+    std::vector<QMenu*> parents{menu_};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        const EditorMenuItem& item = tree[i];
+        parents.resize(std::size_t(item.depth) + 1);
+        QMenu* parent = parents.back();
+        const QString caption = QString::fromUtf8(item.caption.data(), int(item.caption.size()));
+        const bool submenu = i + 1 < tree.size() && tree[i + 1].depth > item.depth;
+        QAction* action = nullptr;
+        if (submenu) {
+            QMenu* sub = parent->addMenu(caption);
+            connect(sub, &QMenu::aboutToShow, this, [this] { refreshMenuChecks(); });
+            parents.push_back(sub);
+            action = sub->menuAction();
+        } else if (caption == "-") {
+            action = parent->addSeparator();
+        } else {
+            action = parent->addAction(caption);
+            action->setCheckable(item.checkable);
+        }
+        action->setData(QString::fromUtf8(item.array.data(), int(item.array.size())) + ":" +
+                        QString::number(item.index));
+        action->setVisible(!item.hidden);
+        menuActions_.push_back(action);
+    }
+    connect(menu_, &QMenu::aboutToShow, this, [this] { refreshMenuChecks(); });
+    return menu_;
+}
+
+void TouchWindow::refreshMenuChecks()
+{
+    for (QAction* a : menuActions_) {
+        if (!a->isCheckable())
+            continue;
+        const QStringList key = a->data().toString().split(':');
+        a->setChecked(panel_->editor.Checked(key[0].toStdString(), key[1].toInt()));
+    }
+}
+
+void TouchWindow::menuChosen(QAction* action)
+{
+    const QStringList key = action->data().toString().split(':');
+    if (key.size() != 2 || !panel_)
+        return;
+    panel_->editor.Click(key[0].toStdString(), key[1].toInt());
+}
+
+std::optional<std::int32_t> TouchWindow::colorDialog()
+{
+    const QColor start((lastColor_ & 0xFF), (lastColor_ >> 8) & 0xFF, (lastColor_ >> 16) & 0xFF);
+    const QColor c = QColorDialog::getColor(start, this);
+    if (!c.isValid())
+        return std::nullopt;
+    lastColor_ = std::int32_t(c.red() | (c.green() << 8) | (c.blue() << 16));
+    return lastColor_;
+}
 
 void TouchWindow::startRepeat()
 {

@@ -13,8 +13,10 @@
 #include <array>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QGroupBox;
+class QMenu;
 
 namespace stagora {
 
@@ -47,6 +49,10 @@ public:
     QLabel* stripLabel(int row, int element) const;
     NumericWindow* numericWindow() const { return numeric_; }
     PlacementDialog* placementDialog() const;
+    // The editor's pop-up menu, built once from the menu tree; a chosen
+    // item goes to the editor.
+    QMenu* editorMenu();
+    void menuChosen(QAction* action);
     bool hasBackground() const { return !background_.isNull(); }
     int backgroundLoads() const { return backgroundLoads_; }
 
@@ -73,6 +79,7 @@ public:
     void numericTextChanged() override;
     void closeNumericWindow() override;
     void openPlacementDialog() override;
+    std::optional<std::int32_t> colorDialog() override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -88,6 +95,8 @@ protected:
 private:
     QRect pixels(const TwipsRect& r) const;
     void applyWindowFlags();
+    void runEditorMenu();
+    void refreshMenuChecks();
 
     TouchPanel* panel_ = nullptr;
     winmsg::Hub* hub_ = nullptr;
@@ -109,6 +118,10 @@ private:
     QTimer timer1_, timer2_, repeat_, statusSoon_;
     NumericWindow* numeric_ = nullptr;
     QPointer<PlacementDialog> placement_;
+    QMenu* menu_ = nullptr;
+    std::vector<QAction*> menuActions_;
+    bool menuOpen_ = false;
+    std::int32_t lastColor_ = 0;
 };
 
 } // namespace stagora
