@@ -5,32 +5,9 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/TextUtil.h"
 
-#include <vector>
-
 namespace stagora::relay {
 
 namespace {
-
-// Lines end with CR LF or CR; a lone LF is part of its line. A last line
-// without an end is a line too.
-std::vector<std::string> CommandFileLines(const std::string& data)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i] != '\r') {
-            line += data[i];
-            continue;
-        }
-        lines.push_back(std::move(line));
-        line.clear();
-        if (i + 1 < data.size() && data[i + 1] == '\n')
-            ++i;
-    }
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return lines;
-}
 
 bool IsCommandFileName(const std::string& name)
 {
@@ -59,7 +36,7 @@ Outcome Relaydeck::RunCommandFile()
         return Outcome::Ended;
 
     ++fileDepth_;
-    for (const std::string& line : CommandFileLines(data)) {
+    for (const std::string& line : TextLines(data)) {
         if (line.empty())
             continue;
         if (ToUpperAscii(line.substr(0, 3)) == "DEL") {

@@ -31,6 +31,16 @@ bool QtCommControl::SetPortOpen(bool open)
     return line_.open();
 }
 
+bool QtCommControl::Output(const std::string& bytes)
+{
+    if (!line_.write(bytes))
+        return false;
+    // Into the device's own buffer now, as far as it takes them without
+    // waiting: the rest leaves in WaitUntilSent or as events run.
+    line_.flush(0);
+    return true;
+}
+
 bool QtCommControl::WaitUntilSent()
 {
     const serial::LineSettings& s = line_.settings();

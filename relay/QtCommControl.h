@@ -18,7 +18,7 @@ public:
     bool PortOpen() const override { return line_.isOpen(); }
     bool SetPortOpen(bool open) override;
 
-    bool Output(const std::string& bytes) override { return line_.write(bytes); }
+    bool Output(const std::string& bytes) override;
     std::size_t OutBufferCount() const override { return line_.pendingOutput(); }
     void ClearOutBuffer() override { line_.clearOutput(); }
     bool WaitUntilSent() override;

@@ -158,6 +158,25 @@ std::optional<int> PortNumberOf(std::string_view text)
     return v;
 }
 
+std::vector<std::string> TextLines(const std::string& data)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (data[i] != '\r') {
+            line += data[i];
+            continue;
+        }
+        lines.push_back(std::move(line));
+        line.clear();
+        if (i + 1 < data.size() && data[i + 1] == '\n')
+            ++i;
+    }
+    if (!line.empty())
+        lines.push_back(std::move(line));
+    return lines;
+}
+
 std::string RightChars(std::string_view text, std::size_t n)
 {
     return std::string(text.size() > n ? text.substr(text.size() - n) : text);

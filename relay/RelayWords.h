@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stagora::relay {
 
@@ -45,6 +46,11 @@ std::optional<double> LeadingNumberIfAny(std::string_view text);
 // A port number written as a whole number (blanks around it and commas in it
 // disregarded); nothing for any other text.
 std::optional<int> PortNumberOf(std::string_view text);
+
+// Lines as command files and code files hold them: CR LF or CR ends a
+// line, a lone LF is part of its line, and a last line without an end is
+// a line too.
+std::vector<std::string> TextLines(const std::string& data);
 
 // The last n characters (all of text when it is shorter).
 std::string RightChars(std::string_view text, std::size_t n);

@@ -53,8 +53,18 @@ Outcome Relaydeck::DispatchRelayCommand(std::string command)
         return SendSerialHex();
     if (word == "SCS")
         return SendBusCommand();
-    if (word == "SFL" || word == "VIP")
+    if (word == "SFL")
         return RunCommandFile();
+    if (word == "IRS")
+        return SendInfraredCode();
+    if (word == "IRL")
+        return LearnInfraredCode();
+    if (word == "VIS")
+        return StoreViscaPreset();
+    if (word == "VIP")
+        return RunCommandFile();
+    if (word == "PAR")
+        return SetRelayPort();
     if (word == "HEL") {
         ShowCommandHelp();
         return Outcome::Returned;

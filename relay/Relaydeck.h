@@ -50,6 +50,8 @@ public:
     std::string SerialPortText;
 
     static std::string HelpText();
+    // Where IRL keeps the code it learned.
+    std::string LearnedCodeFile() const { return ports_.programFolder + "irrec.ir"; }
 
 private:
     Outcome SendNetCommand();
@@ -60,9 +62,20 @@ private:
     Outcome SendCom1Hex(const std::string& commandLine);
     Outcome SendDollarLine(const std::string& commandLine);
     Outcome SendBusCommand();
+    Outcome SetRelayPort();
+    Outcome SendInfraredCode();
+    Outcome LearnInfraredCode();
+    Outcome StoreViscaPreset();
+    // The infrared device's and the camera's port: CommPort, PortOpen, then
+    // the settings; false (and the box shown) when any failed.
+    bool OpenDevicePort(const std::string& settings);
+    // Opens the infrared device's port, raises RTS and writes the bytes twice.
+    bool SendTwiceToInfraredDevice(const std::string& bytes);
 
     // Port text and settings text from word 2, as SER, SCR and SBH read it.
     void TakePortFromWord2(std::size_t portChars, int commasToDrop, std::string& settings);
+    // Ports 1 to 9 only: the first character of word 2, "1" without one.
+    void TakePortFromFirstCharacter();
     bool WriteCommPortFromText();
     // Settings, CommPort and PortOpen in this order, each written whatever
     // became of the one before; false when any failed.

@@ -31,6 +31,11 @@ void Relaydeck::TakePortFromWord2(std::size_t portChars, int commasToDrop, std::
         settings.erase(0, 1);
 }
 
+void Relaydeck::TakePortFromFirstCharacter()
+{
+    SerialPortText = CommandWords[2].empty() ? "1" : CommandWords[2].substr(0, 1);
+}
+
 bool Relaydeck::WriteCommPortFromText()
 {
     const auto port = PortNumberOf(SerialPortText);
@@ -150,7 +155,7 @@ Outcome Relaydeck::SendDollarLine(const std::string& commandLine)
 
 Outcome Relaydeck::SendBusCommand()
 {
-    SerialPortText = CommandWords[2].empty() ? "1" : CommandWords[2].substr(0, 1);
+    TakePortFromFirstCharacter();
     if (!OpenBusPort()) {
         ShowPortMessage();
         return Outcome::Returned;

@@ -5,6 +5,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/shell/ui/QtPorts.h"
+#include "platform/ioport/IoPort.h"
 #include "relay/QtCommControl.h"
 #include "relay/Relaydeck.h"
 #include "relay/TerminalPrompts.h"
@@ -57,10 +58,15 @@ int main(int argc, char** argv)
         prompts = std::make_unique<relay::TerminalPrompts>();
     }
 
+    // IRL keeps what it learns in the program folder.
+    const std::string appFolder = ProgramFolderFromEnvironment();
+    EnsureFolder(appFolder, 0700);
+
     SystemClock clock;
     QtEventPump pump;
     relay::QtCommControl comm;
-    relay::Relaydeck deck({clock, pump, *prompts, comm, nullptr, ProgramFolderFromEnvironment()});
+    const auto parallel = ioport::makeRelayIoPortFromEnvironment();
+    relay::Relaydeck deck({clock, pump, *prompts, comm, parallel.get(), appFolder});
     deck.Main(commandLine);
     return 0;
 }

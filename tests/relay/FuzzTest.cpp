@@ -74,5 +74,44 @@ TEST(RelayFuzz, MutatedCommandLinesAndFiles)
     }
 }
 
+TEST(RelayFuzz, MutatedDeviceAnswersCodeFilesAndRelayWords)
+{
+    test::TempFolder dir;
+    const std::string position = test::Bytes({0x90, 0x50, 0x0F, 0x0A, 0x01, 0x02, 0x00, 0x00, 0x03, 0x04, 0xFF});
+    const std::string zoom = test::Bytes({0x90, 0x50, 0x01, 0x02, 0x03, 0x04, 0xFF});
+    std::mt19937 rng(61);
+    for (int i = 0; i < 1500; ++i) {
+        RacingClock clock;
+        test::CountingPump pump;
+        test::FakePrompts prompts;
+        test::ScriptedComm comm{clock};
+        auto bus = ioport::SimBus::withRelayBoards();
+        Relaydeck deck({clock, pump, prompts, comm, bus.get(), dir.folder()});
+        switch (i % 4) {
+        case 0:
+            if (i % 40 == 0)
+                dir.write("tv.ir", test::MutateBytes("first\r\nAABB0102030405060708\r\n", rng));
+            deck.Main(WithoutNet(test::MutateBytes("IRS 1 ", rng) + dir.file("tv.ir")));
+            break;
+        case 1:
+            comm.replies = {test::MutateBytes("\x12\x0A\xFF", rng)};
+            deck.Main(WithoutNet("IRL " + test::MutateBytes("1", rng)));
+            break;
+        case 2:
+            prompts.inputs = {test::MutateBytes("1", rng), test::MutateBytes("1", rng), test::MutateBytes("10", rng)};
+            prompts.files = {dir.file("preset.txt")};
+            for (int k = 0; k < 6; ++k) {
+                comm.replies.push_back(test::MutateBytes(position, rng));
+                comm.replies.push_back(test::MutateBytes(zoom + position, rng));
+            }
+            deck.Main("VIS");
+            break;
+        default:
+            deck.Main(WithoutNet(test::MutateBytes("PAR 1 17 1", rng)));
+            break;
+        }
+    }
+}
+
 } // namespace
 } // namespace stagora::relay

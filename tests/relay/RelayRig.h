@@ -2,6 +2,7 @@
 // The show player server on fakes: a fake clock, scripted boxes and the
 // scripted serial port, with a temporary program folder.
 
+#include "platform/ioport/SimBus.h"
 #include "relay/RelayFakes.h"
 #include "relay/Relaydeck.h"
 #include "support/TempFolder.h"
@@ -14,7 +15,8 @@ struct RelayRig {
     FakePrompts prompts;
     ScriptedComm comm{clock};
     TempFolder dir;
-    relay::Relaydeck deck{{clock, pump, prompts, comm, nullptr, dir.folder()}};
+    std::unique_ptr<ioport::SimBus> bus = ioport::SimBus::withRelayBoards();
+    relay::Relaydeck deck{{clock, pump, prompts, comm, bus.get(), dir.folder()}};
 
     relay::Outcome run(const std::string& command) { return deck.DispatchRelayCommand(command); }
     // Seconds on the fake clock since the rig was made.
