@@ -3,6 +3,7 @@
 #include "platform/ioport/PpdevPort.h"
 #include "platform/ioport/SimBus.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace stagora::ioport {
@@ -16,6 +17,19 @@ uint32_t IoPort::waitPort(uint16_t address, uint8_t mask, bool wantSet, uint32_t
     return 0;
 }
 
+bool IoPort::claimParallelPort(uint16_t base, std::string& device)
+{
+    device = "the I/O port at " + hexAddress(base);
+    return true;
+}
+
+std::string hexAddress(uint16_t address)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%X", unsigned(address));
+    return text;
+}
+
 std::unique_ptr<IoPort> makeIoPort(std::string_view backEnd)
 {
     if (backEnd.empty() || backEnd == "sim")
@@ -26,10 +40,21 @@ std::unique_ptr<IoPort> makeIoPort(std::string_view backEnd)
     return std::make_unique<AbsentIoPort>();
 }
 
-std::unique_ptr<IoPort> makeIoPortFromEnvironment()
+namespace {
+std::string_view BackEndFromEnvironment()
 {
     const char* value = std::getenv("STAGORA_IOPORT");
-    return makeIoPort(value ? std::string_view(value) : std::string_view());
+    return value ? std::string_view(value) : std::string_view();
+}
+} // namespace
+
+std::unique_ptr<IoPort> makeIoPortFromEnvironment() { return makeIoPort(BackEndFromEnvironment()); }
+
+std::unique_ptr<IoPort> makeRelayIoPort(std::string_view backEnd)
+{
+    if (backEnd.empty() || backEnd == "sim")
+        return SimBus::withRelayBoards();
+    return makeIoPort(backEnd);
 }
 
 IoPort& processIoPort()
@@ -37,5 +62,7 @@ IoPort& processIoPort()
     static const std::unique_ptr<IoPort> machine = makeIoPortFromEnvironment();
     return *machine;
 }
+
+std::unique_ptr<IoPort> makeRelayIoPortFromEnvironment() { return makeRelayIoPort(BackEndFromEnvironment()); }
 
 } // namespace stagora::ioport

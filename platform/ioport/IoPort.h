@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace stagora::ioport {
@@ -25,7 +26,14 @@ public:
     // one (limit when the first read succeeds), 0 on time-out. Simulated
     // hardware counts reads; a real port may bound the wait by time instead.
     virtual uint32_t waitPort(uint16_t address, uint8_t mask, bool wantSet, uint32_t limit);
+
+    // Whether the parallel port at this base can be used, opening it if
+    // need be; device names what answers there, for messages.
+    virtual bool claimParallelPort(uint16_t base, std::string& device);
 };
+
+// "0x378"
+std::string hexAddress(uint16_t address);
 
 // Nothing at any address: reads give 0xFF (a floating bus), writes vanish.
 class AbsentIoPort final : public IoPort {
@@ -34,6 +42,11 @@ public:
     void writePort(uint16_t, uint8_t) override {}
     uint8_t readWindow(uint64_t) override { return 0xFF; }
     void writeWindow(uint64_t, uint8_t) override {}
+    bool claimParallelPort(uint16_t, std::string& device) override
+    {
+        device = "no parallel port (STAGORA_IOPORT names no back end)";
+        return false;
+    }
 };
 
 // "sim" (simulated adapter at 0x378 and card at port value 3352), "ppdev"
@@ -49,5 +62,10 @@ std::unique_ptr<IoPort> makeIoPortFromEnvironment();
 // simulated interfaces looks here, since the library exports nothing but its
 // calling interface.
 IoPort& processIoPort();
+
+// The same back ends for a relay board: "sim" puts a simulated relay board
+// on each of the three standard ports.
+std::unique_ptr<IoPort> makeRelayIoPort(std::string_view backEnd);
+std::unique_ptr<IoPort> makeRelayIoPortFromEnvironment();
 
 } // namespace stagora::ioport

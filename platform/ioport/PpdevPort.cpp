@@ -56,6 +56,14 @@ bool PpdevPort::isOpen(uint16_t base)
     return d && open(*d);
 }
 
+bool PpdevPort::claimParallelPort(uint16_t base, std::string& device)
+{
+    uint16_t offset = 0;
+    const Device* d = deviceFor(base, offset);
+    device = d && !d->path.empty() ? d->path : "no device for " + hexAddress(base);
+    return isOpen(base);
+}
+
 PpdevPort::Device* PpdevPort::deviceFor(uint16_t address, uint16_t& offset)
 {
     for (auto& d : devices_) {

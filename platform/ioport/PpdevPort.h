@@ -29,6 +29,7 @@ public:
     uint32_t waitPort(uint16_t address, uint8_t mask, bool wantSet, uint32_t limit) override;
 
     bool isOpen(uint16_t base);
+    bool claimParallelPort(uint16_t base, std::string& device) override;
 
 private:
     struct Device {

@@ -17,6 +17,14 @@ std::unique_ptr<SimBus> SimBus::withDefaults()
     return bus;
 }
 
+std::unique_ptr<SimBus> SimBus::withRelayBoards()
+{
+    auto bus = std::make_unique<SimBus>();
+    for (uint16_t base : {lines::kLpt1, lines::kLpt2, lines::kLpt3})
+        bus->addRelayBoard(base);
+    return bus;
+}
+
 SimParallelAdapter& SimBus::addAdapter(uint16_t base)
 {
     if (auto* existing = adapterAt(base))
@@ -47,6 +55,47 @@ SimCard* SimBus::cardAt(int32_t portValue)
         if (c.window == cardWindowBase(portValue))
             return c.card.get();
     return nullptr;
+}
+
+SimRelayBoard& SimBus::addRelayBoard(uint16_t base)
+{
+    if (auto* existing = relayBoardAt(base))
+        return *existing;
+    relayBoards_.push_back({base, std::make_unique<SimRelayBoard>()});
+    return *relayBoards_.back().board;
+}
+
+SimRelayBoard* SimBus::relayBoardAt(uint16_t base)
+{
+    for (auto& r : relayBoards_)
+        if (r.base == base)
+            return r.board.get();
+    return nullptr;
+}
+
+SimRelayBoard* SimBus::relayBoardFor(uint16_t address, uint16_t& offset)
+{
+    for (auto& r : relayBoards_) {
+        if (address >= r.base && address <= r.base + lines::kControlOffset) {
+            offset = static_cast<uint16_t>(address - r.base);
+            return r.board.get();
+        }
+    }
+    return nullptr;
+}
+
+bool SimBus::claimParallelPort(uint16_t base, std::string& device)
+{
+    if (relayBoardAt(base)) {
+        device = "the simulated relay board at " + hexAddress(base);
+        return true;
+    }
+    if (adapterAt(base)) {
+        device = "the simulated DMX adapter at " + hexAddress(base);
+        return true;
+    }
+    device = "no simulated device at " + hexAddress(base);
+    return false;
 }
 
 SimParallelAdapter* SimBus::adapterFor(uint16_t address, uint16_t& offset)
@@ -81,6 +130,12 @@ uint8_t SimBus::readPort(uint16_t address)
         case lines::kStatusOffset: value = adapter->readStatus(); break;
         default: value = adapter->readControl(); break;
         }
+    } else if (auto* board = relayBoardFor(address, offset)) {
+        switch (offset) {
+        case lines::kDataOffset: value = board->readData(); break;
+        case lines::kStatusOffset: value = board->readStatus(); break;
+        default: value = board->readControl(); break;
+        }
     }
     record(Event::PortRead, address, value);
     return value;
@@ -95,6 +150,11 @@ void SimBus::writePort(uint16_t address, uint8_t value)
             adapter->writeData(value);
         else if (offset == lines::kControlOffset)
             adapter->writeControl(value);
+    } else if (auto* board = relayBoardFor(address, offset)) {
+        if (offset == lines::kDataOffset)
+            board->writeData(value);
+        else if (offset == lines::kControlOffset)
+            board->writeControl(value);
     }
 }
 

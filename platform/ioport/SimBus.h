@@ -5,6 +5,7 @@
 #include "platform/ioport/IoPort.h"
 #include "platform/ioport/SimCard.h"
 #include "platform/ioport/SimParallelAdapter.h"
+#include "platform/ioport/SimRelayBoard.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,11 +24,15 @@ public:
 
     // Adapter at 0x378 and card at port value 3352 (window 0xD1800).
     static std::unique_ptr<SimBus> withDefaults();
+    // A relay board on each of the three standard parallel ports.
+    static std::unique_ptr<SimBus> withRelayBoards();
 
     SimParallelAdapter& addAdapter(uint16_t base);
     SimCard& addCard(int32_t portValue);
     SimParallelAdapter* adapterAt(uint16_t base);
     SimCard* cardAt(int32_t portValue);
+    SimRelayBoard& addRelayBoard(uint16_t base);
+    SimRelayBoard* relayBoardAt(uint16_t base);
 
     void setTracing(bool on) { tracing_ = on; }
     const std::vector<Event>& trace() const { return trace_; }
@@ -37,11 +42,16 @@ public:
     void writePort(uint16_t address, uint8_t value) override;
     uint8_t readWindow(uint64_t address) override;
     void writeWindow(uint64_t address, uint8_t value) override;
+    bool claimParallelPort(uint16_t base, std::string& device) override;
 
 private:
     struct AdapterAt {
         uint16_t base;
         std::unique_ptr<SimParallelAdapter> adapter;
+    };
+    struct RelayBoardAt {
+        uint16_t base;
+        std::unique_ptr<SimRelayBoard> board;
     };
     struct CardAt {
         uint64_t window;
@@ -49,6 +59,7 @@ private:
     };
     SimParallelAdapter* adapterFor(uint16_t address, uint16_t& offset);
     SimCard* cardFor(uint64_t address, uint32_t& offset);
+    SimRelayBoard* relayBoardFor(uint16_t address, uint16_t& offset);
     void record(Event::Kind kind, uint64_t address, uint8_t value)
     {
         if (tracing_)
@@ -56,6 +67,7 @@ private:
     }
 
     std::vector<AdapterAt> adapters_;
+    std::vector<RelayBoardAt> relayBoards_;
     std::vector<CardAt> cards_;
     bool tracing_ = false;
     std::vector<Event> trace_;

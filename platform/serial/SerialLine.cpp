@@ -200,6 +200,12 @@ bool SerialLine::flush(int timeoutMs)
     return isOpen();
 }
 
+void SerialLine::clearOutput()
+{
+    if (isOpen())
+        line_->clear(QSerialPort::Output);
+}
+
 std::size_t SerialLine::pendingOutput() const { return isOpen() ? std::size_t(line_->bytesToWrite()) : 0; }
 
 std::size_t SerialLine::available() const { return isOpen() ? std::size_t(line_->bytesAvailable()) : 0; }

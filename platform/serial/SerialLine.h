@@ -64,6 +64,8 @@ public:
     // Waits up to timeoutMs for the queued bytes to leave.
     bool flush(int timeoutMs);
     std::size_t pendingOutput() const;
+    // Drops what has not left yet.
+    void clearOutput();
 
     std::size_t available() const;
     std::string read();

@@ -76,5 +76,44 @@ TEST(PpdevTest, MissingDeviceAnswersAsAnAbsentPortWithinItsTimeBound)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST(SimRelayBoardTest, TheStrobeLatchesTheDataIntoTheBankThatSelectInChooses)
+{
+    SimRelayBoard board;
+    board.writeData(0x81);
+    board.writeControl(0x0C); // select-in, no strobe yet
+    EXPECT_EQ(board.bankA(), 0);
+    board.writeControl(0x0D); // strobe rises: bank A
+    EXPECT_EQ(board.bankA(), 0x81);
+    board.writeData(0x06);
+    board.writeControl(0x0D); // strobe held: no new latch
+    EXPECT_EQ(board.bankA(), 0x81);
+    board.writeControl(0x04);
+    board.writeControl(0x05); // strobe rises without select-in: bank B
+    EXPECT_EQ(board.bankB(), 0x06);
+    EXPECT_EQ(board.bankA(), 0x81);
+}
+
+TEST(RelayIoPortChoice, RelayBoardsOnTheThreePortsAndClaims)
+{
+    auto sim = makeRelayIoPort("sim");
+    auto* bus = dynamic_cast<SimBus*>(sim.get());
+    ASSERT_NE(bus, nullptr);
+    std::string device;
+    for (uint16_t base : {0x378, 0x278, 0x3BC}) {
+        ASSERT_NE(bus->relayBoardAt(base), nullptr);
+        EXPECT_TRUE(sim->claimParallelPort(base, device)) << device;
+    }
+    sim->writePort(0x278, 0x40);
+    EXPECT_EQ(sim->readPort(0x278), 0x40);
+    EXPECT_EQ(bus->relayBoardAt(0x378)->readData(), 0);
+    EXPECT_FALSE(sim->claimParallelPort(0x2F8, device));
+    EXPECT_NE(dynamic_cast<PpdevPort*>(makeRelayIoPort("ppdev").get()), nullptr);
+
+    PpdevPort missing({"/nonexistent/parport0", "", ""});
+    EXPECT_FALSE(missing.claimParallelPort(0x378, device));
+    EXPECT_EQ(device, "/nonexistent/parport0");
+    EXPECT_FALSE(makeRelayIoPort("ppdve")->claimParallelPort(0x378, device));
+}
+
 } // namespace
 } // namespace stagora::ioport

@@ -1,0 +1,143 @@
+// VIS: reads a camera's position and zoom and stores them as a preset
+// file of SBH lines that VIP plays back.
+
+#include "relay/Relaydeck.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/TextUtil.h"
+
+namespace stagora::relay {
+
+namespace {
+
+constexpr int kAttempts = 6;
+
+// Character k (from 1) of text, or nothing beyond its end.
+std::string CharAt(const std::string& text, std::size_t k)
+{
+    return k >= 1 && k <= text.size() ? text.substr(k - 1, 1) : std::string();
+}
+
+// Each character as a nibble in a byte of its own: "0" and the character.
+std::string Nibbles(const std::string& text, std::size_t first, std::size_t last)
+{
+    std::string out;
+    for (std::size_t k = first; k <= last; ++k)
+        out += "0" + CharAt(text, k);
+    return out;
+}
+
+std::string TwoDigits(long long v) { return RightChars("00" + std::to_string(v), 2); }
+
+std::string PresetFileText(const std::string& zoomLine, const std::string& positionLine)
+{
+    const char* crlf = "\r\n";
+    std::string t;
+    t += zoomLine + crlf;
+    t += positionLine + crlf;
+    t += std::string("REM SBH 1 8101043903ff ") + crlf;
+    t += std::string("REM SBH 1 8101044B00000077FF the 2 DIGIT (77)FOR GAIN FROM 70 DARK  TO 7F BRIGHT ") + crlf;
+    t += crlf;
+    t += std::string("REM If you want a delay time between movement and zoom please use the following lines after "
+                     "you have removed the <REM>") + crlf;
+    t += std::string("REM Remember that movement has to be finished for the EVI cam to be able to start the zoom") +
+         crlf;
+    t += crlf;
+    t += crlf;
+    t += "REM " + positionLine + crlf;
+    t += std::string("REM DELAY 10") + crlf;
+    t += "REM " + zoomLine + crlf;
+    t += crlf;
+    t += std::string("REM Remember For Speed: Absolute position: 8X010602VVWW....  VV:pan speed 01 to 18 -  WW:tilt "
+                     "speed 01 to 14 - DELAY 10 Means the numbers of seconds of delay between action") + crlf;
+    return t;
+}
+
+} // namespace
+
+Outcome Relaydeck::StoreViscaPreset()
+{
+    Prompts& prompts = ports_.prompts;
+    Clock& clock = ports_.clock;
+    EventPump& pump = ports_.pump;
+    CommControl& comm = ports_.comm;
+
+    SerialPortText = prompts.inputBox("Select Serial Port Number (1,2,3,4...)", "Serial Com Port Selection", "1")
+                         .value_or("");
+    const std::string camera =
+        prompts.inputBox("Select Sony Visca Camera Number (1 or 2 or 3)", "Visca Camera Selection", "1").value_or("");
+    if (SerialPortText.empty())
+        SerialPortText = "1";
+    if (!OpenDevicePort("9600,n,8,1"))
+        return Outcome::Returned;
+
+    const std::string positionInquiry = HexGroupsToBytes("8" + camera + "090612FF");
+    const std::string zoomInquiry = HexGroupsToBytes("8" + camera + "090447FF");
+    const auto readAnswer = [&] { return comm.InBufferCount() ? BytesToHex(comm.Input(), false) : std::string(); };
+    std::string position, second;
+    bool read = false;
+    for (int attempt = 0; attempt < kAttempts && !read; ++attempt) {
+        std::string outgoing = positionInquiry;
+        comm.Output(outgoing);
+        WaitSeconds(clock, 0.2);
+        WaitSecondsWithEvents(clock, pump, 0.2);
+        comm.SetInputLen(0);
+        comm.SetInputMode(1);
+        position = readAnswer();
+        if (position.size() > 14)
+            continue;
+        WaitSecondsWithEvents(clock, pump, 0.2);
+
+        // Both inquiries again: the zoom answer comes first, then the position.
+        outgoing += zoomInquiry;
+        comm.Output(outgoing);
+        WaitSeconds(clock, 0.2);
+        WaitSecondsWithEvents(clock, pump, 0.2);
+        comm.SetInputLen(0);
+        comm.SetInputMode(1);
+        WaitSecondsWithEvents(clock, pump, 0.2);
+        second = readAnswer();
+        read = second.size() == 24 && second.substr(0, 14) != position;
+    }
+    if (!read) {
+        prompts.messageBox("Warning You have to restart this operation!",
+                           "there was an error in serial comunication, please store preset again!", MsgButtons::Ok,
+                           MsgIcon::Critical);
+        return Outcome::Ended;
+    }
+
+    std::string speed =
+        prompts.inputBox("Select the Speed Pan/Tilt fade (1= Slow, 10= Fast)", "Visca Camera Speed Selection", "1")
+            .value_or("");
+    FileDialogRequest request;
+    request.title = "Select the name for your Sony Visca Preset File";
+    request.filter = "Text Files(*.txt)|*.txt";
+    request.save = true;
+    const std::string fileName = prompts.fileDialog(request).value_or("");
+    if (fileName.empty())
+        return Outcome::Returned;
+
+    double s = LeadingNumber(speed);
+    if (s < 1)
+        speed = "1";
+    else if (s > 10)
+        speed = "10";
+    s = LeadingNumber(speed);
+    const std::string pan = TwoDigits(RoundHalfEven(s * 1.9) - 1);
+    const std::string tilt = TwoDigits(RoundHalfEven(s * 1.4));
+
+    const std::string head = "SBH " + SerialPortText + " 8" + camera;
+    const std::string zoomLine = head + "010447" + Nibbles(second, 5, 8) + "FF";
+    const std::string positionLine = head + "010602" + pan + tilt + Nibbles(position, 5, 12) + "FF";
+    if (!WriteFileAtomically(fileName, PresetFileText(zoomLine, positionLine))) {
+        prompts.messageBox("Sony Visca Preset NOT stored: the file " + fileName + " cannot be written.", "Relaydeck",
+                           MsgButtons::Ok, MsgIcon::Critical);
+        return Outcome::Ended;
+    }
+    prompts.messageBox("Sony Visca Preset stored succesfully in file: " + fileName + "\r\r" + zoomLine + "\r" +
+                           positionLine + "\r\r" + "1st line:Zoom  -  2nd Line:Posi",
+                       "Relaydeck", MsgButtons::Ok, MsgIcon::None);
+    return Outcome::Ended;
+}
+
+} // namespace stagora::relay

@@ -1,0 +1,163 @@
+#include "relay/RelayRig.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+namespace stagora::relay {
+namespace {
+
+using test::Bytes;
+using test::RelayRig;
+using Log = std::vector<std::string>;
+
+const std::string kPosition = Bytes({0x90, 0x50, 0x0F, 0x0A, 0x01, 0x02, 0x00, 0x00, 0x03, 0x04, 0xFF});
+const std::string kZoom = Bytes({0x90, 0x50, 0x01, 0x02, 0x03, 0x04, 0xFF});
+
+// A camera that answers as the file wants: the position, then the zoom
+// before the position.
+struct CameraRig : RelayRig {
+    CameraRig(std::optional<std::string> port, std::optional<std::string> camera, std::optional<std::string> speed,
+              const std::string& file = "door.txt")
+    {
+        prompts.inputs = {port, camera, speed};
+        prompts.files = {file.empty() ? std::optional<std::string>() : dir.file(file)};
+        comm.replies = {kPosition, kZoom + kPosition};
+    }
+    std::vector<std::string> fileLines(const std::string& name = "door.txt") const
+    {
+        std::vector<std::string> lines;
+        const std::string text = dir.read(name);
+        std::size_t from = 0;
+        for (std::size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+            lines.push_back(text.substr(from, end - from));
+        EXPECT_EQ(from, text.size());
+        return lines;
+    }
+};
+
+TEST(CameraPreset, StoresZoomAndPositionLines)
+{
+    CameraRig rig("1", "1", "10");
+    EXPECT_EQ(rig.run("VIS Store"), Outcome::Ended);
+    EXPECT_EQ(rig.comm.only("Output"),
+              (Log{"Output=81 09 06 12 FF", "Output=81 09 06 12 FF 81 09 04 47 FF"}));
+    EXPECT_EQ(rig.comm.only("Settings"), Log{"Settings=9600,n,8,1"});
+    const auto lines = rig.fileLines();
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[0], "SBH 1 8101044701020304FF");
+    EXPECT_EQ(lines[1], "SBH 1 8101060218140F0A010200000304FF");
+    EXPECT_EQ(lines[2], "REM SBH 1 8101043903ff ");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[9], "REM SBH 1 8101060218140F0A010200000304FF");
+    EXPECT_EQ(lines[10], "REM DELAY 10");
+    EXPECT_EQ(lines[11], "REM SBH 1 8101044701020304FF");
+    EXPECT_EQ(rig.messages(), std::vector<std::string>{"Sony Visca Preset stored succesfully in file: " +
+                                                       rig.dir.file("door.txt") +
+                                                       "\r\rSBH 1 8101044701020304FF\r"
+                                                       "SBH 1 8101060218140F0A010200000304FF\r\r"
+                                                       "1st line:Zoom  -  2nd Line:Posi"});
+}
+
+TEST(CameraPreset, SpeedsGivePanAndTiltSpeeds)
+{
+    struct Case {
+        std::optional<std::string> speed;
+        const char* vvww;
+    };
+    // The whole speeds as the camera's speed table has them, then the edges.
+    for (const Case& c : {Case{"1", "0101"}, Case{"2", "0303"}, Case{"3", "0504"}, Case{"4", "0706"},
+                          Case{"5", "0907"}, Case{"6", "1008"}, Case{"7", "1210"}, Case{"8", "1411"},
+                          Case{"9", "1613"}, Case{"10", "1814"}, Case{"0", "0101"}, Case{"", "0101"},
+                          Case{std::nullopt, "0101"}, Case{"x", "0101"}, Case{"15", "1814"}, Case{"2.5", "0404"},
+                          Case{" 3 fast", "0504"}}) {
+        CameraRig rig("1", "1", c.speed);
+        rig.run("VIS");
+        const auto lines = rig.fileLines();
+        ASSERT_EQ(lines.size(), 14u) << c.speed.value_or("(cancel)");
+        EXPECT_EQ(lines[1].substr(14, 4), c.vvww) << c.speed.value_or("(cancel)");
+    }
+}
+
+TEST(CameraPreset, CameraAndPortTexts)
+{
+    {
+        CameraRig rig("2", "2", "1");
+        rig.run("VIS");
+        EXPECT_EQ(rig.comm.only("Output").at(1), "Output=82 09 06 12 FF 82 09 04 47 FF");
+        EXPECT_EQ(rig.comm.only("CommPort"), Log{"CommPort=2"});
+        EXPECT_EQ(rig.fileLines().at(0).substr(0, 8), "SBH 2 82");
+    }
+    {
+        // Cancel in the camera box: the inquiry is built without a camera digit.
+        CameraRig rig(std::nullopt, std::nullopt, "1");
+        rig.run("VIS");
+        EXPECT_EQ(rig.comm.only("Output").at(0), "Output=80 90 61 2F 0F");
+        EXPECT_EQ(rig.comm.only("CommPort"), Log{"CommPort=1"});
+    }
+    {
+        CameraRig rig("9", "1", "1");
+        EXPECT_EQ(rig.run("VIS"), Outcome::Returned);
+        EXPECT_EQ(rig.messages(),
+                  std::vector<std::string>{"COM Port not available. Change the Serial Port setting to another port."});
+        EXPECT_TRUE(rig.comm.only("Output").empty());
+    }
+}
+
+TEST(CameraPreset, AnswersThatCannotBeReadGiveUpAfterSixAttempts)
+{
+    struct Case {
+        const char* what;
+        std::deque<std::string> replies; // per attempt: the answers to its writes
+        std::size_t writes;
+    };
+    for (const Case& c : {
+             Case{"asked order", {kPosition, kPosition + kZoom}, 12},
+             Case{"no answer", {"", ""}, 12},
+             Case{"first too long", {kPosition + "\x01"}, 6},
+             Case{"second too short", {kPosition, kZoom}, 12},
+         }) {
+        CameraRig rig("1", "1", "1");
+        rig.comm.replies.clear();
+        for (int attempt = 0; attempt < 6; ++attempt)
+            rig.comm.replies.insert(rig.comm.replies.end(), c.replies.begin(), c.replies.end());
+        EXPECT_EQ(rig.run("VIS"), Outcome::Ended) << c.what;
+        ASSERT_EQ(rig.prompts.log.size(), 3u) << c.what; // port, camera, the failure box
+        EXPECT_EQ(rig.prompts.log[2].text, "Warning You have to restart this operation!");
+        EXPECT_EQ(rig.prompts.log[2].title, "there was an error in serial comunication, please store preset again!");
+        EXPECT_FALSE(std::filesystem::exists(rig.dir.file("door.txt"))) << c.what;
+        EXPECT_EQ(rig.comm.only("Output").size(), c.writes) << c.what;
+    }
+    // A short first answer is taken: its missing digits leave the zeros.
+    CameraRig rig("1", "1", "1");
+    rig.comm.replies = {"", kZoom + kPosition};
+    rig.run("VIS");
+    EXPECT_EQ(rig.fileLines().at(1), "SBH 1 81010602010100000000FF");
+}
+
+TEST(CameraPreset, CancelledSaveAndAFileThatCannotBeWritten)
+{
+    CameraRig cancelled("1", "1", "1", "");
+    EXPECT_EQ(cancelled.run("VIS"), Outcome::Returned);
+    EXPECT_EQ(cancelled.prompts.log.back().kind, "file");
+
+    CameraRig blocked("1", "1", "1", "gone/door.txt");
+    EXPECT_EQ(blocked.run("VIS"), Outcome::Ended);
+    ASSERT_EQ(blocked.messages().size(), 1u);
+    EXPECT_EQ(blocked.messages()[0].find("stored succesfully"), std::string::npos);
+    EXPECT_NE(blocked.messages()[0].find("NOT stored"), std::string::npos);
+}
+
+TEST(CameraPreset, PlayingThePresetSendsZoomThenPositionAndStops)
+{
+    CameraRig rig("1", "1", "10");
+    rig.run("VIS");
+    RelayRig player;
+    EXPECT_EQ(player.run("VIP " + rig.dir.file("door.txt")), Outcome::Ended);
+    EXPECT_EQ(player.comm.only("Output"), (Log{"Output=81 01 04 47 01 02 03 04 FF",
+                                               "Output=81 01 06 02 18 14 0F 0A 01 02 00 00 03 04 FF"}));
+}
+
+} // namespace
+} // namespace stagora::relay
