@@ -191,6 +191,8 @@ void FaderDesk::SelectPageTab(int t)
     NumberFaders();
     livellogr();
     livellogrB();
+    if (onPageChanged)
+        onPageChanged();
     if (onPagingView)
         onPagingView();
 }

@@ -61,6 +61,8 @@ public:
     SliderControl Slider1{0, 100, 0};            // grand master fader
     // The window is told when tabs or the bank button change.
     std::function<void()> onPagingView;
+    // A new page is shown (the selection highlight follows it).
+    std::function<void()> onPageChanged;
 
 private:
     long channelOf(int i) const;

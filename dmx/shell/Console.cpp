@@ -21,10 +21,13 @@
 #include "dmx/engine/SlaveCapture.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/UsbUnits.h"
+#include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInboxEndpoint.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/ConsoleAdapters.h"
+#include "dmx/shell/KeyShortcuts.h"
+#include "dmx/shell/Keypad.h"
 #include "dmx/shell/MacroFiles.h"
 #include "dmx/showfile/HandOffInboxCheck.h"
 #include "dmx/showfile/OpenShow.h"
@@ -70,7 +73,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           modes(mem, send, c.status_, *this, *this), dmxInput(driver, usb), carrier(map, send),
           slave(mem, dmxInput, c.status_, *this, *this), merge(mem, carrier, carrier, *this),
           duplex(mem, dmxInput, send, c.status_, *this, *this, interp),
-          bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}})
+          bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
+          selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
+          keys(mem, selection, desk, cues, groupFaders, c.status_)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName};
         services.clock = &p.clock;
@@ -153,6 +158,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     ExternalMerge merge;
     FullDuplexRemote duplex;
     InterfaceBringUp bringUp;
+    ChannelSelection selection;
+    Keypad keypad;
+    KeyShortcuts keys;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty faderTimer1, faderTimer3, faderTimer7, mainTimer1, mainTimer2, mainTimer3, macroTimer;
@@ -200,10 +208,29 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.interp.services.SelectPresetAEntry = [this](int e) { parts_->cues.SelectPresetAEntry(e); };
     p.interp.services.SelectNextCueEntry = [this](int e) { parts_->cues.SelectNextCueEntry(e); };
     p.macros.busy = [this] { return parts_->crossfade.InternalEngineRunning(); };
+    wireKeyboard();
     registerHeads();
 }
 
 Console::~Console() = default;
+
+void Console::wireKeyboard()
+{
+    Parts& p = *parts_;
+    p.selection.ResetKeypad = [&p] { p.keypad.Reset(); };
+    p.selection.EndCrossfade = [&p] { p.crossfade.EndCrossfade(); };
+    p.selection.LoadPresetAListCue = [&p] { p.cues.LoadPresetAListCue(); };
+    p.selection.ShowCueStatus = [&p] { p.cues.ShowCueStatus(); };
+    p.desk.onPageChanged = [&p] { p.selection.ShowSelection(); };
+    p.keypad.NextCueSelected = [&p] { return p.cues.Combo2().selected >= 0; };
+    p.keypad.Go = [&p] { p.crossfade.GoCrossfade(); };
+    p.keys.Go = [&p] { p.crossfade.GoCrossfade(); };
+    p.keys.ToggleChaser = [&p](int n) { p.chasers.ToggleChaser(n); };
+    p.keys.ToggleMasterSlave = [&p] { p.modes.ToggleMasterSlave(); };
+    p.keys.ControlCrossfade = [&p](int button) { p.crossfade.CrossfadeControl(button); };
+    p.keys.ProcessEvents = [this] { ports_.pump.processEvents(); };
+    p.keys.BusyDelay = [this] { stagora::BusyDelay(ports_.clock); };
+}
 
 void Console::registerHeads()
 {
@@ -216,6 +243,7 @@ void Console::registerHeads()
     in.registerHead("CLR", [&p](const std::string& l, CommandOrigin) { p.engine.RunCLR(l); });
     in.registerHead("FRZ", [&p](const std::string& l, CommandOrigin) { p.engine.RunFRZ(l); });
     in.registerHead("DEL", [&p](const std::string& l, CommandOrigin) { p.engine.RunDEL(l); });
+    in.registerHead("ESC", [&p](const std::string&, CommandOrigin) { p.selection.EscapeAll(); });
     in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.StartCrossfade(); });
     // PRE recalls a preset of the moving-light window, which is not built
     // yet: the interpreter says so.
@@ -243,6 +271,9 @@ MacroFiles& Console::macros() { return parts_->macros; }
 Session& Console::session() { return parts_->session; }
 ConsoleViewsBridge& Console::views() { return parts_->views; }
 InputDesk& Console::inputDesk() { return *parts_; }
+ChannelSelection& Console::selection() { return parts_->selection; }
+Keypad& Console::keypad() { return parts_->keypad; }
+KeyShortcuts& Console::keys() { return parts_->keys; }
 long Console::inboxHandle() const { return parts_->endpoint ? parts_->endpoint->handle() : 0; }
 
 void Console::step(const char* name, const std::function<void()>& work)
@@ -330,7 +361,10 @@ void Console::FaderScreenLoad(const std::string& commandLine)
         // The status panels name the cues, not the show loading that came before.
         p.cues.ShowCueStatus();
     });
-    step("NumberFaders", [&] { p.desk.NumberFaders(); });
+    step("NumberFaders", [&] {
+        p.desk.NumberFaders();
+        p.selection.ShowSelection();
+    });
     step("livellogr", [&] {
         p.desk.livellogr();
         p.desk.livellogrB();

@@ -23,6 +23,7 @@ namespace winmsg {
 class Hub;
 }
 
+class ChannelSelection;
 class ChaserEngine;
 class CommandInbox;
 class CommandInterpreter;
@@ -32,6 +33,8 @@ class CueStore;
 class EngineCommands;
 class FaderDesk;
 class InputDesk;
+class Keypad;
+class KeyShortcuts;
 class MacroFiles;
 class Output;
 class OutputModes;
@@ -105,6 +108,10 @@ public:
     ConsoleViewsBridge& views();
     // The desk's controls as DMX-input remote control moves them.
     InputDesk& inputDesk();
+    // The shared channel selection, the keypad and the keyboard shortcuts.
+    ChannelSelection& selection();
+    Keypad& keypad();
+    KeyShortcuts& keys();
     long inboxHandle() const;
 
     BrandNames brand;
@@ -118,6 +125,7 @@ private:
     struct Parts;
     void step(const char* name, const std::function<void()>& work);
     void registerHeads();
+    void wireKeyboard();
 
     ConsolePorts ports_;
     std::string appFolder_;

@@ -281,7 +281,11 @@ void FaderScreen::syncLevelLabel(int i)
 
 void FaderScreen::syncNumberLabel(int i)
 {
-    numbers_[std::size_t(i)]->setText(QString::fromStdString(desk_.Numerofader1[std::size_t(i)].caption()));
+    const LabelControl& m = desk_.Numerofader1[std::size_t(i)];
+    numbers_[std::size_t(i)]->setText(QString::fromStdString(m.caption()));
+    // The selection highlight paints the Preset A labels; until then they keep their colours.
+    if (i <= 32 && m.color() != kBlack)
+        SetBackground(numbers_[std::size_t(i)], ToQColor(m.color()));
 }
 
 void FaderScreen::syncPaging()

@@ -10,6 +10,7 @@
 #include "dmx/shell/Console.h"
 #include "dmx/shell/ConsoleAdapters.h"
 #include "dmx/shell/ui/ExitSignals.h"
+#include "dmx/shell/ui/KeyboardFilter.h"
 #include "dmx/shell/ui/QtPorts.h"
 
 #include <QApplication>
@@ -32,6 +33,9 @@ MainWindow::MainWindow(Console& console) : console_(console)
     mdi_->setViewMode(QMdiArea::SubWindowView);
     setCentralWidget(mdi_);
     buildMenus();
+    // Every console window passes its keys to the shared shortcuts and the keypad.
+    keys_ = new KeyboardFilter(console_, this);
+    qApp->installEventFilter(keys_);
     console_.MainWindowLoad();
     refreshCaption();
 }
@@ -118,6 +122,7 @@ void MainWindow::refreshCaption()
 void MainWindow::openFaderScreen(const std::string& commandLine)
 {
     fader_ = new FaderScreen(console_.desk());
+    keys_->setFaderScreen(fader_);
     faderWindow_ = mdi_->addSubWindow(fader_, Qt::FramelessWindowHint);
     faderWindow_->setWindowTitle(QString::fromStdString(Cp1252ToUtf8(console_.FaderScreenCaption())));
     console_.FaderScreenLoad(commandLine);

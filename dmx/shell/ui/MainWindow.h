@@ -15,6 +15,7 @@ namespace stagora {
 
 class Console;
 class FaderScreen;
+class KeyboardFilter;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -48,6 +49,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     QMdiSubWindow* faderWindow_ = nullptr;
     FaderScreen* fader_ = nullptr;
+    KeyboardFilter* keys_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QTimer* pulse_ = nullptr;
     QMenu* fileMenu_ = nullptr;

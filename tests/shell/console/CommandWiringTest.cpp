@@ -10,7 +10,7 @@
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/MacroFiles.h"
-#include "ConsoleRig.h"
+#include "StartedConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -23,42 +23,7 @@ using namespace stagora;
 namespace {
 
 using test::ConsoleRig;
-
-// A console started on the demo show: cues 1-5 (cue 3 puts channels 9-12
-// at full), groups 1 (channels 1-4) and 2 (channels 9-12).
-struct StartedConsole {
-    test::TempFolder dir;
-    std::unique_ptr<ConsoleRig> rig;
-
-    explicit StartedConsole(winmsg::HubOptions hubOptions = {})
-    {
-        const std::string show = ConsoleRig::CopyDemoShow(dir, "demo.asc");
-        rig = std::make_unique<ConsoleRig>(dir.path(), std::move(hubOptions));
-        console().MainWindowLoad();
-        console().FaderScreenLoad(show);
-        console().FaderScreenActivate();
-    }
-    Console& console() { return rig->console; }
-    ShowMemory& mem() { return rig->console.mem(); }
-    void run(const std::string& line) { console().interpreter().RunCommand(line, CommandOrigin::LocalUi); }
-    // Runs the console's timers over this much time on the clock, however
-    // the clock moves meanwhile; calls each after every pulse.
-    void runFor(double seconds, const std::function<void()>& each = {})
-    {
-        const double end = rig->clock.monotonicSeconds() + seconds;
-        while (rig->clock.monotonicSeconds() < end) {
-            rig->clock.advance(0.005);
-            console().Pulse();
-            if (each)
-                each();
-        }
-    }
-    std::string macro(const std::string& name, const std::string& text)
-    {
-        dir.write(name, text);
-        return dir.file(name);
-    }
-};
+using test::StartedConsole;
 
 std::string NotAvailable(const std::string& key) { return "Command " + key + " is not available yet"; }
 
@@ -91,6 +56,13 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
         {"MAC",
          {[](StartedConsole& c) { c.run("MACRO " + c.macro("m.txt", "CNL 7 100\r\n")); },
           [](StartedConsole& c) { return c.mem().PresetA[7] == 255; }}},
+        {"ESC",
+         {[](StartedConsole& c) {
+              c.mem().SelectedChannels[0] = 1;
+              c.mem().SelectedChannels[1] = 7;
+              c.run("ESC");
+          },
+          [](StartedConsole& c) { return c.mem().SelectedChannels[0] == 0; }}},
         {"BOU", {line("BOU"), [](StartedConsole& c) { return c.mem().GrandMaster == 0; }}},
         {"CLR",
          {[](StartedConsole& c) {

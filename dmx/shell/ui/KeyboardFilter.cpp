@@ -1,0 +1,82 @@
+#include "dmx/shell/ui/KeyboardFilter.h"
+
+#include "dmx/engine/Encoding.h"
+#include "dmx/shell/Console.h"
+#include "dmx/shell/KeyShortcuts.h"
+#include "dmx/shell/Keypad.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace stagora {
+
+int VirtualKeyOf(int qtKey, bool keypad)
+{
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return vk::F1 + (qtKey - Qt::Key_F1);
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return keypad ? 96 + (qtKey - Qt::Key_0) : '0' + (qtKey - Qt::Key_0);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return vk::Back;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return vk::Escape;
+    case Qt::Key_Space: return vk::Space;
+    case Qt::Key_Left: return vk::Left;
+    case Qt::Key_Up: return vk::Up;
+    case Qt::Key_Right: return vk::Right;
+    case Qt::Key_Down: return vk::Down;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+int ShiftMaskOf(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? vk::ShiftMask : 0) | (modifiers & Qt::ControlModifier ? vk::CtrlMask : 0) |
+           (modifiers & Qt::AltModifier ? vk::AltMask : 0);
+}
+
+KeyboardFilter::KeyboardFilter(Console& console, QObject* parent) : QObject(parent), console_(console) {}
+
+bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key event reaches the top-level window first and then its focus
+    // widget and that widget's parents: only the window's copy is taken, so
+    // each key counts once.
+    if (event->type() != QEvent::KeyPress || !watched->isWindowType())
+        return false;
+    if (QApplication::activeModalWidget() != nullptr)
+        return false;
+    return handle(static_cast<QKeyEvent*>(event));
+}
+
+bool KeyboardFilter::handle(QKeyEvent* key)
+{
+    bool consumed = false;
+    const int code = VirtualKeyOf(key->key(), key->modifiers() & Qt::KeypadModifier);
+    if (code != 0) {
+        int k = code;
+        console_.keys().HandleKeyDown(k, ShiftMaskOf(key->modifiers()));
+        consumed = k == 0;
+    }
+    const std::string text = Utf8ToCp1252(key->text().toStdString());
+    if (text.size() == 1 && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+        int c = static_cast<unsigned char>(text[0]);
+        console_.keypad().HandleKeyPress(c);
+    }
+    // The fader screen keeps the space for GO: no button of it is pressed by it.
+    if (code == vk::Space && faderScreen_ != nullptr) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || focus == faderScreen_ || faderScreen_->isAncestorOf(focus))
+            consumed = true;
+    }
+    return consumed;
+}
+
+} // namespace stagora

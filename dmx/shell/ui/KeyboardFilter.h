@@ -1,0 +1,40 @@
+#pragma once
+// One application-wide key filter: every key that reaches a console window
+// goes to the shared shortcuts (virtual key code and shift mask) and its
+// character to the keypad, before the window sees it. Modal boxes (input
+// boxes, file dialogs, questions) keep their keys to themselves.
+
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace stagora {
+
+class Console;
+
+// The shortcuts' key code of a Qt key (0 when the shortcuts have no code for it).
+int VirtualKeyOf(int qtKey, bool keypad);
+// Shift 1, Ctrl 2, Alt 4.
+int ShiftMaskOf(Qt::KeyboardModifiers modifiers);
+
+class KeyboardFilter : public QObject {
+    Q_OBJECT
+public:
+    // faderScreen: the window whose focus discards the space after the keypad.
+    KeyboardFilter(Console& console, QObject* parent = nullptr);
+    void setFaderScreen(QWidget* faderScreen) { faderScreen_ = faderScreen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handle(QKeyEvent* key);
+
+    Console& console_;
+    QWidget* faderScreen_ = nullptr;
+};
+
+} // namespace stagora
