@@ -127,6 +127,8 @@ bool Listener::listen(const std::string& address, int port, std::vector<std::str
 
 int Listener::port() const { return server_->serverPort(); }
 
+void Listener::close() { server_->close(); }
+
 bool Listener::peerAllowed(const std::string& peerAddress) const
 {
     QHostAddress peer(QString::fromStdString(peerAddress));

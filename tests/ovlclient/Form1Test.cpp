@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -115,7 +116,9 @@ TEST(ServerWindow, OneAboutBoxReadAnewAfterClosing)
     EXPECT_EQ(box->label2()->text(), "OVLClient\nSoftware Version:  913");
     EXPECT_TRUE(box->text1()->toPlainText().contains("Windows 98 v4.10, Build 222"));
     EXPECT_TRUE(rig.window.isEnabled());
-    box->close();
+    // Esc presses OK, which closes the box.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &esc);
     ASSERT_TRUE(test::WaitFor([&] { return rig.window.aboutBox() == nullptr; }));
     rig.window.modeItem(95)->trigger();
     EXPECT_EQ(rig.versions.reads, 2);

@@ -70,5 +70,40 @@ TEST(ServerInputFuzz, RemoteLinesNeverRunUnlistedWords)
                 }));
 }
 
+TEST(ServerInputFuzz, ReceivedBytesInEveryMode)
+{
+    std::mt19937 rng(60);
+    test::FakeServerTransport transport;
+    test::ServerRig rig(transport);
+    DirectAccessServer& server = rig.server();
+    rig.local.inboxes = {40};
+    rig.writeHandOff(40);
+    server.ReadConsoleHandle();
+    const std::string packet{char(252), char(255), char(254), char(253), 2, char(128), 8, 2, 0, 64};
+    const std::string seeds[] = {packet + packet, "Cue 1\x1a" "CFD\r\n", std::string(300, '\xfc')};
+    for (int i = 0; i < 4000; ++i) {
+        server.settings.ServerMode = std::int16_t(rng() % 10);
+        const std::string bytes = test::MutateBytes(seeds[rng() % std::size(seeds)], rng);
+        const int id = 1 + int(rng() % 4);
+        switch (rng() % 6) {
+        case 0: server.AcceptClient(id); break;
+        case 1: server.ClientClosed(id); break;
+        case 2: server.ReceiveClientData(id, bytes); break;
+        case 3: server.ReceiveSerialCommand(bytes); break;
+        case 4: server.ReceiveKeyboardPacket(bytes); break;
+        default:
+            rig.clock.advance(double(rng() % 8));
+            server.ServiceTimers();
+            break;
+        }
+        const KeyboardDecoder& k = server.keyboard;
+        ASSERT_TRUE(k.StateReset >= 0 && k.StateReset <= 4);
+        ASSERT_TRUE(k.StateData >= 0 && k.StateData <= 6);
+        ASSERT_LE(server.serialPending().size(), kMaxCommand);
+    }
+    for (const std::string& t : rig.remote.texts())
+        EXPECT_LE(t.size(), kMaxCommand);
+}
+
 } // namespace
 } // namespace stagora

@@ -83,6 +83,16 @@ DirectAccessServer::DirectAccessServer(ServerServices services, std::string appF
                  [this](const std::string& text, CommandOrigin origin) { Forward(text, origin); }},
                 access, appFolder_, std::move(programsFolder))
 {
+    ServerTransport& t = s_.transport;
+    t.onConnection = [this](int id) { AcceptClient(id); };
+    t.onClientData = [this](int id, const std::string& bytes) { ReceiveClientData(id, bytes); };
+    t.onClientClosed = [this](int id) { ClientClosed(id); };
+    t.onSerialData = [this](SerialId line, const std::string& bytes) {
+        if (line == SerialId::Panel)
+            ReceiveSerialCommand(bytes);
+        else
+            ReceiveKeyboardPacket(bytes);
+    };
 }
 
 bool DirectAccessServer::OpenServerTransport()
@@ -101,6 +111,8 @@ bool DirectAccessServer::OpenServerTransport()
             s_.prompts.messageBox("Port " + text + " is already opened", kTitle, MsgButtons::Ok);
             return false;
         }
+        if (settings.ServerMode == 4)
+            LoadKeyboardMap();
         break;
     }
     case 2:
@@ -165,6 +177,8 @@ void DirectAccessServer::SelectServerMode(int item)
             settings.KeyboardPort = answer;
         OpenSerial(SerialId::Keyboard, answer);
         settings.ServerMode = item == 40 ? 3 : 4;
+        if (item == 50)
+            LoadKeyboardMap();
         break;
     }
     case 95:

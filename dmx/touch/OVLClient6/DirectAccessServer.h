@@ -6,6 +6,8 @@
 // operations; tests drive it through fakes of its ports.
 
 #include "dmx/engine/Ports.h"
+#include "dmx/touch/OVLClient6/CommandFraming.h"
+#include "dmx/touch/OVLClient6/KeyboardDecoder.h"
 #include "dmx/touch/OVLClient6/ServerAccess.h"
 #include "dmx/touch/OVLClient6/ServerExecutor.h"
 #include "dmx/touch/OVLClient6/ServerPorts.h"
@@ -13,6 +15,8 @@
 #include "dmx/touch/PanelPorts.h"
 
 #include <array>
+#include <deque>
+#include <map>
 #include <string>
 
 namespace stagora {
@@ -84,6 +88,34 @@ public:
     // A receiver's command: shown in txtOutput, then run as by the click.
     void RunReceived(const std::string& text, CommandOrigin origin);
 
+    // ---- receivers (the transport's events) ----
+    // Modes 2 and 7 keep every connection, each with its own partial
+    // command; modes 8 and 9 serve one connection at a time (later ones
+    // wait their turn), take its first arrival and close it. Other modes
+    // take no connection.
+    void AcceptClient(int id);
+    void ReceiveClientData(int id, const std::string& bytes);
+    void ClientClosed(int id);
+    // MSComm1: mode 1 takes what arrives until the line has been quiet for
+    // kSerialQuietSeconds; mode 6 cuts at CR and byte 26.
+    void ReceiveSerialCommand(const std::string& bytes);
+    // MSComm2 in modes 3 and 4, a byte at a time.
+    void ReceiveKeyboardPacket(const std::string& bytes);
+    // Runs often from a timer: ends mode 1's quiet wait and closes a
+    // connection of modes 8 and 9 that has sent nothing for a while.
+    void ServiceTimers();
+    // Fills KeyboardMap from the commands of the Touch.ini panel buttons.
+    void LoadKeyboardMap();
+
+    static constexpr double kSerialQuietSeconds = 0.1;
+    static constexpr double kIdleConnectionSeconds = 6;
+
+    KeyboardMapTexts KeyboardMap;
+    KeyboardDecoder keyboard;
+    // Mode 1's bytes waiting for the line to go quiet.
+    const std::string& serialPending() const { return serialPending_; }
+    std::size_t connections() const { return clients_.size(); }
+
     ServerExecutor& executor() { return executor_; }
     const std::string& appFolder() const { return appFolder_; }
 
@@ -93,6 +125,24 @@ private:
     std::optional<std::string> AskPort(const std::string& title, const std::string& prompt, const std::string& stored,
                                        const std::string& fallback);
     void Forward(const std::string& text, CommandOrigin origin);
+    void RunRemote(const std::string& text);
+    void ServeWaitingConnection();
+    void EndConnection(int id);
+
+    struct Client {
+        bool single = false;     // a connection of modes 8 and 9
+        CommandFramer framer;    // mode 7's partial command
+        bool hasFirst = false;   // a waiting connection's first arrival
+        std::string first;
+        bool gone = false;       // the peer has closed (its arrival still waits)
+        double since = 0;        // served from (monotonic seconds)
+    };
+    std::map<int, Client> clients_;
+    std::deque<int> waiting_;
+    int serving_ = 0;
+    CommandFramer serialFramer_;
+    std::string serialPending_;
+    double serialLastByte_ = 0;
 
     ServerServices s_;
     std::string appFolder_;

@@ -9,12 +9,12 @@ QtServerTransport::QtServerTransport()
     panel_.onReceive = [this] {
         const std::string bytes = panel_.read();
         if (onSerialData && !bytes.empty())
-            onSerialData(SerialId::Panel, bytes);
+            dispatch([&] { onSerialData(SerialId::Panel, bytes); });
     };
     keyboard_.onReceive = [this] {
         const std::string bytes = keyboard_.read();
         if (onSerialData && !bytes.empty())
-            onSerialData(SerialId::Keyboard, bytes);
+            dispatch([&] { onSerialData(SerialId::Keyboard, bytes); });
     };
 }
 
@@ -22,6 +22,28 @@ QtServerTransport::~QtServerTransport()
 {
     closeAllClients();
     closeListener();
+    for (QObject* o : retired_)
+        delete o;
+}
+
+template <class F>
+void QtServerTransport::dispatch(F&& handler)
+{
+    ++dispatching_;
+    handler();
+    if (--dispatching_ == 0) {
+        for (QObject* o : retired_)
+            o->deleteLater();
+        retired_.clear();
+    }
+}
+
+void QtServerTransport::retire(QObject* object)
+{
+    if (dispatching_ == 0)
+        object->deleteLater();
+    else
+        retired_.push_back(object);
 }
 
 bool QtServerTransport::listen(const std::string& address, int port, const std::vector<std::string>& peers,
@@ -33,13 +55,20 @@ bool QtServerTransport::listen(const std::string& address, int port, const std::
         return false;
     }
     next->onConnection = [this](QTcpSocket* socket) { adopt(socket); };
+    closeListener();
     listener_ = std::move(next);
     return true;
 }
 
 int QtServerTransport::listeningPort() const { return listener_ ? listener_->port() : 0; }
 
-void QtServerTransport::closeListener() { listener_.reset(); }
+void QtServerTransport::closeListener()
+{
+    if (!listener_)
+        return;
+    listener_->close();
+    retire(listener_.release());
+}
 
 void QtServerTransport::adopt(QTcpSocket* socket)
 {
@@ -48,20 +77,25 @@ void QtServerTransport::adopt(QTcpSocket* socket)
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, id, socket] {
         const std::string bytes = socket->readAll().toStdString();
         if (onClientData && !bytes.empty())
-            onClientData(id, bytes);
+            dispatch([&] { onClientData(id, bytes); });
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, id, socket] {
-        // Anything still buffered is the peer's last word.
-        if (socket->bytesAvailable() > 0 && onClientData)
-            onClientData(id, socket->readAll().toStdString());
-        if (clients_.erase(id) == 0)
-            return;
-        socket->deleteLater();
-        if (onClientClosed)
-            onClientClosed(id);
+        dispatch([&] {
+            // Anything still buffered is the peer's last word.
+            if (socket->bytesAvailable() > 0 && onClientData)
+                onClientData(id, socket->readAll().toStdString());
+            const auto it = clients_.find(id);
+            if (it == clients_.end() || it->second != socket)
+                return;
+            clients_.erase(it);
+            socket->disconnect();
+            retire(socket);
+            if (onClientClosed)
+                onClientClosed(id);
+        });
     });
     if (onConnection)
-        onConnection(id);
+        dispatch([&] { onConnection(id); });
 }
 
 void QtServerTransport::closeClient(int id)
@@ -73,7 +107,7 @@ void QtServerTransport::closeClient(int id)
     clients_.erase(it);
     socket->disconnect();
     socket->abort();
-    socket->deleteLater();
+    retire(socket);
 }
 
 void QtServerTransport::closeAllClients()

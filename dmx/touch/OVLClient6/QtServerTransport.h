@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QTcpSocket;
 
@@ -36,12 +37,20 @@ public:
 
 private:
     void adopt(QTcpSocket* socket);
+    // Runs an event handler. A command it runs may let other events in (a
+    // media file that loads); sockets and listeners ended meanwhile are
+    // deleted only once no handler is on the stack any more.
+    template <class F>
+    void dispatch(F&& handler);
+    void retire(QObject* object);
     serial::SerialLine& lineOf(SerialId line);
     const serial::SerialLine& lineOf(SerialId line) const;
 
     std::unique_ptr<net::Listener> listener_;
     std::map<int, QTcpSocket*> clients_;
     int nextId_ = 1;
+    int dispatching_ = 0;
+    std::vector<QObject*> retired_;
     serial::SerialLine panel_;
     serial::SerialLine keyboard_;
 };

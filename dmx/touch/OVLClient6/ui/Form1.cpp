@@ -46,11 +46,6 @@ Form1::Form1(const VersionSource& versions, QWidget* parent) : QMainWindow(paren
     setWindowTitle(DirectAccessServer::kCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // The classic desktop colour behind the box.
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0, 128, 128));
-    setPalette(p);
-    setAutoFillBackground(true);
 
     txtOutput_ = new CommandBox(*this, this);
     txtOutput_->setText(DirectAccessServer::kInitialText);
@@ -89,6 +84,11 @@ Form1::Form1(const VersionSource& versions, QWidget* parent) : QMainWindow(paren
         if (server_)
             server_->Timer1();
     });
+    serviceTimer_.setInterval(20);
+    connect(&serviceTimer_, &QTimer::timeout, this, [this] {
+        if (server_)
+            server_->ServiceTimers();
+    });
 }
 
 Form1::~Form1()
@@ -109,7 +109,11 @@ void Form1::publishOn(winmsg::Hub& hub)
     });
 }
 
-void Form1::startTimers() { timer1_.start(); }
+void Form1::startTimers()
+{
+    timer1_.start();
+    serviceTimer_.start();
+}
 
 QAction* Form1::modeItem(int item) const
 {
@@ -168,6 +172,7 @@ void Form1::closeEvent(QCloseEvent* event)
     if (server_ && !unloaded_) {
         unloaded_ = true;
         timer1_.stop();
+        serviceTimer_.stop();
         server_->Unload();
     }
     if (about_)

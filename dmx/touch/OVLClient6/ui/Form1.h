@@ -66,6 +66,7 @@ private:
     std::vector<std::pair<int, QAction*>> items_;
     QPointer<FOpSys> about_;
     QTimer timer1_;
+    QTimer serviceTimer_; // mode 1's quiet wait and idle connections
     winmsg::Hub* hub_ = nullptr;
     winmsg::Handle hubWindow_ = 0;
     bool unloaded_ = false;
