@@ -1,15 +1,13 @@
 #include "dmx/touch/MessageLayerLink.h"
 
-#include "dmx/touch/TouchPanel.h"
-
 #include <limits>
 
 namespace stagora {
 
-MessageLayerLink::MessageLayerLink(winmsg::Hub& hub) : hub_(hub), check_(hub)
+MessageLayerLink::MessageLayerLink(winmsg::Hub& hub, const std::string& boxTitle) : hub_(hub), check_(hub)
 {
     box_ = hub_.createWindow(
-        kCallbackClass, TouchPanel::kCallbackInitialText,
+        kCallbackClass, boxTitle,
         [this](const winmsg::Message& m) -> std::int32_t {
             if (m.msg != winmsg::WM_SETTEXT)
                 return 0;

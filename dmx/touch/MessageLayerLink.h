@@ -5,6 +5,7 @@
 
 #include "dmx/showfile/HandOffInboxCheck.h"
 #include "dmx/touch/PanelPorts.h"
+#include "dmx/touch/TouchPanel.h"
 #include "platform/winmsg/Hub.h"
 
 #include <functional>
@@ -16,7 +17,9 @@ class MessageLayerLink final : public ConsoleLink {
 public:
     static constexpr const char* kCallbackClass = "TextBox";
 
-    explicit MessageLayerLink(winmsg::Hub& hub);
+    // The box's title tells the console who sends (the panel's callback
+    // box by default).
+    explicit MessageLayerLink(winmsg::Hub& hub, const std::string& boxTitle = TouchPanel::kCallbackInitialText);
     ~MessageLayerLink() override;
     MessageLayerLink(const MessageLayerLink&) = delete;
     MessageLayerLink& operator=(const MessageLayerLink&) = delete;

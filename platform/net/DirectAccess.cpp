@@ -109,15 +109,25 @@ Listener::~Listener() = default;
 bool Listener::listen(const std::string& address, int port, std::vector<std::string> allowedPeers)
 {
     allowed_ = std::move(allowedPeers);
+    error_.clear();
     QHostAddress bind(QHostAddress::LocalHost);
-    if (!address.empty() && !bind.setAddress(QString::fromStdString(address)))
+    if (!address.empty() && !bind.setAddress(QString::fromStdString(address))) {
+        error_ = "\"" + address + "\" is not an address";
         return false;
-    if (port < 0 || port > 65535)
+    }
+    if (port < 0 || port > 65535) {
+        error_ = "no such port";
         return false;
-    return server_->listen(bind, quint16(port));
+    }
+    if (server_->listen(bind, quint16(port)))
+        return true;
+    error_ = server_->errorString().toStdString();
+    return false;
 }
 
 int Listener::port() const { return server_->serverPort(); }
+
+void Listener::close() { server_->close(); }
 
 bool Listener::peerAllowed(const std::string& peerAddress) const
 {

@@ -69,6 +69,10 @@ public:
     // address empty: loopback. False when the port cannot be taken.
     bool listen(const std::string& address, int port, std::vector<std::string> allowedPeers = {});
     int port() const;
+    // Stops listening; connections already handed over stay.
+    void close();
+    // Why the last listen() failed.
+    std::string error() const { return error_; }
     bool peerAllowed(const std::string& peerAddress) const;
 
     // A new connection from an allowed peer; the handler owns it.
@@ -77,6 +81,7 @@ public:
 private:
     QTcpServer* server_;
     std::vector<std::string> allowed_;
+    std::string error_;
 };
 
 } // namespace stagora::net

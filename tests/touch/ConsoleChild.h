@@ -24,7 +24,12 @@ namespace stagora::test {
 
 class ConsoleChild {
 public:
-    explicit ConsoleChild(const std::function<void(ShowMemory&)>& setup = {})
+    // How the inbox tells where a line comes from (every line a local
+    // process's when not given); with it, each reported line ends with
+    // " [Remote]" or " [Local]".
+    using OriginRule = std::function<CommandOrigin(const winmsg::Hub&, const winmsg::Message&)>;
+
+    explicit ConsoleChild(const std::function<void(ShowMemory&)>& setup = {}, OriginRule originOf = {})
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -32,7 +37,7 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
-            RunChild(fds[1], setup);
+            RunChild(fds[1], setup, originOf);
             ::_exit(0);
         }
         ::close(fds[1]);
@@ -79,29 +84,35 @@ public:
 private:
     class Runner : public CommandRunner {
     public:
-        Runner(ShowMemory& mem, int fd) : mem_(mem), fd_(fd) {}
-        void RunCommand(const std::string& line, CommandOrigin) override
+        Runner(ShowMemory& mem, int fd, bool tellOrigin) : mem_(mem), fd_(fd), tellOrigin_(tellOrigin) {}
+        void RunCommand(const std::string& line, CommandOrigin origin) override
         {
             if (line == "Chaser8 OFF")
                 mem_.ChaserRunning[8] = 0;
-            const std::string report = line + "\n";
+            std::string report = line;
+            if (tellOrigin_)
+                report += origin == CommandOrigin::Remote ? " [Remote]" : " [Local]";
+            report += "\n";
             [[maybe_unused]] const ssize_t n = ::write(fd_, report.data(), report.size());
         }
 
     private:
         ShowMemory& mem_;
         int fd_;
+        bool tellOrigin_;
     };
 
-    static void RunChild(int fd, const std::function<void(ShowMemory&)>& setup)
+    static void RunChild(int fd, const std::function<void(ShowMemory&)>& setup, const OriginRule& originOf)
     {
         winmsg::Hub hub;
         auto mem = std::make_unique<ShowMemory>();
         if (setup)
             setup(*mem);
-        Runner runner(*mem, fd);
+        Runner runner(*mem, fd, bool(originOf));
         CommandInbox inbox(*mem, runner);
         CommandInboxEndpoint endpoint(hub, inbox);
+        if (originOf)
+            endpoint.originOf = [&hub, &originOf](const winmsg::Message& m) { return originOf(hub, m); };
         const std::string first = "handle " + std::to_string(endpoint.handle()) + "\n";
         if (::write(fd, first.data(), first.size()) < 0)
             return;

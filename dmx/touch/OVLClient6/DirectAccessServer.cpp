@@ -1,0 +1,292 @@
+#include "dmx/touch/OVLClient6/DirectAccessServer.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/touch/HandOffValues.h"
+#include "platform/net/DirectAccess.h"
+
+#include <cmath>
+
+#include <unistd.h>
+
+namespace stagora {
+
+namespace {
+
+constexpr char CR = '\r';
+
+const std::string kSerialPortLine = "Select the correct serial  COM port (1 to 4) where your serial device is plugged.(Type "
+                                    "just the port number 1 to 4 and not COM1)";
+
+std::string TcpPrompt()
+{
+    return std::string("TCP-IP") + CR + CR + "Before the TCP-IP may be used it needs to be configured." + CR +
+           "Select the TCP-IP port (Type just the port number ),";
+}
+
+std::string SerialPrompt(bool crMode)
+{
+    if (crMode)
+        return std::string("RS-232 ") + CR + CR + "Before the RS-232 port may be used it needs to be configured." + CR +
+               kSerialPortLine;
+    return std::string("RS-232") + CR + CR + "Before the RS-232 may be used it needs to be configured." + CR +
+           kSerialPortLine;
+}
+
+std::string KeyboardPrompt(bool custom)
+{
+    std::string p = std::string("Before the 7368 Direct Access Keyboard may be used it needs to be configured.") + CR +
+                    "Select the correct serial  COM port (1 to 4) where your 7368 is plugged.(Type just the port "
+                    "number 1 to 4 and not COM1)" +
+                    CR + CR;
+    if (custom)
+        return p + "NOTE : The 7368 must have at least version 3.0 software in order to work. In this mode, you will "
+                   "load commands trought the Touch screen file. Look at the Help on line for further informations";
+    return p + "NOTE : The 7368 must have at least version 3.0 software in order to work .";
+}
+
+std::string PortText(int port) { return std::to_string(port); }
+
+} // namespace
+
+int PortNumberOf(const std::string& text, int fallback)
+{
+    const double n = LeadingNumber(text);
+    if (!(n >= 1))
+        return fallback;
+    if (n > 65535)
+        return -1;
+    return int(RoundHalfEven(n));
+}
+
+const std::array<ServerModeItem, 8>& DirectAccessServer::ModeItems()
+{
+    static const std::array<ServerModeItem, 8> items = {{
+        {10, 2, "TCP-IP Server of one or more remote Touch Screen  (TCP-IP) "},
+        {15, 7, "TCP-IP Server of one or more remote Touch Screen  (TCP-IP) followed by a CR"},
+        {18, 8, "TCP-IP Server of Relaydeck software  (TCP-IP)"},
+        {19, 9, "TCP-IP Server of Relaydeck software  with custom TCP-IP port (TCP-IP)"},
+        {20, 1, "Serial receiver of a remote Touch Screen or Relaydeck software (RS-232) "},
+        {30, 6, "Serial receiver of a remote Touch Screen or Relaydeck software (RS-232) followed by a CR"},
+        {40, 3, "Serial receiver of a Halden 7368 Direct Access Keyboard (fixed configuration)"},
+        {50, 4,
+         "Serial receiver of a Halden 7368 Direct Access Keyboard (custom configuration by the way of Touch Screen "
+         "software)"},
+    }};
+    return items;
+}
+
+DirectAccessServer::DirectAccessServer(ServerServices services, std::string appFolder, std::string windowsFolder,
+                                       std::string programsFolder)
+    : s_(services), appFolder_(std::move(appFolder)), windowsFolder_(std::move(windowsFolder)),
+      executor_({services.mci, services.launcher,
+                 [this](const std::string& text, CommandOrigin origin) { Forward(text, origin); }},
+                access, appFolder_, std::move(programsFolder))
+{
+    ServerTransport& t = s_.transport;
+    t.onConnection = [this](int id) { AcceptClient(id); };
+    t.onClientData = [this](int id, const std::string& bytes) { ReceiveClientData(id, bytes); };
+    t.onClientClosed = [this](int id) { ClientClosed(id); };
+    t.onSerialData = [this](SerialId line, const std::string& bytes) {
+        if (line == SerialId::Panel)
+            ReceiveSerialCommand(bytes);
+        else
+            ReceiveKeyboardPacket(bytes);
+    };
+}
+
+bool DirectAccessServer::OpenServerTransport()
+{
+    ReadConsoleHandle();
+    LoadServerSettings();
+    switch (settings.ServerMode) {
+    case 1:
+    case 6:
+    case 3:
+    case 4: {
+        const bool keyboard = settings.ServerMode == 3 || settings.ServerMode == 4;
+        const std::string& stored = keyboard ? settings.KeyboardPort : settings.PanelPort;
+        const std::string text = stored.empty() ? "1" : stored;
+        if (!OpenSerial(keyboard ? SerialId::Keyboard : SerialId::Panel, text)) {
+            s_.prompts.messageBox("Port " + text + " is already opened", kTitle, MsgButtons::Ok);
+            return false;
+        }
+        if (settings.ServerMode == 4)
+            LoadKeyboardMap();
+        break;
+    }
+    case 2:
+    case 7:
+    case 8:
+        return Listen(net::DirectAccessPort());
+    case 9:
+        // The custom port was saved for this: listen on it again.
+        return Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()));
+    default:
+        break;
+    }
+    return true;
+}
+
+void DirectAccessServer::LoadServerSettings()
+{
+    // Macro files and the key map are found in the program folder.
+    [[maybe_unused]] const int ignored = ::chdir(appFolder_.c_str());
+    stagora::LoadServerSettings(settings, FindInFolder(appFolder_, kServerSettingsName));
+    LoadServerAccess(access, FindInFolder(appFolder_, kServerAccessName));
+}
+
+std::optional<std::string> DirectAccessServer::AskPort(const std::string& title, const std::string& prompt,
+                                                        const std::string& stored, const std::string& fallback)
+{
+    const std::string initial = TrimBlanks(stored).empty() ? fallback : stored;
+    return s_.prompts.inputBox(prompt, title, initial);
+}
+
+void DirectAccessServer::SelectServerMode(int item)
+{
+    switch (item) {
+    case 10:
+    case 15:
+    case 18:
+        Listen(net::DirectAccessPort());
+        settings.ServerMode = item == 10 ? 2 : item == 15 ? 7 : 8;
+        break;
+    case 19: {
+        const std::string tcpDefault = PortText(net::DirectAccessPort());
+        settings.CustomPort = AskPort("TCP-IP Setting", TcpPrompt(), settings.CustomPort, tcpDefault).value_or("");
+        Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()));
+        settings.ServerMode = 9;
+        break;
+    }
+    case 20:
+    case 30: {
+        s_.transport.closeSerial(SerialId::Panel);
+        settings.PanelPort = AskPort("Serial Setting", SerialPrompt(item == 30), settings.PanelPort, "1").value_or("");
+        OpenSerial(SerialId::Panel, settings.PanelPort);
+        settings.ServerMode = item == 20 ? 1 : 6;
+        break;
+    }
+    case 40:
+    case 50: {
+        s_.transport.closeSerial(SerialId::Keyboard);
+        const std::string answer =
+            AskPort("7368 Direct Access keyboard", KeyboardPrompt(item == 50), settings.KeyboardPort, "1").value_or("");
+        // The custom mode works on the answer now but keeps the stored port.
+        if (item == 40)
+            settings.KeyboardPort = answer;
+        OpenSerial(SerialId::Keyboard, answer);
+        settings.ServerMode = item == 40 ? 3 : 4;
+        if (item == 50)
+            LoadKeyboardMap();
+        break;
+    }
+    case 95:
+        s_.window.showAbout();
+        break;
+    case 100:
+        s_.window.closeWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void DirectAccessServer::ModeMenuChecks(std::array<bool, 8>& marks) const
+{
+    const auto& items = ModeItems();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].mode == settings.ServerMode) {
+            for (std::size_t k = 0; k < items.size(); ++k)
+                marks[k] = k == i;
+            return;
+        }
+}
+
+bool DirectAccessServer::Listen(int port)
+{
+    if (port >= 1 && s_.transport.listeningPort() == port)
+        return true;
+    std::string why;
+    if (port < 1 || port > 65535)
+        why = "it is not a TCP-IP port number";
+    else if (s_.transport.listen(access.ListenAddress, port, access.AllowedPeers, why))
+        return true;
+    std::string text = "The TCP-IP port " + PortText(port) + " cannot be opened: " + why + ".";
+    if (port >= 1 && port < 1024)
+        text += std::string(1, CR) + "Ports below 1024 need privilege: choose a custom port, or move the direct access "
+                                     "port with STAGORA_DIRECT_ACCESS_PORT.";
+    s_.prompts.messageBox(text, kTitle, MsgButtons::Ok);
+    return false;
+}
+
+bool DirectAccessServer::OpenSerial(SerialId line, const std::string& portText)
+{
+    std::string why;
+    const int port = PortNumberOf(portText, 1);
+    return port >= 1 && s_.transport.openSerial(line, port, why);
+}
+
+void DirectAccessServer::ReadConsoleHandle()
+{
+    const HandOffValues v = ReadHandOffValues(windowsFolder_);
+    if (!v.found || !v.hasInbox)
+        return;
+    // A number from a file: only a live console inbox of this user counts.
+    ConsoleInboxHandle = v.InboxHandle > 0 && s_.localLink.isConsoleInbox(v.InboxHandle) ? v.InboxHandle : 0;
+}
+
+void DirectAccessServer::Timer1()
+{
+    ++timer1Ticks_;
+    if (timer1Ticks_ == 1 || (ConsoleInboxHandle == 0 && (timer1Ticks_ - 1) % kHandleRereadTicks == 0))
+        ReadConsoleHandle();
+}
+
+void DirectAccessServer::Unload()
+{
+    s_.transport.closeAllClients();
+    s_.transport.closeListener();
+    s_.transport.closeSerial(SerialId::Panel);
+    s_.transport.closeSerial(SerialId::Keyboard);
+    SaveServerSettings(settings, FindInFolder(appFolder_, kServerSettingsName));
+    // The access file is written once, so the operator finds the defaults.
+    if (!FileExists(FindInFolder(appFolder_, kServerAccessName)))
+        SaveServerAccess(access, JoinPath(appFolder_, kServerAccessName));
+}
+
+void DirectAccessServer::Command1Click(CommandOrigin origin)
+{
+    try {
+        executor_.ExecuteServerCommand(txtOutput, origin);
+    } catch (...) {
+        // The rest of that command is dropped; the server goes on.
+    }
+}
+
+void DirectAccessServer::RunReceived(const std::string& text, CommandOrigin origin)
+{
+    txtOutput = text;
+    s_.window.showCommand(txtOutput);
+    Command1Click(origin);
+}
+
+void DirectAccessServer::Forward(const std::string& text, CommandOrigin origin)
+{
+    ConsoleLink& link = origin == CommandOrigin::Remote ? s_.remoteLink : s_.localLink;
+    // A console that has gone (or was not there yet) is looked for again.
+    if (ConsoleInboxHandle <= 0 || !s_.localLink.isConsoleInbox(ConsoleInboxHandle)) {
+        ConsoleInboxHandle = 0;
+        ReadConsoleHandle();
+    }
+    if (ConsoleInboxHandle <= 0)
+        return;
+    if (link.putText(ConsoleInboxHandle, text, -1) != LinkResult::NoWindow)
+        return;
+    ConsoleInboxHandle = 0;
+    ReadConsoleHandle();
+    if (ConsoleInboxHandle > 0)
+        link.putText(ConsoleInboxHandle, text, -1);
+}
+
+} // namespace stagora

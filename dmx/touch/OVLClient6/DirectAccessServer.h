@@ -1,0 +1,158 @@
+#pragma once
+// The direct access server's model (the main window Form1 without its
+// controls): start-up, the settings, the Mode menu and the transport each
+// mode opens, the console's inbox handle, the command box and the exit
+// sequence. The Qt window shows txtOutput and the menu and calls these
+// operations; tests drive it through fakes of its ports.
+
+#include "dmx/engine/Ports.h"
+#include "dmx/touch/OVLClient6/CommandFraming.h"
+#include "dmx/touch/OVLClient6/KeyboardDecoder.h"
+#include "dmx/touch/OVLClient6/ServerAccess.h"
+#include "dmx/touch/OVLClient6/ServerExecutor.h"
+#include "dmx/touch/OVLClient6/ServerPorts.h"
+#include "dmx/touch/OVLClient6/ServerSettings.h"
+#include "dmx/touch/PanelPorts.h"
+
+#include <array>
+#include <deque>
+#include <map>
+#include <string>
+
+namespace stagora {
+
+namespace mci {
+class Mci;
+}
+
+struct ServerServices {
+    Clock& clock;
+    Prompts& prompts;
+    ServerWindow& window;
+    // The console's inbox, reached from two boxes of the server so that
+    // the console can tell the operator's lines from those of peers.
+    ConsoleLink& localLink;
+    ConsoleLink& remoteLink;
+    ServerTransport& transport;
+    mci::Mci& mci;
+    Launcher& launcher;
+};
+
+struct ServerModeItem {
+    int item;             // index of the Mode menu entry
+    std::int16_t mode;    // ServerMode it selects
+    const char* caption;
+};
+
+class DirectAccessServer {
+public:
+    static constexpr const char* kTitle = "OVLClient";
+    static constexpr const char* kCaption = "Direct Access Server";
+    static constexpr const char* kInitialText = "Command to Execute";
+    static constexpr const char* kSerialSettings = "9600,n,8,1";
+    // While no console is known its handle is read again every this many
+    // ticks of Timer1 (1 s each).
+    static constexpr int kHandleRereadTicks = 5;
+
+    // The eight receive modes in menu order.
+    static const std::array<ServerModeItem, 8>& ModeItems();
+
+    DirectAccessServer(ServerServices services, std::string appFolder, std::string windowsFolder,
+                       std::string programsFolder);
+
+    ServerSettings settings;
+    ServerAccess access;
+    long ConsoleInboxHandle = 0;
+    std::string txtOutput = kInitialText;
+
+    // ---- start-up, menu, timer, exit ----
+    // The window's Load: hand-off file, settings, the saved mode's
+    // transport. False when that transport could not be opened (after
+    // saying so); the window stays and a mode can be picked.
+    bool OpenServerTransport();
+    void LoadServerSettings();
+    void SelectServerMode(int item);
+    // Check marks of the eight mode items (ModeItems() order), set as the
+    // menu opens; left as they are in mode 0.
+    void ModeMenuChecks(std::array<bool, 8>& marks) const;
+    void ReadConsoleHandle();
+    // Timer1, every second.
+    void Timer1();
+    // The window's Unload: closes every transport and saves the settings.
+    void Unload();
+
+    // ---- commands ----
+    // Runs the text of txtOutput (the hidden button's Click, or a click in
+    // the box); failures inside end that command only.
+    void Command1Click(CommandOrigin origin = CommandOrigin::LocalUi);
+    // A receiver's command: shown in txtOutput, then run as by the click.
+    void RunReceived(const std::string& text, CommandOrigin origin);
+
+    // ---- receivers (the transport's events) ----
+    // Modes 2 and 7 keep every connection, each with its own partial
+    // command; modes 8 and 9 serve one connection at a time (later ones
+    // wait their turn), take its first arrival and close it. Other modes
+    // take no connection.
+    void AcceptClient(int id);
+    void ReceiveClientData(int id, const std::string& bytes);
+    void ClientClosed(int id);
+    // MSComm1: mode 1 takes what arrives until the line has been quiet for
+    // kSerialQuietSeconds; mode 6 cuts at CR and byte 26.
+    void ReceiveSerialCommand(const std::string& bytes);
+    // MSComm2 in modes 3 and 4, a byte at a time.
+    void ReceiveKeyboardPacket(const std::string& bytes);
+    // Runs often from a timer: ends mode 1's quiet wait and closes a
+    // connection of modes 8 and 9 that has sent nothing for a while.
+    void ServiceTimers();
+    // Fills KeyboardMap from the commands of the Touch.ini panel buttons.
+    void LoadKeyboardMap();
+
+    static constexpr double kSerialQuietSeconds = 0.1;
+    static constexpr double kIdleConnectionSeconds = 6;
+
+    KeyboardMapTexts KeyboardMap;
+    KeyboardDecoder keyboard;
+    // Mode 1's bytes waiting for the line to go quiet.
+    const std::string& serialPending() const { return serialPending_; }
+    std::size_t connections() const { return clients_.size(); }
+
+    ServerExecutor& executor() { return executor_; }
+    const std::string& appFolder() const { return appFolder_; }
+
+private:
+    bool Listen(int port);
+    bool OpenSerial(SerialId line, const std::string& portText);
+    std::optional<std::string> AskPort(const std::string& title, const std::string& prompt, const std::string& stored,
+                                       const std::string& fallback);
+    void Forward(const std::string& text, CommandOrigin origin);
+    void RunRemote(const std::string& text);
+    void ServeWaitingConnection();
+    void EndConnection(int id);
+
+    struct Client {
+        bool single = false;     // a connection of modes 8 and 9
+        CommandFramer framer;    // mode 7's partial command
+        bool hasFirst = false;   // a waiting connection's first arrival
+        std::string first;
+        bool gone = false;       // the peer has closed (its arrival still waits)
+        double since = 0;        // served from (monotonic seconds)
+    };
+    std::map<int, Client> clients_;
+    std::deque<int> waiting_;
+    int serving_ = 0;
+    CommandFramer serialFramer_;
+    std::string serialPending_;
+    double serialLastByte_ = 0;
+
+    ServerServices s_;
+    std::string appFolder_;
+    std::string windowsFolder_;
+    ServerExecutor executor_;
+    int timer1Ticks_ = 0;
+};
+
+// A port number typed as text: its leading number, or `fallback` when that
+// is below 1.
+int PortNumberOf(const std::string& text, int fallback);
+
+} // namespace stagora

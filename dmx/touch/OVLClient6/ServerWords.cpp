@@ -1,0 +1,26 @@
+#include "dmx/touch/OVLClient6/ServerWords.h"
+
+#include "dmx/engine/TextUtil.h"
+
+#include <array>
+
+namespace stagora {
+
+std::string ServerWordOf(const std::string& text) { return ToUpperAscii(std::string_view(text).substr(0, 3)); }
+
+bool IsMediaWord(const std::string& word)
+{
+    static const std::array<const char*, 10> kMedia = {"SET", "PLA", "OPE", "CLO", "STA",
+                                                       "STO", "CAP", "PAU", "PUT", "SEE"};
+    for (const char* m : kMedia)
+        if (word == m)
+            return true;
+    return false;
+}
+
+bool IsServerWord(const std::string& word)
+{
+    return word == "MAC" || word == "SHE" || word == "CLE" || IsMediaWord(word);
+}
+
+} // namespace stagora

@@ -1,0 +1,275 @@
+// The command executor: the server's own words, forwarding, macros,
+// program starts and media strings, and what peers may ask.
+
+#include "ServerFakes.h"
+
+#include "dmx/touch/OVLClient6/OpSysInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace stagora {
+namespace {
+
+using test::FakeServerTransport;
+using test::ServerRig;
+
+class ExecutorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.local.inboxes = {40};
+        rig.remote.inboxes = {40};
+        rig.writeHandOff(40);
+        server.ReadConsoleHandle();
+    }
+    void typed(const std::string& text)
+    {
+        server.txtOutput = text;
+        server.Command1Click();
+    }
+    FakeServerTransport transport;
+    ServerRig rig{transport};
+    DirectAccessServer& server = rig.server();
+};
+
+struct MediaCase {
+    std::string command;
+    std::set<std::string> failing;
+    std::vector<std::string> sent;
+};
+
+TEST_F(ExecutorTest, MediaStringsByDeviceKind)
+{
+    const MediaCase cases[] = {
+        {"play a.wav", {}, {"Open a.wav", "play a.wav"}},
+        {"play a.wav", {"play a.wav"}, {"Open a.wav", "play a.wav", "close a.wav wait ", "play a.wav"}},
+        {"close x", {"close x"}, {"Open x", "close x"}},
+        {"play cdaudio from 1",
+         {},
+         {"Close CDAudio", "Open CDAudio Shareable", "set CDAudio time format tmsf", "play cdaudio from 1"}},
+        {"play clip.mov",
+         {"Open clip.mov type mpegvideo"},
+         {"close clip.mov wait", "Open clip.mov type mpegvideo", "Open clip.mov", "play clip.mov"}},
+        {"play clip.mov", {}, {"close clip.mov wait", "Open clip.mov type mpegvideo", "play clip.mov"}},
+        {"Seek song.MID to 1", {"Open song.MID"}, {"close song.MID", "Open song.MID", "Open song.MID", "Seek song.MID to 1"}},
+        {"stop  x.avi", {}, {"Open ", "stop  x.avi"}},
+        {"PAUSE", {}, {"Open ", "PAUSE"}},
+        {"Clear", {}, {"stop cdaudio ", "close all "}},
+    };
+    for (const auto& c : cases) {
+        rig.mci.sent.clear();
+        rig.mci.failing = c.failing;
+        typed(c.command);
+        EXPECT_EQ(rig.mci.sent, c.sent) << c.command;
+    }
+    EXPECT_TRUE(rig.local.sent.empty());
+}
+
+TEST_F(ExecutorTest, WordsAreTakenFromTheUntrimmedText)
+{
+    typed("shell x");
+    typed(" MACRO a.txt");
+    typed("AB");
+    typed("Cue 1");
+    typed("");
+    ASSERT_EQ(rig.launcher.started.size(), 1u);
+    EXPECT_EQ(rig.launcher.started[0].program, "x");
+    EXPECT_EQ(rig.local.texts(), (std::vector<std::string>{" MACRO a.txt", "AB", "Cue 1", ""}));
+    EXPECT_TRUE(rig.remote.sent.empty());
+}
+
+TEST_F(ExecutorTest, ShellStartsProgramsWithoutAShell)
+{
+    typed("SHELL   Relaydeck.exe NET 10.0.0.5 Cue 3  ");
+    typed("Shell tool --a b");
+    ASSERT_EQ(rig.launcher.started.size(), 2u);
+    // The suite's program lies beside the server and takes its whole line.
+    EXPECT_EQ(rig.launcher.started[0].program, rig.bin + "Relaydeck");
+    EXPECT_EQ(rig.launcher.started[0].args, std::vector<std::string>{"NET 10.0.0.5 Cue 3"});
+    EXPECT_EQ(rig.launcher.started[1].program, "tool");
+    EXPECT_EQ(rig.launcher.started[1].args, (std::vector<std::string>{"--a", "b"}));
+}
+
+TEST_F(ExecutorTest, MacrosRunLineByLineAndGoOnAfterAnInnerOne)
+{
+    rig.writeApp("a.txt", "Cue 1\r\nMACRO b.TXT\r\nCue 3\r\n\r\n   \r\nplay x.wav\n");
+    rig.writeApp("b.TXT", "Cue 2\rshell prog\r");
+    typed("MACRO a.txt");
+    EXPECT_EQ(rig.local.texts(), (std::vector<std::string>{"Cue 1", "Cue 2", "Cue 3", "   "}));
+    ASSERT_EQ(rig.launcher.started.size(), 1u);
+    EXPECT_EQ(rig.launcher.started[0].program, "prog");
+    EXPECT_EQ(rig.mci.sent, (std::vector<std::string>{"Open x.wav", "play x.wav"}));
+
+    rig.local.sent.clear();
+    rig.writeApp("a.doc", "Cue 9\r\n");
+    for (const char* nothing : {"MACRO a.txt\x1a", "MACRO a.doc", "MACRO ", "MACRO missing.txt"})
+        typed(nothing);
+    EXPECT_TRUE(rig.local.sent.empty());
+}
+
+TEST_F(ExecutorTest, AMacroThatRunsItselfStopsTenDeep)
+{
+    rig.writeApp("loop.OVL", "Cue\r\nMACRO loop.OVL\r\n");
+    typed("MACRO loop.OVL");
+    EXPECT_EQ(rig.local.texts(), std::vector<std::string>(10, "Cue"));
+}
+
+TEST_F(ExecutorTest, WithoutAConsoleOnlyForwardingStops)
+{
+    rig.local.inboxes.clear();
+    rig.remote.inboxes.clear();
+    server.ReadConsoleHandle();
+    ASSERT_EQ(server.ConsoleInboxHandle, 0);
+    rig.writeApp("m.txt", "Cue 2\r\nplay y.wav\r\n");
+    for (const char* c : {"Cue 1", "MACRO m.txt", "Shell prog", "CLEAR", "play z.wav"})
+        typed(c);
+    EXPECT_TRUE(rig.local.sent.empty());
+    EXPECT_EQ(rig.launcher.started.size(), 1u);
+    EXPECT_EQ(rig.mci.sent, (std::vector<std::string>{"Open y.wav", "play y.wav", "stop cdaudio ", "close all ",
+                                                      "Open z.wav", "play z.wav"}));
+}
+
+struct RemoteCase {
+    std::string line;
+    std::vector<std::string> listed; // words added to the default list
+    bool runs;
+};
+
+TEST(ServerAccessRules, RemoteLinesPassTheWordList)
+{
+    const RemoteCase cases[] = {
+        {"Cue 1", {}, true},
+        {"Group1 103", {}, true},
+        {"CFD", {}, true},
+        {"", {}, true},
+        {"CLEAR", {}, true},
+        {"MACRO a.txt", {}, false},
+        {"MACRO a.txt", {"MAC"}, true},
+        {" MACRO a.txt", {}, false},   // the console would run it as a macro
+        {"SHELL Relaydeck x", {}, false},
+        {"SHELL Relaydeck x", {"SHE"}, true},
+        {"play a.wav", {}, false},
+        {"play a.wav", {"PLA"}, true},
+        {"open a.wav", {"PLA"}, false},
+        {"FSHELL x", {}, false},
+        {"SCS SER 1", {}, false},
+        {"AB", {}, false},
+        {"BOUT", {}, true},
+    };
+    for (const auto& c : cases) {
+        ServerAccess access;
+        for (const std::string& w : c.listed)
+            access.Commands.allow(w);
+        EXPECT_EQ(AllowsRemoteLine(access, c.line), c.runs) << c.line;
+    }
+}
+
+TEST(ServerAccessRules, AccessFileReadsBackAndKeepsWhatItLacks)
+{
+    ServerAccess a;
+    a.ListenAddress = "0.0.0.0";
+    a.AllowedPeers = {"10.0.0.5", "10.0.0.6"};
+    a.Commands = CommandAllowList({"CUE", "MAC"});
+    a.Programs = {"Relaydeck", "Other"};
+    ServerAccess back;
+    ReadServerAccessText(back, ServerAccessText(a));
+    EXPECT_EQ(back.ListenAddress, "0.0.0.0");
+    EXPECT_EQ(back.AllowedPeers, a.AllowedPeers);
+    EXPECT_EQ(back.Commands.heads(), a.Commands.heads());
+    EXPECT_EQ(back.Programs, a.Programs);
+
+    ServerAccess partial;
+    ReadServerAccessText(partial, "\"Allowed Peers\",\"127.0.0.2\"\r\n");
+    EXPECT_EQ(partial.ListenAddress, "127.0.0.1");
+    EXPECT_EQ(partial.AllowedPeers, std::vector<std::string>{"127.0.0.2"});
+    EXPECT_TRUE(partial.Commands.allows("Cue 1"));
+    EXPECT_TRUE(AllowsRemoteLine(partial, "CLEAR"));
+    EXPECT_FALSE(AllowsRemoteLine(partial, "SHELL x"));
+}
+
+TEST_F(ExecutorTest, RemoteLinesRunOnlyWhatIsListed)
+{
+    server.access.Commands.allow("MAC");
+    server.access.Commands.allow("SHE");
+    rig.writeApp("ok.txt", "Cue 5\r\nShell other\r\n");
+    std::filesystem::create_symlink("/etc/hostname", rig.app + "out.txt");
+    const std::string outside = rig.dir.folder() + "outside.txt";
+    WriteFileAtomically(outside, "Cue 6\r\n");
+    for (const std::string& line :
+         {std::string("MACRO ok.txt"), "MACRO " + outside, std::string("MACRO ../outside.txt"),
+          std::string("MACRO out.txt"), std::string("Shell Relaydeck.EXE SER 1,9600,n,8,1 AB"),
+          std::string("Shell relaydeck IRL 1"), std::string("Shell Relaydeck  vis 1"),
+          std::string("Shell /bin/sh -c x"), std::string("Shell other"), std::string("play a.wav")})
+        server.RunReceived(line, CommandOrigin::Remote);
+    // The macro of the program folder is the operator's: its lines run as local.
+    EXPECT_EQ(rig.local.texts(), std::vector<std::string>{"Cue 5"});
+    EXPECT_TRUE(rig.remote.sent.empty());
+    ASSERT_EQ(rig.launcher.started.size(), 2u);
+    EXPECT_EQ(rig.launcher.started[0].program, "other");
+    EXPECT_EQ(rig.launcher.started[1].program, rig.bin + "Relaydeck");
+    EXPECT_EQ(rig.launcher.started[1].args, std::vector<std::string>{"SER 1,9600,n,8,1 AB"});
+    EXPECT_TRUE(rig.mci.sent.empty());
+
+    // The operator may type what a peer may not.
+    typed("MACRO " + outside);
+    typed("Shell Relaydeck IRL 1");
+    EXPECT_EQ(rig.local.texts(), (std::vector<std::string>{"Cue 5", "Cue 6"}));
+    EXPECT_EQ(rig.launcher.started.size(), 3u);
+    EXPECT_EQ(rig.window.shown.back(), "play a.wav");
+}
+
+OsVersionRecord Record(std::uint32_t id, std::uint32_t major, std::uint32_t minor, std::uint32_t build,
+                       const std::string& csd, const std::string& system = {})
+{
+    OsVersionRecord r;
+    r.PlatformId = id;
+    r.MajorVersion = major;
+    r.MinorVersion = minor;
+    r.BuildNumber = build;
+    std::copy(csd.begin(), csd.begin() + std::ptrdiff_t(std::min(csd.size(), r.CSDVersion.size())), r.CSDVersion.begin());
+    r.SystemName = system;
+    return r;
+}
+
+TEST(AboutBox, VersionRecordReadOut)
+{
+    struct Case {
+        OsVersionRecord record;
+        std::string platform, version, csd;
+        std::int16_t build;
+    };
+    const Case cases[] = {
+        {Record(1, 4, 10, 222, "A"), "Windows 98", "Windows 98 v4.10, Build 222", "A", 222},
+        {Record(1, 4, 0, 950, " B "), "Windows 95", "Windows 95 v4.0, Build 950", "B", 950},
+        {Record(2, 5, 1, 2600, "Service Pack 3"), "Windows NT", "Windows NT v5.1, Build 2600", "Service Pack 3", 2600},
+        {Record(2, 5, 0, 66000, std::string("\0SP", 3)), "Windows NT", "Windows NT v5.0, Build 464", "", 464},
+        {Record(0, 6, 1, 40000, "#1 SMP", "Linux"), "Linux", "Linux v6.1, Build -25536", "#1 SMP", -25536},
+        {Record(3, 1, 2, 3, "", ""), "Windows NT", "Windows NT v1.2, Build 3", "", 3},
+    };
+    for (const auto& c : cases) {
+        const COpSysInfo info(c.record);
+        EXPECT_EQ(info.Platform(), c.platform);
+        EXPECT_EQ(info.Version(), c.version);
+        EXPECT_EQ(info.CSDVersion(), c.csd);
+        EXPECT_EQ(info.BuildNumber(), c.build);
+    }
+    const COpSysInfo w98(Record(1, 4, 10, 222, "A"));
+    EXPECT_TRUE(w98.IsWin98());
+    EXPECT_FALSE(w98.IsWin95());
+    EXPECT_FALSE(w98.IsWinNT());
+    const AboutTexts t = AboutBoxTexts(w98, "OVLClient");
+    EXPECT_EQ(t.Label1, "Major Version:\r\nMinor Version:\r\nBuild Number:\r\nPlatform ID:\r\nCSDVersion:\r\n\r\n"
+                        "Platform:\r\nVersion:\r\n\r\n");
+    EXPECT_EQ(t.Text1, "4\r\n10\r\n222\r\n1\r\nA\r\n\r\nWindows 98\r\nWindows 98 v4.10, Build 222\r\n\r\n");
+    EXPECT_EQ(t.Label2, "OVLClient\rSoftware Version:  913");
+
+    // This machine: the kernel's own name, not a Windows family.
+    const COpSysInfo here{SystemVersionSource()};
+    EXPECT_EQ(here.Platform(), "Linux");
+    EXPECT_EQ(here.PlatformID(), 0u);
+}
+
+} // namespace
+} // namespace stagora

@@ -1,0 +1,320 @@
+// Start-up, the settings file, the Mode menu and the console's handle, on
+// fakes of the server's ports.
+
+#include "ServerFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace stagora {
+namespace {
+
+using test::FakeServerTransport;
+using test::ServerRig;
+
+const std::string kModeZeroFile = "\"Mode\",0\r\n\"TCP-IP Address\",\"\"\r\n\"Serial Port\",\"\"\r\n"
+                                  "\"7368 Serial Port address\",\"\"\r\n\"Reserved\",\"\"\r\n\"Hardware Address\",0\r\n";
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::unsetenv("STAGORA_DIRECT_ACCESS_PORT"); }
+    FakeServerTransport transport;
+    ServerRig rig{transport};
+    DirectAccessServer& server = rig.server();
+};
+
+TEST(ServerSettingsFile, SixLabelledLinesReadBackLineByLine)
+{
+    ServerSettings s;
+    s.ServerMode = 9;
+    s.CustomPort = "2000";
+    s.PanelPort = "COM2";
+    s.Reserved = "x,y";
+    s.HardwareAddress = -5;
+    const std::string text = ServerSettingsText(s);
+    EXPECT_EQ(text, "\"Mode\",9\r\n\"TCP-IP Address\",\"2000\"\r\n\"Serial Port\",\"COM2\"\r\n"
+                    "\"7368 Serial Port address\",\"\"\r\n\"Reserved\",\"x,y\"\r\n\"Hardware Address\",-5\r\n");
+    ServerSettings back;
+    ReadServerSettingsText(back, text);
+    EXPECT_EQ(back, s);
+
+    // A damaged line keeps its field and moves no other; LF endings read too.
+    ServerSettings kept;
+    kept.ServerMode = 4;
+    ReadServerSettingsText(kept, "\"Mode\",four\n\"TCP-IP Address\",\"3000\"\n\"Serial Port\"\n");
+    EXPECT_EQ(kept.ServerMode, 4);
+    EXPECT_EQ(kept.CustomPort, "3000");
+    EXPECT_EQ(kept.PanelPort, "");
+}
+
+TEST_F(ServerTest, NoSettingsFileOpensNothingAndExitWritesModeZero)
+{
+    EXPECT_TRUE(server.OpenServerTransport());
+    EXPECT_EQ(server.settings.ServerMode, 0);
+    EXPECT_TRUE(transport.log.empty());
+    server.Unload();
+    EXPECT_EQ(rig.dir.read("app/OVLTCP.ini"), kModeZeroFile);
+    // The access settings are written beside it for the operator to find.
+    std::string access;
+    ASSERT_TRUE(ReadWholeFile(rig.app + "OVLAccess.ini", access));
+    EXPECT_NE(access.find("\"Listen Address\",\"127.0.0.1\""), std::string::npos);
+}
+
+struct SavedModeCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> log;
+    bool ok;
+    std::string message;
+};
+
+TEST(ServerStartUp, SavedModeOpensItsTransport)
+{
+    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
+    auto file = [](int mode, const std::string& custom, const std::string& panel, const std::string& keyboard) {
+        ServerSettings s;
+        s.ServerMode = std::int16_t(mode);
+        s.CustomPort = custom;
+        s.PanelPort = panel;
+        s.KeyboardPort = keyboard;
+        return ServerSettingsText(s);
+    };
+    const SavedModeCase cases[] = {
+        {"mode 8 listens on 1001", file(8, "", "", ""), {"listen 127.0.0.1:1001"}, true, ""},
+        {"mode 7", file(7, "2500", "", ""), {"listen 127.0.0.1:1001"}, true, ""},
+        {"mode 9 listens on its port", file(9, "2500", "", ""), {"listen 127.0.0.1:2500"}, true, ""},
+        {"mode 9 without a port", file(9, "", "", ""), {"listen 127.0.0.1:1001"}, true, ""},
+        {"mode 1 default port", file(1, "", "", "4"), {"serial 1:1"}, true, ""},
+        {"mode 6 port 2", file(6, "", "2", "4"), {"serial 1:2"}, true, ""},
+        {"mode 3 keyboard port", file(3, "", "3", "2"), {"serial 2:2"}, true, ""},
+        {"mode 5 opens nothing", file(5, "2500", "3", "2"), {}, true, ""},
+        {"saved port 3 missing", file(1, "", "3", ""), {"serial 1:3"}, false, "Port 3 is already opened"},
+        {"keyboard port missing", file(4, "", "", "3"), {"serial 2:3"}, false, "Port 3 is already opened"},
+    };
+    for (const auto& c : cases) {
+        FakeServerTransport transport;
+        transport.missingSerialPorts = {3};
+        ServerRig rig(transport);
+        rig.writeApp("OVLTCP.ini", c.file);
+        EXPECT_EQ(rig.server().OpenServerTransport(), c.ok) << c.name;
+        EXPECT_EQ(transport.log, c.log) << c.name;
+        if (c.message.empty()) {
+            EXPECT_TRUE(rig.prompts.log.empty()) << c.name;
+        } else {
+            ASSERT_EQ(rig.prompts.log.size(), 1u) << c.name;
+            EXPECT_EQ(rig.prompts.log[0].text, c.message) << c.name;
+            EXPECT_EQ(rig.prompts.log[0].title, "OVLClient") << c.name;
+        }
+    }
+}
+
+TEST_F(ServerTest, RefusedListenSaysWhy)
+{
+    transport.refusedPorts = {1001, 2600};
+    rig.writeApp("OVLTCP.ini", "\"Mode\",2\r\n");
+    EXPECT_FALSE(server.OpenServerTransport());
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    const std::string& said = rig.prompts.log[0].text;
+    EXPECT_NE(said.find("1001"), std::string::npos);
+    EXPECT_NE(said.find("The address is protected"), std::string::npos);
+    EXPECT_NE(said.find("below 1024"), std::string::npos);
+
+    // From the menu too, and the mode is set all the same.
+    rig.prompts.inputs = {"2600"};
+    server.SelectServerMode(19);
+    ASSERT_EQ(rig.prompts.log.size(), 3u);
+    EXPECT_NE(rig.prompts.log[2].text.find("2600"), std::string::npos);
+    EXPECT_EQ(rig.prompts.log[2].text.find("below 1024"), std::string::npos);
+    EXPECT_EQ(server.settings.ServerMode, 9);
+}
+
+TEST_F(ServerTest, CustomPortListensAgainWhileListening)
+{
+    server.SelectServerMode(10);
+    EXPECT_EQ(transport.listening, 1001);
+    rig.prompts.inputs = {"2500"};
+    server.SelectServerMode(19);
+    EXPECT_EQ(server.settings.CustomPort, "2500");
+    EXPECT_EQ(transport.listening, 2500);
+    // Choosing the port listened on already keeps the listen as it is.
+    rig.prompts.inputs = {"2500"};
+    server.SelectServerMode(19);
+    EXPECT_EQ(transport.log, (std::vector<std::string>{"listen 127.0.0.1:1001", "listen 127.0.0.1:2500"}));
+    server.SelectServerMode(18);
+    EXPECT_EQ(transport.listening, 1001);
+    EXPECT_EQ(server.settings.ServerMode, 8);
+}
+
+struct PromptCase {
+    int item;
+    std::optional<std::string> answer;
+    std::string expectOpened;  // the transport step after the answer
+    std::string stored;        // the field's text afterwards
+    std::string nextDefault;   // the next prompt's default answer
+};
+
+TEST(ServerModeMenu, AnswersThatAreNoPortNumber)
+{
+    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
+    const PromptCase cases[] = {
+        {20, "COM2", "serial 1:1", "COM2", "COM2"},
+        {30, std::nullopt, "serial 1:1", "", "1"},
+        {20, "  ", "serial 1:1", "  ", "1"},
+        {30, "2", "serial 1:2", "2", "2"},
+        {19, "COM2", "listen 127.0.0.1:1001", "COM2", "COM2"},
+        {19, std::nullopt, "listen 127.0.0.1:1001", "", "1001"},
+        {19, "0", "listen 127.0.0.1:1001", "0", "0"},
+        {40, "COM2", "serial 2:1", "COM2", "COM2"},
+        {40, std::nullopt, "serial 2:1", "", "1"},
+    };
+    for (const auto& c : cases) {
+        FakeServerTransport transport;
+        ServerRig rig(transport);
+        DirectAccessServer& server = rig.server();
+        rig.prompts.inputs = {c.answer, std::nullopt};
+        server.SelectServerMode(c.item);
+        EXPECT_EQ(transport.log.back(), c.expectOpened) << c.item;
+        const std::string& field = c.item == 19   ? server.settings.CustomPort
+                                   : c.item == 40 ? server.settings.KeyboardPort
+                                                  : server.settings.PanelPort;
+        EXPECT_EQ(field, c.stored) << c.item;
+        server.SelectServerMode(c.item);
+        ASSERT_EQ(rig.prompts.defaults.size(), 2u);
+        EXPECT_EQ(rig.prompts.defaults[1], c.nextDefault) << c.item;
+    }
+}
+
+TEST_F(ServerTest, PromptTextsAndModes)
+{
+    struct Case {
+        int item;
+        std::int16_t mode;
+        std::string title;
+        std::string prompt;
+    };
+    const std::string serialLine = "Select the correct serial  COM port (1 to 4) where your serial device is plugged."
+                                   "(Type just the port number 1 to 4 and not COM1)";
+    const std::string keyboardHead = "Before the 7368 Direct Access Keyboard may be used it needs to be configured.\r"
+                                     "Select the correct serial  COM port (1 to 4) where your 7368 is plugged.(Type "
+                                     "just the port number 1 to 4 and not COM1)\r\r";
+    const Case cases[] = {
+        {19, 9, "TCP-IP Setting",
+         "TCP-IP\r\rBefore the TCP-IP may be used it needs to be configured.\rSelect the TCP-IP port (Type just the "
+         "port number ),"},
+        {20, 1, "Serial Setting", "RS-232\r\rBefore the RS-232 may be used it needs to be configured.\r" + serialLine},
+        {30, 6, "Serial Setting",
+         "RS-232 \r\rBefore the RS-232 port may be used it needs to be configured.\r" + serialLine},
+        {40, 3, "7368 Direct Access keyboard",
+         keyboardHead + "NOTE : The 7368 must have at least version 3.0 software in order to work ."},
+        {50, 4, "7368 Direct Access keyboard",
+         keyboardHead + "NOTE : The 7368 must have at least version 3.0 software in order to work. In this mode, you "
+                        "will load commands trought the Touch screen file. Look at the Help on line for further "
+                        "informations"},
+    };
+    for (const auto& c : cases) {
+        rig.prompts.log.clear();
+        server.SelectServerMode(c.item);
+        ASSERT_EQ(rig.prompts.log.size(), 1u) << c.item;
+        EXPECT_EQ(rig.prompts.log[0].title, c.title) << c.item;
+        EXPECT_EQ(rig.prompts.log[0].text, c.prompt) << c.item;
+        EXPECT_EQ(server.settings.ServerMode, c.mode) << c.item;
+    }
+    for (const auto& [item, mode] : {std::pair{10, 2}, {15, 7}, {18, 8}}) {
+        server.SelectServerMode(item);
+        EXPECT_EQ(server.settings.ServerMode, mode);
+    }
+    server.SelectServerMode(95);
+    EXPECT_EQ(rig.window.abouts, 1);
+    server.SelectServerMode(100);
+    EXPECT_EQ(rig.window.closes, 1);
+}
+
+TEST_F(ServerTest, CustomKeyboardPortHoldsUntilRestart)
+{
+    rig.writeApp("OVLTCP.ini", "\"Mode\",3\r\n\"TCP-IP Address\",\"\"\r\n\"Serial Port\",\"\"\r\n"
+                               "\"7368 Serial Port address\",\"1\"\r\n");
+    ASSERT_TRUE(server.OpenServerTransport());
+    rig.prompts.inputs = {"2"};
+    server.SelectServerMode(50);
+    EXPECT_EQ(transport.log, (std::vector<std::string>{"serial 2:1", "close serial 2", "serial 2:2"}));
+    EXPECT_EQ(rig.prompts.defaults, std::vector<std::string>{"1"});
+    server.Unload();
+
+    FakeServerTransport again;
+    ServerRig restarted(again);
+    WriteFileAtomically(restarted.app + "OVLTCP.ini", rig.dir.read("app/OVLTCP.ini"));
+    ASSERT_TRUE(restarted.server().OpenServerTransport());
+    EXPECT_EQ(restarted.server().settings.ServerMode, 4);
+    EXPECT_EQ(again.log, std::vector<std::string>{"serial 2:1"});
+}
+
+TEST_F(ServerTest, ModeChangesNeverCloseTheOldTransport)
+{
+    server.SelectServerMode(10);
+    rig.prompts.inputs = {"3"};
+    server.SelectServerMode(20);
+    rig.prompts.inputs = {"4"};
+    server.SelectServerMode(40);
+    EXPECT_EQ(transport.listening, 1001);
+    EXPECT_TRUE(transport.serialOpen(SerialId::Panel));
+    EXPECT_TRUE(transport.serialOpen(SerialId::Keyboard));
+    server.Unload();
+    EXPECT_FALSE(transport.serialOpen(SerialId::Panel));
+    EXPECT_FALSE(transport.serialOpen(SerialId::Keyboard));
+    EXPECT_EQ(transport.listening, 0);
+}
+
+TEST_F(ServerTest, CheckMarksFollowTheMode)
+{
+    // Mode -> the item that carries the mark, in menu order 10 15 18 19 20 30 40 50.
+    const std::pair<int, int> cases[] = {{2, 0}, {7, 1}, {8, 2}, {9, 3}, {1, 4}, {6, 5}, {3, 6}, {4, 7}};
+    for (const auto& [mode, marked] : cases) {
+        server.settings.ServerMode = std::int16_t(mode);
+        std::array<bool, 8> marks;
+        marks.fill(true);
+        server.ModeMenuChecks(marks);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(marks[std::size_t(i)], i == marked) << "mode " << mode << " item " << i;
+    }
+    server.settings.ServerMode = 0;
+    std::array<bool, 8> left{false, true, false, false, false, false, true, false};
+    const auto before = left;
+    server.ModeMenuChecks(left);
+    EXPECT_EQ(left, before);
+}
+
+TEST_F(ServerTest, ConsoleHandleIsLookedForWhileMissing)
+{
+    rig.local.inboxes = {77, 88};
+    ASSERT_TRUE(server.OpenServerTransport());
+    EXPECT_EQ(server.ConsoleInboxHandle, 0);
+    // The console starts after the server: found at a later tick, every 5 s.
+    server.Timer1();
+    rig.writeHandOff(77);
+    for (int tick = 2; tick <= 5; ++tick) {
+        server.Timer1();
+        EXPECT_EQ(server.ConsoleInboxHandle, 0) << tick;
+    }
+    server.Timer1();
+    EXPECT_EQ(server.ConsoleInboxHandle, 77);
+
+    // A handle in the file that names no live console inbox is not taken.
+    rig.writeHandOff(55);
+    server.ReadConsoleHandle();
+    EXPECT_EQ(server.ConsoleInboxHandle, 0);
+
+    // A send that finds no console reads the file again at once.
+    rig.writeHandOff(88);
+    server.RunReceived("Cue 1", CommandOrigin::Remote);
+    ASSERT_EQ(rig.remote.sent.size(), 1u);
+    EXPECT_EQ(rig.remote.sent[0], (std::pair<long, std::string>{88, "Cue 1"}));
+    rig.local.inboxes.erase(88);
+    rig.writeHandOff(99);
+    server.RunReceived("Cue 2", CommandOrigin::Remote);
+    EXPECT_EQ(rig.remote.sent.size(), 1u);
+    EXPECT_EQ(server.ConsoleInboxHandle, 0);
+}
+
+} // namespace
+} // namespace stagora

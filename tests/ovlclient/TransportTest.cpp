@@ -1,0 +1,284 @@
+// The server on its real transports: loopback sockets on the test's ports
+// and pty pairs standing in for serial cables.
+
+#include "ServerFakes.h"
+
+#include "dmx/touch/OVLClient6/QtServerTransport.h"
+#include "net/WaitFor.h"
+#include "serial/PtyPair.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace stagora {
+namespace {
+
+int FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool Connects(int port)
+{
+    QTcpSocket s;
+    s.connectToHost("127.0.0.1", quint16(port));
+    return s.waitForConnected(2000);
+}
+
+TEST(ServerListen, ACustomPortMovesTheListenOrSaysWhyNot)
+{
+    const int first = FreePort();
+    const int second = FreePort();
+    ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(first).c_str(), 1);
+    QtServerTransport transport;
+    test::ServerRig rig(transport);
+    DirectAccessServer& server = rig.server();
+    server.SelectServerMode(15);
+    ASSERT_EQ(transport.listeningPort(), first);
+    EXPECT_TRUE(Connects(first));
+
+    rig.prompts.inputs = {std::to_string(second)};
+    server.SelectServerMode(19);
+    EXPECT_EQ(transport.listeningPort(), second);
+    EXPECT_TRUE(Connects(second));
+    EXPECT_FALSE(Connects(first));
+
+    // A port that another program holds: the listen stays where it was.
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    rig.prompts.inputs = {std::to_string(other.serverPort())};
+    server.SelectServerMode(19);
+    EXPECT_EQ(transport.listeningPort(), second);
+    ASSERT_EQ(rig.prompts.log.back().kind, "message");
+    const std::string& said = rig.prompts.log.back().text;
+    EXPECT_NE(said.find(std::to_string(other.serverPort()) + " cannot be opened: "), std::string::npos);
+    EXPECT_GT(said.size(), std::string("The TCP-IP port 65535 cannot be opened: .").size());
+    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
+}
+
+using Texts = std::vector<std::string>;
+
+// A server on the real transports with a console inbox the fakes stand for;
+// the direct access port is a free one of the test's.
+struct LiveServer {
+    QtServerTransport transport;
+    test::ServerRig rig{transport};
+    DirectAccessServer& server = rig.server();
+    int port = FreePort();
+
+    LiveServer()
+    {
+        ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(port).c_str(), 1);
+        rig.local.inboxes = {40};
+        rig.writeHandOff(40);
+        server.ReadConsoleHandle();
+    }
+    ~LiveServer() { ::unsetenv("STAGORA_DIRECT_ACCESS_PORT"); }
+    // Picks the menu item of a serial mode on COM port n, which the pty's
+    // slave stands for.
+    void openOnPty(int item, int n, const test::PtyPair& pty)
+    {
+        pty.nameAsPort(n);
+        rig.prompts.inputs = {std::to_string(n)};
+        server.SelectServerMode(item);
+    }
+    // Commands of peers that reached the console.
+    Texts ran() const { return rig.remote.texts(); }
+    bool ranAtLeast(std::size_t n) const
+    {
+        return test::WaitFor([&] { return ran().size() >= n; });
+    }
+};
+
+// A peer: connected from `from` (any loopback address) and sending at once.
+std::unique_ptr<QTcpSocket> Peer(int port, const std::string& from = "127.0.0.1")
+{
+    auto s = std::make_unique<QTcpSocket>();
+    s->bind(QHostAddress(QString::fromStdString(from)), 0);
+    s->connectToHost("127.0.0.1", quint16(port));
+    // Connected, or already closed again by the server.
+    test::WaitFor([&] {
+        const auto state = s->state();
+        return state != QAbstractSocket::HostLookupState && state != QAbstractSocket::ConnectingState;
+    }, 2000);
+    return s;
+}
+
+void Send(QTcpSocket& s, const std::string& bytes)
+{
+    s.write(bytes.data(), qint64(bytes.size()));
+    test::WaitFor([&] { return s.bytesToWrite() == 0; }, 2000);
+}
+
+bool Closed(QTcpSocket& s)
+{
+    return test::WaitFor([&] { return s.state() == QAbstractSocket::UnconnectedState; }, 2000);
+}
+
+TEST(ServerReceivers, TouchPanelsEachWithTheirOwnCommandInMode7)
+{
+    LiveServer live;
+    live.server.SelectServerMode(15);
+    auto one = Peer(live.port);
+    auto two = Peer(live.port);
+    Send(*one, "Cue 1\x1a" "CFD\rBA");
+    ASSERT_TRUE(live.ranAtLeast(2));
+    Send(*two, "ESC\x1a");
+    ASSERT_TRUE(live.ranAtLeast(3));
+    Send(*one, "K\r\nCLR\r");
+    Send(*one, "BOUT\x1a\x1a");
+    ASSERT_TRUE(live.ranAtLeast(7));
+    EXPECT_EQ(live.ran(), (Texts{"Cue 1", "CFD", "ESC", "BAK", "CLR", "BOUT", ""}));
+    EXPECT_EQ(live.rig.window.shown.back(), "");
+    // Nothing is ever sent back, and a peer that leaves is let go.
+    EXPECT_EQ(one->bytesAvailable(), 0);
+    two->disconnectFromHost();
+    ASSERT_TRUE(test::WaitFor([&] { return live.server.connections() == 1; }));
+}
+
+TEST(ServerReceivers, Mode2TakesEachArrivalWhole)
+{
+    LiveServer live;
+    live.server.SelectServerMode(10);
+    auto panel = Peer(live.port);
+    Send(*panel, "CFD\x1a");
+    ASSERT_TRUE(live.ranAtLeast(1));
+    EXPECT_EQ(live.ran(), Texts{"CFD\x1a"});
+}
+
+TEST(ServerReceivers, Mode8TakesOneConnectionAtATime)
+{
+    LiveServer live;
+    live.server.SelectServerMode(18);
+    // The show player server's NET: one command, no end byte.
+    auto net = Peer(live.port);
+    Send(*net, "cue 1");
+    ASSERT_TRUE(live.ranAtLeast(1));
+    EXPECT_TRUE(Closed(*net));
+    auto next = Peer(live.port);
+    Send(*next, "cue 2");
+    ASSERT_TRUE(live.ranAtLeast(2));
+    EXPECT_TRUE(Closed(*next));
+
+    // A peer that says nothing holds the line 6 s at most; the next waits.
+    auto idle = Peer(live.port);
+    auto waiting = Peer(live.port);
+    Send(*waiting, "cue 3");
+    auto leaving = Peer(live.port);
+    Send(*leaving, "cue 4");
+    leaving->disconnectFromHost();
+    test::WaitFor([] { return false; }, 200);
+    live.server.ServiceTimers();
+    EXPECT_EQ(live.ran().size(), 2u);
+    live.rig.clock.advance(DirectAccessServer::kIdleConnectionSeconds);
+    live.server.ServiceTimers();
+    EXPECT_TRUE(Closed(*idle));
+    EXPECT_TRUE(Closed(*waiting));
+    EXPECT_EQ(live.ran(), (Texts{"cue 1", "cue 2", "cue 3", "cue 4"}));
+    EXPECT_TRUE(test::WaitFor([&] { return live.server.connections() == 0; }));
+}
+
+TEST(ServerReceivers, OnlyTheCurrentModeTakesData)
+{
+    LiveServer live;
+    live.server.SelectServerMode(10);
+    auto panel = Peer(live.port);
+    ASSERT_TRUE(test::WaitFor([&] { return live.server.connections() == 1; }));
+    live.rig.prompts.inputs = {"29"};
+    live.server.SelectServerMode(40);
+    ASSERT_EQ(live.server.settings.ServerMode, 3);
+    Send(*panel, "Cue 1\x1a");
+    auto late = Peer(live.port);
+    EXPECT_TRUE(Closed(*late));
+    test::WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(live.ran().empty());
+}
+
+TEST(ServerReceivers, PeersNotListedAreClosedUnread)
+{
+    LiveServer live;
+    live.server.access.AllowedPeers = {"127.0.0.2"};
+    live.server.SelectServerMode(10);
+    auto stranger = Peer(live.port, "127.0.0.1");
+    Send(*stranger, "Cue 1\x1a");
+    EXPECT_TRUE(Closed(*stranger));
+    auto listed = Peer(live.port, "127.0.0.2");
+    Send(*listed, "Cue 2\x1a");
+    ASSERT_TRUE(live.ranAtLeast(1));
+    EXPECT_EQ(live.ran(), Texts{"Cue 2\x1a"});
+}
+
+TEST(ServerReceivers, SerialBurstsEndOnQuietInMode1)
+{
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    LiveServer live;
+    live.openOnPty(20, 7, pty);
+    ASSERT_TRUE(live.transport.serialOpen(SerialId::Panel));
+    test::FakeClock& clock = live.rig.clock;
+    auto arrive = [&](const std::string& bytes, const std::string& pending) {
+        pty.write(bytes);
+        return test::WaitFor([&] { return live.server.serialPending() == pending; });
+    };
+    ASSERT_TRUE(arrive("Cue 1", "Cue 1"));
+    clock.advance(0.05);
+    live.server.ServiceTimers();
+    EXPECT_TRUE(live.ran().empty());
+    clock.advance(0.06);
+    live.server.ServiceTimers();
+    EXPECT_EQ(live.ran(), Texts{"Cue 1"});
+    // A command in two bursts close together is one command.
+    ASSERT_TRUE(arrive("Cu", "Cu"));
+    clock.advance(0.05);
+    live.server.ServiceTimers();
+    ASSERT_TRUE(arrive("e 2\x1a", "Cue 2\x1a"));
+    clock.advance(0.05);
+    live.server.ServiceTimers();
+    clock.advance(1);
+    live.server.ServiceTimers();
+    // A second burst a second later is a command of its own; a quiet line runs nothing.
+    ASSERT_TRUE(arrive("CFD", "CFD"));
+    clock.advance(1);
+    live.server.ServiceTimers();
+    live.server.ServiceTimers();
+    EXPECT_EQ(live.ran(), (Texts{"Cue 1", "Cue 2\x1a", "CFD"}));
+}
+
+TEST(ServerReceivers, SerialCommandsInOneBurstAllRunInMode6)
+{
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    LiveServer live;
+    live.openOnPty(30, 7, pty);
+    pty.write("Cue 1\x1a" "CFD\x1a");
+    ASSERT_TRUE(live.ranAtLeast(2));
+    pty.write("ESC\r\nBAK\r");
+    ASSERT_TRUE(live.ranAtLeast(4));
+    EXPECT_EQ(live.ran(), (Texts{"Cue 1", "CFD", "ESC", "BAK"}));
+}
+
+TEST(ServerReceivers, KeyboardOnItsOwnLine)
+{
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    LiveServer live;
+    live.openOnPty(40, 8, pty);
+    pty.write(std::string{char(252), char(255), char(254), char(253), 2, char(128), 0, 0, 0, 0});
+    ASSERT_TRUE(test::WaitFor([&] { return !live.rig.local.sent.empty(); }));
+    EXPECT_EQ(live.rig.local.texts(), Texts{"Cue 1"});
+}
+
+} // namespace
+} // namespace stagora
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
