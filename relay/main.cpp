@@ -3,6 +3,7 @@
 // argument; from a terminal its words may come as several, joined by blanks.
 
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/shell/ui/QtPorts.h"
 #include "platform/ioport/IoPort.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
         prompts = std::make_unique<relay::TerminalPrompts>();
     }
+    // "DELAY 2.5" and the camera's speed read "." as the decimal point.
+    KeepNumbersInCLocale();
 
     // IRL keeps what it learns in the program folder.
     const std::string appFolder = ProgramFolderFromEnvironment();
