@@ -86,6 +86,18 @@ void CZBuffer::Clamp(std::int32_t& x, std::int32_t& y, std::int32_t& z) const
     z = std::clamp(z, 0, 0xFFFF);
 }
 
+void CZBuffer::Ends(std::int32_t& x0, std::int32_t& y0, std::int32_t& z0, std::int32_t& x1, std::int32_t& y1,
+                    std::int32_t& z1, bool byX) const
+{
+    Clamp(x0, y0, z0);
+    Clamp(x1, y1, z1);
+    if ((byX || y0 == y1) ? x0 > x1 : y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        std::swap(z0, z1);
+    }
+}
+
 void CZBuffer::Record(std::int32_t x, std::int32_t y, std::uint16_t z)
 {
     ZColumn& c = Columns[x];
@@ -177,13 +189,7 @@ void CZBuffer::DrawEdge(std::int32_t x0, std::int32_t y0, std::int32_t z0, std::
 {
     if (!Ready(colour, surface))
         return;
-    Clamp(x0, y0, z0);
-    Clamp(x1, y1, z1);
-    if (y0 == y1 ? x0 > x1 : y0 > y1) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-        std::swap(z0, z1);
-    }
+    Ends(x0, y0, z0, x1, y1, z1, false);
     if (x0 == x1 && y0 < y1) {
         // A vertical edge: both ends into the column's record, then its rows but the last.
         Record(x0, y0, static_cast<std::uint16_t>(z0));
@@ -239,13 +245,7 @@ void CZBuffer::DrawLine(std::int32_t x0, std::int32_t y0, std::int32_t z0, std::
 {
     if (!Ready(colour, surface))
         return;
-    Clamp(x0, y0, z0);
-    Clamp(x1, y1, z1);
-    if (y0 == y1 ? x0 > x1 : y0 > y1) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-        std::swap(z0, z1);
-    }
+    Ends(x0, y0, z0, x1, y1, z1, false);
     Walk<Kind::Line>(x0, y0, z0, x1, y1, z1, *colour, *surface);
 }
 
@@ -254,13 +254,7 @@ void CZBuffer::DrawDepthLine(std::int32_t x0, std::int32_t y0, std::int32_t z0, 
 {
     if (!Ready(colour, surface))
         return;
-    Clamp(x0, y0, z0);
-    Clamp(x1, y1, z1);
-    if (x0 > x1) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-        std::swap(z0, z1);
-    }
+    Ends(x0, y0, z0, x1, y1, z1, true);
     Walk<Kind::DepthLine>(x0, y0, z0, x1, y1, z1, *colour, *surface);
 }
 

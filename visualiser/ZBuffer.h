@@ -77,6 +77,10 @@ private:
               const ColourPixel& colour, CPixelImage& surface);
     bool Ready(const ColourPixel* colour, const CPixelImage* surface) const;
     void Clamp(std::int32_t& x, std::int32_t& y, std::int32_t& z) const;
+    // Clamps both ends into the buffer and orders them by x (byX, or a
+    // horizontal line) or else by y; depths travel with their ends.
+    void Ends(std::int32_t& x0, std::int32_t& y0, std::int32_t& z0, std::int32_t& x1, std::int32_t& y1,
+              std::int32_t& z1, bool byX) const;
     void Record(std::int32_t x, std::int32_t y, std::uint16_t z);
 };
 
