@@ -3,6 +3,7 @@
 // media commands itself and hands every other one to the console.
 
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/shell/ui/QtPorts.h"
 #include "dmx/touch/MessageLayerLink.h"
@@ -24,6 +25,7 @@ using namespace stagora;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    KeepNumbersInCLocale();
     QApplication::setApplicationName(DirectAccessServer::kTitle);
     const std::string appFolder = ProgramFolderFromEnvironment();
     const std::string windowsFolder = WindowsFolderFromEnvironment();
