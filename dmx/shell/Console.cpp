@@ -34,6 +34,7 @@
 #include "dmx/showfile/ReversePatch.h"
 #include "dmx/showfile/Session.h"
 #include "dmx/showfile/TouchPanelCommands.h"
+#include "dmx/touch/OVLClient6/ForwardedOrigin.h"
 #include "platform/mci/Mci.h"
 #include "platform/winmsg/Hub.h"
 
@@ -180,6 +181,8 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     parts_ = std::make_unique<Parts>(*this, ports);
     Parts& p = *parts_;
     p.endpoint = std::make_unique<CommandInboxEndpoint>(ports.hub, p.inbox);
+    // Lines the direct access server forwards from its network and serial peers count as remote.
+    p.endpoint->originOf = [&hub = ports.hub](const winmsg::Message& m) { return OriginOfForwardedLine(hub, m); };
     if (p.endpoint->handle() == 0)
         messageLayerFault_ = "The message layer did not start (" +
                              (ports.hub.error().empty() ? std::string("no runtime folder") : ports.hub.error()) +
