@@ -1,6 +1,7 @@
 #include "dmx/shell/MacroFiles.h"
 
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/MacroLines.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/shell/CommandInterpreter.h"
@@ -8,21 +9,6 @@
 #include <algorithm>
 
 namespace stagora {
-
-namespace {
-
-// Longer lines are cut; no command needs more.
-constexpr std::size_t kMaxLineLength = 65535;
-
-bool IsMacroExtension(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    const std::string ext = ToUpperAscii(path.substr(path.size() - 4));
-    return ext == ".OVL" || ext == ".TXT";
-}
-
-} // namespace
 
 MacroFiles::MacroFiles(ShowMemory& mem, CommandInterpreter& interpreter) : mem_(mem), interpreter_(interpreter)
 {
@@ -110,27 +96,9 @@ bool MacroFiles::mustWait(const Run& run) const
     return run.started && busy && busy();
 }
 
-// One line up to CR, CR LF or LF; false when nothing could be read.
 bool MacroFiles::readLine(Run& run, std::string& line)
 {
-    line.clear();
-    std::istream& in = run.file;
-    int c = in.get();
-    if (c == std::char_traits<char>::eof())
-        return false;
-    while (c != std::char_traits<char>::eof()) {
-        if (c == '\n')
-            break;
-        if (c == '\r') {
-            if (in.peek() == '\n')
-                in.get();
-            break;
-        }
-        if (line.size() < kMaxLineLength)
-            line.push_back(char(c));
-        c = in.get();
-    }
-    return true;
+    return ReadMacroLine(run.file, line);
 }
 
 MacroFiles::Run* MacroFiles::find(long id)

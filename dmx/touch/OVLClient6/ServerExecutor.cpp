@@ -1,6 +1,7 @@
 #include "dmx/touch/OVLClient6/ServerExecutor.h"
 
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/MacroLines.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/touch/OVLClient6/ServerWords.h"
 #include "platform/mci/Mci.h"
@@ -11,38 +12,6 @@
 namespace stagora {
 
 namespace {
-
-// Longer macro lines are cut; no command needs more.
-constexpr std::size_t kMaxMacroLine = 65535;
-
-bool IsMacroExtension(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    const std::string ext = ToUpperAscii(path.substr(path.size() - 4));
-    return ext == ".OVL" || ext == ".TXT";
-}
-
-// One line up to CR, CR LF or LF; false at the end of the file.
-bool ReadMacroLine(std::istream& in, std::string& line)
-{
-    line.clear();
-    int c = in.get();
-    if (c == std::char_traits<char>::eof())
-        return false;
-    for (; c != std::char_traits<char>::eof(); c = in.get()) {
-        if (c == '\n')
-            break;
-        if (c == '\r') {
-            if (in.peek() == '\n')
-                in.get();
-            break;
-        }
-        if (line.size() < kMaxMacroLine)
-            line.push_back(char(c));
-    }
-    return true;
-}
 
 // The real file lies in the folder or below it (links followed).
 bool InsideFolder(const std::string& path, const std::string& folder)
