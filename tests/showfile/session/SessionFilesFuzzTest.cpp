@@ -8,6 +8,7 @@
 #include "dmx/showfile/LevelBackup.h"
 #include "dmx/showfile/MessagesFile.h"
 #include "dmx/showfile/TouchPanelCommands.h"
+#include "support/Mutation.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,35 +24,6 @@ std::string Fixture(const std::string& name)
 {
     std::ifstream in(std::string(STAGORA_FIXTURES) + "/session/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Mutate(std::string s, std::mt19937& rng)
-{
-    static const std::string interesting = "\",\r\n -+.0123456789eE\t\x80\xff";
-    const int edits = 1 + int(rng() % 8);
-    for (int e = 0; e < edits; ++e) {
-        const std::size_t pos = s.empty() ? 0 : rng() % (s.size() + 1);
-        switch (rng() % 5) {
-        case 0:
-            if (!s.empty() && pos < s.size())
-                s[pos] = char(rng() % 256);
-            break;
-        case 1:
-            s.insert(pos, 1, interesting[rng() % interesting.size()]);
-            break;
-        case 2:
-            if (pos < s.size())
-                s.erase(pos, 1 + rng() % 40);
-            break;
-        case 3:
-            s.resize(pos);
-            break;
-        default:
-            s.insert(pos, std::string(1 + rng() % 12, '9'));
-            break;
-        }
-    }
-    return s;
 }
 
 TEST(SessionFilesFuzz, ReadersSurviveMangledFiles)
@@ -70,29 +42,29 @@ TEST(SessionFilesFuzz, ReadersSurviveMangledFiles)
         mem->AppFolder = dir.folder();
         mem->ChannelCount = 512;
 
-        dir.write("STAGORA.CFG", Mutate(config, rng));
+        dir.write("STAGORA.CFG", test::MutateBytes(config, rng));
         ConfigFile(*mem, EditionLabels{"T", "P"}).ReadConfig();
         ASSERT_GE(mem->PortChoice, 0);
         ASSERT_LE(mem->PortChoice, 3576);
         ASSERT_GE(mem->SyncType, -32768);
         ASSERT_LE(mem->SyncType, 32767);
 
-        dir.write("mem0.bak", Mutate(backup, rng));
+        dir.write("mem0.bak", test::MutateBytes(backup, rng));
         mem->GrandMaster = 55;
         if (LevelBackup(*mem).ReadLevelBackup())
             ASSERT_LE(mem->GrandMaster, 100);
         else
             ASSERT_EQ(mem->GrandMaster, 55);
 
-        dir.write("Touch.ini", Mutate(panel, rng));
+        dir.write("Touch.ini", test::MutateBytes(panel, rng));
         ReadTouchPanelCommands(*mem);
 
-        dir.write("STAGORAE.MSG", Mutate(panel, rng));
+        dir.write("STAGORAE.MSG", test::MutateBytes(panel, rng));
         MessagesFile(*mem, nullptr).LoadMessages();
 
         test::TempFolder win;
         std::filesystem::create_directories(win.folder());
-        win.write("stagora.ini", Mutate(handOff, rng));
+        win.write("stagora.ini", test::MutateBytes(handOff, rng));
         HandOffIni(*mem, win.folder(), nullptr).WriteHandOffIni(1, "T");
         ASSERT_EQ(mem->FirstInstanceWindow, 0); // nothing vouched for the file's handle
     }
