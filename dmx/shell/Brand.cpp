@@ -49,11 +49,4 @@ BrandNames ReadBrandFile(const std::string& appFolder)
     return BrandForEdition(first.back() - '0', values.size() > 1 ? values[1] : std::string());
 }
 
-std::string MainCaption(const std::string& productName, int softwareVersion, const std::string& showFileName)
-{
-    std::string v = std::to_string(softwareVersion);
-    std::string version = v.size() >= 3 ? v.substr(0, 1) + "." + v.substr(v.size() - 2) : v;
-    return productName + " Ver. " + version + "     File: " + showFileName;
-}
-
 } // namespace stagora

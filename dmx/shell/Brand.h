@@ -17,7 +17,4 @@ BrandNames ReadBrandFile(const std::string& appFolder);
 // The edition table for a digit and the custom name of edition 3.
 BrandNames BrandForEdition(int digit, const std::string& customName);
 
-// "<BrandFullName> Ver. 9.79     File: <ShowFileName>".
-std::string MainCaption(const std::string& productName, int softwareVersion, const std::string& showFileName);
-
 } // namespace stagora

@@ -29,10 +29,12 @@
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/shell/Keypad.h"
 #include "dmx/shell/MacroFiles.h"
+#include "dmx/showfile/DayFiles.h"
 #include "dmx/showfile/HandOffInboxCheck.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/ReversePatch.h"
 #include "dmx/showfile/Session.h"
+#include "dmx/showfile/ShowFileMenu.h"
 #include "dmx/showfile/TouchPanelCommands.h"
 #include "dmx/touch/OVLClient6/ForwardedOrigin.h"
 #include "platform/mci/Mci.h"
@@ -71,6 +73,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           groupFaders(mem, send, p.clock, interp), groups(mem, groupFaders), memoryRun(mem, p.clock, send, interp),
           macros(mem, interp), inbox(mem, interp), inboxCheck(p.hub),
           session(mem, services, c.windowsFolder_, &inboxCheck), opener(mem, services),
+          fileMenu(mem, services, opener, session), dayFiles(mem, services, opener, fileMenu),
           modes(mem, send, c.status_, *this, *this), dmxInput(driver, usb), carrier(map, send),
           slave(mem, dmxInput, c.status_, *this, *this), merge(mem, carrier, carrier, *this),
           duplex(mem, dmxInput, send, c.status_, *this, *this, interp),
@@ -78,7 +81,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
           keys(mem, selection, desk, cues, groupFaders, c.status_)
     {
-        services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName};
+        services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
         services.prompts = &p.prompts;
         services.status = &c.status_;
@@ -152,6 +155,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MessageLayerInboxCheck<winmsg::Hub> inboxCheck;
     Session session;
     ShowOpener opener;
+    ShowFileMenu fileMenu;
+    DayFiles dayFiles;
     OutputModes modes;
     ConsoleDmxInput dmxInput;
     ConsoleMergeCarrier carrier;
@@ -199,10 +204,18 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.views.onWriteConfig = [this] { parts_->session.WriteConfig(); };
     p.views.onShowCueStatus = [this] { parts_->cues.ShowCueStatus(); };
     p.views.onRefreshCueLists = [this] { parts_->cues.RefreshCueLists(); };
-    p.views.onCaption = [this] {
+    p.views.onCaption = [&p] { p.fileMenu.RefreshMainCaption(); };
+    p.views.onWarnAndCaption = [&p] { p.fileMenu.WarnAndRefreshCaption(); };
+    p.fileMenu.onCaption = [this] {
         if (onCaptionChanged)
             onCaptionChanged();
     };
+    p.fileMenu.onRecentEntries = [this] {
+        if (onRecentFilesChanged)
+            onRecentFilesChanged();
+    };
+    p.fileMenu.ClearAllLayers = [&p] { p.engine.ClearAllLayers(); };
+    p.interp.services.OpenTodaysDayFile = [&p] { p.dayFiles.OpenTodaysDayFile(); };
     p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };
     p.views.onRefreshGroupPanel = [this] { parts_->groupFaders.RefreshGroupPanel(); };
     // The status reply shows each group's level as its fader does.
@@ -272,6 +285,8 @@ CommandInterpreter& Console::interpreter() { return parts_->interp; }
 CommandInbox& Console::inbox() { return parts_->inbox; }
 MacroFiles& Console::macros() { return parts_->macros; }
 Session& Console::session() { return parts_->session; }
+ShowFileMenu& Console::fileMenu() { return parts_->fileMenu; }
+DayFiles& Console::dayFiles() { return parts_->dayFiles; }
 ConsoleViewsBridge& Console::views() { return parts_->views; }
 InputDesk& Console::inputDesk() { return *parts_; }
 ChannelSelection& Console::selection() { return parts_->selection; }
@@ -295,6 +310,7 @@ void Console::MainWindowLoad()
     static const char* kHelp[] = {"stagorae.hlp", "stagoraf.hlp", "stagorai.hlp"};
     if (mem_->Language >= 0 && mem_->Language <= 2)
         helpFile_ = appFolder_ + kHelp[mem_->Language];
+    parts_->fileMenu.RefreshMainCaption();
 }
 
 void Console::StartUp(const std::string& commandLine)
@@ -322,6 +338,10 @@ void Console::StartUp(const std::string& commandLine)
     step("MapExternalMemoryAgain", [&] { m.MapExternalMemory = 0; });
     step("BuildReversePatch", [&] { BuildReversePatch(m); });
     step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(1); });
+    step("OpenTodaysDayFile", [&] {
+        if (m.SyncType == 11 || m.SyncType == 111)
+            p.dayFiles.OpenTodaysDayFile();
+    });
     step("LoadShowFile", [&] {
         // The whole command line is one path.
         if (!commandLine.empty() && FileExists(commandLine))
@@ -334,10 +354,7 @@ void Console::StartUp(const std::string& commandLine)
         m.CountDownSecondOfYear = (long(m.MonthStartDays[d.month]) + d.day - 1) * 86400L + d.hour * 3600L +
                                   d.minute * 60L + d.second;
     });
-    step("RecentFiles", [&] {
-        if (onRecentFilesChanged)
-            onRecentFilesChanged();
-    });
+    step("RecentFiles", [&] { p.fileMenu.ShowRecentFiles(); });
     step("StartEngineTimers", [&] {
         if (m.MmTimerEngine == 1)
             p.crossfade.StartStepTimer();
@@ -439,17 +456,31 @@ void Console::Pulse()
 
 void Console::Go() { parts_->crossfade.GoCrossfade(); }
 
-void Console::OpenShowFile(const std::string& path)
+void Console::OpenShowFile(const std::string& path) { parts_->opener.OpenShow(path); }
+
+void Console::FilesMenuClick(int index)
 {
-    parts_->opener.OpenShow(path);
-    if (onCaptionChanged)
-        onCaptionChanged();
+    ShowFileMenu& menu = parts_->fileMenu;
+    switch (index) {
+    case 0: menu.NewShow(); break;
+    case 1: menu.OpenShowDialog(); break;
+    case 2:
+        // A new show has no file to save to yet.
+        if (mem_->ShowFileName.empty() || mem_->ShowFileName == "Untitled")
+            menu.SaveShowAs();
+        else
+            menu.SaveShow();
+        break;
+    case 3: menu.SaveShowAs(); break;
+    case 4: parts_->dayFiles.SaveAsDayFile(); break;
+    default:
+        if (index >= kFirstRecentEntry)
+            menu.OpenRecentEntry(index);
+        break;
+    }
 }
 
-std::string Console::MainCaption() const
-{
-    return stagora::MainCaption(brand.BrandFullName, mem_->SoftwareVersion, mem_->ShowFileName);
-}
+std::string Console::MainCaption() const { return parts_->fileMenu.Caption(); }
 
 bool Console::MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips)
 {

@@ -29,6 +29,7 @@ class CommandInbox;
 class CommandInterpreter;
 class ConsoleViewsBridge;
 class CrossfadeEngine;
+class DayFiles;
 class CueStore;
 class EngineCommands;
 class FaderDesk;
@@ -39,6 +40,7 @@ class MacroFiles;
 class Output;
 class OutputModes;
 class Session;
+class ShowFileMenu;
 class ShowOpener;
 
 struct ConsolePorts {
@@ -74,7 +76,11 @@ public:
 
     // ---- Operator actions ----
     void Go();
+    // Opens an existing show file as a recent-file entry does.
     void OpenShowFile(const std::string& path);
+    // The main window's "&Files" menu: items 0 to 4 and the recent-file
+    // entries from index 13.
+    void FilesMenuClick(int index);
 
     // ---- Exit road ----
     // The longest the exit macro may run before the exit goes on.
@@ -88,6 +94,7 @@ public:
     // How the process ends after the exit (the program ends it; tests record it).
     std::function<void()> EndProcess;
 
+    // The main window's caption as last set.
     std::string MainCaption() const;
     std::string FaderScreenCaption() const { return brand.BrandTitle + " Fader screen"; }
     std::string SplashCaption() const { return "Loading " + brand.BrandProductName; }
@@ -105,6 +112,8 @@ public:
     CommandInbox& inbox();
     MacroFiles& macros();
     Session& session();
+    ShowFileMenu& fileMenu();
+    DayFiles& dayFiles();
     ConsoleViewsBridge& views();
     // The desk's controls as DMX-input remote control moves them.
     InputDesk& inputDesk();

@@ -41,7 +41,7 @@ public:
     void ShowMaster() override;
     void RefreshGroupPanel() override { call(onRefreshGroupPanel); }
     void WriteConfig() override { call(onWriteConfig); }
-    void WarnAndRefreshCaption() override { call(onCaption); }
+    void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
 
     // ShowWindows
     void StopCrossfade() override { call(onStopCrossfade); }
@@ -51,8 +51,8 @@ public:
 
     std::function<void(const std::string&, int)> onGoButton;
     std::function<void(int, int)> onGauges;
-    std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onStopCrossfade,
-        onRefreshGroupPanel;
+    std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
+        onStopCrossfade, onRefreshGroupPanel;
     std::function<void(bool)> onMergeTimer, onBlackout;
     std::function<void(int, bool)> onChaserRunning;
 

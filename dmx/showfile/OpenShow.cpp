@@ -17,6 +17,12 @@ ShowWindows& NoWindows()
 }
 } // namespace
 
+bool HasShowExtension(const std::string& path)
+{
+    const std::string upper = ToUpperAscii(TrimBlanks(path));
+    return upper.size() >= 4 && upper.compare(upper.size() - 4, 4, ".ASC") == 0;
+}
+
 ShowOpener::ShowOpener(ShowMemory& mem, const ShowFileServices& services) : mem_(mem), services_(services) {}
 
 void ShowOpener::beginOpen(const std::string& path)
@@ -99,8 +105,7 @@ void ShowOpener::RunFileCommand()
 {
     const std::string line = TrimBlanks(mem_.CommandLine);
     const std::string path = line.size() > 9 ? TrimBlanks(std::string_view(line).substr(9)) : std::string();
-    const std::string upper = ToUpperAscii(path);
-    if (upper.size() < 4 || upper.compare(upper.size() - 4, 4, ".ASC") != 0 || !FileExists(path))
+    if (!HasShowExtension(path) || !FileExists(path))
         return;
     OpenShow(path);
     if (mem_.AutoStartCrossfade == 1 && mem_.CueCount >= 1 && services_.windows)

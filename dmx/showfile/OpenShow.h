@@ -13,6 +13,9 @@ namespace stagora {
 
 struct ShowMemory;
 
+// The path, blanks removed at both ends, ends in ".asc" in any case.
+bool HasShowExtension(const std::string& path);
+
 // The services are held by reference and must outlive the opener.
 class ShowOpener {
 public:

@@ -2,6 +2,7 @@
 
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/showfile/OpenShow.h"
+#include "dmx/showfile/ShowFileClear.h"
 #include "dmx/showfile/TouchPanelCommands.h"
 
 #include <algorithm>
@@ -43,26 +44,11 @@ bool Session::WriteHandOffIni(int mode) { return handOff_.WriteHandOffIni(mode, 
 bool Session::AppendShowSection(int number, const std::string& kind) { return journal_.AppendShowSection(number, kind); }
 bool Session::JournalCueStoreChange() { return journal_.JournalCueStoreChange(); }
 
-void Session::SetIdentityPatch(bool activeToo)
-{
-    const long last = std::min<long>(mem_.ChannelCount, kMaxChannels);
-    for (long i = 1; i <= last; ++i) {
-        mem_.Patch1Channel[i] = i;
-        mem_.Patch1Level[i] = 100;
-        mem_.Patch2Channel[i] = i;
-        mem_.Patch2Level[i] = 100;
-        if (activeToo) {
-            mem_.PatchChannel[i] = i;
-            mem_.PatchLevel[i] = 100;
-        }
-    }
-}
-
 void Session::RestoreSession()
 {
-    SetIdentityPatch(false);
+    SetIdentityPatches(mem_, false);
     if (!journal_.RestoreAutosave())
-        SetIdentityPatch(true);
+        SetIdentityPatches(mem_, true);
     if (backup_.ReadLevelBackup()) {
         if (services_.windows)
             services_.windows->RefreshGroupPanel();

@@ -65,7 +65,6 @@ public:
     AutosaveJournal& journal() { return journal_; }
 
 private:
-    void SetIdentityPatch(bool activeToo);
     ConfigFile config() const;
 
     ShowMemory& mem_;

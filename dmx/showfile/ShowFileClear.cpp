@@ -2,6 +2,8 @@
 
 #include "dmx/engine/ShowMemory.h"
 
+#include <algorithm>
+
 namespace stagora {
 
 void ClearCueStore(ShowMemory& mem, bool strings, bool macroParameters)
@@ -28,9 +30,13 @@ void ClearGroupStore(ShowMemory& mem)
 
 void ClearChannelDescriptions(ShowMemory& mem)
 {
+    ClearChannelData(mem);
+    ClearPlanPositions(mem);
+}
+
+void ClearChannelData(ShowMemory& mem)
+{
     mem.ChannelIcons.clear();
-    mem.PlanY.clear();
-    mem.PlanX.clear();
     mem.ChannelManufacturers.clear();
     mem.ChannelBeams.clear();
     mem.ChannelFilters.clear();
@@ -41,10 +47,31 @@ void ClearChannelDescriptions(ShowMemory& mem)
     mem.ChannelTexts.clear();
     mem.ChannelPictures.clear();
     mem.ChannelParamFiles.clear();
-    mem.PlanLines.clear();
     mem.Fixtures.clear();
     mem.ChannelFixture.clear();
     mem.ChannelMarks.clear();
+}
+
+void ClearPlanPositions(ShowMemory& mem)
+{
+    mem.PlanY.clear();
+    mem.PlanX.clear();
+    mem.PlanLines.clear();
+}
+
+void SetIdentityPatches(ShowMemory& mem, bool activeToo)
+{
+    const long last = std::min<long>(mem.ChannelCount, kMaxChannels);
+    for (long i = 1; i <= last; ++i) {
+        mem.Patch1Channel[i] = i;
+        mem.Patch1Level[i] = 100;
+        mem.Patch2Channel[i] = i;
+        mem.Patch2Level[i] = 100;
+        if (activeToo) {
+            mem.PatchChannel[i] = i;
+            mem.PatchLevel[i] = 100;
+        }
+    }
 }
 
 } // namespace stagora

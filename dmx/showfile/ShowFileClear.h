@@ -15,5 +15,12 @@ void ClearGroupStore(ShowMemory& mem);
 // Channel descriptions, plan positions and shapes, fixture objects and the
 // channels' fixture marks.
 void ClearChannelDescriptions(ShowMemory& mem);
+// The same without the plan: descriptions, fixture objects and marks.
+void ClearChannelData(ShowMemory& mem);
+// The plan's spot positions and drawn shapes.
+void ClearPlanPositions(ShowMemory& mem);
+// Dimmer i driven by channel i at 100 % for channels 1..ChannelCount in the
+// two stored patches, and in the active patch too when activeToo.
+void SetIdentityPatches(ShowMemory& mem, bool activeToo);
 
 } // namespace stagora

@@ -18,6 +18,7 @@ struct ShowFileEdition {
     int BrandType = 0;
     std::string BrandTitle = "Halden OrvalumeDMX";
     std::string BrandProductName = "Orvalume";
+    std::string BrandFullName = "Halden Orvalume"; // the main window's caption
 };
 
 inline constexpr int kShowLineLimit = 400;  // longer lines are refused

@@ -37,6 +37,8 @@ public:
     virtual void RedrawPresetBLabels() {}
     virtual void HideFaderScreenNote() {}     // the fader screen's Label5
     virtual void WriteStatusReport() {}
+    // File New with the chasers erased: the chaser panel closes.
+    virtual void UnloadChaserPanel() {}
     // FIL with automatic start: select the first cue of the next-cue list and GO.
     virtual void StartFirstCue() {}
 

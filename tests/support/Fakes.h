@@ -88,6 +88,7 @@ public:
     std::optional<std::string> fileDialog(const FileDialogRequest& request) override
     {
         log.push_back({"file", request.title, request.filter});
+        requests.push_back(request);
         if (files.empty())
             return std::nullopt;
         auto r = files.front();
@@ -99,6 +100,7 @@ public:
     std::deque<std::optional<std::string>> inputs;
     std::deque<std::optional<std::string>> files;
     std::vector<PromptRecord> log;
+    std::vector<FileDialogRequest> requests; // every file dialog, whole
 };
 
 class FakeLauncher : public Launcher {

@@ -12,10 +12,13 @@
 #include "dmx/shell/ui/ExitSignals.h"
 #include "dmx/shell/ui/KeyboardFilter.h"
 #include "dmx/shell/ui/QtPorts.h"
+#include "dmx/showfile/DayFiles.h"
+#include "dmx/showfile/ShowFileMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -36,25 +39,23 @@ MainWindow::MainWindow(Console& console) : console_(console)
     // Every console window passes its keys to the shared shortcuts and the keypad.
     keys_ = new KeyboardFilter(console_, this);
     qApp->installEventFilter(keys_);
+    // Day files count weeks from the locale's first day (Qt: Monday 1 .. Sunday 7).
+    console_.dayFiles().FirstDayOfWeek = int(QLocale::system().firstDayOfWeek()) % 7 + 1;
     console_.MainWindowLoad();
     refreshCaption();
 }
 
 void MainWindow::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction("&Open...", this, [this] {
-        FileDialogRequest request;
-        request.title = "Open";
-        request.filter = "Show files (*.asc)|*.asc|All files|*";
-        request.folder = console_.mem().DialogFolder;
-        QtPrompts prompts(this);
-        if (auto path = prompts.fileDialog(request))
-            console_.OpenShowFile(*path);
-    });
+    QMenu* file = menuBar()->addMenu("&Files");
+    static const char* kItems[] = {"&New", "&Open", "&Save", "Save &As",
+                                   "Save as Date File (to be automatically opened at the selected date)"};
+    for (int i = 0; i < 5; ++i)
+        file->addAction(kItems[i], this, [this, i] { console_.FilesMenuClick(i); });
     file->addSeparator();
+    file->addAction("E&xit ", this, &QWidget::close);
     recentSeparator_ = file->addSeparator();
-    file->addAction("E&xit", this, &QWidget::close);
+    recentSeparator_->setVisible(false);
     fileMenu_ = file;
     console_.onRecentFilesChanged = [this] { showRecentFiles(); };
     console_.onCaptionChanged = [this] { refreshCaption(); };
@@ -67,15 +68,15 @@ void MainWindow::showRecentFiles()
         fileMenu_->removeAction(a);
     qDeleteAll(recentActions_);
     recentActions_.clear();
-    // "&1  path" .. "&9  path", up to the first empty entry.
-    for (int i = 1; i <= 9; ++i) {
-        const std::string& path = console_.mem().RecentFiles[i];
-        if (path.empty())
-            break;
-        auto* a = new QAction(QString("&%1  %2").arg(i).arg(PathOnScreen(path)), fileMenu_);
-        // The entry keeps the path's own bytes: its caption is only what the screen can show.
-        connect(a, &QAction::triggered, this, [this, path] { console_.OpenShowFile(path); });
-        fileMenu_->insertAction(recentSeparator_, a);
+    // "&1  path" .. "&9  path": the model keeps each caption with the
+    // path's own bytes; the entry shows what the screen can.
+    const ShowFileMenu& model = console_.fileMenu();
+    recentSeparator_->setVisible(model.RecentSeparatorVisible());
+    const auto& entries = model.RecentEntries();
+    for (int i = 0; i < int(entries.size()); ++i) {
+        auto* a = new QAction(PathOnScreen(entries[std::size_t(i)]), fileMenu_);
+        connect(a, &QAction::triggered, this, [this, i] { console_.FilesMenuClick(kFirstRecentEntry + i); });
+        fileMenu_->addAction(a);
         recentActions_.push_back(a);
     }
 }
@@ -114,9 +115,8 @@ void MainWindow::buildModeMenu()
 void MainWindow::refreshCaption()
 {
     // The caption ends with the show's path, which is no 8-bit text of the console.
-    const ShowMemory& m = console_.mem();
-    const std::string head = MainCaption(console_.brand.BrandFullName, m.SoftwareVersion, "");
-    setWindowTitle(QString::fromStdString(Cp1252ToUtf8(head)) + PathOnScreen(m.ShowFileName));
+    const ShowFileMenu& model = console_.fileMenu();
+    setWindowTitle(QString::fromStdString(Cp1252ToUtf8(model.CaptionHead())) + PathOnScreen(model.CaptionFile()));
 }
 
 void MainWindow::openFaderScreen(const std::string& commandLine)

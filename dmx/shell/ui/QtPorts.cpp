@@ -67,7 +67,8 @@ std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const 
 {
     bool ok = false;
     const QString text =
-        QInputDialog::getText(parent_, FromShow(title), FromShow(prompt), QLineEdit::Normal, FromShow(initial), &ok);
+        QInputDialog::getText(parent_, FromShow(title), FromShow(prompt).replace('\r', '\n'), QLineEdit::Normal,
+                              FromShow(initial), &ok);
     if (!ok)
         return std::nullopt;
     return ToShow(text);

@@ -81,6 +81,14 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
         {"FIL",
          {[](StartedConsole& c) { c.run("FILEOPEN " + ConsoleRig::CopyDemoShow(c.dir, "other.asc")); },
           [](StartedConsole& c) { return c.mem().ShowFileName == c.dir.file("other.asc"); }}},
+        // With day files on, today's file (the fake clock's Sunday: "1.asc") opens.
+        {"CAL",
+         {[](StartedConsole& c) {
+              c.mem().SyncType = 11;
+              ConsoleRig::CopyDemoShow(c.dir, "app/1.asc");
+              c.run("CAL");
+          },
+          [](StartedConsole& c) { return c.mem().ShowFileName == c.dir.file("app/1.asc"); }}},
         {"GRO", {line("Group2 100"), [](StartedConsole& c) { return c.mem().GroupLayer[9] == 255; }}},
         {"DUP", {line("DUPLEX 1"), [](StartedConsole& c) { return c.mem().FullDuplexActive == 1; }}},
         {"CLE",

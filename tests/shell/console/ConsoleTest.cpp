@@ -9,6 +9,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/ui/MainWindow.h"
+#include "dmx/showfile/ShowFileMenu.h"
 #include "driver/stagora_driver.h"
 #include "WindowRig.h"
 #include "platform/ioport/SimBus.h"

@@ -1,0 +1,233 @@
+#include "dmx/showfile/ShowFileMenu.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/OpenShow.h"
+#include "dmx/showfile/Session.h"
+#include "dmx/showfile/ShowFileClear.h"
+#include "dmx/showfile/ShowWriter.h"
+
+namespace stagora {
+
+namespace {
+constexpr const char* kUntitled = "Untitled";
+constexpr const char* kOpenFilter = "USITT Asci Files (*.asc)|*.asc";
+} // namespace
+
+std::string MainCaption(const std::string& productName, int softwareVersion, const std::string& showFileName)
+{
+    const std::string v = std::to_string(softwareVersion);
+    const std::string version = v.size() >= 3 ? v.substr(0, 1) + "." + v.substr(v.size() - 2) : v;
+    return productName + " Ver. " + version + "     File: " + showFileName;
+}
+
+ShowFileMenu::ShowFileMenu(ShowMemory& mem, const ShowFileServices& services, ShowOpener& opener, Session& session)
+    : mem_(mem), services_(services), opener_(opener), session_(session)
+{
+}
+
+void ShowFileMenu::setCaption(const std::string& productName)
+{
+    captionHead_ = MainCaption(productName, mem_.SoftwareVersion, "");
+    captionFile_ = mem_.ShowFileName;
+    if (onCaption)
+        onCaption();
+}
+
+void ShowFileMenu::RefreshMainCaption() { setCaption(services_.edition.BrandFullName); }
+
+void ShowFileMenu::WarnAndRefreshCaption()
+{
+    if (services_.prompts)
+        services_.prompts->messageBox(mem_.Messages[25], mem_.Messages[26], MsgButtons::Ok, MsgIcon::Warning);
+    RefreshMainCaption();
+}
+
+bool ShowFileMenu::askYes(const std::string& question)
+{
+    return services_.prompts &&
+           services_.prompts->messageBox(question, "Warning", MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+}
+
+void ShowFileMenu::NewShow()
+{
+    if (!askYes(mem_.Messages[82]) || !askYes(mem_.Messages[84])) {
+        WarnAndRefreshCaption();
+        return;
+    }
+    // Each part of the show is erased only when its question is answered Yes.
+    if (askYes(mem_.Messages[85]))
+        ClearGroupStore(mem_);
+    if (askYes(mem_.Messages[86]))
+        ClearCueStore(mem_, true, true);
+    if (askYes(mem_.Messages[87])) {
+        mem_.CopyParameterFlags.clear();
+        mem_.FixtureGroupTexts.clear();
+        mem_.FixtureGroupMembers.clear();
+        mem_.DimmerType.clear();
+        ClearChannelData(mem_);
+        mem_.CurrentCue = 0;
+    }
+    if (askYes("Erase all attributes for 2D Plan ")) {
+        ClearPlanPositions(mem_);
+        mem_.PlanPictureFile.clear();
+    }
+    if (askYes("Erase all attributes for Chasers ")) {
+        // The running flags stay: a running chaser goes on with empty steps.
+        mem_.ChaserCueRandom.clear();
+        mem_.ChaserTimeRandom.clear();
+        mem_.ChaserFromCue.clear();
+        mem_.ChaserInterval.clear();
+        mem_.ChaserCurrentCue.clear();
+        if (services_.windows)
+            services_.windows->UnloadChaserPanel();
+    }
+    if (askYes(mem_.Messages[88]))
+        SetIdentityPatches(mem_, true);
+    if (askYes(mem_.Messages[89]))
+        mem_.DimmerType.clear();
+    if (askYes("Clear all presets? ") && ClearAllLayers)
+        ClearAllLayers();
+
+    mem_.ShowFileName = kUntitled;
+    setCaption(services_.edition.BrandTitle);
+    session_.WriteConfig();
+    if (ShowWindows* w = services_.windows) {
+        w->RefreshCueLists();
+        w->RefreshFixtureList();
+        w->RedrawPresetBLabels();
+        w->HideFaderScreenNote();
+    }
+}
+
+std::optional<std::string> ShowFileMenu::RunFileDialog(FileDialogRequest request)
+{
+    if (!services_.prompts)
+        return std::nullopt;
+    if (request.fileName.empty() && !dialogFile_.empty()) {
+        request.folder.clear();
+        request.fileName = dialogFile_;
+    }
+    std::optional<std::string> chosen = services_.prompts->fileDialog(request);
+    if (chosen && !chosen->empty())
+        dialogFile_ = *chosen;
+    return chosen;
+}
+
+void ShowFileMenu::OpenShowDialog()
+{
+    FileDialogRequest request;
+    request.title = "Open";
+    request.filter = kOpenFilter;
+    request.folder = mem_.DialogFolder;
+    const std::optional<std::string> chosen = RunFileDialog(request);
+    if (!chosen || !HasShowExtension(*chosen) || !FileExists(*chosen))
+        return;
+    const std::string path = *chosen;
+    opener_.OpenShow(path);
+    // The file's $$SHOWTEXT line may have named another file: the chosen one is current.
+    mem_.ShowFileName = path;
+    addRecentFile(path);
+}
+
+void ShowFileMenu::addRecentFile(const std::string& path)
+{
+    if (path.empty() || ToUpperAscii(path) == "UNTITLED")
+        return;
+    for (int n = 1; n <= kRecentFileSlots; ++n)
+        if (mem_.RecentFiles[n] == path)
+            return;
+    for (int n = kRecentFileSlots; n >= 2; --n)
+        mem_.RecentFiles[n] = mem_.RecentFiles[n - 1];
+    mem_.RecentFiles[1] = path;
+    recentSeparator_ = true;
+    if (recentEntries_.size() < std::size_t(kRecentFileSlots))
+        recentEntries_.emplace_back();
+    captionRecentEntries();
+}
+
+void ShowFileMenu::captionRecentEntries()
+{
+    for (int n = 1; n <= kRecentFileSlots && n <= int(recentEntries_.size()); ++n) {
+        const std::string& path = mem_.RecentFiles[n];
+        if (path.empty())
+            break;
+        recentEntries_[std::size_t(n - 1)] = "&" + std::to_string(n) + "  " + path;
+    }
+    if (onRecentEntries)
+        onRecentEntries();
+}
+
+void ShowFileMenu::ShowRecentFiles()
+{
+    int listed = 0;
+    while (listed < kRecentFileSlots && !mem_.RecentFiles[listed + 1].empty())
+        ++listed;
+    if (recentEntries_.size() < std::size_t(listed))
+        recentEntries_.resize(std::size_t(listed));
+    recentSeparator_ = recentSeparator_ || listed > 0;
+    captionRecentEntries();
+}
+
+void ShowFileMenu::OpenRecentEntry(int menuIndex)
+{
+    const int entry = menuIndex - kFirstRecentEntry;
+    if (entry < 0 || entry >= int(recentEntries_.size()))
+        return;
+    // The caption is "&n  " followed by the path.
+    const std::string& caption = recentEntries_[std::size_t(entry)];
+    const std::string path = caption.size() > 4 ? caption.substr(4) : std::string();
+    if (FileExists(path))
+        opener_.OpenShow(path);
+}
+
+void ShowFileMenu::SaveShow()
+{
+    const std::string name = mem_.ShowFileName;
+    if (!FileExists(name)) {
+        SaveShowAs();
+        if (services_.windows)
+            services_.windows->ShowCueStatus();
+        return;
+    }
+    if (!HasShowExtension(name)) {
+        SaveShowAs();
+        return;
+    }
+    if (services_.status) {
+        services_.status->setText(1, mem_.Messages[5] + " " + name);
+        services_.status->setText(1, mem_.Messages[6] + " " + name);
+    }
+    WriteShowFile(mem_, services_, name);
+    if (services_.windows)
+        services_.windows->ShowCueStatus();
+}
+
+void ShowFileMenu::SaveShowAs()
+{
+    FileDialogRequest request;
+    request.title = "Save As";
+    request.filter = kShowSaveFilter;
+    request.folder = mem_.DialogFolder;
+    request.save = true;
+    const std::optional<std::string> chosen = RunFileDialog(request);
+    if (!chosen || chosen->empty())
+        return;
+    SaveAsChosenFile(*chosen);
+}
+
+void ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
+{
+    if (!chosen.empty() && chosen != kUntitled) {
+        const std::string previous = mem_.ShowFileName;
+        mem_.ShowFileName = chosen;
+        // A show that could not be written (WriteShowFile says so) stays
+        // under its previous name.
+        if (!WriteShowFile(mem_, services_, chosen))
+            mem_.ShowFileName = previous;
+    }
+    RefreshMainCaption();
+}
+
+} // namespace stagora

@@ -1,0 +1,524 @@
+// The Files menu of a started console: File New part by part, the open
+// dialog and its recent files, Save and Save As, and calendar day files,
+// with scripted answers, a fake clock and real files in a temporary folder.
+
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/FileUtil.h"
+#include "dmx/shell/CommandInterpreter.h"
+#include "dmx/shell/ui/MainWindow.h"
+#include "dmx/showfile/ShowFileMenu.h"
+#include "WindowRig.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+using namespace stagora;
+using test::PromptRecord;
+
+namespace {
+
+const std::string kCaption = "Halden Orvalume Ver. 9.79     File: ";
+const std::string kNewCaption = "Halden OrvalumeDMX Ver. 9.79     File: Untitled";
+const std::string kCancelled = "Operation cancelled: nothing has been changed."; // message 25
+
+// A console started on the demo show (5 cues) with the English messages.
+struct FilesConsole {
+    test::TempFolder dir;
+    std::unique_ptr<test::ConsoleRig> rig;
+    std::string show;
+
+    explicit FilesConsole(int syncType = 0, const CivilDateTime& today = {2026, 12, 13, 0, 0, 0, 1})
+    {
+        show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+        rig = std::make_unique<test::ConsoleRig>(dir.path());
+        std::string messages;
+        ReadWholeFile(std::string(STAGORA_DATA) + "/STAGORAE.MSG", messages);
+        dir.write("app/STAGORAE.MSG", messages);
+        rig->clock.date = today;
+        mem().SyncType = syncType; // no settings file: start-up keeps it
+        console().MainWindowLoad();
+        console().FaderScreenLoad(show);
+        console().FaderScreenActivate();
+        prompts().log.clear();
+    }
+    Console& console() { return rig->console; }
+    ShowMemory& mem() { return rig->console.mem(); }
+    test::FakePrompts& prompts() { return rig->prompts; }
+    ShowFileMenu& menu() { return rig->console.fileMenu(); }
+    std::string app(const std::string& name) const { return dir.file("app/" + name); }
+    // Yes for true, No for false, in order.
+    void answer(std::initializer_list<bool> yes)
+    {
+        for (bool y : yes)
+            prompts().answers.push_back(y ? MsgResult::Yes : MsgResult::No);
+    }
+    std::string demoCopy(const std::string& name) { return test::ConsoleRig::CopyDemoShow(dir, name); }
+    const PromptRecord& lastPrompt() { return prompts().log.back(); }
+};
+
+// ---- File New ----
+
+TEST(FilesMenu, NewRefusedAtEitherFirstQuestionWarnsAndChangesNothing)
+{
+    for (const auto& answers : {std::initializer_list<bool>{false}, std::initializer_list<bool>{true, false}}) {
+        FilesConsole c;
+        c.answer(answers);
+        c.console().FilesMenuClick(0);
+        EXPECT_EQ(c.mem().CueCount, 5);
+        EXPECT_EQ(c.mem().ShowFileName, c.show);
+        EXPECT_EQ(c.console().MainCaption(), kCaption + c.show);
+        ASSERT_EQ(c.prompts().log.size(), answers.size() + 1);
+        EXPECT_EQ(c.lastPrompt().text, kCancelled);
+        EXPECT_EQ(c.lastPrompt().title, "Warning"); // message 26
+        EXPECT_FALSE(FileExists(c.app("STAGORA.CFG")));
+    }
+}
+
+TEST(FilesMenu, NewAnsweredNoToEveryPartKeepsTheShowButStartsUntitled)
+{
+    FilesConsole c;
+    c.answer({true, true, false, false, false, false, false, false, false, false});
+    c.console().FilesMenuClick(0);
+    EXPECT_EQ(c.mem().CueCount, 5);
+    EXPECT_EQ(c.mem().ShowFileName, "Untitled");
+    EXPECT_EQ(c.console().MainCaption(), kNewCaption);
+    EXPECT_TRUE(FileExists(c.app("STAGORA.CFG")));
+    EXPECT_TRUE(FileExists(c.app("stagora.asc")));
+    // Ten questions, all titled "Warning", the plan's, the chasers' and the presets' in their own words.
+    ASSERT_EQ(c.prompts().log.size(), 10u);
+    for (const PromptRecord& r : c.prompts().log)
+        EXPECT_EQ(r.title, "Warning");
+    EXPECT_EQ(c.prompts().log[5].text, "Erase all attributes for 2D Plan ");
+    EXPECT_EQ(c.prompts().log[6].text, "Erase all attributes for Chasers ");
+    EXPECT_EQ(c.prompts().log[9].text, "Clear all presets? ");
+}
+
+// Each Yes after the first two erases its own part and nothing else.
+TEST(FilesMenu, NewErasesOnlyThePartsAnsweredYes)
+{
+    enum Part { Groups, Cues, Channels, Plan, Chasers, Patch, DimmerTypes, Presets, PartCount };
+    const std::function<bool(ShowMemory&)> kept[PartCount] = {
+        [](ShowMemory& m) { return m.GroupTexts[1] == "Front" && m.GroupCount == 20; },
+        [](ShowMemory& m) { return m.CueCount == 5 && m.CueNumbers[2] != 0; },
+        [](ShowMemory& m) { return m.ChannelTexts[5] == "Spot" && m.FixtureGroupTexts[1] == "Wash"; },
+        [](ShowMemory& m) { return m.PlanX(5, 1) == 40 && m.PlanPictureFile == "stage.bmp"; },
+        [](ShowMemory& m) { return m.ChaserFromCue[1] == "2" && m.ChaserInterval[1] == "1"; },
+        [](ShowMemory& m) { return m.PatchChannel[5] == 7 && m.Patch1Channel[5] == 7 && m.Patch2Channel[5] == 7; },
+        [](ShowMemory& m) { return m.DimmerType[5] == 3; },
+        [](ShowMemory& m) { return m.PresetA[5] == 200; },
+    };
+    struct Case {
+        int question; // 3rd to 10th
+        std::set<Part> erased;
+    } cases[] = {
+        {3, {Groups}}, {4, {Cues}},    {5, {Channels, DimmerTypes}}, {6, {Plan}},
+        {7, {Chasers}}, {8, {Patch}}, {9, {DimmerTypes}},           {10, {Presets}},
+    };
+    for (const Case& k : cases) {
+        FilesConsole c;
+        ShowMemory& m = c.mem();
+        m.GroupTexts[1] = "Front";
+        m.GroupCount = 20;
+        m.ChannelTexts[5] = "Spot";
+        m.FixtureGroupTexts[1] = "Wash";
+        m.PlanX(5, 1) = 40;
+        m.PlanPictureFile = "stage.bmp";
+        m.ChaserFromCue[1] = "2";
+        m.ChaserInterval[1] = "1";
+        m.PatchChannel[5] = m.Patch1Channel[5] = m.Patch2Channel[5] = 7;
+        m.DimmerType[5] = 3;
+        m.PresetA[5] = 200;
+        for (Part p = Groups; p < PartCount; p = Part(p + 1))
+            ASSERT_TRUE(kept[p](m)) << p;
+        for (int q = 1; q <= 10; ++q)
+            c.answer({q <= 2 || q == k.question});
+        c.console().FilesMenuClick(0);
+        for (Part p = Groups; p < PartCount; p = Part(p + 1))
+            EXPECT_EQ(kept[p](m), !k.erased.count(p)) << "question " << k.question << ", part " << p;
+        EXPECT_EQ(m.ShowFileName, "Untitled");
+    }
+}
+
+TEST(FilesMenu, NewPatchAnswerSetsOneToOneOnlyUpToTheChannelCount)
+{
+    FilesConsole c;
+    ShowMemory& m = c.mem();
+    m.ChannelCount = 512;
+    const long dimmers[] = {1, 300, 512, 513, 2048};
+    for (long d : dimmers) {
+        m.PatchChannel[d] = m.Patch1Channel[d] = m.Patch2Channel[d] = 9;
+        m.PatchLevel[d] = m.Patch1Level[d] = m.Patch2Level[d] = 50;
+    }
+    c.answer({true, true, false, false, false, false, false, true, false, false});
+    c.console().FilesMenuClick(0);
+    for (long d : dimmers) {
+        const long channel = d <= 512 ? d : 9;
+        const long level = d <= 512 ? 100 : 50;
+        EXPECT_EQ(m.PatchChannel[d], channel) << d;
+        EXPECT_EQ(m.Patch1Channel[d], channel) << d;
+        EXPECT_EQ(m.Patch2Channel[d], channel) << d;
+        EXPECT_EQ(m.PatchLevel[d], level) << d;
+        EXPECT_EQ(m.Patch1Level[d], level) << d;
+        EXPECT_EQ(m.Patch2Level[d], level) << d;
+    }
+    EXPECT_EQ(m.CueCount, 5);
+}
+
+// ---- Open dialog and recent files ----
+
+TEST(FilesMenu, OpenTakesExistingAscFilesInAnyCaseOnly)
+{
+    FilesConsole c;
+    const std::string other = c.demoCopy("other.Asc");
+    const std::string text = c.demoCopy("notes.txt");
+    c.mem().CueTexts[1] = "changed";
+    for (const std::optional<std::string>& refused :
+         {std::optional<std::string>(text), std::optional<std::string>(c.dir.file("gone.asc")),
+          std::optional<std::string>()}) {
+        c.prompts().files = {refused};
+        c.console().FilesMenuClick(1);
+        EXPECT_EQ(c.mem().ShowFileName, c.show);
+        EXPECT_EQ(c.mem().CueTexts[1], "changed") << "nothing was read";
+        EXPECT_EQ(c.mem().RecentFiles[1], "");
+        EXPECT_TRUE(c.menu().RecentEntries().empty());
+    }
+    EXPECT_EQ(c.prompts().requests.back().filter, "USITT Asci Files (*.asc)|*.asc");
+    EXPECT_FALSE(c.prompts().requests.back().save);
+
+    c.prompts().files = {other};
+    c.console().FilesMenuClick(1);
+    EXPECT_EQ(c.mem().ShowFileName, other);
+    EXPECT_NE(c.mem().CueTexts[1], "changed");
+    EXPECT_EQ(c.console().MainCaption(), kCaption + other);
+    EXPECT_EQ(c.mem().RecentFiles[1], other);
+    EXPECT_EQ(c.menu().RecentEntries(), (std::vector<std::string>{"&1  " + other}));
+    EXPECT_TRUE(c.menu().RecentSeparatorVisible());
+    // The dialog's file name carries over to its next use.
+    c.console().FilesMenuClick(1);
+    EXPECT_EQ(c.prompts().requests.back().fileName, other);
+}
+
+TEST(FilesMenu, RecentListKeepsNineDistinctPathsNewestFirst)
+{
+    FilesConsole c;
+    std::vector<std::string> shows;
+    for (const char* name : {"s1.asc", "s2.asc", "s3.asc", "s4.asc", "s5.asc", "s6.asc", "s7.asc", "s8.asc", "s9.asc",
+                             "S9.asc"}) // exact comparison: S9 is another file
+        shows.push_back(c.demoCopy(name));
+    auto open = [&](const std::string& path) {
+        c.prompts().files = {path};
+        c.console().FilesMenuClick(1);
+    };
+    for (std::size_t i = 0; i < 9; ++i)
+        open(shows[i]);
+    ASSERT_EQ(c.menu().RecentEntries().size(), 9u);
+    // Opening a listed file leaves the list and its order.
+    open(shows[4]);
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(c.mem().RecentFiles[n], shows[std::size_t(9 - n)]) << n;
+    // The tenth distinct file comes first and the ninth drops out.
+    open(shows[9]);
+    EXPECT_EQ(c.mem().RecentFiles[1], shows[9]);
+    EXPECT_EQ(c.mem().RecentFiles[9], shows[1]);
+    EXPECT_EQ(c.menu().RecentEntries().size(), 9u);
+    for (int n = 1; n <= 9; ++n) {
+        EXPECT_NE(c.mem().RecentFiles[n], shows[0]);
+        EXPECT_EQ(c.menu().RecentEntries()[std::size_t(n - 1)],
+                  "&" + std::to_string(n) + "  " + c.mem().RecentFiles[n]);
+    }
+}
+
+TEST(FilesMenu, RecentEntryOpensThePathOfItsCaption)
+{
+    FilesConsole c;
+    const std::string other = c.demoCopy("other show.asc");
+    c.prompts().files = {other};
+    c.console().FilesMenuClick(1);
+    c.answer({true, true}); // New: then No to every part
+    c.console().FilesMenuClick(0);
+    ASSERT_EQ(c.mem().ShowFileName, "Untitled");
+    c.console().FilesMenuClick(kFirstRecentEntry);
+    EXPECT_EQ(c.mem().ShowFileName, other);
+    EXPECT_EQ(c.console().MainCaption(), kCaption + other);
+    // A recent file that is gone opens nothing.
+    std::filesystem::remove(other);
+    c.mem().ShowFileName = "kept";
+    c.console().FilesMenuClick(kFirstRecentEntry);
+    EXPECT_EQ(c.mem().ShowFileName, "kept");
+}
+
+// ---- Save and Save As ----
+
+TEST(FilesMenu, SaveOfANewShowAsksForAName)
+{
+    FilesConsole c;
+    c.answer({true, true});
+    c.console().FilesMenuClick(0);
+    ASSERT_EQ(c.mem().ShowFileName, "Untitled");
+    const std::string target = c.dir.file("first.asc");
+    c.prompts().files = {target};
+    c.console().FilesMenuClick(2);
+    ASSERT_FALSE(c.prompts().requests.empty());
+    EXPECT_TRUE(c.prompts().requests.back().save);
+    EXPECT_EQ(c.prompts().requests.back().filter, "Usitt Ascii Files (*.asc)|*.asc");
+    EXPECT_EQ(c.mem().ShowFileName, target);
+    EXPECT_EQ(c.console().MainCaption(), kCaption + target);
+    EXPECT_NE(c.dir.read("first.asc").find("ENDDATA"), std::string::npos);
+    // SaveShow itself, for a file that does not exist, also asks.
+    c.mem().ShowFileName = c.dir.file("never.asc");
+    c.prompts().files = {std::nullopt};
+    const std::size_t dialogs = c.prompts().requests.size();
+    c.menu().SaveShow();
+    EXPECT_EQ(c.prompts().requests.size(), dialogs + 1);
+}
+
+TEST(FilesMenu, SaveWritesAnAscFileInPlaceAndShowsTheCueAgain)
+{
+    FilesConsole c;
+    const std::string live = c.demoCopy("live.Asc");
+    c.console().OpenShowFile(live);
+    c.mem().CueTexts[2] = "Saved in place";
+    c.console().FilesMenuClick(2);
+    EXPECT_TRUE(c.prompts().requests.empty()) << "no dialog";
+    EXPECT_NE(c.dir.read("live.Asc").find("Saved in place"), std::string::npos);
+    EXPECT_EQ(c.mem().ShowFileName, live);
+    EXPECT_EQ(c.console().status().text(1).rfind(c.mem().Messages[45], 0), 0u) << c.console().status().text(1);
+}
+
+TEST(FilesMenu, SaveAsWritesOnlyAChosenNameOtherThanUntitled)
+{
+    FilesConsole c;
+    auto files = [&] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(c.dir.path()))
+            names.insert(e.path().filename().string());
+        return names;
+    };
+    const auto before = files();
+    struct Case {
+        std::optional<std::string> chosen;
+        const char* what;
+    } refused[] = {{std::nullopt, "cancelled"}, {std::string("Untitled"), "Untitled"}};
+    for (const Case& k : refused) {
+        c.prompts().files = {k.chosen};
+        c.console().FilesMenuClick(3);
+        EXPECT_EQ(c.mem().ShowFileName, c.show) << k.what;
+        EXPECT_EQ(files(), before) << k.what;
+        EXPECT_FALSE(FileExists("Untitled")) << k.what;
+    }
+    // A name without the extension is saved as typed; the next Save asks again.
+    const std::string plain = c.dir.file("plain");
+    c.prompts().files = {plain};
+    c.console().FilesMenuClick(3);
+    EXPECT_TRUE(FileExists(plain));
+    EXPECT_EQ(c.mem().ShowFileName, plain);
+    c.prompts().files = {std::nullopt};
+    const std::size_t dialogs = c.prompts().requests.size();
+    c.console().FilesMenuClick(2);
+    EXPECT_EQ(c.prompts().requests.size(), dialogs + 1);
+}
+
+TEST(FilesMenu, FailedSaveAsSaysSoAndKeepsTheOldName)
+{
+    FilesConsole c;
+    const std::string unwritable = c.dir.file("no such folder/show.asc");
+    c.prompts().files = {unwritable};
+    c.console().FilesMenuClick(3);
+    EXPECT_FALSE(FileExists(unwritable));
+    EXPECT_EQ(c.mem().ShowFileName, c.show);
+    EXPECT_EQ(c.console().MainCaption(), kCaption + c.show);
+    ASSERT_FALSE(c.prompts().log.empty());
+    EXPECT_NE(c.lastPrompt().text.find(unwritable), std::string::npos) << c.lastPrompt().text;
+}
+
+// ---- Calendar day files ----
+
+const CivilDateTime kTuesday14March{2028, 3, 14, 9, 0, 0, 3};
+
+TEST(DayFiles, TheMostSpecificOfTodaysFilesInTheProgramFolderOpens)
+{
+    FilesConsole c(11, kTuesday14March);
+    c.demoCopy("app/3.asc");
+    c.demoCopy("app/M_3_3.ASC"); // saved upper case, looked up lower case
+    c.demoCopy("3_14.asc");      // not in the program folder
+    c.console().interpreter().RunCommand("CAL", CommandOrigin::LocalUi);
+    EXPECT_EQ(c.mem().ShowFileName, c.app("M_3_3.ASC"));
+    EXPECT_EQ(c.console().MainCaption(), kCaption + c.app("M_3_3.ASC"));
+    c.demoCopy("app/3_14.asc");
+    c.console().interpreter().RunCommand("CAL", CommandOrigin::LocalUi);
+    EXPECT_EQ(c.mem().ShowFileName, c.app("3_14.asc"));
+    // Other modes leave CAL without the day files.
+    c.mem().ShowFileName = "kept";
+    c.mem().SyncType = 1;
+    c.console().interpreter().RunCommand("CAL", CommandOrigin::LocalUi);
+    EXPECT_EQ(c.mem().ShowFileName, "kept");
+}
+
+TEST(DayFiles, StartUpOpensTodaysFileWithDayFilesOn)
+{
+    const CivilDateTime sunday{2026, 12, 13, 0, 0, 0, 1};
+    for (int syncType : {0, 11, 111, 12}) {
+        test::TempFolder dir;
+        test::ConsoleRig rig(dir.path());
+        test::ConsoleRig::CopyDemoShow(dir, "app/1.asc");
+        rig.clock.date = sunday;
+        rig.console.mem().SyncType = syncType;
+        rig.console.MainWindowLoad();
+        rig.console.FaderScreenLoad("");
+        const bool on = syncType == 11 || syncType == 111;
+        EXPECT_EQ(rig.console.mem().ShowFileName, on ? dir.file("app/1.asc") : "Untitled") << syncType;
+        EXPECT_EQ(rig.console.mem().CueCount, on ? 5 : 0) << syncType;
+    }
+}
+
+TEST(DayFiles, SavingAsksForThePeriodAndProposesItsName)
+{
+    struct Case {
+        std::vector<std::optional<std::string>> answers;
+        const char* proposed; // nullptr: no dialog
+        const char* message;  // nullptr: none
+    } cases[] = {
+        {{"2", "Q", "3"}, "Q_3_2.ASC", nullptr},
+        {{"0", "M", "12"}, "M_12.ASC", nullptr},
+        {{"8", "25", "12"}, "12_25.ASC", nullptr},
+        {{"1", "W", "53"}, "W_53_1.ASC", nullptr},
+        {{"3", "a"}, "3.ASC", nullptr},
+        {{"0", "A"}, nullptr, "You don't need to save this file as a date file if you want to open it all the days"},
+        {{"1", "QM"}, nullptr, nullptr},
+        {{std::nullopt, std::nullopt}, nullptr, nullptr},
+        {{"0", "Q", "5"}, nullptr, "invalid input!"},
+        {{"0", "W", "54"}, nullptr, "invalid input!"},
+        {{"8", "32"}, nullptr, "invalid input!"},
+        {{"8", "25", "13"}, nullptr, "invalid input!"},
+        // Names come from the checked numbers: "25th" is day 25, "03" is March.
+        {{"8", "25th", "12"}, "12_25.ASC", nullptr},
+        {{"5", "M", "03"}, "M_3_5.ASC", nullptr},
+        // No name with weekday 9 could ever be found.
+        {{"9"}, nullptr, "invalid input!"},
+    };
+    for (const Case& k : cases) {
+        FilesConsole c;
+        const std::string label = k.answers[0].value_or("cancel") + "/" +
+                                  (k.answers.size() > 1 ? k.answers[1].value_or("cancel") : "");
+        c.prompts().inputs.assign(k.answers.begin(), k.answers.end());
+        c.console().FilesMenuClick(4);
+        EXPECT_TRUE(c.prompts().inputs.empty()) << label;
+        if (k.proposed) {
+            ASSERT_EQ(c.prompts().requests.size(), 1u) << label;
+            EXPECT_EQ(c.prompts().requests[0].fileName, k.proposed) << label;
+            EXPECT_EQ(c.prompts().requests[0].folder, c.mem().AppFolder) << label;
+            EXPECT_EQ(c.prompts().requests[0].filter, "Usitt Ascii Files (*.asc)|*.asc") << label;
+        } else {
+            EXPECT_TRUE(c.prompts().requests.empty()) << label;
+        }
+        const PromptRecord* box = nullptr;
+        for (const PromptRecord& r : c.prompts().log)
+            if (r.kind == "message")
+                box = &r;
+        if (k.message) {
+            ASSERT_NE(box, nullptr) << label;
+            EXPECT_EQ(box->text, k.message) << label;
+            EXPECT_EQ(box->title, "Halden OrvalumeDMX") << label;
+        } else {
+            EXPECT_EQ(box, nullptr) << label;
+        }
+        EXPECT_EQ(c.mem().SyncType, k.proposed ? 11 : 0) << label;
+        EXPECT_EQ(c.mem().ShowFileName, c.show) << "the dialog was cancelled: " << label;
+    }
+}
+
+TEST(DayFiles, TheQuestionsNameTheProduct)
+{
+    FilesConsole c;
+    c.prompts().inputs = {"0", "W", "2"};
+    c.console().FilesMenuClick(4);
+    const auto& log = c.prompts().log;
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0].title, "Save this file as Date file");
+    EXPECT_EQ(log[0].text.rfind("During which Day of the week would you like this file to be automatically opened by "
+                                "Orvalume? \r\r0   All Days\r\r1   Sunday \r",
+                                0),
+              0u);
+    EXPECT_NE(log[0].text.find("\r\r\rN.B Only One Day, Week, Month is permitted at any one time"), std::string::npos);
+    EXPECT_EQ(log[1].text.rfind("During which part of the Year would you like this file to be automatically opened by "
+                                "Orvalume? \r\rA   Throughout the entire year\r\rQ   ",
+                                0),
+              0u);
+    EXPECT_EQ(log[2].text,
+              "During which Week in the Year (1 to 53) would you like  this file to be automatically opened by Orvalume: ");
+}
+
+TEST(DayFiles, SynchronisationModeBecomesElevenUnless111)
+{
+    struct Case {
+        int before, after;
+    } cases[] = {{111, 111}, {0, 11}, {12, 11}, {11, 11}};
+    for (const Case& k : cases) {
+        FilesConsole c(k.before);
+        c.prompts().inputs = {"1", "A"};
+        c.prompts().files = {std::nullopt}; // the dialog is cancelled
+        c.console().FilesMenuClick(4);
+        EXPECT_EQ(c.mem().SyncType, k.after) << k.before;
+    }
+}
+
+TEST(DayFiles, ASavedDayFileOpensOnItsDay)
+{
+    FilesConsole c;
+    c.mem().CueTexts[1] = "Sunday show";
+    c.prompts().inputs = {"1", "A"};
+    c.prompts().files = {c.app("1.ASC")};
+    c.console().FilesMenuClick(4);
+    EXPECT_EQ(c.mem().ShowFileName, c.app("1.ASC"));
+    EXPECT_EQ(c.console().MainCaption(), kCaption + c.app("1.ASC"));
+    ASSERT_TRUE(FileExists(c.app("1.ASC")));
+    c.mem().CueTexts[1] = "";
+    c.console().interpreter().RunCommand("CAL", CommandOrigin::LocalUi); // Sunday, mode 11
+    EXPECT_EQ(c.mem().CueTexts[1], "Sunday show");
+}
+
+// ---- The window ----
+
+TEST(FilesMenuWindow, MenuItemsRunTheirOperations)
+{
+    test::WindowRig w;
+    Console& console = w.rig.console;
+    MainWindow& window = w.window;
+    window.openFaderScreen("");
+    QMenu* files = window.menuBar()->actions().first()->menu();
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(window.menuBar()->actions().first()->text(), "&Files");
+    auto item = [&](const QString& text) -> QAction* {
+        for (QAction* a : files->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    };
+    for (const char* caption : {"&New", "&Open", "&Save", "Save &As",
+                                "Save as Date File (to be automatically opened at the selected date)", "E&xit "})
+        EXPECT_NE(item(caption), nullptr) << caption;
+
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "night.asc");
+    w.rig.prompts.files = {show};
+    item("&Open")->trigger();
+    EXPECT_EQ(window.windowTitle().toStdString(), kCaption + show);
+    QAction* recent = item(QString::fromStdString("&1  " + show));
+    ASSERT_NE(recent, nullptr);
+
+    w.rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    item("&New")->trigger();
+    EXPECT_EQ(window.windowTitle().toStdString(), kNewCaption);
+    recent->trigger();
+    EXPECT_EQ(console.mem().ShowFileName, show);
+    EXPECT_EQ(window.windowTitle().toStdString(), kCaption + show);
+}
+
+} // namespace
