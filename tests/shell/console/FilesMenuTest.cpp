@@ -8,6 +8,7 @@
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/showfile/ShowFileMenu.h"
 #include "WindowRig.h"
+#include "support/FuzzText.h"
 
 #include <QAction>
 #include <QMenu>
@@ -18,6 +19,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
+#include <regex>
 #include <set>
 
 using namespace stagora;
@@ -433,6 +436,44 @@ TEST(DayFiles, SavingAsksForThePeriodAndProposesItsName)
         EXPECT_EQ(c.mem().SyncType, k.proposed ? 11 : 0) << label;
         EXPECT_EQ(c.mem().ShowFileName, c.show) << "the dialog was cancelled: " << label;
     }
+}
+
+// Whatever the operator types, a proposed name is one the lookup can find.
+TEST(DayFiles, AnyAnswersProposeOnlyNamesOfRealDays)
+{
+    FilesConsole c;
+    std::mt19937 rng(27);
+    const std::regex weekday("[1-7]"), period("([QMW])_([0-9]+)(_[1-7])?"), date("([0-9]+)_([0-9]+)");
+    int proposals = 0;
+    for (int i = 0; i < 2000; ++i) {
+        // A weekday answer, a part of the year (or a day of the month), a period (or a month).
+        const std::string digits = "0123456789 .-e+th";
+        c.prompts().inputs = {test::RandomText(rng, 2, "0123456789 x"),
+                              rng() % 4 ? std::string(1, "AQMWaqmw"[rng() % 8]) : test::RandomText(rng, 3, digits),
+                              test::RandomText(rng, 4, digits)};
+        c.prompts().requests.clear();
+        c.console().FilesMenuClick(4);
+        if (c.prompts().requests.empty())
+            continue;
+        ++proposals;
+        const std::string proposed = c.prompts().requests[0].fileName;
+        ASSERT_GE(proposed.size(), 5u);
+        ASSERT_EQ(proposed.substr(proposed.size() - 4), ".ASC");
+        const std::string name = proposed.substr(0, proposed.size() - 4);
+        std::smatch m;
+        if (std::regex_match(name, m, period)) {
+            const int n = std::stoi(m[2]);
+            const int high = m[1] == "Q" ? 4 : m[1] == "M" ? 12 : 53;
+            EXPECT_TRUE(n >= 1 && n <= high && m[2].str()[0] != '0') << proposed;
+        } else if (std::regex_match(name, m, date)) {
+            EXPECT_TRUE(std::stoi(m[1]) >= 1 && std::stoi(m[1]) <= 12 && std::stoi(m[2]) >= 1 &&
+                        std::stoi(m[2]) <= 31 && m[1].str()[0] != '0' && m[2].str()[0] != '0')
+                << proposed;
+        } else {
+            EXPECT_TRUE(std::regex_match(name, weekday)) << proposed;
+        }
+    }
+    EXPECT_GT(proposals, 200);
 }
 
 TEST(DayFiles, TheQuestionsNameTheProduct)
