@@ -5,7 +5,6 @@
 #include "dmx/showfile/ShowFileClear.h"
 #include "dmx/showfile/TouchPanelCommands.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace stagora {
