@@ -4,8 +4,12 @@
 #include "dmx/engine/Ports.h"
 #include "visualiser/DecimalText.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QWidget>
+
+#include <charconv>
 
 namespace stagora::vis {
 
@@ -37,6 +41,70 @@ void ExchangeDecimal(DataExchange& dx, const char* control, double& value)
         dx.Saving() ? GetDlgItemDecimal(dx.Dialog(), control, value) : SetDlgItemDecimal(dx.Dialog(), control, value);
 }
 
+void ExchangeInteger(DataExchange& dx, const char* control, std::int32_t& value)
+{
+    if (dx.Failed())
+        return;
+    if (!dx.Saving()) {
+        SetDlgItemInteger(dx.Dialog(), control, value);
+        return;
+    }
+    std::int32_t read = 0;
+    if (GetDlgItemInteger(dx.Dialog(), control, read))
+        value = read;
+    else if (QLineEdit* edit = FindEdit(dx.Dialog(), control))
+        dx.Fail("Please enter an integer.", edit);
+}
+
+void ExchangeCheck(DataExchange& dx, const char* control, std::int32_t& value)
+{
+    auto* box = dx.Failed() || !dx.Dialog() ? nullptr : dx.Dialog()->findChild<QAbstractButton*>(control);
+    if (!box)
+        return;
+    if (dx.Saving())
+        value = box->isChecked() ? 1 : 0;
+    else
+        box->setChecked(value != 0);
+}
+
+void ExchangeRadio(DataExchange& dx, const char* control, std::int32_t& value)
+{
+    auto* first = dx.Failed() || !dx.Dialog() ? nullptr : dx.Dialog()->findChild<QAbstractButton*>(control);
+    QButtonGroup* group = first ? first->group() : nullptr;
+    const QList<QAbstractButton*> buttons = group ? group->buttons() : QList<QAbstractButton*>{first};
+    if (!first)
+        return;
+    if (dx.Saving()) {
+        value = -1;
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->isChecked())
+                value = std::int32_t(i);
+        return;
+    }
+    const bool exclusive = group && group->exclusive();
+    if (exclusive)
+        group->setExclusive(false); // so that none may be checked
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        buttons[i]->setChecked(i == value);
+    if (exclusive)
+        group->setExclusive(true);
+}
+
+void ValidateRange(DataExchange& dx, const char* control, std::int32_t value, std::int32_t min, std::int32_t max)
+{
+    if (!dx.Failed() && dx.Saving() && (value < min || value > max))
+        dx.Fail("Please enter an integer between " + std::to_string(min) + " and " + std::to_string(max) + ".",
+                dx.Dialog() ? dx.Dialog()->findChild<QWidget*>(control) : nullptr);
+}
+
+void ValidateRange(DataExchange& dx, const char* control, double value, double min, double max)
+{
+    const float v = float(value);
+    if (!dx.Failed() && dx.Saving() && (v < float(min) || v > float(max)))
+        dx.Fail("Please enter a number between " + FormatDecimal(min, "%g") + " and " + FormatDecimal(max, "%g") + ".",
+                dx.Dialog() ? dx.Dialog()->findChild<QWidget*>(control) : nullptr);
+}
+
 void ExchangeTenths(DataExchange& dx, const char* control, std::int32_t& value)
 {
     if (!dx.Failed())
@@ -66,6 +134,30 @@ bool GetDlgItemDecimal(QWidget* dialog, const char* control, double& value)
     QLineEdit* edit = FindEdit(dialog, control);
     if (edit)
         value = ParseDecimal(TextOf(*edit).substr(0, kDecimalTextLimit));
+    return edit;
+}
+
+bool GetDlgItemInteger(QWidget* dialog, const char* control, std::int32_t& value)
+{
+    value = 0;
+    QLineEdit* edit = FindEdit(dialog, control);
+    if (!edit)
+        return false;
+    const std::string text = edit->text().trimmed().toStdString();
+    const char* end = text.data() + text.size();
+    std::int32_t read = 0;
+    const auto [next, error] = std::from_chars(text.data(), end, read);
+    if (error != std::errc() || next != end)
+        return false;
+    value = read;
+    return true;
+}
+
+bool SetDlgItemInteger(QWidget* dialog, const char* control, std::int32_t value)
+{
+    QLineEdit* edit = FindEdit(dialog, control);
+    if (edit)
+        edit->setText(QString::number(value));
     return edit;
 }
 

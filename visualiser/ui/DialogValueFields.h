@@ -48,6 +48,18 @@ public:
 inline constexpr const char* kConverterCategories[] = {"Distance", "Angle", "Light", "Weight"};
 
 void ExchangeDecimal(DataExchange& dx, const char* control, double& value);
+// A whole number as text; saving a text that is none says so and fails.
+void ExchangeInteger(DataExchange& dx, const char* control, std::int32_t& value);
+// A check box as 0 or 1.
+void ExchangeCheck(DataExchange& dx, const char* control, std::int32_t& value);
+// The radio buttons of the group that starts at control: the index of the
+// checked one (-1 for none when saving; an index outside the group checks none).
+void ExchangeRadio(DataExchange& dx, const char* control, std::int32_t& value);
+// On saving, a value outside min..max says so and fails the exchange (the
+// control that was exchanged last takes the focus); the float form compares
+// as 32-bit floats.
+void ValidateRange(DataExchange& dx, const char* control, std::int32_t value, std::int32_t min, std::int32_t max);
+void ValidateRange(DataExchange& dx, const char* control, double value, double min, double max);
 void ExchangeTenths(DataExchange& dx, const char* control, std::int32_t& value);
 // Loading limits the edit to maxChars; saving a longer text says so and fails.
 void ExchangeTextLimit(DataExchange& dx, const char* control, const std::string& text, int maxChars);
@@ -55,6 +67,10 @@ void ExchangeConverted(DataExchange& dx, const char* control, double& value, con
 
 // The get forms leave value alone and give false when the dialog has no such control.
 bool GetDlgItemDecimal(QWidget* dialog, const char* control, double& value);
+// A signed whole number (blanks around it allowed); false, and value 0, for
+// any other text or no such control.
+bool GetDlgItemInteger(QWidget* dialog, const char* control, std::int32_t& value);
+bool SetDlgItemInteger(QWidget* dialog, const char* control, std::int32_t value);
 bool SetDlgItemDecimal(QWidget* dialog, const char* control, double value, const char* format = nullptr);
 bool GetDlgItemTenths(QWidget* dialog, const char* control, std::int32_t& value);
 bool SetDlgItemTenths(QWidget* dialog, const char* control, std::int32_t value);

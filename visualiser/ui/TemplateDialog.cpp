@@ -1,9 +1,14 @@
 #include "visualiser/ui/TemplateDialog.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 
 #include <cmath>
 
@@ -19,17 +24,44 @@ DialogUnits UnitsOf(const QFont& font)
 }
 
 namespace {
+// Button kinds and static frames in the low bits of an item's style.
+constexpr std::uint32_t kButtonKind = 0xF;
+constexpr std::uint32_t kCheckBox = 2, kAutoCheckBox = 3, kRadio = 4, kGroupBox = 7, kAutoRadio = 9;
+constexpr std::uint32_t kStaticKind = 0x1F;
+constexpr std::uint32_t kBlackFrame = 7;
+constexpr std::uint32_t kTrackbarAutoTicks = 0x1;
+
+QWidget* MakeButton(QDialog& dialog, const DialogItem& item, const QString& text,
+                    const std::function<void(int)>& onCommand)
+{
+    const std::uint32_t kind = item.style & kButtonKind;
+    const int id = item.id;
+    if (kind == kCheckBox || kind == kAutoCheckBox)
+        return new QCheckBox(text, &dialog);
+    if (kind == kRadio || kind == kAutoRadio)
+        return new QRadioButton(text, &dialog);
+    if (kind == kGroupBox)
+        return new QGroupBox(text, &dialog);
+    auto* button = new QPushButton(text, &dialog);
+    button->setAutoDefault(false);
+    button->setDefault(kind == kStyleDefaultButton);
+    QObject::connect(button, &QPushButton::clicked, &dialog, [onCommand, id] { onCommand(id); });
+    return button;
+}
+
 QWidget* MakeItem(QDialog& dialog, const DialogItem& item, const std::function<void(int)>& onCommand)
 {
     const QString text = QString::fromStdString(item.text);
     QWidget* widget = nullptr;
     if (item.className == "button") {
-        auto* button = new QPushButton(text, &dialog);
-        button->setAutoDefault(false);
-        button->setDefault((item.style & 0xF) == kStyleDefaultButton);
-        const int id = item.id;
-        QObject::connect(button, &QPushButton::clicked, &dialog, [onCommand, id] { onCommand(id); });
-        widget = button;
+        widget = MakeButton(dialog, item, text, onCommand);
+    } else if (item.className == "static" && (item.style & kStaticKind) == kBlackFrame) {
+        auto* frame = new QFrame(&dialog);
+        frame->setFrameShape(QFrame::Box);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        frame->setPalette(palette);
+        widget = frame;
     } else if (item.className == "static") {
         auto* label = new QLabel(text, &dialog);
         const std::uint32_t align = item.style & 0x3;
@@ -41,6 +73,11 @@ QWidget* MakeItem(QDialog& dialog, const DialogItem& item, const std::function<v
         widget = label;
     } else if (item.className == "edit") {
         widget = new QLineEdit(text, &dialog);
+    } else if (item.className == "MSCTLS_TRACKBAR32") {
+        auto* slider = new QSlider(Qt::Horizontal, &dialog);
+        if (item.style & kTrackbarAutoTicks)
+            slider->setTickPosition(QSlider::TicksBelow);
+        widget = slider;
     } else {
         widget = new QWidget(&dialog);
     }
@@ -62,12 +99,28 @@ void TemplateBuilder::Build(QDialog& dialog, const DialogTemplate& t, const std:
     const DialogUnits units = UnitsOf(font);
     dialog.setWindowTitle(QString::fromStdString(t.title));
     dialog.setFixedSize(units.ToPixelsX(t.cx), units.ToPixelsY(t.cy));
+    QButtonGroup* radios = nullptr;
+    QLabel* mnemonic = nullptr; // a label whose "&" letter moves to the next item
     for (const DialogItem& item : t.items) {
         QWidget* widget = MakeItem(dialog, item, onCommand);
         widget->setObjectName(QString::number(item.id));
         widget->setGeometry(units.ToPixelsX(item.x), units.ToPixelsY(item.y), units.ToPixelsX(item.cx),
                             units.ToPixelsY(item.cy));
         widget->setVisible((item.style & kStyleVisible) != 0);
+        if (mnemonic)
+            mnemonic->setBuddy(widget);
+        auto* label = qobject_cast<QLabel*>(widget);
+        mnemonic = label && item.text.find('&') != std::string::npos ? label : nullptr;
+        // Radio buttons from one that starts a group up to the next item that
+        // is no radio button are one choice.
+        auto* radio = qobject_cast<QRadioButton*>(widget);
+        if (!radio || (item.style & kStyleGroup))
+            radios = nullptr;
+        if (radio) {
+            if (!radios)
+                radios = new QButtonGroup(&dialog);
+            radios->addButton(radio);
+        }
     }
 }
 

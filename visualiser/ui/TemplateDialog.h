@@ -18,12 +18,15 @@ namespace stagora::vis {
 // Window styles the builder reads.
 inline constexpr std::uint32_t kStyleVisible = 0x10000000;
 inline constexpr std::uint32_t kStyleTabStop = 0x00010000;
+inline constexpr std::uint32_t kStyleGroup = 0x00020000;
 inline constexpr std::uint32_t kStyleDefaultButton = 0x00000001;
 inline constexpr std::uint32_t kStyleTextCentre = 0x00000001;
 inline constexpr std::uint32_t kStyleTextRight = 0x00000002;
 
 struct DialogItem {
-    std::string className; // "button", "static", "edit"
+    // "button" (push button, check box, radio button or group box by style),
+    // "static" (text, or a black frame), "edit", "MSCTLS_TRACKBAR32"
+    std::string className;
     int id = 0;
     std::uint32_t style = 0;
     int x = 0, y = 0, cx = 0, cy = 0; // dialog units
