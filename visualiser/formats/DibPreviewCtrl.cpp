@@ -55,6 +55,11 @@ void DrawEdge(QPainter* painter, QRect& rect, Edge edge, const QPalette& palette
 
 } // namespace
 
+void DrawStyleEdge(QPainter* painter, QRect& rect, unsigned style, const QPalette& palette)
+{
+    DrawEdge(painter, rect, OuterEdge(style), palette);
+}
+
 CDibPreviewCtrl::CDibPreviewCtrl(QWidget* parent, unsigned style) : QWidget(parent), style_(style & 0x1FF) {}
 
 CDibPreviewCtrl::~CDibPreviewCtrl() = default;

@@ -47,6 +47,11 @@ private:
     bool laidOut_ = false;
 };
 
+// The edge the low four bits of a window style pick (5 etched, 7 sunken,
+// 8 bump, 9 raised, any other none), drawn when a painter is given; the
+// rectangle shrinks by the edge's width.
+void DrawStyleEdge(QPainter* painter, QRect& rect, unsigned style, const QPalette& palette);
+
 // An off-screen drawing context with its own picture: in the template's
 // format and transform, or monochrome when asked or without a template.
 class CMemoryDC {
