@@ -13,6 +13,8 @@
 
 namespace stagora::vis {
 
+class CSceneContext;
+
 class CArchiveReader {
 public:
     CArchiveReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -37,6 +39,11 @@ public:
     void Fail() { failed_ = true; }
     bool Ok() const { return !failed_; }
 
+    // The scene being read, whose layout version and gobo library some
+    // records depend on; none for a record read on its own.
+    void SetDocument(CSceneContext* document) { document_ = document; }
+    CSceneContext* Document() const { return document_; }
+
 private:
     bool Take(std::size_t n);
 
@@ -44,6 +51,7 @@ private:
     std::size_t size_;
     std::size_t pos_ = 0;
     bool failed_ = false;
+    CSceneContext* document_ = nullptr;
 };
 
 class CArchiveWriter {
@@ -59,8 +67,13 @@ public:
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
+    // The scene being written, whose layout version some records follow.
+    void SetDocument(const CSceneContext* document) { document_ = document; }
+    const CSceneContext* Document() const { return document_; }
+
 private:
     std::vector<std::uint8_t> bytes_;
+    const CSceneContext* document_ = nullptr;
 };
 
 } // namespace stagora::vis

@@ -306,20 +306,32 @@ void CDevice::SetName(const char* name)
         std::strncpy(DeviceName, name, kNameSize - 1);
 }
 
+bool CDevice::ReadName(CArchiveReader& in)
+{
+    if (!in.Has(kNameSize)) {
+        in.Fail();
+        return false;
+    }
+    in.ReadBytes(DeviceName, kNameSize);
+    DeviceName[kNameSize - 1] = 0;
+    return true;
+}
+
+void CDevice::WriteName(CArchiveWriter& out) const { out.WriteBytes(DeviceName, kNameSize); }
+
 bool CScaledChannelDevice::Serialize(CArchiveReader& in)
 {
     if (!in.Has(68)) {
         in.Fail();
         return false;
     }
-    in.ReadBytes(DeviceName, kNameSize);
-    DeviceName[kNameSize - 1] = 0;
+    ReadName(in);
     return CScaledDmxChannel::Serialize(in);
 }
 
 void CScaledChannelDevice::Serialize(CArchiveWriter& out) const
 {
-    out.WriteBytes(DeviceName, kNameSize);
+    WriteName(out);
     CScaledDmxChannel::Serialize(out);
 }
 

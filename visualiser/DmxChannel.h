@@ -109,6 +109,10 @@ public:
     // At most 39 characters are kept.
     void SetName(const char* name);
     const char* Name() const { return DeviceName; }
+    // The 40-byte name field of every device record; a read keeps at most 39
+    // characters. False on a short record.
+    bool ReadName(CArchiveReader& in);
+    void WriteName(CArchiveWriter& out) const;
 
     std::uint32_t DeviceWord = 0;
     char DeviceName[kNameSize] = {};

@@ -206,6 +206,24 @@ CGobo* CGoboLibrary::FindByName(const std::string& name) const
     return nullptr;
 }
 
+CGobo* CGoboLibrary::FindByNameNoCase(const std::string& name) const
+{
+    for (auto* e = Head(); e; e = e->Next())
+        if (auto* gobo = static_cast<CGobo*>(e); CompareNoCase(gobo->ShapeName, name) == 0)
+            return gobo;
+    return nullptr;
+}
+
+CGobo* CGoboLibrary::AddCopy(const std::string& name, const CGoboShape& source)
+{
+    auto gobo = std::make_unique<CGobo>(source);
+    if (std::string unique = MakeUniqueName(name); !unique.empty())
+        gobo->ShapeName = std::move(unique);
+    CGobo* entry = gobo.get();
+    Insert(std::move(gobo));
+    return entry;
+}
+
 std::string CGoboLibrary::MakeUniqueName(const std::string& name) const
 {
     std::string base = TrimBlanks(name);

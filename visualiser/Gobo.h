@@ -65,6 +65,11 @@ public:
 
     // The first entry named exactly name, or none.
     CGobo* FindByName(const std::string& name) const;
+    // The first entry named name without regard to case, or none.
+    CGobo* FindByNameNoCase(const std::string& name) const;
+    // A copy of source at its sorted place, named MakeUniqueName(name) (the
+    // source's name when every such name is taken).
+    CGobo* AddCopy(const std::string& name, const CGoboShape& source);
     // name without blanks around it ("- New Gobo" for none), or with ".01",
     // ".02" ... added until no entry has it; empty when all are taken.
     std::string MakeUniqueName(const std::string& name) const;
