@@ -216,6 +216,12 @@ TEST_F(BeamTest, SpeedChannelLimitsBySecondsSinceItsLastStep)
     beam.UpdateBeam(changed, b, y);
     EXPECT_NEAR(beam.PanAngle - start, 0.040 * 3.0, 1e-12);
     EXPECT_EQ(beam.LastTime, 20u);
+    // A frame the beam was not asked about (holding) counts as well.
+    FrameClock().Advance(40);
+    FrameClock().Advance(60);
+    const double before = beam.PanAngle;
+    beam.UpdateBeam(changed, b, y);
+    EXPECT_NEAR(beam.PanAngle - before, 0.040 * 3.0, 1e-12);
 }
 
 TEST_F(BeamTest, RecordsOfOldLayoutsTakeTheFixedSpeed)
@@ -522,9 +528,9 @@ TEST_F(GoboWheelTest, SlotsByPosition)
         std::int32_t changed = 0;
         const COutline* outline = wheel.GetGoboOutline(changed);
         ASSERT_NE(outline, nullptr) << int(s.dmx);
+        ASSERT_EQ(outline->GetCount(), 3);
         const std::uint32_t expected = scene.FindGoboByName(s.gobo)->Faces[0].FaceColour;
         EXPECT_EQ(ColourOf(outline), expected) << int(s.dmx);
-        EXPECT_EQ(outline->GetCount(), 3);
     }
 }
 
@@ -573,8 +579,8 @@ TEST_F(GoboWheelTest, AnOpenSlotShowsTheSecondWheelsGobo)
     ASSERT_NE(outline, nullptr);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(outline, &first.Outline);
+    ASSERT_EQ(outline->GetCount(), 3);
     EXPECT_EQ(ColourOf(outline), scene.FindGoboByName("Gamma")->Faces[0].FaceColour);
-    EXPECT_EQ(outline->GetCount(), 3);
 
     // Both wheels show a gobo: the second draws first, into the same outline.
     Set(1, 100);
