@@ -9,7 +9,6 @@
 #include "visualiser/MultiRampDevice.h"
 
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 namespace stagora::vis::test {
@@ -814,74 +813,55 @@ TEST_F(GoboWheelTest, CopiesReportAChangeOnTheirFirstReadAfterBeingPlaced)
     CScaledChannelDevice zoom;
     zoom.FirstChannel = 1;
 
-    const struct {
-        const char* kind;
-        std::function<std::int32_t()> read;
-        std::function<std::int32_t()> copyAndRead;
-    } cases[] = {
-        {"beam",
-         [&] {
-             std::int32_t f = 0;
-             CMatrix4 b, y;
-             beam.UpdateBeam(f, b, y);
-             return f;
-         },
-         [&] {
-             CBeamDevice copy(beam);
-             copy.SetAddress(0);
-             std::int32_t f = 0;
-             CMatrix4 b, y;
-             copy.UpdateBeam(f, b, y);
-             return f;
-         }},
-        {"mixer", [&] { std::int32_t f = 0; mixer.GetColour(f); return f; },
-         [&] {
-             CTriChromaDevice copy(mixer);
-             copy.SetAddress(0);
-             std::int32_t f = 0;
-             copy.GetColour(f);
-             return f;
-         }},
-        {"scroller", [&] { std::int32_t f = 0; scroller.GetColour(f); return f; },
-         [&] {
-             CScrollerDevice copy(scroller);
-             copy.SetAddress(0, 1);
-             std::int32_t f = 0;
-             copy.GetColour(f);
-             return f;
-         }},
-        {"ramp", [&] { std::int32_t f = 0; double v; ramp.GetValue(v, f); return f; },
-         [&] {
-             CMultiRampDevice copy(ramp);
-             copy.SetAddress(0, 1);
-             std::int32_t f = 0;
-             double v;
-             copy.GetValue(v, f);
-             return f;
-         }},
-        {"gobo wheel", [&] { std::int32_t f = 0; wheel.GetGoboOutline(f); return f; },
-         [&] {
-             CGoboDevice copy(wheel);
-             copy.SetAddress(0, 1);
-             std::int32_t f = 0;
-             copy.GetGoboOutline(f);
-             return f;
-         }},
-        {"zoom", [&] { std::int32_t f = 0; zoom.ReadScaled(f); return f; },
-         [&] {
-             CScaledChannelDevice copy(zoom);
-             copy.SetAddress(0, 1);
-             std::int32_t f = 0;
-             copy.ReadScaled(f);
-             return f;
-         }},
+    // Reads the source twice (the second read must find nothing new), then
+    // copies and places the copy: what its first read reports.
+    auto restThenCopy = [](const char* kind, auto& source, auto read, auto place) {
+        SCOPED_TRACE(kind);
+        read(source);
+        ASSERT_EQ(read(source), 0);
+        auto copy(source);
+        place(copy);
+        EXPECT_EQ(read(copy), 1);
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
-        c.read();
-        ASSERT_EQ(c.read(), 0);
-        EXPECT_EQ(c.copyAndRead(), 1);
-    }
+    auto colour = [](auto& d) {
+        std::int32_t f = 0;
+        d.GetColour(f);
+        return f;
+    };
+    auto placeAt0 = [](auto& d) { d.SetAddress(0, 1); };
+    auto placeDevice = [](auto& d) { d.SetAddress(0); };
+    restThenCopy("beam", beam,
+                 [](CBeamDevice& d) {
+                     std::int32_t f = 0;
+                     CMatrix4 b, y;
+                     d.UpdateBeam(f, b, y);
+                     return f;
+                 },
+                 placeDevice);
+    restThenCopy("mixer", mixer, colour, placeDevice);
+    restThenCopy("scroller", scroller, colour, placeAt0);
+    restThenCopy("ramp", ramp,
+                 [](CMultiRampDevice& d) {
+                     std::int32_t f = 0;
+                     double v;
+                     d.GetValue(v, f);
+                     return f;
+                 },
+                 placeAt0);
+    restThenCopy("gobo wheel", wheel,
+                 [](CGoboDevice& d) {
+                     std::int32_t f = 0;
+                     d.GetGoboOutline(f);
+                     return f;
+                 },
+                 placeAt0);
+    restThenCopy("zoom", zoom,
+                 [](CScaledChannelDevice& d) {
+                     std::int32_t f = 0;
+                     d.ReadScaled(f);
+                     return f;
+                 },
+                 placeAt0);
 }
 
 TEST_F(GoboWheelTest, WheelCopiesTakeTheChannelAndSlotsOnly)
