@@ -337,6 +337,15 @@ TEST_F(ColourTest, MixerBytesBecomeAColourByTheFractionPath)
         std::int32_t changed = 0;
         EXPECT_EQ(mixer.GetColour(changed), c.colour) << int(c.r) << " " << int(c.g) << " " << int(c.b);
     }
+    // A record's scale can put a fraction beyond any integer: that byte is 0.
+    mixer.Red.Scale = 1e12;
+    mixer.Green.Scale = -1e12;
+    mixer.Blue.Scale = std::nan("");
+    Set(10, 255);
+    Set(11, 255);
+    Set(12, 255);
+    std::int32_t changed = 0;
+    EXPECT_EQ(mixer.GetColour(changed), 0u);
 }
 
 TEST_F(ColourTest, AWhiteDeviceBehindLeavesTheColourAndOthersMultiply)
