@@ -138,6 +138,10 @@ struct ShowMemory {
     CheckedArray<scanner, 0, kMaxFixtures> Fixtures;
     long FixtureCount = 0;
     long CurrentFixture = 0;
+    // Where the Moving Light Window stood when it was last closed (twips).
+    long MovingLightWindowLeft = 0, MovingLightWindowTop = 0;
+    // The view the List View or patch grid window shows (10: the Immediate Window).
+    Integer GridMode = 0;
     CheckedArray2D<Integer, 0, kMaxFixtures, 0, 64> FixtureGroupMembers;
     CheckedArray<std::string, 0, 64> FixtureGroupTexts;
     CheckedArray<Integer, 0, 48> CopyParameterFlags;

@@ -21,6 +21,7 @@
 #include "dmx/engine/SlaveCapture.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/UsbUnits.h"
+#include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInboxEndpoint.h"
@@ -79,7 +80,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           duplex(mem, dmxInput, send, c.status_, *this, *this, interp),
           bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
-          keys(mem, selection, desk, cues, groupFaders, c.status_)
+          keys(mem, selection, desk, cues, groupFaders, c.status_), fixtureList(mem)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -167,6 +168,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     ChannelSelection selection;
     Keypad keypad;
     KeyShortcuts keys;
+    ToolbarFixtureSelector fixtureList;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty faderTimer1, faderTimer3, faderTimer7, mainTimer1, mainTimer2, mainTimer3, macroTimer;
@@ -218,6 +220,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.interp.services.OpenTodaysDayFile = [&p] { p.dayFiles.OpenTodaysDayFile(); };
     p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };
     p.views.onRefreshGroupPanel = [this] { parts_->groupFaders.RefreshGroupPanel(); };
+    p.views.onRefreshFixtureList = [&p] { p.fixtureList.aggiornacomboscanners(); };
     // The status reply shows each group's level as its fader does.
     p.inbox.groupCaption = [this](int g) { return parts_->groupFaders.LevelCaption(g); };
     p.interp.services.LoadCurrentCueToPresetA = [this] { parts_->cues.LoadCurrentCueToPresetA(); };
@@ -292,6 +295,7 @@ InputDesk& Console::inputDesk() { return *parts_; }
 ChannelSelection& Console::selection() { return parts_->selection; }
 Keypad& Console::keypad() { return parts_->keypad; }
 KeyShortcuts& Console::keys() { return parts_->keys; }
+ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
 long Console::inboxHandle() const { return parts_->endpoint ? parts_->endpoint->handle() : 0; }
 
 void Console::step(const char* name, const std::function<void()>& work)
@@ -390,6 +394,7 @@ void Console::FaderScreenLoad(const std::string& commandLine)
         p.desk.livellogrB();
     });
     step("manda", [&] { p.desk.manda(); });
+    step("aggiornacomboscanners", [&] { p.fixtureList.aggiornacomboscanners(); });
     step("ReportMessageLayer", [&] {
         // Companion programs find no inbox: the operator hears it once.
         if (messageLayerFault_.empty())

@@ -42,6 +42,7 @@ class OutputModes;
 class Session;
 class ShowFileMenu;
 class ShowOpener;
+class ToolbarFixtureSelector;
 
 struct ConsolePorts {
     Clock& clock;
@@ -121,6 +122,8 @@ public:
     ChannelSelection& selection();
     Keypad& keypad();
     KeyShortcuts& keys();
+    // The main toolbar's fixture list: its rebuild makes the fixture objects.
+    ToolbarFixtureSelector& fixtureList();
     long inboxHandle() const;
 
     BrandNames brand;

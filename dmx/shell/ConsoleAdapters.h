@@ -48,11 +48,12 @@ public:
     void RefreshMainCaption() override { call(onCaption); }
     void RefreshCueLists() override { call(onRefreshCueLists); }
     void ShowCueStatus() override { call(onShowCueStatus); }
+    void RefreshFixtureList() override { call(onRefreshFixtureList); }
 
     std::function<void(const std::string&, int)> onGoButton;
     std::function<void(int, int)> onGauges;
     std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
-        onStopCrossfade, onRefreshGroupPanel;
+        onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList;
     std::function<void(bool)> onMergeTimer, onBlackout;
     std::function<void(int, bool)> onChaserRunning;
 

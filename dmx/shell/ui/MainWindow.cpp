@@ -6,6 +6,9 @@
 #include "dmx/engine/OutputModes.h"
 #include "dmx/engine/ChaserEngine.h"
 #include "dmx/engine/CueStore.h"
+#include "dmx/movinglight/MovingLightViews.h"
+#include "dmx/movinglight/ToolbarFixtureSelector.h"
+#include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/shell/Brand.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/ConsoleAdapters.h"
@@ -27,7 +30,25 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <functional>
+
 namespace stagora {
+
+namespace {
+
+// What the main window serves of the fixture list's windows: the focus goes
+// back to the fader screen. The Moving Light Window, the selection window,
+// the Frames window and the List View window answer once they are built.
+class MainWindowLightViews final : public MovingLightViews {
+public:
+    explicit MainWindowLightViews(std::function<void()> focusFader) : focusFader_(std::move(focusFader)) {}
+    void FocusFaderScreen() override { focusFader_(); }
+
+private:
+    std::function<void()> focusFader_;
+};
+
+} // namespace
 
 MainWindow::MainWindow(Console& console) : console_(console)
 {
@@ -36,6 +57,7 @@ MainWindow::MainWindow(Console& console) : console_(console)
     mdi_->setViewMode(QMdiArea::SubWindowView);
     setCentralWidget(mdi_);
     buildMenus();
+    buildToolbar();
     // Every console window passes its keys to the shared shortcuts and the keypad.
     keys_ = new KeyboardFilter(console_, this);
     qApp->installEventFilter(keys_);
@@ -60,6 +82,32 @@ void MainWindow::buildMenus()
     console_.onRecentFilesChanged = [this] { showRecentFiles(); };
     console_.onCaptionChanged = [this] { refreshCaption(); };
     buildModeMenu();
+}
+
+MainWindow::~MainWindow()
+{
+    if (console_.fixtureList().views() == lightViews_.get())
+        console_.fixtureList().setViews(nullptr);
+}
+
+void MainWindow::buildToolbar()
+{
+    QToolBar* bar = addToolBar("Toolbar");
+    bar->setObjectName("Toolbar1");
+    bar->setMovable(false);
+    // The fixture list sits at the toolbar's right end.
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    fixtureControls_ = new ToolbarFixtureControls(console_.fixtureList(), bar);
+    bar->addWidget(fixtureControls_);
+    lightViews_ = std::make_unique<MainWindowLightViews>([this] {
+        if (!fader_)
+            return;
+        mdi_->setActiveSubWindow(faderWindow_);
+        fader_->setFocus();
+    });
+    console_.fixtureList().setViews(lightViews_.get());
 }
 
 void MainWindow::showRecentFiles()
@@ -187,6 +235,11 @@ void MainWindow::relayout()
     fader_->layoutPanel(width(), screenWidth);
     const FaderPanelLayout& layout = fader_->lastLayout();
     console_.mem().StartMaximized = layout.StartMaximized;
+    // The fixture list fills the toolbar to the right of "+", and every
+    // resize rebuilds it: names when the window is full width.
+    fixtureControls_->setListWidthTwips(layout.toolbarComboWidth);
+    console_.fixtureList().SetFullWidth(layout.fullWidth);
+    console_.fixtureList().aggiornacomboscanners();
     // The second monitor lies to the right of the first; with no screen
     // there the window stays where it is rather than vanish off the desktop.
     if (layout.moveMainWindowToScreenWidth && x() != screenWidth &&

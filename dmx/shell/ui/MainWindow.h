@@ -5,6 +5,8 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <memory>
+
 class QMdiArea;
 class QMdiSubWindow;
 class QAction;
@@ -16,15 +18,20 @@ namespace stagora {
 class Console;
 class FaderScreen;
 class KeyboardFilter;
+class MovingLightViews;
+class ToolbarFixtureControls;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Console& console);
+    ~MainWindow() override;
 
     // Creates the fader screen and runs its load (the start-up sequence).
     void openFaderScreen(const std::string& commandLine);
     FaderScreen* faderScreen() const { return fader_; }
+    // The toolbar's fixture list and "+" button.
+    ToolbarFixtureControls* fixtureControls() const { return fixtureControls_; }
     void refreshCaption();
     // The exit road without the quit question (a signal from outside ends
     // the session): from the fader screen's closing steps to the end.
@@ -40,6 +47,7 @@ protected:
 private:
     void buildMenus();
     void buildModeMenu();
+    void buildToolbar();
     void showRecentFiles();
     void relayout();
     void mirrorStatus();
@@ -50,6 +58,9 @@ private:
     QMdiSubWindow* faderWindow_ = nullptr;
     FaderScreen* fader_ = nullptr;
     KeyboardFilter* keys_ = nullptr;
+    ToolbarFixtureControls* fixtureControls_ = nullptr;
+    // The windows the fixture list drives, as far as this window serves them.
+    std::unique_ptr<MovingLightViews> lightViews_;
     QTimer* statusTimer_ = nullptr;
     QTimer* pulse_ = nullptr;
     QMenu* fileMenu_ = nullptr;

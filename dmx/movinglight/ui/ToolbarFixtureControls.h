@@ -1,0 +1,39 @@
+#pragma once
+// The main toolbar's fixture list and its "+" drag button, showing the
+// selector model: a pick in the list and the button's press, drag, drop and
+// click go to the model; the model's rebuilds refill the list.
+
+#include <QWidget>
+
+class QComboBox;
+class QPushButton;
+
+namespace stagora {
+
+class ToolbarFixtureSelector;
+
+// What a drag from "+" carries: the drag-source code as text.
+inline constexpr const char* kDragSourceMime = "application/x-stagora-drag-source";
+
+class ToolbarFixtureControls : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolbarFixtureControls(ToolbarFixtureSelector& model, QWidget* parent = nullptr);
+    ~ToolbarFixtureControls() override;
+
+    QComboBox* list() const { return list_; }
+    QPushButton* plusButton() const { return plus_; }
+    // The list's width as the main window's layout sets it.
+    void setListWidthTwips(double twips);
+    // Refills the list from the model.
+    void showModel();
+
+private:
+    int px(double twips) const;
+
+    ToolbarFixtureSelector& model_;
+    QComboBox* list_ = nullptr;
+    QPushButton* plus_ = nullptr;
+};
+
+} // namespace stagora
