@@ -2,6 +2,7 @@
 // the channel-to-fixture map, the pan/tilt layouts and the intensity channel.
 
 #include "dmx/engine/ShowMemory.h"
+#include "support/FixtureDefinitions.h"
 #include "dmx/fixtures/FixtureBuilder.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,8 @@ namespace {
 class FixtureBuilderTest : public ::testing::Test {
 protected:
     // Channels first..first+count-1 hold the definition text.
-    void define(long first, long count, const std::string& text)
-    {
-        for (long c = first; c < first + count; ++c)
-            m.ChannelBeams[c] = text;
-    }
-    void define(long first, long count) { define(first, count, "SCAN" + std::to_string(first) + "/" + std::to_string(count)); }
+    void define(long first, long count, const std::string& text) { test::DefineFixture(m, first, count, text); }
+    void define(long first, long count) { test::DefineFixture(m, first, count); }
     void labels(long first, const std::vector<std::string>& texts)
     {
         for (std::size_t i = 0; i < texts.size(); ++i)

@@ -4,6 +4,7 @@
 #include "RecordingLightViews.h"
 
 #include "dmx/engine/ShowMemory.h"
+#include "support/FixtureDefinitions.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,8 @@ using Strings = std::vector<std::string>;
 
 class ToolbarFixtureSelectorTest : public ::testing::Test {
 protected:
-    void define(long first, long count, const std::string& text)
-    {
-        for (long c = first; c < first + count; ++c)
-            m.ChannelBeams[c] = text;
-    }
-    void define(long first, long count) { define(first, count, "SCAN" + std::to_string(first) + "/" + std::to_string(count)); }
+    void define(long first, long count, const std::string& text) { test::DefineFixture(m, first, count, text); }
+    void define(long first, long count) { test::DefineFixture(m, first, count); }
     // Two fixtures of 16 channels, listed and picked as the user would.
     void twoFixtures()
     {
