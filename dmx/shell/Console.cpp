@@ -30,12 +30,14 @@
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/shell/Keypad.h"
 #include "dmx/shell/MacroFiles.h"
+#include "dmx/shell/MainMenus.h"
 #include "dmx/showfile/DayFiles.h"
 #include "dmx/showfile/HandOffInboxCheck.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/ReversePatch.h"
 #include "dmx/showfile/Session.h"
 #include "dmx/showfile/ShowFileMenu.h"
+#include "dmx/showfile/ShowWriter.h"
 #include "dmx/showfile/TouchPanelCommands.h"
 #include "dmx/touch/OVLClient6/ForwardedOrigin.h"
 #include "platform/mci/Mci.h"
@@ -80,7 +82,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           duplex(mem, dmxInput, send, c.status_, *this, *this, interp),
           bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
-          keys(mem, selection, desk, cues, groupFaders, c.status_), fixtureList(mem)
+          keys(mem, selection, desk, cues, groupFaders, c.status_), fixtureList(mem),
+          menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -169,6 +172,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     Keypad keypad;
     KeyShortcuts keys;
     ToolbarFixtureSelector fixtureList;
+    MainMenus menus;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty faderTimer1, faderTimer3, faderTimer7, mainTimer1, mainTimer2, mainTimer3, macroTimer;
@@ -228,6 +232,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.interp.services.SelectNextCueEntry = [this](int e) { parts_->cues.SelectNextCueEntry(e); };
     p.macros.busy = [this] { return parts_->crossfade.InternalEngineRunning(); };
     wireKeyboard();
+    wireMenus();
     registerHeads();
 }
 
@@ -249,6 +254,29 @@ void Console::wireKeyboard()
     p.keys.ControlCrossfade = [&p](int button) { p.crossfade.CrossfadeControl(button); };
     p.keys.ProcessEvents = [this] { ports_.pump.processEvents(); };
     p.keys.BusyDelay = [this] { stagora::BusyDelay(ports_.clock); };
+}
+
+void Console::wireMenus()
+{
+    Parts& p = *parts_;
+    MainMenus& m = p.menus;
+    m.ProductName = brand.BrandProductName;
+    m.FilesMenuClick = [this](int i) { FilesMenuClick(i); };
+    m.ClearAllLayers = [&p] { p.engine.ClearAllLayers(); };
+    m.SendOutput = [&p] { p.send.SendOutput(); };
+    m.manda = [&p] { p.desk.manda(); };
+    m.livellogr = [&p] { p.desk.livellogr(); };
+    m.livellogrB = [&p] { p.desk.livellogrB(); };
+    m.BlackoutGroups = [&p] { p.groupFaders.BlackoutGroups(); };
+    m.StopAndClearAllChasers = [&p] { p.chasers.StopAndClearAllChasers(); };
+    m.RenumberCues = [&p] { p.cues.RenumberCues(); };
+    m.OffsetCueNumbers = [&p] { p.cues.OffsetCueNumbers(); };
+    m.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
+    m.NextCue = [&p] { p.keys.nextCue(true); };
+    m.PreviousCue = [&p] { p.keys.previousCue(); };
+    m.WriteShowFile = [&p](const std::string& path) { return stagora::WriteShowFile(p.mem, p.services, path); };
+    // The keyboard's clear of the intensity channels is the Clear menu's.
+    p.keys.ClearIntensityLevels = [&m] { m.ClearLevels(8); };
 }
 
 void Console::registerHeads()
@@ -289,6 +317,7 @@ CommandInbox& Console::inbox() { return parts_->inbox; }
 MacroFiles& Console::macros() { return parts_->macros; }
 Session& Console::session() { return parts_->session; }
 ShowFileMenu& Console::fileMenu() { return parts_->fileMenu; }
+MainMenus& Console::menus() { return parts_->menus; }
 DayFiles& Console::dayFiles() { return parts_->dayFiles; }
 ConsoleViewsBridge& Console::views() { return parts_->views; }
 InputDesk& Console::inputDesk() { return *parts_; }
@@ -314,6 +343,7 @@ void Console::MainWindowLoad()
     static const char* kHelp[] = {"stagorae.hlp", "stagoraf.hlp", "stagorai.hlp"};
     if (mem_->Language >= 0 && mem_->Language <= 2)
         helpFile_ = appFolder_ + kHelp[mem_->Language];
+    parts_->menus.HelpFile = helpFile_;
     parts_->fileMenu.RefreshMainCaption();
 }
 
@@ -395,6 +425,7 @@ void Console::FaderScreenLoad(const std::string& commandLine)
     });
     step("manda", [&] { p.desk.manda(); });
     step("aggiornacomboscanners", [&] { p.fixtureList.aggiornacomboscanners(); });
+    step("StartCompanions", [&] { p.menus.StartCompanionsAtLoad(); });
     step("ReportMessageLayer", [&] {
         // Companion programs find no inbox: the operator hears it once.
         if (messageLayerFault_.empty())
@@ -532,6 +563,7 @@ void Console::FaderQueryUnload()
 void Console::FaderUnload()
 {
     Parts& p = *parts_;
+    step("CloseCompanions", [&] { p.menus.CloseCompanionsAtExit(); });
     step("CloseUsbUnits", [&] { p.usb.CloseUsbUnits(); });
 }
 

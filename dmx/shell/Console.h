@@ -37,6 +37,7 @@ class InputDesk;
 class Keypad;
 class KeyShortcuts;
 class MacroFiles;
+class MainMenus;
 class Output;
 class OutputModes;
 class Session;
@@ -82,6 +83,8 @@ public:
     // The main window's "&Files" menu: items 0 to 4 and the recent-file
     // entries from index 13.
     void FilesMenuClick(int index);
+    // The menu bar and the toolbar.
+    MainMenus& menus();
 
     // ---- Exit road ----
     // The longest the exit macro may run before the exit goes on.
@@ -100,6 +103,7 @@ public:
     std::string FaderScreenCaption() const { return brand.BrandTitle + " Fader screen"; }
     std::string SplashCaption() const { return "Loading " + brand.BrandProductName; }
     const std::string& helpFile() const { return helpFile_; }
+    const std::string& windowsFolder() const { return windowsFolder_; }
 
     ShowMemory& mem() { return *mem_; }
     StatusTexts& status() { return status_; }
@@ -138,6 +142,7 @@ private:
     void step(const char* name, const std::function<void()>& work);
     void registerHeads();
     void wireKeyboard();
+    void wireMenus();
 
     ConsolePorts ports_;
     std::string appFolder_;

@@ -13,8 +13,6 @@
 
 namespace stagora {
 
-namespace {
-
 // Only the first seven characters count: " NOLIGHT" is an ordinary cue here.
 bool NoLightHead(const std::string& text)
 {
@@ -27,6 +25,8 @@ bool NoLightHead(const std::string& text)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return head == "NOLIGHT";
 }
+
+namespace {
 
 // The chasers' letters, chaser 1 to 8.
 constexpr char kChaserKeys[] = "ERTYUIDF";

@@ -5,6 +5,7 @@
 // virtual key code and shift mask before they handle it themselves.
 
 #include <functional>
+#include <string>
 
 namespace stagora {
 
@@ -21,6 +22,9 @@ constexpr int Back = 8, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39,
 constexpr int ShiftMask = 1, CtrlMask = 2, AltMask = 4;
 } // namespace vk
 
+// A cue whose text starts "NOLIGHT" (first seven characters, any case) changes no light.
+bool NoLightHead(const std::string& text);
+
 class KeyShortcuts {
 public:
     KeyShortcuts(ShowMemory& mem, ChannelSelection& selection, FaderDesk& desk, CueStore& cues, GroupPanel& groups,
@@ -32,6 +36,10 @@ public:
     void HandleKeyDown(int& key, int shift);
     // Group CurrentGroup's fader between zero and full (radio mode: the others out first).
     void ToggleGroupFader();
+    // One cue on or back (the arrow keys and the toolbar): Preset A takes the
+    // cue unless it is a "NOLIGHT" cue, and both cue lists follow.
+    void nextCue(bool refreshLightWindow);
+    void previousCue();
 
     // Subsystems the console wires in; an unset one is a step skipped.
     std::function<void()> Go;                      // the fader screen's GO
@@ -54,8 +62,6 @@ public:
     std::function<void()> RecordSyncPositionCue;
 
 private:
-    void nextCue(bool refreshLightWindow);
-    void previousCue();
     void groupKey(int fn, int shift, int& key);
     bool lightWindowVisible() const { return MovingLightWindowVisible && MovingLightWindowVisible(); }
 

@@ -58,6 +58,7 @@ MainWindow::MainWindow(Console& console) : console_(console)
     setCentralWidget(mdi_);
     buildMenus();
     buildToolbar();
+    wireMenuHooks();
     // Every console window passes its keys to the shared shortcuts and the keypad.
     keys_ = new KeyboardFilter(console_, this);
     qApp->installEventFilter(keys_);
@@ -67,34 +68,14 @@ MainWindow::MainWindow(Console& console) : console_(console)
     refreshCaption();
 }
 
-void MainWindow::buildMenus()
-{
-    QMenu* file = menuBar()->addMenu("&Files");
-    static const char* kItems[] = {"&New", "&Open", "&Save", "Save &As",
-                                   "Save as Date File (to be automatically opened at the selected date)"};
-    for (int i = 0; i < 5; ++i)
-        file->addAction(kItems[i], this, [this, i] { console_.FilesMenuClick(i); });
-    file->addSeparator();
-    file->addAction("E&xit ", this, &QWidget::close);
-    recentSeparator_ = file->addSeparator();
-    recentSeparator_->setVisible(false);
-    fileMenu_ = file;
-    console_.onRecentFilesChanged = [this] { showRecentFiles(); };
-    console_.onCaptionChanged = [this] { refreshCaption(); };
-    buildModeMenu();
-}
-
 MainWindow::~MainWindow()
 {
     if (console_.fixtureList().views() == lightViews_.get())
         console_.fixtureList().setViews(nullptr);
 }
 
-void MainWindow::buildToolbar()
+void MainWindow::addFixtureList(QToolBar* bar)
 {
-    QToolBar* bar = addToolBar("Toolbar");
-    bar->setObjectName("Toolbar1");
-    bar->setMovable(false);
     // The fixture list sits at the toolbar's right end.
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

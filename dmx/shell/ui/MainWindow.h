@@ -12,6 +12,7 @@ class QMdiSubWindow;
 class QAction;
 class QMenu;
 class QTimer;
+class QToolBar;
 
 namespace stagora {
 
@@ -38,6 +39,14 @@ public:
     void closeWithoutQuestion();
     // SIGTERM, SIGINT and SIGHUP close the console that way.
     void listenForExitSignals();
+    QToolBar* toolbar() const { return toolbar_; }
+    // The console's windows other than the main window and the fader
+    // screen: "Close All Windows" closes them, "Show all hidden Windows"
+    // brings them to the top-left corner.
+    void closeAllWindows();
+    void showAllHiddenWindows();
+    // Shows a console window by its name; false when there is none.
+    bool showWindowNamed(const std::string& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,7 +56,11 @@ protected:
 private:
     void buildMenus();
     void buildModeMenu();
+    QMenu* buildMenu(const std::string& array, QMenu* menu);
     void buildToolbar();
+    void addFixtureList(QToolBar* bar);
+    void wireMenuHooks();
+    QList<QWidget*> toolWindows() const;
     void showRecentFiles();
     void relayout();
     void mirrorStatus();
@@ -63,6 +76,7 @@ private:
     std::unique_ptr<MovingLightViews> lightViews_;
     QTimer* statusTimer_ = nullptr;
     QTimer* pulse_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QAction* recentSeparator_ = nullptr;
     QList<QAction*> recentActions_;

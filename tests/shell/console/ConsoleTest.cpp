@@ -148,7 +148,8 @@ TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
     console.MainUnload();
     const std::vector<std::string> expected = {"EndCrossfade",        "CloseMedia",      "StopStepTimer",
                                                "ClearExternalMap",    "DestroySharedMemory", "RunClosingMacro",
-                                               "WriteHandOffIni",     "CloseUsbUnits",   "ShutDown"};
+                                               "WriteHandOffIni",     "CloseCompanions", "CloseUsbUnits",
+                                               "ShutDown"};
     EXPECT_EQ(console.stepLog, expected);
     EXPECT_LT(console.mem().CrossfadeState, 0) << "the running fade ended first";
     EXPECT_EQ(media.sent, (std::vector<std::string>{"stop cdaudio ", "close all "}));

@@ -1,0 +1,598 @@
+#include "dmx/shell/MainMenus.h"
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/shell/KeyShortcuts.h"
+#include "dmx/showfile/ShowFileFormat.h"
+#include "platform/winmsg/Hub.h"
+
+namespace stagora {
+
+namespace {
+
+using E = MenuEntry;
+
+const std::vector<MenuArray>& Arrays()
+{
+    static const std::vector<MenuArray> arrays = {
+        {"menufileitem",
+         {{0, "&New"}, {1, "&Open"}, {2, "&Save"}, {3, "Save &As"},
+          {4, "Save as Date File (to be automatically opened at the selected date)"}, {5, "Printer Se&tup"},
+          {6, "&Print Show Data", "PrintItem"}, {7, "&Export ", "menuexportitem"}, {8, "&Import", "menuimportitem"},
+          {9, "-"}, {10, "E&xit "}}},
+        {"PrintItem", {{10, "&Print a complete Show Data"}, {20, "Print only &Cue List"}}},
+        {"menuexportitem",
+         {{0, "Export to &Halden 7346", "Ex7346item"}, {1, "&Export to ADB Vision10"},
+          {2, "E&xport to Strand desks  (For conversion with Strand Showport utility)"}}},
+        {"Ex7346item",
+         {{10, "&Automatic Fast Mode (Less then 100 OVL Cues)"}, {20, "&Full Parameter Mode", "", false}}},
+        {"menuimportitem",
+         {{1, "&Import from ADB Vision 10"},
+          {2, "I&mport from Strand desks  (After conversion with Strand Showport utility)"}}},
+        {"menuchannelitem",
+         {{0, "&All Channels description"}, {2, "&Patch", "menuchannelitempatch"},
+          {3, "&Curve", "menuchannelitemcurve"}, {5, "&Utilisation of channels in Cues and Groups"}, {6, "-"},
+          {7, "Channels To Cues"}, {8, "-"}, {10, "C&lear", "menuchannelitemclear"}}},
+        {"menuchannelitempatch",
+         {{3, "View Patch by Channels"}, {4, "View Patch by Dimmers"}, {5, "Set Patch Default (1->1 2->2...)"},
+          {6, "Set all at 0 (1->0 2->0...)"}, {9, "-"}, {11, "Patch all  Intelligent Fixtures in HTP"},
+          {15, "Patch all  Intelligent Fixtures in LTP mode 3"}, {20, "Patch all  Intelligent Fixtures in LTP mode 7"},
+          {22, "-"}, {24, "Set all Lamp Channels in Snap Mode"}, {26, "Set all Lamp Channels in Fade Mode"}, {30, "-"},
+          {31, "Patch &1", "MenuPatch1item"}, {32, "Patch &2", "MenuPatch2item"}}},
+        {"MenuPatch1item", {{2, "Store Patch 1"}, {4, "Recall Patch 1"}}},
+        {"MenuPatch2item", {{2, "Store Patch 2"}, {4, "Recall Patch 2"}}},
+        {"menuchannelitemcurve",
+         {{1, "Load Profile &Editor"}, {2, "Load New Profile in Profile&5"}, {3, "Load New Profile in Profile&6"}}},
+        {"menuchannelitemclear",
+         {{2, "Everything"}, {4, "Preset A"}, {6, "Preset B"},
+          {8, "Intensity Channels on Preset A (keep moving light parameters unchanged)"}, {10, "Groups"},
+          {12, "Chasers"}}},
+        {"menucueitem",
+         {{2, "&Cue Edit Window"}, {3, "&Sort all cue Numbers"}, {4, "&Add an offset to cue numbers"}}},
+        {"menuchaseritem", {{0, "&Chaser Window"}}},
+        {"menuviewitem", {{1, "&Toolbar", "", true, true}}},
+        {"menuwindowitem",
+         {{1, "&Fader Panel", "", true, true}, {2, "C&onfiguration Panel"}, {3, "Gro&ups Panel"}, {4, "&Cue editor"},
+          {5, "&Spot List"}, {6, "Filter &List"}, {7, "&Moving Light Window"}, {8, "Me&dia Player"}, {9, "&2D Plan"},
+          {10, "Dmx Ou&tput Monitor"}, {15, "-"}, {18, "Show all hidden Windows"}, {20, "Close &All Windows"}}},
+        {"menuspecialit",
+         {{1, "&Frequency Virarede (Sound to Light)"}, {2, "&Sunrise and Sunset information"},
+          {3, "&Direct Access Panel (Touch Screen) on this Computer ", "", true, true},
+          {5,
+           "Direct Access Server for remote connections  (7368 - remote Touch Screen or Relaydeck Software on "
+           "TCP-IP/Serial)",
+           "", true, true},
+          {8, "&CountDown and Crossfade counter", "menuspecialitem"}, {10, "-"},
+          {12, "&Lamp-On for all compatible intelligent Fixtures"},
+          {13, "Lamp-O&ff for all compatible intelligent Fixtures"}, {15, "Text Panel DMX", "", true, true}}},
+        {"menuspecialitem",
+         {{1, "&Set CountDown Event Date"}, {2, "Set Cou&nt Down Event unit of time "},
+          {3, "S&et Counter on Chaser1"}, {4, "Se&t Crossfade Counter starting value"},
+          {5, "&Crossfade Counter unit"}}},
+        {"menuaudioitem",
+         {{1, "Assign &Mixer to last DMX Channels"}, {2, "&Show Audio Device Text Description"}, {3, "-"},
+          {4, "Set all Audio Channels to &100%"}, {5, "Set all Audio Channels to &50%"},
+          {6, "Set all &Audio Channels to &0%"}, {7, "-"}, {8, "Show a&vailable Audio Output devices"},
+          {9, "Show availa&ble Midi Output devices"}, {10, "Show &Windows Mixer"}}},
+        {"menuhelpitem", {{0, "&Display Instruction Manual"}, {1, "&Support"}, {3, "&About"}}},
+    };
+    return arrays;
+}
+
+std::string CaptionOf(const std::string& array, int index)
+{
+    if (const MenuArray* a = FindMenuArray(array))
+        for (const MenuEntry& e : a->items)
+            if (e.index == index)
+                return PlainCaption(e.caption);
+    for (const ToolbarButton& b : ToolbarButtons())
+        if (array == "Toolbar1" && b.index == index)
+            return b.tooltip;
+    return {};
+}
+
+const std::string kTouchTitle = "Close your Touch Screen Panel";
+const std::string kTouchWarning =
+    "Please save changes and close your Touch Screen Application Now. If You don't close your Touch Screen Now, a "
+    "new session of the Touch Screen will be opened each time you check this menu!";
+const std::string kFixtureFamilies = " (Halden Sprint, Halden Vega, Halden Orbit, Halden Arena series)";
+
+} // namespace
+
+const std::vector<std::pair<std::string, std::string>>& MenuBarTitles()
+{
+    static const std::vector<std::pair<std::string, std::string>> titles = {
+        {"menufileitem", "&Files"},         {"menuchannelitem", "&Channels"}, {"menucueitem", "C&ues"},
+        {"menuchaseritem", "Ch&asers"},     {"menuviewitem", "&View"},        {"menuwindowitem", "&Window"},
+        {"menumodeitem", "Mo&de"},          {"menuspecialit", "&Special Functions"},
+        {"menuaudioitem", "Audio Mi&xer"},  {"menuhelpitem", "&Help"},
+    };
+    return titles;
+}
+
+const MenuArray* FindMenuArray(const std::string& name)
+{
+    for (const MenuArray& a : Arrays())
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+
+const std::vector<ToolbarButton>& ToolbarButtons()
+{
+    static const std::vector<ToolbarButton> buttons = {
+        {1, "Open"},
+        {2, "Save"},
+        {3, "Print"},
+        {4, ""},
+        {5, "Previous cue"},
+        {6, "Next cue"},
+        {7, ""},
+        {8, "Media Player"},
+        {9, "Channels description"},
+        {10, "Edit Cue List "},
+        {11, "Configuration"},
+        {12, "Groups"},
+        {13, "Chasers and Crossfade panel"},
+        {14, "Text editor"},
+        {15, "2 D Plan"},
+        {16, "Patch"},
+        {17, ""},
+        {18, "Clear all (Chan, Groups, Chasers)"},
+        {19, "Stop Audio"},
+        {20, "Close All Windows"},
+        {21, ""},
+        {22, "Spot List"},
+        {23, "DmxOutput Monitor"},
+        {24, ""},
+        {25, "Display Instruction Manual"},
+        {26, "About Orvalume"},
+    };
+    return buttons;
+}
+
+std::string PlainCaption(const std::string& caption)
+{
+    std::string out;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            out += caption[++i];
+            continue;
+        }
+        out += caption[i];
+    }
+    return TrimBlanks(out);
+}
+
+MainMenus::MainMenus(ShowMemory& mem, StatusPanels& status, Prompts& prompts, Launcher& launcher,
+                     CommandRunner& runner, winmsg::Hub& hub)
+    : mem_(mem), status_(status), prompts_(prompts), launcher_(launcher), runner_(runner), hub_(hub)
+{
+}
+
+void MainMenus::call(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
+void MainMenus::notAvailable(const std::string& caption)
+{
+    status_.setText(1, "\"" + caption + "\" is not available yet");
+}
+
+bool MainMenus::show(const std::string& window, const std::string& caption)
+{
+    if (ShowWindow && ShowWindow(window))
+        return true;
+    notAvailable(caption);
+    return false;
+}
+
+bool MainMenus::Checked(const std::string& array, int index) const
+{
+    if (array == "menuviewitem" && index == 1)
+        return toolbarShown_;
+    if (array == "menuwindowitem" && index == 1)
+        return true;
+    if (array == "menuspecialit") {
+        if (index == 3)
+            return mem_.StartTouchPanel > 0;
+        if (index == 5)
+            return mem_.ConnectTouchServer > 0;
+        if (index == 15)
+            return textPanelChecked_;
+    }
+    return false;
+}
+
+void MainMenus::checksChanged() { call(onChecks); }
+
+void MainMenus::Click(const std::string& array, int index)
+{
+    const std::string caption = CaptionOf(array, index);
+    // "&Files", "&Special Functions" and "&Help" run each step on its own;
+    // the others have no failure paths of their own.
+    try {
+        if (array == "menufileitem" || array == "PrintItem")
+            array == "PrintItem" ? void(print(index, true)) : filesClick(index);
+        else if (array == "menuchannelitem")
+            channelsClick(index);
+        else if (array == "menuchannelitemclear")
+            ClearLevels(index);
+        else if (array == "menucueitem") {
+            if (index == 2)
+                show("CueEdit", caption);
+            else if (index == 3 && RenumberCues)
+                RenumberCues();
+            else if (index == 4 && OffsetCueNumbers)
+                OffsetCueNumbers();
+            else
+                notAvailable(caption);
+        } else if (array == "menuchaseritem")
+            show("chas", caption);
+        else if (array == "menuviewitem") {
+            if (index != 1)
+                return;
+            toolbarShown_ = !toolbarShown_;
+            call([&] {
+                if (SetToolbarVisible)
+                    SetToolbarVisible(toolbarShown_);
+            });
+            checksChanged();
+        } else if (array == "menuwindowitem")
+            windowClick(index);
+        else if (array == "menuspecialit")
+            specialClick(index);
+        else if (array == "menuspecialitem")
+            countDownClick(index);
+        else if (array == "menuhelpitem")
+            helpClick(index);
+        else if (!caption.empty())
+            // Patch, curves, export, import and the audio mixer.
+            notAvailable(caption);
+    } catch (...) {
+    }
+}
+
+void MainMenus::filesClick(int index)
+{
+    if ((index >= 0 && index <= 4) || index >= 13) {
+        if (FilesMenuClick)
+            FilesMenuClick(index);
+        return;
+    }
+    if (index == 5) {
+        if (PrinterSetup)
+            PrinterSetup();
+        else
+            notAvailable(CaptionOf("menufileitem", 5));
+    } else if (index == 10) {
+        call(ExitConsole);
+    }
+}
+
+void MainMenus::channelsClick(int index)
+{
+    // The channel list, patch, curves, utilisation grid and Channels To Cues
+    // belong to the channel and cue windows.
+    notAvailable(CaptionOf("menuchannelitem", index));
+}
+
+void MainMenus::ClearLevels(int index)
+{
+    const long n = mem_.ChannelCount;
+    switch (index) {
+    case 2:
+        if (prompts_.messageBox("You are going to clear all the DMX Output", "Warning: Are you sure to clear all?",
+                                MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes)
+            call(ClearAllLayers);
+        break;
+    case 4:
+    case 6: {
+        LevelLayer& layer = index == 4 ? mem_.PresetA : mem_.PresetB;
+        // Lamp and reset channels get a level 1 pulse before they fall to 0.
+        for (long ch = 1; ch <= n; ++ch)
+            if (mem_.DimmerType[ch] > 40)
+                layer[ch] = 1;
+        call(SendOutput);
+        for (long ch = 1; ch <= n; ++ch)
+            layer[ch] = 0;
+        call(manda);
+        call(index == 4 ? livellogr : livellogrB);
+        break;
+    }
+    case 8:
+        for (long ch = 1; ch <= n; ++ch)
+            if (mem_.DimmerType[ch] < 2)
+                mem_.PresetA[ch] = 0;
+        call(manda);
+        call(livellogr);
+        break;
+    case 10:
+        if (BlackoutGroups)
+            BlackoutGroups();
+        else
+            notAvailable("Clear Groups");
+        break;
+    case 12:
+        if (StopAndClearAllChasers)
+            StopAndClearAllChasers();
+        else
+            notAvailable("Clear Chasers");
+        break;
+    default: break;
+    }
+}
+
+void MainMenus::windowClick(int index)
+{
+    static const std::map<int, std::string> windows = {
+        {1, "fad"},  {2, "Configurazione"}, {3, "gruppi"}, {4, "CueEdit"}, {5, "SpotLibrary"},
+        {6, "FilterLibrary"}, {7, "Vozad"}, {8, "Cdpl"}, {9, "graf"}, {10, "Dmxtester"},
+    };
+    const std::string caption = CaptionOf("menuwindowitem", index);
+    if (index == 18) {
+        call(ShowAllHiddenWindows);
+    } else if (index == 20) {
+        call(CloseAllWindows);
+    } else if (auto w = windows.find(index); w != windows.end()) {
+        show(w->second, caption);
+    }
+}
+
+void MainMenus::specialClick(int index)
+{
+    const std::string caption = CaptionOf("menuspecialit", index);
+    auto guarded = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (...) {
+        }
+    };
+    switch (index) {
+    case 1: startCompanion("Virarede"); break;
+    case 2: show("Sun", caption); break;
+    case 3:
+        if (mem_.StartTouchPanel <= 0) {
+            guarded([&] { mem_.StartTouchPanel = 1; });
+            guarded([&] { startCompanion("Touch"); });
+        } else {
+            guarded([&] { mem_.StartTouchPanel = 0; });
+            guarded([&] { prompts_.messageBox(kTouchWarning, kTouchTitle, MsgButtons::Ok, MsgIcon::Warning); });
+            guarded([&] { killTouch(); });
+        }
+        checksChanged();
+        break;
+    case 5:
+        if (mem_.ConnectTouchServer <= 0) {
+            guarded([&] { mem_.ConnectTouchServer = 1; });
+            guarded([&] { startCompanion("OVLClient"); });
+        } else {
+            guarded([&] { mem_.ConnectTouchServer = 0; });
+            guarded([&] { closeWindowTitled("OVLClient"); });
+        }
+        checksChanged();
+        break;
+    case 12:
+    case 13: {
+        const bool on = index == 12;
+        const std::string title = std::string("Warning!!! Are you sure to give the Lamp ") + (on ? "On" : "Off") +
+                                  " command?";
+        const std::string text =
+            on ? "This function gives the Lamp On command to all Halden Fixtures that have the Lamp On Command at 230 "
+                 "on the Lamp Channel" +
+                     kFixtureFamilies +
+                     " with a delay of 0.3 seconds between every command. Please be patient if you have a lot of "
+                     "fixtures. "
+               : "This function gives the Lamp Off command to all Halden Fixtures that have the Lamp Off Command at "
+                 "255 on the Lamp Channel" +
+                     kFixtureFamilies + ". Please be patient if you have a lot of fixtures. ";
+        if (prompts_.messageBox(text, title, MsgButtons::YesNo, MsgIcon::Warning) == MsgResult::Yes)
+            runner_.RunCommand(on ? "LON" : "LOF", CommandOrigin::LocalUi);
+        break;
+    }
+    case 15:
+        textPanelChecked_ = !textPanelChecked_;
+        checksChanged();
+        break;
+    default: break;
+    }
+}
+
+void MainMenus::invalidInput()
+{
+    prompts_.messageBox("Verify the input you have done", "Invalid input", MsgButtons::Ok, MsgIcon::None);
+}
+
+void MainMenus::countDownClick(int index)
+{
+    static const std::string kCounter = "Crossfade Counter function";
+    // A cancelled box answers empty, which is 0 for the numbers.
+    auto number = [&](const std::string& prompt, long current) {
+        const auto answer = prompts_.inputBox(prompt, kCounter, std::to_string(current));
+        return long(RoundHalfEven(LeadingNumber(answer.value_or(""))));
+    };
+    switch (index) {
+    case 1: {
+        const auto answer =
+            prompts_.inputBox("Input date and time of the CountDown event in format DD/MM/YEAR HH.MM.SS",
+                              "CountDown function", CountDownDateText(mem_.CountDownDate));
+        CivilDateTime date{};
+        if (!answer || !ParseCountDownDate(*answer, date) || date.month < 1) {
+            invalidInput();
+            return;
+        }
+        mem_.CountDownDate = date;
+        mem_.CountDownSecondOfYear = SecondOfYear(mem_, date);
+        break;
+    }
+    case 2:
+        mem_.CounterEventInMinutes =
+            number("Input the time unit for the counter: 0 = Seconds, 1 = Minutes, 2 = Hours, 3 = Days",
+                   mem_.CounterEventInMinutes);
+        break;
+    case 3:
+        mem_.CounterChannel =
+            prompts_.messageBox("Do You want output on Chaser 1 (Yes) or on Preset A (No) \rWith output on preset A "
+                                "you can see the output on screen, On Chaser 1 you can use crossfade functions for "
+                                "other tasks",
+                                "CountDown Channel setting", MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes
+                ? 1
+                : 0;
+        break;
+    case 4: mem_.CrossfadeCounter = number("Set counter starting value", mem_.CrossfadeCounter); break;
+    case 5:
+        mem_.CrossfadesPerUnit =
+            number("Input the number of crossfades needed to increase the counter of 1 unit", mem_.CrossfadesPerUnit);
+        break;
+    default: break;
+    }
+}
+
+void MainMenus::helpClick(int index)
+{
+    switch (index) {
+    case 0: openManual(); break;
+    case 1:
+        prompts_.messageBox("To obtain technical support: \rfirst of all read with attention the troubleshooting "
+                            "chapter in the instruction manual.\rIf the problem persists, send E-Mail to "
+                            "support@stagora.example or contact your dealer .\rto download the last updated " +
+                                ProductName + " Version just go to https://stagora.example/download",
+                            "Support", MsgButtons::Ok, MsgIcon::None);
+        break;
+    case 3: show("frmAbout", "About"); break;
+    default: break;
+    }
+}
+
+void MainMenus::openManual()
+{
+    if (HelpFile.empty() || !FileExists(HelpFile)) {
+        status_.setText(1, "The instruction manual " + HelpFile + " is not installed");
+        return;
+    }
+    OpenDocument(HelpFile);
+}
+
+bool MainMenus::OpenDocument(const std::string& target)
+{
+    return launcher_.start(DocumentOpener, {target}, mem_.AppFolder);
+}
+
+bool MainMenus::print(int item, bool fromMenu)
+{
+    const auto& writer = item == 10 ? PrintShowListing : PrintCueList;
+    if (!writer) {
+        notAvailable(CaptionOf("PrintItem", item == 10 ? 10 : 20));
+        return false;
+    }
+    const std::string path = mem_.AppFolder + "backup.asc";
+    const bool written = writer(path);
+    // The listing is one argument of the text program, never a shell line.
+    const bool opened = written && launcher_.start(TextEditor, {path}, mem_.AppFolder);
+    if (!opened && fromMenu)
+        prompts_.messageBox("Text editor not found, a file with your show has been created instead. Please use your "
+                            "favorite text editor to open, modify and print the document " +
+                                path,
+                            "Text editor not found", MsgButtons::Ok, MsgIcon::Critical);
+    return opened;
+}
+
+void MainMenus::startCompanion(const std::string& file)
+{
+    if (ProgramsFolder.empty())
+        return;
+    const std::string path = ProgramsFolder + file;
+    if (!FileExists(path))
+        return;
+    launcher_.start(path, {}, mem_.AppFolder);
+}
+
+void MainMenus::closeWindowTitled(const std::string& title) { hub_.closeWindowByTitle(title); }
+
+void MainMenus::killTouch() { runner_.RunCommand("Kill Touch", CommandOrigin::LocalUi); }
+
+void MainMenus::StartCompanionsAtLoad()
+{
+    if (mem_.ConnectTouchServer > 0)
+        startCompanion("OVLClient");
+    if (mem_.StartTouchPanel > 0)
+        startCompanion("Touch");
+    checksChanged();
+}
+
+void MainMenus::CloseCompanionsAtExit()
+{
+    if (mem_.ConnectKeyboardController > 0)
+        closeWindowTitled("7368 Client");
+    if (mem_.ConnectTouchServer > 0)
+        closeWindowTitled("OVLClient");
+    if (mem_.StartTouchPanel > 0)
+        killTouch();
+}
+
+void MainMenus::ToolbarClick(int index)
+{
+    // An action ends at its first failure, silently.
+    try {
+        toolbarAction(index);
+    } catch (...) {
+    }
+}
+
+void MainMenus::toolbarAction(int index)
+{
+    const std::string caption = CaptionOf("Toolbar1", index);
+    switch (index) {
+    case 1: filesClick(1); break;
+    case 2: filesClick(2); break;
+    case 3: print(10, false); break;
+    case 5:
+    case 6: {
+        const auto& step = index == 5 ? PreviousCue : NextCue;
+        if (!step)
+            return;
+        step();
+        if (!NoLightHead(mem_.CueTexts[mem_.CurrentCue]))
+            call(manda);
+        break;
+    }
+    case 8: show("Cdpl", caption); break;
+    case 9: notAvailable(caption); break;
+    case 10: show("CueEdit", caption); break;
+    case 11: show("Configurazione", caption); break;
+    case 12: show("gruppi", caption); break;
+    case 13: show("chas", caption); break;
+    case 14:
+        if (WriteShowFile && !WriteShowFile(mem_.AppFolder + "backup.asc"))
+            return;
+        show("frmEditor", caption);
+        break;
+    case 15: show("graf", caption); break;
+    case 16: notAvailable(caption); break;
+    case 18: ClearLevels(2); break;
+    case 19:
+        // Stop and close the media devices; MediaDevice becomes "None".
+        runner_.RunCommand("CLE", CommandOrigin::LocalUi);
+        if (const winmsg::Handle player = hub_.findWindow("Winamp v1.x", std::nullopt))
+            hub_.postMessage(player, winmsg::WM_COMMAND, 40001, 0);
+        call(StopMediaPlayer);
+        break;
+    case 20: call(CloseAllWindows); break;
+    case 22: notAvailable(caption); break;
+    case 23: show("Dmxtester", caption); break;
+    case 25:
+        try {
+            openManual();
+        } catch (...) {
+        }
+        break;
+    case 26: show("frmAbout", "About"); break;
+    default: break;
+    }
+}
+
+} // namespace stagora

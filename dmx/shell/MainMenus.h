@@ -1,0 +1,153 @@
+#pragma once
+// The main window's menu bar and toolbar as the model sees them: every menu
+// array with its captions and indices, one Click per array, the Clear
+// submenu, printing, the count-down inputs, the companion programs and the
+// toolbar's buttons. The window builds its menus from these tables and calls
+// Click; windows the model cannot reach come in as hooks. An item whose work
+// is not built yet says so in status panel 1.
+
+#include "dmx/engine/Ports.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace stagora {
+
+struct ShowMemory;
+class StatusPanels;
+class CommandRunner;
+
+namespace winmsg {
+class Hub;
+}
+
+struct MenuEntry {
+    MenuEntry(int i, std::string c, std::string sub = {}, bool on = true, bool check = false)
+        : index(i), caption(std::move(c)), submenu(std::move(sub)), enabled(on), checkable(check)
+    {
+    }
+    int index = 0;
+    std::string caption;   // "-" is a separator
+    std::string submenu;   // the array name of the submenu, if the item opens one
+    bool enabled = true;
+    bool checkable = false;
+};
+
+struct MenuArray {
+    std::string name;      // the array's name, e.g. "menuchannelitem"
+    std::vector<MenuEntry> items;
+};
+
+// The menus of the bar, left to right, by array name ("menumodeitem" is the
+// Mode menu, built from its own model).
+const std::vector<std::pair<std::string, std::string>>& MenuBarTitles(); // {array, caption}
+const MenuArray* FindMenuArray(const std::string& name);
+
+struct ToolbarButton {
+    int index = 0;
+    std::string tooltip;   // empty: a separator
+};
+const std::vector<ToolbarButton>& ToolbarButtons();
+
+class MainMenus {
+public:
+    MainMenus(ShowMemory& mem, StatusPanels& status, Prompts& prompts, Launcher& launcher, CommandRunner& runner,
+              winmsg::Hub& hub);
+    MainMenus(const MainMenus&) = delete;
+    MainMenus& operator=(const MainMenus&) = delete;
+
+    // One menu array's Click with the item's index.
+    void Click(const std::string& array, int index);
+    // The toolbar's ButtonClick.
+    void ToolbarClick(int index);
+    // The Clear submenu (also the keyboard, the fader screen and the monitor).
+    void ClearLevels(int index);
+
+    // Opens a document or web page with the desktop's opener (one argument,
+    // never a shell line); false when it could not start.
+    bool OpenDocument(const std::string& target);
+
+    // Companion programs: at the fader screen's load and at its unload.
+    void StartCompanionsAtLoad();
+    void CloseCompanionsAtExit();
+
+    // Check marks the menus keep: "menuspecialit" 3, 5, 15; "menuviewitem" 1;
+    // "menuwindowitem" 1.
+    bool Checked(const std::string& array, int index) const;
+
+    // Where the companion programs are installed (beside the console, never
+    // the writable program folder); empty: none is started.
+    std::string ProgramsFolder;
+    // The program that shows and prints text files: started with the file as
+    // its one argument.
+    std::string TextEditor = "xdg-open";
+    // The desktop's opener for the manual.
+    std::string DocumentOpener = "xdg-open";
+    std::string HelpFile;
+    std::string ProductName;               // the edition's, for the support message
+
+    // ---- Work of other parts; an unset one is not built yet ----
+    std::function<void(int index)> FilesMenuClick;            // items 0-4 and the recent files
+    std::function<void()> ClearAllLayers;
+    std::function<void()> SendOutput;
+    std::function<void()> manda;
+    std::function<void()> livellogr;
+    std::function<void()> livellogrB;
+    std::function<void()> BlackoutGroups;
+    std::function<void()> StopAndClearAllChasers;
+    std::function<void()> RenumberCues;
+    std::function<void()> OffsetCueNumbers;
+    std::function<void()> RefreshCueLists;
+    std::function<void()> NextCue;                            // the cue stepping of the arrow keys
+    std::function<void()> PreviousCue;
+    std::function<bool(const std::string& path)> PrintShowListing;
+    std::function<bool(const std::string& path)> PrintCueList;
+    std::function<bool(const std::string& path)> WriteShowFile;
+    std::function<void()> StopMediaPlayer;                    // the media player control's stop
+    // ---- Windows ----
+    // Shows a console window by name ("fad", "Configurazione", "Dmxtester",
+    // "frmEditor", "frmAbout" ...); false when there is no such window yet.
+    std::function<bool(const std::string& name)> ShowWindow;
+    std::function<void()> ShowAllHiddenWindows;
+    std::function<void()> CloseAllWindows;
+    std::function<void(bool visible)> SetToolbarVisible;
+    std::function<void()> PrinterSetup;
+    std::function<void()> ExitConsole;
+    // Called after a check mark changed.
+    std::function<void()> onChecks;
+
+private:
+    void filesClick(int index);
+    void channelsClick(int index);
+    void windowClick(int index);
+    void specialClick(int index);
+    void countDownClick(int index);
+    void helpClick(int index);
+    void toolbarAction(int index);
+    bool print(int item, bool fromMenu);
+    void openManual();
+    void notAvailable(const std::string& caption);
+    bool show(const std::string& window, const std::string& caption);
+    void startCompanion(const std::string& file);
+    void closeWindowTitled(const std::string& title);
+    void killTouch();
+    void invalidInput();
+    void checksChanged();
+    static void call(const std::function<void()>& f);
+
+    ShowMemory& mem_;
+    StatusPanels& status_;
+    Prompts& prompts_;
+    Launcher& launcher_;
+    CommandRunner& runner_;
+    winmsg::Hub& hub_;
+    bool toolbarShown_ = true;
+    bool textPanelChecked_ = false;
+};
+
+// The caption of an item without its access-key marks ("C&lear" -> "Clear").
+std::string PlainCaption(const std::string& caption);
+
+} // namespace stagora

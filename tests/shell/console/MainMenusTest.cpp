@@ -1,0 +1,553 @@
+// The main window's menus and toolbar on a started console: the Clear
+// submenu, the count-down inputs, printing, cue stepping, Stop Audio, the
+// companion programs and the about box, with fake ports and real files.
+
+#include "dmx/desk/ui/FaderScreen.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/OutputModes.h"
+#include "dmx/shell/AboutBox.h"
+#include "dmx/shell/CommandInterpreter.h"
+#include "dmx/shell/MainMenus.h"
+#include "dmx/shell/ui/AboutWindow.h"
+#include "dmx/shell/ui/MainWindow.h"
+#include "StartedConsole.h"
+#include "WindowRig.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace stagora;
+
+namespace {
+
+struct MenusConsole : test::StartedConsole {
+    MainMenus& menus() { return console().menus(); }
+    test::FakePrompts& prompts() { return rig->prompts; }
+    test::FakeLauncher& launcher() { return rig->launcher; }
+    const std::string& status1() { return console().status().text(1); }
+    // The texts of the message boxes shown so far.
+    std::vector<std::string> boxTitles()
+    {
+        std::vector<std::string> titles;
+        for (const auto& p : prompts().log)
+            if (p.kind == "message")
+                titles.push_back(p.title);
+        return titles;
+    }
+};
+
+// ---- Clear submenu ----
+
+TEST(MainMenus, ClearIntensityChannelsKeepsTypesTwoAndAbove)
+{
+    MenusConsole c;
+    for (long ch = 1; ch <= 6; ++ch) {
+        c.mem().PresetA[ch] = 200;
+        c.mem().DimmerType[ch] = ch - 1; // types 0 .. 5
+    }
+    c.menus().Click("menuchannelitemclear", 8);
+    EXPECT_EQ(c.mem().PresetA[1], 0);
+    EXPECT_EQ(c.mem().PresetA[2], 0);
+    for (long ch = 3; ch <= 6; ++ch)
+        EXPECT_EQ(c.mem().PresetA[ch], 200) << "channel " << ch;
+}
+
+TEST(MainMenus, ClearPresetPulsesLampChannelsWithLevelOneThenZero)
+{
+    for (int item : {4, 6}) {
+        MenusConsole c;
+        LevelLayer& layer = item == 4 ? c.mem().PresetA : c.mem().PresetB;
+        c.mem().DimmerType[1] = 41; // above 40: a lamp or reset channel
+        c.mem().DimmerType[2] = 40;
+        layer[1] = 0;
+        layer[2] = 180;
+        // Each send as the menu makes it: (channel 1, channel 2).
+        std::vector<std::pair<int, int>> sends;
+        auto record = [&] { sends.emplace_back(layer[1], layer[2]); };
+        c.menus().SendOutput = record;
+        c.menus().manda = record;
+        c.menus().Click("menuchannelitemclear", item);
+        const std::vector<std::pair<int, int>> expected = {{1, 180}, {0, 0}};
+        EXPECT_EQ(sends, expected) << "item " << item;
+    }
+}
+
+TEST(MainMenus, ClearEverythingAsksFirst)
+{
+    for (bool yes : {false, true}) {
+        MenusConsole c;
+        c.mem().PresetA[5] = 99;
+        c.prompts().answers.push_back(yes ? MsgResult::Yes : MsgResult::No);
+        c.menus().Click("menuchannelitemclear", 2);
+        EXPECT_EQ(c.boxTitles(), std::vector<std::string>{"Warning: Are you sure to clear all?"});
+        EXPECT_EQ(c.mem().PresetA[5], yes ? 0 : 99);
+    }
+}
+
+// ---- Count-down and counter ----
+
+TEST(MainMenus, CountDownDateSetsTheSecondOfTheYearAndRefusesNoDate)
+{
+    MenusConsole c;
+    c.prompts().inputs.push_back("31/12/2026 23.59.59");
+    c.menus().Click("menuspecialitem", 1);
+    EXPECT_EQ(c.mem().CountDownSecondOfYear, 31535999);
+    EXPECT_EQ(c.mem().CountDownDate.day, 31);
+    EXPECT_TRUE(c.boxTitles().empty());
+
+    for (std::optional<std::string> answer : {std::optional<std::string>("next friday"), std::optional<std::string>()}) {
+        c.prompts().log.clear();
+        c.prompts().inputs.push_back(answer);
+        c.menus().Click("menuspecialitem", 1);
+        EXPECT_EQ(c.boxTitles(), std::vector<std::string>{"Invalid input"});
+        EXPECT_EQ(c.mem().CountDownSecondOfYear, 31535999);
+        EXPECT_EQ(c.mem().CountDownDate.month, 12);
+    }
+}
+
+TEST(MainMenus, CounterInputsTakeTheLeadingNumber)
+{
+    struct Case {
+        int item;
+        std::optional<std::string> answer;
+        long ShowMemory::*field;
+        long expected;
+    };
+    const Case cases[] = {
+        {2, "2 hours", &ShowMemory::CounterEventInMinutes, 2},
+        {2, "", &ShowMemory::CounterEventInMinutes, 0},
+        {2, std::nullopt, &ShowMemory::CounterEventInMinutes, 0},
+        {4, "150", &ShowMemory::CrossfadeCounter, 150},
+        {5, "3.6", &ShowMemory::CrossfadesPerUnit, 4},
+    };
+    for (const Case& k : cases) {
+        MenusConsole c;
+        c.mem().*k.field = 7;
+        c.prompts().inputs.push_back(k.answer);
+        c.menus().Click("menuspecialitem", k.item);
+        EXPECT_EQ(c.mem().*k.field, k.expected) << "item " << k.item << " answer " << k.answer.value_or("(cancel)");
+    }
+}
+
+// ---- Printing ----
+
+TEST(MainMenus, PrintWritesTheListingAndOpensItInTheTextEditor)
+{
+    MenusConsole c;
+    c.menus().TextEditor = "/opt/fake/editor";
+    std::string written;
+    c.menus().PrintShowListing = [&](const std::string& path) {
+        written = path;
+        c.dir.write("app/backup.asc", "listing");
+        return true;
+    };
+    c.menus().Click("PrintItem", 10);
+    const std::string listing = c.mem().AppFolder + "backup.asc";
+    EXPECT_EQ(written, listing);
+    ASSERT_EQ(c.launcher().started.size(), 1u);
+    EXPECT_EQ(c.launcher().started[0].program, "/opt/fake/editor");
+    EXPECT_EQ(c.launcher().started[0].args, std::vector<std::string>{listing});
+    EXPECT_TRUE(c.boxTitles().empty());
+}
+
+TEST(MainMenus, PrintWithoutEditorSaysSoFromTheMenuAndNothingFromTheToolbar)
+{
+    MenusConsole c;
+    c.launcher().succeed = false;
+    c.menus().PrintShowListing = [&](const std::string&) {
+        c.dir.write("app/backup.asc", "listing");
+        return true;
+    };
+    c.menus().Click("PrintItem", 10);
+    EXPECT_EQ(c.boxTitles(), std::vector<std::string>{"Text editor not found"});
+    EXPECT_NE(c.prompts().log.back().text.find(c.mem().AppFolder + "backup.asc"), std::string::npos);
+    EXPECT_EQ(c.dir.read("app/backup.asc"), "listing");
+
+    c.prompts().log.clear();
+    c.menus().ToolbarClick(3);
+    EXPECT_TRUE(c.prompts().log.empty());
+    EXPECT_EQ(c.launcher().started.size(), 2u);
+}
+
+// ---- Toolbar: cue stepping and Stop Audio ----
+
+TEST(MainMenus, PreviousOnTheFirstCueReloadsIt)
+{
+    MenusConsole c;
+    c.mem().CurrentCue = 1;
+    const int cue1Level = c.mem().CueLevels(1, 1);
+    c.mem().PresetA[1] = cue1Level == 77 ? 78 : 77;
+    c.menus().ToolbarClick(5);
+    EXPECT_EQ(c.mem().CurrentCue, 1);
+    EXPECT_EQ(c.mem().PresetA[1], cue1Level);
+    EXPECT_EQ(c.console().cues().Combo1().selected, 0);
+    EXPECT_EQ(c.console().cues().Combo2().selected, 1);
+}
+
+TEST(MainMenus, NextOnTheLastCueKeepsThePresetBList)
+{
+    MenusConsole c;
+    c.mem().CurrentCue = c.mem().CueCount;
+    c.console().cues().SelectNextCueEntry(2);
+    c.menus().ToolbarClick(6);
+    EXPECT_EQ(c.mem().CurrentCue, c.mem().CueCount);
+    EXPECT_EQ(c.console().cues().Combo1().selected, c.mem().CueCount - 1);
+    EXPECT_EQ(c.console().cues().Combo2().selected, 2);
+}
+
+TEST(MainMenus, ANoLightCueMovesTheListsAndSendsNothing)
+{
+    MenusConsole c;
+    c.mem().CurrentCue = 1;
+    c.mem().CueTexts[2] = "nolight walk-in";
+    c.mem().PresetA[1] = 33;
+    int sends = 0;
+    c.menus().manda = [&] { ++sends; };
+    c.menus().ToolbarClick(6);
+    EXPECT_EQ(c.mem().CurrentCue, 2);
+    EXPECT_EQ(c.mem().PresetA[1], 33);
+    EXPECT_EQ(c.console().cues().Combo1().selected, 1);
+    EXPECT_EQ(c.console().cues().Combo2().selected, 2);
+    EXPECT_EQ(sends, 0);
+
+    c.mem().CueTexts[3] = "Full stage";
+    c.menus().ToolbarClick(6);
+    EXPECT_EQ(sends, 1);
+}
+
+TEST(MainMenus, StopAudioWithoutAPlayerStillStopsTheMediaDevices)
+{
+    MenusConsole c;
+    c.mem().MediaDevice = "waveaudio";
+    int playerStops = 0;
+    c.menus().StopMediaPlayer = [&] { ++playerStops; };
+    c.rig->media.sent.clear();
+    c.menus().ToolbarClick(19);
+    EXPECT_EQ(c.rig->media.sent, (std::vector<std::string>{"stop cdaudio ", "close all "}));
+    EXPECT_EQ(c.mem().MediaDevice, "None");
+    EXPECT_EQ(playerStops, 1);
+}
+
+TEST(MainMenus, StopAudioTellsTheOutsidePlayerToStop)
+{
+    MenusConsole c;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> got;
+    const winmsg::Handle player = c.rig->hub.createWindow("Winamp v1.x", "player", [&](const winmsg::Message& m) {
+        got.emplace_back(m.msg, m.wParam);
+        return 0;
+    });
+    ASSERT_NE(player, 0);
+    c.menus().ToolbarClick(19);
+    c.rig->hub.pump(100);
+    EXPECT_EQ(got, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{winmsg::WM_COMMAND, 40001}}));
+}
+
+// ---- Items whose work is not built yet ----
+
+TEST(MainMenus, AnItemNotBuiltYetSaysSoInStatusPanelOne)
+{
+    struct Case {
+        std::string array;
+        int index;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"menuchannelitem", 0, "All Channels description"},
+        {"menuchannelitempatch", 3, "View Patch by Channels"},
+        {"menuexportitem", 1, "Export to ADB Vision10"},
+        {"menuimportitem", 2, "Import from Strand desks  (After conversion with Strand Showport utility)"},
+        {"menucueitem", 2, "Cue Edit Window"},
+        {"menuwindowitem", 10, "Dmx Output Monitor"},
+        {"menuspecialit", 2, "Sunrise and Sunset information"},
+        {"menuaudioitem", 4, "Set all Audio Channels to 100%"},
+        {"PrintItem", 20, "Print only Cue List"},
+        {"Toolbar1", 9, "Channels description"},
+        {"Toolbar1", 16, "Patch"},
+    };
+    for (const Case& k : cases) {
+        MenusConsole c;
+        const int before = c.console().status().writes(1);
+        if (k.array == "Toolbar1")
+            c.menus().ToolbarClick(k.index);
+        else
+            c.menus().Click(k.array, k.index);
+        EXPECT_EQ(c.status1(), "\"" + k.caption + "\" is not available yet") << k.array << " " << k.index;
+        EXPECT_GT(c.console().status().writes(1), before);
+    }
+}
+
+// ---- Companion programs ----
+
+struct CompanionConsole {
+    test::TempFolder dir;
+    test::TempFolder programs;
+    std::unique_ptr<test::ConsoleRig> rig;
+    std::vector<std::string> commands; // "Kill ..." lines as they ran
+
+    explicit CompanionConsole(std::initializer_list<std::string> installed, int touchServer = 0, int touchPanel = 0,
+                              int keyboard = 0)
+    {
+        for (const std::string& name : installed)
+            programs.write(name, "#!/bin/sh\n");
+        rig = std::make_unique<test::ConsoleRig>(dir.path());
+        // No settings file: start-up keeps these.
+        mem().ConnectTouchServer = touchServer;
+        mem().StartTouchPanel = touchPanel;
+        mem().ConnectKeyboardController = keyboard;
+        menus().ProgramsFolder = programs.folder();
+        rig->console.interpreter().registerHead(
+            "KIL", [this](const std::string& line, CommandOrigin) { commands.push_back(line); });
+        rig->console.MainWindowLoad();
+        rig->console.FaderScreenLoad("");
+        rig->console.FaderScreenActivate();
+    }
+    ShowMemory& mem() { return rig->console.mem(); }
+    MainMenus& menus() { return rig->console.menus(); }
+    std::vector<std::string> startedPrograms() const
+    {
+        std::vector<std::string> names;
+        for (const auto& s : rig->launcher.started) {
+            EXPECT_TRUE(s.args.empty()) << s.program;
+            names.push_back(s.program.substr(s.program.rfind('/') + 1));
+        }
+        return names;
+    }
+    // A window of another program with this title; counts its WM_CLOSE.
+    winmsg::Handle fakeWindow(const std::string& title, int& closes)
+    {
+        return rig->hub.createWindow("Fake", title, [&closes](const winmsg::Message& m) {
+            if (m.msg == winmsg::WM_CLOSE)
+                ++closes;
+            return 0;
+        });
+    }
+};
+
+TEST(Companions, StartAtLoadFromTheProgramsFolderOnlyWhenInstalled)
+{
+    {
+        CompanionConsole c({"Touch"}, 1, 0);
+        EXPECT_TRUE(c.menus().Checked("menuspecialit", 5));
+        EXPECT_FALSE(c.menus().Checked("menuspecialit", 3));
+        EXPECT_TRUE(c.startedPrograms().empty());
+    }
+    {
+        CompanionConsole c({"Touch", "OVLClient"}, 1, 1);
+        EXPECT_EQ(c.startedPrograms(), (std::vector<std::string>{"OVLClient", "Touch"}));
+        EXPECT_EQ(c.rig->launcher.started[0].program, c.programs.folder() + "OVLClient");
+    }
+}
+
+TEST(Companions, UncheckingTheTouchPanelWarnsThenKillsTouch)
+{
+    CompanionConsole c({"Touch"}, 0, 1);
+    std::size_t boxesAtKill = 0;
+    c.rig->console.interpreter().registerHead("KIL", [&](const std::string& line, CommandOrigin) {
+        c.commands.push_back(line);
+        boxesAtKill = c.rig->prompts.log.size();
+    });
+    c.menus().Click("menuspecialit", 3);
+    ASSERT_EQ(c.rig->prompts.log.size(), 1u);
+    EXPECT_EQ(c.rig->prompts.log[0].title, "Close your Touch Screen Panel");
+    EXPECT_EQ(c.commands, std::vector<std::string>{"Kill Touch"});
+    EXPECT_EQ(boxesAtKill, 1u);
+    EXPECT_EQ(c.mem().StartTouchPanel, 0);
+    EXPECT_FALSE(c.menus().Checked("menuspecialit", 3));
+
+    // Checking it again starts a fresh copy.
+    c.rig->launcher.started.clear();
+    c.menus().Click("menuspecialit", 3);
+    EXPECT_EQ(c.startedPrograms(), std::vector<std::string>{"Touch"});
+    EXPECT_EQ(c.mem().StartTouchPanel, 1);
+}
+
+TEST(Companions, UncheckingTheServerClosesItsWindow)
+{
+    CompanionConsole c({"OVLClient"}, 1, 0);
+    int closes = 0, others = 0;
+    ASSERT_NE(c.fakeWindow("OVLClient", closes), 0);
+    ASSERT_NE(c.fakeWindow("OVLClient settings", others), 0);
+    c.menus().Click("menuspecialit", 5);
+    c.rig->hub.pump(100);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(c.mem().ConnectTouchServer, 0);
+    EXPECT_FALSE(c.menus().Checked("menuspecialit", 5));
+}
+
+TEST(Companions, ExitClosesWhatTheSettingsName)
+{
+    for (int on : {0, 1}) {
+        CompanionConsole c({"OVLClient", "Touch"}, on, on, on);
+        int server = 0, keyboard = 0;
+        c.fakeWindow("OVLClient", server);
+        c.fakeWindow("7368 Client", keyboard);
+        c.rig->console.FaderUnload();
+        c.rig->hub.pump(100);
+        EXPECT_EQ(server, on);
+        EXPECT_EQ(keyboard, on);
+        EXPECT_EQ(c.commands, on ? std::vector<std::string>{"Kill Touch"} : std::vector<std::string>{});
+    }
+}
+
+TEST(Companions, TheAnalyserStartsFromItsMenuItem)
+{
+    CompanionConsole c({"Virarede"});
+    c.menus().Click("menuspecialit", 1);
+    EXPECT_EQ(c.startedPrograms(), std::vector<std::string>{"Virarede"});
+}
+
+// ---- About box ----
+
+TEST(AboutBox, TextNamesVersionInterfaceAndFolders)
+{
+    ShowMemory mem;
+    BrandNames brand;
+    brand.BrandTitle = "Halden Orvalume";
+    brand.BrandProductName = "Orvalume";
+    mem.LibraryVersion = "Library Version = 2.10";
+    mem.InterfaceType = 0;
+    mem.InterfaceDescription = "DMX Interface not present";
+    mem.InterfaceIdent = {1, 2, 0x5A5};
+    mem.ShowFileName = "/shows/demo.asc";
+    mem.AppFolder = "/home/op/.local/share/stagora/";
+    mem.StartTime = "13/12/2026 20:00:00";
+    const AboutContent about = BuildAboutContent(mem, brand, "/home/op/.config/stagora/");
+    EXPECT_EQ(about.caption, "About Halden Orvalume");
+    EXPECT_EQ(about.text, "\rYou are running Halden Orvalume Ver. 9.79\r Dynamic Link Library Version = 2.10\r"
+                          "Hardware: DMX Interface not present\r"
+                          "Current File: /shows/demo.asc\r"
+                          "Application Directory: /home/op/.local/share/stagora\r"
+                          "Windows Directory: /home/op/.config/stagora\r"
+                          "Orvalume has been started at: 13/12/2026 20:00:00\r");
+    EXPECT_TRUE(about.firmLineVisible);
+}
+
+TEST(AboutBox, CardAddressesAndSerial)
+{
+    struct Case {
+        long type;
+        int link;
+        long dual;
+        int port;
+        long port1, port2;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {4, 2, 0, 0xD8, 0, 0, "\rLink 2 of a Double Link Card at Address:  D000"},
+        {5, 1, 0, 0xD8, 0, 0, "\rLink 1 of a Double Link Card at Address:  D800"},
+        {4, 0, 0, 0xD8, 0, 0, "\rSingle Link Card at Address:  D000"},
+        {4, 0, 1, 0, 0xC8, 0, "\r1st Card at Address:  C800"},
+        {4, 0, 3, 0, 0xC8, 0xD0, "\r1st Card at Address:  C800\r2nd Card at Address:  D000"},
+        {4, 2, 1, 0xD8, 0, 0, ""},
+        {2, 2, 0, 0xD8, 0, 0, ""}, // a parallel adapter has no card address
+    };
+    for (const Case& k : cases) {
+        ShowMemory mem;
+        mem.InterfaceType = k.type;
+        mem.CardLinkChoice = k.link;
+        mem.DualLinkCard = k.dual;
+        mem.PortChoice = k.port;
+        mem.CardPort1 = k.port1;
+        mem.CardPort2 = k.port2;
+        mem.InterfaceDescription = "card";
+        mem.InterfaceIdent = {0, 0, 0xBEEF};
+        const std::string text = BuildAboutContent(mem, {}, "/w").text;
+        EXPECT_NE(text.find("Hardware: card" + k.lines + "\rHardware Serial Number: BEEF\rCurrent File: "),
+                  std::string::npos)
+            << k.type << "/" << k.link << "/" << k.dual << ": " << text;
+    }
+}
+
+TEST(AboutBox, OtherEditionsHideTheFirmLine)
+{
+    for (int type : {1, 2, 3}) {
+        BrandNames brand;
+        brand.BrandType = type;
+        EXPECT_FALSE(BuildAboutContent(ShowMemory{}, brand, "/w").firmLineVisible) << type;
+    }
+}
+
+// ---- The window ----
+
+TEST(MainMenusWindow, TheBarTheToolbarAndTheirChecks)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    QStringList titles;
+    for (QAction* a : w.window.menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&Files", "&Channels", "C&ues", "Ch&asers", "&View", "&Window", "Mo&de",
+                                   "&Special Functions", "Audio Mi&xer", "&Help"}));
+    int buttons = 0, separators = 0;
+    for (QAction* a : w.window.toolbar()->actions())
+        if (a->isSeparator())
+            ++separators;
+        else if (a->objectName().startsWith("Toolbar1_"))
+            ++buttons;
+    EXPECT_EQ(buttons, 21);
+    EXPECT_EQ(separators, 5);
+
+    w.window.show();
+    w.rig.console.menus().Click("menuviewitem", 1);
+    EXPECT_FALSE(w.window.toolbar()->isVisible());
+    EXPECT_FALSE(w.rig.console.menus().Checked("menuviewitem", 1));
+    w.rig.console.menus().Click("menuviewitem", 1);
+    EXPECT_TRUE(w.window.toolbar()->isVisible());
+}
+
+TEST(MainMenusWindow, CloseAllWindowsKeepsTheMainWindowAndTheFaderScreen)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    w.window.show();
+    ASSERT_TRUE(w.rig.console.menus().ShowWindow("frmAbout"));
+    auto* tool = new QWidget;
+    tool->setAttribute(Qt::WA_DeleteOnClose);
+    tool->show();
+    QApplication::processEvents();
+    auto visibleTools = [&] {
+        int n = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t != &w.window && !qobject_cast<QMenu*>(t))
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(visibleTools(), 2);
+    w.rig.console.menus().Click("menuwindowitem", 20);
+    QApplication::processEvents();
+    EXPECT_EQ(visibleTools(), 0);
+    EXPECT_TRUE(w.window.isVisible());
+    EXPECT_TRUE(w.window.faderScreen()->isVisible());
+}
+
+TEST(MainMenusWindow, TheMakersLogoShowsTheHiddenModeItems)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    OutputModes& modes = w.rig.console.outputModes();
+    modes.SetItemVisible(kModeMapExternal, false);
+    modes.SetItemVisible(kModeNoPatchExternal, false);
+    ASSERT_TRUE(w.rig.console.menus().ShowWindow("frmAbout"));
+    auto* about = w.window.findChild<AboutWindow*>("frmAbout");
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->infoText().startsWith("\nYou are running "));
+    auto* logo = about->findChild<QLabel*>("Image2");
+    ASSERT_NE(logo, nullptr);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(logo, &release);
+    EXPECT_TRUE(modes.ItemVisible(kModeMapExternal));
+    EXPECT_TRUE(modes.ItemVisible(kModeNoPatchExternal));
+    ASSERT_FALSE(w.rig.launcher.started.empty());
+    EXPECT_EQ(w.rig.launcher.started.back().args.size(), 1u);
+    about->close();
+}
+
+} // namespace
