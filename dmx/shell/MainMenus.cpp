@@ -356,26 +356,23 @@ void MainMenus::specialClick(int index)
     case 1: startCompanion("Virarede"); break;
     case 2: show("Sun", caption); break;
     case 3:
-        if (mem_.StartTouchPanel <= 0) {
-            guarded([&] { mem_.StartTouchPanel = 1; });
-            guarded([&] { startCompanion("Touch"); });
-        } else {
-            guarded([&] { mem_.StartTouchPanel = 0; });
+    case 5: {
+        // The check mark follows the setting: checking starts the program,
+        // unchecking closes it (the touch panel after its warning).
+        int& setting = index == 3 ? mem_.StartTouchPanel : mem_.ConnectTouchServer;
+        const bool start = setting <= 0;
+        guarded([&] { setting = start ? 1 : 0; });
+        if (start)
+            guarded([&] { startCompanion(index == 3 ? "Touch" : "OVLClient"); });
+        else if (index == 5)
+            guarded([&] { closeWindowTitled("OVLClient"); });
+        else {
             guarded([&] { prompts_.messageBox(kTouchWarning, kTouchTitle, MsgButtons::Ok, MsgIcon::Warning); });
             guarded([&] { killTouch(); });
         }
         checksChanged();
         break;
-    case 5:
-        if (mem_.ConnectTouchServer <= 0) {
-            guarded([&] { mem_.ConnectTouchServer = 1; });
-            guarded([&] { startCompanion("OVLClient"); });
-        } else {
-            guarded([&] { mem_.ConnectTouchServer = 0; });
-            guarded([&] { closeWindowTitled("OVLClient"); });
-        }
-        checksChanged();
-        break;
+    }
     case 12:
     case 13: {
         const bool on = index == 12;
@@ -421,7 +418,7 @@ void MainMenus::countDownClick(int index)
             prompts_.inputBox("Input date and time of the CountDown event in format DD/MM/YEAR HH.MM.SS",
                               "CountDown function", CountDownDateText(mem_.CountDownDate));
         CivilDateTime date{};
-        if (!answer || !ParseCountDownDate(*answer, date) || date.month < 1) {
+        if (!answer || !ParseCountDownDate(*answer, date)) {
             invalidInput();
             return;
         }

@@ -4,6 +4,7 @@
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/shell/Console.h"
+#include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/shell/ui/QtPorts.h"
 #include "dmx/shell/ui/SplashWindow.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace stagora;
 
@@ -65,6 +67,12 @@ int main(int argc, char** argv)
     winmsg::Hub hub;
     winmsg::QtPump hubPump(hub);
     Console console({clock, prompts, launcher, rng, pump, mci::systemMci(), hub}, appFolder, windowsFolder);
+    // Companions start from the installation beside the console, never from
+    // the writable program folder; listings open in the configured editor.
+    MainMenus& menus = console.menus();
+    menus.ProgramsFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    if (const char* editor = std::getenv("STAGORA_TEXT_EDITOR"); editor && *editor)
+        menus.TextEditor = editor;
     // The exit ends the process at once, as soon as the last file is written.
     console.EndProcess = [] { QCoreApplication::exit(0); };
     QApplication::setApplicationName(QString::fromStdString(console.brand.BrandTitle));

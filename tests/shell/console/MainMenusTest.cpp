@@ -502,7 +502,7 @@ TEST(MainMenusWindow, TheBarTheToolbarAndTheirChecks)
     EXPECT_TRUE(w.window.toolbar()->isVisible());
 }
 
-TEST(MainMenusWindow, CloseAllWindowsKeepsTheMainWindowAndTheFaderScreen)
+TEST(MainMenusWindow, ShowAllAndCloseAllWindowsLeaveTheMainWindowAndTheFaderScreen)
 {
     test::WindowRig w;
     w.window.openFaderScreen("");
@@ -520,6 +520,9 @@ TEST(MainMenusWindow, CloseAllWindowsKeepsTheMainWindowAndTheFaderScreen)
         return n;
     };
     EXPECT_EQ(visibleTools(), 2);
+    tool->setGeometry(300, 300, 100, 100);
+    w.rig.console.menus().Click("menuwindowitem", 18);
+    EXPECT_EQ(tool->geometry(), QRect(0, 0, 600, 400));
     w.rig.console.menus().Click("menuwindowitem", 20);
     QApplication::processEvents();
     EXPECT_EQ(visibleTools(), 0);
