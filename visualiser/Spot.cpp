@@ -72,8 +72,10 @@ bool CSpot::SerializeSpot(CArchiveReader& in)
         Patch->ApplyToSpot(*this, std::uint16_t(DmxAddress));
 
     DeviceMask = in.ReadU32();
-    if (!in.Ok() || !ReadRecords(DeviceMask, kSpotRecordOrder, std::size(kSpotRecordOrder), in))
+    if (!in.Ok() || !ReadRecords(DeviceMask, kSpotRecordOrder, std::size(kSpotRecordOrder), in)) {
+        RestartOutlines();
         return false;
+    }
 
     GoboName = in.ReadString();
     if (!in.Ok())
@@ -83,12 +85,21 @@ bool CSpot::SerializeSpot(CArchiveReader& in)
         if (const CGobo* gobo = in.Document()->FindGoboByName(GoboName)) {
             OwnGoboOutline = std::make_unique<COutline>();
             gobo->AddToOutline(*OwnGoboOutline, 1.0, 0.0);
-            GoboOutline = OwnGoboOutline.get();
-            if (!Masked)
-                ActiveOutline = GoboOutline;
         }
     }
+    RestartOutlines();
     return true;
+}
+
+void CSpot::RestartOutlines()
+{
+    GoboOutline = OwnGoboOutline ? OwnGoboOutline.get() : &OpenOutline();
+    // A wheel kept from before goes on showing what it drew.
+    if (GoboWheel && !GoboWheel->OpenShown && GoboWheel->Outline.GetCount() > 0)
+        GoboOutline = &GoboWheel->Outline;
+    ActiveOutline = GoboOutline;
+    Masked = 0;
+    ComposedOutline.Truncate(0);
 }
 
 void CSpot::SerializeSpot(CArchiveWriter& out) const
@@ -245,18 +256,20 @@ void CSpot::RecolourBeam()
         return;
     ColourDirty = 0;
     const COutline* outline = ActiveOutline ? ActiveOutline : &OpenOutline();
-    std::int32_t lastTag = -1;
+    bool haveLast = false;
+    std::int32_t lastTag = 0;
     ColourPixel last;
     for (std::int32_t k = 0; k < BeamLines.Count; ++k) {
         LineSegment& segment = BeamLines.Items[std::size_t(k)];
-        if (segment.Tag != lastTag || k == 0) {
-            // A tag beyond the outline (it was drawn from another) keeps its colour.
+        if (!haveLast || segment.Tag != lastTag) {
+            // A tag beyond the outline (drawn from another one) keeps its colour.
             if (segment.Tag < 0 || segment.Tag >= outline->GetCount())
                 continue;
             const std::uint32_t own = outline->PointAt(segment.Tag).Code & kOutlineColourBits;
             last.Colour = MultiplyColours(own, Colour);
             last.Pixel = ColourToPixel(last.Colour);
             lastTag = segment.Tag;
+            haveLast = true;
         }
         segment.Colour = last;
     }

@@ -47,6 +47,10 @@ public:
     CVector3 FindBeamEnd(const CVector3& start, const CVector3& direction, const CSceneContext* scene);
     // Widens NewRect to hold a screen point.
     void GrowNewRect(const ScreenPoint& point);
+    // After its devices changed: the outline of the wheel's gobo, else the
+    // spot's own gobo, else the open one, unmasked, so nothing points into a
+    // replaced wheel; a new wheel's outline comes with the next update.
+    void RestartOutlines();
 
     std::uint8_t Type = 0; // 1 moving head, else moving mirror
     std::string ModelName = "Unknown";

@@ -33,6 +33,7 @@ void CSpotPatch::ApplyToSpot(CSpot& spot, std::uint16_t start) const
     spot.Type = Type;
     spot.DeviceMask &= ~DeviceMask;
     spot.CopyFrom(*this, start);
+    spot.RestartOutlines();
 }
 
 } // namespace stagora::vis

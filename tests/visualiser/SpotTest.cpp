@@ -96,6 +96,21 @@ protected:
         beam->Pan.ForceChange();
         return beam;
     }
+    // A wheel on channel 7 whose one slot holds a green triangle.
+    std::unique_ptr<CGoboDevice> StarWheel()
+    {
+        if (!scene.FindGoboByName("Star"))
+            scene.AddGobo("Star", Triangle("Star", 0x00FF00));
+        auto wheel = std::make_unique<CGoboDevice>();
+        CGoboSlot slot;
+        slot.Present = 1;
+        slot.Gobo = scene.FindGoboByName("Star");
+        wheel->SetTable({0}, {slot});
+        wheel->FirstChannel = 7;
+        wheel->SecondChannel = -1;
+        wheel->ForceChange();
+        return wheel;
+    }
     static void NextFrame() { FrameClock().Advance(FrameClock().FrameTime + 20); }
     static double ColumnLength(const CMatrix4& m, int c)
     {
@@ -222,16 +237,8 @@ TEST_F(SpotTest, AnIrisWithNothingToCutOnlyNarrowsTheBeam)
 
 TEST_F(SpotTest, AnOpenIrisLeavesTheGoboOutlineAClosingOneMasksIt)
 {
-    scene.AddGobo("Star", Triangle("Star", 0x00FF00));
     CSpot spot;
-    spot.GoboWheel = std::make_unique<CGoboDevice>();
-    CGoboSlot slot;
-    slot.Present = 1;
-    slot.Gobo = scene.FindGoboByName("Star");
-    spot.GoboWheel->SetTable({0}, {slot});
-    spot.GoboWheel->FirstChannel = 7;
-    spot.GoboWheel->SecondChannel = -1;
-    spot.GoboWheel->ForceChange();
+    spot.GoboWheel = StarWheel();
     spot.IrisChannel = Channel(6, 1.0 / 255.0);
 
     const struct {
@@ -251,6 +258,28 @@ TEST_F(SpotTest, AnOpenIrisLeavesTheGoboOutlineAClosingOneMasksIt)
             EXPECT_EQ(spot.ActiveOutline, spot.GoboOutline);
         }
     }
+}
+
+TEST_F(SpotTest, ANewWheelLeavesNoOutlineOnTheOneItReplaced)
+{
+    CSpot spot;
+    spot.GoboWheel = StarWheel();
+    spot.IrisChannel = Channel(6, 1.0 / 255.0);
+    Set(6, 100);
+    spot.UpdateSceneObject();
+    ASSERT_EQ(spot.GoboOutline, &spot.GoboWheel->Outline);
+    ASSERT_EQ(spot.Masked, 1);
+
+    CSpotPatch patch;
+    patch.DeviceMask = kGoboWheelDevice;
+    patch.MakeDefault(kGoboWheelDevice);
+    patch.ApplyToSpot(spot, 0);
+    EXPECT_EQ(spot.GoboOutline, &OpenOutline());
+    EXPECT_EQ(spot.ActiveOutline, &OpenOutline());
+    EXPECT_EQ(spot.Masked, 0);
+    spot.UpdateSceneObject(); // the iris masks again, cutting the open outline
+    EXPECT_EQ(spot.Masked, 1);
+    EXPECT_GT(spot.ComposedOutline.GetCount(), 0);
 }
 
 TEST_F(SpotTest, OnlyAMovingHeadTurnsItsHeadAndYoke)
