@@ -1,10 +1,12 @@
 #pragma once
 // What the device suites share: the console's output held in memory, a clock
-// set by hand, and a scene with a gobo library that device records read into.
+// set by hand, and a scene with a gobo library, fixture types and meshes that
+// device and spot records read into.
 #include "visualiser/DmxInput.h"
 #include "visualiser/FrameClock.h"
 #include "visualiser/Gobo.h"
 #include "visualiser/SceneContext.h"
+#include "visualiser/SpotPatch.h"
 
 #include "support/Fakes.h"
 
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace stagora::vis::test {
 
@@ -47,10 +51,26 @@ public:
         ++Added;
         return Library.AddCopy(name, source);
     }
+    CSpotPatch* FindOrAddSpotPatch(const std::string& name) override
+    {
+        for (auto& patch : Patches)
+            if (patch->Name == name)
+                return patch.get();
+        Patches.push_back(std::make_unique<CSpotPatch>());
+        Patches.back()->Name = name;
+        return Patches.back().get();
+    }
+    std::int32_t ActiveMeshCount() const override { return std::int32_t(Meshes.size()); }
+    const CSceneMesh* ActiveMesh(std::int32_t index) const override
+    {
+        return index >= 0 && index < ActiveMeshCount() ? &Meshes[std::size_t(index)] : nullptr;
+    }
 
     std::uint16_t Version;
     CGoboLibrary Library;
     int Added = 0;
+    std::vector<std::unique_ptr<CSpotPatch>> Patches;
+    std::vector<CSceneMesh> Meshes;
 };
 
 // A gobo of one triangle whose first point lies at (0, -1).
