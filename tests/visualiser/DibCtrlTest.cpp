@@ -128,6 +128,9 @@ TEST_F(DibControls, SourcesThatLoadAndThoseThatDoNot)
         control.Refresh();
         EXPECT_EQ(control.drawn, c.drawn ? 1 : 0);
         EXPECT_EQ(control.imageWidth > 0, c.drawn);
+        if (c.kind == CDibCtrl::FromMemory) {
+            EXPECT_EQ(QSize(control.imageWidth, control.imageHeight), QSize(4, 2));
+        }
         if (c.kind == 7) {
             EXPECT_EQ(control.sourceKind, CDibCtrl::NoSource);
         }

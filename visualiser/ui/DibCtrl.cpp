@@ -63,8 +63,10 @@ int CDibCtrl::LoadImage(::vis::CDib& image)
     int loaded = 0;
     switch (sourceKind) {
     case FromMemory:
+        // Read, then prepared like the other sources, so the size is the picture's.
         loaded = image.ReadMemory(reinterpret_cast<const std::uint8_t*>(sourceMemory.constData()),
-                                  std::size_t(sourceMemory.size()));
+                                  std::size_t(sourceMemory.size())) &&
+                 image.Prepare();
         break;
     case FromResource: loaded = image.LoadFromResource(sourceName, sourceType); break;
     case FromFile: loaded = image.LoadFile(sourcePath); break;
