@@ -188,9 +188,8 @@ void FaderDesk::LevelButtonUp(int i, bool rightButton)
 {
     if (i < 1 || i > 64 || !rightButton)
         return;
-    if (status_)
-        status_->setText(1, mem_.Messages[45] + " " + PlainForm(mem_.CueNumbers[mem_.CurrentCue]) + "  " +
-                                mem_.CueTexts[mem_.CurrentCue]);
+    if (cues_)
+        cues_->ShowCueStatus();
     VScroll1[std::size_t(i)].setValue(255);
 }
 

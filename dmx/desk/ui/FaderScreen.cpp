@@ -159,8 +159,9 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     QFont bold = go_->font();
     bold.setBold(true);
     go_->setFont(bold);
-    // The GO button acts when it goes down.
+    // The GO button acts when it goes down, under any mouse button.
     connect(go_, &QPushButton::pressed, this, &FaderScreen::goPressed);
+    go_->installEventFilter(this);
     for (int b = 1; b <= 7; ++b) {
         auto* button = new QPushButton(QString::fromUtf8(kCommand8[b][0]), frame3_);
         button->setToolTip(kCommand8[b][1]);
@@ -204,6 +205,9 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     };
     blackout_ = new QPushButton("Black Out", frame2_);
     blackout_->setToolTip("Toggle Master 0/100");
+    QFont small = blackout_->font();
+    small.setPointSize(7);
+    blackout_->setFont(small);
     blackout_->setFocusPolicy(Qt::NoFocus);
     connect(blackout_, &QPushButton::clicked, this, &FaderScreen::blackoutClicked);
 
@@ -304,7 +308,7 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
     // GO of a running fade, "Auto Seq." under the tall one, then the
     // crossfader with its two gauges.
     for (int b = 1; b <= 7; ++b) {
-        const int row = b <= 4 ? 0 : b <= 6 ? 1 : 2;
+        const double row = b <= 4 ? 0 : b <= 6 ? 1 : 2;
         const double width = b <= 4 ? 315 : b <= 6 ? 630 : 1260;
         const double left = 60 + (b <= 4 ? (b - 1) * 315 : b <= 6 ? (b - 5) * 630 : 0);
         command8_[std::size_t(b)]->setGeometry(rect(TwipRect{left, 580 + row * 330, width, 315}));
@@ -316,8 +320,8 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
     gauge1_->setGeometry(rect(TwipRect{600, 1760, 260, 1620}));
     gauge2_->setGeometry(rect(TwipRect{960, 1760, 260, 1620}));
     // The master column: the fader and the blackout button beside it.
-    master_->setGeometry(rect(TwipRect{120, 240, 300, 1500}));
-    blackout_->setGeometry(rect(TwipRect{480, 300, 780, 480}));
+    master_->setGeometry(rect(TwipRect{100, 240, 300, 1500}));
+    blackout_->setGeometry(rect(TwipRect{440, 300, 850, 420}));
     syncControls();
     const int sbHeight = px(FaderPanelLayout::statusBarHeight);
     statusBar_->setGeometry(0, height() - sbHeight, width(), sbHeight);
@@ -377,6 +381,11 @@ bool FaderScreen::numberLabelEvent(int i, QEvent* event)
 
 bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == go_ && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+        emit goPressed();
+        return true;
+    }
     for (int i = 1; i <= 64; ++i) {
         if (watched == numbers_[std::size_t(i)])
             return numberLabelEvent(i, event);

@@ -49,6 +49,10 @@ public:
     void showChaserRunning(int n, bool running);
     QPushButton* crossfadeControlButton(int i) const { return command8_[std::size_t(i >= 1 && i <= 7 ? i : 0)]; }
     QScrollBar* manualCrossfader() const { return slider4_; }
+    QPushButton* blackoutButton() const { return blackout_; }
+    QPushButton* labelToggleButton() const { return lab9_; }
+    QCheckBox* autoSeqBox() const { return autoSeq_; }
+    QGroupBox* masterFrame() const { return frame2_; }
     QLabel* channelHint() const { return hint_; }
     QLabel* channelTextLabel(int i) const { return label1_[std::size_t(i >= 1 && i <= 32 ? i : 0)]; }
     QLabel* numberLabel(int i) const { return numbers_[std::size_t(i >= 1 && i <= 64 ? i : 0)]; }

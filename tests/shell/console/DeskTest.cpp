@@ -13,6 +13,8 @@
 #include "WindowRig.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -193,7 +195,8 @@ TEST(DeskWindow, TheFaderScreenShowsAndDrivesTheDesk)
     EXPECT_TRUE(screen.channelHint()->isVisible());
     EXPECT_EQ(screen.channelHint()->text().toStdString(), "DIMMER");
     EXPECT_GT(screen.channelHint()->y(), screen.numberLabel(2)->mapTo(&screen, QPoint(0, 0)).y());
-    desk.LabelToggleClick();
+    screen.labelToggleButton()->click();
+    EXPECT_EQ(screen.labelToggleButton()->text().toStdString(), "S&li");
     EXPECT_TRUE(screen.channelTextLabel(2)->isVisible());
     EXPECT_EQ(screen.channelTextLabel(2)->text().toStdString(), "D\nI\nM\nM\nE\nR\n");
     // A press and a drag across the Preset A numbers select the range.
@@ -205,6 +208,22 @@ TEST(DeskWindow, TheFaderScreenShowsAndDrivesTheDesk)
     MouseTo(screen.numberLabel(5), QEvent::MouseButtonRelease, Qt::LeftButton);
     EXPECT_EQ(m.SelectedChannels[0], 4);
     EXPECT_EQ(m.SelectedChannels[4], 8);
+
+    // The crossfader by hand, "Auto Seq." and the blackout button.
+    screen.autoSeqBox()->click();
+    EXPECT_EQ(m.AutoSequence, 1);
+    m.PresetA[20] = 200;
+    m.PresetB[20] = 100;
+    screen.manualCrossfader()->setValue(30);
+    EXPECT_EQ(m.OutputLayer[20], 170);
+    EXPECT_EQ(desk.Gauge2, 30);
+    screen.blackoutButton()->click();
+    EXPECT_EQ(m.GrandMaster, 0);
+    EXPECT_EQ(screen.blackoutButton()->text().toStdString(), "Light On");
+    EXPECT_EQ(screen.masterFrame()->title().toStdString(), "Master  0%");
+    screen.blackoutButton()->click();
+    EXPECT_EQ(m.GrandMaster, 100);
+    EXPECT_EQ(screen.masterFrame()->title().toStdString(), "Master  100%");
 }
 
 } // namespace
