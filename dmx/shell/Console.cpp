@@ -449,8 +449,10 @@ void Console::Pulse()
         p.chasers.ChaserEngineTick();
     if (p.memoryRun.Timer7Enabled && p.faderTimer7.due(now, std::max(1, p.memoryRun.Timer7Interval) / 1000.0))
         p.memoryRun.MemoryRunTick();
-    if (const TimerControl& t9 = p.desk.Timer9; t9.Enabled && t9.onTimer && p.faderTimer9.due(now, t9.Interval / 1000.0))
-        t9.onTimer();
+    // The media position timer, once synchronisation gives it its work.
+    const TimerControl& timer9 = p.desk.Timer9;
+    if (timer9.Enabled && timer9.onTimer && p.faderTimer9.due(now, timer9.Interval / 1000.0))
+        timer9.onTimer();
     if (p.modes.Timer1Interval() > 0 && p.mainTimer1.due(now, p.modes.Timer1Interval() / 1000.0))
         p.slave.CaptureSlaveInput();
     if (p.modes.Timer2Fires() && p.mainTimer2.due(now, p.modes.Timer2Interval() / 1000.0))
