@@ -32,10 +32,8 @@ constexpr int kLastChaserBar = 8;
 // Target kinds of a bar (TriggerTo).
 constexpr std::int16_t kTargetGroup = 0, kTargetCue = 1, kTargetChaser = 2, kTargetCrossfade = 3;
 
-// Button colours.
-inline constexpr Rgb kGreen{0, 255, 0}, kRed{255, 0, 0}, kBlue{0, 0, 255};
-// A button no target choice has coloured yet.
-inline constexpr Rgb kButtonFace{212, 208, 200};
+// Button colours (a button no target choice has coloured yet has the button face).
+inline constexpr Rgb kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
 inline constexpr const char* kStopTriggeringCaption = "Stop Triggering";
 inline constexpr const char* kStartTriggeringCaption = "Start Triggering";

@@ -1,11 +1,13 @@
 #include "dmx/desk/FaderDesk.h"
 
+#include "dmx/engine/CueStore.h"
 #include "dmx/engine/Output.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace stagora {
 
@@ -20,14 +22,21 @@ FaderDesk::FaderDesk(ShowMemory& mem, Output& output, StatusPanels* status)
             level1[std::size_t(i)].setVisible(false);
         }
     }
+    // Code moving the crossfader while a fade runs shows progress only.
     Slider4.onChange = [this](int) {
         if (mem_.CrossfadeState < 0)
-            manda();
+            ManualCrossfaderMoved();
     };
-    Slider1.onChange = [this](int v) {
-        mem_.GrandMaster = 100 - v;
-        manda();
-    };
+    Slider1.onChange = [this](int) { GrandMasterMoved(); };
+    Command9.setCaption("&Lab");
+    Command9.setColor(kCyan);
+    Frame2.setCaption("Master");
+    Frame2.setColor(kButtonFace);
+    Command1.setCaption("Black Out");
+    Command1.setColor(kLightGrey);
+    Label5.setVisible(false);
+    for (int i = 1; i <= 32; ++i)
+        Label1[std::size_t(i)].setVisible(false);
     captionTabs();
     NumberFaders();
 }
@@ -141,6 +150,18 @@ void FaderDesk::livellogrB()
     }
 }
 
+void FaderDesk::ShowOutputOnPresetAFaders()
+{
+    for (int i = 1; i <= 32; ++i) {
+        SliderControl& fader = VScroll1[std::size_t(i)];
+        const long level = mem_.OutputLayer[channelOf(i)];
+        if (level < 0 || level > 255)
+            continue;
+        if (mem_.LevelLabels[255 - fader.value()] != mem_.LevelLabels[level])
+            fader.setValue(int(255 - level));
+    }
+}
+
 void FaderDesk::LevelButtonDown(int i, bool rightButton)
 {
     if (i < 1 || i > 64)
@@ -167,10 +188,107 @@ void FaderDesk::LevelButtonUp(int i, bool rightButton)
 {
     if (i < 1 || i > 64 || !rightButton)
         return;
-    if (status_)
-        status_->setText(1, mem_.Messages[45] + " " + PlainForm(mem_.CueNumbers[mem_.CurrentCue]) + "  " +
-                                mem_.CueTexts[mem_.CurrentCue]);
+    if (cues_)
+        cues_->ShowCueStatus();
     VScroll1[std::size_t(i)].setValue(255);
+}
+
+bool FaderDesk::NumberLabelDown(int i, Button button)
+{
+    if (i < 1 || i > 64)
+        return false;
+    if (button == Button::Right) {
+        mem_.EditChannel[0] = Integer(channelOf(i));
+        if (OpenChannelOptions)
+            OpenChannelOptions();
+        return false;
+    }
+    if (button != Button::Left)
+        return false;
+    mem_.DragSource = 0;
+    if (i > 32)
+        return false;
+    mem_.RecordTarget = -1;
+    mem_.EditChannel[0] = Integer(channelOf(i));
+    // A red label is a selected channel: the press takes it out again.
+    if (Numerofader1[std::size_t(i)].color() == kRed) {
+        if (RemoveFromSelection)
+            RemoveFromSelection();
+        return false;
+    }
+    if (ShowLevelWheel)
+        ShowLevelWheel();
+    return true;
+}
+
+void FaderDesk::NumberLabelDragOver(int i)
+{
+    if (i < 1 || i > 32 || mem_.DragSource != 0)
+        return;
+    mem_.RecordTarget = -1;
+    mem_.EditChannel[1] = Integer(channelOf(i));
+    if (mem_.EditChannel[0] > mem_.EditChannel[1])
+        std::swap(mem_.EditChannel[0], mem_.EditChannel[1]);
+    if (AddRangeToSelection)
+        AddRangeToSelection();
+    if (ShowSelection)
+        ShowSelection();
+}
+
+void FaderDesk::NumberLabelMove(int i)
+{
+    if (i < 1 || i > 64)
+        return;
+    mem_.WheelTarget = i;
+    if (i > 32)
+        return;
+    const std::string& text = mem_.ChannelTexts[channelOf(i)];
+    hintIndex = i;
+    Label5.setCaption(text);
+    Label5.setVisible(!text.empty());
+}
+
+void FaderDesk::HideHint() { Label5.setVisible(false); }
+
+void FaderDesk::FaderFocused(int i)
+{
+    if (i >= 1 && i <= 64)
+        mem_.WheelTarget = i;
+}
+
+void FaderDesk::LabelToggleClick()
+{
+    if (Command9.caption() == "&Lab") {
+        Command9.setCaption("S&li");
+        Command9.setColor(kLightGrey);
+        label1Created = true;
+        for (int i = 1; i <= 32; ++i) {
+            const Rgb number = Numerofader1[std::size_t(i)].color();
+            Label1[std::size_t(i)].setColor(number != kBlack ? number : (i % 2 ? kNumberOdd : kNumberEven));
+            Label1[std::size_t(i)].setVisible(true);
+        }
+        DrawVerticalLabelsB();
+        controlsChanged();
+        return;
+    }
+    Command9.setCaption("&Lab");
+    if (label1Created)
+        for (int i = 1; i <= 32; ++i)
+            Label1[std::size_t(i)].setVisible(false);
+    controlsChanged();
+}
+
+void FaderDesk::DrawVerticalLabelsB()
+{
+    // One character a line, so the text reads downwards.
+    for (int i = 1; i <= 32; ++i) {
+        std::string down;
+        for (char ch : mem_.ChannelTexts[long(mem_.FaderPage) * 32 + i]) {
+            down += ch;
+            down += '\r';
+        }
+        Label1[std::size_t(i)].setCaption(down);
+    }
 }
 
 void FaderDesk::NumberFaders()
@@ -189,10 +307,13 @@ void FaderDesk::SelectPageTab(int t)
     selectedTab_ = t;
     mem_.FaderPage = t + mem_.PageBank * 16 - 1;
     NumberFaders();
+    if (showingChannelTexts())
+        DrawVerticalLabelsB();
     livellogr();
     livellogrB();
-    if (onPageChanged)
-        onPageChanged();
+    HideHint();
+    if (ShowSelection)
+        ShowSelection();
     if (onPagingView)
         onPagingView();
 }
@@ -252,10 +373,136 @@ void FaderDesk::UpdatePageButton()
         onPagingView();
 }
 
+void FaderDesk::controlsChanged()
+{
+    if (onControlsView)
+        onControlsView();
+}
+
+void FaderDesk::ShowGoButton(const std::string& caption, int heightTwips)
+{
+    goCaption = caption;
+    goHeight = heightTwips;
+    controlsChanged();
+}
+
+void FaderDesk::ShowCrossfadeControls(bool visible)
+{
+    command8Visible = visible;
+    check1Visible = !visible;
+    controlsChanged();
+}
+
+void FaderDesk::ShowManualCrossfader(bool enabled, int position)
+{
+    slider4Enabled = enabled;
+    if (position >= 0)
+        Slider4.setValue(position);
+    controlsChanged();
+}
+
+void FaderDesk::ShowGauges(int outGauge, int inGauge)
+{
+    Gauge1 = outGauge;
+    Gauge2 = inGauge;
+    controlsChanged();
+}
+
+void FaderDesk::ShowBlackout(bool blackedOut)
+{
+    Command1.setCaption(blackedOut ? "Light On" : "Black Out");
+    Command1.setColor(blackedOut ? kRed : kLightGrey);
+}
+
+void FaderDesk::AutoSeqClick(bool ticked) { mem_.AutoSequence = ticked ? 1 : 0; }
+bool FaderDesk::autoSeqTicked() const { return mem_.AutoSequence == 1; }
+
+void FaderDesk::ManualCrossfaderMoved()
+{
+    // A manual move ends whatever is left of an automatic crossfade.
+    mem_.CrossfadeBreak = -1;
+    mem_.CrossfadeState = -1;
+    mem_.CrossfadePaused = 0;
+    goCaption = "Cross&fade";
+    goHeight = 975;
+    command8Visible = false;
+    check1Visible = true;
+    if (GoControlsReset)
+        GoControlsReset();
+    if (mem_.SlaveMode == 1) {
+        controlsChanged();
+        return;
+    }
+    const int x = Slider4.value();
+    Gauge2 = x;
+    Gauge1 = 100 - x;
+    controlsChanged();
+    const long n = mem_.ChannelCount;
+    for (long c = 1; c <= n; ++c) {
+        mem_.CueLevels(c, -1) = Integer(mem_.PresetB[c]);
+        mem_.CueLevels(c, 0) = Integer(mem_.PresetA[c]);
+    }
+    for (long c = 1; c <= n; ++c)
+        mem_.CrossfaderDeltas[c] = Integer(mem_.CueLevels(c, -1) - mem_.CueLevels(c, 0));
+    if (mem_.AutoSequence == 1)
+        stepAutoSequence(x);
+    // A linear mix of the levels taken before any cue was loaded above.
+    for (long c = 1; c <= n; ++c)
+        mem_.OutputLayer[c] =
+            Long(RoundHalfEven(double(x) / 100.0 * double(mem_.CrossfaderDeltas[c]) + double(mem_.CueLevels(c, 0))));
+    output_.SendOutput();
+}
+
+// At either end of the travel the preset now off stage takes the cue after
+// the one on stage (after the last, the first when the show restarts).
+void FaderDesk::stepAutoSequence(int x)
+{
+    if (!cues_ || (x != 0 && x != 100))
+        return;
+    if (mem_.CurrentCue < mem_.CueCount)
+        ++mem_.CurrentCue;
+    const bool aOnStage = x == 0;
+    const int onStage = aOnStage ? cues_->Combo1().selected : cues_->Combo2().selected;
+    const int offStage = aOnStage ? cues_->Combo2().selected : cues_->Combo1().selected;
+    auto select = [&](int entry) {
+        if (aOnStage)
+            cues_->SelectNextCueEntry(entry);
+        else
+            cues_->SelectPresetAEntry(entry);
+    };
+    if (onStage + 1 < mem_.CueCount)
+        select(onStage + 1);
+    else if (onStage + 1 == mem_.CueCount && mem_.RestartAtLastCue == 1 && offStage >= 0)
+        select(0);
+}
+
+void FaderDesk::GrandMasterMoved()
+{
+    const long g = 100 - Slider1.value();
+    if (mem_.GrandMaster != g) {
+        mem_.GrandMaster = g;
+        Frame2.setCaption("Master " + StrForm(double(g)) + "%");
+        manda();
+    }
+    Frame2.setColor(mem_.GrandMaster < 100 ? kRed : kButtonFace);
+}
+
+void FaderDesk::ShowMaster()
+{
+    Frame2.setCaption("Master " + StrForm(double(mem_.GrandMaster)) + "%");
+    // Moving the fader runs its handler, which colours the frame.
+    Slider1.setValue(int(100 - mem_.GrandMaster));
+}
+
 void FaderDesk::mastervalue()
 {
-    // The grand master fader shows 100 - grand master; moving it runs its handler.
-    Slider1.setValue(int(100 - mem_.GrandMaster));
+    ShowMaster();
+    // A stored master below full starts in blackout: the fader and the frame
+    // keep showing it until the blackout button or the fader changes it.
+    if (mem_.GrandMaster != 100) {
+        ShowBlackout(true);
+        mem_.GrandMaster = 0;
+    }
 }
 
 } // namespace stagora

@@ -1,8 +1,11 @@
 #pragma once
 // The fader screen's two preset banks as a model: the 64 faders, their level
-// and channel-number labels, the page tabs and the bank button, the manual
-// crossfader and the grand master fader, with the idle mix `manda`.
-// The window mirrors these controls and forwards the user's moves to them.
+// and channel-number labels, the page tabs and the bank button, the channel
+// texts over Preset B and the hover hint, the manual crossfader with its
+// gauges and "Auto Seq.", the GO button and the crossfade control buttons
+// as the engine shows them, and the grand master with its frame and the
+// blackout button; with the idle mix `manda`. The window mirrors these
+// controls and forwards the user's moves to them.
 
 #include "dmx/engine/Controls.h"
 
@@ -13,14 +16,21 @@
 namespace stagora {
 
 struct ShowMemory;
+class CueStore;
 class Output;
 class StatusPanels;
+
+// The channel-number labels' design colours, odd and even index.
+inline constexpr Rgb kNumberOdd{128, 255, 255}, kNumberEven{128, 255, 128};
 
 class FaderDesk {
 public:
     FaderDesk(ShowMemory& mem, Output& output, StatusPanels* status = nullptr);
     FaderDesk(const FaderDesk&) = delete;
     FaderDesk& operator=(const FaderDesk&) = delete;
+
+    // The cue lists the manual crossfader's auto sequence steps through.
+    void SetCueStore(CueStore* cues) { cues_ = cues; }
 
     // The idle mix: Preset A and B by the manual crossfader into the output
     // layer (highest wins), then one send. Nothing while a crossfade runs.
@@ -30,10 +40,23 @@ public:
     // Bring the faders and labels of the shown page in line with the layers.
     void livellogr();
     void livellogrB();
+    // During a crossfade the Preset A faders follow the output, each only
+    // when its label would read differently.
+    void ShowOutputOnPresetAFaders();
 
     // Level button above fader i: left press toggles full/zero, right press flashes.
     void LevelButtonDown(int i, bool rightButton);
     void LevelButtonUp(int i, bool rightButton);
+
+    // Channel-number label i: a press selects (true: a drag of the label
+    // begins), a drag passing over a Preset A label selects the range, the
+    // pointer over it names the channel.
+    enum class Button { Left, Right, Other };
+    bool NumberLabelDown(int i, Button button);
+    void NumberLabelDragOver(int i);
+    void NumberLabelMove(int i);
+    // A fader took the focus: the mouse wheel moves it.
+    void FaderFocused(int i);
 
     // The channel-number labels of the shown page.
     void NumberFaders();
@@ -48,8 +71,28 @@ public:
     const std::string& bankButtonCaption() const { return bankCaption_; }
     bool bankButtonVisible() const { return bankVisible_; }
 
-    // Grand master fader shows 100 - grand master; the manual crossfader 0..100.
+    // "&Lab" / "S&li": the Preset B faders or the channel texts in their place.
+    void LabelToggleClick();
+    void DrawVerticalLabelsB();
+    bool showingChannelTexts() const { return Command9.caption() == "S&li"; }
+    void HideHint();
+
+    // Manual crossfader: a move by the operator (or, while no crossfade
+    // runs, by code) ends the automatic crossfade state and mixes linearly.
+    void ManualCrossfaderMoved();
+    void AutoSeqClick(bool ticked);
+    bool autoSeqTicked() const;
+    // Grand master fader and the master frame; mastervalue at activation.
+    void GrandMasterMoved();
+    void ShowMaster();
     void mastervalue();
+
+    // What the engine shows on the fader screen.
+    void ShowGoButton(const std::string& caption, int heightTwips);
+    void ShowCrossfadeControls(bool visible);
+    void ShowManualCrossfader(bool enabled, int position);
+    void ShowGauges(int outGauge, int inGauge);
+    void ShowBlackout(bool blackedOut);
 
     // Text of a level on the labels (hexadecimal or the level label table).
     std::string LevelText(long level) const;
@@ -57,12 +100,35 @@ public:
     std::array<SliderControl, 65> VScroll1;      // 1..64, value = 255 - level
     std::array<LabelControl, 65> level1;         // level labels
     std::array<LabelControl, 65> Numerofader1;   // channel numbers
+    std::array<LabelControl, 33> Label1;         // channel texts over Preset B, 1..32
+    bool label1Created = false;
+    LabelControl Command9;                       // "&Lab" / "S&li"
+    LabelControl Label5;                         // hover hint (its line shows with it)
+    int hintIndex = 0;                           // the number label the hint hangs from
     SliderControl Slider4{0, 100, 0};            // manual crossfader
-    SliderControl Slider1{0, 100, 0};            // grand master fader
-    // The window is told when tabs or the bank button change.
+    bool slider4Enabled = true;
+    int Gauge1 = 100, Gauge2 = 0;                // A and B on stage, percent
+    bool check1Visible = true;                   // "Auto Seq."
+    // GO button and the crossfade control buttons.
+    std::string goCaption = "Cross&fade";
+    int goHeight = 975;
+    bool command8Visible = false;
+    SliderControl Slider1{0, 100, 0};            // grand master fader, 100 - master
+    LabelControl Frame2;                         // "Master  nn%", red below 100
+    LabelControl Command1;                       // "Black Out" / "Light On" on red
+    // The media position timer (18 ms); synchronisation gives it its work.
+    TimerControl Timer9{false, 18, {}};
+
+    // The window is told when tabs or the bank button change, and when the
+    // GO column, the gauges or the crossfader's state change.
     std::function<void()> onPagingView;
-    // A new page is shown (the selection highlight follows it).
-    std::function<void()> onPageChanged;
+    std::function<void()> onControlsView;
+    // Steps owned by the selection, the engine and windows not built yet;
+    // an unset one is skipped.
+    std::function<void()> ShowSelection, AddRangeToSelection, RemoveFromSelection;
+    std::function<void()> ShowLevelWheel;        // the level wheel, shown and kept on top
+    std::function<void()> OpenChannelOptions;    // for EditChannel[0]
+    std::function<void()> GoControlsReset;       // the engine forgets its GO caption
 
 private:
     long channelOf(int i) const;
@@ -70,10 +136,13 @@ private:
     // is above the preset, else the preset's level.
     std::string shownText(long preset, long group) const;
     void captionTabs();
+    void controlsChanged();
+    void stepAutoSequence(int x);
 
     ShowMemory& mem_;
     Output& output_;
     StatusPanels* status_;
+    CueStore* cues_ = nullptr;
     std::array<std::string, 17> tabCaptions_;
     int selectedTab_ = 1;
     std::string bankCaption_ = "513 -> 1024";

@@ -129,4 +129,17 @@ FaderPanelLayout LayoutFaderPanel(const FaderLayoutInput& in)
     return L;
 }
 
+ChannelHintPlace PlaceChannelHint(const TwipRect& numberLabel, double hintWidth, double hintHeight, int index)
+{
+    ChannelHintPlace p;
+    p.hint.top = numberLabel.bottom() + 50;
+    p.hint.left = index <= 16 ? numberLabel.left : numberLabel.left - hintWidth + 120;
+    p.hint.width = hintWidth;
+    p.hint.height = hintHeight;
+    p.lineX = numberLabel.left + 80;
+    p.lineTop = numberLabel.bottom();
+    p.lineBottom = p.hint.top;
+    return p;
+}
+
 } // namespace stagora

@@ -52,4 +52,12 @@ struct FaderPanelLayout {
 
 FaderPanelLayout LayoutFaderPanel(const FaderLayoutInput& in);
 
+// The hover hint under channel-number label `index` (1..32) and the line
+// down to it: hints of the right half reach to the left.
+struct ChannelHintPlace {
+    TwipRect hint;
+    double lineX = 0, lineTop = 0, lineBottom = 0;
+};
+ChannelHintPlace PlaceChannelHint(const TwipRect& numberLabel, double hintWidth, double hintHeight, int index);
+
 } // namespace stagora

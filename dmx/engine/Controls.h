@@ -46,6 +46,9 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 inline constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kYellow{255, 255, 0}, kMagenta{255, 0, 255};
+inline constexpr Rgb kRed{255, 0, 0}, kCyan{0, 255, 255}, kLightGreen{128, 255, 128}, kLightGrey{192, 192, 192};
+// The system's colour of frames and buttons.
+inline constexpr Rgb kButtonFace{212, 208, 200};
 
 // A label: caption, colour and visibility; each written only when it differs.
 class LabelControl {
@@ -76,6 +79,14 @@ private:
     Rgb color_{};
     bool visible_ = true;
     int writes_ = 0;
+};
+
+// A window timer: the console's pulse runs its handler every Interval ms
+// while it is enabled.
+struct TimerControl {
+    bool Enabled = false;
+    int Interval = 0; // ms
+    std::function<void()> onTimer;
 };
 
 } // namespace stagora

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 namespace stagora {
 
@@ -94,7 +95,36 @@ void CrossfadeEngine::leaveIdleControls()
     views_.HideMovingLightWindow();
 }
 
-void CrossfadeEngine::StartCrossfade()
+void CrossfadeEngine::StartCrossfade() { startCrossfade(nullptr); }
+
+void CrossfadeEngine::GoButtonPressed()
+{
+    if (caption_ == GoCaption::Fading || caption_ == GoCaption::Go)
+        ControlCrossfade(5);
+    else
+        GoCrossfade();
+}
+
+void CrossfadeEngine::ResetGoButton()
+{
+    setCaption(GoCaption::Crossfade);
+    views_.ShowCrossfadeControls(false);
+}
+
+// The pause is measured from the clock when the fade resumes, under both
+// engines: only the internal engine's loop keeps it while paused.
+void CrossfadeEngine::resumeFromPause(GoCaption caption)
+{
+    setCaption(caption);
+    double paused = clock_.monotonicSeconds() - mem_.CrossfadePauseStart;
+    if (paused < 0)
+        paused += 86400;
+    mem_.CrossfadePausedTime = paused;
+    mem_.CrossfadeStartTime += paused;
+    mem_.CrossfadePaused = 0;
+}
+
+void CrossfadeEngine::startCrossfade(const FadeTimes* forced)
 {
     // A GO that starts, pauses or resumes no fade leaves the controls as they
     // were: a caption "&Fading" without a fade would leave GO dead.
@@ -115,9 +145,7 @@ void CrossfadeEngine::StartCrossfade()
         }
         if (caption_ == GoCaption::Go) {
             leaveIdleControls();
-            setCaption(GoCaption::Pause);
-            mem_.CrossfadeStartTime += mem_.CrossfadePausedTime;
-            mem_.CrossfadePaused = 0;
+            resumeFromPause(GoCaption::Pause);
             return;
         }
     }
@@ -147,17 +175,20 @@ void CrossfadeEngine::StartCrossfade()
         }
         // The fade waits for what the cue's command leaves going (a wait, a
         // timed group fade) without holding the console's timers.
-        runner_.RunCommandThen(mem_.CueStrings(1, cue), CommandOrigin::Cue, [this, cue] {
+        std::optional<FadeTimes> times;
+        if (forced)
+            times = *forced;
+        runner_.RunCommandThen(mem_.CueStrings(1, cue), CommandOrigin::Cue, [this, cue, times] {
             if (mem_.SyncType == 10)
                 views_.SendGoControlChange();
-            continueCrossfade(cue);
+            continueCrossfade(cue, times ? &*times : nullptr);
         });
         return;
     }
-    continueCrossfade(cue);
+    continueCrossfade(cue, forced);
 }
 
-void CrossfadeEngine::continueCrossfade(int cue)
+void CrossfadeEngine::continueCrossfade(int cue, const FadeTimes* forced)
 {
     mem_.FollowOnCancelled = 0;
     mem_.CrossfadeStartTime = clock_.monotonicSeconds();
@@ -196,8 +227,8 @@ void CrossfadeEngine::continueCrossfade(int cue)
             mem_.CueLevels(i, 0) = Integer(mem_.PresetB[i]);
     }
 
-    const double in = mem_.CueTimes(1, cue);
-    const double out = mem_.CueTimes(2, cue);
+    const double in = forced ? forced->in : mem_.CueTimes(1, cue);
+    const double out = forced ? forced->out : mem_.CueTimes(2, cue);
     constexpr long long kMaxSteps = 0x7fffffff;
     const long outSteps = long(RoundToRange(out * mem_.CrossfadeStepsPerSecond, 0, kMaxSteps));
     const long inSteps = long(RoundToRange(in * mem_.CrossfadeStepsPerSecond, 0, kMaxSteps));
@@ -336,6 +367,9 @@ void CrossfadeEngine::EndCrossfade()
     followLink();
 
     views_.ShowGauges(100, 0);
+    // The crossfader goes home while the fade still counts as running: its
+    // change must not read as a manual move (an auto sequence would step).
+    views_.ShowManualCrossfader(false, 0);
     mem_.CrossfadeState = -1;
     mem_.NoLightCrossfade = 0;
     mem_.CrossfadePaused = 0;
@@ -354,7 +388,7 @@ void CrossfadeEngine::EndCrossfade()
     default:
         break;
     }
-    views_.ShowManualCrossfader(true, 0);
+    views_.ShowManualCrossfader(true, -1);
     views_.RefreshMovingLightWindow();
 }
 
@@ -365,13 +399,13 @@ void CrossfadeEngine::Timer1Tick()
     if (mem_.FollowOnStart > 0 && mem_.FollowOnCancelled == 0) {
         const double wait = mem_.CueFollowOn[mem_.CurrentCue];
         const double passed = clock_.monotonicSeconds() - followOnStart_;
-        const int next = cues_.Combo2().selected + 1;
-        status_.setText(1, "Waiting " + OneDecimal(wait - passed) + " seconds to Follow-On with Cue No. " +
-                               PlainForm(mem_.CueNumbers[next]));
-        status_.setText(2, "Press ESC, or click this panel to exit");
         if (passed >= wait) {
             mem_.FollowOnStart = 0;
             GoCrossfade();
+        } else {
+            status_.setText(1, "Waiting " + OneDecimal(wait - passed) + " seconds to Follow-On with Cue No. " +
+                                   StrForm(mem_.CueNumbers[mem_.CurrentCue + 1]));
+            status_.setText(2, "Press ESC, or click this panel to exit");
         }
     }
     if (mem_.CrossfadeState >= 0 && mem_.CrossfadeStep > 0)
@@ -380,33 +414,39 @@ void CrossfadeEngine::Timer1Tick()
         status_.setText(1, "Warning! Verify the connection of your hardware");
     if (mem_.CrossfadeStep > 0 && mem_.CrossfadeStep == mem_.CrossfadeTotalSteps)
         EndCrossfade();
-    if (mem_.ChasersActive == -1)
+    // Preset B shows what the step merges into it or what chasers change.
+    if (mem_.MergeInStepTimer == -1 || mem_.ChasersActive == -1)
         views_.livellogrB();
+    if (mem_.MmTimerEngine == 1 && mem_.AudioMixerOnLastChannels == 1)
+        views_.SetAudioFromLastChannels();
     if (mem_.StepTimerId > 0)
         step_.chasers().RefreshStepCache();
 }
 
-void CrossfadeEngine::CrossfadeControl(int button)
+void CrossfadeEngine::ControlCrossfade(int button)
 {
+    const double s = mem_.CrossfadeStepsPerSecond;
     switch (button) {
     case 1: {
-        const long moved = mem_.CrossfadeStep + long(RoundHalfEven(0.5 * mem_.CrossfadeStepsPerSecond));
-        if (moved < mem_.CrossfadeTotalSteps) {
-            mem_.CrossfadeStep = moved;
-            mem_.CrossfadeStartTime -= 0.5;
+        // Half a second on: the sum itself is rounded, halves to even.
+        const double moved = double(mem_.CrossfadeStep) + 0.5 * s;
+        if (moved < double(mem_.CrossfadeTotalSteps)) {
+            mem_.CrossfadeStep = long(RoundHalfEven(moved));
+            mem_.CrossfadeStartTime -= 0.5 * s * mem_.CrossfadeStepPeriod;
         }
         break;
     }
     case 2: {
-        const long moved = mem_.CrossfadeStep - long(RoundHalfEven(0.2 * mem_.CrossfadeStepsPerSecond));
+        const double moved = double(mem_.CrossfadeStep) - 0.2 * s;
         if (moved > 0) {
-            mem_.CrossfadeStep = moved;
-            mem_.CrossfadeStartTime += 0.2;
+            mem_.CrossfadeStep = long(RoundHalfEven(moved));
+            mem_.CrossfadeStartTime += 0.2 * s * mem_.CrossfadeStepPeriod;
         }
         break;
     }
     case 3:
         mem_.CrossfadeBreak = -1;
+        cues_.ShowCueStatus();
         EndCrossfade();
         break;
     case 4:
@@ -425,7 +465,10 @@ void CrossfadeEngine::CrossfadeControl(int button)
         }
         output_.SendOutput();
         mem_.CrossfadeBreak = 0;
+        cues_.ShowCueStatus();
         EndCrossfade();
+        // The lists moved on: the cue on stage, the fade's target, is loaded again.
+        cues_.LoadPresetAListCue();
         break;
     case 5:
         if (caption_ == GoCaption::Fading) {
@@ -433,14 +476,39 @@ void CrossfadeEngine::CrossfadeControl(int button)
             mem_.CrossfadePauseStart = clock_.monotonicSeconds();
             mem_.CrossfadePaused = 1;
         } else if (caption_ == GoCaption::Go) {
-            setCaption(GoCaption::Pause);
-            mem_.CrossfadeStartTime += mem_.CrossfadePausedTime;
-            mem_.CrossfadePaused = 0;
+            resumeFromPause(GoCaption::Fading);
+        }
+        break;
+    case 6:
+        backToPreviousCue();
+        break;
+    case 7:
+        // The fade under way ends where it is before the next one starts.
+        if (mem_.CurrentCue < mem_.CueCount) {
+            cues_.SelectNextCueEntry(mem_.CurrentCue);
+            ControlCrossfade(3);
+            GoCrossfade();
         }
         break;
     default:
         break;
     }
+}
+
+void CrossfadeEngine::backToPreviousCue()
+{
+    if (caption_ == GoCaption::Go)
+        resumeFromPause(GoCaption::Fading);
+    if (mem_.CurrentCue < 2)
+        return;
+    // The fade under way ends where it is before the way back starts.
+    mem_.CrossfadeBreak = -1;
+    cues_.ShowCueStatus();
+    EndCrossfade();
+    cues_.SelectNextCueEntry(mem_.CurrentCue - 2);
+    // Three seconds back, whatever times the cue keeps for its own GO.
+    const FadeTimes back{3.0, 3.0};
+    startCrossfade(&back);
 }
 
 void CrossfadeEngine::StartStepTimer()
@@ -468,7 +536,7 @@ void CrossfadeEngine::StopStepTimer()
     mem_.StepSendCount = 0;
     const bool pending = mem_.StepSendPending.exchange(0) != 0;
     if (mem_.CrossfadeState >= 0)
-        CrossfadeControl(4);
+        ControlCrossfade(4);
     else if (pending)
         output_.SendOutput();
 }

@@ -43,6 +43,9 @@ public:
     void GoCrossfade();
     void StartCrossfade();
     void EndCrossfade();
+    // A press on the GO button (and the CFD command): while a fade runs or
+    // is paused it pauses or resumes, else it is GO.
+    void GoButtonPressed();
 
     // The internal engine's steps (window thread).
     void InternalEngineTick();
@@ -56,8 +59,11 @@ public:
     bool Timer1Enabled() const { return timer1On_; }
 
     // The crossfade control buttons: 1 "+", 2 "-", 3 "/" (break here),
-    // 4 "»" (break at the target), 5 "Pause".
-    void CrossfadeControl(int button);
+    // 4 "»" (break at the target), 5 "Pause", 6 "Back" (to the cue before
+    // in 3 s), 7 "Goto Next".
+    void ControlCrossfade(int button);
+    // A manual crossfader move ended the automatic crossfade: GO reads "Cross&fade" again.
+    void ResetGoButton();
 
     void StartStepTimer();
     void StopStepTimer();
@@ -69,8 +75,15 @@ public:
     long CrossfadeUnitCount = 0;
 
 private:
+    // In and out times that replace the cue's own for one fade.
+    struct FadeTimes {
+        double in = 0, out = 0;
+    };
+    void startCrossfade(const FadeTimes* forced);
     // GO from the cue's command on: the fade of cue.
-    void continueCrossfade(int cue);
+    void continueCrossfade(int cue, const FadeTimes* forced);
+    void resumeFromPause(GoCaption caption);
+    void backToPreviousCue();
     // What every GO that plays, pauses or resumes a fade does first: media
     // synchronisation off, manual crossfader disabled, moving-light window hidden.
     void leaveIdleControls();

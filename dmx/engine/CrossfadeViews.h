@@ -37,6 +37,8 @@ public:
     virtual void ShowGauges(int /*outGauge*/, int /*inGauge*/) {}
     virtual void CueListsChanged() {} // the two cue lists' lines or selections changed
     virtual void SetMediaSyncTimer(bool /*on*/) {}   // the media synchronisation timer
+    // The audio volumes follow the output levels of the last channels.
+    virtual void SetAudioFromLastChannels() {}
     virtual void SetMergeTimer(bool /*on*/) {}       // the main window's external-merge timer
     virtual void SendGoControlChange() {}            // MIDI control change at GO
     // Blackout button ("Light On" red when blacked out) and the master fader and frame.

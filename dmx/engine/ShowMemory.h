@@ -160,6 +160,8 @@ struct ShowMemory {
     int CurrentGroup = 0;
     int FaderPage = 0;
     int PageBank = 0;
+    int WheelTarget = 0;  // the fader the mouse wheel moves (1..64)
+    int AutoSequence = 0; // 1: each end of the manual crossfader loads the next cue
     CheckedArray<Integer, 0, 1> EditChannel;
     std::string ShowFileName;
     std::string AppFolder;

@@ -15,8 +15,6 @@ struct ShowMemory;
 class FaderDesk;
 class StatusPanels;
 
-inline constexpr Rgb kCyan{0, 255, 255}, kLightGreen{128, 255, 128}, kRed{255, 0, 0};
-
 class ChannelSelection {
 public:
     ChannelSelection(ShowMemory& mem, FaderDesk& desk, StatusPanels& status);

@@ -90,6 +90,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
         services.prompts = &p.prompts;
         services.status = &c.status_;
         services.windows = &views;
+        desk.SetCueStore(&cues);
     }
 
     // ---- InputDesk: the fader desk's controls that DMX input moves ----
@@ -101,7 +102,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
         return i >= 1 && i <= 32 ? &desk.VScroll1[std::size_t(i)] : nullptr;
     }
     void SetChaserIntervalCaption(int, const std::string&) override {}
-    std::string BlackoutCaption() override { return mem.GrandMaster == 0 ? "Light On" : "Black Out"; }
+    std::string BlackoutCaption() override { return desk.Command1.caption(); }
     void ResetUnpatchBox(bool) override { mem.UnpatchToPresetA = 0; }
     void livellogr() override { desk.livellogr(); }
     void livellogrB() override { desk.livellogrB(); }
@@ -175,7 +176,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MainMenus menus;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
-    Duty faderTimer1, faderTimer3, faderTimer7, mainTimer1, mainTimer2, mainTimer3, macroTimer;
+    Duty faderTimer1, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3, macroTimer;
 };
 
 Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder)
@@ -245,13 +246,16 @@ void Console::wireKeyboard()
     p.selection.EndCrossfade = [&p] { p.crossfade.EndCrossfade(); };
     p.selection.LoadPresetAListCue = [&p] { p.cues.LoadPresetAListCue(); };
     p.selection.ShowCueStatus = [&p] { p.cues.ShowCueStatus(); };
-    p.desk.onPageChanged = [&p] { p.selection.ShowSelection(); };
+    p.desk.ShowSelection = [&p] { p.selection.ShowSelection(); };
+    p.desk.AddRangeToSelection = [&p] { p.selection.AddRangeToSelection(); };
+    p.desk.RemoveFromSelection = [&p] { p.selection.RemoveFromSelection(); };
+    p.desk.GoControlsReset = [&p] { p.crossfade.ResetGoButton(); };
     p.keypad.NextCueSelected = [&p] { return p.cues.Combo2().selected >= 0; };
     p.keypad.Go = [&p] { p.crossfade.GoCrossfade(); };
     p.keys.Go = [&p] { p.crossfade.GoCrossfade(); };
     p.keys.ToggleChaser = [&p](int n) { p.chasers.ToggleChaser(n); };
     p.keys.ToggleMasterSlave = [&p] { p.modes.ToggleMasterSlave(); };
-    p.keys.ControlCrossfade = [&p](int button) { p.crossfade.CrossfadeControl(button); };
+    p.keys.ControlCrossfade = [&p](int button) { p.crossfade.ControlCrossfade(button); };
     p.keys.ProcessEvents = [this] { ports_.pump.processEvents(); };
     p.keys.BusyDelay = [this] { stagora::BusyDelay(ports_.clock); };
 }
@@ -291,7 +295,8 @@ void Console::registerHeads()
     in.registerHead("FRZ", [&p](const std::string& l, CommandOrigin) { p.engine.RunFRZ(l); });
     in.registerHead("DEL", [&p](const std::string& l, CommandOrigin) { p.engine.RunDEL(l); });
     in.registerHead("ESC", [&p](const std::string&, CommandOrigin) { p.selection.EscapeAll(); });
-    in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.StartCrossfade(); });
+    // CFD is a press on the GO button: it pauses and resumes a fade under way.
+    in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.GoButtonPressed(); });
     // PRE recalls a preset of the moving-light window, which is not built
     // yet: the interpreter says so.
     in.registerHead("CHA", [&p](const std::string& l, CommandOrigin) { p.chasers.RunCHA(l); });
@@ -475,6 +480,10 @@ void Console::Pulse()
         p.chasers.ChaserEngineTick();
     if (p.memoryRun.Timer7Enabled && p.faderTimer7.due(now, std::max(1, p.memoryRun.Timer7Interval) / 1000.0))
         p.memoryRun.MemoryRunTick();
+    // The media position timer, once synchronisation gives it its work.
+    const TimerControl& timer9 = p.desk.Timer9;
+    if (timer9.Enabled && timer9.onTimer && p.faderTimer9.due(now, timer9.Interval / 1000.0))
+        timer9.onTimer();
     if (p.modes.Timer1Interval() > 0 && p.mainTimer1.due(now, p.modes.Timer1Interval() / 1000.0))
         p.slave.CaptureSlaveInput();
     if (p.modes.Timer2Fires() && p.mainTimer2.due(now, p.modes.Timer2Interval() / 1000.0))
@@ -490,7 +499,8 @@ void Console::Pulse()
         p.macros.Tick();
 }
 
-void Console::Go() { parts_->crossfade.GoCrossfade(); }
+void Console::Go() { parts_->crossfade.GoButtonPressed(); }
+void Console::ToggleBlackout() { parts_->engine.ToggleBlackout(); }
 
 void Console::OpenShowFile(const std::string& path) { parts_->opener.OpenShow(path); }
 

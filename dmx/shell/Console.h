@@ -77,7 +77,10 @@ public:
     void Pulse();
 
     // ---- Operator actions ----
+    // A press on the GO button.
     void Go();
+    // The fader screen's blackout button.
+    void ToggleBlackout();
     // Opens an existing show file as a recent-file entry does.
     void OpenShowFile(const std::string& path);
     // The main window's "&Files" menu: items 0 to 4 and the recent-file

@@ -32,13 +32,19 @@ public:
     void manda() override;
     void livellogr() override;
     void livellogrB() override;
-    void ShowGoButton(const std::string& caption, int height) override { call(onGoButton, caption, height); }
-    void ShowGauges(int outGauge, int inGauge) override { call(onGauges, outGauge, inGauge); }
+    void ShowOutputOnPresetAFaders() override;
+    void ShowGoButton(const std::string& caption, int height) override;
+    void ShowCrossfadeControls(bool visible) override;
+    void ShowManualCrossfader(bool enabled, int position) override;
+    void ShowGauges(int outGauge, int inGauge) override;
     void CueListsChanged() override { call(onCueLists); }
+    void SetMediaSyncTimer(bool on) override;
     void SetMergeTimer(bool on) override { call(onMergeTimer, on); }
+    void SetAudioFromLastChannels() override { call(onAudioFromLastChannels); }
     void ShowChaserRunning(int n, bool running) override { call(onChaserRunning, n, running); }
-    void ShowBlackout(bool blackedOut) override { call(onBlackout, blackedOut); }
+    void ShowBlackout(bool blackedOut) override;
     void ShowMaster() override;
+    void HideMovingLightWindow() override { call(onHideMovingLightWindow); }
     void RefreshGroupPanel() override { call(onRefreshGroupPanel); }
     void WriteConfig() override { call(onWriteConfig); }
     void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
@@ -49,12 +55,14 @@ public:
     void RefreshCueLists() override { call(onRefreshCueLists); }
     void ShowCueStatus() override { call(onShowCueStatus); }
     void RefreshFixtureList() override { call(onRefreshFixtureList); }
+    void RedrawPresetBLabels() override;
+    void HideFaderScreenNote() override;
 
-    std::function<void(const std::string&, int)> onGoButton;
-    std::function<void(int, int)> onGauges;
     std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
         onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList;
-    std::function<void(bool)> onMergeTimer, onBlackout;
+    // Windows not built yet: the moving-light window and the audio mixer.
+    std::function<void()> onHideMovingLightWindow, onAudioFromLastChannels;
+    std::function<void(bool)> onMergeTimer;
     std::function<void(int, bool)> onChaserRunning;
 
 private:

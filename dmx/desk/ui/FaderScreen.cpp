@@ -12,8 +12,12 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stagora {
@@ -21,14 +25,38 @@ namespace stagora {
 namespace {
 QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
-void SetBackground(QLabel* label, const QColor& c)
+void SetBackground(QWidget* widget, const QColor& c)
 {
-    label->setAutoFillBackground(true);
-    QPalette p = label->palette();
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
     p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
     p.setColor(QPalette::WindowText, c.lightness() < 80 ? Qt::white : Qt::black);
-    label->setPalette(p);
+    widget->setPalette(p);
 }
+
+// The button face is the style's own colour: only other colours are painted.
+void SetFace(QWidget* widget, Rgb c)
+{
+    if (c == kButtonFace) {
+        widget->setAutoFillBackground(false);
+        widget->setPalette(QPalette());
+    } else {
+        SetBackground(widget, ToQColor(c));
+    }
+}
+
+QString FromModel(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+// The crossfade control buttons: caption and tool tip.
+const char* const kCommand8[8][2] = {{"", ""},
+                                     {"+", "Speed-up crossfade"},
+                                     {"-", "Slow-down crossfade"},
+                                     {"/", "Break crossfade at this level"},
+                                     {"\xC2\xBB", "Break crossfade at final level"},
+                                     {"Pause", "Pause Crossfadel"},
+                                     {"Back", "Break and go to previous cuel"},
+                                     {"Goto Next", "Break and go to next cue"}};
 } // namespace
 
 FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), desk_(desk)
@@ -69,10 +97,12 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     record3_ = new QPushButton("&Record", frame4_);
     clear5_ = new QPushButton("&Clear", frame4_);
     lab9_ = new QPushButton("&Lab", frame1_);
+    lab9_->setFocusPolicy(Qt::NoFocus);
+    connect(lab9_, &QPushButton::clicked, this, [this] { desk_.LabelToggleClick(); });
     record4_ = new QPushButton("R&ecord", frame1_);
     clear6_ = new QPushButton("Cle&ar", frame1_);
-    // Recording, clearing and the channel-text toggle come with the recording panel.
-    for (QPushButton* b : {record3_, clear5_, lab9_, record4_, clear6_})
+    // Recording and clearing come with the recording panel.
+    for (QPushButton* b : {record3_, clear5_, record4_, clear6_})
         b->setEnabled(false);
     frame6_ = new QGroupBox("Groups", frame1_);
     for (int g = 1; g <= 32; ++g) {
@@ -87,6 +117,7 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
         fader->setPageStep(12);
         fader->setValue(255);
         faders_[std::size_t(i)] = fader;
+        fader->installEventFilter(this);
         connect(fader, &QScrollBar::valueChanged, this, [this, i](int v) {
             if (!syncing_)
                 desk_.VScroll1[std::size_t(i)].setValue(v);
@@ -99,7 +130,9 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
         level->installEventFilter(this);
         auto* number = new QLabel(bank);
         number->setAlignment(Qt::AlignCenter);
-        SetBackground(number, i % 2 ? QColor(128, 255, 255) : QColor(128, 255, 128));
+        SetBackground(number, ToQColor(i % 2 ? kNumberOdd : kNumberEven));
+        number->setMouseTracking(true);
+        number->installEventFilter(this);
         numbers_[std::size_t(i)] = number;
 
         desk_.VScroll1[std::size_t(i)].onView = [this, i] { syncFader(i); };
@@ -107,20 +140,60 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
         desk_.Numerofader1[std::size_t(i)].onView = [this, i] { syncNumberLabel(i); };
     }
 
+    for (int i = 1; i <= 32; ++i) {
+        auto* texts = new QLabel(frame1_);
+        texts->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        texts->hide();
+        label1_[std::size_t(i)] = texts;
+    }
+    hint_ = new QLabel(this);
+    hint_->setFrameShape(QFrame::Box);
+    SetBackground(hint_, QColor(255, 255, 225));
+    hint_->hide();
+    hintLine_ = new QFrame(this);
+    hintLine_->setFrameShape(QFrame::VLine);
+    hintLine_->hide();
+
     frame3_ = new QGroupBox(QString(), this);
     go_ = new QPushButton("Cross&fade", frame3_);
-    go_->setMinimumHeight(60);
-    auto* f3 = new QVBoxLayout(frame3_);
-    f3->addWidget(go_);
-    f3->addStretch();
-    connect(go_, &QPushButton::clicked, this, &FaderScreen::goPressed);
+    QFont bold = go_->font();
+    bold.setBold(true);
+    go_->setFont(bold);
+    // The GO button acts when it goes down, under any mouse button.
+    connect(go_, &QPushButton::pressed, this, &FaderScreen::goPressed);
+    go_->installEventFilter(this);
+    for (int b = 1; b <= 7; ++b) {
+        auto* button = new QPushButton(QString::fromUtf8(kCommand8[b][0]), frame3_);
+        button->setToolTip(kCommand8[b][1]);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [this, b] { emit crossfadeControlClicked(b); });
+        command8_[std::size_t(b)] = button;
+    }
+    autoSeq_ = new QCheckBox("Auto Seq.", frame3_);
+    autoSeq_->setToolTip("Auto Sequence (for manual crossfade)");
+    connect(autoSeq_, &QCheckBox::clicked, this, [this](bool ticked) { desk_.AutoSeqClick(ticked); });
+    slider4_ = new QScrollBar(Qt::Vertical, frame3_);
+    slider4_->setRange(0, 100);
+    slider4_->setPageStep(5);
+    connect(slider4_, &QScrollBar::valueChanged, this, [this](int v) {
+        if (!syncing_)
+            desk_.Slider4.setValue(v);
+    });
+    gaugeLabelA_ = new QLabel(" A", frame3_);
+    gaugeLabelB_ = new QLabel("    B", frame3_);
+    for (QProgressBar** g : {&gauge1_, &gauge2_}) {
+        *g = new QProgressBar(frame3_);
+        (*g)->setOrientation(Qt::Vertical);
+        (*g)->setRange(0, 100);
+        (*g)->setTextVisible(false);
+    }
 
     frame2_ = new QGroupBox("Master", this);
     master_ = new QSlider(Qt::Vertical, frame2_);
     master_->setRange(0, 100);
+    master_->setPageStep(5);
     master_->setInvertedAppearance(true);
-    auto* f2 = new QVBoxLayout(frame2_);
-    f2->addWidget(master_, 0, Qt::AlignHCenter);
     connect(master_, &QSlider::valueChanged, this, [this](int v) {
         if (!syncing_)
             desk_.Slider1.setValue(v);
@@ -130,6 +203,13 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
         master_->setValue(desk_.Slider1.value());
         syncing_ = false;
     };
+    blackout_ = new QPushButton("Black Out", frame2_);
+    blackout_->setToolTip("Toggle Master 0/100");
+    QFont small = blackout_->font();
+    small.setPointSize(7);
+    blackout_->setFont(small);
+    blackout_->setFocusPolicy(Qt::NoFocus);
+    connect(blackout_, &QPushButton::clicked, this, &FaderScreen::blackoutClicked);
 
     frame5_ = new QGroupBox("Chasers", this);
     auto* f5 = new QHBoxLayout(frame5_);
@@ -149,6 +229,13 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     statusBar_->setSizeGripEnabled(false);
 
     desk_.onPagingView = [this] { syncPaging(); };
+    const auto controls = [this] { syncControls(); };
+    desk_.onControlsView = controls;
+    desk_.Slider4.onView = controls;
+    for (LabelControl* l : {&desk_.Command9, &desk_.Label5, &desk_.Frame2, &desk_.Command1})
+        l->onView = controls;
+    for (int i = 1; i <= 32; ++i)
+        desk_.Label1[std::size_t(i)].onView = controls;
     refreshFromModel();
 }
 
@@ -166,6 +253,9 @@ QRect FaderScreen::rect(const TwipRect& r) const
 
 void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
 {
+    // A new layout puts the Preset B faders back.
+    if (desk_.showingChannelTexts())
+        desk_.LabelToggleClick();
     const double toTwips = 1440.0 / std::max(1, logicalDpiX());
     FaderLayoutInput in;
     in.faderScreenWidth = long(width() * toTwips);
@@ -209,12 +299,99 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
     }
     for (int g = 1; g <= 32; ++g)
         groups_[std::size_t(g)]->setGeometry(rect(L.Gruppo1[std::size_t(g)]));
+    for (int i = 1; i <= 32; ++i) {
+        label1_[std::size_t(i)]->setGeometry(rect(L.columns[std::size_t(32 + i)].fader));
+        label1_[std::size_t(i)]->setFont(levelFont);
+    }
+    hint_->setFont(levelFont);
+    // The crossfade column: GO on top, the control buttons under the short
+    // GO of a running fade, "Auto Seq." under the tall one, then the
+    // crossfader with its two gauges.
+    for (int b = 1; b <= 7; ++b) {
+        const double row = b <= 4 ? 0 : b <= 6 ? 1 : 2;
+        const double width = b <= 4 ? 315 : b <= 6 ? 630 : 1260;
+        const double left = 60 + (b <= 4 ? (b - 1) * 315 : b <= 6 ? (b - 5) * 630 : 0);
+        command8_[std::size_t(b)]->setGeometry(rect(TwipRect{left, 580 + row * 330, width, 315}));
+    }
+    autoSeq_->setGeometry(rect(TwipRect{90, 1160, 1230, 300}));
+    slider4_->setGeometry(rect(TwipRect{150, 1580, 300, 1800}));
+    gaugeLabelA_->setGeometry(rect(TwipRect{560, 1500, 400, 240}));
+    gaugeLabelB_->setGeometry(rect(TwipRect{760, 1500, 600, 240}));
+    gauge1_->setGeometry(rect(TwipRect{600, 1760, 260, 1620}));
+    gauge2_->setGeometry(rect(TwipRect{960, 1760, 260, 1620}));
+    // The master column: the fader and the blackout button beside it.
+    master_->setGeometry(rect(TwipRect{100, 240, 300, 1500}));
+    blackout_->setGeometry(rect(TwipRect{440, 300, 850, 420}));
+    syncControls();
     const int sbHeight = px(FaderPanelLayout::statusBarHeight);
     statusBar_->setGeometry(0, height() - sbHeight, width(), sbHeight);
 }
 
+int FaderScreen::numberLabelAt(const QPoint& globalPos) const
+{
+    for (int j = 1; j <= 64; ++j) {
+        const QLabel* n = numbers_[std::size_t(j)];
+        if (n->isVisible() && n->rect().contains(n->mapFromGlobal(globalPos)))
+            return j;
+    }
+    return 0;
+}
+
+// A press on a Preset A number starts a drag (the pointer shows it); while it
+// lasts, every number label the pointer passes over is dragged over, the
+// pressed one first.
+bool FaderScreen::numberLabelEvent(int i, QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const FaderDesk::Button b = mouse->button() == Qt::LeftButton    ? FaderDesk::Button::Left
+                                    : mouse->button() == Qt::RightButton ? FaderDesk::Button::Right
+                                                                         : FaderDesk::Button::Other;
+        dragging_ = desk_.NumberLabelDown(i, b);
+        dragOver_ = 0;
+        if (dragging_) {
+            numbers_[std::size_t(i)]->setCursor(Qt::DragMoveCursor);
+            dragOver_ = i;
+            desk_.NumberLabelDragOver(i);
+        }
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (dragging_) {
+            const int over = numberLabelAt(mouse->globalPosition().toPoint());
+            if (over != 0 && over != dragOver_) {
+                dragOver_ = over;
+                desk_.NumberLabelDragOver(over);
+            }
+        } else {
+            desk_.NumberLabelMove(i);
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (dragging_)
+            numbers_[std::size_t(i)]->unsetCursor();
+        dragging_ = false;
+        dragOver_ = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == go_ && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+        emit goPressed();
+        return true;
+    }
+    for (int i = 1; i <= 64; ++i) {
+        if (watched == numbers_[std::size_t(i)])
+            return numberLabelEvent(i, event);
+        if (watched == faders_[std::size_t(i)] && event->type() == QEvent::FocusIn)
+            desk_.FaderFocused(i);
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int c = 1; c <= 8; ++c)
             if (watched == chasers_[std::size_t(c)]) {
@@ -250,11 +427,6 @@ void FaderScreen::showCueLists(const std::vector<std::string>& presetA, int sele
     fill(combo1_, presetA, selectedA);
     fill(combo2_, next, selectedNext);
     syncing_ = false;
-}
-
-void FaderScreen::showGoCaption(const std::string& caption)
-{
-    go_->setText(QString::fromStdString(caption));
 }
 
 void FaderScreen::showChaserRunning(int n, bool running)
@@ -300,6 +472,63 @@ void FaderScreen::syncPaging()
     syncing_ = false;
 }
 
+void FaderScreen::syncControls()
+{
+    syncing_ = true;
+    go_->setText(FromModel(desk_.goCaption));
+    go_->setGeometry(rect(TwipRect{60, 150, 1260, double(desk_.goHeight)}));
+    for (int b = 1; b <= 7; ++b)
+        command8_[std::size_t(b)]->setVisible(desk_.command8Visible);
+    autoSeq_->setVisible(desk_.check1Visible);
+    autoSeq_->setChecked(desk_.autoSeqTicked());
+    slider4_->setEnabled(desk_.slider4Enabled);
+    slider4_->setValue(desk_.Slider4.value());
+    gauge1_->setValue(std::clamp(desk_.Gauge1, 0, 100));
+    gauge2_->setValue(std::clamp(desk_.Gauge2, 0, 100));
+    frame2_->setTitle(FromModel(desk_.Frame2.caption()));
+    SetFace(frame2_, desk_.Frame2.color());
+    blackout_->setText(FromModel(desk_.Command1.caption()));
+    SetFace(blackout_, desk_.Command1.color());
+    lab9_->setText(FromModel(desk_.Command9.caption()));
+    SetBackground(lab9_, ToQColor(desk_.Command9.color()));
+    for (int i = 1; i <= 32; ++i) {
+        const LabelControl& m = desk_.Label1[std::size_t(i)];
+        QLabel* l = label1_[std::size_t(i)];
+        // The texts stand in the Preset B faders' places.
+        if (desk_.label1Created) {
+            l->setText(FromModel(m.caption()).replace('\r', '\n'));
+            SetBackground(l, ToQColor(m.color()));
+        }
+        l->setVisible(m.visible());
+        faders_[std::size_t(32 + i)]->setVisible(!m.visible());
+    }
+    placeHint();
+    syncing_ = false;
+}
+
+void FaderScreen::placeHint()
+{
+    const int i = desk_.hintIndex;
+    if (!desk_.Label5.visible() || i < 1 || i > 32) {
+        hint_->hide();
+        hintLine_->hide();
+        return;
+    }
+    hint_->setText(FromModel(desk_.Label5.caption()));
+    hint_->adjustSize();
+    const double toTwips = 1440.0 / std::max(1, logicalDpiX());
+    const QLabel* n = numbers_[std::size_t(i)];
+    const QPoint at = n->mapTo(this, QPoint(0, 0));
+    const TwipRect label{at.x() * toTwips, at.y() * toTwips, n->width() * toTwips, n->height() * toTwips};
+    const ChannelHintPlace p = PlaceChannelHint(label, hint_->width() * toTwips, hint_->height() * toTwips, i);
+    hint_->move(px(p.hint.left), px(p.hint.top));
+    hintLine_->setGeometry(px(p.lineX) - 1, px(p.lineTop), 3, std::max(1, px(p.lineBottom) - px(p.lineTop)));
+    hint_->show();
+    hintLine_->show();
+    hint_->raise();
+    hintLine_->raise();
+}
+
 void FaderScreen::refreshFromModel()
 {
     for (int i = 1; i <= 64; ++i) {
@@ -311,6 +540,7 @@ void FaderScreen::refreshFromModel()
     syncing_ = true;
     master_->setValue(desk_.Slider1.value());
     syncing_ = false;
+    syncControls();
 }
 
 } // namespace stagora

@@ -21,6 +21,9 @@ class QScrollBar;
 class QSlider;
 class QStatusBar;
 class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QProgressBar;
 
 namespace stagora {
 
@@ -43,11 +46,21 @@ public:
 
     void showCueLists(const std::vector<std::string>& presetA, int selectedA, const std::vector<std::string>& next,
                       int selectedNext);
-    void showGoCaption(const std::string& caption);
     void showChaserRunning(int n, bool running);
+    QPushButton* crossfadeControlButton(int i) const { return command8_[std::size_t(i >= 1 && i <= 7 ? i : 0)]; }
+    QScrollBar* manualCrossfader() const { return slider4_; }
+    QPushButton* blackoutButton() const { return blackout_; }
+    QPushButton* labelToggleButton() const { return lab9_; }
+    QCheckBox* autoSeqBox() const { return autoSeq_; }
+    QGroupBox* masterFrame() const { return frame2_; }
+    QLabel* channelHint() const { return hint_; }
+    QLabel* channelTextLabel(int i) const { return label1_[std::size_t(i >= 1 && i <= 32 ? i : 0)]; }
+    QLabel* numberLabel(int i) const { return numbers_[std::size_t(i >= 1 && i <= 64 ? i : 0)]; }
 
 signals:
     void goPressed();
+    void crossfadeControlClicked(int button);
+    void blackoutClicked();
     void presetACueChosen(int entry);
     void nextCueChosen(int entry);
     void chaserClicked(int n);
@@ -62,6 +75,12 @@ private:
     void syncLevelLabel(int i);
     void syncNumberLabel(int i);
     void syncPaging();
+    // The GO column, the crossfader and gauges, the master frame, the
+    // blackout button and the channel texts over Preset B.
+    void syncControls();
+    void placeHint();
+    int numberLabelAt(const QPoint& globalPos) const;
+    bool numberLabelEvent(int i, QEvent* event);
 
     FaderDesk& desk_;
     // Page tabs: 16 tabs in two rows of eight, as the fixed-width tab strip shows them.
@@ -80,7 +99,20 @@ private:
     QComboBox* combo2_ = nullptr;
     QPushButton *record3_ = nullptr, *clear5_ = nullptr, *lab9_ = nullptr, *record4_ = nullptr, *clear6_ = nullptr;
     QPushButton* go_ = nullptr;
+    std::array<QPushButton*, 8> command8_{};
+    QCheckBox* autoSeq_ = nullptr;
+    QScrollBar* slider4_ = nullptr;
+    QProgressBar* gauge1_ = nullptr;
+    QProgressBar* gauge2_ = nullptr;
+    QLabel* gaugeLabelA_ = nullptr;
+    QLabel* gaugeLabelB_ = nullptr;
     QSlider* master_ = nullptr;
+    QPushButton* blackout_ = nullptr;
+    std::array<QLabel*, 33> label1_{};
+    QLabel* hint_ = nullptr;
+    QFrame* hintLine_ = nullptr;
+    bool dragging_ = false;
+    int dragOver_ = 0;
     QStatusBar* statusBar_ = nullptr;
     std::array<QScrollBar*, 65> faders_{};
     std::array<QLabel*, 65> levels_{};

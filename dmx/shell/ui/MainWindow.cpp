@@ -5,6 +5,7 @@
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/OutputModes.h"
 #include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
@@ -162,11 +163,13 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
         fader_->showCueLists(cues.Combo1().lines, cues.Combo1().selected, cues.Combo2().lines, cues.Combo2().selected);
     };
     views.onCueLists = cueLists;
-    views.onGoButton = [this](const std::string& caption, int) { fader_->showGoCaption(caption); };
     views.onChaserRunning = [this](int n, bool running) { fader_->showChaserRunning(n, running); };
     connect(fader_, &FaderScreen::presetACueChosen, this, [this](int e) { console_.cues().SelectPresetAEntry(e); });
     connect(fader_, &FaderScreen::nextCueChosen, this, [this](int e) { console_.cues().SelectNextCueEntry(e); });
     connect(fader_, &FaderScreen::chaserClicked, this, [this](int n) { console_.chasers().ToggleChaser(n); });
+    connect(fader_, &FaderScreen::crossfadeControlClicked, this,
+            [this](int b) { console_.crossfade().ControlCrossfade(b); });
+    connect(fader_, &FaderScreen::blackoutClicked, this, [this] { console_.ToggleBlackout(); });
     cueLists();
     // The fader screen's activation runs on every activation, once the
     // window listens to the model.

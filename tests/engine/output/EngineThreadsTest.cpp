@@ -86,7 +86,7 @@ TEST_F(EngineThreadsTest, EveryTickSeesOneWholeCrossfade)
         crossfade.GoCrossfade();
         send.SendOutput();
         if (round % 7 == 3)
-            crossfade.CrossfadeControl(4);
+            crossfade.ControlCrossfade(4);
         crossfade.Timer1Tick();
         send.SendOutput();
     }

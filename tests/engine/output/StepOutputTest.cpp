@@ -83,7 +83,7 @@ TEST_F(StepOutputTest, BreakAtTheTargetReachesTheStage)
     };
     const Case cases[] = {
         {"the break button and a tick", [&] {
-             crossfade.CrossfadeControl(4);
+             crossfade.ControlCrossfade(4);
              timer.tick();
          }},
         {"the step timer stopped", [&] { crossfade.StopStepTimer(); }},

@@ -81,8 +81,9 @@ public:
     void ShowBlackout(bool blackedOut) override { blackoutShown = blackedOut; }
     void ShowManualCrossfader(bool enabled, int) override { crossfaderEnabled = enabled; }
     void ShowCrossfadeControls(bool visible) override { crossfadeControlsShown = visible; }
+    void SetAudioFromLastChannels() override { ++audioFromLastChannels; }
     int mandas = 0, presetARedraws = 0, presetBRedraws = 0, chaserFormRefreshes = 0, cancellations = 0;
-    int configWrites = 0, groupPanelRefreshes = 0, movementLoads = 0;
+    int configWrites = 0, groupPanelRefreshes = 0, movementLoads = 0, audioFromLastChannels = 0;
     int chaserShown[16] = {};
     bool blackoutShown = false;
     bool crossfaderEnabled = true, crossfadeControlsShown = false;

@@ -185,7 +185,7 @@ TEST(ConsoleWindow, FaderScreenWindowDrivesThePresets)
     EXPECT_EQ(window.windowTitle().toStdString(), "Halden Orvalume Ver. 9.79     File: Untitled");
 
     auto bars = window.faderScreen()->findChildren<QScrollBar*>();
-    ASSERT_EQ(bars.size(), 64);
+    ASSERT_EQ(bars.size(), 65) << "64 faders, then the manual crossfader";
     const std::size_t before = StrobedBytes();
     bars[0]->setValue(255 - 200);
     EXPECT_EQ(console.mem().PresetA[1], 200);
