@@ -41,6 +41,7 @@ public:
     void ShowMaster() override;
     void RefreshGroupPanel() override { call(onRefreshGroupPanel); }
     void WriteConfig() override { call(onWriteConfig); }
+    void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
     void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
 
     // ShowWindows
@@ -55,6 +56,7 @@ public:
         onStopCrossfade, onRefreshGroupPanel;
     std::function<void(bool)> onMergeTimer, onBlackout;
     std::function<void(int, bool)> onChaserRunning;
+    std::function<void(int, const std::string&)> onAppendShowSection;
 
 private:
     template <typename F, typename... A>

@@ -1,5 +1,6 @@
 #include "dmx/shell/ui/MainWindow.h"
 
+#include "dmx/cues/ui/DeletePanelWindow.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/Encoding.h"
@@ -21,6 +22,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -59,7 +61,21 @@ void MainWindow::buildMenus()
     fileMenu_ = file;
     console_.onRecentFilesChanged = [this] { showRecentFiles(); };
     console_.onCaptionChanged = [this] { refreshCaption(); };
+    buildCuesMenu();
     buildModeMenu();
+}
+
+void MainWindow::buildCuesMenu()
+{
+    QMenu* menu = menuBar()->addMenu("C&ues");
+    menu->addAction("&Delete Panel", this, &MainWindow::showDeletePanel);
+}
+
+void MainWindow::showDeletePanel()
+{
+    if (!deletePanel_)
+        deletePanel_ = new DeletePanelWindow(console_.deletePanel(), this);
+    deletePanel_->open();
 }
 
 void MainWindow::showRecentFiles()
@@ -138,6 +154,7 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     connect(fader_, &FaderScreen::presetACueChosen, this, [this](int e) { console_.cues().SelectPresetAEntry(e); });
     connect(fader_, &FaderScreen::nextCueChosen, this, [this](int e) { console_.cues().SelectNextCueEntry(e); });
     connect(fader_, &FaderScreen::chaserClicked, this, [this](int n) { console_.chasers().ToggleChaser(n); });
+    fader_->statusBar()->installEventFilter(this);
     cueLists();
     // The fader screen's activation runs on every activation, once the
     // window listens to the model.
@@ -176,6 +193,18 @@ void MainWindow::mirrorStatus()
             text += (text.isEmpty() ? "" : "   |   ") + QString::fromStdString(Cp1252ToUtf8(t));
     }
     fader_->statusBar()->showMessage(text);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The status bar shows panel 1 first: a click on its text is a click on panel 1.
+    if (fader_ && watched == fader_->statusBar() && event->type() == QEvent::MouseButtonPress) {
+        const QString panel1 = QString::fromStdString(Cp1252ToUtf8(console_.status().text(1)));
+        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+        if (!panel1.isEmpty() && x <= fader_->statusBar()->fontMetrics().horizontalAdvance(panel1) + 8)
+            console_.StatusPanelClick(1);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::relayout()

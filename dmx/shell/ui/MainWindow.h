@@ -14,6 +14,7 @@ class QTimer;
 namespace stagora {
 
 class Console;
+class DeletePanelWindow;
 class FaderScreen;
 class KeyboardFilter;
 
@@ -31,8 +32,12 @@ public:
     void closeWithoutQuestion();
     // SIGTERM, SIGINT and SIGHUP close the console that way.
     void listenForExitSignals();
+    // The delete panel, loaded afresh and shown in its normal state.
+    void showDeletePanel();
+    DeletePanelWindow* deletePanelWindow() const { return deletePanel_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -40,6 +45,7 @@ protected:
 private:
     void buildMenus();
     void buildModeMenu();
+    void buildCuesMenu();
     void showRecentFiles();
     void relayout();
     void mirrorStatus();
@@ -49,6 +55,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     QMdiSubWindow* faderWindow_ = nullptr;
     FaderScreen* fader_ = nullptr;
+    DeletePanelWindow* deletePanel_ = nullptr;
     KeyboardFilter* keys_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QTimer* pulse_ = nullptr;
