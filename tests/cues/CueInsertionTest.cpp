@@ -103,6 +103,7 @@ TEST(RenumberCue, MovesUpAndDownWithTheJournalAtTheFinalIndex)
         {"index 8 between 2 and 3", 8, "2.5", 3},
         {"to the end", 1, "11", 10},
         {"to the front", 10, ".5", 1},
+        {"just below itself", 5, "4.5", 5}, // the new slot opens at the source's own index
     };
     for (const Case& c : cases) {
         CueFixture f;
