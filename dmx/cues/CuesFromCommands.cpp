@@ -57,10 +57,15 @@ int CuesFromCommands::slotFor(double number)
     return cues_.InsertCueSlot(number);
 }
 
-void CuesFromCommands::takePresetA(int k)
+void CuesFromCommands::storePresetA(int k, double number)
 {
+    mem_.CueNumbers[k] = number;
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
         mem_.CueLevels(ch, k) = Integer(mem_.PresetA[ch]);
+    mem_.CueFollowOn[k] = -1;
+    mem_.CurrentCue = k;
+    cues_.RefreshCueLists();
+    autoFill();
 }
 
 void CuesFromCommands::StoreRecCue(double number, double timeIn, double timeOut, const std::string& command)
@@ -72,12 +77,7 @@ void CuesFromCommands::StoreRecCue(double number, double timeIn, double timeOut,
     mem_.CueTimes(1, k) = timeIn;
     mem_.CueTimes(2, k) = timeOut;
     mem_.CueStrings(1, k) = command;
-    mem_.CueNumbers[k] = number;
-    takePresetA(k);
-    mem_.CueFollowOn[k] = -1;
-    mem_.CurrentCue = k;
-    cues_.RefreshCueLists();
-    autoFill();
+    storePresetA(k, number);
 }
 
 void CuesFromCommands::RecordSyncPositionCue(double position)
@@ -88,12 +88,7 @@ void CuesFromCommands::RecordSyncPositionCue(double position)
     mem_.CueTexts[k] = "Position for Synchro ";
     mem_.CueTimes(1, k) = 0;
     mem_.CueTimes(2, k) = 0;
-    mem_.CueNumbers[k] = position;
-    takePresetA(k);
-    mem_.CueFollowOn[k] = -1;
-    mem_.CurrentCue = k;
-    cues_.RefreshCueLists();
-    autoFill();
+    storePresetA(k, position);
 }
 
 void CuesFromCommands::RecordPositionWhileFollowing()

@@ -40,7 +40,8 @@ private:
     // The full-store and number tests every recording makes first; the index
     // to write, 0 when nothing is to be stored.
     int slotFor(double number);
-    void takePresetA(int k);
+    // The number, Preset A's levels and no follow-on; the cue becomes current.
+    void storePresetA(int k, double number);
     void autoFill();
 
     ShowMemory& mem_;
