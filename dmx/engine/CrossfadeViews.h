@@ -61,6 +61,8 @@ public:
     virtual void RefreshOtherCueLists() {}
     // Configuration file and autosave.
     virtual void WriteConfig() {}
+    // One section ("cue", "group", "chan") appended to the autosaved show.
+    virtual void AppendShowSection(int /*index*/, const std::string& /*kind*/) {}
     // The cancellation notice and the main caption.
     virtual void WarnAndRefreshCaption() {}
 };

@@ -39,6 +39,24 @@ int CueIndexOfNumber(const ShowMemory& mem, double x)
     return position < 0 ? -position : 0;
 }
 
+int InsertCueSlot(ShowMemory& mem, double x)
+{
+    int position = 0;
+    FindCuePosition(mem, x, position);
+    if (position < 0)
+        return -position;
+    if (mem.CueCount >= kMaxCueIndex)
+        return 0;
+    // A slot past the count may still hold a former cue: it starts empty too.
+    const int k = position + 1;
+    if (k > mem.CueCount)
+        mem.clearCueSlot(k);
+    else
+        mem.insertCueSlot(k);
+    ++mem.CueCount;
+    return k;
+}
+
 std::string CueListLine(const ShowMemory& mem, int k)
 {
     const std::string number = StrForm(mem.CueNumbers[k]).substr(0, 13);
@@ -74,6 +92,62 @@ void CueStore::RemoveCue(int i)
     --mem_.CueCount;
     if (mem_.CurrentCue >= i)
         --mem_.CurrentCue;
+}
+
+void CueStore::ShowTooMuchCues()
+{
+    prompts_.messageBox("Too much Cues", message(23), MsgButtons::Ok, MsgIcon::Information);
+}
+
+void CueStore::RenumberCue(const std::string& numberText, int index, int keep)
+{
+    if (index < 1 || index > mem_.CueCount)
+        return;
+    const double n = LeadingNumber(numberText);
+    if (n < -1e15 || n > 1e15 || n == 0) {
+        prompts_.messageBox("Memory No. " + numberText + " is out of range, exit without recording", message(23),
+                            MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    // Its own number moves nothing; another cue's number replaces that cue,
+    // which the operator must confirm.
+    if (n == mem_.CueNumbers[index])
+        return;
+    if (CueIndexOfNumber(mem_, n) > 0) {
+        if (prompts_.messageBox("Do you really want delete Cue num. " + StrForm(n),
+                                "Warnig you are going to delete an existing Cue", MsgButtons::YesNo,
+                                MsgIcon::None) != MsgResult::Yes)
+            return;
+    } else if (mem_.CueCount >= mem_.MaxCues) {
+        ShowTooMuchCues();
+        return;
+    }
+    const int countBefore = mem_.CueCount;
+    const int target = InsertCueSlot(n);
+    if (target < 1)
+        return;
+    int source = index;
+    // A slot opened at or below the source moved the source up with the others.
+    if (mem_.CueCount > countBefore && target <= source)
+        ++source;
+    mem_.CueTexts[target] = mem_.CueTexts[source].empty() ? " " : mem_.CueTexts[source];
+    mem_.CueTimes(1, target) = mem_.CueTimes(1, source);
+    mem_.CueTimes(2, target) = mem_.CueTimes(2, source);
+    mem_.CueFollowOn[target] = mem_.CueFollowOn[source];
+    mem_.CueNumbers[target] = n;
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        mem_.CueLevels(ch, target) = mem_.CueLevels(ch, source);
+    for (int j = 1; j <= 3; ++j)
+        mem_.CueStrings(j, target) = mem_.CueStrings(j, source);
+    for (int j = 1; j <= 220; ++j)
+        mem_.CueMacroParameters(j, target) = mem_.CueMacroParameters(j, source);
+    int written = target;
+    if (keep == 0) {
+        RemoveCue(source);
+        if (source < target)
+            --written;
+    }
+    views_.AppendShowSection(written, "cue");
 }
 
 void CueStore::AskDeleteCue(int i)

@@ -22,6 +22,12 @@ void FindCuePosition(const ShowMemory& mem, double x, int& position);
 int FindCueExact(const ShowMemory& mem, double x);
 // Index of the cue numbered exactly x (the first of equal ones), 0 when none.
 int CueIndexOfNumber(const ShowMemory& mem, double x);
+// The one way a cue enters the sorted store: the index where the cue
+// numbered x is to be written. An existing cue keeps its index and its data
+// until the caller overwrites them; otherwise every later cue moves up one
+// index and the new slot starts empty (follow-on -1), CueCount + 1. 0 when
+// a new cue finds no room: callers test the fill first.
+int InsertCueSlot(ShowMemory& mem, double x);
 
 // A cue text beginning "NOLIGHT" (blanks trimmed, any case) marks a cue that changes no level.
 bool IsNoLightText(const std::string& text);
@@ -43,6 +49,13 @@ public:
 
     void AskDeleteCue(int i);
     void RemoveCue(int i);
+    int InsertCueSlot(double number) { return stagora::InsertCueSlot(mem_, number); }
+    // Moves (keep 0) or copies (other keep) cue index to the number read
+    // from numberText, at its sorted place, and journals it in the autosave.
+    // Callers refresh the cue lists.
+    void RenumberCue(const std::string& numberText, int index, int keep);
+    // The information box of a full store.
+    void ShowTooMuchCues();
     void RenumberCues();
     void OffsetCueNumbers();
     void RefreshCueLists();

@@ -47,6 +47,20 @@ void ShowMemory::insertCueSlot(long k)
     CueHoldFlags.insertAt(k);
 }
 
+void ShowMemory::clearCueSlot(long k)
+{
+    if (k < 1 || k > kMaxCueIndex)
+        return;
+    CueLevels.clearRow(k);
+    CueNumbers[k] = 0;
+    CueTexts[k].clear();
+    CueTimes.clearRow(k);
+    CueFollowOn[k] = -1;
+    CueStrings.clearRow(k);
+    CueMacroParameters.clearRow(k);
+    CueHoldFlags[k] = 0;
+}
+
 void ShowMemory::removeCueSlot(long k)
 {
     if (k < 1 || k > kMaxCueIndex)

@@ -72,6 +72,8 @@ struct ShowMemory {
     // and 0 of the level rows (the running crossfade) never move.
     void insertCueSlot(long k);
     void removeCueSlot(long k);
+    // Slot k as a fresh cue finds it: every table empty, follow-on -1 (none).
+    void clearCueSlot(long k);
 
     // ---- Level layers (channel 0..2048) ----
     LevelLayer PresetA, PresetB, OutputLayer;
@@ -176,6 +178,8 @@ struct ShowMemory {
     int MediaSyncKind = 0;
     int DragSource = -1; // empty until a drag begins
     double SyncPosition = 0;
+    // The media player's "Aut&o Fill Preset A": 1 when ticked.
+    int AutoFillPresetA = 0;
     int MonitorOpen = 0;
     int WindowsNT5 = 0;
     // Count-down event of the show clock (show file "$$COUNTDOWNDATE"): an

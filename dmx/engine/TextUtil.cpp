@@ -80,6 +80,22 @@ double LeadingNumber(std::string_view text)
     return std::isfinite(v) ? v : 0;
 }
 
+std::optional<double> WholeTextNumber(std::string_view text)
+{
+    const std::string t = TrimBlanks(text);
+    if (t.empty())
+        return std::nullopt;
+    // strtod alone would also take "inf", "nan" and hexadecimal forms.
+    for (char c : t)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e'))
+            return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 long long RoundHalfEven(double v)
 {
     if (!std::isfinite(v))

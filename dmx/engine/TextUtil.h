@@ -6,6 +6,7 @@
 
 #include "dmx/engine/Ports.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ std::string PlainForm(double v);
 // Leading-number rule: skip blanks, take the longest leading decimal number
 // (sign, digits, one ".", exponent), 0 when there is none. Only "." separates.
 double LeadingNumber(std::string_view text);
+// The whole text is one decimal number (blanks around it allowed): its
+// value; empty for any other text, an empty one, or a number too large.
+std::optional<double> WholeTextNumber(std::string_view text);
 // Nearest whole number, halves to the even neighbour (12.5 -> 12, 13.5 -> 14).
 long long RoundHalfEven(double v);
 // Cue numbers computed by offsets carry binary noise (1.3000000000000003):

@@ -1,5 +1,7 @@
 #include "dmx/shell/Console.h"
 
+#include "dmx/cues/CuesFromCommands.h"
+#include "dmx/cues/DeletePanel.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/CardDriver.h"
 #include "dmx/engine/ChaserEngine.h"
@@ -70,6 +72,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
         : console(c), mem(*c.mem_), ports(p), map(p.prompts, c.brand.BrandTitle), send(mem, driver, map),
           usb(mem, p.clock), cards(makeCardDriverFromEnvironment()), desk(mem, send, &c.status_), views(desk),
           interp(mem, c.status_, p.mci), cues(mem, p.prompts, c.status_, views),
+          recorder(mem, cues, p.prompts, p.rng), deletePanel(mem, cues, views),
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
@@ -147,6 +150,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     ConsoleViewsBridge views;
     CommandInterpreter interp;
     CueStore cues;
+    CuesFromCommands recorder;
+    DeletePanel deletePanel;
     ChaserEngine chasers;
     PlaybackStepEngine step;
     MmStepTimer stepTimer;
@@ -209,6 +214,9 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
             parts_->crossfade.EndCrossfade();
     };
     p.views.onWriteConfig = [this] { parts_->session.WriteConfig(); };
+    p.views.onAppendShowSection = [this](int index, const std::string& kind) {
+        parts_->session.AppendShowSection(index, kind);
+    };
     p.views.onShowCueStatus = [this] { parts_->cues.ShowCueStatus(); };
     p.views.onRefreshCueLists = [this] { parts_->cues.RefreshCueLists(); };
     p.views.onCaption = [&p] { p.fileMenu.RefreshMainCaption(); };
@@ -258,6 +266,9 @@ void Console::wireKeyboard()
     p.keys.ControlCrossfade = [&p](int button) { p.crossfade.ControlCrossfade(button); };
     p.keys.ProcessEvents = [this] { ports_.pump.processEvents(); };
     p.keys.BusyDelay = [this] { stagora::BusyDelay(ports_.clock); };
+    // The media position timer is not part of the console yet: until it is,
+    // only MIDI time code opens position recording.
+    p.keys.RecordPositionCue = [&p] { p.recorder.RecordPositionWhileFollowing(); };
 }
 
 void Console::wireMenus()
@@ -301,6 +312,9 @@ void Console::registerHeads()
     // yet: the interpreter says so.
     in.registerHead("CHA", [&p](const std::string& l, CommandOrigin) { p.chasers.RunCHA(l); });
     in.registerHead("MEM", [&p](const std::string& l, CommandOrigin) { p.memoryRun.RunMEM(l); });
+    // REC can plant a command (SHELL ...) that runs at the next GO: it stays
+    // off the remote allow-list.
+    in.registerHead("REC", [&p](const std::string& l, CommandOrigin) { p.recorder.RunRecCommand(l); });
     in.registerHead("DUP", [&p](const std::string& l, CommandOrigin) {
         p.mem.CommandLine = l;
         p.modes.SetDuplexFromCommand();
@@ -316,6 +330,8 @@ Output& Console::output() { return parts_->send; }
 CrossfadeEngine& Console::crossfade() { return parts_->crossfade; }
 ChaserEngine& Console::chasers() { return parts_->chasers; }
 CueStore& Console::cues() { return parts_->cues; }
+CuesFromCommands& Console::cueRecorder() { return parts_->recorder; }
+DeletePanel& Console::deletePanel() { return parts_->deletePanel; }
 OutputModes& Console::outputModes() { return parts_->modes; }
 CommandInterpreter& Console::interpreter() { return parts_->interp; }
 CommandInbox& Console::inbox() { return parts_->inbox; }
@@ -501,6 +517,12 @@ void Console::Pulse()
 
 void Console::Go() { parts_->crossfade.GoButtonPressed(); }
 void Console::ToggleBlackout() { parts_->engine.ToggleBlackout(); }
+
+void Console::StatusPanelClick(int panel)
+{
+    if (panel == 1)
+        parts_->recorder.RecordPositionWhileFollowing();
+}
 
 void Console::OpenShowFile(const std::string& path) { parts_->opener.OpenShow(path); }
 

@@ -31,6 +31,8 @@ class ConsoleViewsBridge;
 class CrossfadeEngine;
 class DayFiles;
 class CueStore;
+class CuesFromCommands;
+class DeletePanel;
 class EngineCommands;
 class FaderDesk;
 class InputDesk;
@@ -88,6 +90,9 @@ public:
     void FilesMenuClick(int index);
     // The menu bar and the toolbar.
     MainMenus& menus();
+    // A click on panel n of the fader screen's status bar (panel 1 records
+    // the position cue while a synchronisation runs).
+    void StatusPanelClick(int panel);
 
     // ---- Exit road ----
     // The longest the exit macro may run before the exit goes on.
@@ -115,6 +120,9 @@ public:
     CrossfadeEngine& crossfade();
     ChaserEngine& chasers();
     CueStore& cues();
+    // REC, position cues and "Channels To Cues"; the delete panel's model.
+    CuesFromCommands& cueRecorder();
+    DeletePanel& deletePanel();
     OutputModes& outputModes();
     CommandInterpreter& interpreter();
     CommandInbox& inbox();

@@ -47,6 +47,7 @@ public:
     void HideMovingLightWindow() override { call(onHideMovingLightWindow); }
     void RefreshGroupPanel() override { call(onRefreshGroupPanel); }
     void WriteConfig() override { call(onWriteConfig); }
+    void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
     void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
 
     // ShowWindows
@@ -64,6 +65,7 @@ public:
     std::function<void()> onHideMovingLightWindow, onAudioFromLastChannels;
     std::function<void(bool)> onMergeTimer;
     std::function<void(int, bool)> onChaserRunning;
+    std::function<void(int, const std::string&)> onAppendShowSection;
 
 private:
     template <typename F, typename... A>

@@ -203,8 +203,8 @@ void KeyShortcuts::HandleKeyDown(int& key, int shift)
         }
         break;
     case 'X':
-        if (((MediaPositionTimerOn && MediaPositionTimerOn()) || mem_.SyncType % 100 == 2) && RecordSyncPositionCue)
-            RecordSyncPositionCue();
+        if (RecordPositionCue)
+            RecordPositionCue();
         break;
     default:
         for (int n = 1; n <= 8; ++n)

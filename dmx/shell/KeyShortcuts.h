@@ -58,8 +58,8 @@ public:
     std::function<void()> OpenMovingLightWindow;   // with CurrentFixture 1
     std::function<void()> HideListView;
     std::function<void()> OpenRecordPanel;
-    std::function<bool()> MediaPositionTimerOn;
-    std::function<void()> RecordSyncPositionCue;
+    // The position cue, which records only while a synchronisation runs.
+    std::function<void()> RecordPositionCue;
 
 private:
     void groupKey(int fn, int shift, int& key);

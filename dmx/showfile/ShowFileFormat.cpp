@@ -252,14 +252,8 @@ bool StrictWholeNumber(std::string_view token, long lo, long hi, long& out)
                 return false;
         return WholeValue(double(HexDigitsValue(std::string_view(t).substr(2))), lo, hi, out);
     }
-    for (char c : t)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e'))
-            return false;
-    char* end = nullptr;
-    const double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size())
-        return false;
-    return WholeValue(v, lo, hi, out);
+    const std::optional<double> v = WholeTextNumber(t);
+    return v && WholeValue(*v, lo, hi, out);
 }
 
 long HexLevelValue(std::string_view token, bool ampersandAllowed)

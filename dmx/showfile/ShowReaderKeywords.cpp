@@ -2,6 +2,7 @@
 // index taken from the file is checked against both bounds of its table; a
 // number too large for its field ends the handling of the line.
 
+#include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
@@ -182,32 +183,10 @@ void ShowReader::SelectCue(std::string_view number)
     // Kept to the 15 digits the writer puts down, so that a cue reads back
     // as the same cue.
     const double x = RoundSignificant15(value);
-    int position = 0, hit = 0;
-    for (int k = 1; k <= count; ++k) {
-        const double n = mem_.CueNumbers[k];
-        if (n == x) {
-            hit = k;
-            break;
-        }
-        if (n > x)
-            break;
-        position = k;
-    }
-    int k = hit;
-    if (!hit) {
-        k = position + 1;
-        if (k <= count) {
-            mem_.insertCueSlot(k); // every later cue moves up with all its tables
-        } else {
-            // A slot past the old count may hold a former show's cue.
-            mem_.CueTexts[k].clear();
-            mem_.CueTimes.clearRow(k);
-            mem_.CueStrings.clearRow(k);
-            mem_.CueMacroParameters.clearRow(k);
-            mem_.CueHoldFlags[k] = 0;
-        }
-        mem_.CueCount = count + 1;
-    }
+    // A later section for a number already read replaces that cue in place.
+    const int k = InsertCueSlot(mem_, x);
+    if (k < 1)
+        return;
     mem_.CueNumbers[k] = x;
     mem_.CueLevels.clearRow(k);
     mem_.CueFollowOn[k] = -1;

@@ -1,5 +1,6 @@
 #include "dmx/shell/ui/MainWindow.h"
 
+#include "dmx/cues/ui/DeletePanelWindow.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/Encoding.h"
@@ -25,6 +26,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -58,6 +60,7 @@ MainWindow::MainWindow(Console& console) : console_(console)
     mdi_->setViewMode(QMdiArea::SubWindowView);
     setCentralWidget(mdi_);
     buildMenus();
+    buildCuesMenu();
     buildToolbar();
     wireMenuHooks();
     // Every console window passes its keys to the shared shortcuts and the keypad.
@@ -90,6 +93,23 @@ void MainWindow::addFixtureList(QToolBar* bar)
         fader_->setFocus();
     });
     console_.fixtureList().setViews(lightViews_.get());
+}
+
+void MainWindow::buildCuesMenu()
+{
+    // The delete panel hangs from the Cues menu.
+    for (QAction* a : menuBar()->actions())
+        if (a->text() == "C&ues" && a->menu()) {
+            a->menu()->addAction("&Delete Panel", this, &MainWindow::showDeletePanel);
+            return;
+        }
+}
+
+void MainWindow::showDeletePanel()
+{
+    if (!deletePanel_)
+        deletePanel_ = new DeletePanelWindow(console_.deletePanel(), this);
+    deletePanel_->open();
 }
 
 void MainWindow::showRecentFiles()
@@ -170,6 +190,7 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     connect(fader_, &FaderScreen::crossfadeControlClicked, this,
             [this](int b) { console_.crossfade().ControlCrossfade(b); });
     connect(fader_, &FaderScreen::blackoutClicked, this, [this] { console_.ToggleBlackout(); });
+    fader_->statusBar()->installEventFilter(this);
     cueLists();
     // The fader screen's activation runs on every activation, once the
     // window listens to the model.
@@ -208,6 +229,18 @@ void MainWindow::mirrorStatus()
             text += (text.isEmpty() ? "" : "   |   ") + QString::fromStdString(Cp1252ToUtf8(t));
     }
     fader_->statusBar()->showMessage(text);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The status bar shows panel 1 first: a click on its text is a click on panel 1.
+    if (fader_ && watched == fader_->statusBar() && event->type() == QEvent::MouseButtonPress) {
+        const QString panel1 = QString::fromStdString(Cp1252ToUtf8(console_.status().text(1)));
+        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+        if (!panel1.isEmpty() && x <= fader_->statusBar()->fontMetrics().horizontalAdvance(panel1) + 8)
+            console_.StatusPanelClick(1);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::relayout()

@@ -17,6 +17,7 @@ class QToolBar;
 namespace stagora {
 
 class Console;
+class DeletePanelWindow;
 class FaderScreen;
 class KeyboardFilter;
 class MovingLightViews;
@@ -47,8 +48,12 @@ public:
     void showAllHiddenWindows();
     // Shows a console window by its name; false when there is none.
     bool showWindowNamed(const std::string& name);
+    // The delete panel, loaded afresh and shown in its normal state.
+    void showDeletePanel();
+    DeletePanelWindow* deletePanelWindow() const { return deletePanel_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -61,6 +66,7 @@ private:
     void addFixtureList(QToolBar* bar);
     void wireMenuHooks();
     QList<QWidget*> toolWindows() const;
+    void buildCuesMenu();
     void showRecentFiles();
     void relayout();
     void mirrorStatus();
@@ -70,6 +76,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     QMdiSubWindow* faderWindow_ = nullptr;
     FaderScreen* fader_ = nullptr;
+    DeletePanelWindow* deletePanel_ = nullptr;
     KeyboardFilter* keys_ = nullptr;
     ToolbarFixtureControls* fixtureControls_ = nullptr;
     // The windows the fixture list drives, as far as this window serves them.

@@ -91,6 +91,12 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
           [](StartedConsole& c) { return c.mem().ShowFileName == c.dir.file("app/1.asc"); }}},
         {"GRO", {line("Group2 100"), [](StartedConsole& c) { return c.mem().GroupLayer[9] == 255; }}},
         {"DUP", {line("DUPLEX 1"), [](StartedConsole& c) { return c.mem().FullDuplexActive == 1; }}},
+        {"REC",
+         {[](StartedConsole& c) {
+              c.mem().PresetA[30] = 99;
+              c.run("REC 6 2 3");
+          },
+          [](StartedConsole& c) { return c.mem().CueCount == 6 && c.mem().CueLevels(30, 6) == 99; }}},
         {"CLE",
          {[](StartedConsole& c) {
               c.mem().MediaDevice = "cdaudio";

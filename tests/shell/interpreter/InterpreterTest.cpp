@@ -150,7 +150,7 @@ TEST(CommandInterpreter, RemoteLinesPassTheAllowList)
 
     f.handled.clear();
     for (const char* line : {"SHELL rm -rf x", "FSHELL x", "EXE x", "MACRO /tmp/a.ovl", "FIL x", "FCP a b",
-                             "SENDKEYS x", "KIL x", "play /etc/passwd", "open x.wav"}) {
+                             "SENDKEYS x", "KIL x", "REC 5 0 0 SHELL x", "play /etc/passwd", "open x.wav"}) {
         f.interpreter.RunCommand(line, CommandOrigin::Remote);
         EXPECT_NE(f.status.text(1).find("is not allowed from a remote panel"), std::string::npos) << line;
     }

@@ -1,0 +1,161 @@
+#include "dmx/cues/CuesFromCommands.h"
+
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace stagora {
+
+namespace {
+
+bool RecordableNumber(double n) { return n >= -1e16 && n <= 1e16 && n != 0; }
+
+} // namespace
+
+CuesFromCommands::CuesFromCommands(ShowMemory& mem, CueStore& cues, Prompts& prompts, Rng& rng)
+    : mem_(mem), cues_(cues), prompts_(prompts), rng_(rng)
+{
+}
+
+void CuesFromCommands::RunRecCommand(const std::string& line)
+{
+    mem_.CommandLine = line;
+    const std::vector<std::string> tokens = Tokenise(line);
+    double times[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        std::string text = tokens[std::size_t(2 + t)];
+        // 32767 is the reader's error value, never a time to store.
+        if (ParseTimeText(text, times[t], &prompts_) == TimeParse::Error)
+            return;
+    }
+    std::string command;
+    for (std::size_t i = 4; i <= 11; ++i)
+        command += tokens[i] + " ";
+    command = TrimBlanks(command);
+    std::string numberText = tokens[1];
+    CommaToPeriod(numberText);
+    // A number that cannot be read would record under whatever position
+    // was last kept: such a line records nothing.
+    const std::optional<double> number = WholeTextNumber(numberText);
+    if (!number)
+        return;
+    mem_.SyncPosition = *number;
+    StoreRecCue(mem_.SyncPosition, times[0], times[1], command);
+}
+
+int CuesFromCommands::slotFor(double number)
+{
+    if (mem_.CueCount >= mem_.MaxCues) {
+        cues_.ShowTooMuchCues();
+        return 0;
+    }
+    if (!RecordableNumber(number))
+        return 0;
+    return cues_.InsertCueSlot(number);
+}
+
+void CuesFromCommands::storePresetA(int k, double number)
+{
+    mem_.CueNumbers[k] = number;
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        mem_.CueLevels(ch, k) = Integer(mem_.PresetA[ch]);
+    mem_.CueFollowOn[k] = -1;
+    mem_.CurrentCue = k;
+    cues_.RefreshCueLists();
+    autoFill();
+}
+
+void CuesFromCommands::StoreRecCue(double number, double timeIn, double timeOut, const std::string& command)
+{
+    const int k = slotFor(number);
+    if (k < 1)
+        return;
+    mem_.CueTexts[k] = "Stored from <<REC>> MCI Command";
+    mem_.CueTimes(1, k) = timeIn;
+    mem_.CueTimes(2, k) = timeOut;
+    mem_.CueStrings(1, k) = command;
+    storePresetA(k, number);
+}
+
+void CuesFromCommands::RecordSyncPositionCue(double position)
+{
+    const int k = slotFor(position);
+    if (k < 1)
+        return;
+    mem_.CueTexts[k] = "Position for Synchro ";
+    mem_.CueTimes(1, k) = 0;
+    mem_.CueTimes(2, k) = 0;
+    storePresetA(k, position);
+}
+
+void CuesFromCommands::RecordPositionWhileFollowing()
+{
+    const bool timerRuns = PositionTimerRunning && PositionTimerRunning();
+    if (timerRuns || mem_.SyncType % 100 == 2)
+        RecordSyncPositionCue(mem_.SyncPosition);
+}
+
+void CuesFromCommands::autoFill()
+{
+    if (mem_.AutoFillPresetA != 1)
+        return;
+    // Single precision, as the pick has always been drawn.
+    const float count = float(mem_.CueCount);
+    if (int(count * float(rng_.next())) <= 1)
+        return;
+    cues_.SelectPresetAEntry(int(count * float(rng_.next())));
+}
+
+void CuesFromCommands::AssignChannelsToCues()
+{
+    if (prompts_.messageBox("Are you sure to assign a group of contiguos channels to a group of contiguos Cues?",
+                            "Warning, you will overwrite eventual Cues that have the same number", MsgButtons::YesNo,
+                            MsgIcon::None) != MsgResult::Yes) {
+        cues_.RefreshCueLists();
+        return;
+    }
+    auto ask = [this](const char* prompt, const char* title, const char* initial) {
+        return LeadingNumber(prompts_.inputBox(prompt, title, initial).value_or(std::string()));
+    };
+    // Channel numbers are whole; a huge entry must not overflow the rounding.
+    auto channel = [](double v) { return long(RoundHalfEven(std::clamp(v, -1e9, 1e9))); };
+    const long first = channel(ask("Input the number of the first Channel to Assign", "Input First Channel", ""));
+    const long last = channel(ask("Input the number of the Last Channel to Assign", "Input Last Channel", ""));
+    const double percent = ask("Input the Percentage (1 to 100) for channel in cue ", "Input Percent", "100");
+    const double firstCue = ask("Input the number of the first Cue to Assign", "Input First Cue", "");
+    const double seconds = ask("Input the Time for the cossfade", "Input Cue Time", "0");
+    if (first < 1 || last > mem_.ChannelCount || last < first)
+        return;
+    // A level outside 0..255 must never reach a cue.
+    if (percent < 0 || percent > 100) {
+        cues_.ShowNumberOutOfRange();
+        return;
+    }
+    const Integer level = Integer(RoundHalfEven(percent * 2.55));
+    for (long c = first; c <= last; ++c) {
+        if (mem_.CueCount >= mem_.MaxCues)
+            continue;
+        const double number = RoundSignificant15(firstCue + double(c - first));
+        if (!RecordableNumber(number))
+            return;
+        const int k = cues_.InsertCueSlot(number);
+        if (k < 1)
+            continue;
+        mem_.CueTexts[k] = "This Cue contains Channel N." + StrForm(double(c));
+        mem_.CueTimes(1, k) = seconds;
+        mem_.CueTimes(2, k) = seconds;
+        mem_.CueStrings(1, k).clear();
+        mem_.CueNumbers[k] = number;
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            mem_.CueLevels(ch, k) = 0;
+        mem_.CueLevels(c, k) = level;
+        mem_.CueFollowOn[k] = -1;
+        mem_.CurrentCue = k;
+    }
+    cues_.RefreshCueLists();
+}
+
+} // namespace stagora

@@ -1,0 +1,53 @@
+#pragma once
+// Cues recorded without the recording panel: the REC command, the position
+// cue of a running synchronisation, and "Channels To Cues" (one cue per
+// channel of a range). Each stores through the sorted insertion of the cue
+// store and leaves its cue current; none of them writes the autosave journal.
+
+#include "dmx/engine/Ports.h"
+
+#include <functional>
+#include <string>
+
+namespace stagora {
+
+struct ShowMemory;
+class CueStore;
+
+class CuesFromCommands {
+public:
+    CuesFromCommands(ShowMemory& mem, CueStore& cues, Prompts& prompts, Rng& rng);
+    CuesFromCommands(const CuesFromCommands&) = delete;
+    CuesFromCommands& operator=(const CuesFromCommands&) = delete;
+
+    // REC number [in [out [command words]]]: Preset A as a cue. A number or a
+    // time that cannot be read stores nothing.
+    void RunRecCommand(const std::string& line);
+    void StoreRecCue(double number, double timeIn, double timeOut, const std::string& command);
+    // Preset A as the cue of a media or time-code position.
+    void RecordSyncPositionCue(double position);
+    // The status panel's click and the record-position key: the position cue
+    // of SyncPosition, while the position timer runs or the console follows
+    // MIDI time code; at other times nothing.
+    void RecordPositionWhileFollowing();
+    // "Channels To Cues": asks for the channels, level, first cue and time.
+    void AssignChannelsToCues();
+
+    // Whether the fader screen's media position timer runs; unset = it does not.
+    std::function<bool()> PositionTimerRunning;
+
+private:
+    // The full-store and number tests every recording makes first; the index
+    // to write, 0 when nothing is to be stored.
+    int slotFor(double number);
+    // The number, Preset A's levels and no follow-on; the cue becomes current.
+    void storePresetA(int k, double number);
+    void autoFill();
+
+    ShowMemory& mem_;
+    CueStore& cues_;
+    Prompts& prompts_;
+    Rng& rng_;
+};
+
+} // namespace stagora

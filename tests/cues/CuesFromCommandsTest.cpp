@@ -1,0 +1,306 @@
+// Cues recorded by the REC command, at a synchronisation position and one
+// per channel of a range: what each stores, where, and what it refuses.
+
+#include "CueFixture.h"
+#include "dmx/cues/CuesFromCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+using namespace stagora;
+using test::CueFixture;
+
+namespace {
+
+struct RecFixture : CueFixture {
+    RecFixture()
+    {
+        mem.PresetA[1] = 255;
+        mem.PresetA[300] = 40;
+        mem.PresetA[512] = 9;
+    }
+    void expectPresetA(int k)
+    {
+        EXPECT_EQ(mem.CueLevels(1, k), 255);
+        EXPECT_EQ(mem.CueLevels(300, k), 40);
+        EXPECT_EQ(mem.CueLevels(512, k), 9);
+        EXPECT_EQ(mem.CueLevels(2, k), 0);
+    }
+    CuesFromCommands recorder{mem, cues, prompts, rng};
+};
+
+TEST(RecCommand, StoresPresetAWithTheTimesAndCommandOfTheLine)
+{
+    struct Case {
+        const char* line;
+        double number, in, out;
+        const char* command;
+    } cases[] = {
+        {"REC 12.5 2 1:30 CUE 3", 12.5, 2, 90, "CUE 3"},
+        {"REC 12,5 2 3", 12, 5, 2, "3"}, // the comma ends the number's token
+        {"REC 5 1 1 SHELL C:/prog/x.exe", 5, 1, 1, "SHELL C:/ prog/ x.exe"},
+        {"REC 7", 7, 0, 0, ""},
+        {"rec  -3   0:01:02   .5   A  B,C", -3, 62, 0.5, "A B, C"},
+        {"REC 9 1 1 a b c d e f g h i j", 9, 1, 1, "a b c d e f g h"}, // eight words at most
+    };
+    for (const Case& c : cases) {
+        RecFixture f;
+        f.fill(3);
+        f.mem.CurrentCue = 1;
+        f.recorder.RunRecCommand(c.line);
+        const int k = CueIndexOfNumber(f.mem, c.number);
+        ASSERT_GT(k, 0) << c.line;
+        EXPECT_EQ(f.mem.CueCount, 4) << c.line;
+        EXPECT_EQ(f.mem.CueTexts[k], "Stored from <<REC>> MCI Command") << c.line;
+        EXPECT_EQ(f.mem.CueTimes(1, k), c.in) << c.line;
+        EXPECT_EQ(f.mem.CueTimes(2, k), c.out) << c.line;
+        EXPECT_EQ(f.mem.CueStrings(1, k), c.command) << c.line;
+        EXPECT_EQ(f.mem.CueFollowOn[k], -1) << c.line;
+        f.expectPresetA(k);
+        EXPECT_EQ(f.mem.CurrentCue, k) << c.line;
+        EXPECT_EQ(f.mem.SyncPosition, c.number) << c.line;
+        EXPECT_EQ(f.cues.Combo1().selected, k - 1) << c.line;
+        EXPECT_TRUE(f.views.journal.empty()) << c.line;
+        EXPECT_TRUE(f.prompts.log.empty()) << c.line;
+    }
+}
+
+TEST(RecCommand, LinesThatCannotBeStoredStoreNothingAndSayNothing)
+{
+    for (const char* line : {"REC 0", "REC 1E17", "REC -2E16", "REC abc 1 1", "REC", "REC 5x", "REC 5 1:2:3:4:5",
+                             "REC 5 1 1:2:3:4:5:6 CUE 1"}) {
+        RecFixture f;
+        f.fill(3);
+        f.mem.SyncPosition = 2;
+        f.recorder.RunRecCommand(line);
+        EXPECT_EQ(f.mem.CueCount, 3) << line;
+        EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 3})) << line;
+        f.expectCue(2, 2, line);
+        EXPECT_TRUE(f.prompts.log.empty()) << line;
+        EXPECT_EQ(f.mem.CurrentCue, 0) << line;
+    }
+}
+
+TEST(RecCommand, AnExistingNumberIsReplacedInPlace)
+{
+    RecFixture f;
+    f.fill(5);
+    f.recorder.RunRecCommand("REC 3 4 6 CUE 1");
+    EXPECT_EQ(f.mem.CueCount, 5);
+    EXPECT_EQ(f.mem.CueTexts[3], "Stored from <<REC>> MCI Command");
+    EXPECT_EQ(f.mem.CueTimes(1, 3), 4);
+    EXPECT_EQ(f.mem.CueTimes(2, 3), 6);
+    EXPECT_EQ(f.mem.CueStrings(1, 3), "CUE 1");
+    EXPECT_EQ(f.mem.CueFollowOn[3], -1);
+    f.expectPresetA(3);
+    // What REC does not write stays the replaced cue's.
+    EXPECT_EQ(f.mem.CueStrings(2, 3), "3L2");
+    EXPECT_EQ(f.mem.CueMacroParameters(219, 3), 3);
+}
+
+TEST(RecordedCues, AFullStoreSaysTooMuchCuesEvenForAnExistingNumber)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RecFixture&)> act;
+    } cases[] = {
+        {"REC new", [](RecFixture& f) { f.recorder.RunRecCommand("REC 5.5"); }},
+        {"REC existing", [](RecFixture& f) { f.recorder.RunRecCommand("REC 5"); }},
+        {"position existing", [](RecFixture& f) { f.recorder.RecordSyncPositionCue(5); }},
+        {"REC 0", [](RecFixture& f) { f.recorder.RunRecCommand("REC 0"); }}, // the fill is tested first
+    };
+    for (const Case& c : cases) {
+        RecFixture f;
+        f.fill(kMaxCueIndex);
+        c.act(f);
+        ASSERT_EQ(f.prompts.log.size(), 1u) << c.name;
+        EXPECT_EQ(f.prompts.log[0].text, "Too much Cues") << c.name;
+        EXPECT_EQ(f.prompts.log[0].title, "Information") << c.name;
+        f.expectCue(5, 5, c.name);
+        EXPECT_EQ(f.mem.CueCount, kMaxCueIndex) << c.name;
+    }
+}
+
+TEST(PositionCue, StoresPresetAUnderThePositionWithoutACommand)
+{
+    RecFixture f;
+    f.fill(4);
+    f.recorder.RecordSyncPositionCue(2.5);
+    ASSERT_EQ(f.mem.CueNumbers[3], 2.5);
+    EXPECT_EQ(f.mem.CueTexts[3], "Position for Synchro ");
+    EXPECT_EQ(f.mem.CueTimes(1, 3), 0);
+    EXPECT_EQ(f.mem.CueTimes(2, 3), 0);
+    EXPECT_EQ(f.mem.CueStrings(1, 3), "");
+    EXPECT_EQ(f.mem.CueFollowOn[3], -1);
+    f.expectPresetA(3);
+    EXPECT_EQ(f.mem.CurrentCue, 3);
+    f.expectCue(4, 3, "moved up");
+    EXPECT_TRUE(f.views.journal.empty());
+
+    // On an existing position the action command stays the replaced cue's.
+    f.recorder.RecordSyncPositionCue(4);
+    EXPECT_EQ(f.mem.CueStrings(1, 5), "CUE 4");
+    EXPECT_EQ(f.mem.CueTexts[5], "Position for Synchro ");
+
+    f.recorder.RecordSyncPositionCue(0);
+    EXPECT_EQ(f.mem.CueCount, 5);
+}
+
+TEST(PositionCue, TheClickAndTheKeyRecordOnlyWhileASynchronisationRuns)
+{
+    struct Case {
+        bool timerRuns;
+        int syncType;
+        bool records;
+    } cases[] = {{false, 0, false}, {true, 0, true}, {false, 2, true}, {false, 102, true}, {false, 1, false},
+                 {false, 12, false}};
+    for (const Case& c : cases) {
+        RecFixture f;
+        f.fill(2);
+        f.mem.SyncPosition = 1.5;
+        f.mem.SyncType = c.syncType;
+        f.recorder.PositionTimerRunning = [&c] { return c.timerRuns; };
+        f.recorder.RecordPositionWhileFollowing();
+        EXPECT_EQ(f.mem.CueCount, c.records ? 3 : 2) << c.syncType << " " << c.timerRuns;
+        if (c.records) {
+            EXPECT_EQ(f.mem.CueNumbers[2], 1.5);
+        }
+    }
+}
+
+TEST(AutoFill, PicksARandomCueForPresetAOnlyWithThreeCuesOrMore)
+{
+    struct Case {
+        int stored; // before the REC
+        std::deque<double> draws;
+        int selected; // Preset A entry afterwards
+    } cases[] = {
+        {1, {0.99, 0.0}, 1},   // 2 cues: 2 x .99 has the whole part 1, nothing more is drawn
+        {4, {0.5, 0.1}, 0},    // 5 cues: 2, so entry 0 (5 x .1) is picked
+        {4, {0.39, 0.9}, 4},   // 5 x .39 = 1.95: not above 1, the new cue stays
+        {4, {0.4, 0.5}, 2},    // 2: entry 2
+    };
+    for (const Case& c : cases) {
+        RecFixture f;
+        f.fill(c.stored);
+        f.mem.AutoFillPresetA = 1;
+        f.rng.values = c.draws;
+        f.rng.cycle = false;
+        f.recorder.RunRecCommand("REC 100");
+        EXPECT_EQ(f.cues.Combo1().selected, c.selected) << c.stored << " " << c.draws[0];
+        EXPECT_EQ(f.mem.CurrentCue, c.selected + 1);
+        if (c.draws[0] * (c.stored + 1) < 2) {
+            EXPECT_EQ(f.rng.values.size(), 1u) << "one draw only";
+        }
+    }
+    // Without the option nothing is drawn.
+    RecFixture f;
+    f.fill(5);
+    f.rng.values = {0.9, 0.0};
+    f.recorder.RunRecCommand("REC 100");
+    EXPECT_EQ(f.rng.values.size(), 2u);
+}
+
+struct ChannelsToCues : RecFixture {
+    // The five answers: first and last channel, percent, first cue, time.
+    void run(std::vector<std::optional<std::string>> answers, MsgResult sure = MsgResult::Yes)
+    {
+        prompts.answers = {sure};
+        prompts.inputs.assign(answers.begin(), answers.end());
+        listsBefore = views.listChanges;
+        recorder.AssignChannelsToCues();
+    }
+    int listsBefore = 0;
+};
+
+TEST(ChannelsToCues, OneCuePerChannelHoldingOnlyItsChannel)
+{
+    ChannelsToCues f;
+    f.fill(3);
+    f.mem.CueNumbers[3] = 51; // replaced, as the question's title warns
+    f.run({"10", "12", "100", "50", "3"});
+    EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 50, 51, 52}));
+    for (int c = 10; c <= 12; ++c) {
+        const int k = c - 7;
+        EXPECT_EQ(f.mem.CueTexts[k], "This Cue contains Channel N. " + std::to_string(c));
+        EXPECT_EQ(f.mem.CueTimes(1, k), 3);
+        EXPECT_EQ(f.mem.CueTimes(2, k), 3);
+        EXPECT_EQ(f.mem.CueStrings(1, k), "");
+        EXPECT_EQ(f.mem.CueFollowOn[k], -1);
+        int lit = 0;
+        for (long ch = 1; ch <= f.mem.ChannelCount; ++ch)
+            lit += f.mem.CueLevels(ch, k) != 0;
+        EXPECT_EQ(lit, 1) << c;
+        EXPECT_EQ(f.mem.CueLevels(c, k), 255);
+    }
+    EXPECT_EQ(f.mem.CurrentCue, 5);
+    EXPECT_GT(f.views.listChanges, f.listsBefore);
+    EXPECT_TRUE(f.views.journal.empty());
+    ASSERT_EQ(f.prompts.log.size(), 6u);
+    EXPECT_EQ(f.prompts.log[0].text, "Are you sure to assign a group of contiguos channels to a group of contiguos Cues?");
+    EXPECT_EQ(f.prompts.log[0].title, "Warning, you will overwrite eventual Cues that have the same number");
+    EXPECT_EQ(f.prompts.log[3].text, "Input the Percentage (1 to 100) for channel in cue ");
+    EXPECT_EQ(f.prompts.log[5].title, "Input Cue Time");
+}
+
+TEST(ChannelsToCues, LevelsFromThePercentage)
+{
+    struct Case {
+        const char* percent;
+        int level;
+    } cases[] = {{"50", 127}, {"100", 255}, {"0", 0}, {"1", 3}, {"99.9", 255}};
+    for (const Case& c : cases) {
+        ChannelsToCues f;
+        f.run({"4", "4", c.percent, "1", "0"});
+        ASSERT_EQ(f.mem.CueCount, 1) << c.percent;
+        EXPECT_EQ(f.mem.CueLevels(4, 1), c.level) << c.percent;
+    }
+}
+
+TEST(ChannelsToCues, RefusalsStoreNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::optional<std::string>> answers;
+        MsgResult sure;
+        bool refreshes, outOfRange;
+    } cases[] = {
+        {"No to the question", {}, MsgResult::No, true, false},
+        {"last channel above the count", {"510", "513", "100", "50", "0"}, MsgResult::Yes, false, false},
+        {"last below first", {"12", "10", "100", "50", "0"}, MsgResult::Yes, false, false},
+        {"first channel 0", {"0", "10", "100", "50", "0"}, MsgResult::Yes, false, false},
+        {"cancelled boxes", {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, MsgResult::Yes,
+         false, false},
+        {"first cue no number", {"1", "3", "100", "x", "0"}, MsgResult::Yes, false, false},
+        {"percent above 100", {"1", "3", "101", "50", "0"}, MsgResult::Yes, false, true},
+        {"percent below 0", {"1", "3", "-5", "50", "0"}, MsgResult::Yes, false, true},
+    };
+    for (const Case& c : cases) {
+        ChannelsToCues f;
+        f.fill(2);
+        f.run(c.answers, c.sure);
+        EXPECT_EQ(f.mem.CueCount, 2) << c.name;
+        EXPECT_EQ(f.views.listChanges > f.listsBefore, c.refreshes) << c.name;
+        EXPECT_EQ(f.prompts.log.back().text == "Number out of range", c.outOfRange) << c.name;
+    }
+}
+
+TEST(ChannelsToCues, AFullStoreSkipsAndANumberOutOfRangeEndsTheRun)
+{
+    ChannelsToCues f;
+    f.fill(2);
+    f.mem.MaxCues = 3;
+    f.run({"1", "3", "100", "10", "0"});
+    EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 10})) << "channels 2 and 3 found the store full";
+
+    // Cues -2, -1 are stored; 0 ends the run before channel 4 and 5, without a refresh.
+    ChannelsToCues g;
+    g.run({"1", "5", "100", "-2", "0"});
+    EXPECT_EQ(g.numbers(), (std::vector<double>{-2, -1}));
+    EXPECT_EQ(g.views.listChanges, g.listsBefore);
+}
+
+} // namespace
