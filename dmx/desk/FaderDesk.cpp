@@ -226,6 +226,8 @@ void FaderDesk::CycleUniversePage()
     }
     if (onPagingView)
         onPagingView();
+    if (onBankChanged)
+        onBankChanged();
 }
 
 void FaderDesk::BankButtonClick()

@@ -63,6 +63,8 @@ public:
     std::function<void()> onPagingView;
     // A new page is shown (the selection highlight follows it).
     std::function<void()> onPageChanged;
+    // Another bank of 512 channels is shown (the output monitor follows it).
+    std::function<void()> onBankChanged;
 
 private:
     long channelOf(int i) const;

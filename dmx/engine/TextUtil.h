@@ -21,7 +21,7 @@ std::string StrForm(double v);
 std::string PlainForm(double v);
 // Leading-number rule: skip blanks, take the longest leading decimal number
 // (sign, digits, one ".", exponent), 0 when there is none. Only "." separates.
-double LeadingNumber(std::string_view text);
+double LeadingNumber(std::string_view text, bool* found = nullptr);
 // Nearest whole number, halves to the even neighbour (12.5 -> 12, 13.5 -> 14).
 long long RoundHalfEven(double v);
 // Cue numbers computed by offsets carry binary noise (1.3000000000000003):

@@ -31,6 +31,9 @@ class ConsoleViewsBridge;
 class CrossfadeEngine;
 class DayFiles;
 class CueStore;
+class Dmxtester;
+class Configurazione;
+class frmEditor;
 class EngineCommands;
 class FaderDesk;
 class InputDesk;
@@ -121,6 +124,12 @@ public:
     ChannelSelection& selection();
     Keypad& keypad();
     KeyShortcuts& keys();
+    // The DMX output monitor, the configuration panel and the show text editor.
+    Dmxtester& monitor();
+    Configurazione& configPanel();
+    frmEditor& textEditor();
+    // The toolbar's "Text editor": the whole show into backup.asc for the editor to open.
+    bool WriteEditorBackup();
     long inboxHandle() const;
 
     BrandNames brand;
@@ -135,6 +144,7 @@ private:
     void step(const char* name, const std::function<void()>& work);
     void registerHeads();
     void wireKeyboard();
+    void wireTools();
 
     ConsolePorts ports_;
     std::string appFolder_;

@@ -14,6 +14,7 @@
 #include "dmx/shell/ui/QtPorts.h"
 #include "dmx/showfile/DayFiles.h"
 #include "dmx/showfile/ShowFileMenu.h"
+#include "dmx/shell/ui/ToolWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,6 +61,8 @@ void MainWindow::buildMenus()
     console_.onRecentFilesChanged = [this] { showRecentFiles(); };
     console_.onCaptionChanged = [this] { refreshCaption(); };
     buildModeMenu();
+    tools_ = new ToolWindows(console_, this);
+    tools_->addTo(menuBar()->addMenu("&Window"), addToolBar("Toolbar1"));
 }
 
 void MainWindow::showRecentFiles()

@@ -16,6 +16,7 @@ namespace stagora {
 class Console;
 class FaderScreen;
 class KeyboardFilter;
+class ToolWindows;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
     // Creates the fader screen and runs its load (the start-up sequence).
     void openFaderScreen(const std::string& commandLine);
     FaderScreen* faderScreen() const { return fader_; }
+    ToolWindows* tools() const { return tools_; }
     void refreshCaption();
     // The exit road without the quit question (a signal from outside ends
     // the session): from the fader screen's closing steps to the end.
@@ -50,6 +52,7 @@ private:
     QMdiSubWindow* faderWindow_ = nullptr;
     FaderScreen* fader_ = nullptr;
     KeyboardFilter* keys_ = nullptr;
+    ToolWindows* tools_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QTimer* pulse_ = nullptr;
     QMenu* fileMenu_ = nullptr;
