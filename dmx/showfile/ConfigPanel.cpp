@@ -580,15 +580,7 @@ void Configurazione::hardwarechoice()
     } else if (port == 4) {
         if (mem_.CardRevision > 1)
             dualBox("Dual Input/Output (1024 Channels on single link or PCMCIA Card)");
-        Option2[2].setValue(true);
-        Option2[2].setEnabled(true);
-        Option2[2].setVisible(true);
-        combo1.setEnabled(false);
-        Frame2.setEnabled(false);
-        for (int k = 0; k < 3; ++k) {
-            Option1[std::size_t(k)].setEnabled(false);
-            Option3[std::size_t(k)].setEnabled(false);
-        }
+        thirdKindChosen();
         Option2[0].setEnabled(false);
         Option2[1].setEnabled(false);
     } else if (port == 6) {
@@ -598,15 +590,7 @@ void Configurazione::hardwarechoice()
         Option2[2].setWidth(5000);
         Option2[2].setHeight(1000);
         Option2[2].setCaption(mem_.InterfaceDescription);
-        Option2[2].setValue(true);
-        Option2[2].setEnabled(true);
-        Option2[2].setVisible(true);
-        combo1.setEnabled(false);
-        Frame2.setEnabled(false);
-        for (int k = 0; k < 3; ++k) {
-            Option1[std::size_t(k)].setEnabled(false);
-            Option3[std::size_t(k)].setEnabled(false);
-        }
+        thirdKindChosen();
         Option2[0].setVisible(false);
         Option2[1].setVisible(false);
     } else {
@@ -646,6 +630,20 @@ void Configurazione::hardwarechoice()
             o.setEnabled(true);
         if (mem_.CardLinkChoice >= 0 && mem_.CardLinkChoice <= 2)
             TickOption(Option3, std::size_t(mem_.CardLinkChoice));
+    }
+}
+
+void Configurazione::thirdKindChosen()
+{
+    // The plug-in card or the USB units: nothing of the adapter or the ISA card applies.
+    Option2[2].setValue(true);
+    Option2[2].setEnabled(true);
+    Option2[2].setVisible(true);
+    combo1.setEnabled(false);
+    Frame2.setEnabled(false);
+    for (int k = 0; k < 3; ++k) {
+        Option1[std::size_t(k)].setEnabled(false);
+        Option3[std::size_t(k)].setEnabled(false);
     }
 }
 

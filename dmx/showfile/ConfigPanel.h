@@ -102,6 +102,7 @@ private:
     void cardAddress();
     void showDipSwitches(int index);
     void selectCardEntry();
+    void thirdKindChosen();
     void hideOptions(int from);
     template <typename F>
     void call(const F& f)

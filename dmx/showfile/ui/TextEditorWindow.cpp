@@ -23,6 +23,7 @@ TextEditorWindow::TextEditorWindow(frmEditor& model, QWidget* parent) : QMainWin
     edit_->setFont(font);
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
     setCentralWidget(edit_);
+    resize(720, 540);
 
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("&New", this, [this] { model_.New(); });

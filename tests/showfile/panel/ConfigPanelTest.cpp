@@ -253,14 +253,20 @@ TEST(ConfigPanel, LinkWithoutAnAddressBringsUpNoCard)
     EXPECT_EQ(t.calls["InitInterface"], 0);
 }
 
+// A plug-in card of revision 2 on one universe, its hardware page shown.
+void PlugInCard(Panel& t)
+{
+    t.m().PortChoice = 4;
+    t.m().InterfaceType = 4;
+    t.m().CardRevision = 2;
+    t.m().ChannelCount = 512;
+    t.page(2);
+}
+
 TEST(ConfigPanel, DualInputOutputWarning)
 {
     Panel no;
-    no.m().PortChoice = 4;
-    no.m().InterfaceType = 4;
-    no.m().CardRevision = 2;
-    no.m().ChannelCount = 512;
-    no.page(2);
+    PlugInCard(no);
     no.prompts.answers = {MsgResult::No};
     no.panel.Check3.setValue(true);
     ASSERT_EQ(no.prompts.log.size(), 1u);
@@ -272,11 +278,7 @@ TEST(ConfigPanel, DualInputOutputWarning)
     EXPECT_EQ(no.calls["IdentifyInterface"], 0);
 
     Panel yes;
-    yes.m().PortChoice = 4;
-    yes.m().InterfaceType = 4;
-    yes.m().CardRevision = 2;
-    yes.m().ChannelCount = 512;
-    yes.page(2);
+    PlugInCard(yes);
     yes.prompts.answers = {MsgResult::Yes};
     yes.panel.Check3.setValue(true);
     EXPECT_EQ(yes.m().ChannelCount, 1024);
