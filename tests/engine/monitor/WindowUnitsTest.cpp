@@ -1,5 +1,7 @@
 #include "dmx/engine/WindowUnits.h"
 
+#include "dmx/engine/StatusPanels.h"
+
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,18 @@ TEST(WindowUnits, StockWarnings)
     EXPECT_EQ(prompts.log[0].title, "Number out of range");
     EXPECT_EQ(prompts.log[1].text, "You may have to restart this software to activate changes");
     EXPECT_EQ(prompts.log[1].title, "Warning, you may have to restart software to applicate changes");
+}
+
+TEST(WindowUnits, ClearStatusLinesBlanksBothDialogueLines)
+{
+    StatusTexts status;
+    status.setText(1, "Crossfade with Cue No.  3");
+    status.setText(2, "Next cue  4");
+    status.setText(5, "MST 512");
+    ClearStatusLines(status);
+    EXPECT_EQ(status.text(1), std::string(37, ' '));
+    EXPECT_EQ(status.text(2), std::string(37, ' '));
+    EXPECT_EQ(status.text(5), "MST 512");
 }
 
 } // namespace
