@@ -26,8 +26,9 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "window_tools_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own globals may be gone when statics end.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 TEST(WindowTools, AlphaOnAChildControlMakesItsWindowTransparent)
@@ -157,7 +158,8 @@ TEST(MonitorWindow, CellsTakePressesAndDrags)
     Press(cells, window->numberRect(12).center(), Qt::LeftButton, QEvent::MouseButtonRelease);
 
     window->move(30, 45);
-    window->close(); // deletes itself
+    window->close(); // deletes itself, while the model is still there
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(mem->MonitorOpen, 0);
     EXPECT_EQ(model.MonitorLeft, 30.0 * TwipsPerPixelX(nullptr));
     EXPECT_EQ(model.MonitorTop, 45.0 * TwipsPerPixelY(nullptr));
