@@ -12,35 +12,14 @@
 
 namespace stagora::qdr {
 
-class ControlState {
+class ControlState : public ControlLook {
 public:
-    const std::string& caption() const { return caption_; }
-    bool enabled() const { return enabled_; }
-    bool visible() const { return visible_; }
     bool checked() const { return checked_; }
     int value() const { return value_; }
-
-    void setCaption(const std::string& v) { set(caption_, v); }
-    void setEnabled(bool v) { set(enabled_, v); }
-    void setVisible(bool v) { set(visible_, v); }
     void setChecked(bool v) { set(checked_, v); }
     void setValue(int v) { set(value_, v); }
 
-    std::function<void()> onView;
-
 private:
-    template <typename T>
-    void set(T& field, const T& v)
-    {
-        if (field == v)
-            return;
-        field = v;
-        if (onView)
-            onView();
-    }
-    std::string caption_;
-    bool enabled_ = true;
-    bool visible_ = true;
     bool checked_ = false;
     int value_ = 0;
 };

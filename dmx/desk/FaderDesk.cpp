@@ -347,6 +347,8 @@ void FaderDesk::CycleUniversePage()
     }
     if (onPagingView)
         onPagingView();
+    if (onBankChanged)
+        onBankChanged();
 }
 
 void FaderDesk::BankButtonClick()

@@ -129,6 +129,10 @@ public:
     std::function<void()> ShowLevelWheel;        // the level wheel, shown and kept on top
     std::function<void()> OpenChannelOptions;    // for EditChannel[0]
     std::function<void()> GoControlsReset;       // the engine forgets its GO caption
+    // A new page is shown (the selection highlight follows it).
+    std::function<void()> onPageChanged;
+    // Another bank of 512 channels is shown (the output monitor follows it).
+    std::function<void()> onBankChanged;
 
 private:
     long channelOf(int i) const;

@@ -42,7 +42,9 @@ std::string Cp1252ToUtf8(std::string_view text)
     return out;
 }
 
-std::string Utf8ToCp1252(std::string_view text)
+namespace {
+// Counts the characters that had no Windows-1252 form.
+std::string ToCp1252(std::string_view text, std::size_t& unmapped)
 {
     std::string out;
     out.reserve(text.size());
@@ -64,11 +66,13 @@ std::string Utf8ToCp1252(std::string_view text)
             len = 4;
         } else {
             out += '?';
+            ++unmapped;
             ++i;
             continue;
         }
         if (i + len > text.size()) {
             out += '?';
+            ++unmapped;
             break;
         }
         for (std::size_t k = 1; k < len; ++k)
@@ -78,13 +82,37 @@ std::string Utf8ToCp1252(std::string_view text)
             out += char(cp);
             continue;
         }
+        // The five unassigned bytes come back as themselves, as they were read.
+        if (cp >= 0x80 && cp <= 0x9F && kHigh[cp - 0x80] == 0) {
+            out += char(cp);
+            continue;
+        }
         char mapped = '?';
         for (int k = 0; k < 32; ++k)
             if (kHigh[k] == cp)
                 mapped = char(0x80 + k);
+        if (mapped == '?')
+            ++unmapped;
         out += mapped;
     }
     return out;
+}
+} // namespace
+
+std::string Utf8ToCp1252(std::string_view text)
+{
+    std::size_t unmapped = 0;
+    return ToCp1252(text, unmapped);
+}
+
+bool Utf8ToCp1252Exact(std::string_view text, std::string& out)
+{
+    std::size_t unmapped = 0;
+    std::string converted = ToCp1252(text, unmapped);
+    if (unmapped != 0)
+        return false;
+    out = std::move(converted);
+    return true;
 }
 
 } // namespace stagora

@@ -171,6 +171,17 @@ void InterfaceBringUp::DetectInterface()
     }
 }
 
+void InterfaceBringUp::ReadCardIdentity()
+{
+    Long status = Long(mem_.InterfaceStatus), type = Long(mem_.InterfaceType);
+    Long ident[3] = {Long(mem_.InterfaceIdent[0]), Long(mem_.InterfaceIdent[1]), Long(mem_.InterfaceIdent[2])};
+    driver_.DMXIDENT(Long(mem_.CardPort1), status, type, ident[0], ident[1], ident[2]);
+    mem_.InterfaceStatus = status;
+    mem_.InterfaceType = type;
+    for (int k = 0; k < 3; ++k)
+        mem_.InterfaceIdent[std::size_t(k)] = ident[k];
+}
+
 void InterfaceBringUp::IdentifyInterface()
 {
     mem_.RequestedDriveMode = 1 - mem_.SlaveMode;
@@ -188,15 +199,9 @@ void InterfaceBringUp::IdentifyInterface()
 
     Long r1 = 0, r2 = 0;
     const auto identify = [&] {
-        Long status = Long(mem_.InterfaceStatus), type = Long(mem_.InterfaceType);
-        Long ident[3] = {Long(mem_.InterfaceIdent[0]), Long(mem_.InterfaceIdent[1]), Long(mem_.InterfaceIdent[2])};
-        driver_.DMXIDENT(Long(mem_.CardPort1), status, type, ident[0], ident[1], ident[2]);
-        mem_.InterfaceStatus = status;
-        mem_.InterfaceType = type;
-        for (int k = 0; k < 3; ++k)
-            mem_.InterfaceIdent[std::size_t(k)] = ident[k];
-        r1 = ident[0];
-        r2 = ident[1];
+        ReadCardIdentity();
+        r1 = Long(mem_.InterfaceIdent[0]);
+        r2 = Long(mem_.InterfaceIdent[1]);
     };
     const Long port1 = Long(mem_.CardPort1);
     driver_.DMXINIT(port1, frameSlots(), Long(mem_.RequestedDriveMode));

@@ -68,6 +68,8 @@ public:
     void InitInterface();
     void DetectInterface();
     void IdentifyInterface();
+    // DMXIDENT on CardPort1: status, type and identity values afresh.
+    void ReadCardIdentity();
     void StartOutputDrive();
 
     int HardwarePicture() const { return picture_; }

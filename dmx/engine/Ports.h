@@ -45,6 +45,7 @@ struct FileDialogRequest {
     std::string folder;      // initial folder
     std::string fileName;    // initial name
     bool save = false;
+    int filterIndex = 0;     // the filter chosen at the start (0 = the first)
 };
 
 class Prompts {

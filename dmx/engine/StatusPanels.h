@@ -31,4 +31,12 @@ private:
     int writes_[6] = {};
 };
 
+// Both dialogue lines blanked: 37 blanks each, as wide as the panels' texts.
+inline void ClearStatusLines(StatusPanels& status)
+{
+    const std::string blanks(37, ' ');
+    status.setText(1, blanks);
+    status.setText(2, blanks);
+}
+
 } // namespace stagora

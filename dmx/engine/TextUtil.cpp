@@ -40,8 +40,10 @@ std::string StrForm(double v)
 
 std::string PlainForm(double v) { return Digits15(v); }
 
-double LeadingNumber(std::string_view text)
+double LeadingNumber(std::string_view text, bool* found)
 {
+    if (found)
+        *found = false;
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -62,6 +64,8 @@ double LeadingNumber(std::string_view text)
     }
     if (digits == 0)
         return 0;
+    if (found)
+        *found = true;
     std::size_t end = i;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         std::size_t j = i + 1;

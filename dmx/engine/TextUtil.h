@@ -22,7 +22,7 @@ std::string StrForm(double v);
 std::string PlainForm(double v);
 // Leading-number rule: skip blanks, take the longest leading decimal number
 // (sign, digits, one ".", exponent), 0 when there is none. Only "." separates.
-double LeadingNumber(std::string_view text);
+double LeadingNumber(std::string_view text, bool* found = nullptr);
 // The whole text is one decimal number (blanks around it allowed): its
 // value; empty for any other text, an empty one, or a number too large.
 std::optional<double> WholeTextNumber(std::string_view text);

@@ -17,6 +17,7 @@
 #include "dmx/engine/InterfaceDetect.h"
 #include "dmx/engine/MemoryRun.h"
 #include "dmx/engine/OutputModes.h"
+#include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/PlaybackStep.h"
 #include "dmx/engine/PlaybackStepMmTimer.h"
 #include "dmx/engine/SendRoutine.h"
@@ -34,12 +35,14 @@
 #include "dmx/shell/MacroFiles.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/showfile/DayFiles.h"
+#include "dmx/showfile/ConfigPanel.h"
 #include "dmx/showfile/HandOffInboxCheck.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/ReversePatch.h"
 #include "dmx/showfile/Session.h"
 #include "dmx/showfile/ShowFileMenu.h"
 #include "dmx/showfile/ShowWriter.h"
+#include "dmx/showfile/TextEditor.h"
 #include "dmx/showfile/TouchPanelCommands.h"
 #include "dmx/touch/OVLClient6/ForwardedOrigin.h"
 #include "platform/mci/Mci.h"
@@ -86,7 +89,10 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
           keys(mem, selection, desk, cues, groupFaders, c.status_), fixtureList(mem),
-          menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub)
+          menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
+          config(mem, p.prompts, c.status_,
+                 {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
+          editor(mem, services, c.brand.BrandTitle)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -179,9 +185,13 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     KeyShortcuts keys;
     ToolbarFixtureSelector fixtureList;
     MainMenus menus;
+    Dmxtester monitor;
+    Configurazione config;
+    frmEditor editor;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
-    Duty faderTimer1, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3, macroTimer;
+    Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3,
+        macroTimer;
 };
 
 Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder)
@@ -242,7 +252,55 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.macros.busy = [this] { return parts_->crossfade.InternalEngineRunning(); };
     wireKeyboard();
     wireMenus();
+    wireTools();
     registerHeads();
+}
+
+void Console::wireTools()
+{
+    Parts& p = *parts_;
+    // The output monitor follows every send, the bank shown and the selection.
+    p.send.setHooks({[&p] { p.monitor.RefreshLabel(); }, {}});
+    p.desk.onBankChanged = [&p] {
+        if (p.mem.MonitorOpen == -1)
+            p.monitor.BankChanged();
+    };
+    MonitorHooks& m = p.monitor.hooks;
+    m.manda = [&p] { p.desk.manda(); };
+    m.livellogr = [&p] { p.desk.livellogr(); };
+    m.livellogrB = [&p] { p.desk.livellogrB(); };
+    m.ShowCueStatus = [&p] { p.cues.ShowCueStatus(); };
+    m.BreakButtonVisible = [&p] { return p.mem.CrossfadeState >= 0; };
+    m.PressBreakButton = [&p] { p.crossfade.ControlCrossfade(3); };
+    m.BankButtonClick = [&p] { p.desk.BankButtonClick(); };
+    m.AddRangeToSelection = [&p] { p.selection.AddRangeToSelection(); };
+    m.RemoveFromSelection = [&p] { p.selection.RemoveFromSelection(); };
+    m.SwapRangeEnds = [&p] { p.selection.SwapRangeEnds(); };
+    m.ShowSelection = [&p] { p.selection.ShowSelection(); };
+
+    ConfigPanelHooks& c = p.config.hooks;
+    c.InitInterface = [&p] { p.bringUp.InitInterface(); };
+    c.StartOutputDrive = [&p] { p.bringUp.StartOutputDrive(); };
+    c.IdentifyInterface = [&p] { p.bringUp.ReadCardIdentity(); };
+    c.ApplyModeMenuItem = [&p](int item) { p.modes.ApplyModeMenuItem(item); };
+    c.ShowFullDuplexItem = [&p](bool visible) { p.modes.SetItemVisible(kModeFullDuplex, visible); };
+    c.StartStepTimer = [&p] { p.crossfade.StartStepTimer(); };
+    c.StopStepTimer = [&p] { p.crossfade.StopStepTimer(); };
+    c.StartFormTimers = [&p] { p.crossfade.StartFormTimers(); };
+    c.StopFormTimers = [&p] { p.crossfade.StopFormTimers(); };
+    c.UpdatePageButton = [&p] { p.desk.UpdatePageButton(); };
+    c.WriteConfig = [&p] { p.session.WriteConfig(); };
+    c.ReadTouchPanelCommands = [&p] { p.session.ReadTouchPanelCommands(); };
+    c.livellogr = [&p] { p.desk.livellogr(); };
+    c.livellogrB = [&p] { p.desk.livellogrB(); };
+    // The synchronisation modes belong to the media subsystem, which fills these in.
+    c.CloseMidiMonitors = [&p] { p.views.CloseMidiMonitors(); };
+    c.ApplySyncMode = [&p] { p.views.ApplySyncMode(); };
+
+    EditorHooks& e = p.editor.hooks;
+    e.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
+    e.RefreshFixtureList = [&p] { p.views.RefreshFixtureList(); };
+    e.WriteConfig = [&p] { p.session.WriteConfig(); };
 }
 
 Console::~Console() = default;
@@ -346,6 +404,14 @@ ChannelSelection& Console::selection() { return parts_->selection; }
 Keypad& Console::keypad() { return parts_->keypad; }
 KeyShortcuts& Console::keys() { return parts_->keys; }
 ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
+Dmxtester& Console::monitor() { return parts_->monitor; }
+Configurazione& Console::configPanel() { return parts_->config; }
+frmEditor& Console::textEditor() { return parts_->editor; }
+
+bool Console::WriteEditorBackup()
+{
+    return WriteShowFile(*mem_, parts_->services, JoinPath(appFolder_, "backup.asc"));
+}
 long Console::inboxHandle() const { return parts_->endpoint ? parts_->endpoint->handle() : 0; }
 
 void Console::step(const char* name, const std::function<void()>& work)
@@ -490,6 +556,8 @@ void Console::Pulse()
     // The internal crossfade engine runs its due steps.
     if (p.crossfade.InternalEngineRunning() && p.crossfade.SecondsUntilNextStep() <= 0)
         p.crossfade.InternalEngineTick();
+    if (mem_->MonitorOpen == -1 && p.monitor.Timer1Enabled() && p.monitorTimer1.due(now, 0.100))
+        p.monitor.Timer1Tick();
     if (p.crossfade.Timer1Enabled() && p.faderTimer1.due(now, 0.050))
         p.crossfade.Timer1Tick();
     if (mem_->MmTimerEngine != 1 && p.faderTimer3.due(now, mem_->EngineTimerInterval / 1000.0))

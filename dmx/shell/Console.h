@@ -33,6 +33,9 @@ class DayFiles;
 class CueStore;
 class CuesFromCommands;
 class DeletePanel;
+class Dmxtester;
+class Configurazione;
+class frmEditor;
 class EngineCommands;
 class FaderDesk;
 class InputDesk;
@@ -139,6 +142,12 @@ public:
     KeyShortcuts& keys();
     // The main toolbar's fixture list: its rebuild makes the fixture objects.
     ToolbarFixtureSelector& fixtureList();
+    // The DMX output monitor, the configuration panel and the show text editor.
+    Dmxtester& monitor();
+    Configurazione& configPanel();
+    frmEditor& textEditor();
+    // The toolbar's "Text editor": the whole show into backup.asc for the editor to open.
+    bool WriteEditorBackup();
     long inboxHandle() const;
 
     BrandNames brand;
@@ -154,6 +163,7 @@ private:
     void registerHeads();
     void wireKeyboard();
     void wireMenus();
+    void wireTools();
 
     ConsolePorts ports_;
     std::string appFolder_;

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
+#include "dmx/shell/ui/ToolWindows.h"
 
 namespace stagora {
 
@@ -137,6 +138,12 @@ bool MainWindow::showWindowNamed(const std::string& name)
         mdi_->setActiveSubWindow(faderWindow_);
         return true;
     }
+    if (name == "Dmxtester")
+        return tools_->showMonitor() != nullptr;
+    if (name == "Configurazione")
+        return tools_->showConfigPanel() != nullptr;
+    if (name == "frmEditor")
+        return tools_->showTextEditor() != nullptr;
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

@@ -19,6 +19,7 @@
 #include "dmx/shell/ui/QtPorts.h"
 #include "dmx/showfile/DayFiles.h"
 #include "dmx/showfile/ShowFileMenu.h"
+#include "dmx/shell/ui/ToolWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,6 +62,7 @@ MainWindow::MainWindow(Console& console) : console_(console)
     setCentralWidget(mdi_);
     buildMenus();
     buildCuesMenu();
+    tools_ = new ToolWindows(console_, this);
     buildToolbar();
     wireMenuHooks();
     // Every console window passes its keys to the shared shortcuts and the keypad.

@@ -22,6 +22,7 @@ class FaderScreen;
 class KeyboardFilter;
 class MovingLightViews;
 class ToolbarFixtureControls;
+class ToolWindows;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     FaderScreen* faderScreen() const { return fader_; }
     // The toolbar's fixture list and "+" button.
     ToolbarFixtureControls* fixtureControls() const { return fixtureControls_; }
+    ToolWindows* tools() const { return tools_; }
     void refreshCaption();
     // The exit road without the quit question (a signal from outside ends
     // the session): from the fader screen's closing steps to the end.
@@ -81,6 +83,7 @@ private:
     ToolbarFixtureControls* fixtureControls_ = nullptr;
     // The windows the fixture list drives, as far as this window serves them.
     std::unique_ptr<MovingLightViews> lightViews_;
+    ToolWindows* tools_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QTimer* pulse_ = nullptr;
     QToolBar* toolbar_ = nullptr;

@@ -80,9 +80,11 @@ std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const 
 std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& request)
 {
     const QString folder = PathOnScreen(request.folder + request.fileName);
-    const QString name = request.save
-                             ? QFileDialog::getSaveFileName(parent_, FromShow(request.title), folder, QtFilter(request.filter))
-                             : QFileDialog::getOpenFileName(parent_, FromShow(request.title), folder, QtFilter(request.filter));
+    const QString filters = QtFilter(request.filter);
+    QString selected = filters.split(";;").value(request.filterIndex);
+    const QString name =
+        request.save ? QFileDialog::getSaveFileName(parent_, FromShow(request.title), folder, filters, &selected)
+                     : QFileDialog::getOpenFileName(parent_, FromShow(request.title), folder, filters, &selected);
     if (name.isEmpty())
         return std::nullopt;
     return PathFromScreen(name);

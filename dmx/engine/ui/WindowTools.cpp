@@ -1,0 +1,111 @@
+#include "dmx/engine/ui/WindowTools.h"
+
+#include "dmx/engine/WindowUnits.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+
+namespace stagora {
+
+namespace {
+constexpr const char* kHomePage = "https://stagora.example.org/";
+constexpr const char* kSupportMail = "mailto:support@stagora.example.org";
+
+void SetTopmost(QWidget* w, bool on)
+{
+    if (w == nullptr)
+        return;
+    QWidget* window = w->window();
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
+        return;
+    const QRect place = window->geometry();
+    const bool shown = window->isVisible();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    // Changing the flags hides a shown window: show it again where it was.
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    window->setGeometry(place);
+    if (shown)
+        window->show();
+}
+} // namespace
+
+int TwipsPerPixelX(const QWidget* w) { return TwipsPerPixel(w ? w->logicalDpiX() : 96); }
+int TwipsPerPixelY(const QWidget* w) { return TwipsPerPixel(w ? w->logicalDpiY() : 96); }
+
+void SetFormTopmost(QWidget* w) { SetTopmost(w, true); }
+void ClearFormTopmost(QWidget* w) { SetTopmost(w, false); }
+
+bool CanUseLayeredWindows() { return true; }
+bool CanUseColorKey() { return false; }
+
+QWidget* TopVisibleParent(QWidget* w)
+{
+    while (w && !w->isWindow() && w->parentWidget() && w->parentWidget()->isVisible())
+        w = w->parentWidget();
+    return w;
+}
+
+bool SetWindowAlpha(QWidget* w, int alpha)
+{
+    if (!CanUseLayeredWindows() || w == nullptr)
+        return false;
+    QWidget* top = TopVisibleParent(w);
+    if (!top->isWindow())
+        return false;
+    top->setWindowOpacity((alpha & 0xFF) / 255.0);
+    return true;
+}
+
+bool SetWindowColorKey(QWidget*, unsigned) { return CanUseColorKey(); }
+
+QPixmap CaptureWindowPicture(QWidget* w, bool clientArea, int left, int top, int width, int height)
+{
+    if (w == nullptr || width <= 0 || height <= 0)
+        return {};
+    if (clientArea)
+        return w->grab(QRect(left, top, width, height));
+    // The whole window, frame included, as the screen shows it.
+    QWidget* window = w->window();
+    QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return {};
+    const QPoint corner = window->frameGeometry().topLeft();
+    return screen->grabWindow(0, corner.x() + left, corner.y() + top, width, height);
+}
+
+QPixmap CaptureFormPicture(QWidget* w)
+{
+    return w ? CaptureWindowPicture(w, true, 0, 0, w->width(), w->height()) : QPixmap();
+}
+
+QRect PrintPictureToFit(QPrinter& printer, const QPixmap& picture)
+{
+    if (picture.isNull())
+        return {};
+    printer.setPageOrientation(picture.height() < picture.width() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    if (page.width() <= 0 || page.height() <= 0)
+        return {};
+    const double r = double(picture.width()) / picture.height();
+    QRect target(0, 0, page.width(), page.height());
+    if (r >= double(page.width()) / page.height())
+        target.setHeight(int(page.width() / r));
+    else
+        target.setWidth(int(r * page.height()));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return {};
+    painter.drawPixmap(target, picture);
+    painter.end();
+    return target;
+}
+
+void OpenHomePage() { QDesktopServices::openUrl(QUrl(kHomePage)); }
+void OpenSupportMail() { QDesktopServices::openUrl(QUrl(kSupportMail)); }
+
+} // namespace stagora

@@ -1,0 +1,49 @@
+#pragma once
+// Window, picture and status utilities for every console window: twips and
+// pixels at the screen's real DPI, keeping a window on top, window opacity
+// (the colour key has no X11 form: the capability says so), capturing a
+// window's picture, printing a picture to fit the page, and the maker's home
+// page and support mail in the desktop's own programs.
+
+#include <QPixmap>
+#include <QRect>
+
+class QPrinter;
+class QWidget;
+
+namespace stagora {
+
+// Twips per pixel of the screen w is on, whole numbers (15 at 96 DPI).
+int TwipsPerPixelX(const QWidget* w);
+int TwipsPerPixelY(const QWidget* w);
+
+// Above all other windows, or back into the normal order, at the same place
+// and size and without taking the focus.
+void SetFormTopmost(QWidget* w);
+void ClearFormTopmost(QWidget* w);
+
+// What the windowing system can do with whole windows.
+bool CanUseLayeredWindows(); // opacity
+bool CanUseColorKey();       // one colour made transparent: not on X11
+
+// Climbs from w to its parents while they are visible, up to its window.
+QWidget* TopVisibleParent(QWidget* w);
+// The opacity (low 8 bits of alpha, 255 opaque) of w's top visible parent;
+// false when the system cannot.
+bool SetWindowAlpha(QWidget* w, int alpha);
+// A colour made transparent; false where the system cannot (X11).
+bool SetWindowColorKey(QWidget* w, unsigned rgb);
+
+// That rectangle (pixels) of w's client area, or of its whole window.
+QPixmap CaptureWindowPicture(QWidget* w, bool clientArea, int left, int top, int width, int height);
+QPixmap CaptureFormPicture(QWidget* w);
+// Landscape when the picture is wider than tall; as large as the printable
+// area allows, keeping its proportions, at the top left. Ends the document.
+// Gives the rectangle drawn (printer pixels); empty when nothing was printed.
+QRect PrintPictureToFit(QPrinter& printer, const QPixmap& picture);
+
+// The maker's web page, and a new mail to its support address.
+void OpenHomePage();
+void OpenSupportMail();
+
+} // namespace stagora

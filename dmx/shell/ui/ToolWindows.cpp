@@ -1,0 +1,73 @@
+#include "dmx/shell/ui/ToolWindows.h"
+
+#include "dmx/engine/OutputMonitor.h"
+#include "dmx/engine/ui/MonitorWindow.h"
+#include "dmx/shell/ChannelSelection.h"
+#include "dmx/shell/Console.h"
+#include "dmx/showfile/ConfigPanel.h"
+#include "dmx/showfile/TextEditor.h"
+#include "dmx/showfile/ui/ConfigPanelWindow.h"
+#include "dmx/showfile/ui/TextEditorWindow.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
+
+namespace stagora {
+
+ToolWindows::ToolWindows(Console& console, QMainWindow* main) : QObject(main), console_(console), main_(main)
+{
+    console_.selection().onMonitorCells = [this] {
+        if (monitor_)
+            monitor_->selectionChanged();
+    };
+}
+
+void ToolWindows::addTo(QMenu* windowMenu, QToolBar* toolBar)
+{
+    if (windowMenu) {
+        windowMenu->addAction("C&onfiguration Panel", this, [this] { showConfigPanel(); });
+        windowMenu->addAction("Dmx Ou&tput Monitor", this, [this] { showMonitor(); });
+    }
+    if (toolBar) {
+        toolBar->addAction("Configuration", this, [this] { showConfigPanel(); });
+        toolBar->addAction("Text editor", this, [this] { showTextEditor(); });
+        toolBar->addAction("DMX Output", this, [this] { showMonitor(); });
+    }
+}
+
+MonitorWindow* ToolWindows::showMonitor()
+{
+    if (!monitor_) {
+        ChannelSelection& selection = console_.selection();
+        monitor_ = new MonitorWindow(
+            console_.monitor(), [&selection](int i) { return selection.MonitorCells[std::size_t(i)]; }, main_);
+    }
+    monitor_->showNormal();
+    monitor_->raise();
+    // The selected channels show red from the start.
+    console_.selection().ShowSelection();
+    return monitor_;
+}
+
+ConfigPanelWindow* ToolWindows::showConfigPanel()
+{
+    if (!config_)
+        config_ = new ConfigPanelWindow(console_.configPanel(), main_);
+    config_->showNormal();
+    config_->raise();
+    return config_;
+}
+
+TextEditorWindow* ToolWindows::showTextEditor()
+{
+    console_.WriteEditorBackup();
+    if (!editor_)
+        editor_ = new TextEditorWindow(console_.textEditor(), main_);
+    editor_->showNormal();
+    editor_->raise();
+    editor_->activateWindow();
+    return editor_;
+}
+
+} // namespace stagora

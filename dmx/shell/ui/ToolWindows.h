@@ -1,0 +1,41 @@
+#pragma once
+// The console's tool windows that the main window's Window menu and toolbar
+// open: the DMX output monitor, the configuration panel and the show text
+// editor. One window of each at a time; a second request brings it forward.
+
+#include <QObject>
+#include <QPointer>
+
+class QMainWindow;
+class QMenu;
+class QToolBar;
+
+namespace stagora {
+
+class Console;
+class MonitorWindow;
+class ConfigPanelWindow;
+class TextEditorWindow;
+
+class ToolWindows : public QObject {
+    Q_OBJECT
+public:
+    ToolWindows(Console& console, QMainWindow* main);
+
+    // The Window menu's items and the toolbar's buttons for these windows.
+    void addTo(QMenu* windowMenu, QToolBar* toolBar);
+
+    MonitorWindow* showMonitor();
+    ConfigPanelWindow* showConfigPanel();
+    // Writes the whole show to backup.asc, then shows the editor on it.
+    TextEditorWindow* showTextEditor();
+
+private:
+    Console& console_;
+    QMainWindow* main_;
+    QPointer<MonitorWindow> monitor_;
+    QPointer<ConfigPanelWindow> config_;
+    QPointer<TextEditorWindow> editor_;
+};
+
+} // namespace stagora
