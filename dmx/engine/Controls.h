@@ -88,6 +88,7 @@ struct TimerControl {
     bool Enabled = false;
     int Interval = 0; // ms
     std::function<void()> onTimer;
+};
 
 // What every control of a form shows besides its value: caption, visibility,
 // enabled state and place (twips). Each setter tells the window (onView) only
