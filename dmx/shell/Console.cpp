@@ -30,10 +30,13 @@
 #include "dmx/shell/CommandInboxEndpoint.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/ConsoleAdapters.h"
+#include "dmx/shell/DesktopCommands.h"
 #include "dmx/shell/KeyShortcuts.h"
+#include "dmx/shell/KeyStrokes.h"
 #include "dmx/shell/Keypad.h"
 #include "dmx/shell/MacroFiles.h"
 #include "dmx/shell/MainMenus.h"
+#include "dmx/shell/WindowFinding.h"
 #include "dmx/showfile/DayFiles.h"
 #include "dmx/showfile/ConfigPanel.h"
 #include "dmx/showfile/HandOffInboxCheck.h"
@@ -46,6 +49,7 @@
 #include "dmx/showfile/TouchPanelCommands.h"
 #include "dmx/touch/OVLClient6/ForwardedOrigin.h"
 #include "platform/mci/Mci.h"
+#include "platform/mmtimer/MmTimer.h"
 #include "platform/winmsg/Hub.h"
 
 #include <cstdio>
@@ -92,7 +96,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
-          editor(mem, services, c.brand.BrandTitle)
+          editor(mem, services, c.brand.BrandTitle), noDesktop("no X11 display"),
+          finder(mem, c.status_, p.hub, noDesktop), keySender(mmTimers()),
+          desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender})
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -188,6 +194,10 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     Dmxtester monitor;
     Configurazione config;
     frmEditor editor;
+    NoDesktopWindows noDesktop;
+    WindowFinder finder;
+    KeySender keySender;
+    DesktopCommands desktopCommands;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3,
@@ -381,6 +391,10 @@ void Console::registerHeads()
         p.mem.CommandLine = l;
         p.opener.RunFileCommand();
     });
+    DesktopCommands& d = p.desktopCommands;
+    d.OpenDocument = [&p](const std::string& document) { return p.menus.OpenDocument(document); };
+    d.ProgramsFolder = [&p] { return p.menus.ProgramsFolder; };
+    d.RegisterHeads(in);
 }
 
 FaderDesk& Console::desk() { return parts_->desk; }
@@ -407,6 +421,16 @@ ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
 Dmxtester& Console::monitor() { return parts_->monitor; }
 Configurazione& Console::configPanel() { return parts_->config; }
 frmEditor& Console::textEditor() { return parts_->editor; }
+
+DesktopCommands& Console::desktopCommands() { return parts_->desktopCommands; }
+WindowFinder& Console::windowFinder() { return parts_->finder; }
+
+void Console::SetDesktop(DesktopWindows& windows, KeySink* displayKeys, std::uint32_t mainWindow)
+{
+    parts_->finder.setDesktop(windows);
+    parts_->finder.consoleMainWindow = mainWindow;
+    parts_->desktopCommands.displayKeys = displayKeys;
+}
 
 bool Console::WriteEditorBackup()
 {

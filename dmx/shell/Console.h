@@ -9,6 +9,7 @@
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/shell/Brand.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,10 @@ class DayFiles;
 class CueStore;
 class CuesFromCommands;
 class DeletePanel;
+class DesktopCommands;
+class DesktopWindows;
+class KeySink;
+class WindowFinder;
 class Dmxtester;
 class Configurazione;
 class frmEditor;
@@ -146,6 +151,13 @@ public:
     Dmxtester& monitor();
     Configurazione& configPanel();
     frmEditor& textEditor();
+    // The commands that reach other programs' windows and start programs.
+    DesktopCommands& desktopCommands();
+    WindowFinder& windowFinder();
+    // The display's windows and keyboard, and the console's main window on
+    // it (the program sets them). Unset, the window commands say that other
+    // programs' windows cannot be reached, and find only our own programs.
+    void SetDesktop(DesktopWindows& windows, KeySink* displayKeys, std::uint32_t mainWindow);
     // The toolbar's "Text editor": the whole show into backup.asc for the editor to open.
     bool WriteEditorBackup();
     long inboxHandle() const;

@@ -13,6 +13,7 @@
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/shell/Brand.h"
 #include "dmx/shell/Console.h"
+#include "dmx/shell/DesktopCommands.h"
 #include "dmx/shell/ConsoleAdapters.h"
 #include "dmx/shell/ui/ExitSignals.h"
 #include "dmx/shell/ui/KeyboardFilter.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(Console& console) : console_(console)
 
 MainWindow::~MainWindow()
 {
+    console_.desktopCommands().FocusFaderScreen = nullptr;
     if (console_.fixtureList().views() == lightViews_.get())
         console_.fixtureList().setViews(nullptr);
 }
@@ -193,6 +195,12 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
             [this](int b) { console_.crossfade().ControlCrossfade(b); });
     connect(fader_, &FaderScreen::blackoutClicked, this, [this] { console_.ToggleBlackout(); });
     fader_->statusBar()->installEventFilter(this);
+    // SEN and PGWF: the keys that follow go to the fader screen.
+    console_.desktopCommands().FocusFaderScreen = [this] {
+        activateWindow();
+        mdi_->setActiveSubWindow(faderWindow_);
+        fader_->setFocus();
+    };
     cueLists();
     // The fader screen's activation runs on every activation, once the
     // window listens to the model.

@@ -4,7 +4,11 @@
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/shell/Console.h"
+#include "dmx/shell/DesktopCommands.h"
 #include "dmx/shell/MainMenus.h"
+#include "dmx/shell/WindowFinding.h"
+#include "dmx/shell/display/DisplayDesktop.h"
+#include "dmx/shell/ui/ConsoleKeys.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/shell/ui/QtPorts.h"
 #include "dmx/shell/ui/SplashWindow.h"
@@ -20,6 +24,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <sstream>
 
 using namespace stagora;
 
@@ -41,6 +47,20 @@ void SeedProgramFolder(const std::string& appFolder)
         }
         break;
     }
+}
+
+// Folders FCP may copy between: the program folder, and those that
+// STAGORA_COPY_FOLDERS names (separated by ":").
+std::vector<std::string> CopyFolders(const std::string& appFolder)
+{
+    std::vector<std::string> folders{appFolder};
+    if (const char* list = std::getenv("STAGORA_COPY_FOLDERS"); list && *list) {
+        std::stringstream in(list);
+        for (std::string f; std::getline(in, f, ':');)
+            if (!f.empty())
+                folders.push_back(f);
+    }
+    return folders;
 }
 
 } // namespace
@@ -66,6 +86,18 @@ int main(int argc, char** argv)
     QtEventPump pump;
     winmsg::Hub hub;
     winmsg::QtPump hubPump(hub);
+    // Other programs' windows and keys are reached on X11, where the console's own windows live too.
+    const bool onX11 = QGuiApplication::platformName() == "xcb";
+    std::unique_ptr<DesktopWindows> desktop;
+    std::unique_ptr<DisplayKeys> displayKeys;
+    if (onX11) {
+        desktop = std::make_unique<DisplayWindows>();
+        displayKeys = std::make_unique<DisplayKeys>();
+    } else {
+        desktop = std::make_unique<NoDesktopWindows>("the console does not run on an X11 display but on " +
+                                                     QGuiApplication::platformName().toStdString());
+    }
+    ConsoleKeys consoleKeys(nullptr);
     Console console({clock, prompts, launcher, rng, pump, mci::systemMci(), hub}, appFolder, windowsFolder);
     // Companions start from the installation beside the console, never from
     // the writable program folder; listings open in the configured editor.
@@ -73,6 +105,9 @@ int main(int argc, char** argv)
     menus.ProgramsFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
     if (const char* editor = std::getenv("STAGORA_TEXT_EDITOR"); editor && *editor)
         menus.TextEditor = editor;
+    DesktopCommands& desktopCommands = console.desktopCommands();
+    desktopCommands.CopyFolders = CopyFolders(appFolder);
+    desktopCommands.consoleKeys = &consoleKeys;
     // The exit ends the process at once, as soon as the last file is written.
     console.EndProcess = [] { QCoreApplication::exit(0); };
     QApplication::setApplicationName(QString::fromStdString(console.brand.BrandTitle));
@@ -91,6 +126,9 @@ int main(int argc, char** argv)
     else
         main.show();
     splash.close();
+    consoleKeys.setFallback(&main);
+    console.SetDesktop(*desktop, displayKeys && displayKeys->ready() ? displayKeys.get() : nullptr,
+                       onX11 ? std::uint32_t(main.winId()) : 0);
     // Logout, a service stop or Ctrl+C: the exit road, without the question.
     main.listenForExitSignals();
     if (console.mem().StartMinimized == 1)

@@ -1,0 +1,218 @@
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/shell/CommandInterpreter.h"
+#include "dmx/shell/DesktopCommands.h"
+#include "dmx/shell/KeyStrokes.h"
+#include "dmx/shell/WindowFinding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+namespace stagora {
+
+namespace {
+
+// A word as a 32-bit whole number; none when it is not a number.
+std::optional<int> WholeNumber(const std::string& word)
+{
+    const auto v = WholeTextNumber(word);
+    if (!v || std::fabs(*v) > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(RoundHalfEven(*v));
+}
+
+} // namespace
+
+DesktopCommands::DesktopCommands(DesktopCommandPorts ports) : p_(ports) {}
+
+void DesktopCommands::RegisterHeads(CommandInterpreter& in)
+{
+    in.registerHead("PPT", [this](const std::string& l, CommandOrigin) { SendKeysToPresentation(l); });
+    in.registerHead("PGW", [this](const std::string& l, CommandOrigin) { SendKeysToWindow(l, false); });
+    in.registerHead("PGP", [this](const std::string& l, CommandOrigin) { SendKeysToWindow(l, true); });
+    in.registerHead("MGW", [this](const std::string& l, CommandOrigin) { MoveWindowFromCommand(l); });
+    in.registerHead("TRA", [this](const std::string& l, CommandOrigin) { SetWindowTransparency(l); });
+    in.registerHead("CRO", [this](const std::string& l, CommandOrigin) { SetWindowKeyColour(l); });
+    in.registerHead("FCP", [this](const std::string& l, CommandOrigin o) { CopyFileFromCommand(l, o); });
+    // The line names no window that holds a text box: accepted, nothing changes.
+    in.registerHead("TTD", [](const std::string&, CommandOrigin) {});
+    in.registerHead("KIL", [this](const std::string& l, CommandOrigin) { p_.finder.CloseWindowByTitle(l); });
+    in.registerHead("SEN", [this](const std::string& l, CommandOrigin) { SendKeysToConsole(l); });
+    in.registerHead("SHE", [this](const std::string& l, CommandOrigin o) { RunShellCommand(l, 6, o); });
+    in.registerHead("FSH", [this](const std::string& l, CommandOrigin o) { RunShellCommand(l, 7, o); });
+    in.registerHead("EXE", [this](const std::string& l, CommandOrigin o) { OpenDocumentFromCommand(l, o); });
+    in.registerHead("SCS", [this](const std::string& l, CommandOrigin) { StartRelayWithCommand(l); });
+    in.registerHead("BHN", [this](const std::string& l, CommandOrigin) { SendBeamhostCommand(l, 0); });
+    in.registerHead("BHR", [this](const std::string& l, CommandOrigin) { SendBeamhostCommand(l, 1); });
+}
+
+void DesktopCommands::SendKeysToPresentation(const std::string& line)
+{
+    const std::string trimmed = TrimBlanks(line);
+    const std::string keys = TrimBlanks(trimmed.size() > 3 ? trimmed.substr(3) : std::string());
+    const FoundWindow found = p_.finder.FindWindowByTitle("POINT", TitleMatch::Contains, 0);
+    if (!found) {
+        p_.finder.SayWhenUnreachable("PPT");
+        return;
+    }
+    if (displayKeys)
+        p_.sender.SendKeysLater(*displayKeys, keys, 0);
+}
+
+void DesktopCommands::SendKeysToWindow(const std::string& line, bool timed)
+{
+    TokeniseCommand(p_.mem, line);
+    const auto& w = p_.mem.CommandTokens;
+    const std::string word0 = w[0], word2 = w[2], word3 = w[3], word4 = w[4];
+    // Found, restored and brought to the front; typing goes to it.
+    const FoundWindow found = p_.finder.FindWindowByTitle(w[1], TitleMatch::Contains, 0);
+    if (!found) {
+        p_.finder.SayWhenUnreachable(timed ? "PGP" : "PGW");
+        return;
+    }
+    p_.status.setText(1, "Found: " + found.title);
+    // The other program needs a moment to take the focus; nothing else runs meanwhile.
+    WaitSeconds(p_.clock, timed ? LeadingNumber(word3) / 1000 : 0.19);
+    if (TrimBlanks(word2).empty())
+        p_.prompts.messageBox("Application Found: " + found.title, "Please insert a command to send to " + found.title,
+                              MsgButtons::Ok, MsgIcon::None);
+    double delay = 45;
+    if (timed) {
+        const double v = LeadingNumber(word4);
+        delay = std::isfinite(v) && std::fabs(v) < 1e9 ? double(RoundHalfEven(v)) : 1e9;
+    }
+    if (displayKeys)
+        p_.sender.SendKeysLater(*displayKeys, word2, long(delay));
+    if (!timed && ToUpperAscii(word0) == "PGWF" && FocusFaderScreen)
+        FocusFaderScreen();
+}
+
+void DesktopCommands::MoveWindowFromCommand(const std::string& line)
+{
+    TokeniseCommand(p_.mem, line);
+    const auto& w = p_.mem.CommandTokens;
+    const FoundWindow found = p_.finder.FindWindowByTitle(w[1], TitleMatch::Contains, 0);
+    if (found) {
+        p_.status.setText(1, "Found: " + found.title);
+        const auto top = WholeNumber(w[2]), left = WholeNumber(w[3]), width = WholeNumber(w[4]),
+                   height = WholeNumber(w[5]);
+        // The move goes to the window found, never the console's own.
+        if (top && left && width && height && !p_.finder.IsConsoleMainWindow(found))
+            p_.finder.Move(found, *left, *top, *width, *height);
+    } else {
+        p_.finder.SayWhenUnreachable("MGW");
+    }
+    if (TrimBlanks(w[2]).empty())
+        p_.prompts.messageBox("Application Found: " + found.title, "Please insert a command to send to " + found.title,
+                              MsgButtons::Ok, MsgIcon::None);
+}
+
+void DesktopCommands::SetWindowTransparency(const std::string& line)
+{
+    if (p_.finder.SayWhenUnreachable("TRA"))
+        return;
+    if (!p_.finder.desktop().canSetAlpha()) {
+        p_.prompts.messageBox("Layered Windows are only allowed in Win 2000, XP", "Warning", MsgButtons::Ok,
+                              MsgIcon::Critical);
+        return;
+    }
+    TokeniseCommand(p_.mem, line);
+    const std::string percentWord = p_.mem.CommandTokens[2];
+    const FoundWindow found = p_.finder.FindWindowByTitle(p_.mem.CommandTokens[1], TitleMatch::Contains, 0);
+    if (!found)
+        return;
+    p_.status.setText(1, "Found: " + found.title);
+    if (p_.finder.IsConsoleMainWindow(found))
+        return;
+    // A percent beyond 0..100 would make the window vanish: it is held at the nearer end.
+    double percent = LeadingNumber(percentWord);
+    percent = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+    p_.finder.SetAlpha(found, int(RoundHalfEven((100 - percent) * 2.55)));
+}
+
+void DesktopCommands::SetWindowKeyColour(const std::string& line)
+{
+    if (p_.finder.SayWhenUnreachable("CRO"))
+        return;
+    if (!p_.finder.desktop().canKeyColour()) {
+        p_.prompts.messageBox("Layered Windows are only allowed in Win 2000, XP", "Warning", MsgButtons::Ok,
+                              MsgIcon::Critical);
+        return;
+    }
+    TokeniseCommand(p_.mem, line);
+    const std::string redWord = p_.mem.CommandTokens[2];
+    const FoundWindow found = p_.finder.FindWindowByTitle(p_.mem.CommandTokens[1], TitleMatch::Contains, 0);
+    if (!found)
+        return;
+    p_.status.setText(1, "Found: " + found.title);
+    if (p_.finder.IsConsoleMainWindow(found))
+        return;
+    // A red value beyond 0..255 would key out black: it is held at the nearer end.
+    double red = LeadingNumber(redWord);
+    red = std::isfinite(red) ? std::clamp(red, 0.0, 255.0) : 0.0;
+    p_.finder.SetColourKey(found, std::uint32_t(RoundHalfEven(red)) << 16);
+}
+
+std::string DesktopCommands::resolve(const std::string& path) const
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path);
+    if (p.is_relative())
+        p = fs::path(p_.mem.AppFolder) / p;
+    const fs::path canonical = fs::weakly_canonical(p, ec);
+    return ec ? std::string() : canonical.string();
+}
+
+bool DesktopCommands::mayCopyBetween(const std::string& source, const std::string& target) const
+{
+    namespace fs = std::filesystem;
+    const std::vector<std::string> folders =
+        CopyFolders.empty() ? std::vector<std::string>{p_.mem.AppFolder} : CopyFolders;
+    auto inside = [&](const std::string& file) {
+        if (file.empty())
+            return false;
+        const fs::path parent = fs::path(file).parent_path();
+        for (const std::string& f : folders) {
+            std::error_code ec;
+            const fs::path folder = fs::weakly_canonical(fs::path(f), ec);
+            if (ec || folder.empty())
+                continue;
+            const auto rel = parent.lexically_relative(folder);
+            if (!rel.empty() && *rel.begin() != "..")
+                return true;
+        }
+        return false;
+    };
+    return inside(source) && inside(target);
+}
+
+bool DesktopCommands::CopyFileFromCommand(const std::string& line, CommandOrigin origin)
+{
+    if (origin == CommandOrigin::Remote) {
+        p_.status.setText(1, "Command FCP is not allowed from a remote panel");
+        return false;
+    }
+    SplitOnBar(p_.mem, line);
+    const std::string from = p_.mem.CommandTokens[1], to = p_.mem.CommandTokens[2];
+    if (from.empty() || to.empty())
+        return false;
+    const std::string source = resolve(from), target = resolve(to);
+    if (!mayCopyBetween(source, target)) {
+        p_.status.setText(1, "Command FCP: " + from + " cannot be copied to " + to +
+                                 ": only files in the configured copy folders are copied");
+        return false;
+    }
+    if (!FileExists(source))
+        return false;
+    // Whole or not at all: a failed copy leaves the destination as it was.
+    std::string data;
+    return ReadWholeFile(source, data) && WriteFileAtomically(target, data);
+}
+
+} // namespace stagora

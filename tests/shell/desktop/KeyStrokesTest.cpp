@@ -1,0 +1,183 @@
+// Keystroke strings as key presses: modifiers held and released, named keys
+// with counts, groups, unclosed braces, and the delayed send's timer thread.
+
+#include "dmx/shell/KeyStrokes.h"
+#include "platform/mmtimer/MmTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace stagora;
+
+namespace {
+
+// A US-like layout: capitals and the shifted digits need Shift; "€" needs
+// Ctrl+Alt; "\x01" has no key. Records every key as "+name" / "-name".
+class RecordingSink : public KeySink {
+public:
+    std::optional<CharacterKey> keyForCharacter(unsigned char c) override
+    {
+        if (c == 0x01)
+            return std::nullopt;
+        if (c >= 'A' && c <= 'Z')
+            return CharacterKey{std::uint32_t(c), keys::ShiftBit};
+        if (c == '!' || c == '{' || c == '~' || c == '(' || c == '%')
+            return CharacterKey{std::uint32_t(c), keys::ShiftBit};
+        if (c == 0x80)
+            return CharacterKey{std::uint32_t(c), keys::CtrlBit | keys::AltBit};
+        return CharacterKey{std::uint32_t(c), 0};
+    }
+    void characterKey(std::uint32_t key, bool down) override
+    {
+        std::lock_guard lock(mutex);
+        log += std::string(down ? " +" : " -") + char(key);
+        thread = std::this_thread::get_id();
+        cv.notify_all();
+    }
+    void virtualKey(int code, bool down) override
+    {
+        std::lock_guard lock(mutex);
+        log += std::string(down ? " +" : " -") + Name(code);
+        cv.notify_all();
+    }
+    static std::string Name(int code)
+    {
+        switch (code) {
+        case 16: return "Shift";
+        case 17: return "Ctrl";
+        case 18: return "Alt";
+        case 9: return "Tab";
+        case 13: return "Enter";
+        case 115: return "F4";
+        case 36: return "Home";
+        case 8: return "Back";
+        default: return "vk" + std::to_string(code);
+        }
+    }
+    std::string take()
+    {
+        std::lock_guard lock(mutex);
+        std::string s = log.empty() ? log : log.substr(1);
+        log.clear();
+        return s;
+    }
+    bool waitFor(std::size_t chars, int ms)
+    {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return log.size() >= chars; });
+    }
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::string log;
+    std::thread::id thread;
+};
+
+TEST(KeyStrokes, StringsBecomeTheseKeyPresses)
+{
+    struct Case {
+        const char* keys;
+        const char* presses;
+    } cases[] = {
+        {"abc", "+a -a +b -b +c -c"},
+        {"A", "+Shift +A -A -Shift"},
+        {"{TAB 3}", "+Tab -Tab +Tab -Tab +Tab -Tab"},
+        {"{TAB 0}", ""},
+        {"{tab}", "+Tab -Tab"},
+        {"{X}", "+Shift +X -X -Shift"},
+        {"{{}", "+Shift +{ -{ -Shift"},
+        {"{~}", "+Shift +~ -~ -Shift"},
+        {"+^a", "+Shift +Ctrl +a -a -Shift -Ctrl"},
+        {"%{F4}", "+Alt +F4 -F4 -Alt"},
+        {"+(abc)", "+Shift +a -a +b -b +c -c -Shift"},
+        {"+{TAB}{TAB}", "+Shift +Tab -Tab +Tab -Tab -Shift"},
+        {"^{HOME}x", "+Ctrl +Home -Home +x -x -Ctrl"},
+        {"ab{TAB", "+a -a +b -b"},
+        {"+ab{TAB", "+Shift +a -a -Shift +b -b"},
+        {"^(ab", "+Ctrl -Ctrl"},
+        {"{}", ""},
+        {"+{}", "+Shift -Shift"},
+        {"~", "+Enter -Enter"},
+        {"{BS 2}", "+Back -Back +Back -Back"},
+        {"{TAB 2.5}", "+Tab -Tab +Tab -Tab"}, // 2.5 rounds to the even 2
+        {"\x80", "+Alt +Ctrl +\x80 -\x80 -Alt -Ctrl"},
+        {"\x01", ""},
+        {"+\x01", "+Shift -Shift"},
+    };
+    for (const Case& k : cases) {
+        RecordingSink sink;
+        SendKeyString(sink, k.keys);
+        EXPECT_EQ(sink.take(), k.presses) << k.keys;
+    }
+}
+
+TEST(KeyStrokes, NamesSelectVirtualKeys)
+{
+    struct Case {
+        const char* name;
+        int code;
+    } cases[] = {{"BACKSPACE", 8}, {"BS", 8},    {"BKSP", 8},  {"TAB", 9},    {"ENTER", 13},   {"ESC", 27},
+                 {"PGUP", 33},     {"PGDN", 34}, {"END", 35},  {"HOME", 36},  {"LEFT", 37},    {"UP", 38},
+                 {"RIGHT", 39},    {"DOWN", 40}, {"INSERT", 45}, {"INS", 45}, {"DELETE", 46},  {"DEL", 46},
+                 {"F1", 112},      {"F12", 123}, {"F13", 0},   {"F0", 0},     {"X", 0},        {"", 0}};
+    for (const Case& k : cases)
+        EXPECT_EQ(VirtualKeyOfName(k.name), k.code) << k.name;
+}
+
+TEST(KeyStrokes, NoDelayTypesBeforeReturning)
+{
+    RecordingSink sink;
+    KeySender sender(mmTimers());
+    sender.SendKeysLater(sink, "ab", 0);
+    EXPECT_EQ(sink.take(), "+a -a +b -b");
+    sender.SendKeysLater(sink, "c", -5);
+    EXPECT_EQ(sink.take(), "+c -c");
+}
+
+TEST(KeyStrokes, ADelayedSendTypesLaterFromTheTimerThread)
+{
+    RecordingSink sink;
+    KeySender sender(mmTimers());
+    const auto start = std::chrono::steady_clock::now();
+    sender.SendKeysLater(sink, "x", 45);
+    EXPECT_EQ(sink.take(), "") << "nothing typed yet";
+    ASSERT_TRUE(sink.waitFor(5, 2000));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(45));
+    EXPECT_NE(sink.thread, std::this_thread::get_id());
+    EXPECT_EQ(sink.take(), "+x -x");
+}
+
+TEST(KeyStrokes, OverlappingDelayedSendsEachTypeTheirOwnKeys)
+{
+    RecordingSink sink;
+    KeySender sender(mmTimers());
+    sender.SendKeysLater(sink, "a", 40);
+    sender.SendKeysLater(sink, "b", 80);
+    ASSERT_TRUE(sink.waitFor(std::string("+a -a +b -b").size() + 1, 2000));
+    EXPECT_EQ(sink.take(), "+a -a +b -b");
+}
+
+TEST(KeyStrokes, ADelayBeyondSixteenBitsTypesNothing)
+{
+    RecordingSink sink;
+    KeySender sender(mmTimers());
+    sender.SendKeysLater(sink, "a", 40000);
+    EXPECT_EQ(mmTimers().activeCount(), 0u);
+}
+
+TEST(KeyStrokes, ASenderGoneBeforeItsTimerTypesNothing)
+{
+    RecordingSink sink;
+    {
+        KeySender sender(mmTimers());
+        sender.SendKeysLater(sink, "a", 30);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(sink.take(), "");
+}
+
+} // namespace
