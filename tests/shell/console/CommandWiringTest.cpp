@@ -9,14 +9,20 @@
 #include "dmx/shell/CommandHeads.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
+#include "dmx/shell/DesktopCommands.h"
+#include "dmx/shell/KeyStrokes.h"
+#include "dmx/shell/MainMenus.h"
 #include "dmx/shell/MacroFiles.h"
 #include "StartedConsole.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 using namespace stagora;
 
@@ -26,6 +32,28 @@ using test::ConsoleRig;
 using test::StartedConsole;
 
 std::string NotAvailable(const std::string& key) { return "Command " + key + " is not available yet"; }
+
+// Without a display the window commands say that they cannot reach other programs.
+bool SaysUnreachable(StartedConsole& c)
+{
+    return c.console().status().text(1).find("cannot be reached here") != std::string::npos;
+}
+
+// The keys typed into the console's own windows, from any thread.
+struct TypedKeys : KeySink {
+    std::optional<CharacterKey> keyForCharacter(unsigned char c) override { return CharacterKey{c, 0}; }
+    void characterKey(std::uint32_t key, bool down) override
+    {
+        if (down)
+            typed += char(key);
+    }
+    void virtualKey(int code, bool down) override
+    {
+        if (down)
+            typed += "{" + std::to_string(code) + "}";
+    }
+    std::string typed;
+};
 
 // Every command word of the table: a word the console serves changes what
 // its case says; any other word says that it is not available.
@@ -103,6 +131,79 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
               c.run("CLE");
           },
           [](StartedConsole& c) { return c.mem().MediaDevice == "None"; }}},
+        {"PPT", {line("PPT abc"), SaysUnreachable}},
+        {"PGW", {line("PGW notepad abc"), SaysUnreachable}},
+        {"PGP", {line("PGP notepad abc 10 10"), SaysUnreachable}},
+        {"MGW", {line("MGW notepad 1 2 3 4"), SaysUnreachable}},
+        {"TRA", {line("TRA notepad 50"), SaysUnreachable}},
+        {"CRO", {line("CRO notepad 50"), SaysUnreachable}},
+        // Accepted; the line names no text box to fill.
+        {"TTD", {line("TTD a b"), [](StartedConsole&) { return true; }}},
+        // Our own programs are reached on the message layer, display or not.
+        {"KIL",
+         {[](StartedConsole& c) {
+              static int closes;
+              closes = 0;
+              c.rig->hub.createWindow("Touch", "Touch Panel", [](const winmsg::Message& m) {
+                  closes += m.msg == winmsg::WM_CLOSE;
+                  return 0;
+              });
+              c.run("Kill Touch");
+              c.rig->hub.pump(50);
+              EXPECT_EQ(closes, 1);
+          },
+          [](StartedConsole& c) { return c.console().status().text(1) == "Found: Touch Panel"; }}},
+        {"FCP",
+         {[](StartedConsole& c) {
+              c.dir.write("app/a.txt", "x");
+              c.run("FCP|a.txt|b.txt");
+          },
+          [](StartedConsole& c) { return c.dir.read("app/b.txt") == "x"; }}},
+        {"SEN",
+         {[](StartedConsole& c) {
+              static TypedKeys keys;
+              keys.typed.clear();
+              c.console().desktopCommands().consoleKeys = &keys;
+              c.run("SENDKEYS {F5}");
+              std::this_thread::sleep_for(std::chrono::milliseconds(300));
+              c.console().desktopCommands().consoleKeys = nullptr;
+              EXPECT_EQ(keys.typed, "{116}");
+          },
+          [](StartedConsole&) { return true; }}},
+        {"SHE",
+         {line("SHELL mousepad notes.txt"),
+          [](StartedConsole& c) { return c.rig->launcher.started.back().program == "mousepad"; }}},
+        {"FSH",
+         {line("FSHELL mousepad notes.txt"),
+          [](StartedConsole& c) { return c.rig->launcher.started.back().program == "mousepad"; }}},
+        {"EXE",
+         {line("EXECUTE page.html"),
+          [](StartedConsole& c) { return c.rig->launcher.started.back().args == std::vector<std::string>{"page.html"}; }}},
+        {"SCS",
+         {[](StartedConsole& c) {
+              c.console().menus().ProgramsFolder = "/opt/stagora/bin/";
+              c.run("SCS 1 3 5 0");
+          },
+          [](StartedConsole& c) {
+              return c.rig->launcher.started.back().program == "/opt/stagora/bin/Relaydeck" &&
+                     c.rig->launcher.started.back().args == std::vector<std::string>{"SCS 1 3 5 0"};
+          }}},
+        {"BHN",
+         {[](StartedConsole& c) {
+              c.rig->hub.createWindow(kBeamhostClass, "", [](const winmsg::Message& m) {
+                  return m.msg == kBeamhostCueMessage && m.wParam == 12 && m.lParam == 0 ? 0 : 1;
+              });
+              c.run("BHN Cue 12");
+          },
+          [](StartedConsole& c) { return c.rig->prompts.log.empty(); }}},
+        {"BHR",
+         {[](StartedConsole& c) {
+              c.rig->hub.createWindow(kBeamhostClass, "", [](const winmsg::Message& m) {
+                  return m.msg == kBeamhostListMessage && m.wParam == 3 && m.lParam == 1 ? 1 : 0;
+              });
+              c.run("BHR LST 3");
+          },
+          [](StartedConsole& c) { return c.rig->prompts.log.size() == 1; }}},
     };
     for (const CommandHeadRow& row : CommandHeadTable()) {
         StartedConsole c;

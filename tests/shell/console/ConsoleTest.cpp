@@ -8,6 +8,10 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/Console.h"
+#include "dmx/engine/InputCommands.h"
+#include "dmx/shell/CommandInterpreter.h"
+#include "dmx/shell/DesktopCommands.h"
+#include "dmx/shell/ui/ConsoleKeys.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/showfile/ShowFileMenu.h"
 #include "driver/stagora_driver.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 using namespace stagora;
@@ -290,4 +295,27 @@ TEST(BrandFile, EditionsAndOddFiles)
         const BrandNames any = ReadBrandFile(dir.folder());
         EXPECT_TRUE(any.BrandType >= 0 && any.BrandType <= 9);
     }
+}
+
+// SEN: the fader screen takes the focus and, 200 ms later, the console's
+// own key handling gets the keys as if they were pressed (F5: group 5).
+TEST(ConsoleWindow, SendKeysReachTheConsolesOwnKeyHandling)
+{
+    WindowRig w;
+    Console& console = w.rig.console;
+    MainWindow& window = w.window;
+    window.openFaderScreen(test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc"));
+    window.show();
+    w.app.processEvents();
+    ConsoleKeys keys(&window);
+    console.desktopCommands().consoleKeys = &keys;
+    const auto start = std::chrono::steady_clock::now();
+    console.interpreter().RunCommand("SENDKEYS {F5}", CommandOrigin::Cue);
+    EXPECT_EQ(console.mem().CurrentGroup, 0);
+    while (console.mem().CurrentGroup == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+        w.app.processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(console.mem().CurrentGroup, 5);
+    EXPECT_EQ(console.inputDesk().GroupFader(5)->value(), 0) << "group 5 at full";
+    console.desktopCommands().consoleKeys = nullptr;
 }
