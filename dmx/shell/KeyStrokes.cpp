@@ -132,7 +132,9 @@ void SendKeyString(KeySink& sink, std::string_view text)
             }
             p = close + 1;
         } else if (const int bit = ModifierOf(c); bit != 0) {
-            sink.virtualKey(VirtualKeyOfBit(bit), true);
+            // A modifier already down is not pressed twice: one release must free it.
+            if (!(held & bit))
+                sink.virtualKey(VirtualKeyOfBit(bit), true);
             held |= bit;
             ++p;
         } else if (c == '~') {

@@ -13,13 +13,16 @@
 #include "platform/mmtimer/MmTimer.h"
 #include "platform/winmsg/Hub.h"
 #include "support/Fakes.h"
+#include "support/FuzzText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
+#include <random>
 
 using namespace stagora;
 
@@ -502,6 +505,34 @@ TEST(Beamhost, NothingHappensWhenTheProgramDoesNotRun)
     Rig r;
     r.run("BHN Cue 12");
     EXPECT_TRUE(r.prompts.log.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Command lines come from show files, macro files and other programs:
+// whatever they hold, the commands end without harm and start nothing
+// through a shell.
+TEST(DesktopCommandsFuzz, AnyLineEndsWithoutHarm)
+{
+    Rig r;
+    r.desktop.list = {{3, "Untitled - Notepad"}, {4, "ovlplay"}};
+    r.cmds.displayKeys = nullptr;
+    r.cmds.consoleKeys = nullptr;
+    r.cmds.BeamhostTimeoutMs = 50;
+    std::mt19937 rng(2029);
+    const std::string seeds[] = {"PGW notepad hello~", "PGP notepad abc 1000 500", "MGW notepad 100 200 640 480",
+                                 "TRA notepad 50", "CRO notepad 255", "KILL notepad", "SHELL \"a b\" c \"d",
+                                 "FCP|a.txt|b.txt", "BHN Cue 12", "BH  LST 3", "SENDKEYS {F5}",
+                                 "EXECUTE x.html", "SCS 1 3 5 0", "SHELL SCREENOLA a b c d e f 1"};
+    for (int i = 0; i < 2000; ++i) {
+        const std::string line = test::Mutate(rng, seeds[std::size_t(i) % std::size(seeds)], 4);
+        r.run(line, i % 3 == 0 ? CommandOrigin::Remote : CommandOrigin::Cue);
+    }
+    for (const auto& s : r.launcher.started)
+        EXPECT_NE(s.program, "/bin/sh");
+    SUCCEED();
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 
 #include "dmx/shell/KeyStrokes.h"
 #include "platform/mmtimer/MmTimer.h"
+#include "support/FuzzText.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
+#include <random>
 #include <thread>
 
 using namespace stagora;
@@ -91,6 +94,7 @@ TEST(KeyStrokes, StringsBecomeTheseKeyPresses)
         {"{{}", "+Shift +{ -{ -Shift"},
         {"{~}", "+Shift +~ -~ -Shift"},
         {"+^a", "+Shift +Ctrl +a -a -Shift -Ctrl"},
+        {"++a", "+Shift +a -a -Shift"}, // one press, one release
         {"%{F4}", "+Alt +F4 -F4 -Alt"},
         {"+(abc)", "+Shift +a -a +b -b +c -c -Shift"},
         {"+{TAB}{TAB}", "+Shift +Tab -Tab +Tab -Tab -Shift"},
@@ -178,6 +182,30 @@ TEST(KeyStrokes, ASenderGoneBeforeItsTimerTypesNothing)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
     EXPECT_EQ(sink.take(), "");
+}
+
+} // namespace
+
+namespace {
+
+// Keystroke strings come from cues, macro files and the inbox: whatever
+// they hold, every key pressed is released and no modifier stays down.
+TEST(KeyStrokesFuzz, AnyStringLeavesNoKeyDown)
+{
+    std::mt19937 rng(29);
+    const std::string seeds[] = {"+^a", "%{F4}", "+(abc)", "{TAB 3}", "ab{TAB", "{{}", "~{ENTER 2}x", "^{HOME}x"};
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = i % 2 ? test::RandomText(rng, 40, "+^%~{}() aA1TABF4 .-9")
+                                       : test::Mutate(rng, seeds[std::size_t(i) % std::size(seeds)], 4);
+        RecordingSink sink;
+        SendKeyString(sink, text);
+        const std::string log = sink.take();
+        int down = 0;
+        for (std::size_t p = 0; p < log.size(); ++p)
+            if ((p == 0 || log[p - 1] == ' ') && (log[p] == '+' || log[p] == '-'))
+                down += log[p] == '+' ? 1 : -1;
+        EXPECT_EQ(down, 0) << text;
+    }
 }
 
 } // namespace
