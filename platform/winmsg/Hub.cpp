@@ -449,6 +449,14 @@ void Hub::processEvents(int timeoutMs) {
     if (tag == kTagListen) {
       if (auto it = windows_.find(id); it != windows_.end()) acceptOn(id, it->second->listenFd);
     } else if (tag == kTagIncoming) {
+      // A connection whose handler runs listens for nothing, yet a hang-up
+      // is always reported: leave it out until the handler ends, or every
+      // nested pump (a box waiting with events) would spin on it.
+      if (auto it = incoming_.find(id); it != incoming_.end() && it->second->busy) {
+        ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, id, nullptr);
+        it->second->closeAfter = true;
+        continue;
+      }
       readIncoming(id);
     } else if (tag == kTagWake) {
       std::uint64_t count = 0;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -583,4 +585,32 @@ TEST(WinmsgHub, PostQueueIsBounded) {
   hub.pump(0);
   EXPECT_EQ(handled, 10000);
   EXPECT_TRUE(hub.postMessage(h, WM_USER));  // room again
+}
+
+// A handler that waits with events (a message box) while its sender gives
+// up: the sender's hang-up must not keep the hub readable, or every nested
+// event loop would spin on it.
+TEST(WinmsgCrossProcess, ASenderThatGivesUpDoesNotKeepTheHubBusy) {
+  Hub hub;
+  bool readableLate = false;
+  int handled = 0;
+  const Handle box = hub.createWindow("Slow", "Slow Box", [&](const Message&) -> std::int32_t {
+    ++handled;
+    const auto t0 = std::chrono::steady_clock::now();
+    while (msSince(t0) < 700) {
+      hub.pump(0);
+      pollfd p{hub.pollFd(), POLLIN, 0};
+      if (msSince(t0) > 500) readableLate = readableLate || ::poll(&p, 1, 0) > 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 1;
+  });
+  ASSERT_NE(box, 0);
+  const ToolRun run = runTool(hub, {"--handle", std::to_string(box), "--timeout", "100", "--text", "hold"});
+  EXPECT_EQ(run.exitCode, 3) << "the sender timed out";
+  EXPECT_EQ(handled, 1);
+  EXPECT_FALSE(readableLate);
+  // The hub still serves a patient sender afterwards.
+  EXPECT_EQ(runTool(hub, {"--handle", std::to_string(box), "--timeout", "3000", "--text", "x"}).exitCode, 0);
+  EXPECT_EQ(handled, 2);
 }
