@@ -21,6 +21,7 @@ class KeySender;
 class KeySink;
 class StatusPanels;
 class WindowFinder;
+struct FoundWindow;
 
 namespace winmsg {
 class Hub;
@@ -81,6 +82,9 @@ public:
     int BeamhostTimeoutMs = 2000;
 
 private:
+    // TRA and CRO: the steps around one change of the window found.
+    void changeLayeredWindow(const std::string& head, const std::string& line, bool possible,
+                             const std::function<void(const FoundWindow&, double value)>& change);
     bool refusedFromRemote(const std::string& head, CommandOrigin origin);
     bool mayCopyBetween(const std::string& source, const std::string& target) const;
     std::string resolve(const std::string& path) const;

@@ -112,50 +112,40 @@ void DesktopCommands::MoveWindowFromCommand(const std::string& line)
                               MsgButtons::Ok, MsgIcon::None);
 }
 
-void DesktopCommands::SetWindowTransparency(const std::string& line)
+void DesktopCommands::changeLayeredWindow(const std::string& head, const std::string& line, bool possible,
+                                          const std::function<void(const FoundWindow&, double value)>& change)
 {
-    if (p_.finder.SayWhenUnreachable("TRA"))
+    if (p_.finder.SayWhenUnreachable(head))
         return;
-    if (!p_.finder.desktop().canSetAlpha()) {
+    if (!possible) {
         p_.prompts.messageBox("Layered Windows are only allowed in Win 2000, XP", "Warning", MsgButtons::Ok,
                               MsgIcon::Critical);
         return;
     }
     TokeniseCommand(p_.mem, line);
-    const std::string percentWord = p_.mem.CommandTokens[2];
+    const double value = LeadingNumber(p_.mem.CommandTokens[2]);
     const FoundWindow found = p_.finder.FindWindowByTitle(p_.mem.CommandTokens[1], TitleMatch::Contains, 0);
     if (!found)
         return;
     p_.status.setText(1, "Found: " + found.title);
-    if (p_.finder.IsConsoleMainWindow(found))
-        return;
-    // A percent beyond 0..100 would make the window vanish: it is held at the nearer end.
-    double percent = LeadingNumber(percentWord);
-    percent = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
-    p_.finder.SetAlpha(found, int(RoundHalfEven((100 - percent) * 2.55)));
+    if (!p_.finder.IsConsoleMainWindow(found))
+        change(found, std::isfinite(value) ? value : 0.0);
+}
+
+void DesktopCommands::SetWindowTransparency(const std::string& line)
+{
+    changeLayeredWindow("TRA", line, p_.finder.desktop().canSetAlpha(), [this](const FoundWindow& w, double percent) {
+        // A percent beyond 0..100 would make the window vanish: it is held at the nearer end.
+        p_.finder.SetAlpha(w, int(RoundHalfEven((100 - std::clamp(percent, 0.0, 100.0)) * 2.55)));
+    });
 }
 
 void DesktopCommands::SetWindowKeyColour(const std::string& line)
 {
-    if (p_.finder.SayWhenUnreachable("CRO"))
-        return;
-    if (!p_.finder.desktop().canKeyColour()) {
-        p_.prompts.messageBox("Layered Windows are only allowed in Win 2000, XP", "Warning", MsgButtons::Ok,
-                              MsgIcon::Critical);
-        return;
-    }
-    TokeniseCommand(p_.mem, line);
-    const std::string redWord = p_.mem.CommandTokens[2];
-    const FoundWindow found = p_.finder.FindWindowByTitle(p_.mem.CommandTokens[1], TitleMatch::Contains, 0);
-    if (!found)
-        return;
-    p_.status.setText(1, "Found: " + found.title);
-    if (p_.finder.IsConsoleMainWindow(found))
-        return;
-    // A red value beyond 0..255 would key out black: it is held at the nearer end.
-    double red = LeadingNumber(redWord);
-    red = std::isfinite(red) ? std::clamp(red, 0.0, 255.0) : 0.0;
-    p_.finder.SetColourKey(found, std::uint32_t(RoundHalfEven(red)) << 16);
+    changeLayeredWindow("CRO", line, p_.finder.desktop().canKeyColour(), [this](const FoundWindow& w, double red) {
+        // A red value beyond 0..255 would key out black: it is held at the nearer end.
+        p_.finder.SetColourKey(w, std::uint32_t(RoundHalfEven(std::clamp(red, 0.0, 255.0))) << 16);
+    });
 }
 
 std::string DesktopCommands::resolve(const std::string& path) const
