@@ -2,6 +2,7 @@
 // The 3D code's shared math: 4 x 4 matrices acting on column vectors, a
 // 3-vector, and a growable list of homogeneous points with a tag each.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -31,6 +32,8 @@ public:
 struct CVector3 {
     double x = 0, y = 0, z = 0;
 };
+
+inline bool IsFinite(const CVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 struct CPoint4 {
     double x = 0, y = 0, z = 0, w = 0;
