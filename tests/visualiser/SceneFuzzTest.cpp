@@ -1,10 +1,11 @@
 // Damaged scene archives of every layout: the reader stays inside its bytes,
 // makes nothing the bytes cannot describe, and what it loads is whole enough
-// to run frames over.
+// to run frames over and project onto a small picture.
 #include "DeviceTestSupport.h"
 
 #include "visualiser/LampRow.h"
 #include "visualiser/SceneDocument.h"
+#include "visualiser/SceneRenderer.h"
 
 #include "support/Mutation.h"
 
@@ -14,6 +15,46 @@
 
 namespace stagora::vis::test {
 namespace {
+
+// Runs a 64 x 48 picture's geometry through the renderer from the scene's
+// current camera: every clipped point lands on the picture.
+void ProjectFrame(const CfollowDoc& doc)
+{
+    CSceneRenderer renderer;
+    renderer.SetViewportSize(64, 48);
+    if (const CCamera* camera = doc.Cameras.CurrentCamera())
+        renderer.CopyFrom(*camera);
+    renderer.FitRangeToScene(doc);
+    CDDDC context;
+    context.ZBuffer.Width = 64;
+    context.ZBuffer.Height = 48;
+    auto onPicture = [&](const CPoint4& p) {
+        const ScreenPoint s = CSceneRenderer::ToScreen(context, p);
+        EXPECT_TRUE(s.x >= 0 && s.x < 64 && s.y >= 0 && s.y < 48 && s.depth >= 0 && s.depth <= 65534)
+            << s.x << ", " << s.y << ", " << s.depth;
+    };
+    CPointList polygon, clipped;
+    for (const CSceneMesh& mesh : doc.SceneMeshes)
+        for (const CMeshFace& face : mesh.Faces) {
+            polygon.Empty();
+            for (std::int32_t index : face.Indices) {
+                const CVector3& v = mesh.Vertices[std::size_t(index)];
+                polygon.Add({v.x, v.y, v.z, 1.0}, 0);
+            }
+            const std::int32_t n = renderer.Clipper.ClipPolygon(polygon, clipped, renderer.ClipMatrix);
+            for (std::int32_t k = 0; k < n; ++k)
+                onPicture(clipped.Point(k));
+        }
+    for (const auto& spot : doc.Spots)
+        for (const auto& edge : spot->FixedEdges) {
+            CPoint4 a = renderer.ToClip(spot->FixedVertices[std::size_t(edge.from)]);
+            CPoint4 b = renderer.ToClip(spot->FixedVertices[std::size_t(edge.to)]);
+            if (renderer.ClipSegment(a, b)) {
+                onPicture(a);
+                onPicture(b);
+            }
+        }
+}
 
 class SceneFuzzTest : public DeviceTest {
 protected:
@@ -84,6 +125,7 @@ TEST_F(SceneFuzzTest, MutatedArchivesOfEveryLayoutLoadWholeOrNotAtAll)
                 spot.UpdateSceneObject();
                 spot.FindBeamEnd(spot.Position, {0, -1, 0}, &doc);
             }
+            ProjectFrame(doc);
             doc.PickAt(1, 1);
             doc.SelectSpotsInRect({-10, -10, 10, 10}, false);
         }
