@@ -118,4 +118,20 @@ void CArchiveWriter::WriteString(const std::string& text)
     WriteBytes(text.data(), n);
 }
 
+CVector3 ReadVector(CArchiveReader& in)
+{
+    CVector3 v;
+    v.x = in.ReadF64();
+    v.y = in.ReadF64();
+    v.z = in.ReadF64();
+    return v;
+}
+
+void WriteVector(CArchiveWriter& out, const CVector3& v)
+{
+    out.WriteF64(v.x);
+    out.WriteF64(v.y);
+    out.WriteF64(v.z);
+}
+
 } // namespace stagora::vis

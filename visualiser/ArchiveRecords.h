@@ -6,6 +6,8 @@
 // that would gives zeros and marks the reader failed, so a damaged record is
 // refused as a whole.
 
+#include "visualiser/Matrix.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,5 +77,9 @@ private:
     std::vector<std::uint8_t> bytes_;
     const CSceneContext* document_ = nullptr;
 };
+
+// A point or direction as three doubles.
+CVector3 ReadVector(CArchiveReader& in);
+void WriteVector(CArchiveWriter& out, const CVector3& v);
 
 } // namespace stagora::vis

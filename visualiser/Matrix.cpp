@@ -120,6 +120,14 @@ void CMatrix4::PreMultiply(const CMatrix4& other)
     other.Multiply(*this, *this);
 }
 
+CPoint4 Transform(const CMatrix4& m, const CPoint4& p)
+{
+    return {m.At(0, 0) * p.x + m.At(0, 1) * p.y + m.At(0, 2) * p.z + m.At(0, 3) * p.w,
+            m.At(1, 0) * p.x + m.At(1, 1) * p.y + m.At(1, 2) * p.z + m.At(1, 3) * p.w,
+            m.At(2, 0) * p.x + m.At(2, 1) * p.y + m.At(2, 2) * p.z + m.At(2, 3) * p.w,
+            m.At(3, 0) * p.x + m.At(3, 1) * p.y + m.At(3, 2) * p.z + m.At(3, 3) * p.w};
+}
+
 void CPointList::Reserve(std::int32_t n)
 {
     n = std::clamp<std::int32_t>(n, 0, kMaxPoints);

@@ -2,6 +2,7 @@
 // The 3D code's shared math: 4 x 4 matrices acting on column vectors, a
 // 3-vector, and a growable list of homogeneous points with a tag each.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -32,9 +33,19 @@ struct CVector3 {
     double x = 0, y = 0, z = 0;
 };
 
+inline bool IsFinite(const CVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 struct CPoint4 {
     double x = 0, y = 0, z = 0, w = 0;
 };
+
+inline bool IsFinite(const CPoint4& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
+}
+
+// M p, all four coordinates.
+CPoint4 Transform(const CMatrix4& m, const CPoint4& p);
 
 class CPointList {
 public:
@@ -50,6 +61,8 @@ public:
     void Reserve(std::int32_t n);
     // Appends a point and its tag; a full list drops the point.
     void Add(const CPoint4& point, std::int32_t tag);
+    // No points, the storage kept.
+    void Empty() { count_ = 0; }
     void Clear();
 
     std::int32_t Capacity() const { return capacity_; }

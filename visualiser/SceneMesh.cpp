@@ -15,22 +15,6 @@ constexpr std::int32_t kMaxTextIndices = 90;
 constexpr std::int32_t kMaxTextCount = 1 << 20;
 constexpr std::size_t kFaceHead = 41;
 
-CVector3 ReadVector(CArchiveReader& in)
-{
-    CVector3 v;
-    v.x = in.ReadF64();
-    v.y = in.ReadF64();
-    v.z = in.ReadF64();
-    return v;
-}
-
-void WriteVector(CArchiveWriter& out, const CVector3& v)
-{
-    out.WriteF64(v.x);
-    out.WriteF64(v.y);
-    out.WriteF64(v.z);
-}
-
 CVector3 FieldVector(const std::vector<std::string>& fields, std::size_t i)
 {
     return {FieldNumber(fields, i), FieldNumber(fields, i + 1), FieldNumber(fields, i + 2)};
