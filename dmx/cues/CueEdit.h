@@ -7,7 +7,7 @@
 // row's cue into Preset A, and the recall of moving-light parameters of the
 // marked cue. The window shows the rows and forwards presses and clicks.
 
-#include "dmx/engine/OutputMonitor.h" // MouseButton
+#include "dmx/engine/MouseButton.h"
 
 #include <array>
 #include <functional>

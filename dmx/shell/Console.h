@@ -30,6 +30,7 @@ class CommandInterpreter;
 class ConsoleViewsBridge;
 class CrossfadeEngine;
 class DayFiles;
+class CueEdit;
 class CueStore;
 class CuesFromCommands;
 class DeletePanel;
@@ -126,6 +127,8 @@ public:
     // REC, position cues and "Channels To Cues"; the delete panel's model.
     CuesFromCommands& cueRecorder();
     DeletePanel& deletePanel();
+    // The cue editor's model; it outlives its window while the console runs.
+    CueEdit& cueEdit();
     OutputModes& outputModes();
     CommandInterpreter& interpreter();
     CommandInbox& inbox();

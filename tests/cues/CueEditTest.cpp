@@ -480,3 +480,39 @@ TEST(CueEditRecall, MarkedCueAndSelectionEdges)
 }
 
 } // namespace
+
+namespace {
+
+// Typed answers of every shape on every cell: the store stays sorted and whole.
+TEST(CueEditFuzz, RandomAnswersOnRandomCellsKeepTheStoreSorted)
+{
+    EditFixture f;
+    f.fill(20);
+    f.edit.Load();
+    const std::vector<std::string> pieces = {"1", "5", "-", ".", ",", ":", "e9", "L", " ", "12", "0", "abc",
+                                             "99999999999999999", "1e400", "-1", "\t", std::string(80, 'x')};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string answer;
+        for (std::uint32_t j = next(4); j > 0; --j)
+            answer += pieces[next(std::uint32_t(pieces.size()))];
+        f.prompts.answers = {next(2) ? MsgResult::Yes : MsgResult::No};
+        const MouseButton button = next(5) == 0 ? MouseButton::Right : MouseButton::Left;
+        f.press(int(next(std::uint32_t(f.edit.RowCount() + 1))), int(next(CueEdit::kColumns + 1)), answer, button);
+        if (next(50) == 0)
+            f.edit.SelectAllCues();
+    }
+    ASSERT_GE(f.mem.CueCount, 1);
+    for (int k = 1; k <= f.mem.CueCount; ++k) {
+        EXPECT_LE(f.mem.CueTexts[k].size(), std::size_t(CueEdit::kDescriptionLength)) << k;
+        if (k > 1) {
+            EXPECT_LT(f.mem.CueNumbers[k - 1], f.mem.CueNumbers[k]) << k;
+        }
+    }
+}
+
+} // namespace
