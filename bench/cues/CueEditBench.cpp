@@ -1,5 +1,7 @@
 // The cue editor's grid rebuilt whole for a full store of 2999 cues must stay
-// well under 100 ms; a single cell edit rewrites that cell alone.
+// well under 100 ms; a single cell edit rewrites that cell alone; deleting
+// every cue of a full store by range stays under 50 ms.
+#include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/engine/CrossfadeViews.h"
 #include "dmx/engine/CueStore.h"
@@ -17,7 +19,8 @@ namespace {
 using namespace stagora;
 
 struct FullStore {
-    FullStore()
+    FullStore() { fill(); }
+    void fill()
     {
         for (int k = 1; k <= kMaxCueIndex; ++k) {
             mem->CueNumbers[k] = k + 0.5;
@@ -37,6 +40,8 @@ struct FullStore {
     ConsoleViews views;
     CueStore cues{*mem, prompts, status, views};
     CueEdit edit{*mem, cues, prompts, views, "Stagora"};
+    test::FakeRng rng;
+    CollectiveCueOperations operations{*mem, cues, edit, prompts, rng, status, views};
 };
 
 void RebuildGridOf2999Cues(benchmark::State& state)
@@ -64,5 +69,21 @@ void EditOneTimeCellOf2999Cues(benchmark::State& state)
         state.SkipWithError("a single edit rebuilt the grid");
 }
 BENCHMARK(EditOneTimeCellOf2999Cues)->Unit(benchmark::kMicrosecond);
+
+void DeleteEveryCueOf2999ByRange(benchmark::State& state)
+{
+    FullStore s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.fill();
+        s.edit.SelectAllCues();
+        s.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+        state.ResumeTiming();
+        s.operations.RunCollectiveCueOperation(7);
+        if (s.mem->CueCount != 0)
+            state.SkipWithError("cues left");
+    }
+}
+BENCHMARK(DeleteEveryCueOf2999ByRange)->Unit(benchmark::kMillisecond);
 
 } // namespace

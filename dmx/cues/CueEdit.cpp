@@ -23,13 +23,6 @@ std::string ToLowerAscii(std::string text)
     return text;
 }
 
-std::string TrimTrailingBlanks(std::string text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
 bool BeginsWithAny(const std::string& text, std::initializer_list<const char*> heads)
 {
     for (const char* head : heads)
@@ -195,7 +188,7 @@ void CueEdit::setCell(int row, int column, const std::string& text)
 
 // ---- Buttons and label ----
 
-int CueEdit::askCueIndex(const std::string& prompt)
+int CueEdit::AskExistingCue(const std::string& prompt)
 {
     std::string text = TrimTrailingBlanks(prompts_.inputBox(prompt, "").value_or(""));
     EnforceDecimalPoint(text, &prompts_);
@@ -208,11 +201,11 @@ int CueEdit::askCueIndex(const std::string& prompt)
 void CueEdit::SelectByNumberRange()
 {
     CueGridTextView = 0;
-    const int first = askCueIndex("Enter First Cue Number");
+    const int first = AskExistingCue("Enter First Cue Number");
     if (first == 0)
         return;
     CueSelectionFirst = first;
-    const int last = askCueIndex("Enter Last Cue Number");
+    const int last = AskExistingCue("Enter Last Cue Number");
     if (last == 0)
         return;
     CueSelectionLast = last;

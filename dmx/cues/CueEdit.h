@@ -77,6 +77,8 @@ public:
     void aggiornagrid();
     void ListCueRange();
     void ListCuesContainingText();
+    // Cue k belongs to the selection: by index range (mode 1) or by text.
+    bool IsCueSelected(int k) const { return CueSelectionMode == 1 ? inRange(k) : containsText(k); }
     int RowCount() const { return int(rows_.size()); }
     const std::string& Cell(int row, int column) const;
     // The cue index row shows (0 for the header and row 1).
@@ -90,6 +92,9 @@ public:
     void SetCurrentCell(int row, int column);
 
     // ---- Buttons and label ----
+    // Asks for a cue number (commas as periods, with their warning): its
+    // cue index, or 0 after the cancellation notice when no cue has it.
+    int AskExistingCue(const std::string& prompt);
     void SelectByNumberRange(); // Command4
     void SelectByText();        // Command2
     void SelectAllCues();       // Command6
@@ -120,8 +125,6 @@ private:
     void setCell(int row, int column, const std::string& text);
     void view();
     std::string message(int n) const;
-    // Asks for a number and looks it up: the cue index, 0 after the warning.
-    int askCueIndex(const std::string& prompt);
 
     void loadRowCue(int k);
     void editOneCue(int k);

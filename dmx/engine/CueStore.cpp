@@ -94,6 +94,12 @@ void CueStore::RemoveCue(int i)
         --mem_.CurrentCue;
 }
 
+void CueStore::RemoveCues(int first, int count)
+{
+    for (int n = 0; n < count && first >= 1 && first <= mem_.CueCount; ++n)
+        RemoveCue(first);
+}
+
 void CueStore::ShowTooMuchCues()
 {
     prompts_.messageBox("Too much Cues", message(23), MsgButtons::Ok, MsgIcon::Information);

@@ -1,5 +1,6 @@
 #include "dmx/shell/Console.h"
 
+#include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
@@ -79,6 +80,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           interp(mem, c.status_, p.mci), cues(mem, p.prompts, c.status_, views),
           recorder(mem, cues, p.prompts, p.rng), deletePanel(mem, cues, views),
           cueEdit(mem, cues, p.prompts, views, c.brand.BrandProductName),
+          cueOperations(mem, cues, cueEdit, p.prompts, p.rng, c.status_, views),
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
@@ -162,6 +164,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     CuesFromCommands recorder;
     DeletePanel deletePanel;
     CueEdit cueEdit;
+    CollectiveCueOperations cueOperations;
     ChaserEngine chasers;
     PlaybackStepEngine step;
     MmStepTimer stepTimer;
@@ -403,6 +406,7 @@ CueStore& Console::cues() { return parts_->cues; }
 CuesFromCommands& Console::cueRecorder() { return parts_->recorder; }
 DeletePanel& Console::deletePanel() { return parts_->deletePanel; }
 CueEdit& Console::cueEdit() { return parts_->cueEdit; }
+CollectiveCueOperations& Console::cueOperations() { return parts_->cueOperations; }
 OutputModes& Console::outputModes() { return parts_->modes; }
 CommandInterpreter& Console::interpreter() { return parts_->interp; }
 CommandInbox& Console::inbox() { return parts_->inbox; }

@@ -30,6 +30,7 @@ class CommandInterpreter;
 class ConsoleViewsBridge;
 class CrossfadeEngine;
 class DayFiles;
+class CollectiveCueOperations;
 class CueEdit;
 class CueStore;
 class CuesFromCommands;
@@ -129,6 +130,8 @@ public:
     DeletePanel& deletePanel();
     // The cue editor's model; it outlives its window while the console runs.
     CueEdit& cueEdit();
+    // The cue editor's operation list.
+    CollectiveCueOperations& cueOperations();
     OutputModes& outputModes();
     CommandInterpreter& interpreter();
     CommandInbox& inbox();

@@ -1,10 +1,12 @@
 #include "dmx/cues/ui/CueEditWindow.h"
 
+#include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/ui/WindowTools.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -68,9 +70,9 @@ constexpr int kColumnWidths[CueEdit::kColumns] = {300, 1300, 4000, 0, 0, 0, 800,
 
 } // namespace
 
-CueEditWindow::CueEditWindow(CueEdit& model, QWidget* parent)
+CueEditWindow::CueEditWindow(CueEdit& model, CollectiveCueOperations& operations, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint),
-      model_(model)
+      model_(model), operations_(operations)
 {
     setObjectName("CueEdit");
     setWindowTitle(CueEdit::kCaption);
@@ -121,6 +123,8 @@ CueEditWindow::CueEditWindow(CueEdit& model, QWidget* parent)
     combo1_->setFont(bold);
     combo1_->setStyleSheet("QListWidget { background-color: #c0ffff; }");
     combo1_->setMinimumHeight(2790 / ty);
+    for (int i = 0; i < CollectiveCueOperations::kEntries; ++i)
+        combo1_->addItem(CollectiveCueOperations::Caption(i));
     auto* middle = new QHBoxLayout;
     middle->addLayout(buttons);
     middle->addWidget(combo1_, 1);
@@ -154,6 +158,15 @@ CueEditWindow::CueEditWindow(CueEdit& model, QWidget* parent)
     connect(command4_, &QPushButton::clicked, this, [this] { model_.SelectByNumberRange(); });
     connect(command6_, &QPushButton::clicked, this, [this] { model_.SelectAllCues(); });
     connect(command1_, &QPushButton::clicked, this, [this] { model_.OkClick(); });
+    // A click runs the entry; it stays selected afterwards.
+    connect(combo1_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { operations_.RunCollectiveCueOperation(combo1_->row(item)); });
+    operations_.ShowBusy = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
 
     model_.onGridAboutToChange = [rows] { rows->aboutToChange(); };
     model_.onGridChanged = [rows] { rows->changed(); };
@@ -179,6 +192,7 @@ CueEditWindow::~CueEditWindow()
     model_.hooks.SetTopmost = nullptr;
     model_.hooks.PrintForm = nullptr;
     model_.hooks.Close = nullptr;
+    operations_.ShowBusy = nullptr;
 }
 
 QPushButton* CueEditWindow::recallButton(int index) const

@@ -18,13 +18,14 @@ class QTableView;
 
 namespace stagora {
 
+class CollectiveCueOperations;
 class CueEdit;
 
 class CueEditWindow : public QWidget {
     Q_OBJECT
 public:
     // Loads the model and places the window where it was last closed.
-    CueEditWindow(CueEdit& model, QWidget* parent = nullptr);
+    CueEditWindow(CueEdit& model, CollectiveCueOperations& operations, QWidget* parent = nullptr);
     ~CueEditWindow() override;
 
     QTableView* grid() const { return grid_; }
@@ -46,6 +47,7 @@ private:
     void print();
 
     CueEdit& model_;
+    CollectiveCueOperations& operations_;
     QAbstractTableModel* rows_ = nullptr;
     QLabel* label1_ = nullptr;
     std::array<QPushButton*, 7> command3_{};

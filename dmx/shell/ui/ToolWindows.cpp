@@ -74,7 +74,7 @@ TextEditorWindow* ToolWindows::showTextEditor()
 CueEditWindow* ToolWindows::showCueEditor()
 {
     if (!cueEdit_)
-        cueEdit_ = new CueEditWindow(console_.cueEdit(), main_);
+        cueEdit_ = new CueEditWindow(console_.cueEdit(), console_.cueOperations(), main_);
     cueEdit_->showNormal();
     cueEdit_->raise();
     cueEdit_->activateWindow();

@@ -3,6 +3,7 @@
 // open its window, presses on the grid reach the model with their button,
 // and closing saves the show and keeps the selection for the next opening.
 
+#include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/cues/ui/CueEditWindow.h"
 #include "dmx/engine/CueStore.h"
@@ -14,6 +15,7 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -120,6 +122,35 @@ TEST(CueEditorWindow, OpensFromTheMenusAndToolbarPressesReachTheModel)
     editor = OpenCueEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->pos(), QPoint(40, 30));
+    editor->close();
+}
+
+TEST(CueEditorWindow, TheOperationListRunsOnTheSelection)
+{
+    test::WindowRig w;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    w.window.openFaderScreen(show);
+    w.window.show();
+    ASSERT_TRUE(w.rig.console.menus().ShowWindow("CueEdit"));
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    QListWidget* list = editor->operationList();
+    ASSERT_EQ(list->count(), CollectiveCueOperations::kEntries);
+    EXPECT_EQ(list->item(7)->text(), "Delete all selected Cues");
+
+    // "Select Cues ... on Cue Number" 2 to 3, then "Delete all selected Cues".
+    w.rig.prompts.inputs = {std::string("2"), std::string("3")};
+    editor->rangeButton()->click();
+    EXPECT_EQ(editor->grid()->model()->rowCount(), 3);
+    w.rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    list->setCurrentRow(7);
+    emit list->itemClicked(list->item(7));
+    ShowMemory& mem = w.rig.console.mem();
+    ASSERT_EQ(mem.CueCount, 3);
+    EXPECT_EQ(mem.CueNumbers[2], 4);
+    EXPECT_EQ(editor->grid()->model()->rowCount(), 4) << "row 1 and all three cues";
+    EXPECT_EQ(w.rig.prompts.log.back().text, "Done");
+    EXPECT_EQ(list->currentRow(), 7) << "the entry stays selected";
     editor->close();
 }
 
