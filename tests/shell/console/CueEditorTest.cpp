@@ -14,6 +14,8 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -151,6 +153,33 @@ TEST(CueEditorWindow, TheOperationListRunsOnTheSelection)
     EXPECT_EQ(editor->grid()->model()->rowCount(), 4) << "row 1 and all three cues";
     EXPECT_EQ(w.rig.prompts.log.back().text, "Done");
     EXPECT_EQ(list->currentRow(), 7) << "the entry stays selected";
+    editor->close();
+}
+
+TEST(CueEditorWindow, KeysAimedAtItsControlsStayWithThem)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    w.window.show();
+    ASSERT_TRUE(w.rig.console.menus().ShowWindow("CueEdit"));
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->activateWindow();
+    editor->grid()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor->grid());
+    auto pressF1 = [editor] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor->windowHandle(), &press);
+    };
+    pressF1();
+    EXPECT_EQ(w.rig.console.mem().CurrentGroup, 0) << "the grid keeps its keys";
+    editor->setFocusPolicy(Qt::StrongFocus);
+    editor->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    pressF1();
+    EXPECT_EQ(w.rig.console.mem().CurrentGroup, 1) << "the window itself passes them on";
     editor->close();
 }
 
