@@ -94,38 +94,44 @@ void CueStore::RemoveCue(int i)
         --mem_.CurrentCue;
 }
 
+void CueStore::RemoveCues(int first, int count)
+{
+    for (int n = 0; n < count && first >= 1 && first <= mem_.CueCount; ++n)
+        RemoveCue(first);
+}
+
 void CueStore::ShowTooMuchCues()
 {
     prompts_.messageBox("Too much Cues", message(23), MsgButtons::Ok, MsgIcon::Information);
 }
 
-void CueStore::RenumberCue(const std::string& numberText, int index, int keep)
+bool CueStore::RenumberCue(const std::string& numberText, int index, int keep)
 {
     if (index < 1 || index > mem_.CueCount)
-        return;
+        return false;
     const double n = LeadingNumber(numberText);
     if (n < -1e15 || n > 1e15 || n == 0) {
         prompts_.messageBox("Memory No. " + numberText + " is out of range, exit without recording", message(23),
                             MsgButtons::Ok, MsgIcon::Information);
-        return;
+        return false;
     }
     // Its own number moves nothing; another cue's number replaces that cue,
     // which the operator must confirm.
     if (n == mem_.CueNumbers[index])
-        return;
+        return false;
     if (CueIndexOfNumber(mem_, n) > 0) {
         if (prompts_.messageBox("Do you really want delete Cue num. " + StrForm(n),
                                 "Warnig you are going to delete an existing Cue", MsgButtons::YesNo,
                                 MsgIcon::None) != MsgResult::Yes)
-            return;
+            return false;
     } else if (mem_.CueCount >= mem_.MaxCues) {
         ShowTooMuchCues();
-        return;
+        return false;
     }
     const int countBefore = mem_.CueCount;
     const int target = InsertCueSlot(n);
     if (target < 1)
-        return;
+        return false;
     int source = index;
     // A slot opened at or below the source moved the source up with the others.
     if (mem_.CueCount > countBefore && target <= source)
@@ -148,6 +154,7 @@ void CueStore::RenumberCue(const std::string& numberText, int index, int keep)
             --written;
     }
     views_.AppendShowSection(written, "cue");
+    return true;
 }
 
 void CueStore::AskDeleteCue(int i)

@@ -49,11 +49,14 @@ public:
 
     void AskDeleteCue(int i);
     void RemoveCue(int i);
+    // Removes count cues from index first on, as that many RemoveCue(first)
+    // would; only cues that exist are removed.
+    void RemoveCues(int first, int count);
     int InsertCueSlot(double number) { return stagora::InsertCueSlot(mem_, number); }
     // Moves (keep 0) or copies (other keep) cue index to the number read
     // from numberText, at its sorted place, and journals it in the autosave.
-    // Callers refresh the cue lists.
-    void RenumberCue(const std::string& numberText, int index, int keep);
+    // Callers refresh the cue lists. True when the cue was renumbered.
+    bool RenumberCue(const std::string& numberText, int index, int keep);
     // The information box of a full store.
     void ShowTooMuchCues();
     void RenumberCues();

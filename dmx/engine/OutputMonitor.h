@@ -6,6 +6,7 @@
 // flash and select channels; "&Grab on B" copies the source into Preset B.
 // The window paints Label4/Label5 and forwards presses and drags here.
 
+#include "dmx/engine/MouseButton.h"
 #include "dmx/engine/StatusPanels.h"
 
 #include <array>
@@ -18,7 +19,6 @@ namespace stagora {
 struct ShowMemory;
 
 enum class MonitorFormat { Decimal = 0, Hexadecimal = 1, Percentage = 2 }; // Option1(0), (1), (2)
-enum class MouseButton { Left, Right, Middle };
 
 // What the monitor asks of other windows; an unset hook is skipped.
 struct MonitorHooks {

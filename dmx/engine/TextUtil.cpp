@@ -385,6 +385,13 @@ std::string ToUpperAscii(std::string_view text)
     return out;
 }
 
+std::string TrimTrailingBlanks(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
 std::string TrimBlanks(std::string_view text)
 {
     std::size_t b = 0, e = text.size();

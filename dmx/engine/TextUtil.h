@@ -78,5 +78,6 @@ void BusyDelay(Clock& clock);
 // ---- Text helpers ----
 std::string ToUpperAscii(std::string_view text);
 std::string TrimBlanks(std::string_view text); // blanks (32) only, both ends
+std::string TrimTrailingBlanks(std::string_view text);
 
 } // namespace stagora

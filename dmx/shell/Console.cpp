@@ -1,5 +1,7 @@
 #include "dmx/shell/Console.h"
 
+#include "dmx/cues/CollectiveCueOperations.h"
+#include "dmx/cues/CueEdit.h"
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
 #include "dmx/desk/FaderDesk.h"
@@ -24,6 +26,7 @@
 #include "dmx/engine/SlaveCapture.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/UsbUnits.h"
+#include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/CommandInbox.h"
@@ -80,6 +83,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           usb(mem, p.clock), cards(makeCardDriverFromEnvironment()), desk(mem, send, &c.status_), views(desk),
           interp(mem, c.status_, p.mci), cues(mem, p.prompts, c.status_, views),
           recorder(mem, cues, p.prompts, p.rng), deletePanel(mem, cues, views),
+          cueEdit(mem, cues, p.prompts, views, c.brand.BrandProductName),
+          cueOperations(mem, cues, cueEdit, p.prompts, p.rng, c.status_, views),
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
@@ -164,6 +169,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     CueStore cues;
     CuesFromCommands recorder;
     DeletePanel deletePanel;
+    CueEdit cueEdit;
+    CollectiveCueOperations cueOperations;
     ChaserEngine chasers;
     PlaybackStepEngine step;
     MmStepTimer stepTimer;
@@ -307,6 +314,14 @@ void Console::wireTools()
     c.CloseMidiMonitors = [&p] { p.views.CloseMidiMonitors(); };
     c.ApplySyncMode = [&p] { p.views.ApplySyncMode(); };
 
+    // Every refresh of the cue lists rebuilds the cue editor's grid.
+    p.views.onRefreshOtherCueLists = [&p] { p.cueEdit.aggiornagrid(); };
+    // The fixture selection window, as the fixture list's windows serve it.
+    p.cueEdit.hooks.ShowSelectionWindow = [&p] {
+        if (MovingLightViews* v = p.fixtureList.views())
+            v->ShowSelectionWindowOnTop();
+    };
+
     EditorHooks& e = p.editor.hooks;
     e.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
     e.RefreshFixtureList = [&p] { p.views.RefreshFixtureList(); };
@@ -404,6 +419,8 @@ ChaserEngine& Console::chasers() { return parts_->chasers; }
 CueStore& Console::cues() { return parts_->cues; }
 CuesFromCommands& Console::cueRecorder() { return parts_->recorder; }
 DeletePanel& Console::deletePanel() { return parts_->deletePanel; }
+CueEdit& Console::cueEdit() { return parts_->cueEdit; }
+CollectiveCueOperations& Console::cueOperations() { return parts_->cueOperations; }
 OutputModes& Console::outputModes() { return parts_->modes; }
 CommandInterpreter& Console::interpreter() { return parts_->interp; }
 CommandInbox& Console::inbox() { return parts_->inbox; }

@@ -31,6 +31,8 @@ class CommandInterpreter;
 class ConsoleViewsBridge;
 class CrossfadeEngine;
 class DayFiles;
+class CollectiveCueOperations;
+class CueEdit;
 class CueStore;
 class CuesFromCommands;
 class DeletePanel;
@@ -131,6 +133,10 @@ public:
     // REC, position cues and "Channels To Cues"; the delete panel's model.
     CuesFromCommands& cueRecorder();
     DeletePanel& deletePanel();
+    // The cue editor's model; it outlives its window while the console runs.
+    CueEdit& cueEdit();
+    // The cue editor's operation list.
+    CollectiveCueOperations& cueOperations();
     OutputModes& outputModes();
     CommandInterpreter& interpreter();
     CommandInbox& inbox();

@@ -49,6 +49,7 @@ public:
     void WriteConfig() override { call(onWriteConfig); }
     void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
     void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
+    void RefreshOtherCueLists() override { call(onRefreshOtherCueLists); }
 
     // ShowWindows
     void StopCrossfade() override { call(onStopCrossfade); }
@@ -61,6 +62,8 @@ public:
 
     std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
         onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList;
+    // The cue lists of the other windows (chaser panel, media player, cue editor).
+    std::function<void()> onRefreshOtherCueLists;
     // Windows not built yet: the moving-light window and the audio mixer.
     std::function<void()> onHideMovingLightWindow, onAudioFromLastChannels;
     std::function<void(bool)> onMergeTimer;

@@ -31,14 +31,6 @@ struct ShowReader::KeywordEntry {
 
 namespace {
 
-std::string TrimTrailingBlanks(std::string_view text)
-{
-    std::size_t e = text.size();
-    while (e > 0 && text[e - 1] == ' ')
-        --e;
-    return std::string(text.substr(0, e));
-}
-
 // A cue or group level: hexadecimal after "H" (in cues also "&H"), else a
 // percentage; limited to 0..255.
 long LevelFromToken(const std::string& token, bool ampersandHex)

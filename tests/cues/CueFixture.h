@@ -23,7 +23,9 @@ public:
     void AppendShowSection(int index, const std::string& kind) override { journal.emplace_back(index, kind); }
     void CueListsChanged() override { ++listChanges; }
     void WarnAndRefreshCaption() override { ++cancellations; }
-    int configWrites = 0, listChanges = 0, cancellations = 0;
+    void manda() override { ++mixes; }
+    void livellogr() override { ++presetARedraws; }
+    int configWrites = 0, listChanges = 0, cancellations = 0, mixes = 0, presetARedraws = 0;
     std::vector<std::pair<int, std::string>> journal;
 };
 

@@ -26,10 +26,6 @@ namespace {
 constexpr int kCellWidth = 370, kCellHeight = 230, kFirstRow = 290, kRowStep = 490, kLevelBelow = 210;
 constexpr int kRepaintMs = 40;
 
-MouseButton ButtonOf(Qt::MouseButton b)
-{
-    return b == Qt::LeftButton ? MouseButton::Left : b == Qt::RightButton ? MouseButton::Right : MouseButton::Middle;
-}
 } // namespace
 
 class MonitorCells : public QWidget {

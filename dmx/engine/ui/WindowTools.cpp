@@ -78,6 +78,11 @@ QPixmap CaptureWindowPicture(QWidget* w, bool clientArea, int left, int top, int
     return screen->grabWindow(0, corner.x() + left, corner.y() + top, width, height);
 }
 
+MouseButton ButtonOf(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton ? MouseButton::Left : b == Qt::RightButton ? MouseButton::Right : MouseButton::Middle;
+}
+
 QPixmap CaptureFormPicture(QWidget* w)
 {
     return w ? CaptureWindowPicture(w, true, 0, 0, w->width(), w->height()) : QPixmap();

@@ -5,6 +5,8 @@
 // window's picture, printing a picture to fit the page, and the maker's home
 // page and support mail in the desktop's own programs.
 
+#include "dmx/engine/MouseButton.h"
+
 #include <QPixmap>
 #include <QRect>
 
@@ -12,6 +14,9 @@ class QPrinter;
 class QWidget;
 
 namespace stagora {
+
+// The console's button of a Qt mouse button (any other than left and right is the middle).
+MouseButton ButtonOf(Qt::MouseButton b);
 
 // Twips per pixel of the screen w is on, whole numbers (15 at 96 DPI).
 int TwipsPerPixelX(const QWidget* w);

@@ -53,6 +53,12 @@ bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (QApplication::activeModalWidget() != nullptr)
         return false;
+    // A window without key preview leaves the keys aimed at its controls to them.
+    if (QWidget* focus = QApplication::focusWidget()) {
+        const QVariant preview = focus->window()->property("keyPreview");
+        if (preview.isValid() && !preview.toBool() && focus != focus->window())
+            return false;
+    }
     return handle(static_cast<QKeyEvent*>(event));
 }
 

@@ -1,5 +1,6 @@
 #include "dmx/shell/ui/ToolWindows.h"
 
+#include "dmx/cues/ui/CueEditWindow.h"
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/shell/ChannelSelection.h"
@@ -68,6 +69,16 @@ TextEditorWindow* ToolWindows::showTextEditor()
     editor_->raise();
     editor_->activateWindow();
     return editor_;
+}
+
+CueEditWindow* ToolWindows::showCueEditor()
+{
+    if (!cueEdit_)
+        cueEdit_ = new CueEditWindow(console_.cueEdit(), console_.cueOperations(), main_);
+    cueEdit_->showNormal();
+    cueEdit_->raise();
+    cueEdit_->activateWindow();
+    return cueEdit_;
 }
 
 } // namespace stagora

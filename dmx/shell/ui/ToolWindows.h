@@ -1,7 +1,7 @@
 #pragma once
 // The console's tool windows that the main window's Window menu and toolbar
 // open: the DMX output monitor, the configuration panel and the show text
-// editor. One window of each at a time; a second request brings it forward.
+// editor, the cue editor. One window of each at a time; a second request brings it forward.
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +13,7 @@ class QToolBar;
 namespace stagora {
 
 class Console;
+class CueEditWindow;
 class MonitorWindow;
 class ConfigPanelWindow;
 class TextEditorWindow;
@@ -29,6 +30,8 @@ public:
     ConfigPanelWindow* showConfigPanel();
     // Writes the whole show to backup.asc, then shows the editor on it.
     TextEditorWindow* showTextEditor();
+    // The cue editor, created and loaded when it is not open.
+    CueEditWindow* showCueEditor();
 
 private:
     Console& console_;
@@ -36,6 +39,7 @@ private:
     QPointer<MonitorWindow> monitor_;
     QPointer<ConfigPanelWindow> config_;
     QPointer<TextEditorWindow> editor_;
+    QPointer<CueEditWindow> cueEdit_;
 };
 
 } // namespace stagora

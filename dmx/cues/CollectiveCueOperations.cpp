@@ -1,0 +1,453 @@
+#include "dmx/cues/CollectiveCueOperations.h"
+
+#include "dmx/cues/CueEdit.h"
+#include "dmx/engine/CrossfadeViews.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/engine/WindowUnits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace stagora {
+
+namespace {
+
+// Level arithmetic on cues ends within 0..255.
+Integer LimitLevel(long long v) { return Integer(std::clamp<long long>(v, 0, 255)); }
+Integer RoundedLevel(double v) { return LimitLevel(RoundHalfEven(v)); }
+
+bool BeginsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
+
+} // namespace
+
+CollectiveCueOperations::CollectiveCueOperations(ShowMemory& mem, CueStore& cues, CueEdit& edit, Prompts& prompts,
+                                                 Rng& rng, StatusPanels& status, ConsoleViews& views)
+    : mem_(mem), cues_(cues), edit_(edit), prompts_(prompts), rng_(rng), status_(status), views_(views)
+{
+}
+
+const char* CollectiveCueOperations::Caption(int index)
+{
+    static const char* const kCaptions[kEntries] = {
+        "New Channel Level in all selected Cues",
+        "Percentage adjustment for a Channel in all selected Cues",
+        "Set/Reset Threshold for Channels in all selected Cues",
+        "Add one or more Cues to all selected Cues",
+        "Time-In/Out for all selected Cues",
+        "Follow-On time for all selected Cues",
+        "Additional Channel level change for all selected Cues",
+        "Delete all selected Cues",
+        "Keep Pan/Tilt values only for intelligent Fixtures in all selected Cues",
+        "Recalibrate Intelligent Fixture position in all selected Cues",
+        "Add Offset value to all selected Cue numbers",
+        "Copy and add Offset value to all selected Cue numbers",
+        "Add Offset value to Window position (Top Left Width Height) in the Screenola software for all selected "
+        "Cue numbers",
+        "Copy Channel Levels to Other Channel Num. in all selected Cues",
+    };
+    return index >= 0 && index < kEntries ? kCaptions[index] : "";
+}
+
+void CollectiveCueOperations::RunCollectiveCueOperation(int index)
+{
+    switch (index) {
+    case 0: newLevel(); break;
+    case 1:
+        changeChannel("Enter percentage value of modification (e.g. +30,-30)",
+                      [](double L, double p) { return L / 100 * p + L; });
+        break;
+    case 2: threshold(); break;
+    case 3: addCues(); break;
+    case 4: times(); break;
+    case 5: followOn(); break;
+    case 6:
+        changeChannel("Enter value to add (ex. +20 , -20)", [](double L, double v) { return v * 2.55 + L; });
+        break;
+    case 7: deleteSelected(); break;
+    case 8: keepPanTilt(); break;
+    case 9: recalibrate(); break;
+    case 10: offsetNumbers(true); break;
+    case 11: offsetNumbers(false); break;
+    case 12: presentationOffsets(); break;
+    case 13: copyChannels(); break;
+    default: break;
+    }
+}
+
+// ---- Shared steps ----
+
+std::string CollectiveCueOperations::message(int n) const { return static_cast<const ShowMemory&>(mem_).Messages[n]; }
+
+std::string CollectiveCueOperations::ask(const std::string& prompt, const std::string& title,
+                                         const std::string& initial)
+{
+    return prompts_.inputBox(prompt, title, initial).value_or("");
+}
+
+double CollectiveCueOperations::askValue(const std::string& prompt, const std::string& title,
+                                         const std::string& initial)
+{
+    return LeadingNumber(ask(prompt, title, initial));
+}
+
+bool CollectiveCueOperations::yes(const std::string& text, const std::string& title, bool warningIcon)
+{
+    return prompts_.messageBox(text, title, MsgButtons::YesNo, warningIcon ? MsgIcon::Warning : MsgIcon::None) ==
+           MsgResult::Yes;
+}
+
+void CollectiveCueOperations::done()
+{
+    prompts_.messageBox("Done", "Global modifications", MsgButtons::Ok, MsgIcon::None);
+}
+
+std::vector<int> CollectiveCueOperations::selectedCues() const
+{
+    std::vector<int> cues;
+    for (int k = 1; k <= mem_.CueCount; ++k)
+        if (edit_.IsCueSelected(k))
+            cues.push_back(k);
+    return cues;
+}
+
+long CollectiveCueOperations::askChannel()
+{
+    const long long c = RoundHalfEven(askValue("Type Channel No. for modification in selected Cues"));
+    if (c < 0 || c > mem_.ChannelCount) {
+        status_.setText(1, message(55));
+        return -1;
+    }
+    return long(c);
+}
+
+bool CollectiveCueOperations::askTime(const std::string& prompt, double& seconds)
+{
+    // Cancel changes nothing; a text that is no time is never stored as one.
+    const auto answer = prompts_.inputBox(prompt, "", "");
+    if (!answer)
+        return false;
+    std::string text = *answer;
+    return ParseTimeText(text, seconds, &prompts_) == TimeParse::Ok;
+}
+
+void CollectiveCueOperations::refreshAll()
+{
+    edit_.aggiornagrid();
+    cues_.RefreshCueLists();
+    cues_.ShowCueStatus();
+}
+
+// ---- Levels of one channel ----
+
+void CollectiveCueOperations::newLevel()
+{
+    const long c = askChannel();
+    if (c >= 0) {
+        const long long level =
+            RoundHalfEven(askValue("Enter level value (in percent) for Channel No. " + StrForm(double(c))) * 2.55);
+        if (level > 255 || level < 0)
+            cues_.ShowNumberOutOfRange();
+        else
+            for (int k : selectedCues())
+                mem_.CueLevels(c, k) = Integer(level);
+    }
+    done();
+}
+
+void CollectiveCueOperations::changeChannel(const std::string& prompt, double (*level)(double L, double change))
+{
+    const long c = askChannel();
+    if (c >= 0) {
+        const double change = std::floor(askValue(prompt));
+        if (change > 100 || change < -100)
+            cues_.ShowNumberOutOfRange();
+        else
+            for (int k : selectedCues())
+                mem_.CueLevels(c, k) = RoundedLevel(level(mem_.CueLevels(c, k), change));
+    }
+    done();
+}
+
+void CollectiveCueOperations::threshold()
+{
+    const long long p = RoundHalfEven(askValue("Enter percentage level for Cue cleaning (use value less than 10 for "
+                                               "minimal cleaning , 100 will clean all Cues"));
+    if (p >= 1 && p <= 100) {
+        const double limit = double(p) * 2.55 + 1;
+        for (int k : selectedCues())
+            for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+                if (mem_.CueLevels(ch, k) < limit)
+                    mem_.CueLevels(ch, k) = 0;
+    }
+    done();
+}
+
+void CollectiveCueOperations::addCues()
+{
+    const int f = FindCueExact(mem_, askValue("First scene No. to add to all selected Cues"));
+    if (f < 1 || f > mem_.CueCount) {
+        ShowWarning(prompts_, message(53));
+        return;
+    }
+    const int l =
+        FindCueExact(mem_, askValue("Last scene No. to add to all selected Cues", "", StrForm(mem_.CueNumbers[f])));
+    if (l < 1 || l > mem_.CueCount) {
+        ShowWarning(prompts_, message(53));
+        return;
+    }
+    const bool random = l != f && yes("Sum Cues in random mode?",
+                                      "You can sum Cues in random mode or in sequential order", false);
+    const long long s = RoundHalfEven(
+        askValue("At what percentage (1% to 100%) do you want to sum Cue /Cues? ", "", "100"));
+    if (s < 1 || s > 100) {
+        ShowWarning(prompts_, message(46) + " " + StrForm(double(s)) + " " + message(57));
+        done();
+        return;
+    }
+    int j = 0;
+    const int count = mem_.CueCount;
+    for (int k = 1; k <= count; ++k) {
+        if (edit_.IsCueSelected(k))
+            for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
+                const double scaled = double(s) / 100 * mem_.CueLevels(ch, f + j);
+                if (scaled > mem_.CueLevels(ch, k))
+                    mem_.CueLevels(ch, k) = RoundedLevel(scaled);
+            }
+        // Every cue index moves the source on, selected or not.
+        if (random)
+            j = l >= f ? int(rng_.next() * (l - f + 1)) : 0;
+        else
+            ++j;
+        if (f + j > l)
+            j = 0;
+    }
+    done();
+}
+
+void CollectiveCueOperations::keepPanTilt()
+{
+    if (!yes("Do you really want to clear ALL the values except Pan and Tilt in all selected Cues? ", "Warning",
+             true))
+        return;
+    for (int k : selectedCues())
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
+            const std::string label = ToUpperAscii(mem_.ChannelTexts[ch]);
+            if (!BeginsWith(label, "PAN") && !BeginsWith(label, "TILT"))
+                mem_.CueLevels(ch, k) = 0;
+        }
+    done();
+}
+
+void CollectiveCueOperations::copyChannels()
+{
+    auto checked = [this](double v) {
+        if (v < 0 || v > mem_.ChannelCount)
+            status_.setText(1, message(55));
+        return v;
+    };
+    const double a = checked(askValue("Type First Channel to copy in all selected Cues", "Copy Channel Level "));
+    const double b =
+        checked(askValue("Type Last Channel to copy in all selected Cues", "Copy Channel Level", StrForm(a)));
+    const double d =
+        checked(askValue("Type First Channel to copy in all selected Cues", "Copy Channel Level", StrForm(b + 1)));
+    const long long from = RoundHalfEven(a), to = RoundHalfEven(b);
+    const long long count = to >= from ? to - from + 1 : 0;
+    // Destinations beyond the last channel: said, and the copy goes on.
+    if (count > 0 && RoundHalfEven(d + double(count - 1)) > mem_.ChannelCount)
+        cues_.ShowNumberOutOfRange();
+    // The sources are read before any is written, so an overlap copies each level once.
+    std::vector<Integer> source(std::size_t(std::min<long long>(count, kMaxChannels + 1)));
+    for (int k : selectedCues()) {
+        for (std::size_t o = 0; o < source.size(); ++o)
+            source[o] = mem_.CueLevels(long(from + static_cast<long long>(o)), k);
+        for (std::size_t o = 0; o < source.size(); ++o) {
+            const long long src = from + static_cast<long long>(o), dst = RoundHalfEven(d + double(o));
+            if (src < 0 || src > kMaxChannels || dst < 0 || dst > kMaxChannels)
+                continue;
+            mem_.CueLevels(long(dst), k) = source[o];
+        }
+    }
+    cues_.RefreshCueLists();
+    done();
+}
+
+// ---- Times ----
+
+void CollectiveCueOperations::times()
+{
+    double t = 0;
+    const std::vector<int> selected = selectedCues();
+    if (askTime("Enter Time In", t) && t > -1)
+        for (int k : selected)
+            mem_.CueTimes(1, k) = t;
+    if (askTime("Enter Time Out", t) && t > -1)
+        for (int k : selected)
+            mem_.CueTimes(2, k) = t;
+    edit_.aggiornagrid();
+    done();
+}
+
+void CollectiveCueOperations::followOn()
+{
+    const MsgResult answer =
+        prompts_.messageBox("Link selected Cues?", "", MsgButtons::YesNoCancel, MsgIcon::Question);
+    double wait = -1;
+    const bool store =
+        answer == MsgResult::No ||
+        (answer == MsgResult::Yes && askTime("Enter the time that the Cue should wait before linking to the next Cue", wait));
+    if (store)
+        for (int k : selectedCues())
+            mem_.CueFollowOn[k] = wait;
+    edit_.aggiornagrid();
+    done();
+}
+
+// ---- The cue list itself ----
+
+void CollectiveCueOperations::deleteSelected()
+{
+    const char* title = "Warning! You are going to delete all selected Cues";
+    if (!yes("Do you want to delete ALL selected Cues?", title, true) || !yes("Are you really sure?", title, true))
+        return;
+    if (ShowBusy)
+        ShowBusy(true);
+    if (edit_.CueSelectionMode == 1) {
+        // A range kept from before cues were removed stops at the last cue.
+        const int first = std::max(edit_.CueSelectionFirst, 1);
+        const int last = std::min(edit_.CueSelectionLast, mem_.CueCount);
+        if (first <= last)
+            cues_.RemoveCues(first, last - first + 1);
+    } else {
+        for (int k = 1; k <= mem_.CueCount;)
+            if (edit_.IsCueSelected(k))
+                cues_.RemoveCue(k);
+            else
+                ++k;
+    }
+    refreshAll();
+    if (ShowBusy)
+        ShowBusy(false);
+    done();
+}
+
+void CollectiveCueOperations::recalibrate()
+{
+    const int o = edit_.AskExistingCue("Enter existing reference point Cue No.");
+    if (o == 0)
+        return;
+    const int n = edit_.AskExistingCue("Enter new reference point Cue No.");
+    if (n == 0)
+        return;
+    auto position = [this](long ch, int k) { return 256L * mem_.CueLevels(ch, k) + mem_.CueLevels(ch + 1, k); };
+    // Always the number range, whatever the kind of selection.
+    const int first = std::max(edit_.CueSelectionFirst, 1);
+    const int last = std::min(edit_.CueSelectionLast, mem_.CueCount);
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
+        const std::string label = ToUpperAscii(TrimBlanks(mem_.ChannelTexts[ch]));
+        if (ToUpperAscii(TrimBlanks(mem_.ChannelBeams[ch])).substr(0, 4) != "SCAN" ||
+            (!BeginsWith(label, "PAN") && !BeginsWith(label, "TILT")))
+            continue;
+        const bool wide = BeginsWith(label, "PAN+") || BeginsWith(label, "TILT+");
+        long delta = 0;
+        if (wide)
+            delta = position(ch, n) - position(ch, o);
+        else if (mem_.DimmerType[ch - 1] % 10 != 2)
+            delta = long(mem_.CueLevels(ch, n)) - mem_.CueLevels(ch, o);
+        for (int k = first; k <= last; ++k) {
+            if (k == n)
+                continue;
+            if (wide) {
+                const long w = position(ch, k) + delta;
+                mem_.CueLevels(ch, k) = LimitLevel(w / 256);
+                mem_.CueLevels(ch + 1, k) = LimitLevel(w % 256);
+            } else {
+                mem_.CueLevels(ch, k) = LimitLevel(long(mem_.CueLevels(ch, k)) + delta);
+            }
+        }
+    }
+    prompts_.messageBox("Scanner succesfully recalibrated", "Scanner recalibration", MsgButtons::Ok, MsgIcon::None);
+}
+
+void CollectiveCueOperations::offsetNumbers(bool move)
+{
+    const std::string prompt =
+        move ? std::string("This function can add a value to your Cues Nos.\r") +
+                   "Ensure that destination Cues are free and the new Cue Nos. DO NOT overlap existing Cues as this "
+                   "WILL erase them.\r" +
+                   "If in doubt, save a copy of the current file with a different name"
+             : std::string("Do you want to copy these Cues with an offset value?\r") +
+                   "This function can add a value (by ex. +100) to your Cues, maybe it is better to save a copy of "
+                   "the current file on a different name";
+    const double offset = askValue(prompt,
+                                   move ? "Add Offset value to all selected Cue Nos."
+                                        : "Copy and Add an offset value to all selected Cue numbers",
+                                   "0");
+    if (offset == 0) {
+        views_.WarnAndRefreshCaption();
+        return;
+    }
+    // The selected cues are known by number before the first copy moves any index.
+    std::vector<double> sources;
+    for (int k : selectedCues())
+        sources.push_back(mem_.CueNumbers[k]);
+    std::vector<double> copied;
+    std::set<double> copies;
+    for (double x : sources) {
+        const int k = CueIndexOfNumber(mem_, x);
+        // A source already replaced by an earlier copy is gone.
+        if (k == 0 || copies.count(x))
+            continue;
+        const double target = RoundSignificant15(x + offset);
+        if (cues_.RenumberCue(PlainForm(target), k, 1)) {
+            copied.push_back(x);
+            copies.insert(target);
+        }
+    }
+    // Only a source whose copy was made goes, and never a copy standing at a source's number.
+    if (move && edit_.CueSelectionMode == 1)
+        for (double x : copied)
+            if (!copies.count(x))
+                if (const int k = CueIndexOfNumber(mem_, x))
+                    cues_.RemoveCue(k);
+    refreshAll();
+    done();
+}
+
+void CollectiveCueOperations::presentationOffsets()
+{
+    if (!yes(std::string("This function can add a value to MCI command for Screenola Software (Top, Left, Width, "
+                         "Height e.g. +100 or -100 to move screenola window of 100 pixels)in the selected Cues "
+                         "Nos.\r") +
+                 "If in doubt, save a copy of the current file with a different name",
+             "Add Offset for Screenola Window selected Cue Nos.", false))
+        return;
+    static const char* const kSides[4] = {"TOP", "LEFT", "WIDTH", "HEIGHT"};
+    double offsets[4];
+    for (int i = 0; i < 4; ++i)
+        offsets[i] = askValue(std::string("Input the vlaue in pixels you want to add for Screenola Software Window ") +
+                                  kSides[i] + " in the selected Cues Nos.",
+                              std::string(kSides[i]) + " offset for Screenola Window ", "0");
+    if (offsets[0] == 0 && offsets[1] == 0 && offsets[2] == 0 && offsets[3] == 0) {
+        views_.WarnAndRefreshCaption();
+        return;
+    }
+    for (int k : selectedCues()) {
+        TokeniseCommand(mem_, mem_.CueStrings(1, k));
+        if (ToUpperAscii(mem_.CommandTokens[1]) != "SCREENOLA")
+            continue;
+        for (int i = 0; i < 4; ++i)
+            mem_.CommandTokens[3 + i] = PlainForm(LeadingNumber(mem_.CommandTokens[3 + i]) + offsets[i]);
+        std::string command;
+        for (int t = 0; t <= 39; ++t)
+            command += mem_.CommandTokens[t] + " ";
+        mem_.CueStrings(1, k) = command;
+    }
+    refreshAll();
+    done();
+}
+
+} // namespace stagora

@@ -1,0 +1,518 @@
+#include "dmx/cues/CueEdit.h"
+
+#include "dmx/engine/CrossfadeViews.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace stagora {
+
+namespace {
+
+const char* const kModifyValue = "Modify Value";
+const char* const kClearHint = "(Press Spacebar to clear value)";
+
+std::string ToLowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+bool BeginsWithAny(const std::string& text, std::initializer_list<const char*> heads)
+{
+    for (const char* head : heads)
+        if (text.rfind(head, 0) == 0)
+            return true;
+    return false;
+}
+
+// A channel of a moving-light fixture that the fixture selection marked.
+bool SelectedFixtureChannel(const ShowMemory& mem, long ch)
+{
+    return ToUpperAscii(TrimBlanks(mem.ChannelBeams[ch])).substr(0, 4) == "SCAN" && mem.ChannelMarks[ch] == 2;
+}
+
+// The label's class for recall button index; the length limits count the
+// label as stored, the heads the trimmed, upper-cased label.
+bool InRecallClass(int index, const std::string& label)
+{
+    const std::string head = ToUpperAscii(TrimBlanks(label));
+    switch (index) {
+    case 1: return true;
+    case 2: return label.size() <= 6 && BeginsWithAny(head, {"PAN", "TIL"});
+    case 3: return label.size() <= 9 && BeginsWithAny(head, {"CYAN", "MAGE", "YELL", "RED", "GREE", "BLUE", "COLO"});
+    case 5: return BeginsWithAny(head, {"GOBO", "FIXE", "ROTA", "FOCU", "FRAM", "SHUT"});
+    default: return false;
+    }
+}
+
+} // namespace
+
+CueEdit::CueEdit(ShowMemory& mem, CueStore& cues, Prompts& prompts, ConsoleViews& views, std::string productName)
+    : mem_(mem), cues_(cues), prompts_(prompts), views_(views), productName_(std::move(productName))
+{
+    resetRows();
+}
+
+std::string CueEdit::message(int n) const { return static_cast<const ShowMemory&>(mem_).Messages[n]; }
+
+void CueEdit::view()
+{
+    if (onView)
+        onView();
+}
+
+// ---- Lifecycle ----
+
+void CueEdit::Load()
+{
+    loaded_ = true;
+    aggiornagrid();
+}
+
+void CueEdit::Unload(double topTwips, double leftTwips)
+{
+    loaded_ = false;
+    views_.WriteConfig();
+    cues_.RefreshCueLists();
+    CueGridTextView = 0;
+    CueEditTop = topTwips;
+    CueEditLeft = leftTwips;
+}
+
+// ---- The grid ----
+
+CueEdit::Row CueEdit::cueRow(const ShowMemory& mem, int k)
+{
+    Row row;
+    row.cue = k;
+    auto& c = row.cells;
+    c[Number] = StrForm(mem.CueNumbers[k]).substr(0, 13);
+    c[Description] = mem.CueTexts[k];
+    c[TimeIn] = FormatCueTime(mem.CueTimes(1, k));
+    c[TimeOut] = FormatCueTime(mem.CueTimes(2, k));
+    c[Follow] = mem.CueFollowOn[k] >= 0 ? FormatCueTime(mem.CueFollowOn[k]) : " ";
+    c[Link] = mem.CueStrings(2, k);
+    c[Command] = mem.CueStrings(1, k);
+    c[RecordedOn] = mem.CueStrings(3, k);
+    return row;
+}
+
+std::string CueEdit::CueRowText(const ShowMemory& mem, int k)
+{
+    const Row row = cueRow(mem, k);
+    std::string text;
+    for (int c = 0; c < kColumns; ++c)
+        text += (c ? "\t" : "") + row.cells[std::size_t(c)];
+    return text;
+}
+
+std::string CueEdit::RowText(int row) const
+{
+    std::string text;
+    for (int c = 0; c < kColumns; ++c)
+        text += (c ? "\t" : "") + Cell(row, c);
+    return text;
+}
+
+const std::string& CueEdit::Cell(int row, int column) const
+{
+    static const std::string none;
+    if (row < 0 || row >= RowCount() || column < 0 || column >= kColumns)
+        return none;
+    return rows_[std::size_t(row)].cells[std::size_t(column)];
+}
+
+int CueEdit::RowCue(int row) const { return row >= 2 && row < RowCount() ? rows_[std::size_t(row)].cue : 0; }
+
+void CueEdit::SetCurrentCell(int row, int column)
+{
+    row_ = row;
+    column_ = column;
+}
+
+void CueEdit::resetRows()
+{
+    rows_.assign(2, Row{});
+    rows_[0].cells = {"Sel",  "Number", "Description", "T.in", "T.Out", "Follow", "Link To Cue",
+                      "MCI or " + productName_ + " Command", "Recorded On (Date Time)"};
+}
+
+void CueEdit::list(bool (CueEdit::*selected)(int k) const)
+{
+    if (onGridAboutToChange)
+        onGridAboutToChange();
+    resetRows();
+    rows_.reserve(std::size_t(mem_.CueCount) + 2);
+    for (int k = 1; k <= mem_.CueCount; ++k)
+        if (!selected || (this->*selected)(k))
+            rows_.push_back(cueRow(mem_, k));
+    if (onGridChanged)
+        onGridChanged();
+}
+
+void CueEdit::aggiornagrid() { list(nullptr); }
+
+bool CueEdit::inRange(int k) const { return CueSelectionFirst <= k && k <= CueSelectionLast; }
+
+bool CueEdit::containsText(int k) const
+{
+    return ToLowerAscii(mem_.CueTexts[k]).find(ToLowerAscii(CueSelectionText)) != std::string::npos;
+}
+
+void CueEdit::ListCueRange()
+{
+    CueSelectionMode = 1;
+    list(&CueEdit::inRange);
+}
+
+void CueEdit::ListCuesContainingText()
+{
+    CueSelectionMode = 0;
+    list(&CueEdit::containsText);
+}
+
+void CueEdit::setCell(int row, int column, const std::string& text)
+{
+    if (row < 0 || row >= RowCount() || column < 0 || column >= kColumns)
+        return;
+    rows_[std::size_t(row)].cells[std::size_t(column)] = text;
+    if (onCellChanged)
+        onCellChanged(row, column);
+}
+
+// ---- Buttons and label ----
+
+int CueEdit::AskExistingCue(const std::string& prompt)
+{
+    std::string text = TrimTrailingBlanks(prompts_.inputBox(prompt, "").value_or(""));
+    EnforceDecimalPoint(text, &prompts_);
+    const int k = CueIndexOfNumber(mem_, LeadingNumber(text));
+    if (k == 0)
+        views_.WarnAndRefreshCaption();
+    return k;
+}
+
+void CueEdit::SelectByNumberRange()
+{
+    CueGridTextView = 0;
+    const int first = AskExistingCue("Enter First Cue Number");
+    if (first == 0)
+        return;
+    CueSelectionFirst = first;
+    const int last = AskExistingCue("Enter Last Cue Number");
+    if (last == 0)
+        return;
+    CueSelectionLast = last;
+    ListCueRange();
+}
+
+void CueEdit::SelectByText()
+{
+    CueGridTextView = -1;
+    CueSelectionText = TrimTrailingBlanks(prompts_.inputBox("Find Cues containing Text:", "").value_or(""));
+    ListCuesContainingText();
+}
+
+void CueEdit::SelectAllCues()
+{
+    CueGridTextView = 0;
+    CueSelectionFirst = 1;
+    CueSelectionLast = mem_.CueCount;
+    ListCueRange();
+}
+
+void CueEdit::MarkedCueClick()
+{
+    CueGridTextView = 0;
+    const int k = CueIndexOfNumber(mem_, LeadingNumber(label_));
+    if (k == 0) {
+        views_.WarnAndRefreshCaption();
+        return;
+    }
+    CueSelectionFirst = k;
+    CueSelectionLast = k;
+    ListCueRange();
+}
+
+void CueEdit::AlwaysOnTopClick(bool ticked)
+{
+    onTop_ = ticked;
+    if (hooks.SetTopmost)
+        hooks.SetTopmost(ticked);
+}
+
+void CueEdit::PrintClick()
+{
+    if (hooks.PrintForm)
+        hooks.PrintForm();
+}
+
+void CueEdit::OkClick()
+{
+    if (hooks.Close)
+        hooks.Close();
+}
+
+// ---- Presses on the grid ----
+
+void CueEdit::EditCueCell(MouseButton button)
+{
+    if (button == MouseButton::Right) {
+        // A row that no longer names a stored cue (cues deleted since) loads nothing.
+        const int k = RowCue(row_);
+        if (k >= 1 && k <= mem_.CueCount)
+            loadRowCue(k);
+        return;
+    }
+    if (CueGridTextView == -1)
+        return;
+    if (row_ == 0 || row_ == 1) {
+        editAllCues();
+        return;
+    }
+    const int k = RowCue(row_);
+    if (k >= 1 && k <= mem_.CueCount)
+        editOneCue(k);
+}
+
+void CueEdit::loadRowCue(int k)
+{
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        mem_.PresetABackup[ch] = mem_.PresetA[ch];
+    mem_.CurrentCue = k;
+    cues_.LoadCurrentCueToPresetA();
+    cues_.SelectPresetAEntry(k - 1);
+    if (k < mem_.CueCount)
+        cues_.SelectNextCueEntry(k);
+    views_.manda();
+}
+
+std::string CueEdit::descriptionOf(const std::string& answer)
+{
+    std::string text = TrimBlanks(answer);
+    text.resize(kDescriptionLength, ' ');
+    std::replace(text.begin(), text.end(), ',', ';');
+    return TrimTrailingBlanks(text);
+}
+
+void CueEdit::timeWarning()
+{
+    prompts_.messageBox(message(39) + " " + message(58) + ", " + message(23), message(28), MsgButtons::Ok,
+                        MsgIcon::Warning);
+}
+
+bool CueEdit::readTime(std::string answer, double minimum, double& seconds)
+{
+    double value = 0;
+    // A text the time reader cannot take is refused like a time below the minimum.
+    if (ParseTimeText(answer, value, &prompts_) != TimeParse::Ok || value < minimum) {
+        timeWarning();
+        return false;
+    }
+    seconds = value;
+    return true;
+}
+
+void CueEdit::editOneCue(int k)
+{
+    const int r = row_, c = column_;
+    const std::string number = StrForm(mem_.CueNumbers[k]);
+    std::string prompt;
+    switch (c) {
+    case Sel:
+        label_ = number + "  " + mem_.CueTexts[k];
+        ActiveCue = k;
+        view();
+        return;
+    case Number: prompt = "You can edit number for Cue No." + number; break;
+    case Description: prompt = message(40); break;
+    case TimeIn: prompt = message(41); break;
+    case TimeOut: prompt = message(42); break;
+    case Follow: prompt = "Followon wait time in seconds"; break;
+    case Link: prompt = "Link"; break;
+    case Command: prompt = "MCI Command"; break;
+    default: return;
+    }
+    if (c != Number)
+        prompt = message(36) + " " + prompt + " for Cue No." + number;
+    prompt += std::string("\r") + kClearHint;
+    const auto answer = prompts_.inputBox(prompt, kModifyValue, Cell(r, c));
+    // Nothing typed: the cue and its cell stay as they were.
+    if (!answer || answer->empty())
+        return;
+    const std::string text = TrimBlanks(*answer);
+    double seconds = 0;
+    switch (c) {
+    case Number: editNumber(k, text); break;
+    case Description:
+        mem_.CueTexts[k] = descriptionOf(text);
+        setCell(r, c, text);
+        break;
+    case TimeIn:
+        if (!readTime(text, 0, seconds))
+            return;
+        mem_.CueTimes(1, k) = seconds;
+        mem_.CueTimes(2, k) = seconds;
+        setCell(r, TimeIn, FormatCueTime(seconds));
+        setCell(r, TimeOut, FormatCueTime(seconds));
+        column_ = TimeOut;
+        view();
+        break;
+    case TimeOut:
+        if (!readTime(text, 0, seconds))
+            return;
+        mem_.CueTimes(2, k) = seconds;
+        setCell(r, c, FormatCueTime(seconds));
+        break;
+    case Follow:
+        if (text.empty())
+            seconds = -1;
+        else if (!readTime(text, -1, seconds))
+            return;
+        mem_.CueFollowOn[k] = seconds;
+        setCell(r, c, seconds == -1 ? std::string() : FormatCueTime(seconds));
+        break;
+    case Link: editLink(k, text); break;
+    case Command:
+        mem_.CueStrings(1, k) = text;
+        setCell(r, c, text);
+        break;
+    default: break;
+    }
+}
+
+void CueEdit::editNumber(int k, const std::string& answer)
+{
+    std::string text = answer;
+    CommaToPeriod(text);
+    const double v = LeadingNumber(text);
+    const double below = k > 1 ? mem_.CueNumbers[k - 1] : 0;
+    // The last cue has no neighbour above; a full store has no slot after it to read.
+    const bool belowNext = k >= mem_.CueCount || v < mem_.CueNumbers[k + 1];
+    const bool recordable = v != 0 && v >= -1e16 && v <= 1e16;
+    if (v > below && belowNext && recordable) {
+        mem_.CueNumbers[k] = v;
+        setCell(row_, Number, text);
+        return;
+    }
+    const bool renumbered = cues_.RenumberCue(text, k, 0);
+    aggiornagrid();
+    if (renumbered)
+        prompts_.messageBox("Cue succesfully renumbered ", "", MsgButtons::Ok, MsgIcon::None);
+}
+
+void CueEdit::editLink(int k, const std::string& answer)
+{
+    std::string text = answer;
+    EnforceDecimalPoint(text, &prompts_);
+    if (CueIndexOfNumber(mem_, LeadingNumber(text)) > 0) {
+        mem_.CueStrings(2, k) = text;
+        setCell(row_, Link, text);
+    } else if (text.empty()) {
+        mem_.CueStrings(2, k).clear();
+        setCell(row_, Link, "");
+    }
+    // A link to no cue is refused without a word: the cell keeps its text.
+    if (hooks.RefreshLink)
+        hooks.RefreshLink();
+}
+
+void CueEdit::editAllCues()
+{
+    const std::string head = message(36) + " ";
+    std::string prompt, title = kModifyValue;
+    switch (column_) {
+    case Description:
+        prompt = head + message(40) + " for All Cues !";
+        title = "Warning you are going to Modify all Values";
+        break;
+    case TimeIn: prompt = head + message(41) + " for all Cues"; break;
+    case TimeOut: prompt = head + message(42) + " for all Cues"; break;
+    case Follow:
+        prompt = head + "Followon wait time in seconds for all Cues\rPress -1 to clear all values";
+        break;
+    case Command: prompt = head + "MCI Command for all Cues "; break;
+    default: return;
+    }
+    const auto answer = prompts_.inputBox(prompt, title, Cell(row_, column_));
+    if (!answer || answer->empty())
+        return;
+    const int count = mem_.CueCount;
+    double seconds = 0;
+    switch (column_) {
+    case Description: {
+        const std::string text = descriptionOf(*answer);
+        for (int k = 1; k <= count; ++k)
+            mem_.CueTexts[k] = text;
+        break;
+    }
+    case TimeIn:
+        if (readTime(*answer, 0, seconds))
+            for (int k = 1; k <= count; ++k) {
+                mem_.CueTimes(1, k) = seconds;
+                mem_.CueTimes(2, k) = seconds;
+            }
+        break;
+    case TimeOut:
+        if (!readTime(*answer, 0, seconds))
+            return;
+        for (int k = 1; k <= count; ++k)
+            mem_.CueTimes(2, k) = seconds;
+        break;
+    case Follow:
+        if (readTime(*answer, -1, seconds))
+            for (int k = 1; k <= count; ++k)
+                mem_.CueFollowOn[k] = seconds;
+        break;
+    case Command:
+        for (int k = 1; k <= count; ++k)
+            mem_.CueStrings(1, k) = *answer;
+        break;
+    default: break;
+    }
+    aggiornagrid();
+}
+
+// ---- Parameter recall ----
+
+const char* CueEdit::RecallCaption(int index)
+{
+    static const char* const kCaptions[] = {"Undo", "All", "Position", "Color", " ", " Gobo", "ML Select"};
+    return index >= 0 && index <= 6 ? kCaptions[index] : "";
+}
+
+void CueEdit::RecallCueParameters(int index)
+{
+    if (index < 0 || index > 6)
+        return;
+    bool openSelection = index == 4 || index == 6;
+    if (index == 0) {
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            mem_.PresetA[ch] = mem_.PresetABackup[ch];
+    } else if (!openSelection && ActiveCue >= 0 && ActiveCue <= mem_.CueCount) {
+        // A marked cue deleted since names no cue any more: nothing is recalled.
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            mem_.PresetABackup[ch] = mem_.PresetA[ch];
+        bool met = false;
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
+            if (!SelectedFixtureChannel(mem_, ch))
+                continue;
+            met = true;
+            if (InRecallClass(index, mem_.ChannelTexts[ch]))
+                mem_.PresetA[ch] = mem_.CueLevels(ch, ActiveCue);
+        }
+        openSelection = !met;
+    }
+    if (openSelection && hooks.ShowSelectionWindow)
+        hooks.ShowSelectionWindow();
+    views_.manda();
+    views_.livellogr();
+}
+
+} // namespace stagora

@@ -1,0 +1,151 @@
+#pragma once
+// The cue editor "Cue Editor" as a model: the grid of cues (row 0 the
+// header, row 1 left empty, then one row per listed cue keeping its cue
+// index), the three views of the grid (all cues, a range, the cues found by
+// text), the editor's selection of cues that the collective operations work
+// on, the edits of one cell or of one column for all cues, the load of a
+// row's cue into Preset A, and the recall of moving-light parameters of the
+// marked cue. The window shows the rows and forwards presses and clicks.
+
+#include "dmx/engine/MouseButton.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace stagora {
+
+struct ShowMemory;
+class ConsoleViews;
+class CueStore;
+class Prompts;
+
+// What the editor asks of other windows; an unset hook is skipped.
+struct CueEditHooks {
+    // The chaser panel's "Until Cue" captions follow the cue links.
+    std::function<void()> RefreshLink;
+    // The fixture selection window, shown beside the editor.
+    std::function<void()> ShowSelectionWindow;
+    // The window: on top of all windows or back into the normal order; print
+    // its picture; close it.
+    std::function<void(bool)> SetTopmost;
+    std::function<void()> PrintForm;
+    std::function<void()> Close;
+};
+
+class CueEdit {
+public:
+    static constexpr int kColumns = 9;
+    static constexpr int kDescriptionLength = 60;
+    static constexpr const char* kCaption = "Cue Editor";
+    static constexpr const char* kNoMarkedCue = "Selected Cue";
+    // Grid columns.
+    enum Column { Sel = 0, Number, Description, TimeIn, TimeOut, Follow, Link, Command, RecordedOn };
+
+    // productName: the edition's name in the command column's header.
+    CueEdit(ShowMemory& mem, CueStore& cues, Prompts& prompts, ConsoleViews& views, std::string productName);
+    CueEdit(const CueEdit&) = delete;
+    CueEdit& operator=(const CueEdit&) = delete;
+
+    CueEditHooks hooks;
+    // The grid is about to be rebuilt / was rebuilt whole.
+    std::function<void()> onGridAboutToChange, onGridChanged;
+    // One cell was rewritten in place.
+    std::function<void(int row, int column)> onCellChanged;
+    // The current cell or the marked-cue label changed.
+    std::function<void()> onView;
+
+    // ---- Selection of cues (lasts while the console runs, never saved) ----
+    int CueSelectionMode = 0; // 1: indices First..Last; 0: texts containing CueSelectionText
+    int CueSelectionFirst = 0, CueSelectionLast = 0;
+    std::string CueSelectionText;
+    int CueGridTextView = 0; // -1 while the grid lists the cues found by text
+    // The cue marked with a press on the Sel column (0: none yet).
+    int ActiveCue = 0;
+    // Where the window stood when last closed (twips); 0 before the first close.
+    double CueEditTop = 0, CueEditLeft = 0;
+
+    // ---- Lifecycle ----
+    void Load();
+    // The window's unload: saves, refreshes the cue lists and keeps its place.
+    void Unload(double topTwips, double leftTwips);
+    bool loaded() const { return loaded_; }
+
+    // ---- The grid ----
+    // Rebuilds the grid with all cues; the selection stays as it is.
+    void aggiornagrid();
+    void ListCueRange();
+    void ListCuesContainingText();
+    // Cue k belongs to the selection: by index range (mode 1) or by text.
+    bool IsCueSelected(int k) const { return CueSelectionMode == 1 ? inRange(k) : containsText(k); }
+    int RowCount() const { return int(rows_.size()); }
+    const std::string& Cell(int row, int column) const;
+    // The cue index row shows (0 for the header and row 1).
+    int RowCue(int row) const;
+    // Row r as the grid takes it: its fields separated by tab characters.
+    std::string RowText(int row) const;
+    // The row text of cue k: an empty Sel field, then its eight values.
+    static std::string CueRowText(const ShowMemory& mem, int k);
+    int CurrentRow() const { return row_; }
+    int CurrentColumn() const { return column_; }
+    void SetCurrentCell(int row, int column);
+
+    // ---- Buttons and label ----
+    // Asks for a cue number (commas as periods, with their warning): its
+    // cue index, or 0 after the cancellation notice when no cue has it.
+    int AskExistingCue(const std::string& prompt);
+    void SelectByNumberRange(); // Command4
+    void SelectByText();        // Command2
+    void SelectAllCues();       // Command6
+    void MarkedCueClick();      // Label1
+    const std::string& MarkedCueLabel() const { return label_; }
+    bool AlwaysOnTop() const { return onTop_; }
+    void AlwaysOnTopClick(bool ticked); // Check1
+    void PrintClick();                  // Command5
+    void OkClick();                     // Command1
+
+    // ---- Presses on the grid: the current cell, by button ----
+    void EditCueCell(MouseButton button);
+
+    // ---- Parameter recall of the marked cue (buttons 0 to 6) ----
+    void RecallCueParameters(int index);
+    static const char* RecallCaption(int index);
+
+private:
+    struct Row {
+        int cue = 0;
+        std::array<std::string, kColumns> cells{};
+    };
+    static Row cueRow(const ShowMemory& mem, int k);
+    void resetRows();
+    void list(bool (CueEdit::*selected)(int k) const);
+    bool inRange(int k) const;
+    bool containsText(int k) const;
+    void setCell(int row, int column, const std::string& text);
+    void view();
+    std::string message(int n) const;
+
+    void loadRowCue(int k);
+    void editOneCue(int k);
+    void editAllCues();
+    void editNumber(int k, const std::string& answer);
+    void editLink(int k, const std::string& answer);
+    // Reads a time answer; false after the time warning (below minimum).
+    bool readTime(std::string answer, double minimum, double& seconds);
+    void timeWarning();
+    static std::string descriptionOf(const std::string& answer);
+
+    ShowMemory& mem_;
+    CueStore& cues_;
+    Prompts& prompts_;
+    ConsoleViews& views_;
+    std::string productName_;
+    std::vector<Row> rows_;
+    int row_ = 0, column_ = 0;
+    std::string label_ = kNoMarkedCue;
+    bool onTop_ = false;
+    bool loaded_ = false;
+};
+
+} // namespace stagora

@@ -1,0 +1,490 @@
+// The cue editor's fourteen collective operations on the editor's selection:
+// level changes of one channel, thresholds, sums of cues, times and waits,
+// pan and tilt only, deletion, recalibration, number offsets, the
+// presentation player's window offsets and copies between channels.
+
+#include "CueFixture.h"
+#include "dmx/cues/CollectiveCueOperations.h"
+#include "dmx/cues/CueEdit.h"
+
+#include <gtest/gtest.h>
+
+using namespace stagora;
+using test::CueFixture;
+
+namespace {
+
+struct OpsFixture : CueFixture {
+    explicit OpsFixture(int cues = 10)
+    {
+        mem.Messages[25] = "Cancelled";
+        mem.Messages[46] = "Value";
+        mem.Messages[53] = "No such cue";
+        mem.Messages[55] = "Channel out of range";
+        mem.Messages[57] = "out of range";
+        fill(cues);
+    }
+    // Selects the cue indices first..last, as the number buttons do.
+    void range(int first, int last)
+    {
+        edit.CueSelectionFirst = first;
+        edit.CueSelectionLast = last;
+        edit.ListCueRange();
+    }
+    void text(const std::string& search)
+    {
+        edit.CueSelectionText = search;
+        edit.ListCuesContainingText();
+    }
+    // Runs entry with these typed answers and box answers.
+    void run(int entry, std::vector<std::optional<std::string>> typed, std::vector<MsgResult> boxes = {})
+    {
+        prompts.inputs.assign(typed.begin(), typed.end());
+        prompts.answers.assign(boxes.begin(), boxes.end());
+        ops.RunCollectiveCueOperation(entry);
+        EXPECT_TRUE(prompts.inputs.empty()) << "every answer was asked for";
+    }
+    bool saidDone() const
+    {
+        return !prompts.log.empty() && prompts.log.back().text == "Done" &&
+               prompts.log.back().title == "Global modifications";
+    }
+    int inputBoxes() const
+    {
+        int n = 0;
+        for (const auto& p : prompts.log)
+            n += p.kind == "input";
+        return n;
+    }
+
+    CueEdit edit{mem, cues, prompts, views, "Stagora"};
+    CollectiveCueOperations ops{mem, cues, edit, prompts, rng, status, views};
+};
+
+TEST(CollectiveCueOperations, NothingSelectedInTheListOrNoCueSelected)
+{
+    OpsFixture f;
+    f.ops.RunCollectiveCueOperation(-1);
+    f.ops.RunCollectiveCueOperation(14);
+    EXPECT_TRUE(f.prompts.log.empty());
+
+    // An empty range still asks and says "Done".
+    f.range(5, 4);
+    f.run(0, {std::string("3"), std::string("50")});
+    EXPECT_EQ(f.inputBoxes(), 2);
+    EXPECT_TRUE(f.saidDone());
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(f.mem.CueLevels(3, k), k == 2 ? 3 : 0) << k;
+}
+
+TEST(CollectiveCueOperations, ChannelLevelChanges)
+{
+    struct Case {
+        const char* what;
+        int entry;
+        std::string channel, value;
+        long ch;
+        int before, after; // channel ch in each selected cue
+        bool outOfRange;
+    };
+    const std::vector<Case> cases = {
+        {"50 percent", 0, "20", "50", 20, 0, 127, false},
+        {"100 percent", 0, "20", "100", 20, 0, 255, false},
+        {"101 percent", 0, "20", "101", 20, 9, 9, true},
+        {"channel 0 writes element 0", 0, "0", "100", 0, 0, 255, false},
+        {"-100 percent", 1, "20", "-100", 20, 200, 0, false},
+        {"+100 percent doubles", 1, "20", "+100", 20, 100, 200, false},
+        {"+100 percent capped", 1, "20", "100", 20, 200, 255, false},
+        {"-20.5 applies -21", 1, "20", "-20.5", 20, 100, 79, false},
+        {"-101 percent", 1, "20", "-101", 20, 100, 100, true},
+        {"add 20", 6, "20", "+20", 20, 10, 61, false},
+        {"add -100", 6, "20", "-100", 20, 200, 0, false},
+        {"add 120", 6, "20", "120", 20, 200, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpsFixture f;
+        for (int k = 1; k <= 10; ++k)
+            f.mem.CueLevels(c.ch, k) = Integer(c.before);
+        f.range(3, 5);
+        f.run(c.entry, {c.channel, c.value});
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_EQ(f.mem.CueLevels(c.ch, k), k >= 3 && k <= 5 ? c.after : c.before) << k;
+        EXPECT_EQ(f.prompts.log[f.prompts.log.size() - 2].text == "Number out of range", c.outOfRange);
+        EXPECT_TRUE(f.saidDone());
+    }
+
+    // A channel beyond the last: message 55, nothing changed, "Done".
+    for (int entry : {0, 1, 6}) {
+        OpsFixture f;
+        f.range(1, 10);
+        f.run(entry, {std::string("513")});
+        EXPECT_EQ(f.status.text(1), "Channel out of range");
+        EXPECT_EQ(f.inputBoxes(), 1);
+        EXPECT_TRUE(f.saidDone());
+        EXPECT_EQ(f.mem.CueLevels(512, 4), 7);
+    }
+}
+
+TEST(CollectiveCueOperations, ThresholdCleaning)
+{
+    for (const char* answer : {"1", "0", "101"}) {
+        SCOPED_TRACE(answer);
+        OpsFixture f;
+        for (int level = 0; level <= 5; ++level)
+            f.mem.CueLevels(100 + level, 2) = Integer(level);
+        f.range(1, 10);
+        f.run(2, {std::string(answer)});
+        const bool cleans = std::string(answer) == "1";
+        for (int level = 0; level <= 5; ++level)
+            EXPECT_EQ(f.mem.CueLevels(100 + level, 2), cleans && level <= 3 ? 0 : level) << level;
+        EXPECT_TRUE(f.saidDone());
+    }
+}
+
+TEST(CollectiveCueOperations, SumOfCuesTakesTheSourceOnEachIndex)
+{
+    // Cue tag t has its own level t on channel t + 1 (the fixture's data).
+    OpsFixture f;
+    f.range(1, 4);
+    f.run(3, {std::string("5"), std::string("7"), std::string("100")}, {MsgResult::No});
+    EXPECT_EQ(f.mem.CueLevels(6, 1), 6);
+    EXPECT_EQ(f.mem.CueLevels(7, 2), 7);
+    EXPECT_EQ(f.mem.CueLevels(8, 3), 8);
+    EXPECT_EQ(f.mem.CueLevels(6, 4), 6);
+    EXPECT_EQ(f.mem.CueLevels(7, 1), 0);
+    EXPECT_EQ(f.mem.CueLevels(6, 9), 0) << "not selected";
+    EXPECT_TRUE(f.saidDone());
+
+    // The source moves on along every index, selected or not.
+    OpsFixture t;
+    t.mem.CueTexts[1] = "act A";
+    t.mem.CueTexts[4] = "act B";
+    t.text("act");
+    t.run(3, {std::string("5"), std::string("7"), std::string("100")}, {MsgResult::No});
+    EXPECT_EQ(t.mem.CueLevels(6, 1), 6);
+    EXPECT_EQ(t.mem.CueLevels(6, 4), 6);
+    EXPECT_EQ(t.mem.CueLevels(7, 2), 0);
+
+    // One source asks nothing about random order; highest level wins at the percentage.
+    OpsFixture g;
+    g.mem.CueLevels(4, 2) = 200; // channel 4 of cue 3 is 3
+    g.mem.CueLevels(50, 3) = 5;
+    g.range(2, 2);
+    g.run(3, {std::string("3"), std::string("3"), std::string("50")});
+    EXPECT_EQ(g.mem.CueLevels(4, 2), 200);
+    EXPECT_EQ(g.mem.CueLevels(512, 2), 7) << "3.5 does not beat 7";
+    EXPECT_EQ(g.mem.CueLevels(50, 2), 2) << "2.5 rounds to the even 2";
+    for (const auto& p : g.prompts.log)
+        EXPECT_NE(p.text, "Sum Cues in random mode?");
+
+    // A source number that names no cue: message 53, no "Done".
+    OpsFixture h;
+    h.run(3, {std::string("99")});
+    EXPECT_EQ(h.prompts.log.back().text, "No such cue");
+    EXPECT_EQ(h.prompts.log.back().title, "No such cue");
+    OpsFixture p;
+    p.run(3, {std::string("1"), std::string("1"), std::string("0")});
+    EXPECT_EQ(p.prompts.log[p.prompts.log.size() - 2].text, "Value  0 out of range");
+    EXPECT_TRUE(p.saidDone());
+}
+
+TEST(CollectiveCueOperations, TimesAndWaitsNeverStoreACancelOrAnError)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> in, out;
+        double timeIn, timeOut; // of a selected cue numbered 4
+    };
+    const std::vector<Case> cases = {
+        {"both set", std::string("1:30"), std::string("2"), 90, 2},
+        {"an empty answer reads 0", std::string(""), std::string("-1"), 0, 4.5},
+        {"Cancel keeps the times", std::nullopt, std::nullopt, 4, 4.5},
+        {"no time", std::string("1:2:3:4:5"), std::string("1,5"), 4, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpsFixture f;
+        f.range(3, 5);
+        f.run(4, {c.in, c.out});
+        EXPECT_EQ(f.mem.CueTimes(1, 4), c.timeIn);
+        EXPECT_EQ(f.mem.CueTimes(2, 4), c.timeOut);
+        EXPECT_EQ(f.mem.CueTimes(1, 6), 6);
+        EXPECT_TRUE(f.saidDone());
+    }
+
+    struct Wait {
+        MsgResult answer;
+        std::optional<std::string> typed;
+        double wait;
+    };
+    for (const Wait& w : {Wait{MsgResult::No, std::nullopt, -1}, Wait{MsgResult::Yes, std::string("2"), 2},
+                          Wait{MsgResult::Yes, std::nullopt, 4.25}, Wait{MsgResult::Cancel, std::nullopt, 4.25}}) {
+        OpsFixture f;
+        f.range(3, 5);
+        std::vector<std::optional<std::string>> typed;
+        if (w.answer == MsgResult::Yes)
+            typed.push_back(w.typed);
+        f.run(5, typed, {w.answer});
+        EXPECT_EQ(f.mem.CueFollowOn[4], w.wait);
+        EXPECT_EQ(f.mem.CueFollowOn[6], 6.25);
+        EXPECT_TRUE(f.saidDone());
+        if (w.wait == -1) {
+            EXPECT_EQ(f.edit.Cell(5, CueEdit::Follow), " ");
+        }
+    }
+}
+
+TEST(CollectiveCueOperations, KeepOnlyPanAndTilt)
+{
+    OpsFixture f;
+    const char* labels[] = {"", "PAN", "PAN+", "TILT", "TILT+", " PAN", "DIMMER", "pan fine", ""};
+    for (long ch = 1; ch <= 8; ++ch) {
+        f.mem.ChannelTexts[ch] = labels[ch];
+        f.mem.CueLevels(ch, 3) = 50;
+    }
+    f.range(3, 3);
+    f.run(8, {}, {MsgResult::No});
+    EXPECT_EQ(f.mem.CueLevels(6, 3), 50);
+    EXPECT_FALSE(f.saidDone());
+    f.run(8, {}, {MsgResult::Yes});
+    std::vector<int> levels;
+    for (long ch = 1; ch <= 8; ++ch)
+        levels.push_back(f.mem.CueLevels(ch, 3));
+    EXPECT_EQ(levels, (std::vector<int>{50, 50, 50, 50, 0, 0, 50, 0}));
+    EXPECT_EQ(f.mem.CueLevels(512, 3), 0);
+    EXPECT_EQ(f.mem.CueLevels(512, 4), 7);
+    EXPECT_TRUE(f.saidDone());
+}
+
+TEST(CollectiveCueOperations, DeletionByRangeAndByText)
+{
+    OpsFixture f;
+    f.range(3, 5);
+    f.run(7, {}, {MsgResult::Yes, MsgResult::No});
+    EXPECT_EQ(f.mem.CueCount, 10);
+    EXPECT_FALSE(f.saidDone());
+    f.run(7, {}, {MsgResult::Yes, MsgResult::Yes});
+    EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 6, 7, 8, 9, 10}));
+    for (int k = 3; k <= 7; ++k)
+        f.expectCue(k, k + 3, "moved down");
+    EXPECT_EQ(f.edit.RowCount(), 9) << "the grid lists all cues";
+    EXPECT_TRUE(f.saidDone());
+
+    // A range kept from before never reaches past the last cue.
+    f.range(6, 9);
+    f.run(7, {}, {MsgResult::Yes, MsgResult::Yes});
+    EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 6, 7, 8}));
+    f.run(7, {}, {MsgResult::Yes, MsgResult::Yes});
+    EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 6, 7, 8}));
+
+    OpsFixture g(3);
+    g.mem.CueTexts[1] = "Storm";
+    g.mem.CueTexts[3] = "storm again";
+    g.text("STORM");
+    g.run(7, {}, {MsgResult::Yes, MsgResult::Yes});
+    EXPECT_EQ(g.numbers(), (std::vector<double>{2}));
+}
+
+// Pan on channel 20 (8-bit), a 16-bit pan on channels 30/31 whose low byte is also labelled "PAN".
+struct RecalibrationFixture : OpsFixture {
+    RecalibrationFixture()
+    {
+        for (long ch : {20L, 30L, 31L})
+            mem.ChannelBeams[ch] = "  scan20/12";
+        mem.ChannelTexts[20] = "PAN";
+        mem.ChannelTexts[30] = "PAN+";
+        mem.ChannelTexts[31] = "PAN";
+        mem.DimmerType[30] = 2;
+        setPan(1, 100, 10, 200); // old reference
+        setPan(2, 110, 12, 100); // new reference
+        setPan(3, 250, 20, 250);
+        setPan(4, 50, 0, 5);
+        setPan(5, 50, 0, 5);
+    }
+    void setPan(int k, int pan8, int high, int low)
+    {
+        mem.CueLevels(20, k) = Integer(pan8);
+        mem.CueLevels(30, k) = Integer(high);
+        mem.CueLevels(31, k) = Integer(low);
+    }
+    std::vector<int> pan(int k) const
+    {
+        return {mem.CueLevels(20, k), mem.CueLevels(30, k), mem.CueLevels(31, k)};
+    }
+};
+
+TEST(CollectiveCueOperations, RecalibrationShiftsPositionsOfTheNumberRange)
+{
+    RecalibrationFixture f;
+    f.range(1, 4);
+    f.run(9, {std::string("1"), std::string("2")});
+    EXPECT_EQ(f.prompts.log.back().text, "Scanner succesfully recalibrated");
+    EXPECT_EQ(f.pan(1), (std::vector<int>{110, 12, 100})) << "the old reference takes the new positions";
+    EXPECT_EQ(f.pan(2), (std::vector<int>{110, 12, 100}));
+    EXPECT_EQ(f.pan(3), (std::vector<int>{255, 22, 150})) << "5370 + 412 = 5782";
+    EXPECT_EQ(f.pan(4), (std::vector<int>{60, 1, 161}));
+    EXPECT_EQ(f.pan(5), (std::vector<int>{50, 0, 5})) << "outside the range";
+
+    // Below 0 leaves both bytes at 0.
+    RecalibrationFixture g;
+    g.range(1, 4);
+    g.run(9, {std::string("2"), std::string("1")});
+    EXPECT_EQ(g.pan(4), (std::vector<int>{40, 0, 0}));
+
+    // After a text selection: the last number range; never set, no cue.
+    RecalibrationFixture h;
+    h.text("cue");
+    h.run(9, {std::string("1"), std::string("2")});
+    EXPECT_EQ(h.pan(3), (std::vector<int>{250, 20, 250}));
+    h.range(3, 3);
+    h.text("cue 1");
+    h.run(9, {std::string("1"), std::string("2")});
+    EXPECT_EQ(h.pan(3), (std::vector<int>{255, 22, 150}));
+
+    // A reference that names no cue.
+    RecalibrationFixture u;
+    u.range(1, 4);
+    u.run(9, {std::string("1,5")});
+    EXPECT_EQ(u.views.cancellations, 1);
+    EXPECT_EQ(u.pan(3), (std::vector<int>{250, 20, 250}));
+}
+
+TEST(CollectiveCueOperations, OffsetsMoveOrCopyEachSelectedCueOnce)
+{
+    OpsFixture copy(5);
+    copy.range(1, 3);
+    copy.run(11, {std::string("100")});
+    EXPECT_EQ(copy.numbers(), (std::vector<double>{1, 2, 3, 4, 5, 101, 102, 103}));
+    EXPECT_TRUE(copy.saidDone());
+
+    OpsFixture move(5);
+    move.range(1, 3);
+    move.run(10, {std::string("100")});
+    EXPECT_EQ(move.numbers(), (std::vector<double>{4, 5, 101, 102, 103}));
+    for (int k = 3; k <= 5; ++k)
+        move.expectCue(k, k - 2, "carried to its new number");
+
+    OpsFixture byText(5);
+    byText.text("cue 2");
+    byText.run(10, {std::string("100")});
+    EXPECT_EQ(byText.numbers(), (std::vector<double>{1, 2, 3, 4, 5, 102}));
+
+    // Copies landing among the cues still to copy: each is copied once.
+    OpsFixture interleaved(5);
+    interleaved.range(2, 4);
+    interleaved.run(10, {std::string("-0.5")});
+    EXPECT_EQ(interleaved.numbers(), (std::vector<double>{1, 1.5, 2.5, 3.5, 5}));
+    interleaved.expectCue(3, 3, "2.5 is cue 3");
+
+    OpsFixture zero(5);
+    zero.range(1, 3);
+    zero.run(10, {std::nullopt});
+    EXPECT_EQ(zero.views.cancellations, 1);
+    EXPECT_EQ(zero.mem.CueCount, 5);
+    EXPECT_FALSE(zero.saidDone());
+
+    // A refused copy keeps its source.
+    OpsFixture refused(3);
+    refused.mem.CueNumbers[3] = 3e15;
+    refused.range(2, 3);
+    refused.run(10, {std::string("1")});
+    EXPECT_EQ(refused.numbers(), (std::vector<double>{1, 3, 3e15}));
+}
+
+TEST(CollectiveCueOperations, PresentationPlayerWindowOffsets)
+{
+    OpsFixture f(3);
+    f.mem.CueStrings(1, 1) = "RUN Screenola show.jpg 10 20 640 480";
+    f.mem.CueStrings(1, 2) = "RUN sCREENOLA, pic, 1, 2, 3, 4";
+    f.mem.CueStrings(1, 3) = "RUN screenola x 10 20 640 480";
+    f.range(1, 2);
+    f.run(12, {std::string("5"), std::string("0"), std::string("0"), std::string("0")}, {MsgResult::Yes});
+    EXPECT_EQ(f.mem.CueStrings(1, 1), "RUN Screenola show.jpg 15 20 640 480" + std::string(34, ' '));
+    EXPECT_EQ(f.mem.CueStrings(1, 2), "RUN sCREENOLA, pic, 1, 2, 3, 4") << "token 1 ends with its comma";
+    EXPECT_EQ(f.mem.CueStrings(1, 3), "RUN screenola x 10 20 640 480") << "not selected";
+    EXPECT_TRUE(f.saidDone());
+
+    OpsFixture g(1);
+    g.mem.CueStrings(1, 1) = "RUN screenola a, 10, 20, 30, 40, b,";
+    g.range(1, 1);
+    g.run(12, {std::string("1"), std::string("1"), std::string("1"), std::string("1")}, {MsgResult::Yes});
+    EXPECT_EQ(g.mem.CueStrings(1, 1), "RUN screenola a, 11 21 31 41 b," + std::string(33, ' '));
+
+    OpsFixture h(1);
+    h.mem.CueStrings(1, 1) = "RUN screenola x 1 2 3 4";
+    h.range(1, 1);
+    h.run(12, {std::string("0"), std::nullopt, std::string("0"), std::string("0")}, {MsgResult::Yes});
+    EXPECT_EQ(h.views.cancellations, 1);
+    EXPECT_EQ(h.mem.CueStrings(1, 1), "RUN screenola x 1 2 3 4");
+    h.run(12, {}, {MsgResult::No});
+    EXPECT_FALSE(h.saidDone());
+}
+
+TEST(CollectiveCueOperations, ChannelCopiesReadTheSourcesFirst)
+{
+    OpsFixture f(2);
+    for (long ch = 1; ch <= 4; ++ch)
+        f.mem.CueLevels(ch, 1) = Integer(10 * ch);
+    f.range(1, 1);
+    f.run(13, {std::string("1"), std::string("3"), std::string("2")});
+    std::vector<int> levels;
+    for (long ch = 1; ch <= 5; ++ch)
+        levels.push_back(f.mem.CueLevels(ch, 1));
+    EXPECT_EQ(levels, (std::vector<int>{10, 10, 20, 30, 0}));
+    EXPECT_EQ(f.mem.CueLevels(3, 2), 3) << "not selected";
+    EXPECT_EQ(f.prompts.log[2].title, "Copy Channel Level");
+    EXPECT_TRUE(f.saidDone());
+
+    // Destinations past the last channel: said, and the copy goes on where it can.
+    OpsFixture g(1);
+    g.mem.CueLevels(1, 1) = 9;
+    g.mem.CueLevels(2, 1) = 8;
+    g.range(1, 1);
+    g.run(13, {std::string("1"), std::string("2"), std::string("512")});
+    EXPECT_EQ(g.mem.CueLevels(512, 1), 9);
+    EXPECT_EQ(g.mem.CueLevels(513, 1), 8);
+    EXPECT_EQ(g.prompts.log[g.prompts.log.size() - 2].text, "Number out of range");
+}
+
+} // namespace
+
+namespace {
+
+// Any typed answers on any entry and selection: the store stays sorted and its levels within 0..255.
+TEST(CollectiveCueOperationsFuzz, RandomAnswersKeepTheStoreWhole)
+{
+    OpsFixture f(30);
+    const std::vector<std::string> pieces = {"1", "5", "-", ".", ",", ":", "e9", " ", "12", "0", "100", "abc",
+                                             "2048", "513", "-0.5", "1e400", "99999999999999999"};
+    std::uint32_t seed = 777;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 400 && f.mem.CueCount > 0; ++i) {
+        if (next(3) == 0)
+            f.text(pieces[next(std::uint32_t(pieces.size()))]);
+        else
+            f.range(int(next(35)), int(next(35)));
+        for (int a = 0; a < 6; ++a) {
+            std::string answer;
+            for (std::uint32_t j = next(3); j > 0; --j)
+                answer += pieces[next(std::uint32_t(pieces.size()))];
+            f.prompts.inputs.push_back(answer);
+            f.prompts.answers.push_back(next(3) ? MsgResult::Yes : MsgResult::No);
+        }
+        f.ops.RunCollectiveCueOperation(int(next(16)) - 1);
+        f.prompts.inputs.clear();
+        f.prompts.answers.clear();
+    }
+    for (int k = 1; k <= f.mem.CueCount; ++k) {
+        if (k > 1) {
+            EXPECT_LT(f.mem.CueNumbers[k - 1], f.mem.CueNumbers[k]) << k;
+        }
+        for (long ch = 0; ch <= kMaxChannels; ++ch)
+            ASSERT_TRUE(f.mem.CueLevels(ch, k) >= 0 && f.mem.CueLevels(ch, k) <= 255) << k << " " << ch;
+    }
+}
+
+} // namespace

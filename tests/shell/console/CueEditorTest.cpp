@@ -1,0 +1,186 @@
+// The cue editor as the running console wires it: every refresh of the cue
+// lists rebuilds its grid, the Cues menu, the Window menu and the toolbar
+// open its window, presses on the grid reach the model with their button,
+// and closing saves the show and keeps the selection for the next opening.
+
+#include "dmx/cues/CollectiveCueOperations.h"
+#include "dmx/cues/CueEdit.h"
+#include "dmx/cues/ui/CueEditWindow.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/FileUtil.h"
+#include "dmx/shell/MainMenus.h"
+#include "StartedConsole.h"
+#include "WindowRig.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QWindow>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace stagora;
+
+namespace {
+
+CueEditWindow* OpenCueEditor()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<CueEditWindow*>(w); editor && editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+void Press(QWidget* target, QPoint at, Qt::MouseButton button)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), target->mapToGlobal(QPointF(at)), button, button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+// Presses grid cell (view row, column) of the open editor.
+void PressCell(CueEditWindow* editor, int row, int column, Qt::MouseButton button)
+{
+    QTableView* grid = editor->grid();
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    Press(grid->viewport(), cell.center(), button);
+}
+
+TEST(CueEditor, EveryRefreshOfTheCueListsRebuildsTheGrid)
+{
+    test::StartedConsole c;
+    CueEdit& edit = c.console().cueEdit();
+    ASSERT_EQ(c.mem().CueCount, 5);
+    EXPECT_EQ(edit.RowCount(), 7) << "the header, row 1 and the five cues of the demo show";
+    c.rig->prompts.inputs = {std::string("3"), std::string("4")};
+    edit.SelectByNumberRange();
+    EXPECT_EQ(edit.RowCount(), 4);
+    c.console().cues().RemoveCue(1);
+    c.console().cues().RefreshCueLists();
+    EXPECT_EQ(edit.RowCount(), 6) << "all cues again";
+    EXPECT_EQ(edit.RowText(2), CueEdit::CueRowText(c.mem(), 1));
+}
+
+TEST(CueEditorWindow, OpensFromTheMenusAndToolbarPressesReachTheModel)
+{
+    test::WindowRig w;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    w.window.openFaderScreen(show);
+    w.window.show();
+    Console& console = w.rig.console;
+
+    console.menus().Click("menucueitem", 2);
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "Cue Editor");
+    EXPECT_EQ(editor->pos(), QPoint(0, 0)) << "the first opening is at the top left corner";
+    QAbstractItemModel* rows = editor->grid()->model();
+    ASSERT_EQ(rows->rowCount(), 6) << "row 1 and the five cues";
+    EXPECT_EQ(rows->headerData(1, Qt::Horizontal).toString(), "Number");
+    EXPECT_EQ(rows->index(1, 1).data().toString(), QString::fromStdString(console.cueEdit().Cell(2, 1)));
+    EXPECT_FALSE(editor->recallButton(4)->isVisibleTo(editor));
+
+    // A right press on cue 3's row loads it into Preset A.
+    ShowMemory& mem = console.mem();
+    mem.PresetA[10] = 0;
+    PressCell(editor, 3, CueEdit::Description, Qt::RightButton);
+    EXPECT_EQ(mem.CurrentCue, 3);
+    EXPECT_EQ(mem.PresetA[10], 255);
+
+    // A left press on Sel marks the cue; a left press on a T.in cell edits it.
+    PressCell(editor, 2, CueEdit::Sel, Qt::LeftButton);
+    EXPECT_EQ(console.cueEdit().ActiveCue, 2);
+    EXPECT_TRUE(editor->markedCueLabel()->text().startsWith(" 2  "));
+    w.rig.prompts.inputs = {std::string("5")};
+    PressCell(editor, 2, CueEdit::TimeIn, Qt::LeftButton);
+    EXPECT_EQ(mem.CueTimes(2, 2), 5);
+    EXPECT_EQ(rows->index(2, CueEdit::TimeOut).data().toString(), "5");
+    EXPECT_EQ(editor->grid()->currentIndex().column(), int(CueEdit::TimeOut));
+
+    // The header edits every cue.
+    w.rig.prompts.inputs = {std::string("-1")};
+    Press(editor->grid()->horizontalHeader()->viewport(),
+          QPoint(editor->grid()->columnViewportPosition(CueEdit::Follow) + 5, 5), Qt::LeftButton);
+    for (int k = 1; k <= mem.CueCount; ++k)
+        EXPECT_EQ(mem.CueFollowOn[k], -1) << k;
+
+    // Closing saves the show; the window goes, its model and place stay.
+    editor->move(40, 30);
+    const std::string autosave = JoinPath(mem.AppFolder, "stagora.asc");
+    std::remove(autosave.c_str());
+    editor->okButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(OpenCueEditor(), nullptr);
+    EXPECT_TRUE(FileExists(autosave));
+    EXPECT_GT(console.cueEdit().CueEditLeft, 0);
+
+    // The toolbar's button brings it back where it was closed.
+    console.menus().ToolbarClick(10);
+    editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->pos(), QPoint(40, 30));
+    editor->close();
+}
+
+TEST(CueEditorWindow, TheOperationListRunsOnTheSelection)
+{
+    test::WindowRig w;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    w.window.openFaderScreen(show);
+    w.window.show();
+    ASSERT_TRUE(w.rig.console.menus().ShowWindow("CueEdit"));
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    QListWidget* list = editor->operationList();
+    ASSERT_EQ(list->count(), CollectiveCueOperations::kEntries);
+    EXPECT_EQ(list->item(7)->text(), "Delete all selected Cues");
+
+    // "Select Cues ... on Cue Number" 2 to 3, then "Delete all selected Cues".
+    w.rig.prompts.inputs = {std::string("2"), std::string("3")};
+    editor->rangeButton()->click();
+    EXPECT_EQ(editor->grid()->model()->rowCount(), 3);
+    w.rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    list->setCurrentRow(7);
+    emit list->itemClicked(list->item(7));
+    ShowMemory& mem = w.rig.console.mem();
+    ASSERT_EQ(mem.CueCount, 3);
+    EXPECT_EQ(mem.CueNumbers[2], 4);
+    EXPECT_EQ(editor->grid()->model()->rowCount(), 4) << "row 1 and all three cues";
+    EXPECT_EQ(w.rig.prompts.log.back().text, "Done");
+    EXPECT_EQ(list->currentRow(), 7) << "the entry stays selected";
+    editor->close();
+}
+
+TEST(CueEditorWindow, KeysAimedAtItsControlsStayWithThem)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    w.window.show();
+    ASSERT_TRUE(w.rig.console.menus().ShowWindow("CueEdit"));
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->activateWindow();
+    editor->grid()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor->grid());
+    auto pressF1 = [editor] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor->windowHandle(), &press);
+    };
+    pressF1();
+    EXPECT_EQ(w.rig.console.mem().CurrentGroup, 0) << "the grid keeps its keys";
+    editor->setFocusPolicy(Qt::StrongFocus);
+    editor->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    pressF1();
+    EXPECT_EQ(w.rig.console.mem().CurrentGroup, 1) << "the window itself passes them on";
+    editor->close();
+}
+
+} // namespace
