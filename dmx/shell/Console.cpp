@@ -3,6 +3,8 @@
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/desk/GroupPanelModel.h"
+#include "dmx/desk/GroupStore.h"
 #include "dmx/engine/CardDriver.h"
 #include "dmx/engine/ChaserEngine.h"
 #include "dmx/engine/CrossfadeEngine.h"
@@ -79,7 +81,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
-          groupFaders(mem, send, p.clock, interp), groups(mem, groupFaders), memoryRun(mem, p.clock, send, interp),
+          groupStore(mem, send, p.prompts, views, cues, desk),
+          groupPanel(mem, groupStore, desk, p.clock, interp, views), groups(mem, groupPanel), memoryRun(mem, p.clock, send, interp),
           macros(mem, interp), inbox(mem, interp), inboxCheck(p.hub),
           session(mem, services, c.windowsFolder_, &inboxCheck), opener(mem, services),
           fileMenu(mem, services, opener, session), dayFiles(mem, services, opener, fileMenu),
@@ -88,7 +91,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           duplex(mem, dmxInput, send, c.status_, *this, *this, interp),
           bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
-          keys(mem, selection, desk, cues, groupFaders, c.status_), fixtureList(mem),
+          keys(mem, selection, desk, cues, groupPanel, c.status_), fixtureList(mem),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
@@ -105,14 +108,14 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     // ---- InputDesk: the fader desk's controls that DMX input moves ----
     SliderControl* Crossfader() override { return &desk.Slider4; }
     SliderControl* MasterFader() override { return &desk.Slider1; }
-    SliderControl* GroupFader(int g) override { return groupFaders.Fader(g); }
+    SliderControl* GroupFader(int g) override { return groupStore.Fader(g); }
     SliderControl* PresetAFader(int i) override
     {
         return i >= 1 && i <= 32 ? &desk.VScroll1[std::size_t(i)] : nullptr;
     }
     void SetChaserIntervalCaption(int, const std::string&) override {}
     std::string BlackoutCaption() override { return desk.Command1.caption(); }
-    void ResetUnpatchBox(bool) override { mem.UnpatchToPresetA = 0; }
+    void ResetUnpatchBox(bool visible) override { desk.ResetUnpatchBox(visible); }
     void livellogr() override { desk.livellogr(); }
     void livellogrB() override { desk.livellogrB(); }
     void manda() override { desk.manda(); }
@@ -163,7 +166,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MmStepTimer stepTimer;
     CrossfadeEngine crossfade;
     EngineCommands engine;
-    GroupFaders groupFaders;
+    GroupStore groupStore;
+    gruppi groupPanel;
     GroupCommand groups;
     MemoryRun memoryRun;
     MacroFiles macros;
@@ -242,10 +246,12 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.fileMenu.ClearAllLayers = [&p] { p.engine.ClearAllLayers(); };
     p.interp.services.OpenTodaysDayFile = [&p] { p.dayFiles.OpenTodaysDayFile(); };
     p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };
-    p.views.onRefreshGroupPanel = [this] { parts_->groupFaders.RefreshGroupPanel(); };
+    p.views.onRefreshGroupPanel = [this] { parts_->groupStore.aggiornaform(); };
     p.views.onRefreshFixtureList = [&p] { p.fixtureList.aggiornacomboscanners(); };
     // The status reply shows each group's level as its fader does.
-    p.inbox.groupCaption = [this](int g) { return parts_->groupFaders.LevelCaption(g); };
+    p.inbox.groupCaption = [this](int g) {
+        return g >= 1 && g <= 48 ? parts_->groupStore.level1[std::size_t(g)].caption() : std::string();
+    };
     p.interp.services.LoadCurrentCueToPresetA = [this] { parts_->cues.LoadCurrentCueToPresetA(); };
     p.interp.services.SelectPresetAEntry = [this](int e) { parts_->cues.SelectPresetAEntry(e); };
     p.interp.services.SelectNextCueEntry = [this](int e) { parts_->cues.SelectNextCueEntry(e); };
@@ -316,6 +322,12 @@ void Console::wireKeyboard()
     p.desk.AddRangeToSelection = [&p] { p.selection.AddRangeToSelection(); };
     p.desk.RemoveFromSelection = [&p] { p.selection.RemoveFromSelection(); };
     p.desk.GoControlsReset = [&p] { p.crossfade.ResetGoButton(); };
+    p.desk.ClearLevels = [&p](int item) { p.menus.ClearLevels(item); };
+    p.desk.ProcessEvents = [this] { ports_.pump.processEvents(); };
+    p.desk.BuildReversePatch = [&p] { stagora::BuildReversePatch(p.mem); };
+    p.groupPanel.EscapeAll = [&p] { p.selection.EscapeAll(); };
+    // The recording panel comes with cue recording's window.
+    p.desk.ShowRecordingPanel = [this] { status_.setText(1, "\"Recording Panel\" is not available yet"); };
     p.keypad.NextCueSelected = [&p] { return p.cues.Combo2().selected >= 0; };
     p.keypad.Go = [&p] { p.crossfade.GoCrossfade(); };
     p.keys.Go = [&p] { p.crossfade.GoCrossfade(); };
@@ -340,7 +352,7 @@ void Console::wireMenus()
     m.manda = [&p] { p.desk.manda(); };
     m.livellogr = [&p] { p.desk.livellogr(); };
     m.livellogrB = [&p] { p.desk.livellogrB(); };
-    m.BlackoutGroups = [&p] { p.groupFaders.BlackoutGroups(); };
+    m.BlackoutGroups = [&p] { p.groupStore.BlackoutGroups(); };
     m.StopAndClearAllChasers = [&p] { p.chasers.StopAndClearAllChasers(); };
     m.RenumberCues = [&p] { p.cues.RenumberCues(); };
     m.OffsetCueNumbers = [&p] { p.cues.OffsetCueNumbers(); };
@@ -384,6 +396,8 @@ void Console::registerHeads()
 }
 
 FaderDesk& Console::desk() { return parts_->desk; }
+GroupStore& Console::groupStore() { return parts_->groupStore; }
+gruppi& Console::groupPanel() { return parts_->groupPanel; }
 Output& Console::output() { return parts_->send; }
 CrossfadeEngine& Console::crossfade() { return parts_->crossfade; }
 ChaserEngine& Console::chasers() { return parts_->chasers; }
@@ -576,7 +590,7 @@ void Console::Pulse()
         p.merge.MergeExternalInput();
     if (p.inbox.TimerEnabled())
         p.inbox.TimerTick();
-    p.groupFaders.Tick();
+    p.groupPanel.Tick();
     // What waited for a command's wait or fade goes on.
     p.interp.Tick();
     if (p.macros.Running() && p.macroTimer.due(now, 0.010))

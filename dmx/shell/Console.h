@@ -38,6 +38,8 @@ class Configurazione;
 class frmEditor;
 class EngineCommands;
 class FaderDesk;
+class GroupStore;
+class gruppi;
 class InputDesk;
 class Keypad;
 class KeyShortcuts;
@@ -119,6 +121,9 @@ public:
     ShowMemory& mem() { return *mem_; }
     StatusTexts& status() { return status_; }
     FaderDesk& desk();
+    // The 48 submaster groups and their panel.
+    GroupStore& groupStore();
+    gruppi& groupPanel();
     Output& output();
     CrossfadeEngine& crossfade();
     ChaserEngine& chasers();

@@ -101,13 +101,30 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     connect(lab9_, &QPushButton::clicked, this, [this] { desk_.LabelToggleClick(); });
     record4_ = new QPushButton("R&ecord", frame1_);
     clear6_ = new QPushButton("Cle&ar", frame1_);
-    // Recording and clearing come with the recording panel.
-    for (QPushButton* b : {record3_, clear5_, record4_, clear6_})
-        b->setEnabled(false);
+    record3_->setToolTip("Store Preset A on a Cue");
+    record4_->setToolTip("Store Preset B on a Cue");
+    clear5_->setToolTip("Set all channels on Preset A to zero");
+    clear6_->setToolTip("Set all channels on Preset B to zero ");
+    connect(record3_, &QPushButton::clicked, this, [this] { desk_.RecordButtonClick(true); });
+    connect(record4_, &QPushButton::clicked, this, [this] { desk_.RecordButtonClick(false); });
+    connect(clear6_, &QPushButton::clicked, this, [this] { desk_.ClearPresetBButtonClick(); });
+    // Preset A's Clear acts on the press and tells the buttons apart.
+    clear5_->installEventFilter(this);
+    unpatch_ = new QCheckBox("Unpa&tch to preset A", frame4_);
+    connect(unpatch_, &QCheckBox::clicked, this, [this](bool ticked) { desk_.Check2.setValue(ticked); });
+    desk_.Check2.onView = [this] {
+        unpatch_->setChecked(desk_.Check2.value());
+        unpatch_->setVisible(desk_.Check2.visible());
+    };
+    desk_.Check2.onView();
     frame6_ = new QGroupBox("Groups", frame1_);
     for (int g = 1; g <= 32; ++g) {
-        groups_[std::size_t(g)] = new QPushButton(QString::number(g), frame6_);
-        groups_[std::size_t(g)]->setEnabled(false);
+        auto* button = new QPushButton(QString(), frame6_);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
+        groups_[std::size_t(g)] = button;
+        desk_.Gruppo1[std::size_t(g)].onView = [this, g] { syncGroupButton(g); };
+        syncGroupButton(g);
     }
 
     for (int i = 1; i <= 64; ++i) {
@@ -221,6 +238,7 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
         SetBackground(label, QColor(0, 0, 255));
         chasers_[std::size_t(c)] = label;
         label->installEventFilter(this);
+        label->setMouseTracking(true);
         f5->addWidget(label);
     }
     frame7_ = new QGroupBox("Fixture Group", this);
@@ -285,6 +303,7 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
     lab9_->setGeometry(rect(L.Command9));
     record4_->setGeometry(rect(L.Command4));
     clear6_->setGeometry(rect(L.Command6));
+    unpatch_->setGeometry(rect(L.Check2));
     frame6_->setGeometry(rect(L.Frame6));
 
     QFont numberFont("Arial", L.numberFontPt);
@@ -392,12 +411,47 @@ bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
         if (watched == faders_[std::size_t(i)] && event->type() == QEvent::FocusIn)
             desk_.FaderFocused(i);
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (int c = 1; c <= 8; ++c)
-            if (watched == chasers_[std::size_t(c)]) {
-                emit chaserClicked(c);
-                return true;
-            }
+    const auto buttonOf = [event] {
+        const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
+        return b == Qt::LeftButton ? 0 : b == Qt::RightButton ? 1 : 2;
+    };
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    for (int c = 1; c <= 8; ++c) {
+        if (watched != chasers_[std::size_t(c)])
+            continue;
+        // A double click is a click, then the double click.
+        if (event->type() == QEvent::MouseButtonPress)
+            emit chaserClicked(c);
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            emit chaserDoubleClicked(c);
+        else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+            desk_.ChaserButtonMove(c);
+            chasers_[std::size_t(c)]->setToolTip(FromModel(desk_.chaserTooltip(c)));
+            return false;
+        } else
+            return false;
+        return true;
+    }
+    for (int g = 1; g <= 32; ++g) {
+        if (watched != groups_[std::size_t(g)])
+            continue;
+        if (press) {
+            const auto mods = static_cast<QMouseEvent*>(event)->modifiers();
+            emit groupButtonPressed(g, buttonOf(), (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            emit groupButtonReleased(g, buttonOf());
+            return true;
+        }
+        return false;
+    }
+    if (watched == clear5_ && press) {
+        const int b = buttonOf();
+        desk_.ClearPresetAButtonDown(b == 0   ? FaderDesk::Button::Left
+                                     : b == 1 ? FaderDesk::Button::Right
+                                              : FaderDesk::Button::Other);
+        return true;
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
         for (int i = 1; i <= 64; ++i) {
@@ -433,6 +487,11 @@ void FaderScreen::showChaserRunning(int n, bool running)
 {
     if (n >= 1 && n <= 8)
         SetBackground(chasers_[std::size_t(n)], running ? QColor(0, 192, 0) : QColor(0, 0, 255));
+}
+
+void FaderScreen::syncGroupButton(int g)
+{
+    groups_[std::size_t(g)]->setText(FromModel(desk_.Gruppo1[std::size_t(g)].caption()));
 }
 
 void FaderScreen::syncFader(int i)

@@ -56,6 +56,11 @@ public:
     QLabel* channelHint() const { return hint_; }
     QLabel* channelTextLabel(int i) const { return label1_[std::size_t(i >= 1 && i <= 32 ? i : 0)]; }
     QLabel* numberLabel(int i) const { return numbers_[std::size_t(i >= 1 && i <= 64 ? i : 0)]; }
+    QPushButton* groupButton(int g) const { return groups_[std::size_t(g >= 1 && g <= 32 ? g : 0)]; }
+    QLabel* chaserButton(int n) const { return chasers_[std::size_t(n >= 1 && n <= 8 ? n : 0)]; }
+    QPushButton* recordButton(bool presetA) const { return presetA ? record3_ : record4_; }
+    QPushButton* clearButton(bool presetA) const { return presetA ? clear5_ : clear6_; }
+    QCheckBox* unpatchBox() const { return unpatch_; }
 
 signals:
     void goPressed();
@@ -64,6 +69,11 @@ signals:
     void presetACueChosen(int entry);
     void nextCueChosen(int entry);
     void chaserClicked(int n);
+    void chaserDoubleClicked(int n);
+    // A group button 1..32 went down or up: button as the level buttons take
+    // it (0 left, 1 right, 2 other), shift: Shift, Ctrl or Alt held.
+    void groupButtonPressed(int g, int button, bool shift);
+    void groupButtonReleased(int g, int button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +85,7 @@ private:
     void syncLevelLabel(int i);
     void syncNumberLabel(int i);
     void syncPaging();
+    void syncGroupButton(int g);
     // The GO column, the crossfader and gauges, the master frame, the
     // blackout button and the channel texts over Preset B.
     void syncControls();
@@ -101,6 +112,7 @@ private:
     QPushButton* go_ = nullptr;
     std::array<QPushButton*, 8> command8_{};
     QCheckBox* autoSeq_ = nullptr;
+    QCheckBox* unpatch_ = nullptr;
     QScrollBar* slider4_ = nullptr;
     QProgressBar* gauge1_ = nullptr;
     QProgressBar* gauge2_ = nullptr;

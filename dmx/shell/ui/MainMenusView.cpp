@@ -144,6 +144,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showConfigPanel() != nullptr;
     if (name == "frmEditor")
         return tools_->showTextEditor() != nullptr;
+    if (name == "gruppi")
+        return tools_->showGroupPanel() != nullptr;
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

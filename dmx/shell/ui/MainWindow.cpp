@@ -2,6 +2,7 @@
 
 #include "dmx/cues/ui/DeletePanelWindow.h"
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/OutputModes.h"
@@ -189,6 +190,14 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     connect(fader_, &FaderScreen::presetACueChosen, this, [this](int e) { console_.cues().SelectPresetAEntry(e); });
     connect(fader_, &FaderScreen::nextCueChosen, this, [this](int e) { console_.cues().SelectNextCueEntry(e); });
     connect(fader_, &FaderScreen::chaserClicked, this, [this](int n) { console_.chasers().ToggleChaser(n); });
+    connect(fader_, &FaderScreen::chaserDoubleClicked, this,
+            [this](int n) { console_.chasers().ClearChaserLayer(n); });
+    // The group buttons press the group panel's level buttons.
+    connect(fader_, &FaderScreen::groupButtonPressed, this, [this](int g, int button, bool shift) {
+        console_.groupPanel().GroupButtonPress(g, gruppi::Button(button), shift);
+    });
+    connect(fader_, &FaderScreen::groupButtonReleased, this,
+            [this](int g, int button) { console_.groupPanel().GroupButtonRelease(g, gruppi::Button(button)); });
     connect(fader_, &FaderScreen::crossfadeControlClicked, this,
             [this](int b) { console_.crossfade().ControlCrossfade(b); });
     connect(fader_, &FaderScreen::blackoutClicked, this, [this] { console_.ToggleBlackout(); });

@@ -1,5 +1,6 @@
 #include "dmx/shell/ui/ToolWindows.h"
 
+#include "dmx/desk/ui/GroupPanelWindow.h"
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/shell/ChannelSelection.h"
@@ -68,6 +69,16 @@ TextEditorWindow* ToolWindows::showTextEditor()
     editor_->raise();
     editor_->activateWindow();
     return editor_;
+}
+
+GroupPanelWindow* ToolWindows::showGroupPanel()
+{
+    if (!groups_)
+        groups_ = new GroupPanelWindow(console_.groupStore(), console_.groupPanel(), main_ ? main_->height() : 0,
+                                       main_);
+    groups_->showNormal();
+    groups_->raise();
+    return groups_;
 }
 
 } // namespace stagora

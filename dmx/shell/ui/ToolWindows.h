@@ -1,7 +1,7 @@
 #pragma once
 // The console's tool windows that the main window's Window menu and toolbar
-// open: the DMX output monitor, the configuration panel and the show text
-// editor. One window of each at a time; a second request brings it forward.
+// open: the DMX output monitor, the configuration panel, the show text
+// editor and the group panel. One window of each at a time; a second request brings it forward.
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +16,7 @@ class Console;
 class MonitorWindow;
 class ConfigPanelWindow;
 class TextEditorWindow;
+class GroupPanelWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     ConfigPanelWindow* showConfigPanel();
     // Writes the whole show to backup.asc, then shows the editor on it.
     TextEditorWindow* showTextEditor();
+    // The group panel, loaded at its first showing after a close.
+    GroupPanelWindow* showGroupPanel();
 
 private:
     Console& console_;
@@ -36,6 +39,7 @@ private:
     QPointer<MonitorWindow> monitor_;
     QPointer<ConfigPanelWindow> config_;
     QPointer<TextEditorWindow> editor_;
+    QPointer<GroupPanelWindow> groups_;
 };
 
 } // namespace stagora
