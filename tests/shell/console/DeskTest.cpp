@@ -151,13 +151,7 @@ TEST(Desk, TheMediaPositionTimerRunsBetweenFadesOfAPositionSync)
     EXPECT_LE(ticks, 11);
 }
 
-void MouseTo(QWidget* w, QEvent::Type type, Qt::MouseButton button = Qt::NoButton)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent event(type, at, w->mapToGlobal(at), button, button == Qt::NoButton ? Qt::NoButton : button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
+using test::MouseTo;
 
 TEST(DeskWindow, TheFaderScreenShowsAndDrivesTheDesk)
 {

@@ -5,6 +5,7 @@
 #include "dmx/shell/ui/MainWindow.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 
 namespace stagora::test {
 
@@ -14,6 +15,16 @@ struct QtApp {
     char* argv[2] = {name, nullptr};
     QApplication app{argc, argv};
 };
+
+// A mouse event at the middle of w, sent straight to it.
+inline void MouseTo(QWidget* w, QEvent::Type type, Qt::MouseButton button = Qt::NoButton,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent event(type, at, w->mapToGlobal(at), button, button == Qt::NoButton ? Qt::NoButton : button,
+                      modifiers);
+    QApplication::sendEvent(w, &event);
+}
 
 // The application comes first and goes last.
 struct WindowRig : QtApp {
