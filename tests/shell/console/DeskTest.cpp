@@ -156,11 +156,7 @@ using test::MouseTo;
 TEST(DeskWindow, TheFaderScreenShowsAndDrivesTheDesk)
 {
     test::WindowRig w;
-    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
-    w.window.resize(1280, 800);
-    w.window.openFaderScreen(show);
-    w.window.show();
-    QApplication::processEvents();
+    w.showDemo();
     FaderScreen& screen = *w.window.faderScreen();
     FaderDesk& desk = w.rig.console.desk();
     ShowMemory& m = w.rig.console.mem();

@@ -103,11 +103,7 @@ QWidget* WindowNamed(const char* name)
 TEST(GroupsWindow, TheGroupPanelAndTheFaderScreensButtons)
 {
     test::WindowRig w;
-    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
-    w.window.resize(1280, 800);
-    w.window.openFaderScreen(show);
-    w.window.show();
-    QApplication::processEvents();
+    w.showDemo();
     FaderScreen& screen = *w.window.faderScreen();
     ShowMemory& m = w.rig.console.mem();
 

@@ -31,6 +31,16 @@ struct WindowRig : QtApp {
     TempFolder dir;
     ConsoleRig rig{dir.path()};
     MainWindow window{rig.console};
+
+    // The main window at 1280 x 800 px, shown on the demo show.
+    void showDemo()
+    {
+        const std::string show = ConsoleRig::CopyDemoShow(dir, "demo.asc");
+        window.resize(1280, 800);
+        window.openFaderScreen(show);
+        window.show();
+        QApplication::processEvents();
+    }
 };
 
 } // namespace stagora::test
