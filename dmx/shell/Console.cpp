@@ -283,6 +283,7 @@ void Console::wireTools()
     m.RemoveFromSelection = [&p] { p.selection.RemoveFromSelection(); };
     m.SwapRangeEnds = [&p] { p.selection.SwapRangeEnds(); };
     m.ShowSelection = [&p] { p.selection.ShowSelection(); };
+    m.ClearMenuItem = [&p](int item) { p.menus.ClearLevels(item); };
 
     ConfigPanelHooks& c = p.config.hooks;
     c.InitInterface = [&p] { p.bringUp.InitInterface(); };

@@ -10,6 +10,8 @@
 #include "dmx/engine/ChaserEngine.h"
 #include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/CueStore.h"
+#include "dmx/engine/InputCommands.h"
+#include "dmx/engine/OutputMonitor.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/MainMenus.h"
 #include "StartedConsole.h"
@@ -67,6 +69,22 @@ TEST(Groups, RecordIsRefusedDuringACrossfade)
     EXPECT_EQ(c.mem().RecordTarget, -1);
 }
 
+// "Unpa&tch to preset A" shows in slave mode only and comes back unticked.
+TEST(Groups, TheUnpatchBoxFollowsSlaveMode)
+{
+    test::StartedConsole c;
+    FaderDesk& desk = c.console().desk();
+    EXPECT_FALSE(desk.Check2.visible());
+    c.console().inputDesk().ResetUnpatchBox(true);
+    EXPECT_TRUE(desk.Check2.visible());
+    desk.Check2.setValue(true);
+    EXPECT_EQ(c.mem().UnpatchToPresetA, -1);
+    c.console().inputDesk().ResetUnpatchBox(false);
+    EXPECT_FALSE(desk.Check2.visible());
+    EXPECT_FALSE(desk.Check2.value());
+    EXPECT_EQ(c.mem().UnpatchToPresetA, 0);
+}
+
 // Preset A's Clear: left the intensity channels (types below 2), right all
 // of Preset A, the middle button nothing; Preset B's Clear all of Preset B.
 TEST(Groups, TheClearButtonsPickTheClearByMouseButton)
@@ -90,6 +108,10 @@ TEST(Groups, TheClearButtonsPickTheClearByMouseButton)
     c.mem().PresetB[31] = 200;
     c.console().desk().ClearPresetBButtonClick();
     EXPECT_EQ(c.mem().PresetB[31], 0);
+    // The output monitor's Clear is the same menu item.
+    c.mem().PresetA[31] = 200;
+    c.console().monitor().ClearPress(MouseButton::Right);
+    EXPECT_EQ(c.mem().PresetA[31], 0);
 }
 
 QWidget* WindowNamed(const char* name)
