@@ -2,6 +2,7 @@
 
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
+#include "dmx/desk/DeskDrops.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/GroupStore.h"
@@ -82,7 +83,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
           groupStore(mem, send, p.prompts, views, cues, desk),
-          groupPanel(mem, groupStore, desk, p.clock, interp, views), groups(mem, groupPanel), memoryRun(mem, p.clock, send, interp),
+          groupPanel(mem, groupStore, desk, p.clock, interp, views), groups(mem, groupPanel),
+          drops(mem, p.prompts, desk, cues), memoryRun(mem, p.clock, send, interp),
           macros(mem, interp), inbox(mem, interp), inboxCheck(p.hub),
           session(mem, services, c.windowsFolder_, &inboxCheck), opener(mem, services),
           fileMenu(mem, services, opener, session), dayFiles(mem, services, opener, fileMenu),
@@ -169,6 +171,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     GroupStore groupStore;
     gruppi groupPanel;
     GroupCommand groups;
+    DeskDrops drops;
     MemoryRun memoryRun;
     MacroFiles macros;
     CommandInbox inbox;
@@ -327,6 +330,15 @@ void Console::wireKeyboard()
     p.desk.ProcessEvents = [this] { ports_.pump.processEvents(); };
     p.desk.BuildReversePatch = [&p] { stagora::BuildReversePatch(p.mem); };
     p.groupPanel.EscapeAll = [&p] { p.selection.EscapeAll(); };
+    DeskDrops& d = p.drops;
+    d.ToolbarFixtureEntry = [&p] { return p.fixtureList.ListIndex(); };
+    d.RebuildFixtureList = [&p] { p.fixtureList.aggiornacomboscanners(); };
+    d.HideMovingLightWindow = [&p] { p.views.HideMovingLightWindow(); };
+    d.WriteConfig = [&p] { p.session.WriteConfig(); };
+    d.ShowDeletePanel = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("delet");
+    };
     // The recording panel comes with cue recording's window.
     p.desk.ShowRecordingPanel = [this] { status_.setText(1, "\"Recording Panel\" is not available yet"); };
     p.keypad.NextCueSelected = [&p] { return p.cues.Combo2().selected >= 0; };
@@ -399,6 +411,7 @@ void Console::registerHeads()
 FaderDesk& Console::desk() { return parts_->desk; }
 GroupStore& Console::groupStore() { return parts_->groupStore; }
 gruppi& Console::groupPanel() { return parts_->groupPanel; }
+DeskDrops& Console::drops() { return parts_->drops; }
 Output& Console::output() { return parts_->send; }
 CrossfadeEngine& Console::crossfade() { return parts_->crossfade; }
 ChaserEngine& Console::chasers() { return parts_->chasers; }

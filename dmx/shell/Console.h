@@ -39,6 +39,7 @@ class frmEditor;
 class EngineCommands;
 class FaderDesk;
 class GroupStore;
+class DeskDrops;
 class gruppi;
 class InputDesk;
 class Keypad;
@@ -124,6 +125,8 @@ public:
     // The 48 submaster groups and their panel.
     GroupStore& groupStore();
     gruppi& groupPanel();
+    // What the fader screen does with drops, its trash and its small buttons.
+    DeskDrops& drops();
     Output& output();
     CrossfadeEngine& crossfade();
     ChaserEngine& chasers();

@@ -1,6 +1,7 @@
 #include "dmx/desk/ui/FaderScreen.h"
 
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/DragCodes.h"
 #include "dmx/engine/Encoding.h"
 
 #include <QComboBox>
@@ -13,6 +14,10 @@
 #include <QStatusBar>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDrag>
+#include <QGridLayout>
+#include <QMimeData>
+#include <QStyle>
 #include <QFrame>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -121,6 +126,9 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     for (int g = 1; g <= 32; ++g) {
         auto* button = new QPushButton(QString(), frame6_);
         button->setFocusPolicy(Qt::NoFocus);
+        button->setMouseTracking(true);
+        button->setToolTip("Flash with right button");
+        SetBackground(button, QColor(255, 0, 255));
         button->installEventFilter(this);
         groups_[std::size_t(g)] = button;
         desk_.Gruppo1[std::size_t(g)].onView = [this, g] { syncGroupButton(g); };
@@ -241,7 +249,35 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
         label->setMouseTracking(true);
         f5->addWidget(label);
     }
+    frame5_->installEventFilter(this);
     frame7_ = new QGroupBox("Fixture Group", this);
+    frame7_->installEventFilter(this);
+    auto* f7 = new QGridLayout(frame7_);
+    f7->setSpacing(1);
+    for (int n = 1; n <= 64; ++n) {
+        auto* button = new QLabel(QString::number(n), frame7_);
+        button->setAlignment(Qt::AlignCenter);
+        SetBackground(button, QColor(0, 255, 255));
+        button->installEventFilter(this);
+        f7->addWidget(button, (n - 1) / 4, (n - 1) % 4);
+        fixGr_[std::size_t(n)] = button;
+    }
+    trash_ = new QLabel(frame2_);
+    trash_->setToolTip("Click here to delete a cue");
+    trash_->setPixmap(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(24, 24));
+    trash_->setAlignment(Qt::AlignCenter);
+    trash_->installEventFilter(this);
+    acceptDrops(trash_, DropTarget::Trash);
+    acceptDrops(frame4_, DropTarget::PresetAFrame);
+    acceptDrops(frame1_, DropTarget::PresetB);
+    acceptDrops(combo1_, DropTarget::PresetA);
+    acceptDrops(combo2_, DropTarget::PresetB);
+    for (int i = 1; i <= 64; ++i) {
+        const DropTarget t = i <= 32 ? DropTarget::PresetA : DropTarget::PresetB;
+        acceptDrops(faders_[std::size_t(i)], t);
+        acceptDrops(numbers_[std::size_t(i)], t);
+    }
+    frame1_->installEventFilter(this);
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setSizeGripEnabled(false);
@@ -341,6 +377,7 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
     // The master column: the fader and the blackout button beside it.
     master_->setGeometry(rect(TwipRect{100, 240, 300, 1500}));
     blackout_->setGeometry(rect(TwipRect{440, 300, 850, 420}));
+    trash_->setGeometry(rect(TwipRect{620, 900, 480, 480}));
     syncControls();
     const int sbHeight = px(FaderPanelLayout::statusBarHeight);
     statusBar_->setGeometry(0, height() - sbHeight, width(), sbHeight);
@@ -398,8 +435,73 @@ bool FaderScreen::numberLabelEvent(int i, QEvent* event)
     }
 }
 
+void FaderScreen::acceptDrops(QWidget* w, DropTarget target)
+{
+    w->setAcceptDrops(true);
+    w->installEventFilter(this);
+    dropTargets_.emplace_back(w, target);
+}
+
+bool FaderScreen::dropEvent(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!drop->mimeData()->hasFormat(kDragSourceMime))
+        return false;
+    for (const auto& [w, target] : dropTargets_) {
+        if (w != watched)
+            continue;
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop)
+            emit dropped(target);
+        return true;
+    }
+    return false;
+}
+
 bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (dropEvent(watched, event))
+        return true;
+    const QEvent::Type t = event->type();
+    if (watched == trash_ && t == QEvent::MouseButtonRelease) {
+        emit trashClicked();
+        return true;
+    }
+    if (watched == frame5_ && t == QEvent::MouseButtonRelease) {
+        emit chasersFrameClicked();
+        return true;
+    }
+    if (watched == frame7_ && t == QEvent::MouseButtonPress) {
+        const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
+        emit fixtureFramePressed(b == Qt::LeftButton ? 0 : b == Qt::RightButton ? 1 : 2);
+        return true;
+    }
+    if (watched == frame1_ && t == QEvent::MouseButtonPress) {
+        emit presetBFramePressed();
+        // The cue of Preset B's list goes with the pointer; targets read what it is.
+        auto* data = new QMimeData;
+        data->setData(kDragSourceMime, QByteArray::number(DragCode::PresetBCue));
+        auto* drag = new QDrag(combo2_);
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+    for (int n = 1; n <= 64; ++n) {
+        if (watched != fixGr_[std::size_t(n)])
+            continue;
+        if (t == QEvent::MouseButtonPress)
+            emit fixtureGroupClicked(n);
+        else if (t == QEvent::MouseButtonDblClick)
+            emit fixtureGroupDoubleClicked(n);
+        else if ((t == QEvent::Enter || t == QEvent::MouseMove) && fixtureGroupTooltip)
+            fixGr_[std::size_t(n)]->setToolTip(FromModel(fixtureGroupTooltip(n)));
+        else
+            return false;
+        return t != QEvent::Enter && t != QEvent::MouseMove;
+    }
     if (watched == go_ && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
         emit goPressed();
@@ -435,6 +537,10 @@ bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
     for (int g = 1; g <= 32; ++g) {
         if (watched != groups_[std::size_t(g)])
             continue;
+        if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) && groupButtonTooltip) {
+            groups_[std::size_t(g)]->setToolTip(FromModel(groupButtonTooltip(g)));
+            return false;
+        }
         if (press) {
             const auto mods = static_cast<QMouseEvent*>(event)->modifiers();
             emit groupButtonPressed(g, buttonOf(), (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0);

@@ -61,6 +61,14 @@ public:
     QPushButton* recordButton(bool presetA) const { return presetA ? record3_ : record4_; }
     QPushButton* clearButton(bool presetA) const { return presetA ? clear5_ : clear6_; }
     QCheckBox* unpatchBox() const { return unpatch_; }
+    QLabel* trash() const { return trash_; }
+    QLabel* fixtureGroupButton(int n) const { return fixGr_[std::size_t(n >= 1 && n <= 64 ? n : 0)]; }
+    QGroupBox* presetFrame(bool presetA) const { return presetA ? frame4_ : frame1_; }
+
+    // Where a drag between the console's windows was dropped.
+    enum class DropTarget { PresetA, PresetAFrame, PresetB, Trash };
+    // Tool tips the model of another window writes: group button i, fixture-group button n.
+    std::function<std::string(int)> groupButtonTooltip, fixtureGroupTooltip;
 
 signals:
     void goPressed();
@@ -74,6 +82,14 @@ signals:
     // it (0 left, 1 right, 2 other), shift: Shift, Ctrl or Alt held.
     void groupButtonPressed(int g, int button, bool shift);
     void groupButtonReleased(int g, int button);
+    void dropped(DropTarget target);
+    void trashClicked();
+    // A press on the Preset B frame: a drag of Preset B's cue begins.
+    void presetBFramePressed();
+    void chasersFrameClicked();
+    void fixtureFramePressed(int button);
+    void fixtureGroupClicked(int n);
+    void fixtureGroupDoubleClicked(int n);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +108,9 @@ private:
     void placeHint();
     int numberLabelAt(const QPoint& globalPos) const;
     bool numberLabelEvent(int i, QEvent* event);
+    // Drag and drop between windows: true when the event was a drag event of the console's.
+    bool dropEvent(QObject* watched, QEvent* event);
+    void acceptDrops(QWidget* w, DropTarget target);
 
     FaderDesk& desk_;
     // Page tabs: 16 tabs in two rows of eight, as the fixed-width tab strip shows them.
@@ -113,6 +132,9 @@ private:
     std::array<QPushButton*, 8> command8_{};
     QCheckBox* autoSeq_ = nullptr;
     QCheckBox* unpatch_ = nullptr;
+    QLabel* trash_ = nullptr;
+    std::array<QLabel*, 65> fixGr_{};
+    std::vector<std::pair<QWidget*, DropTarget>> dropTargets_;
     QScrollBar* slider4_ = nullptr;
     QProgressBar* gauge1_ = nullptr;
     QProgressBar* gauge2_ = nullptr;

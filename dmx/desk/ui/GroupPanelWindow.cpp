@@ -2,7 +2,12 @@
 
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/GroupStore.h"
+#include "dmx/engine/DragCodes.h"
 #include "dmx/engine/Encoding.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -265,12 +270,21 @@ bool GroupPanelWindow::eventFilter(QObject* watched, QEvent* event)
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (press) {
                 dragging_ = panel_.GroupNumberPress(g, ButtonOf(mouse));
-                if (dragging_)
-                    numbers_[std::size_t(g)]->setCursor(Qt::DragMoveCursor);
+                pressAt_ = mouse->position().toPoint();
+                return true;
+            }
+            if (type == QEvent::MouseMove && dragging_ &&
+                (mouse->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+                // The group goes with the pointer; the targets read CurrentGroup.
+                dragging_ = false;
+                auto* data = new QMimeData;
+                data->setData(kDragSourceMime, QByteArray::number(DragCode::Group));
+                auto* drag = new QDrag(numbers_[std::size_t(g)]);
+                drag->setMimeData(data);
+                drag->exec(Qt::CopyAction);
                 return true;
             }
             if (type == QEvent::MouseButtonRelease) {
-                numbers_[std::size_t(g)]->unsetCursor();
                 dragging_ = false;
                 return true;
             }

@@ -5,6 +5,7 @@
 // panel model and hands every press and move to them; closing it unloads
 // the panel (its place is kept).
 
+#include <QPoint>
 #include <QWidget>
 
 #include <array>
@@ -63,6 +64,7 @@ private:
     QFrame* hintLine_ = nullptr;
     bool syncing_ = false;
     bool dragging_ = false;
+    QPoint pressAt_;
 };
 
 } // namespace stagora

@@ -146,6 +146,10 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showTextEditor() != nullptr;
     if (name == "gruppi")
         return tools_->showGroupPanel() != nullptr;
+    if (name == "delet") {
+        showDeletePanel();
+        return true;
+    }
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

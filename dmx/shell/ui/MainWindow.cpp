@@ -1,6 +1,7 @@
 #include "dmx/shell/ui/MainWindow.h"
 
 #include "dmx/cues/ui/DeletePanelWindow.h"
+#include "dmx/desk/DeskDrops.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/ui/FaderScreen.h"
@@ -15,6 +16,7 @@
 #include "dmx/shell/Brand.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/ConsoleAdapters.h"
+#include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/ExitSignals.h"
 #include "dmx/shell/ui/KeyboardFilter.h"
 #include "dmx/shell/ui/QtPorts.h"
@@ -198,6 +200,25 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     });
     connect(fader_, &FaderScreen::groupButtonReleased, this,
             [this](int g, int button) { console_.groupPanel().GroupButtonRelease(g, gruppi::Button(button)); });
+    DeskDrops& drops = console_.drops();
+    connect(fader_, &FaderScreen::dropped, this, [&drops](FaderScreen::DropTarget t) {
+        switch (t) {
+        case FaderScreen::DropTarget::PresetA: drops.DragOnPresetA(); break;
+        case FaderScreen::DropTarget::PresetAFrame: drops.DropOnPresetAFrame(); break;
+        case FaderScreen::DropTarget::PresetB: drops.DragOnPresetB(); break;
+        case FaderScreen::DropTarget::Trash: drops.DropOnTrash(); break;
+        }
+    });
+    connect(fader_, &FaderScreen::trashClicked, this, [&drops] { drops.TrashClick(); });
+    connect(fader_, &FaderScreen::presetBFramePressed, this, [&drops] { drops.PresetBFrameMouseDown(); });
+    connect(fader_, &FaderScreen::chasersFrameClicked, this, [this] { console_.menus().Click("menuchaseritem", 0); });
+    connect(fader_, &FaderScreen::fixtureFramePressed, this,
+            [&drops](int b) { drops.FixtureFrameMouseDown(b == 0, b == 1); });
+    connect(fader_, &FaderScreen::fixtureGroupClicked, this, [&drops](int n) { drops.FixtureGroupClick(n); });
+    connect(fader_, &FaderScreen::fixtureGroupDoubleClicked, this,
+            [&drops](int n) { drops.FixtureGroupDoubleClick(n); });
+    fader_->groupButtonTooltip = [&drops](int i) { return drops.GroupButtonTooltip(i); };
+    fader_->fixtureGroupTooltip = [&drops](int n) { return drops.FixtureGroupTooltip(n); };
     connect(fader_, &FaderScreen::crossfadeControlClicked, this,
             [this](int b) { console_.crossfade().ControlCrossfade(b); });
     connect(fader_, &FaderScreen::blackoutClicked, this, [this] { console_.ToggleBlackout(); });

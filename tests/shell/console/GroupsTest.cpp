@@ -10,6 +10,7 @@
 #include "dmx/engine/ChaserEngine.h"
 #include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/CueStore.h"
+#include "dmx/engine/DragCodes.h"
 #include "dmx/engine/InputCommands.h"
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/shell/CommandInbox.h"
@@ -18,7 +19,10 @@
 #include "WindowRig.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -184,6 +188,27 @@ TEST(GroupsWindow, TheGroupPanelAndTheFaderScreensButtons)
     MouseTo(panel->numberLabel(2), QEvent::MouseButtonRelease, Qt::RightButton);
     EXPECT_EQ(m.SelectedChannels[0], 4);
     EXPECT_EQ(m.SelectedChannels[1], 9);
+    // Dragged onto Preset A's cue list, the group adds to Preset A; onto
+    // the trash, it is deleted.
+    QMimeData marker;
+    marker.setData(kDragSourceMime, QByteArray::number(DragCode::Group));
+    const auto dropOn = [&marker](QWidget* target) {
+        // A drop lands on the widget the drag last entered.
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &marker, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &marker, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    };
+    w.rig.prompts.answers = {MsgResult::Yes};
+    dropOn(screen.presetACueList());
+    EXPECT_EQ(m.PresetA[9], 255);
+    EXPECT_EQ(w.rig.prompts.log.back().title, "WARNING");
+    w.rig.prompts.answers = {MsgResult::Yes};
+    dropOn(screen.trash());
+    EXPECT_EQ(m.GroupTexts[2], "");
+    EXPECT_EQ(m.GroupLevels(9, 2), 0);
+    MouseTo(screen.groupButton(1), QEvent::MouseMove);
+    EXPECT_EQ(screen.groupButton(1)->toolTip().toStdString(), "Group 1  Front wash");
     // Blackout from the panel.
     panel->button(3)->click();
     EXPECT_EQ(m.GroupLayer[9], 0);
