@@ -2,6 +2,7 @@
 
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
+#include "dmx/desk/ChaserPanel.h"
 #include "dmx/desk/DeskDrops.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/desk/GroupPanelModel.h"
@@ -84,7 +85,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
           groupStore(mem, send, p.prompts, views, cues, desk),
           groupPanel(mem, groupStore, desk, p.clock, interp, views), groups(mem, groupPanel),
-          drops(mem, p.prompts, desk, cues), memoryRun(mem, p.clock, send, interp),
+          drops(mem, p.prompts, desk, cues), chaserPanel(mem, chasers, p.prompts, views), memoryRun(mem, p.clock, send, interp),
           macros(mem, interp), inbox(mem, interp), inboxCheck(p.hub),
           session(mem, services, c.windowsFolder_, &inboxCheck), opener(mem, services),
           fileMenu(mem, services, opener, session), dayFiles(mem, services, opener, fileMenu),
@@ -115,7 +116,11 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     {
         return i >= 1 && i <= 32 ? &desk.VScroll1[std::size_t(i)] : nullptr;
     }
-    void SetChaserIntervalCaption(int, const std::string&) override {}
+    void SetChaserIntervalCaption(int k, const std::string& caption) override
+    {
+        if (k >= 1 && k <= 8)
+            chaserPanel.Command5[std::size_t(k)].setCaption(caption);
+    }
     std::string BlackoutCaption() override { return desk.Command1.caption(); }
     void ResetUnpatchBox(bool visible) override { desk.ResetUnpatchBox(visible); }
     void livellogr() override { desk.livellogr(); }
@@ -126,7 +131,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     void Go() override { crossfade.GoCrossfade(); }
     void GoToCue(double n) override { engine.GoToCue(n); }
     void ToggleBlackout() override { engine.ToggleBlackout(); }
-    void ToggleChaser(int k) override { chasers.ToggleChaser(k); }
+    void ToggleChaser(int k) override { chaserPanel.ToggleChaser(k); }
     void DriveChaserFromCommand() override { chasers.DriveChaserFromCommand(); }
 
     // ---- InputServices ----
@@ -172,6 +177,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     gruppi groupPanel;
     GroupCommand groups;
     DeskDrops drops;
+    chas chaserPanel;
     MemoryRun memoryRun;
     MacroFiles macros;
     CommandInbox inbox;
@@ -197,7 +203,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     frmEditor editor;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
-    Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3,
+    Duty monitorTimer1, faderTimer1, faderTimer5, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3,
         macroTimer;
 };
 
@@ -330,6 +336,13 @@ void Console::wireKeyboard()
     p.desk.ProcessEvents = [this] { ports_.pump.processEvents(); };
     p.desk.BuildReversePatch = [&p] { stagora::BuildReversePatch(p.mem); };
     p.groupPanel.EscapeAll = [&p] { p.selection.EscapeAll(); };
+    p.views.onChaserPanelRunning = [&p](int n, bool running) { p.chaserPanel.ShowRunning(n, running); };
+    p.views.onRefreshChaserForm = [&p] { p.chaserPanel.RefreshChaserForm(); };
+    p.views.onRefreshOtherCueLists = [&p] { p.chaserPanel.aggiornadelete(); };
+    p.chaserPanel.ShowCueEditor = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("CueEdit");
+    };
     DeskDrops& d = p.drops;
     d.ToolbarFixtureEntry = [&p] { return p.fixtureList.ListIndex(); };
     d.RebuildFixtureList = [&p] { p.fixtureList.aggiornacomboscanners(); };
@@ -344,7 +357,7 @@ void Console::wireKeyboard()
     p.keypad.NextCueSelected = [&p] { return p.cues.Combo2().selected >= 0; };
     p.keypad.Go = [&p] { p.crossfade.GoCrossfade(); };
     p.keys.Go = [&p] { p.crossfade.GoCrossfade(); };
-    p.keys.ToggleChaser = [&p](int n) { p.chasers.ToggleChaser(n); };
+    p.keys.ToggleChaser = [&p](int n) { p.chaserPanel.ToggleChaser(n); };
     p.keys.ToggleMasterSlave = [&p] { p.modes.ToggleMasterSlave(); };
     p.keys.ControlCrossfade = [&p](int button) { p.crossfade.ControlCrossfade(button); };
     p.keys.ProcessEvents = [this] { ports_.pump.processEvents(); };
@@ -366,7 +379,7 @@ void Console::wireMenus()
     m.livellogr = [&p] { p.desk.livellogr(); };
     m.livellogrB = [&p] { p.desk.livellogrB(); };
     m.BlackoutGroups = [&p] { p.groupStore.BlackoutGroups(); };
-    m.StopAndClearAllChasers = [&p] { p.chasers.StopAndClearAllChasers(); };
+    m.StopAndClearAllChasers = [&p] { p.chaserPanel.ChaserPanelCommand(2); };
     m.RenumberCues = [&p] { p.cues.RenumberCues(); };
     m.OffsetCueNumbers = [&p] { p.cues.OffsetCueNumbers(); };
     m.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
@@ -412,6 +425,7 @@ FaderDesk& Console::desk() { return parts_->desk; }
 GroupStore& Console::groupStore() { return parts_->groupStore; }
 gruppi& Console::groupPanel() { return parts_->groupPanel; }
 DeskDrops& Console::drops() { return parts_->drops; }
+chas& Console::chaserPanel() { return parts_->chaserPanel; }
 Output& Console::output() { return parts_->send; }
 CrossfadeEngine& Console::crossfade() { return parts_->crossfade; }
 ChaserEngine& Console::chasers() { return parts_->chasers; }
@@ -592,6 +606,9 @@ void Console::Pulse()
         p.chasers.ChaserEngineTick();
     if (p.memoryRun.Timer7Enabled && p.faderTimer7.due(now, std::max(1, p.memoryRun.Timer7Interval) / 1000.0))
         p.memoryRun.MemoryRunTick();
+    // Timer5: the chaser panel's status lines.
+    if (p.faderTimer5.due(now, 0.100))
+        p.chaserPanel.ChaserStatusTick();
     // The media position timer, once synchronisation gives it its work.
     const TimerControl& timer9 = p.desk.Timer9;
     if (timer9.Enabled && timer9.onTimer && p.faderTimer9.due(now, timer9.Interval / 1000.0))

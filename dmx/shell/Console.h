@@ -40,6 +40,7 @@ class EngineCommands;
 class FaderDesk;
 class GroupStore;
 class DeskDrops;
+class chas;
 class gruppi;
 class InputDesk;
 class Keypad;
@@ -127,6 +128,8 @@ public:
     gruppi& groupPanel();
     // What the fader screen does with drops, its trash and its small buttons.
     DeskDrops& drops();
+    // The chaser panel's model: the chasers' start and stop go through it.
+    chas& chaserPanel();
     Output& output();
     CrossfadeEngine& crossfade();
     ChaserEngine& chasers();

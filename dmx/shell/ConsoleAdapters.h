@@ -41,7 +41,13 @@ public:
     void SetMediaSyncTimer(bool on) override;
     void SetMergeTimer(bool on) override { call(onMergeTimer, on); }
     void SetAudioFromLastChannels() override { call(onAudioFromLastChannels); }
-    void ShowChaserRunning(int n, bool running) override { call(onChaserRunning, n, running); }
+    void ShowChaserRunning(int n, bool running) override
+    {
+        call(onChaserPanelRunning, n, running);
+        call(onChaserRunning, n, running);
+    }
+    void RefreshChaserForm() override { call(onRefreshChaserForm); }
+    void RefreshOtherCueLists() override { call(onRefreshOtherCueLists); }
     void ShowBlackout(bool blackedOut) override;
     void ShowMaster() override;
     void HideMovingLightWindow() override { call(onHideMovingLightWindow); }
@@ -56,6 +62,11 @@ public:
     void RefreshCueLists() override { call(onRefreshCueLists); }
     void ShowCueStatus() override { call(onShowCueStatus); }
     void RefreshFixtureList() override { call(onRefreshFixtureList); }
+    void RefreshChaserPanel() override
+    {
+        call(onRefreshOtherCueLists);
+        call(onRefreshChaserForm);
+    }
     void RedrawPresetBLabels() override;
     void HideFaderScreenNote() override;
 
@@ -64,7 +75,8 @@ public:
     // Windows not built yet: the moving-light window and the audio mixer.
     std::function<void()> onHideMovingLightWindow, onAudioFromLastChannels;
     std::function<void(bool)> onMergeTimer;
-    std::function<void(int, bool)> onChaserRunning;
+    std::function<void(int, bool)> onChaserRunning, onChaserPanelRunning;
+    std::function<void()> onRefreshChaserForm, onRefreshOtherCueLists;
     std::function<void(int, const std::string&)> onAppendShowSection;
 
 private:

@@ -146,6 +146,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showTextEditor() != nullptr;
     if (name == "gruppi")
         return tools_->showGroupPanel() != nullptr;
+    if (name == "chas")
+        return tools_->showChaserPanel() != nullptr;
     if (name == "delet") {
         showDeletePanel();
         return true;

@@ -1,6 +1,7 @@
 #include "dmx/shell/ui/MainWindow.h"
 
 #include "dmx/cues/ui/DeletePanelWindow.h"
+#include "dmx/desk/ChaserPanel.h"
 #include "dmx/desk/DeskDrops.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/desk/GroupPanelModel.h"
@@ -191,9 +192,9 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     views.onChaserRunning = [this](int n, bool running) { fader_->showChaserRunning(n, running); };
     connect(fader_, &FaderScreen::presetACueChosen, this, [this](int e) { console_.cues().SelectPresetAEntry(e); });
     connect(fader_, &FaderScreen::nextCueChosen, this, [this](int e) { console_.cues().SelectNextCueEntry(e); });
-    connect(fader_, &FaderScreen::chaserClicked, this, [this](int n) { console_.chasers().ToggleChaser(n); });
+    connect(fader_, &FaderScreen::chaserClicked, this, [this](int n) { console_.chaserPanel().ToggleChaser(n); });
     connect(fader_, &FaderScreen::chaserDoubleClicked, this,
-            [this](int n) { console_.chasers().ClearChaserLayer(n); });
+            [this](int n) { console_.chaserPanel().StatusLineClick(n); });
     // The group buttons press the group panel's level buttons.
     connect(fader_, &FaderScreen::groupButtonPressed, this, [this](int g, int button, bool shift) {
         console_.groupPanel().GroupButtonPress(g, gruppi::Button(button), shift);

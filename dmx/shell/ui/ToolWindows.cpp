@@ -1,5 +1,6 @@
 #include "dmx/shell/ui/ToolWindows.h"
 
+#include "dmx/desk/ui/ChaserPanelWindow.h"
 #include "dmx/desk/ui/GroupPanelWindow.h"
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
@@ -79,6 +80,15 @@ GroupPanelWindow* ToolWindows::showGroupPanel()
     groups_->showNormal();
     groups_->raise();
     return groups_;
+}
+
+ChaserPanelWindow* ToolWindows::showChaserPanel()
+{
+    if (!chasers_)
+        chasers_ = new ChaserPanelWindow(console_.chaserPanel(), main_);
+    chasers_->showNormal();
+    chasers_->raise();
+    return chasers_;
 }
 
 } // namespace stagora

@@ -17,6 +17,7 @@ class MonitorWindow;
 class ConfigPanelWindow;
 class TextEditorWindow;
 class GroupPanelWindow;
+class ChaserPanelWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     TextEditorWindow* showTextEditor();
     // The group panel, loaded at its first showing after a close.
     GroupPanelWindow* showGroupPanel();
+    ChaserPanelWindow* showChaserPanel();
 
 private:
     Console& console_;
@@ -40,6 +42,7 @@ private:
     QPointer<ConfigPanelWindow> config_;
     QPointer<TextEditorWindow> editor_;
     QPointer<GroupPanelWindow> groups_;
+    QPointer<ChaserPanelWindow> chasers_;
 };
 
 } // namespace stagora

@@ -1,8 +1,11 @@
-// The submaster groups in the running console: the GRO command on the real
-// group faders, the fader screen's group, record, clear and chaser buttons,
-// and the group panel window opened from the Window menu.
+// The submaster groups and the chasers in the running console: the GRO
+// command on the real group faders, the fader screen's group, record, clear
+// and chaser buttons, drops and the trash, and the group and chaser panel
+// windows.
 
+#include "dmx/desk/ChaserPanel.h"
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/desk/ui/ChaserPanelWindow.h"
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/GroupStore.h"
 #include "dmx/desk/ui/FaderScreen.h"
@@ -219,6 +222,45 @@ TEST(GroupsWindow, TheGroupPanelAndTheFaderScreensButtons)
     QApplication::processEvents();
     EXPECT_NE(w.rig.console.groupPanel().GroupPanelTop, 0);
     EXPECT_FALSE(w.rig.console.groupPanel().loaded());
+}
+
+// The "Chasers" frame opens the chaser panel; a cue dropped on a chaser's
+// start button sets it, and Start runs it with its status lines on Timer5.
+TEST(GroupsWindow, TheChaserPanelStartsAChaserFromADroppedCue)
+{
+    test::WindowRig w;
+    w.showDemo();
+    FaderScreen& screen = *w.window.faderScreen();
+    ShowMemory& m = w.rig.console.mem();
+    // A click on the "Chasers" frame around the chaser buttons.
+    MouseTo(screen.chaserButton(1)->parentWidget(), QEvent::MouseButtonRelease, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* panel = dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle().toStdString(), "Chaser  Panel");
+    ASSERT_EQ(panel->cueList()->count(), 5);
+    w.rig.console.chaserPanel().Combo10.setListIndex(1);
+    QMimeData marker;
+    marker.setData(kDragSourceMime, QByteArray::number(DragCode::ChaserPanelCue));
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &marker, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel->startCue(4), &enter);
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &marker, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel->startCue(4), &drop);
+    EXPECT_EQ(m.ChaserFromCue[4], " 2");
+    EXPECT_EQ(panel->startCue(4)->text().toStdString(), "Start from Cue:  2");
+    panel->slider(4)->setValue(5);
+    EXPECT_EQ(panel->interval(4)->text().toStdString(), "Interval Secs. :  .5");
+    panel->startStop(4)->click();
+    EXPECT_EQ(m.ChaserRunning[4], -1);
+    EXPECT_EQ(panel->startStop(4)->text().toStdString(), "Stop");
+    w.rig.run(0.3);
+    EXPECT_EQ(panel->status(4, 2)->text().left(3).toStdString(), "In ");
+    // The fader screen's chaser button stops it as well.
+    MouseTo(screen.chaserButton(4), QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(m.ChaserRunning[4], 0);
+    EXPECT_EQ(panel->startStop(4)->text().toStdString(), "Start");
+    EXPECT_EQ(panel->status(4, 1)->text().toStdString(), "Chaser Stopped");
+    panel->close();
 }
 
 } // namespace
