@@ -470,8 +470,10 @@ bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
         emit trashClicked();
         return true;
     }
-    if (watched == frame5_ && t == QEvent::MouseButtonRelease) {
-        emit chasersFrameClicked();
+    // The frame takes the press, so that the release of the click comes back to it.
+    if (watched == frame5_ && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease)) {
+        if (t == QEvent::MouseButtonRelease)
+            emit chasersFrameClicked();
         return true;
     }
     if (watched == frame7_ && t == QEvent::MouseButtonPress) {

@@ -233,6 +233,7 @@ TEST(GroupsWindow, TheChaserPanelStartsAChaserFromADroppedCue)
     FaderScreen& screen = *w.window.faderScreen();
     ShowMemory& m = w.rig.console.mem();
     // A click on the "Chasers" frame around the chaser buttons.
+    MouseTo(screen.chaserButton(1)->parentWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
     MouseTo(screen.chaserButton(1)->parentWidget(), QEvent::MouseButtonRelease, Qt::LeftButton);
     QApplication::processEvents();
     auto* panel = dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
