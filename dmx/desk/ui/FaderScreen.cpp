@@ -254,8 +254,14 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     frame7_->installEventFilter(this);
     auto* f7 = new QGridLayout(frame7_);
     f7->setSpacing(1);
+    f7->setContentsMargins(2, 2, 2, 2);
+    // Sixteen rows of four fit the frame's height.
+    QFont tiny = font();
+    tiny.setPointSize(6);
     for (int n = 1; n <= 64; ++n) {
         auto* button = new QLabel(QString::number(n), frame7_);
+        button->setFont(tiny);
+        button->setMinimumSize(1, 1);
         button->setAlignment(Qt::AlignCenter);
         SetBackground(button, QColor(0, 255, 255));
         button->installEventFilter(this);
