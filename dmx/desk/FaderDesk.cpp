@@ -39,6 +39,13 @@ FaderDesk::FaderDesk(ShowMemory& mem, Output& output, StatusPanels* status)
         Label1[std::size_t(i)].setVisible(false);
     captionTabs();
     NumberFaders();
+    chaserTips_.fill("Chaser On/Off");
+    Check2.setVisible(false);
+    Check2.onClick = [this] {
+        mem_.UnpatchToPresetA = Check2.value() ? -1 : 0;
+        if (Check2.value() && BuildReversePatch)
+            BuildReversePatch();
+    };
 }
 
 long FaderDesk::channelOf(int i) const
@@ -505,6 +512,46 @@ void FaderDesk::mastervalue()
         ShowBlackout(true);
         mem_.GrandMaster = 0;
     }
+}
+
+void FaderDesk::RecordButtonClick(bool presetA)
+{
+    if (mem_.CrossfadeState >= 0) {
+        if (ProcessEvents)
+            ProcessEvents();
+        if (status_)
+            status_->setText(1, "You can't Record during crossfade");
+        return;
+    }
+    mem_.RecordTarget = presetA ? -1 : 0;
+    if (ShowRecordingPanel)
+        ShowRecordingPanel();
+}
+
+void FaderDesk::ClearPresetAButtonDown(Button button)
+{
+    if (!ClearLevels || button == Button::Other)
+        return;
+    ClearLevels(button == Button::Left ? 8 : 4);
+}
+
+void FaderDesk::ClearPresetBButtonClick()
+{
+    if (ClearLevels)
+        ClearLevels(6);
+}
+
+void FaderDesk::ChaserButtonMove(int n)
+{
+    if (n < 1 || n > 8)
+        return;
+    chaserTips_[std::size_t(n)] = "Chaser No. " + std::to_string(n) + "  Interval Sec: " + mem_.ChaserInterval[n];
+}
+
+void FaderDesk::ResetUnpatchBox(bool visible)
+{
+    Check2.setValue(false);
+    Check2.setVisible(visible);
 }
 
 } // namespace stagora

@@ -97,6 +97,18 @@ public:
     // Text of a level on the labels (hexadecimal or the level label table).
     std::string LevelText(long level) const;
 
+    // The preset buttons: Record refuses during a crossfade, else opens the
+    // recording panel on that preset; Clear hands over to the Clear menu
+    // (Preset A: left the intensity channels, right everything).
+    void RecordButtonClick(bool presetA);
+    void ClearPresetAButtonDown(Button button);
+    void ClearPresetBButtonClick();
+    // The pointer over chaser button n (1..8): its tool tip names the interval.
+    void ChaserButtonMove(int n);
+    const std::string& chaserTooltip(int n) const { return chaserTips_[std::size_t(n >= 1 && n <= 8 ? n : 0)]; }
+    // "Unpa&tch to preset A", shown only in slave mode: unticked and shown or hidden.
+    void ResetUnpatchBox(bool visible);
+
     std::array<SliderControl, 65> VScroll1;      // 1..64, value = 255 - level
     std::array<LabelControl, 65> level1;         // level labels
     std::array<LabelControl, 65> Numerofader1;   // channel numbers
@@ -116,6 +128,9 @@ public:
     SliderControl Slider1{0, 100, 0};            // grand master fader, 100 - master
     LabelControl Frame2;                         // "Master  nn%", red below 100
     LabelControl Command1;                       // "Black Out" / "Light On" on red
+    // The fader screen's group buttons 1..32 show their groups' level texts.
+    std::array<LabelControl, 33> Gruppo1;
+    ToggleControl Check2;                        // "Unpa&tch to preset A"
     // The media position timer (18 ms); synchronisation gives it its work.
     TimerControl Timer9{false, 18, {}};
 
@@ -129,6 +144,10 @@ public:
     std::function<void()> ShowLevelWheel;        // the level wheel, shown and kept on top
     std::function<void()> OpenChannelOptions;    // for EditChannel[0]
     std::function<void()> GoControlsReset;       // the engine forgets its GO caption
+    std::function<void(int item)> ClearLevels;   // the Clear menu's item
+    std::function<void()> ShowRecordingPanel;    // the recording panel on RecordTarget
+    std::function<void()> ProcessEvents;         // pending window events run
+    std::function<void()> BuildReversePatch;
     // A new page is shown (the selection highlight follows it).
     std::function<void()> onPageChanged;
     // Another bank of 512 channels is shown (the output monitor follows it).
@@ -148,6 +167,7 @@ private:
     StatusPanels* status_;
     CueStore* cues_ = nullptr;
     std::array<std::string, 17> tabCaptions_;
+    std::array<std::string, 9> chaserTips_;
     int selectedTab_ = 1;
     std::string bankCaption_ = "513 -> 1024";
     bool bankVisible_ = false;

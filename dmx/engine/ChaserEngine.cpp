@@ -360,6 +360,29 @@ void ChaserEngine::ToggleChaser(int n)
     views_.ShowChaserRunning(n, true);
 }
 
+void ChaserEngine::StopAllKeepingLevels()
+{
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        for (int n = 1; n <= 8; ++n)
+            mem_.ChaserRunning[n] = 0;
+    }
+    for (int n = 1; n <= 8; ++n) {
+        buttonStop_[std::size_t(n)] = false;
+        views_.ShowChaserRunning(n, false);
+    }
+}
+
+void ChaserEngine::ClearChaserLayer(int n)
+{
+    if (n >= 1 && n <= 8) {
+        std::lock_guard lock(mem_.OutputLock);
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            mem_.ChaserLayers[std::size_t(n)][ch] = 0;
+    }
+    output_.SendOutput();
+}
+
 void ChaserEngine::StopAndClearAllChasers()
 {
     {

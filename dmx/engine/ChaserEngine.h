@@ -44,6 +44,10 @@ public:
     void ToggleChaser(int n);
     // The chaser panel's "&Stop and Clear All Chasers".
     void StopAndClearAllChasers();
+    // Every chaser stopped where it stands: the layers keep their last levels.
+    void StopAllKeepingLevels();
+    // Chaser n's layer (1..8) to zero, then a send (for any n).
+    void ClearChaserLayer(int n);
     // Layer 1..8 (chaser) or 9 (external) keeps only its LTP channels, then a send.
     void PrimeLayerWithLtp(int n);
     // One manual step of a running chaser; always sends.

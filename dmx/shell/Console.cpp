@@ -4,7 +4,11 @@
 #include "dmx/cues/CueEdit.h"
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
+#include "dmx/desk/ChaserPanel.h"
+#include "dmx/desk/DeskDrops.h"
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/desk/GroupPanelModel.h"
+#include "dmx/desk/GroupStore.h"
 #include "dmx/engine/CardDriver.h"
 #include "dmx/engine/ChaserEngine.h"
 #include "dmx/engine/CrossfadeEngine.h"
@@ -88,7 +92,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
-          groupFaders(mem, send, p.clock, interp), groups(mem, groupFaders), memoryRun(mem, p.clock, send, interp),
+          groupStore(mem, send, p.prompts, views, cues, desk),
+          groupPanel(mem, groupStore, desk, p.clock, interp, views), groups(mem, groupPanel),
+          drops(mem, p.prompts, desk, cues), chaserPanel(mem, chasers, p.prompts, views), memoryRun(mem, p.clock, send, interp),
           macros(mem, interp), inbox(mem, interp), inboxCheck(p.hub),
           session(mem, services, c.windowsFolder_, &inboxCheck), opener(mem, services),
           fileMenu(mem, services, opener, session), dayFiles(mem, services, opener, fileMenu),
@@ -97,7 +103,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           duplex(mem, dmxInput, send, c.status_, *this, *this, interp),
           bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
-          keys(mem, selection, desk, cues, groupFaders, c.status_), fixtureList(mem),
+          keys(mem, selection, desk, cues, groupPanel, c.status_), fixtureList(mem),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
@@ -116,14 +122,18 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     // ---- InputDesk: the fader desk's controls that DMX input moves ----
     SliderControl* Crossfader() override { return &desk.Slider4; }
     SliderControl* MasterFader() override { return &desk.Slider1; }
-    SliderControl* GroupFader(int g) override { return groupFaders.Fader(g); }
+    SliderControl* GroupFader(int g) override { return groupStore.Fader(g); }
     SliderControl* PresetAFader(int i) override
     {
         return i >= 1 && i <= 32 ? &desk.VScroll1[std::size_t(i)] : nullptr;
     }
-    void SetChaserIntervalCaption(int, const std::string&) override {}
+    void SetChaserIntervalCaption(int k, const std::string& caption) override
+    {
+        if (k >= 1 && k <= 8)
+            chaserPanel.Command5[std::size_t(k)].setCaption(caption);
+    }
     std::string BlackoutCaption() override { return desk.Command1.caption(); }
-    void ResetUnpatchBox(bool) override { mem.UnpatchToPresetA = 0; }
+    void ResetUnpatchBox(bool visible) override { desk.ResetUnpatchBox(visible); }
     void livellogr() override { desk.livellogr(); }
     void livellogrB() override { desk.livellogrB(); }
     void manda() override { desk.manda(); }
@@ -132,7 +142,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     void Go() override { crossfade.GoCrossfade(); }
     void GoToCue(double n) override { engine.GoToCue(n); }
     void ToggleBlackout() override { engine.ToggleBlackout(); }
-    void ToggleChaser(int k) override { chasers.ToggleChaser(k); }
+    void ToggleChaser(int k) override { chaserPanel.ToggleChaser(k); }
     void DriveChaserFromCommand() override { chasers.DriveChaserFromCommand(); }
 
     // ---- InputServices ----
@@ -176,8 +186,11 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MmStepTimer stepTimer;
     CrossfadeEngine crossfade;
     EngineCommands engine;
-    GroupFaders groupFaders;
+    GroupStore groupStore;
+    gruppi groupPanel;
     GroupCommand groups;
+    DeskDrops drops;
+    chas chaserPanel;
     MemoryRun memoryRun;
     MacroFiles macros;
     CommandInbox inbox;
@@ -207,7 +220,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     DesktopCommands desktopCommands;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
-    Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3,
+    Duty monitorTimer1, faderTimer1, faderTimer5, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3,
         macroTimer;
 };
 
@@ -259,10 +272,12 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.fileMenu.ClearAllLayers = [&p] { p.engine.ClearAllLayers(); };
     p.interp.services.OpenTodaysDayFile = [&p] { p.dayFiles.OpenTodaysDayFile(); };
     p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };
-    p.views.onRefreshGroupPanel = [this] { parts_->groupFaders.RefreshGroupPanel(); };
+    p.views.onRefreshGroupPanel = [this] { parts_->groupStore.aggiornaform(); };
     p.views.onRefreshFixtureList = [&p] { p.fixtureList.aggiornacomboscanners(); };
     // The status reply shows each group's level as its fader does.
-    p.inbox.groupCaption = [this](int g) { return parts_->groupFaders.LevelCaption(g); };
+    p.inbox.groupCaption = [this](int g) {
+        return g >= 1 && g <= 48 ? parts_->groupStore.level1[std::size_t(g)].caption() : std::string();
+    };
     p.interp.services.LoadCurrentCueToPresetA = [this] { parts_->cues.LoadCurrentCueToPresetA(); };
     p.interp.services.SelectPresetAEntry = [this](int e) { parts_->cues.SelectPresetAEntry(e); };
     p.interp.services.SelectNextCueEntry = [this](int e) { parts_->cues.SelectNextCueEntry(e); };
@@ -294,6 +309,7 @@ void Console::wireTools()
     m.RemoveFromSelection = [&p] { p.selection.RemoveFromSelection(); };
     m.SwapRangeEnds = [&p] { p.selection.SwapRangeEnds(); };
     m.ShowSelection = [&p] { p.selection.ShowSelection(); };
+    m.ClearMenuItem = [&p](int item) { p.menus.ClearLevels(item); };
 
     ConfigPanelHooks& c = p.config.hooks;
     c.InitInterface = [&p] { p.bringUp.InitInterface(); };
@@ -314,8 +330,6 @@ void Console::wireTools()
     c.CloseMidiMonitors = [&p] { p.views.CloseMidiMonitors(); };
     c.ApplySyncMode = [&p] { p.views.ApplySyncMode(); };
 
-    // Every refresh of the cue lists rebuilds the cue editor's grid.
-    p.views.onRefreshOtherCueLists = [&p] { p.cueEdit.aggiornagrid(); };
     // The fixture selection window, as the fixture list's windows serve it.
     p.cueEdit.hooks.ShowSelectionWindow = [&p] {
         if (MovingLightViews* v = p.fixtureList.views())
@@ -341,10 +355,38 @@ void Console::wireKeyboard()
     p.desk.AddRangeToSelection = [&p] { p.selection.AddRangeToSelection(); };
     p.desk.RemoveFromSelection = [&p] { p.selection.RemoveFromSelection(); };
     p.desk.GoControlsReset = [&p] { p.crossfade.ResetGoButton(); };
+    p.desk.ClearLevels = [&p](int item) { p.menus.ClearLevels(item); };
+    p.desk.ProcessEvents = [this] { ports_.pump.processEvents(); };
+    p.desk.BuildReversePatch = [&p] { stagora::BuildReversePatch(p.mem); };
+    p.groupPanel.EscapeAll = [&p] { p.selection.EscapeAll(); };
+    p.views.onChaserPanelRunning = [&p](int n, bool running) { p.chaserPanel.ShowRunning(n, running); };
+    p.views.onRefreshChaserForm = [&p] { p.chaserPanel.RefreshChaserForm(); };
+    // Every refresh of the cue lists rebuilds the cue editor's grid and the chaser panel's list.
+    p.views.onRefreshOtherCueLists = [&p] {
+        p.cueEdit.aggiornagrid();
+        p.chaserPanel.aggiornadelete();
+    };
+    // Cue edits change what "Until Cue:" names.
+    p.cueEdit.hooks.RefreshLink = [&p] { p.chaserPanel.RefreshLink(); };
+    p.chaserPanel.ShowCueEditor = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("CueEdit");
+    };
+    DeskDrops& d = p.drops;
+    d.ToolbarFixtureEntry = [&p] { return p.fixtureList.ListIndex(); };
+    d.RebuildFixtureList = [&p] { p.fixtureList.aggiornacomboscanners(); };
+    d.HideMovingLightWindow = [&p] { p.views.HideMovingLightWindow(); };
+    d.WriteConfig = [&p] { p.session.WriteConfig(); };
+    d.ShowDeletePanel = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("delet");
+    };
+    // The recording panel comes with cue recording's window.
+    p.desk.ShowRecordingPanel = [this] { status_.setText(1, "\"Recording Panel\" is not available yet"); };
     p.keypad.NextCueSelected = [&p] { return p.cues.Combo2().selected >= 0; };
     p.keypad.Go = [&p] { p.crossfade.GoCrossfade(); };
     p.keys.Go = [&p] { p.crossfade.GoCrossfade(); };
-    p.keys.ToggleChaser = [&p](int n) { p.chasers.ToggleChaser(n); };
+    p.keys.ToggleChaser = [&p](int n) { p.chaserPanel.ToggleChaser(n); };
     p.keys.ToggleMasterSlave = [&p] { p.modes.ToggleMasterSlave(); };
     p.keys.ControlCrossfade = [&p](int button) { p.crossfade.ControlCrossfade(button); };
     p.keys.ProcessEvents = [this] { ports_.pump.processEvents(); };
@@ -365,8 +407,8 @@ void Console::wireMenus()
     m.manda = [&p] { p.desk.manda(); };
     m.livellogr = [&p] { p.desk.livellogr(); };
     m.livellogrB = [&p] { p.desk.livellogrB(); };
-    m.BlackoutGroups = [&p] { p.groupFaders.BlackoutGroups(); };
-    m.StopAndClearAllChasers = [&p] { p.chasers.StopAndClearAllChasers(); };
+    m.BlackoutGroups = [&p] { p.groupStore.BlackoutGroups(); };
+    m.StopAndClearAllChasers = [&p] { p.chaserPanel.ChaserPanelCommand(2); };
     m.RenumberCues = [&p] { p.cues.RenumberCues(); };
     m.OffsetCueNumbers = [&p] { p.cues.OffsetCueNumbers(); };
     m.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
@@ -413,6 +455,10 @@ void Console::registerHeads()
 }
 
 FaderDesk& Console::desk() { return parts_->desk; }
+GroupStore& Console::groupStore() { return parts_->groupStore; }
+gruppi& Console::groupPanel() { return parts_->groupPanel; }
+DeskDrops& Console::drops() { return parts_->drops; }
+chas& Console::chaserPanel() { return parts_->chaserPanel; }
 Output& Console::output() { return parts_->send; }
 CrossfadeEngine& Console::crossfade() { return parts_->crossfade; }
 ChaserEngine& Console::chasers() { return parts_->chasers; }
@@ -605,6 +651,9 @@ void Console::Pulse()
         p.chasers.ChaserEngineTick();
     if (p.memoryRun.Timer7Enabled && p.faderTimer7.due(now, std::max(1, p.memoryRun.Timer7Interval) / 1000.0))
         p.memoryRun.MemoryRunTick();
+    // Timer5: the chaser panel's status lines.
+    if (p.faderTimer5.due(now, 0.100))
+        p.chaserPanel.ChaserStatusTick();
     // The media position timer, once synchronisation gives it its work.
     const TimerControl& timer9 = p.desk.Timer9;
     if (timer9.Enabled && timer9.onTimer && p.faderTimer9.due(now, timer9.Interval / 1000.0))
@@ -617,7 +666,7 @@ void Console::Pulse()
         p.merge.MergeExternalInput();
     if (p.inbox.TimerEnabled())
         p.inbox.TimerTick();
-    p.groupFaders.Tick();
+    p.groupPanel.Tick();
     // What waited for a command's wait or fade goes on.
     p.interp.Tick();
     if (p.macros.Running() && p.macroTimer.due(now, 0.010))

@@ -45,6 +45,10 @@ class Configurazione;
 class frmEditor;
 class EngineCommands;
 class FaderDesk;
+class GroupStore;
+class DeskDrops;
+class chas;
+class gruppi;
 class InputDesk;
 class Keypad;
 class KeyShortcuts;
@@ -126,6 +130,13 @@ public:
     ShowMemory& mem() { return *mem_; }
     StatusTexts& status() { return status_; }
     FaderDesk& desk();
+    // The 48 submaster groups and their panel.
+    GroupStore& groupStore();
+    gruppi& groupPanel();
+    // What the fader screen does with drops, its trash and its small buttons.
+    DeskDrops& drops();
+    // The chaser panel's model: the chasers' start and stop go through it.
+    chas& chaserPanel();
     Output& output();
     CrossfadeEngine& crossfade();
     ChaserEngine& chasers();

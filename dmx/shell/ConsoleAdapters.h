@@ -41,7 +41,13 @@ public:
     void SetMediaSyncTimer(bool on) override;
     void SetMergeTimer(bool on) override { call(onMergeTimer, on); }
     void SetAudioFromLastChannels() override { call(onAudioFromLastChannels); }
-    void ShowChaserRunning(int n, bool running) override { call(onChaserRunning, n, running); }
+    void ShowChaserRunning(int n, bool running) override
+    {
+        call(onChaserPanelRunning, n, running);
+        call(onChaserRunning, n, running);
+    }
+    void RefreshChaserForm() override { call(onRefreshChaserForm); }
+    void RefreshOtherCueLists() override { call(onRefreshOtherCueLists); }
     void ShowBlackout(bool blackedOut) override;
     void ShowMaster() override;
     void HideMovingLightWindow() override { call(onHideMovingLightWindow); }
@@ -49,7 +55,6 @@ public:
     void WriteConfig() override { call(onWriteConfig); }
     void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
     void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
-    void RefreshOtherCueLists() override { call(onRefreshOtherCueLists); }
 
     // ShowWindows
     void StopCrossfade() override { call(onStopCrossfade); }
@@ -57,6 +62,11 @@ public:
     void RefreshCueLists() override { call(onRefreshCueLists); }
     void ShowCueStatus() override { call(onShowCueStatus); }
     void RefreshFixtureList() override { call(onRefreshFixtureList); }
+    void RefreshChaserPanel() override
+    {
+        call(onRefreshOtherCueLists);
+        call(onRefreshChaserForm);
+    }
     void RedrawPresetBLabels() override;
     void HideFaderScreenNote() override;
 
@@ -67,7 +77,8 @@ public:
     // Windows not built yet: the moving-light window and the audio mixer.
     std::function<void()> onHideMovingLightWindow, onAudioFromLastChannels;
     std::function<void(bool)> onMergeTimer;
-    std::function<void(int, bool)> onChaserRunning;
+    std::function<void(int, bool)> onChaserRunning, onChaserPanelRunning;
+    std::function<void()> onRefreshChaserForm;
     std::function<void(int, const std::string&)> onAppendShowSection;
 
 private:
@@ -78,57 +89,6 @@ private:
             f(std::forward<A>(args)...);
     }
     FaderDesk& desk_;
-};
-
-// The group submasters until the group panel is built: a fader per group
-// (0 full .. 255 zero) whose change scales the group's recorded levels and
-// merges every group, highest level wins, into the group layer and sends.
-// The GRO command, DMX-input remote control and the clear all move these
-// faders; a timed fade runs on the console's timer.
-class GroupFaders final : public GroupPanel {
-public:
-    GroupFaders(ShowMemory& mem, Output& output, Clock& clock, CommandRunner& runner);
-    int FaderValue(int g) override { return g >= 1 && g <= 48 ? faders_[std::size_t(g)].value() : 255; }
-    void SetFaderValue(int g, int value) override;
-    void BlackoutGroups() override;
-    bool RadioMode() override { return false; }
-    void SetFadeTime(int seconds) override { fadeSeconds_ = seconds; }
-    // Starts the fade; the command that asked for it holds until it is done.
-    void TimedFade(int g) override;
-    // Merge of every group's scaled levels into the group layer.
-    void MergeGroups();
-
-    // Fader g (1..48), nullptr outside.
-    SliderControl* Fader(int g) { return g >= 1 && g <= 48 ? &faders_[std::size_t(g)] : nullptr; }
-    // Every fader where the stored fader percent says.
-    void RefreshGroupPanel();
-    // The level text of group g's fader: "" at zero, "FL" at full.
-    std::string LevelCaption(int g);
-    // The console's timer: the steps of the timed fades.
-    void Tick();
-
-private:
-    struct Fade {
-        long id = 0;      // 0: no fade
-        bool up = false;
-        int step = 10;    // fader units per step
-        double seconds = 1;
-        double start = 0; // monotonic
-        int n = 0;        // steps done
-    };
-    // Group g's fader moved: its scaled row and fader percent.
-    void scale(int g, int value);
-    void fadeStep(int g);
-
-    ShowMemory& mem_;
-    Output& output_;
-    Clock& clock_;
-    CommandRunner& runner_;
-    std::array<SliderControl, 49> faders_;
-    std::array<Fade, 49> fades_{};
-    long nextFadeId_ = 1;
-    int fadeSeconds_ = 0;
-    bool batch_ = false; // a blackout merges and sends once
 };
 
 } // namespace stagora

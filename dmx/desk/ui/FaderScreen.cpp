@@ -1,6 +1,7 @@
 #include "dmx/desk/ui/FaderScreen.h"
 
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/DragCodes.h"
 #include "dmx/engine/Encoding.h"
 
 #include <QComboBox>
@@ -13,6 +14,10 @@
 #include <QStatusBar>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDrag>
+#include <QGridLayout>
+#include <QMimeData>
+#include <QStyle>
 #include <QFrame>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -101,13 +106,33 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     connect(lab9_, &QPushButton::clicked, this, [this] { desk_.LabelToggleClick(); });
     record4_ = new QPushButton("R&ecord", frame1_);
     clear6_ = new QPushButton("Cle&ar", frame1_);
-    // Recording and clearing come with the recording panel.
-    for (QPushButton* b : {record3_, clear5_, record4_, clear6_})
-        b->setEnabled(false);
+    record3_->setToolTip("Store Preset A on a Cue");
+    record4_->setToolTip("Store Preset B on a Cue");
+    clear5_->setToolTip("Set all channels on Preset A to zero");
+    clear6_->setToolTip("Set all channels on Preset B to zero ");
+    connect(record3_, &QPushButton::clicked, this, [this] { desk_.RecordButtonClick(true); });
+    connect(record4_, &QPushButton::clicked, this, [this] { desk_.RecordButtonClick(false); });
+    connect(clear6_, &QPushButton::clicked, this, [this] { desk_.ClearPresetBButtonClick(); });
+    // Preset A's Clear acts on the press and tells the buttons apart.
+    clear5_->installEventFilter(this);
+    unpatch_ = new QCheckBox("Unpa&tch to preset A", frame4_);
+    connect(unpatch_, &QCheckBox::clicked, this, [this](bool ticked) { desk_.Check2.setValue(ticked); });
+    desk_.Check2.onView = [this] {
+        unpatch_->setChecked(desk_.Check2.value());
+        unpatch_->setVisible(desk_.Check2.visible());
+    };
+    desk_.Check2.onView();
     frame6_ = new QGroupBox("Groups", frame1_);
     for (int g = 1; g <= 32; ++g) {
-        groups_[std::size_t(g)] = new QPushButton(QString::number(g), frame6_);
-        groups_[std::size_t(g)]->setEnabled(false);
+        auto* button = new QPushButton(QString(), frame6_);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setMouseTracking(true);
+        button->setToolTip("Flash with right button");
+        SetBackground(button, QColor(255, 0, 255));
+        button->installEventFilter(this);
+        groups_[std::size_t(g)] = button;
+        desk_.Gruppo1[std::size_t(g)].onView = [this, g] { syncGroupButton(g); };
+        syncGroupButton(g);
     }
 
     for (int i = 1; i <= 64; ++i) {
@@ -221,9 +246,44 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
         SetBackground(label, QColor(0, 0, 255));
         chasers_[std::size_t(c)] = label;
         label->installEventFilter(this);
+        label->setMouseTracking(true);
         f5->addWidget(label);
     }
+    frame5_->installEventFilter(this);
     frame7_ = new QGroupBox("Fixture Group", this);
+    frame7_->installEventFilter(this);
+    auto* f7 = new QGridLayout(frame7_);
+    f7->setSpacing(1);
+    f7->setContentsMargins(2, 2, 2, 2);
+    // Sixteen rows of four fit the frame's height.
+    QFont tiny = font();
+    tiny.setPointSize(6);
+    for (int n = 1; n <= 64; ++n) {
+        auto* button = new QLabel(QString::number(n), frame7_);
+        button->setFont(tiny);
+        button->setMinimumSize(1, 1);
+        button->setAlignment(Qt::AlignCenter);
+        SetBackground(button, QColor(0, 255, 255));
+        button->installEventFilter(this);
+        f7->addWidget(button, (n - 1) / 4, (n - 1) % 4);
+        fixGr_[std::size_t(n)] = button;
+    }
+    trash_ = new QLabel(frame2_);
+    trash_->setToolTip("Click here to delete a cue");
+    trash_->setPixmap(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(24, 24));
+    trash_->setAlignment(Qt::AlignCenter);
+    trash_->installEventFilter(this);
+    acceptDrops(trash_, DropTarget::Trash);
+    acceptDrops(frame4_, DropTarget::PresetAFrame);
+    acceptDrops(frame1_, DropTarget::PresetB);
+    acceptDrops(combo1_, DropTarget::PresetA);
+    acceptDrops(combo2_, DropTarget::PresetB);
+    for (int i = 1; i <= 64; ++i) {
+        const DropTarget t = i <= 32 ? DropTarget::PresetA : DropTarget::PresetB;
+        acceptDrops(faders_[std::size_t(i)], t);
+        acceptDrops(numbers_[std::size_t(i)], t);
+    }
+    frame1_->installEventFilter(this);
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setSizeGripEnabled(false);
@@ -285,6 +345,7 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
     lab9_->setGeometry(rect(L.Command9));
     record4_->setGeometry(rect(L.Command4));
     clear6_->setGeometry(rect(L.Command6));
+    unpatch_->setGeometry(rect(L.Check2));
     frame6_->setGeometry(rect(L.Frame6));
 
     QFont numberFont("Arial", L.numberFontPt);
@@ -322,6 +383,7 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
     // The master column: the fader and the blackout button beside it.
     master_->setGeometry(rect(TwipRect{100, 240, 300, 1500}));
     blackout_->setGeometry(rect(TwipRect{440, 300, 850, 420}));
+    trash_->setGeometry(rect(TwipRect{620, 900, 480, 480}));
     syncControls();
     const int sbHeight = px(FaderPanelLayout::statusBarHeight);
     statusBar_->setGeometry(0, height() - sbHeight, width(), sbHeight);
@@ -379,8 +441,75 @@ bool FaderScreen::numberLabelEvent(int i, QEvent* event)
     }
 }
 
+void FaderScreen::acceptDrops(QWidget* w, DropTarget target)
+{
+    w->setAcceptDrops(true);
+    w->installEventFilter(this);
+    dropTargets_.emplace_back(w, target);
+}
+
+bool FaderScreen::dropEvent(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!drop->mimeData()->hasFormat(kDragSourceMime))
+        return false;
+    for (const auto& [w, target] : dropTargets_) {
+        if (w != watched)
+            continue;
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop)
+            emit dropped(target);
+        return true;
+    }
+    return false;
+}
+
 bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (dropEvent(watched, event))
+        return true;
+    const QEvent::Type t = event->type();
+    if (watched == trash_ && t == QEvent::MouseButtonRelease) {
+        emit trashClicked();
+        return true;
+    }
+    // The frame takes the press, so that the release of the click comes back to it.
+    if (watched == frame5_ && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease)) {
+        if (t == QEvent::MouseButtonRelease)
+            emit chasersFrameClicked();
+        return true;
+    }
+    if (watched == frame7_ && t == QEvent::MouseButtonPress) {
+        const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
+        emit fixtureFramePressed(b == Qt::LeftButton ? 0 : b == Qt::RightButton ? 1 : 2);
+        return true;
+    }
+    if (watched == frame1_ && t == QEvent::MouseButtonPress) {
+        emit presetBFramePressed();
+        // The cue of Preset B's list goes with the pointer; targets read what it is.
+        auto* data = new QMimeData;
+        data->setData(kDragSourceMime, QByteArray::number(DragCode::PresetBCue));
+        auto* drag = new QDrag(combo2_);
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+    for (int n = 1; n <= 64; ++n) {
+        if (watched != fixGr_[std::size_t(n)])
+            continue;
+        if (t == QEvent::MouseButtonPress)
+            emit fixtureGroupClicked(n);
+        else if (t == QEvent::MouseButtonDblClick)
+            emit fixtureGroupDoubleClicked(n);
+        else if ((t == QEvent::Enter || t == QEvent::MouseMove) && fixtureGroupTooltip)
+            fixGr_[std::size_t(n)]->setToolTip(FromModel(fixtureGroupTooltip(n)));
+        else
+            return false;
+        return t != QEvent::Enter && t != QEvent::MouseMove;
+    }
     if (watched == go_ && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
         emit goPressed();
@@ -392,12 +521,51 @@ bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
         if (watched == faders_[std::size_t(i)] && event->type() == QEvent::FocusIn)
             desk_.FaderFocused(i);
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (int c = 1; c <= 8; ++c)
-            if (watched == chasers_[std::size_t(c)]) {
-                emit chaserClicked(c);
-                return true;
-            }
+    const auto buttonOf = [event] {
+        const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
+        return b == Qt::LeftButton ? 0 : b == Qt::RightButton ? 1 : 2;
+    };
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    for (int c = 1; c <= 8; ++c) {
+        if (watched != chasers_[std::size_t(c)])
+            continue;
+        // A double click is a click, then the double click.
+        if (event->type() == QEvent::MouseButtonPress)
+            emit chaserClicked(c);
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            emit chaserDoubleClicked(c);
+        else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+            desk_.ChaserButtonMove(c);
+            chasers_[std::size_t(c)]->setToolTip(FromModel(desk_.chaserTooltip(c)));
+            return false;
+        } else
+            return false;
+        return true;
+    }
+    for (int g = 1; g <= 32; ++g) {
+        if (watched != groups_[std::size_t(g)])
+            continue;
+        if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) && groupButtonTooltip) {
+            groups_[std::size_t(g)]->setToolTip(FromModel(groupButtonTooltip(g)));
+            return false;
+        }
+        if (press) {
+            const auto mods = static_cast<QMouseEvent*>(event)->modifiers();
+            emit groupButtonPressed(g, buttonOf(), (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            emit groupButtonReleased(g, buttonOf());
+            return true;
+        }
+        return false;
+    }
+    if (watched == clear5_ && press) {
+        const int b = buttonOf();
+        desk_.ClearPresetAButtonDown(b == 0   ? FaderDesk::Button::Left
+                                     : b == 1 ? FaderDesk::Button::Right
+                                              : FaderDesk::Button::Other);
+        return true;
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
         for (int i = 1; i <= 64; ++i) {
@@ -433,6 +601,11 @@ void FaderScreen::showChaserRunning(int n, bool running)
 {
     if (n >= 1 && n <= 8)
         SetBackground(chasers_[std::size_t(n)], running ? QColor(0, 192, 0) : QColor(0, 0, 255));
+}
+
+void FaderScreen::syncGroupButton(int g)
+{
+    groups_[std::size_t(g)]->setText(FromModel(desk_.Gruppo1[std::size_t(g)].caption()));
 }
 
 void FaderScreen::syncFader(int i)

@@ -56,6 +56,19 @@ public:
     QLabel* channelHint() const { return hint_; }
     QLabel* channelTextLabel(int i) const { return label1_[std::size_t(i >= 1 && i <= 32 ? i : 0)]; }
     QLabel* numberLabel(int i) const { return numbers_[std::size_t(i >= 1 && i <= 64 ? i : 0)]; }
+    QPushButton* groupButton(int g) const { return groups_[std::size_t(g >= 1 && g <= 32 ? g : 0)]; }
+    QLabel* chaserButton(int n) const { return chasers_[std::size_t(n >= 1 && n <= 8 ? n : 0)]; }
+    QPushButton* recordButton(bool presetA) const { return presetA ? record3_ : record4_; }
+    QPushButton* clearButton(bool presetA) const { return presetA ? clear5_ : clear6_; }
+    QCheckBox* unpatchBox() const { return unpatch_; }
+    QLabel* trash() const { return trash_; }
+    QLabel* fixtureGroupButton(int n) const { return fixGr_[std::size_t(n >= 1 && n <= 64 ? n : 0)]; }
+    QGroupBox* presetFrame(bool presetA) const { return presetA ? frame4_ : frame1_; }
+
+    // Where a drag between the console's windows was dropped.
+    enum class DropTarget { PresetA, PresetAFrame, PresetB, Trash };
+    // Tool tips the model of another window writes: group button i, fixture-group button n.
+    std::function<std::string(int)> groupButtonTooltip, fixtureGroupTooltip;
 
 signals:
     void goPressed();
@@ -64,6 +77,19 @@ signals:
     void presetACueChosen(int entry);
     void nextCueChosen(int entry);
     void chaserClicked(int n);
+    void chaserDoubleClicked(int n);
+    // A group button 1..32 went down or up: button as the level buttons take
+    // it (0 left, 1 right, 2 other), shift: Shift, Ctrl or Alt held.
+    void groupButtonPressed(int g, int button, bool shift);
+    void groupButtonReleased(int g, int button);
+    void dropped(DropTarget target);
+    void trashClicked();
+    // A press on the Preset B frame: a drag of Preset B's cue begins.
+    void presetBFramePressed();
+    void chasersFrameClicked();
+    void fixtureFramePressed(int button);
+    void fixtureGroupClicked(int n);
+    void fixtureGroupDoubleClicked(int n);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,12 +101,16 @@ private:
     void syncLevelLabel(int i);
     void syncNumberLabel(int i);
     void syncPaging();
+    void syncGroupButton(int g);
     // The GO column, the crossfader and gauges, the master frame, the
     // blackout button and the channel texts over Preset B.
     void syncControls();
     void placeHint();
     int numberLabelAt(const QPoint& globalPos) const;
     bool numberLabelEvent(int i, QEvent* event);
+    // Drag and drop between windows: true when the event was a drag event of the console's.
+    bool dropEvent(QObject* watched, QEvent* event);
+    void acceptDrops(QWidget* w, DropTarget target);
 
     FaderDesk& desk_;
     // Page tabs: 16 tabs in two rows of eight, as the fixed-width tab strip shows them.
@@ -101,6 +131,10 @@ private:
     QPushButton* go_ = nullptr;
     std::array<QPushButton*, 8> command8_{};
     QCheckBox* autoSeq_ = nullptr;
+    QCheckBox* unpatch_ = nullptr;
+    QLabel* trash_ = nullptr;
+    std::array<QLabel*, 65> fixGr_{};
+    std::vector<std::pair<QWidget*, DropTarget>> dropTargets_;
     QScrollBar* slider4_ = nullptr;
     QProgressBar* gauge1_ = nullptr;
     QProgressBar* gauge2_ = nullptr;

@@ -3,6 +3,8 @@
 // selector model: a pick in the list and the button's press, drag, drop and
 // click go to the model; the model's rebuilds refill the list.
 
+#include "dmx/engine/DragCodes.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -11,9 +13,6 @@ class QPushButton;
 namespace stagora {
 
 class ToolbarFixtureSelector;
-
-// What a drag from "+" carries: the drag-source code as text.
-inline constexpr const char* kDragSourceMime = "application/x-stagora-drag-source";
 
 class ToolbarFixtureControls : public QWidget {
     Q_OBJECT

@@ -146,6 +146,14 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showTextEditor() != nullptr;
     if (name == "CueEdit")
         return tools_->showCueEditor() != nullptr;
+    if (name == "gruppi")
+        return tools_->showGroupPanel() != nullptr;
+    if (name == "chas")
+        return tools_->showChaserPanel() != nullptr;
+    if (name == "delet") {
+        showDeletePanel();
+        return true;
+    }
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

@@ -1,7 +1,10 @@
 #include "dmx/shell/ui/MainWindow.h"
 
 #include "dmx/cues/ui/DeletePanelWindow.h"
+#include "dmx/desk/ChaserPanel.h"
+#include "dmx/desk/DeskDrops.h"
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/OutputModes.h"
@@ -15,6 +18,7 @@
 #include "dmx/shell/Console.h"
 #include "dmx/shell/DesktopCommands.h"
 #include "dmx/shell/ConsoleAdapters.h"
+#include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/ExitSignals.h"
 #include "dmx/shell/ui/KeyboardFilter.h"
 #include "dmx/shell/ui/QtPorts.h"
@@ -190,7 +194,34 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     views.onChaserRunning = [this](int n, bool running) { fader_->showChaserRunning(n, running); };
     connect(fader_, &FaderScreen::presetACueChosen, this, [this](int e) { console_.cues().SelectPresetAEntry(e); });
     connect(fader_, &FaderScreen::nextCueChosen, this, [this](int e) { console_.cues().SelectNextCueEntry(e); });
-    connect(fader_, &FaderScreen::chaserClicked, this, [this](int n) { console_.chasers().ToggleChaser(n); });
+    connect(fader_, &FaderScreen::chaserClicked, this, [this](int n) { console_.chaserPanel().ToggleChaser(n); });
+    connect(fader_, &FaderScreen::chaserDoubleClicked, this,
+            [this](int n) { console_.chaserPanel().StatusLineClick(n); });
+    // The group buttons press the group panel's level buttons.
+    connect(fader_, &FaderScreen::groupButtonPressed, this, [this](int g, int button, bool shift) {
+        console_.groupPanel().GroupButtonPress(g, gruppi::Button(button), shift);
+    });
+    connect(fader_, &FaderScreen::groupButtonReleased, this,
+            [this](int g, int button) { console_.groupPanel().GroupButtonRelease(g, gruppi::Button(button)); });
+    DeskDrops& drops = console_.drops();
+    connect(fader_, &FaderScreen::dropped, this, [&drops](FaderScreen::DropTarget t) {
+        switch (t) {
+        case FaderScreen::DropTarget::PresetA: drops.DragOnPresetA(); break;
+        case FaderScreen::DropTarget::PresetAFrame: drops.DropOnPresetAFrame(); break;
+        case FaderScreen::DropTarget::PresetB: drops.DragOnPresetB(); break;
+        case FaderScreen::DropTarget::Trash: drops.DropOnTrash(); break;
+        }
+    });
+    connect(fader_, &FaderScreen::trashClicked, this, [&drops] { drops.TrashClick(); });
+    connect(fader_, &FaderScreen::presetBFramePressed, this, [&drops] { drops.PresetBFrameMouseDown(); });
+    connect(fader_, &FaderScreen::chasersFrameClicked, this, [this] { console_.menus().Click("menuchaseritem", 0); });
+    connect(fader_, &FaderScreen::fixtureFramePressed, this,
+            [&drops](int b) { drops.FixtureFrameMouseDown(b == 0, b == 1); });
+    connect(fader_, &FaderScreen::fixtureGroupClicked, this, [&drops](int n) { drops.FixtureGroupClick(n); });
+    connect(fader_, &FaderScreen::fixtureGroupDoubleClicked, this,
+            [&drops](int n) { drops.FixtureGroupDoubleClick(n); });
+    fader_->groupButtonTooltip = [&drops](int i) { return drops.GroupButtonTooltip(i); };
+    fader_->fixtureGroupTooltip = [&drops](int n) { return drops.FixtureGroupTooltip(n); };
     connect(fader_, &FaderScreen::crossfadeControlClicked, this,
             [this](int b) { console_.crossfade().ControlCrossfade(b); });
     connect(fader_, &FaderScreen::blackoutClicked, this, [this] { console_.ToggleBlackout(); });

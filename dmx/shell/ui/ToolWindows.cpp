@@ -1,6 +1,8 @@
 #include "dmx/shell/ui/ToolWindows.h"
 
 #include "dmx/cues/ui/CueEditWindow.h"
+#include "dmx/desk/ui/ChaserPanelWindow.h"
+#include "dmx/desk/ui/GroupPanelWindow.h"
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/shell/ChannelSelection.h"
@@ -79,6 +81,25 @@ CueEditWindow* ToolWindows::showCueEditor()
     cueEdit_->raise();
     cueEdit_->activateWindow();
     return cueEdit_;
+}
+
+GroupPanelWindow* ToolWindows::showGroupPanel()
+{
+    if (!groups_)
+        groups_ = new GroupPanelWindow(console_.groupStore(), console_.groupPanel(), main_ ? main_->height() : 0,
+                                       main_);
+    groups_->showNormal();
+    groups_->raise();
+    return groups_;
+}
+
+ChaserPanelWindow* ToolWindows::showChaserPanel()
+{
+    if (!chasers_)
+        chasers_ = new ChaserPanelWindow(console_.chaserPanel(), main_);
+    chasers_->showNormal();
+    chasers_->raise();
+    return chasers_;
 }
 
 } // namespace stagora

@@ -1,7 +1,8 @@
 #pragma once
 // The console's tool windows that the main window's Window menu and toolbar
-// open: the DMX output monitor, the configuration panel and the show text
-// editor, the cue editor. One window of each at a time; a second request brings it forward.
+// open: the DMX output monitor, the configuration panel, the show text
+// editor, the cue editor, the group panel and the chaser panel. One window of
+// each at a time; a second request brings it forward.
 
 #include <QObject>
 #include <QPointer>
@@ -17,6 +18,8 @@ class CueEditWindow;
 class MonitorWindow;
 class ConfigPanelWindow;
 class TextEditorWindow;
+class GroupPanelWindow;
+class ChaserPanelWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -32,6 +35,9 @@ public:
     TextEditorWindow* showTextEditor();
     // The cue editor, created and loaded when it is not open.
     CueEditWindow* showCueEditor();
+    // The group panel, loaded at its first showing after a close.
+    GroupPanelWindow* showGroupPanel();
+    ChaserPanelWindow* showChaserPanel();
 
 private:
     Console& console_;
@@ -40,6 +46,8 @@ private:
     QPointer<ConfigPanelWindow> config_;
     QPointer<TextEditorWindow> editor_;
     QPointer<CueEditWindow> cueEdit_;
+    QPointer<GroupPanelWindow> groups_;
+    QPointer<ChaserPanelWindow> chasers_;
 };
 
 } // namespace stagora

@@ -151,22 +151,12 @@ TEST(Desk, TheMediaPositionTimerRunsBetweenFadesOfAPositionSync)
     EXPECT_LE(ticks, 11);
 }
 
-void MouseTo(QWidget* w, QEvent::Type type, Qt::MouseButton button = Qt::NoButton)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent event(type, at, w->mapToGlobal(at), button, button == Qt::NoButton ? Qt::NoButton : button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
+using test::MouseTo;
 
 TEST(DeskWindow, TheFaderScreenShowsAndDrivesTheDesk)
 {
     test::WindowRig w;
-    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
-    w.window.resize(1280, 800);
-    w.window.openFaderScreen(show);
-    w.window.show();
-    QApplication::processEvents();
+    w.showDemo();
     FaderScreen& screen = *w.window.faderScreen();
     FaderDesk& desk = w.rig.console.desk();
     ShowMemory& m = w.rig.console.mem();

@@ -1,0 +1,267 @@
+// The submaster groups and the chasers in the running console: the GRO
+// command on the real group faders, the fader screen's group, record, clear
+// and chaser buttons, drops and the trash, and the group and chaser panel
+// windows.
+
+#include "dmx/desk/ChaserPanel.h"
+#include "dmx/desk/FaderDesk.h"
+#include "dmx/desk/ui/ChaserPanelWindow.h"
+#include "dmx/desk/GroupPanelModel.h"
+#include "dmx/desk/GroupStore.h"
+#include "dmx/desk/ui/FaderScreen.h"
+#include "dmx/desk/ui/GroupPanelWindow.h"
+#include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/CrossfadeEngine.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/DragCodes.h"
+#include "dmx/engine/InputCommands.h"
+#include "dmx/engine/OutputMonitor.h"
+#include "dmx/shell/CommandInbox.h"
+#include "dmx/shell/MainMenus.h"
+#include "StartedConsole.h"
+#include "WindowRig.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace stagora;
+using test::MouseTo;
+
+namespace {
+
+// The demo show: group 1 holds channels 1-4, group 2 channels 9-12.
+TEST(Groups, TheGroupCommandDrivesThePanelsFaders)
+{
+    test::StartedConsole c;
+    gruppi& panel = c.console().groupPanel();
+    // FAD with no seconds fades over 1 s.
+    c.run("Group1 FAD0");
+    c.runFor(0.5);
+    EXPECT_GT(c.mem().GroupLayer[1], 110);
+    EXPECT_LT(c.mem().GroupLayer[1], 150);
+    c.runFor(0.55);
+    EXPECT_EQ(c.mem().GroupLayer[1], 255);
+    EXPECT_EQ(c.console().groupStore().level1[1].caption(), "FL");
+    EXPECT_EQ(c.console().desk().Gruppo1[1].caption(), "FL");
+    // Radio: a group set blacks the others out first.
+    panel.Check1.setValue(true);
+    c.run("Group2 50");
+    EXPECT_EQ(c.mem().GroupLayer[1], 0);
+    EXPECT_EQ(c.mem().GroupLayer[9], 127) << "fader 128: 255 x 127/255";
+    EXPECT_EQ(c.console().inbox().ConsoleStatus().substr(40, 4), "  50");
+}
+
+TEST(Groups, RecordIsRefusedDuringACrossfade)
+{
+    test::StartedConsole c;
+    FaderDesk& desk = c.console().desk();
+    c.console().cues().SelectNextCueEntry(1);
+    c.console().Go();
+    ASSERT_GE(c.mem().CrossfadeState, 0);
+    desk.RecordButtonClick(false);
+    EXPECT_EQ(c.console().status().text(1), "You can't Record during crossfade");
+    EXPECT_EQ(c.mem().RecordTarget, -1);
+    c.runFor(6);
+    ASSERT_LT(c.mem().CrossfadeState, 0);
+    desk.RecordButtonClick(false);
+    EXPECT_EQ(c.mem().RecordTarget, 0);
+    desk.RecordButtonClick(true);
+    EXPECT_EQ(c.mem().RecordTarget, -1);
+}
+
+// "Unpa&tch to preset A" shows in slave mode only and comes back unticked.
+TEST(Groups, TheUnpatchBoxFollowsSlaveMode)
+{
+    test::StartedConsole c;
+    FaderDesk& desk = c.console().desk();
+    EXPECT_FALSE(desk.Check2.visible());
+    c.console().inputDesk().ResetUnpatchBox(true);
+    EXPECT_TRUE(desk.Check2.visible());
+    desk.Check2.setValue(true);
+    EXPECT_EQ(c.mem().UnpatchToPresetA, -1);
+    c.console().inputDesk().ResetUnpatchBox(false);
+    EXPECT_FALSE(desk.Check2.visible());
+    EXPECT_FALSE(desk.Check2.value());
+    EXPECT_EQ(c.mem().UnpatchToPresetA, 0);
+}
+
+// Preset A's Clear: left the intensity channels (types below 2), right all
+// of Preset A, the middle button nothing; Preset B's Clear all of Preset B.
+TEST(Groups, TheClearButtonsPickTheClearByMouseButton)
+{
+    struct Case {
+        FaderDesk::Button button;
+        long dimmer, moving;
+    } cases[] = {{FaderDesk::Button::Left, 0, 200},
+                 {FaderDesk::Button::Right, 0, 0},
+                 {FaderDesk::Button::Other, 200, 200}};
+    for (const Case& k : cases) {
+        test::StartedConsole c;
+        c.mem().PresetA[30] = 200;
+        c.mem().PresetA[31] = 200;
+        c.mem().DimmerType[31] = 20;
+        c.console().desk().ClearPresetAButtonDown(k.button);
+        EXPECT_EQ(c.mem().PresetA[30], k.dimmer);
+        EXPECT_EQ(c.mem().PresetA[31], k.moving);
+    }
+    test::StartedConsole c;
+    c.mem().PresetB[31] = 200;
+    c.console().desk().ClearPresetBButtonClick();
+    EXPECT_EQ(c.mem().PresetB[31], 0);
+    // The output monitor's Clear is the same menu item.
+    c.mem().PresetA[31] = 200;
+    c.console().monitor().ClearPress(MouseButton::Right);
+    EXPECT_EQ(c.mem().PresetA[31], 0);
+}
+
+QWidget* WindowNamed(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+TEST(GroupsWindow, TheGroupPanelAndTheFaderScreensButtons)
+{
+    test::WindowRig w;
+    w.showDemo();
+    FaderScreen& screen = *w.window.faderScreen();
+    ShowMemory& m = w.rig.console.mem();
+
+    // A group button of the fader screen is the panel's level button.
+    MouseTo(screen.groupButton(2), QEvent::MouseButtonPress, Qt::LeftButton);
+    MouseTo(screen.groupButton(2), QEvent::MouseButtonRelease, Qt::LeftButton);
+    EXPECT_EQ(m.GroupLayer[9], 255);
+    EXPECT_EQ(screen.groupButton(2)->text().toStdString(), "FL");
+    MouseTo(screen.groupButton(1), QEvent::MouseButtonPress, Qt::RightButton);
+    EXPECT_EQ(m.GroupLayer[1], 255) << "a flash while held";
+    MouseTo(screen.groupButton(1), QEvent::MouseButtonRelease, Qt::RightButton);
+    EXPECT_EQ(m.GroupLayer[1], 0);
+    EXPECT_EQ(screen.groupButton(1)->text().toStdString(), "");
+
+    // The chaser button names its interval; a double click starts or stops
+    // the chaser, then clears its layer.
+    m.ChaserInterval[3] = "0.5";
+    MouseTo(screen.chaserButton(3), QEvent::MouseMove);
+    EXPECT_EQ(screen.chaserButton(3)->toolTip().toStdString(), "Chaser No. 3  Interval Sec: 0.5");
+    m.ChaserLayers[3][7] = 99;
+    MouseTo(screen.chaserButton(3), QEvent::MouseButtonDblClick, Qt::LeftButton);
+    EXPECT_EQ(m.ChaserLayers[3][7], 0);
+
+    // Record with no fade running: the recording panel is not built yet.
+    screen.recordButton(false)->click();
+    EXPECT_EQ(m.RecordTarget, 0);
+    EXPECT_NE(w.rig.console.status().text(1).find("Recording Panel"), std::string::npos);
+
+    // The Window menu opens the group panel.
+    w.rig.console.menus().Click("menuwindowitem", 3);
+    QApplication::processEvents();
+    auto* panel = dynamic_cast<GroupPanelWindow*>(WindowNamed("gruppi"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle().toStdString(), "Group panel (SubMasters)");
+    EXPECT_EQ(panel->fader(2)->value(), 0) << "group 2 is up";
+    EXPECT_EQ(panel->levelButton(2)->text().toStdString(), "FL");
+    EXPECT_EQ(panel->numberLabel(48)->text().toStdString(), "48");
+    EXPECT_EQ(panel->nameLabel(1)->text().toStdString(), "F\nr\no\nn\nt\n \nw\na\ns\nh\n");
+    panel->fader(1)->setValue(128);
+    EXPECT_EQ(m.GroupLayer[1], 127);
+    EXPECT_EQ(panel->levelButton(1)->text().toStdString(), "50");
+    // Shift and the right button fade the group from full down to zero.
+    panel->fader(1)->setValue(255);
+    panel->fader(1)->setValue(0);
+    MouseTo(panel->levelButton(1), QEvent::MouseButtonPress, Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_TRUE(w.rig.console.groupPanel().Fading(1));
+    w.rig.run(1.1);
+    EXPECT_EQ(panel->fader(1)->value(), 255);
+    EXPECT_EQ(m.GroupLayer[1], 0);
+    // The name under the pointer.
+    MouseTo(panel->numberLabel(2), QEvent::MouseMove);
+    EXPECT_TRUE(panel->nameHint()->isVisible());
+    EXPECT_EQ(panel->nameHint()->text().toStdString(), "Back light");
+    // A right press on a number selects the group's channels.
+    MouseTo(panel->numberLabel(2), QEvent::MouseButtonPress, Qt::RightButton);
+    MouseTo(panel->numberLabel(2), QEvent::MouseButtonRelease, Qt::RightButton);
+    EXPECT_EQ(m.SelectedChannels[0], 4);
+    EXPECT_EQ(m.SelectedChannels[1], 9);
+    // Dragged onto Preset A's cue list, the group adds to Preset A; onto
+    // the trash, it is deleted.
+    QMimeData marker;
+    marker.setData(kDragSourceMime, QByteArray::number(DragCode::Group));
+    const auto dropOn = [&marker](QWidget* target) {
+        // A drop lands on the widget the drag last entered.
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &marker, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &marker, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    };
+    w.rig.prompts.answers = {MsgResult::Yes};
+    dropOn(screen.presetACueList());
+    EXPECT_EQ(m.PresetA[9], 255);
+    EXPECT_EQ(w.rig.prompts.log.back().title, "WARNING");
+    w.rig.prompts.answers = {MsgResult::Yes};
+    dropOn(screen.trash());
+    EXPECT_EQ(m.GroupTexts[2], "");
+    EXPECT_EQ(m.GroupLevels(9, 2), 0);
+    MouseTo(screen.groupButton(1), QEvent::MouseMove);
+    EXPECT_EQ(screen.groupButton(1)->toolTip().toStdString(), "Group 1  Front wash");
+    // Blackout from the panel.
+    panel->button(3)->click();
+    EXPECT_EQ(m.GroupLayer[9], 0);
+    EXPECT_EQ(screen.groupButton(2)->text().toStdString(), "");
+    // Closing keeps the place for the next time.
+    panel->move(40, 60);
+    panel->close();
+    QApplication::processEvents();
+    EXPECT_NE(w.rig.console.groupPanel().GroupPanelTop, 0);
+    EXPECT_FALSE(w.rig.console.groupPanel().loaded());
+}
+
+// The "Chasers" frame opens the chaser panel; a cue dropped on a chaser's
+// start button sets it, and Start runs it with its status lines on Timer5.
+TEST(GroupsWindow, TheChaserPanelStartsAChaserFromADroppedCue)
+{
+    test::WindowRig w;
+    w.showDemo();
+    FaderScreen& screen = *w.window.faderScreen();
+    ShowMemory& m = w.rig.console.mem();
+    // A click on the "Chasers" frame around the chaser buttons.
+    MouseTo(screen.chaserButton(1)->parentWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
+    MouseTo(screen.chaserButton(1)->parentWidget(), QEvent::MouseButtonRelease, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* panel = dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle().toStdString(), "Chaser  Panel");
+    ASSERT_EQ(panel->cueList()->count(), 5);
+    w.rig.console.chaserPanel().Combo10.setListIndex(1);
+    QMimeData marker;
+    marker.setData(kDragSourceMime, QByteArray::number(DragCode::ChaserPanelCue));
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &marker, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel->startCue(4), &enter);
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &marker, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel->startCue(4), &drop);
+    EXPECT_EQ(m.ChaserFromCue[4], " 2");
+    EXPECT_EQ(panel->startCue(4)->text().toStdString(), "Start from Cue:  2");
+    panel->slider(4)->setValue(5);
+    EXPECT_EQ(panel->interval(4)->text().toStdString(), "Interval Secs. :  .5");
+    panel->startStop(4)->click();
+    EXPECT_EQ(m.ChaserRunning[4], -1);
+    EXPECT_EQ(panel->startStop(4)->text().toStdString(), "Stop");
+    w.rig.run(0.3);
+    EXPECT_EQ(panel->status(4, 2)->text().left(3).toStdString(), "In ");
+    // The fader screen's chaser button stops it as well.
+    MouseTo(screen.chaserButton(4), QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(m.ChaserRunning[4], 0);
+    EXPECT_EQ(panel->startStop(4)->text().toStdString(), "Start");
+    EXPECT_EQ(panel->status(4, 1)->text().toStdString(), "Chaser Stopped");
+    panel->close();
+}
+
+} // namespace
