@@ -129,6 +129,9 @@ public:
     std::function<void()> ShowLevelWheel;        // the level wheel, shown and kept on top
     std::function<void()> OpenChannelOptions;    // for EditChannel[0]
     std::function<void()> GoControlsReset;       // the engine forgets its GO caption
+    // Channel ch's Preset A level goes to the Moving Light Window's slider
+    // when that window shows it.
+    std::function<void(long ch)> ShowOnLightWindow;
     // A new page is shown (the selection highlight follows it).
     std::function<void()> onPageChanged;
     // Another bank of 512 channels is shown (the output monitor follows it).

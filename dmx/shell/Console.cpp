@@ -28,6 +28,7 @@
 #include "dmx/engine/UsbUnits.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
+#include "dmx/movinglight/Vozad.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInboxEndpoint.h"
@@ -97,7 +98,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           duplex(mem, dmxInput, send, c.status_, *this, *this, interp),
           bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
-          keys(mem, selection, desk, cues, groupFaders, c.status_), fixtureList(mem),
+          keys(mem, selection, desk, cues, groupFaders, c.status_), fixtureList(mem, &lightWindow),
+          lightWindow(mem, p.prompts),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
@@ -197,6 +199,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     Keypad keypad;
     KeyShortcuts keys;
     ToolbarFixtureSelector fixtureList;
+    Vozad lightWindow;
     MainMenus menus;
     Dmxtester monitor;
     Configurazione config;
@@ -261,6 +264,19 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };
     p.views.onRefreshGroupPanel = [this] { parts_->groupFaders.RefreshGroupPanel(); };
     p.views.onRefreshFixtureList = [&p] { p.fixtureList.aggiornacomboscanners(); };
+    // The Moving Light Window: its sends and the fader screen's refresh,
+    // the page's levels on its sliders, hidden at every GO and reloaded at
+    // the end of a fade.
+    p.lightWindow.manda = [&p] { p.desk.manda(); };
+    p.lightWindow.livellogr = [&p] { p.desk.livellogr(); };
+    p.desk.ShowOnLightWindow = [&p](long ch) { p.lightWindow.ShowPresetALevel(ch); };
+    p.views.onHideMovingLightWindow = [&p] { p.lightWindow.HideMovingLightWindow(); };
+    p.views.onRefreshMovingLightWindow = [&p] {
+        if (!p.lightWindow.Visible())
+            return;
+        p.lightWindow.disegnalabel();
+        p.lightWindow.Attivazione();
+    };
     // The status reply shows each group's level as its fader does.
     p.inbox.groupCaption = [this](int g) { return parts_->groupFaders.LevelCaption(g); };
     p.interp.services.LoadCurrentCueToPresetA = [this] { parts_->cues.LoadCurrentCueToPresetA(); };
@@ -352,6 +368,17 @@ void Console::wireKeyboard()
     // The media position timer is not part of the console yet: until it is,
     // only MIDI time code opens position recording.
     p.keys.RecordPositionCue = [&p] { p.recorder.RecordPositionWhileFollowing(); };
+    p.keys.MovingLightWindowVisible = [&p] { return p.lightWindow.Visible(); };
+    p.keypad.MovingLightWindowVisible = [&p] { return p.lightWindow.Visible(); };
+    p.keys.RefreshMovingLightWindow = [&p] {
+        p.lightWindow.disegnalabel();
+        p.lightWindow.Attivazione();
+    };
+    p.keys.OpenMovingLightWindow = [&p] { p.lightWindow.ShowWindowOnCurrentFixture(); };
+    p.keys.HideListView = [&p] {
+        if (p.mem.GridMode == 10 && p.lightWindow.views())
+            p.lightWindow.views()->HideListViewWindow();
+    };
 }
 
 void Console::wireMenus()
@@ -435,6 +462,7 @@ ChannelSelection& Console::selection() { return parts_->selection; }
 Keypad& Console::keypad() { return parts_->keypad; }
 KeyShortcuts& Console::keys() { return parts_->keys; }
 ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
+Vozad& Console::lightWindow() { return parts_->lightWindow; }
 Dmxtester& Console::monitor() { return parts_->monitor; }
 Configurazione& Console::configPanel() { return parts_->config; }
 frmEditor& Console::textEditor() { return parts_->editor; }

@@ -56,6 +56,7 @@ class Session;
 class ShowFileMenu;
 class ShowOpener;
 class ToolbarFixtureSelector;
+class Vozad;
 
 struct ConsolePorts {
     Clock& clock;
@@ -153,6 +154,8 @@ public:
     KeyShortcuts& keys();
     // The main toolbar's fixture list: its rebuild makes the fixture objects.
     ToolbarFixtureSelector& fixtureList();
+    // The Moving Light Window's model.
+    Vozad& lightWindow();
     // The DMX output monitor, the configuration panel and the show text editor.
     Dmxtester& monitor();
     Configurazione& configPanel();

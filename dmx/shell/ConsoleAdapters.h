@@ -45,6 +45,7 @@ public:
     void ShowBlackout(bool blackedOut) override;
     void ShowMaster() override;
     void HideMovingLightWindow() override { call(onHideMovingLightWindow); }
+    void RefreshMovingLightWindow() override { call(onRefreshMovingLightWindow); }
     void RefreshGroupPanel() override { call(onRefreshGroupPanel); }
     void WriteConfig() override { call(onWriteConfig); }
     void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
@@ -64,8 +65,8 @@ public:
         onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList;
     // The cue lists of the other windows (chaser panel, media player, cue editor).
     std::function<void()> onRefreshOtherCueLists;
-    // Windows not built yet: the moving-light window and the audio mixer.
-    std::function<void()> onHideMovingLightWindow, onAudioFromLastChannels;
+    // The moving-light window and, not built yet, the audio mixer.
+    std::function<void()> onHideMovingLightWindow, onRefreshMovingLightWindow, onAudioFromLastChannels;
     std::function<void(bool)> onMergeTimer;
     std::function<void(int, bool)> onChaserRunning;
     std::function<void(int, const std::string&)> onAppendShowSection;

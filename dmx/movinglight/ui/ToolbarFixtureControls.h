@@ -3,6 +3,7 @@
 // selector model: a pick in the list and the button's press, drag, drop and
 // click go to the model; the model's rebuilds refill the list.
 
+#include <QPixmap>
 #include <QWidget>
 
 class QComboBox;
@@ -14,6 +15,10 @@ class ToolbarFixtureSelector;
 
 // What a drag from "+" carries: the drag-source code as text.
 inline constexpr const char* kDragSourceMime = "application/x-stagora-drag-source";
+
+// The moving light picture: the Moving Light Window's icon and what a drag
+// of a fixture or a parameter shows.
+QPixmap MovingLightPicture();
 
 class ToolbarFixtureControls : public QWidget {
     Q_OBJECT

@@ -10,6 +10,8 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
+#include "dmx/movinglight/Vozad.h"
+#include "dmx/movinglight/ui/MovingLightWindow.h"
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/shell/Brand.h"
 #include "dmx/shell/Console.h"
@@ -41,16 +43,34 @@ namespace stagora {
 
 namespace {
 
-// What the main window serves of the fixture list's windows: the focus goes
-// back to the fader screen. The Moving Light Window, the selection window,
-// the Frames window and the List View window answer once they are built.
+// What the main window serves of the moving-light windows: the focus goes
+// back to the fader screen, and the Moving Light Window is shown and hidden.
+// The selection window, the Frames window, the List View window and the
+// other tools answer once they are built.
 class MainWindowLightViews final : public MovingLightViews {
 public:
-    explicit MainWindowLightViews(std::function<void()> focusFader) : focusFader_(std::move(focusFader)) {}
+    MainWindowLightViews(std::function<void()> focusFader, std::function<MovingLightWindow*()> lightWindow,
+                         std::function<MovingLightWindow*()> shownLightWindow)
+        : focusFader_(std::move(focusFader)), lightWindow_(std::move(lightWindow)),
+          shownLightWindow_(std::move(shownLightWindow))
+    {
+    }
     void FocusFaderScreen() override { focusFader_(); }
+    void ShowMovingLightWindow(long, long, long, long) override
+    {
+        MovingLightWindow* w = lightWindow_();
+        w->showNormal();
+        w->raise();
+    }
+    void HideMovingLightWindow() override
+    {
+        if (MovingLightWindow* w = shownLightWindow_())
+            w->hide();
+    }
 
 private:
     std::function<void()> focusFader_;
+    std::function<MovingLightWindow*()> lightWindow_, shownLightWindow_;
 };
 
 } // namespace
@@ -78,8 +98,9 @@ MainWindow::MainWindow(Console& console) : console_(console)
 MainWindow::~MainWindow()
 {
     console_.desktopCommands().FocusFaderScreen = nullptr;
-    if (console_.fixtureList().views() == lightViews_.get())
-        console_.fixtureList().setViews(nullptr);
+    if (console_.lightWindow().views() == lightViews_.get())
+        console_.lightWindow().setViews(nullptr);
+    delete lightWindow_;
 }
 
 void MainWindow::addFixtureList(QToolBar* bar)
@@ -90,13 +111,26 @@ void MainWindow::addFixtureList(QToolBar* bar)
     bar->addWidget(spacer);
     fixtureControls_ = new ToolbarFixtureControls(console_.fixtureList(), bar);
     bar->addWidget(fixtureControls_);
-    lightViews_ = std::make_unique<MainWindowLightViews>([this] {
-        if (!fader_)
-            return;
-        mdi_->setActiveSubWindow(faderWindow_);
-        fader_->setFocus();
-    });
-    console_.fixtureList().setViews(lightViews_.get());
+    lightViews_ = std::make_unique<MainWindowLightViews>(
+        [this] {
+            if (!fader_)
+                return;
+            mdi_->setActiveSubWindow(faderWindow_);
+            fader_->setFocus();
+        },
+        [this] {
+            if (!lightWindow_)
+                lightWindow_ = new MovingLightWindow(console_.lightWindow(), this);
+            return lightWindow_;
+        },
+        [this] { return lightWindow_; });
+    console_.lightWindow().setViews(lightViews_.get());
+}
+
+MovingLightWindow* MainWindow::showMovingLightWindow()
+{
+    console_.lightWindow().WindowMenuOpen();
+    return lightWindow_;
 }
 
 void MainWindow::buildCuesMenu()

@@ -21,6 +21,7 @@ class DeletePanelWindow;
 class FaderScreen;
 class KeyboardFilter;
 class MovingLightViews;
+class MovingLightWindow;
 class ToolbarFixtureControls;
 class ToolWindows;
 
@@ -53,6 +54,9 @@ public:
     // The delete panel, loaded afresh and shown in its normal state.
     void showDeletePanel();
     DeletePanelWindow* deletePanelWindow() const { return deletePanel_; }
+    // The Moving Light Window, made on first use; null before.
+    MovingLightWindow* movingLightWindow() const { return lightWindow_; }
+    MovingLightWindow* showMovingLightWindow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +88,7 @@ private:
     // The windows the fixture list drives, as far as this window serves them.
     std::unique_ptr<MovingLightViews> lightViews_;
     ToolWindows* tools_ = nullptr;
+    MovingLightWindow* lightWindow_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QTimer* pulse_ = nullptr;
     QToolBar* toolbar_ = nullptr;
