@@ -489,26 +489,20 @@ void Vozad::AbsoluteButtonClick()
     view();
 }
 
-void Vozad::CompactButtonClick()
+void Vozad::showCompact(bool compact, long expandedWidth)
 {
-    const bool compact = Command4.caption() == "-";
     CompactWindow = compact ? 1 : 0;
-    setWidth(compact ? kCompactWidth : kButtonExpandedWidth);
+    setWidth(compact ? kCompactWidth : expandedWidth);
     Command4.setCaption(compact ? "+" : "-");
     Toolbar2[23].pressed = compact;
     Toolbar2[22].pressed = !compact;
     view();
 }
 
-void Vozad::MovePad()
-{
-    const bool compact = CompactWindow == 1;
-    setWidth(compact ? kCompactWidth : kExpandedWidth);
-    Command4.setCaption(compact ? "+" : "-");
-    Toolbar2[23].pressed = compact;
-    Toolbar2[22].pressed = !compact;
-    view();
-}
+// The button widens to 9650, the toolbar and the pad mover to 10200.
+void Vozad::CompactButtonClick() { showCompact(Command4.caption() == "-", kButtonExpandedWidth); }
+
+void Vozad::MovePad() { showCompact(CompactWindow == 1, kExpandedWidth); }
 
 void Vozad::ButtonState()
 {

@@ -200,6 +200,7 @@ private:
     void buildRow(int j, long ch);
     void removeRow(int j);
     void setWidth(long width);
+    void showCompact(bool compact, long expandedWidth);
 
     ShowMemory& mem_;
     Prompts& prompts_;

@@ -9,6 +9,7 @@
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/movinglight/ui/MovingLightWindow.h"
 #include "dmx/shell/MainMenus.h"
+#include "shell/console/StartedConsole.h"
 #include "shell/console/WindowRig.h"
 #include "support/FixtureDefinitions.h"
 
@@ -27,6 +28,27 @@
 
 namespace stagora {
 namespace {
+
+TEST(MovingLightConsole, TheDemoShowsMovingLightSendsAndGoHidesIt)
+{
+    test::StartedConsole c;
+    Vozad& ml = c.console().lightWindow();
+    ShowMemory& m = c.mem();
+    ml.WindowMenuOpen();
+    ASSERT_TRUE(ml.Visible());
+    EXPECT_EQ(m.CurrentFixture, 1);
+    EXPECT_EQ(ml.rowCount(), m.Fixtures[1].LastChan - m.Fixtures[1].FirstChan + 1);
+
+    // A slider of the shown fixture sends through the fader screen's mix.
+    const long ch = m.Fixtures[1].FirstChan;
+    ml.row(1)->HScroll1.setValue(150);
+    EXPECT_EQ(m.PresetA[ch], 150);
+    EXPECT_EQ(m.OutputLayer[ch], 150);
+
+    // GO hides the window.
+    c.console().Go();
+    EXPECT_FALSE(ml.Visible());
+}
 
 class MovingLightWindowTest : public ::testing::Test {
 protected:

@@ -108,6 +108,8 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
     check2_->setObjectName("Check2");
     check3_ = new QCheckBox("Swap Tilt", client_);
     check3_->setObjectName("Check3");
+    for (QCheckBox* box : {check1_, check2_, check3_})
+        box->setFont(Arial(6.75));
     connect(check1_, &QCheckBox::clicked, this, [this](bool on) { model_.Check1.setValue(on); });
     connect(check2_, &QCheckBox::clicked, this, [this](bool on) { model_.Check2.setValue(on); });
     connect(check3_, &QCheckBox::clicked, this, [this](bool on) { model_.Check3.setValue(on); });
@@ -276,6 +278,8 @@ void MovingLightWindow::showRow(int j)
         w.value->setObjectName(QString("Label4_%1").arg(j));
         w.value->setFont(Arial(6.75));
         w.value->setFrameShape(QFrame::Box);
+        w.value->setAlignment(Qt::AlignCenter);
+        w.value->setMargin(0);
         Colour(w.value, kValueYellow);
         w.value->setProperty("row", j);
         w.value->installEventFilter(this);
@@ -315,9 +319,9 @@ void MovingLightWindow::showModel()
         check2_->setChecked(model_.Check2.value());
         check3_->setChecked(model_.Check3.value());
     }
-    place(check1_, 420, model_.Check1.top(), 1700, 255);
-    place(check2_, 2150, model_.Check2.top(), 800, 200);
-    place(check3_, 2150, model_.Check3.top(), 800, 200);
+    place(check1_, 420, model_.Check1.top(), 1560, 255);
+    place(check2_, 1980, model_.Check2.top(), 960, 200);
+    place(check3_, 1980, model_.Check3.top(), 960, 200);
     check2_->setVisible(model_.Check2.visible());
     check3_->setVisible(model_.Check3.visible());
     command4_->setText(Text(model_.Command4.caption()));
