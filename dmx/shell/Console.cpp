@@ -29,6 +29,8 @@
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
+#include "dmx/fixtures/LampCommands.h"
+#include "dmx/mltools/FixtureSelection.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInboxEndpoint.h"
@@ -99,7 +101,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
           keys(mem, selection, desk, cues, groupFaders, c.status_), fixtureList(mem, &lightWindow),
-          lightWindow(mem, p.prompts),
+          lightWindow(mem, p.prompts), lamps(mem, p.clock, c.status_), fixtureSelection(mem, p.prompts, lightWindow),
+          lightViews(fixtureSelection),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
@@ -200,6 +203,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     KeyShortcuts keys;
     ToolbarFixtureSelector fixtureList;
     Vozad lightWindow;
+    LampCommands lamps;
+    FixtureSelection fixtureSelection;
+    ConsoleLightViews lightViews;
     MainMenus menus;
     Dmxtester monitor;
     Configurazione config;
@@ -271,6 +277,11 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.lightWindow.livellogr = [&p] { p.desk.livellogr(); };
     p.desk.ShowOnLightWindow = [&p](long ch) { p.lightWindow.ShowPresetALevel(ch); };
     p.views.onHideMovingLightWindow = [&p] { p.lightWindow.HideMovingLightWindow(); };
+    p.lightWindow.setViews(&p.lightViews);
+    // The selection window: the shell's escape and range, the lamp commands' mix.
+    p.fixtureSelection.EscapeAll = [&p] { p.selection.EscapeAll(); };
+    p.fixtureSelection.AddRangeToSelection = [&p] { p.selection.AddRangeToSelection(); };
+    p.lamps.manda = [&p] { p.desk.manda(); };
     p.views.onRefreshMovingLightWindow = [&p] {
         if (!p.lightWindow.Visible())
             return;
@@ -420,6 +431,19 @@ void Console::registerHeads()
     in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.GoButtonPressed(); });
     // PRE recalls a preset of the moving-light window, which is not built
     // yet: the interpreter says so.
+    // The lamp commands hold the command that runs them until their last step.
+    in.registerHead("LON", [&p, &in](const std::string&, CommandOrigin) {
+        p.lamps.SendDelayedLampOn();
+        in.HoldUntil([&p] { return !p.lamps.Running(); });
+    });
+    in.registerHead("LOF", [&p, &in](const std::string&, CommandOrigin) {
+        p.lamps.SendLampOff();
+        in.HoldUntil([&p] { return !p.lamps.Running(); });
+    });
+    in.registerHead("FGR", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.fixtureSelection.RunFixtureGroupCommand();
+    });
     in.registerHead("CHA", [&p](const std::string& l, CommandOrigin) { p.chasers.RunCHA(l); });
     in.registerHead("MEM", [&p](const std::string& l, CommandOrigin) { p.memoryRun.RunMEM(l); });
     // REC can plant a command (SHELL ...) that runs at the next GO: it stays
@@ -463,6 +487,10 @@ Keypad& Console::keypad() { return parts_->keypad; }
 KeyShortcuts& Console::keys() { return parts_->keys; }
 ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
 Vozad& Console::lightWindow() { return parts_->lightWindow; }
+FixtureSelection& Console::fixtureSelection() { return parts_->fixtureSelection; }
+LampCommands& Console::lamps() { return parts_->lamps; }
+void Console::setLightWindowViews(MovingLightViews* windows) { parts_->lightViews.setWindows(windows); }
+MovingLightViews* Console::lightWindowViews() const { return parts_->lightViews.windows(); }
 Dmxtester& Console::monitor() { return parts_->monitor; }
 Configurazione& Console::configPanel() { return parts_->config; }
 frmEditor& Console::textEditor() { return parts_->editor; }
@@ -646,6 +674,7 @@ void Console::Pulse()
     if (p.inbox.TimerEnabled())
         p.inbox.TimerTick();
     p.groupFaders.Tick();
+    p.lamps.Tick();
     // What waited for a command's wait or fade goes on.
     p.interp.Tick();
     if (p.macros.Running() && p.macroTimer.due(now, 0.010))

@@ -57,6 +57,9 @@ class ShowFileMenu;
 class ShowOpener;
 class ToolbarFixtureSelector;
 class Vozad;
+class FixtureSelection;
+class LampCommands;
+class MovingLightViews;
 
 struct ConsolePorts {
     Clock& clock;
@@ -156,6 +159,12 @@ public:
     ToolbarFixtureSelector& fixtureList();
     // The Moving Light Window's model.
     Vozad& lightWindow();
+    // The fixture selection window's model and the lamp commands.
+    FixtureSelection& fixtureSelection();
+    LampCommands& lamps();
+    // The program's moving-light windows (null: none).
+    void setLightWindowViews(MovingLightViews* windows);
+    MovingLightViews* lightWindowViews() const;
     // The DMX output monitor, the configuration panel and the show text editor.
     Dmxtester& monitor();
     Configurazione& configPanel();

@@ -10,6 +10,8 @@
 #include "dmx/showfile/ShowFilePorts.h"
 
 #include "dmx/engine/Controls.h"
+#include "dmx/mltools/FixtureSelection.h"
+#include "dmx/movinglight/MovingLightViews.h"
 
 #include <array>
 #include <functional>
@@ -79,6 +81,51 @@ private:
             f(std::forward<A>(args)...);
     }
     FaderDesk& desk_;
+};
+
+// The moving-light windows as the Moving Light Window and the fixture list
+// reach them: the selection window's model loads and unloads with its
+// window; every window goes on to the program's windows, when there are any.
+class ConsoleLightViews final : public MovingLightViews {
+public:
+    explicit ConsoleLightViews(FixtureSelection& selection) : selection_(selection) {}
+    void setWindows(MovingLightViews* windows) { windows_ = windows; }
+    MovingLightViews* windows() const { return windows_; }
+
+    void Deattivazione() override { w().Deattivazione(); }
+    void Attivazione() override { w().Attivazione(); }
+    void DoColor() override { w().DoColor(); }
+    void UntickAllSelectedScanners() override { w().UntickAllSelectedScanners(); }
+    void ShowMovingLightWindow(long l, long t, long wd, long h) override { w().ShowMovingLightWindow(l, t, wd, h); }
+    void HideMovingLightWindow() override { w().HideMovingLightWindow(); }
+    void UnloadSelectionWindow() override
+    {
+        selection_.Unload();
+        w().UnloadSelectionWindow();
+    }
+    void ShowSelectionWindowOnTop() override
+    {
+        if (!selection_.Loaded())
+            selection_.Load();
+        w().ShowSelectionWindowOnTop();
+    }
+    void HideSelectionWindow() override { w().HideSelectionWindow(); }
+    void UnloadFramesWindow() override { w().UnloadFramesWindow(); }
+    void HideListViewWindow() override { w().HideListViewWindow(); }
+    void FocusFaderScreen() override { w().FocusFaderScreen(); }
+    void ShowColourPicker() override { w().ShowColourPicker(); }
+    void HideColourPicker() override { w().HideColourPicker(); }
+    void ShowFilterLibrary() override { w().ShowFilterLibrary(); }
+    void ShowImmediateWindow() override { w().ShowImmediateWindow(); }
+    void AskSavePersonalityFile() override { w().AskSavePersonalityFile(); }
+    void ShowMacroWindow() override { w().ShowMacroWindow(); }
+    void ReopenChannelOptions() override { w().ReopenChannelOptions(); }
+
+private:
+    MovingLightViews& w() { return windows_ ? *windows_ : none_; }
+    FixtureSelection& selection_;
+    MovingLightViews* windows_ = nullptr;
+    MovingLightViews none_;
 };
 
 // The group submasters until the group panel is built: a fader per group

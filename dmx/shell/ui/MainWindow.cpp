@@ -12,6 +12,8 @@
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/movinglight/ui/MovingLightWindow.h"
+#include "dmx/mltools/ui/SelectionWindow.h"
+#include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/shell/Brand.h"
 #include "dmx/shell/Console.h"
@@ -50,10 +52,27 @@ namespace {
 class MainWindowLightViews final : public MovingLightViews {
 public:
     MainWindowLightViews(std::function<void()> focusFader, std::function<MovingLightWindow*()> lightWindow,
-                         std::function<MovingLightWindow*()> shownLightWindow)
+                         std::function<MovingLightWindow*()> shownLightWindow,
+                         std::function<SelectionWindow*(bool make)> selectionWindow)
         : focusFader_(std::move(focusFader)), lightWindow_(std::move(lightWindow)),
-          shownLightWindow_(std::move(shownLightWindow))
+          shownLightWindow_(std::move(shownLightWindow)), selectionWindow_(std::move(selectionWindow))
     {
+    }
+    void ShowSelectionWindowOnTop() override
+    {
+        SelectionWindow* w = selectionWindow_(true);
+        w->showNormal();
+        SetFormTopmost(w);
+    }
+    void HideSelectionWindow() override
+    {
+        if (SelectionWindow* w = selectionWindow_(false))
+            w->hide();
+    }
+    void UnloadSelectionWindow() override
+    {
+        if (SelectionWindow* w = selectionWindow_(false))
+            w->hide();
     }
     void FocusFaderScreen() override { focusFader_(); }
     void ShowMovingLightWindow(long, long, long, long) override
@@ -71,6 +90,7 @@ public:
 private:
     std::function<void()> focusFader_;
     std::function<MovingLightWindow*()> lightWindow_, shownLightWindow_;
+    std::function<SelectionWindow*(bool make)> selectionWindow_;
 };
 
 } // namespace
@@ -98,9 +118,10 @@ MainWindow::MainWindow(Console& console) : console_(console)
 MainWindow::~MainWindow()
 {
     console_.desktopCommands().FocusFaderScreen = nullptr;
-    if (console_.lightWindow().views() == lightViews_.get())
-        console_.lightWindow().setViews(nullptr);
+    if (console_.lightWindowViews() == lightViews_.get())
+        console_.setLightWindowViews(nullptr);
     delete lightWindow_;
+    delete selectionWindow_;
 }
 
 void MainWindow::addFixtureList(QToolBar* bar)
@@ -123,8 +144,13 @@ void MainWindow::addFixtureList(QToolBar* bar)
                 lightWindow_ = new MovingLightWindow(console_.lightWindow(), this);
             return lightWindow_;
         },
-        [this] { return lightWindow_; });
-    console_.lightWindow().setViews(lightViews_.get());
+        [this] { return lightWindow_; },
+        [this](bool make) {
+            if (!selectionWindow_ && make)
+                selectionWindow_ = new SelectionWindow(console_.fixtureSelection(), this);
+            return selectionWindow_;
+        });
+    console_.setLightWindowViews(lightViews_.get());
 }
 
 MovingLightWindow* MainWindow::showMovingLightWindow()

@@ -22,6 +22,7 @@ class FaderScreen;
 class KeyboardFilter;
 class MovingLightViews;
 class MovingLightWindow;
+class SelectionWindow;
 class ToolbarFixtureControls;
 class ToolWindows;
 
@@ -57,6 +58,7 @@ public:
     // The Moving Light Window, made on first use; null before.
     MovingLightWindow* movingLightWindow() const { return lightWindow_; }
     MovingLightWindow* showMovingLightWindow();
+    SelectionWindow* selectionWindow() const { return selectionWindow_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<MovingLightViews> lightViews_;
     ToolWindows* tools_ = nullptr;
     MovingLightWindow* lightWindow_ = nullptr;
+    SelectionWindow* selectionWindow_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QTimer* pulse_ = nullptr;
     QToolBar* toolbar_ = nullptr;
