@@ -148,6 +148,9 @@ void Vozad::Resized(long width, long height)
 
 void Vozad::setWidth(long width)
 {
+    // Like a window, only a real change of size is a resize.
+    if (width == width_)
+        return;
     width_ = width;
     Resize();
 }
@@ -158,9 +161,11 @@ void Vozad::ShowMovingLightWindow(long left, long top, long width, long height)
         Load();
     left_ = left;
     top_ = top;
-    width_ = width;
-    height_ = height;
-    Resize();
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        Resize();
+    }
     visible_ = true;
     other().ShowMovingLightWindow(left_, top_, width_, height_);
 }

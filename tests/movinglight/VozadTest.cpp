@@ -349,6 +349,22 @@ TEST_F(VozadTest, SizesAndPlaceOfTheWindow)
     EXPECT_EQ(ml.Width(), 10200) << "the expanded layout";
 }
 
+TEST_F(VozadTest, OnlyARealResizePutsTheWindowBack)
+{
+    define(1, 4);
+    define(5, 4);
+    rebuild();
+    m.MovingLightWindowLeft = 300;
+    ml.Load();
+    show(1);
+    ml.Moved(2000, 2500);
+    ml.FixtureButtonClick(0);
+    EXPECT_EQ(ml.Left(), 2000) << "the same width again is no resize";
+    ml.CompactButtonClick();
+    EXPECT_EQ(ml.Left(), 300);
+    EXPECT_EQ(ml.Top(), 0);
+}
+
 TEST_F(VozadTest, NextAndPreviousWrapRound)
 {
     for (int k = 0; k < 12; ++k)
