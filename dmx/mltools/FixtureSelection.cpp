@@ -251,7 +251,9 @@ void FixtureSelection::GroupDoubleClick(int group)
 void FixtureSelection::RunFixtureGroupCommand()
 {
     const std::string& line = mem_.CommandLine;
-    const int group = int(RoundHalfEven(LeadingNumber(line.size() > 3 ? std::string_view(line).substr(3) : "")));
+    const long long n = RoundHalfEven(LeadingNumber(line.size() > 3 ? std::string_view(line).substr(3) : ""));
+    // A number outside the groups names none (never a group by wrap-round).
+    const int group = n >= 1 && n <= kGroups ? int(n) : -1;
     FixtureSelectionButtonClick(UnselectAll);
     FixtureGroupMouseDown(group, 1);
 }

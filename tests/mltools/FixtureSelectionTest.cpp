@@ -7,10 +7,12 @@
 #include "dmx/movinglight/Vozad.h"
 #include "support/Fakes.h"
 #include "support/FixtureDefinitions.h"
+#include "support/Mutation.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -98,10 +100,36 @@ TEST_F(FixtureSelectionTest, DoubleClickAndFgrSelectExactlyTheMembers)
         EXPECT_EQ(m.CurrentFixture, *c.after.begin()) << c.how;
         sel.FixtureSelectionButtonClick(FixtureSelection::UnselectAll);
     }
-    // No number, or one outside the groups, still unselects every fixture.
-    sel.setTick(1, true);
-    fgr("FGR");
-    EXPECT_TRUE(selected().empty());
+    // The number read leniently, halves to even; no number, or one outside
+    // the groups, still unselects every fixture and recalls nothing.
+    group(2, {2});
+    group(4, {4});
+    struct Line {
+        const char* text;
+        Selection after;
+    };
+    for (const Line& l : {Line{"FGR", {}}, Line{"FGR abc", {}}, Line{"FGR -3", {}}, Line{"FGR 65", {}},
+                          Line{"FGR 4294967299", {}}, Line{"FGR 1e99", {}}, Line{"FGR 2.5", {2}},
+                          Line{"FGR 3.5", {4}}, Line{"fgr  12x", {5, 7}}}) {
+        sel.setTick(0, true);
+        fgr(l.text);
+        EXPECT_EQ(selected(), l.after) << l.text;
+    }
+}
+
+// FGR lines come from cues, macros and remote panels: whatever they hold,
+// the selection ends as exactly one group's members, or none.
+TEST_F(FixtureSelectionTest, MutatedFgrLinesSelectOneGroupOrNone)
+{
+    fixtures(6);
+    for (int g = 1; g <= 64; ++g)
+        m.FixtureGroupMembers((g - 1) % 6, g) = 1;
+    std::mt19937 rng(34);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line = test::MutateBytes("FGR 17", rng);
+        fgr(line);
+        EXPECT_LE(selected().size(), 1u) << line;
+    }
 }
 
 TEST_F(FixtureSelectionTest, WithTheCopyWizardOpenARecallSwitchesNothing)
