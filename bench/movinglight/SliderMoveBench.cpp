@@ -3,6 +3,7 @@
 // channels over 2048 channels take the level, then the idle mix sends on two
 // simulated cards and the fader screen refreshes its page.
 
+#include "FullRig.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/ExternalMap.h"
 #include "dmx/engine/SendRoutine.h"
@@ -16,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -27,16 +27,9 @@ void BM_SliderMoveAllSelected(benchmark::State& state)
     auto mem = std::make_unique<ShowMemory>();
     ShowMemory& m = *mem;
     BuildLevelLabels(m);
-    m.ChannelCount = 2048;
-    const char* labels[] = {"PAN", "TILT", "COLOR", "GOBO", "DIMMER"};
-    for (long f = 0; f < 400; ++f) {
-        const long first = 1 + f * 5;
-        for (long i = 0; i < 5; ++i) {
-            m.ChannelBeams[first + i] = "SCAN" + std::to_string(first) + "/5";
-            m.ChannelTexts[first + i] = labels[i];
-            m.ChannelMarks[first + i] = 2;
-        }
-    }
+    bench::DefineFullRig(m);
+    for (long c = 1; c <= 2000; ++c)
+        m.ChannelMarks[c] = 2;
     for (long d = 1; d <= kMaxChannels; ++d)
         m.PatchChannel[d] = d;
     test::SimulatedDriver sim;
