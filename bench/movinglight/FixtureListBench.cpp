@@ -1,13 +1,13 @@
 // The toolbar fixture list's rebuild runs on every resize of the main window:
 // 400 fixtures of five channels over 2048 channels, names listed.
 
+#include "FullRig.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -15,18 +15,7 @@ void BM_RebuildFixtureList(benchmark::State& state)
 {
     auto mem = std::make_unique<stagora::ShowMemory>();
     stagora::ShowMemory& m = *mem;
-    m.ChannelCount = 2048;
-    const char* labels[] = {"PAN", "TILT", "COLOR", "GOBO", "DIMMER"};
-    for (long f = 0; f < 400; ++f) {
-        const long first = 1 + f * 5;
-        for (long i = 0; i < 5; ++i) {
-            m.ChannelBeams[first + i] = "SCAN" + std::to_string(first) + "/5";
-            m.ChannelTexts[first + i] = labels[i];
-            m.ChannelManufacturers[first + i] = "Maker";
-            m.ChannelTypes[first + i] = "Wash 250";
-            m.DimmerType[first + i] = i == 4 ? 0 : 20;
-        }
-    }
+    stagora::bench::DefineFullRig(m);
     stagora::ToolbarFixtureSelector list(m);
     list.SetFullWidth(true);
     for (auto _ : state) {

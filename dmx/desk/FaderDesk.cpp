@@ -103,8 +103,11 @@ void FaderDesk::PresetFaderMoved(int i)
         }
     } else {
         mem_.PresetA[c] = 255 - value;
-        if (mem_.CrossfadeState < 0)
+        if (mem_.CrossfadeState < 0) {
             mem_.EditChannel[0] = Integer(c);
+            if (ShowOnLightWindow)
+                ShowOnLightWindow(c);
+        }
         const long p = mem_.PresetA[c], g = mem_.GroupLayer[c];
         const std::string text = shownText(p, g);
         if (text.empty() || text == "0") {
@@ -131,6 +134,8 @@ void FaderDesk::livellogr()
             label.setCaption(t == "0" ? std::string() : t);
             continue;
         }
+        if (mem_.CrossfadeState < 0 && ShowOnLightWindow)
+            ShowOnLightWindow(ch);
         // Level 1 reads "0" on black; each property is written once, and
         // only when it changes.
         const std::string text = LevelText(p);

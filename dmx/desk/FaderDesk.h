@@ -148,6 +148,9 @@ public:
     std::function<void()> ShowRecordingPanel;    // the recording panel on RecordTarget
     std::function<void()> ProcessEvents;         // pending window events run
     std::function<void()> BuildReversePatch;
+    // Channel ch's Preset A level goes to the Moving Light Window's slider
+    // when that window shows it.
+    std::function<void(long ch)> ShowOnLightWindow;
     // A new page is shown (the selection highlight follows it).
     std::function<void()> onPageChanged;
     // Another bank of 512 channels is shown (the output monitor follows it).

@@ -187,6 +187,7 @@ struct ShowMemory {
     CivilDateTime CountDownDate{};
     long CountDownSecondOfYear = 0;
     int PlanShown = 0; // 1 while the 2D plan window is loaded and drawn
+    long CopyWizardActive = 0; // 1 while the fixture copy wizard is open
 
     // ---- Tables built at start-up ----
     CheckedArray<std::string, 0, 255> LevelLabels;

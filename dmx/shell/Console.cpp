@@ -32,6 +32,9 @@
 #include "dmx/engine/UsbUnits.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
+#include "dmx/movinglight/Vozad.h"
+#include "dmx/fixtures/LampCommands.h"
+#include "dmx/mltools/FixtureSelection.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInboxEndpoint.h"
@@ -103,7 +106,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           duplex(mem, dmxInput, send, c.status_, *this, *this, interp),
           bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
-          keys(mem, selection, desk, cues, groupPanel, c.status_), fixtureList(mem),
+          keys(mem, selection, desk, cues, groupPanel, c.status_), fixtureList(mem, &lightWindow),
+          lightWindow(mem, p.prompts), lamps(mem, p.clock, c.status_), fixtureSelection(mem, p.prompts, lightWindow),
+          lightViews(fixtureSelection),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
@@ -210,6 +215,10 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     Keypad keypad;
     KeyShortcuts keys;
     ToolbarFixtureSelector fixtureList;
+    Vozad lightWindow;
+    LampCommands lamps;
+    FixtureSelection fixtureSelection;
+    ConsoleLightViews lightViews;
     MainMenus menus;
     Dmxtester monitor;
     Configurazione config;
@@ -274,6 +283,24 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };
     p.views.onRefreshGroupPanel = [this] { parts_->groupStore.aggiornaform(); };
     p.views.onRefreshFixtureList = [&p] { p.fixtureList.aggiornacomboscanners(); };
+    // The Moving Light Window: its sends and the fader screen's refresh,
+    // the page's levels on its sliders, hidden at every GO and reloaded at
+    // the end of a fade.
+    p.lightWindow.manda = [&p] { p.desk.manda(); };
+    p.lightWindow.livellogr = [&p] { p.desk.livellogr(); };
+    p.desk.ShowOnLightWindow = [&p](long ch) { p.lightWindow.ShowPresetALevel(ch); };
+    p.views.onHideMovingLightWindow = [&p] { p.lightWindow.HideMovingLightWindow(); };
+    p.lightWindow.setViews(&p.lightViews);
+    // The selection window: the shell's escape and range, the lamp commands' mix.
+    p.fixtureSelection.EscapeAll = [&p] { p.selection.EscapeAll(); };
+    p.fixtureSelection.AddRangeToSelection = [&p] { p.selection.AddRangeToSelection(); };
+    p.lamps.manda = [&p] { p.desk.manda(); };
+    p.views.onRefreshMovingLightWindow = [&p] {
+        if (!p.lightWindow.Visible())
+            return;
+        p.lightWindow.disegnalabel();
+        p.lightWindow.Attivazione();
+    };
     // The status reply shows each group's level as its fader does.
     p.inbox.groupCaption = [this](int g) {
         return g >= 1 && g <= 48 ? parts_->groupStore.level1[std::size_t(g)].caption() : std::string();
@@ -377,6 +404,10 @@ void Console::wireKeyboard()
     d.RebuildFixtureList = [&p] { p.fixtureList.aggiornacomboscanners(); };
     d.HideMovingLightWindow = [&p] { p.views.HideMovingLightWindow(); };
     d.WriteConfig = [&p] { p.session.WriteConfig(); };
+    // The fader screen's fixture-group buttons and frame reach the selection window.
+    d.ShowFixtureSelection = [&p] { p.lightViews.ShowSelectionWindowOnTop(); };
+    d.FixtureGroupMouseDown = [&p](int g) { p.fixtureSelection.FixtureGroupMouseDown(g, 1); };
+    d.FixtureSelectionButtonClick = [&p](int i) { p.fixtureSelection.FixtureSelectionButtonClick(i); };
     d.ShowDeletePanel = [&p] {
         if (p.menus.ShowWindow)
             p.menus.ShowWindow("delet");
@@ -394,6 +425,17 @@ void Console::wireKeyboard()
     // The media position timer is not part of the console yet: until it is,
     // only MIDI time code opens position recording.
     p.keys.RecordPositionCue = [&p] { p.recorder.RecordPositionWhileFollowing(); };
+    p.keys.MovingLightWindowVisible = [&p] { return p.lightWindow.Visible(); };
+    p.keypad.MovingLightWindowVisible = [&p] { return p.lightWindow.Visible(); };
+    p.keys.RefreshMovingLightWindow = [&p] {
+        p.lightWindow.disegnalabel();
+        p.lightWindow.Attivazione();
+    };
+    p.keys.OpenMovingLightWindow = [&p] { p.lightWindow.ShowWindowOnCurrentFixture(); };
+    p.keys.HideListView = [&p] {
+        if (p.mem.GridMode == 10 && p.lightWindow.views())
+            p.lightWindow.views()->HideListViewWindow();
+    };
 }
 
 void Console::wireMenus()
@@ -435,6 +477,19 @@ void Console::registerHeads()
     in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.GoButtonPressed(); });
     // PRE recalls a preset of the moving-light window, which is not built
     // yet: the interpreter says so.
+    // The lamp commands hold the command that runs them until their last step.
+    in.registerHead("LON", [&p, &in](const std::string&, CommandOrigin) {
+        p.lamps.SendDelayedLampOn();
+        in.HoldUntil([&p] { return !p.lamps.Running(); });
+    });
+    in.registerHead("LOF", [&p, &in](const std::string&, CommandOrigin) {
+        p.lamps.SendLampOff();
+        in.HoldUntil([&p] { return !p.lamps.Running(); });
+    });
+    in.registerHead("FGR", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.fixtureSelection.RunFixtureGroupCommand();
+    });
     in.registerHead("CHA", [&p](const std::string& l, CommandOrigin) { p.chasers.RunCHA(l); });
     in.registerHead("MEM", [&p](const std::string& l, CommandOrigin) { p.memoryRun.RunMEM(l); });
     // REC can plant a command (SHELL ...) that runs at the next GO: it stays
@@ -481,6 +536,11 @@ ChannelSelection& Console::selection() { return parts_->selection; }
 Keypad& Console::keypad() { return parts_->keypad; }
 KeyShortcuts& Console::keys() { return parts_->keys; }
 ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
+Vozad& Console::lightWindow() { return parts_->lightWindow; }
+FixtureSelection& Console::fixtureSelection() { return parts_->fixtureSelection; }
+LampCommands& Console::lamps() { return parts_->lamps; }
+void Console::setLightWindowViews(MovingLightViews* windows) { parts_->lightViews.setWindows(windows); }
+MovingLightViews* Console::lightWindowViews() const { return parts_->lightViews.windows(); }
 Dmxtester& Console::monitor() { return parts_->monitor; }
 Configurazione& Console::configPanel() { return parts_->config; }
 frmEditor& Console::textEditor() { return parts_->editor; }
@@ -667,6 +727,7 @@ void Console::Pulse()
     if (p.inbox.TimerEnabled())
         p.inbox.TimerTick();
     p.groupPanel.Tick();
+    p.lamps.Tick();
     // What waited for a command's wait or fade goes on.
     p.interp.Tick();
     if (p.macros.Running() && p.macroTimer.due(now, 0.010))

@@ -60,6 +60,10 @@ class Session;
 class ShowFileMenu;
 class ShowOpener;
 class ToolbarFixtureSelector;
+class Vozad;
+class FixtureSelection;
+class LampCommands;
+class MovingLightViews;
 
 struct ConsolePorts {
     Clock& clock;
@@ -164,6 +168,14 @@ public:
     KeyShortcuts& keys();
     // The main toolbar's fixture list: its rebuild makes the fixture objects.
     ToolbarFixtureSelector& fixtureList();
+    // The Moving Light Window's model.
+    Vozad& lightWindow();
+    // The fixture selection window's model and the lamp commands.
+    FixtureSelection& fixtureSelection();
+    LampCommands& lamps();
+    // The program's moving-light windows (null: none).
+    void setLightWindowViews(MovingLightViews* windows);
+    MovingLightViews* lightWindowViews() const;
     // The DMX output monitor, the configuration panel and the show text editor.
     Dmxtester& monitor();
     Configurazione& configPanel();

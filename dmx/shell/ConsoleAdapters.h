@@ -10,6 +10,8 @@
 #include "dmx/showfile/ShowFilePorts.h"
 
 #include "dmx/engine/Controls.h"
+#include "dmx/mltools/FixtureSelection.h"
+#include "dmx/movinglight/MovingLightViews.h"
 
 #include <array>
 #include <functional>
@@ -51,6 +53,7 @@ public:
     void ShowBlackout(bool blackedOut) override;
     void ShowMaster() override;
     void HideMovingLightWindow() override { call(onHideMovingLightWindow); }
+    void RefreshMovingLightWindow() override { call(onRefreshMovingLightWindow); }
     void RefreshGroupPanel() override { call(onRefreshGroupPanel); }
     void WriteConfig() override { call(onWriteConfig); }
     void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
@@ -74,8 +77,8 @@ public:
         onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList;
     // The cue lists of the other windows (chaser panel, media player, cue editor).
     std::function<void()> onRefreshOtherCueLists;
-    // Windows not built yet: the moving-light window and the audio mixer.
-    std::function<void()> onHideMovingLightWindow, onAudioFromLastChannels;
+    // The moving-light window and, not built yet, the audio mixer.
+    std::function<void()> onHideMovingLightWindow, onRefreshMovingLightWindow, onAudioFromLastChannels;
     std::function<void(bool)> onMergeTimer;
     std::function<void(int, bool)> onChaserRunning, onChaserPanelRunning;
     std::function<void()> onRefreshChaserForm;
@@ -89,6 +92,51 @@ private:
             f(std::forward<A>(args)...);
     }
     FaderDesk& desk_;
+};
+
+// The moving-light windows as the Moving Light Window and the fixture list
+// reach them: the selection window's model loads and unloads with its
+// window; every window goes on to the program's windows, when there are any.
+class ConsoleLightViews final : public MovingLightViews {
+public:
+    explicit ConsoleLightViews(FixtureSelection& selection) : selection_(selection) {}
+    void setWindows(MovingLightViews* windows) { windows_ = windows; }
+    MovingLightViews* windows() const { return windows_; }
+
+    void Deattivazione() override { w().Deattivazione(); }
+    void Attivazione() override { w().Attivazione(); }
+    void DoColor() override { w().DoColor(); }
+    void UntickAllSelectedScanners() override { w().UntickAllSelectedScanners(); }
+    void ShowMovingLightWindow(long l, long t, long wd, long h) override { w().ShowMovingLightWindow(l, t, wd, h); }
+    void HideMovingLightWindow() override { w().HideMovingLightWindow(); }
+    void UnloadSelectionWindow() override
+    {
+        selection_.Unload();
+        w().UnloadSelectionWindow();
+    }
+    void ShowSelectionWindowOnTop() override
+    {
+        if (!selection_.Loaded())
+            selection_.Load();
+        w().ShowSelectionWindowOnTop();
+    }
+    void HideSelectionWindow() override { w().HideSelectionWindow(); }
+    void UnloadFramesWindow() override { w().UnloadFramesWindow(); }
+    void HideListViewWindow() override { w().HideListViewWindow(); }
+    void FocusFaderScreen() override { w().FocusFaderScreen(); }
+    void ShowColourPicker() override { w().ShowColourPicker(); }
+    void HideColourPicker() override { w().HideColourPicker(); }
+    void ShowFilterLibrary() override { w().ShowFilterLibrary(); }
+    void ShowImmediateWindow() override { w().ShowImmediateWindow(); }
+    void AskSavePersonalityFile() override { w().AskSavePersonalityFile(); }
+    void ShowMacroWindow() override { w().ShowMacroWindow(); }
+    void ReopenChannelOptions() override { w().ReopenChannelOptions(); }
+
+private:
+    MovingLightViews& w() { return windows_ ? *windows_ : none_; }
+    FixtureSelection& selection_;
+    MovingLightViews* windows_ = nullptr;
+    MovingLightViews none_;
 };
 
 } // namespace stagora

@@ -3,6 +3,7 @@
 
 #include "dmx/movinglight/MovingLightViews.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ public:
     void UnloadFramesWindow() override { calls.push_back("UnloadFramesWindow"); }
     void HideListViewWindow() override { calls.push_back("HideListViewWindow"); }
     void FocusFaderScreen() override { calls.push_back("FocusFaderScreen"); }
+    void HideMovingLightWindow() override { calls.push_back("HideMovingLightWindow"); }
+    void HideSelectionWindow() override { calls.push_back("HideSelectionWindow"); }
+    void ShowColourPicker() override { calls.push_back("ShowColourPicker"); }
+    void HideColourPicker() override { calls.push_back("HideColourPicker"); }
+    void ShowFilterLibrary() override { calls.push_back("ShowFilterLibrary"); }
+    void ShowImmediateWindow() override { calls.push_back("ShowImmediateWindow"); }
+    void AskSavePersonalityFile() override { calls.push_back("AskSavePersonalityFile"); }
+    void ShowMacroWindow() override { calls.push_back("ShowMacroWindow"); }
+    void ReopenChannelOptions() override { calls.push_back("ReopenChannelOptions"); }
+    int count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
 
     std::vector<std::string> calls;
 };

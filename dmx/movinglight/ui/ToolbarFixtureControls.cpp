@@ -27,8 +27,9 @@ constexpr double kListWidth = 1710, kListHeight = 315;
 constexpr double kPlusLeft = 7530, kPlusWidth = 225, kPlusHeight = 315;
 constexpr double kListLeft = 7770;
 
-// The fixture picture a drag from "+" shows.
-QPixmap DragPicture()
+} // namespace
+
+QPixmap MovingLightPicture()
 {
     QPixmap picture(24, 24);
     picture.fill(Qt::transparent);
@@ -43,6 +44,8 @@ QPixmap DragPicture()
     p.drawEllipse(QRectF(9.5, 4, 5, 5));               // lens
     return picture;
 }
+
+namespace {
 
 // The "+" button: a press tells the model which button went down, moving
 // the pointer with it held starts the drag, a drop back on the button ends
@@ -75,7 +78,7 @@ protected:
         data->setData(kDragSourceMime, QByteArray::number(model_.DragSource()));
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
-        drag->setPixmap(DragPicture());
+        drag->setPixmap(MovingLightPicture());
         drag->exec(Qt::CopyAction | Qt::MoveAction);
     }
     void mouseReleaseEvent(QMouseEvent* e) override

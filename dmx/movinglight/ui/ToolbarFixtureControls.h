@@ -5,6 +5,7 @@
 
 #include "dmx/engine/DragCodes.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class QComboBox;
@@ -13,6 +14,10 @@ class QPushButton;
 namespace stagora {
 
 class ToolbarFixtureSelector;
+
+// The moving light picture: the Moving Light Window's icon and what a drag
+// of a fixture or a parameter shows.
+QPixmap MovingLightPicture();
 
 class ToolbarFixtureControls : public QWidget {
     Q_OBJECT

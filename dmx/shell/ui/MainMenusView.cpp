@@ -138,6 +138,10 @@ bool MainWindow::showWindowNamed(const std::string& name)
         mdi_->setActiveSubWindow(faderWindow_);
         return true;
     }
+    if (name == "Vozad") {
+        showMovingLightWindow();
+        return true;
+    }
     if (name == "Dmxtester")
         return tools_->showMonitor() != nullptr;
     if (name == "Configurazione")

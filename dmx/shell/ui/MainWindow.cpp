@@ -13,6 +13,10 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
+#include "dmx/movinglight/Vozad.h"
+#include "dmx/movinglight/ui/MovingLightWindow.h"
+#include "dmx/mltools/ui/SelectionWindow.h"
+#include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/shell/Brand.h"
 #include "dmx/shell/Console.h"
@@ -45,16 +49,52 @@ namespace stagora {
 
 namespace {
 
-// What the main window serves of the fixture list's windows: the focus goes
-// back to the fader screen. The Moving Light Window, the selection window,
-// the Frames window and the List View window answer once they are built.
+// What the main window serves of the moving-light windows: the focus goes
+// back to the fader screen, and the Moving Light Window is shown and hidden.
+// The selection window, the Frames window, the List View window and the
+// other tools answer once they are built.
 class MainWindowLightViews final : public MovingLightViews {
 public:
-    explicit MainWindowLightViews(std::function<void()> focusFader) : focusFader_(std::move(focusFader)) {}
+    MainWindowLightViews(std::function<void()> focusFader, std::function<MovingLightWindow*()> lightWindow,
+                         std::function<MovingLightWindow*()> shownLightWindow,
+                         std::function<SelectionWindow*(bool make)> selectionWindow)
+        : focusFader_(std::move(focusFader)), lightWindow_(std::move(lightWindow)),
+          shownLightWindow_(std::move(shownLightWindow)), selectionWindow_(std::move(selectionWindow))
+    {
+    }
+    void ShowSelectionWindowOnTop() override
+    {
+        SelectionWindow* w = selectionWindow_(true);
+        w->showNormal();
+        SetFormTopmost(w);
+    }
+    void HideSelectionWindow() override
+    {
+        if (SelectionWindow* w = selectionWindow_(false))
+            w->hide();
+    }
+    void UnloadSelectionWindow() override
+    {
+        if (SelectionWindow* w = selectionWindow_(false))
+            w->hide();
+    }
     void FocusFaderScreen() override { focusFader_(); }
+    void ShowMovingLightWindow(long, long, long, long) override
+    {
+        MovingLightWindow* w = lightWindow_();
+        w->showNormal();
+        w->raise();
+    }
+    void HideMovingLightWindow() override
+    {
+        if (MovingLightWindow* w = shownLightWindow_())
+            w->hide();
+    }
 
 private:
     std::function<void()> focusFader_;
+    std::function<MovingLightWindow*()> lightWindow_, shownLightWindow_;
+    std::function<SelectionWindow*(bool make)> selectionWindow_;
 };
 
 } // namespace
@@ -82,8 +122,10 @@ MainWindow::MainWindow(Console& console) : console_(console)
 MainWindow::~MainWindow()
 {
     console_.desktopCommands().FocusFaderScreen = nullptr;
-    if (console_.fixtureList().views() == lightViews_.get())
-        console_.fixtureList().setViews(nullptr);
+    if (console_.lightWindowViews() == lightViews_.get())
+        console_.setLightWindowViews(nullptr);
+    delete lightWindow_;
+    delete selectionWindow_;
 }
 
 void MainWindow::addFixtureList(QToolBar* bar)
@@ -94,13 +136,31 @@ void MainWindow::addFixtureList(QToolBar* bar)
     bar->addWidget(spacer);
     fixtureControls_ = new ToolbarFixtureControls(console_.fixtureList(), bar);
     bar->addWidget(fixtureControls_);
-    lightViews_ = std::make_unique<MainWindowLightViews>([this] {
-        if (!fader_)
-            return;
-        mdi_->setActiveSubWindow(faderWindow_);
-        fader_->setFocus();
-    });
-    console_.fixtureList().setViews(lightViews_.get());
+    lightViews_ = std::make_unique<MainWindowLightViews>(
+        [this] {
+            if (!fader_)
+                return;
+            mdi_->setActiveSubWindow(faderWindow_);
+            fader_->setFocus();
+        },
+        [this] {
+            if (!lightWindow_)
+                lightWindow_ = new MovingLightWindow(console_.lightWindow(), this);
+            return lightWindow_;
+        },
+        [this] { return lightWindow_; },
+        [this](bool make) {
+            if (!selectionWindow_ && make)
+                selectionWindow_ = new SelectionWindow(console_.fixtureSelection(), this);
+            return selectionWindow_;
+        });
+    console_.setLightWindowViews(lightViews_.get());
+}
+
+MovingLightWindow* MainWindow::showMovingLightWindow()
+{
+    console_.lightWindow().WindowMenuOpen();
+    return lightWindow_;
 }
 
 void MainWindow::buildCuesMenu()

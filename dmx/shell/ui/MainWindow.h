@@ -21,6 +21,8 @@ class DeletePanelWindow;
 class FaderScreen;
 class KeyboardFilter;
 class MovingLightViews;
+class MovingLightWindow;
+class SelectionWindow;
 class ToolbarFixtureControls;
 class ToolWindows;
 
@@ -53,6 +55,10 @@ public:
     // The delete panel, loaded afresh and shown in its normal state.
     void showDeletePanel();
     DeletePanelWindow* deletePanelWindow() const { return deletePanel_; }
+    // The Moving Light Window, made on first use; null before.
+    MovingLightWindow* movingLightWindow() const { return lightWindow_; }
+    MovingLightWindow* showMovingLightWindow();
+    SelectionWindow* selectionWindow() const { return selectionWindow_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +90,8 @@ private:
     // The windows the fixture list drives, as far as this window serves them.
     std::unique_ptr<MovingLightViews> lightViews_;
     ToolWindows* tools_ = nullptr;
+    MovingLightWindow* lightWindow_ = nullptr;
+    SelectionWindow* selectionWindow_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QTimer* pulse_ = nullptr;
     QToolBar* toolbar_ = nullptr;

@@ -125,6 +125,24 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
               c.run("REC 6 2 3");
           },
           [](StartedConsole& c) { return c.mem().CueCount == 6 && c.mem().CueLevels(30, 6) == 99; }}},
+        // The demo show's first fixture made a Halden one with a lamp channel.
+        {"LON",
+         {[](StartedConsole& c) {
+              const long first = c.mem().Fixtures[1].FirstChan;
+              c.mem().ChannelManufacturers[first + 1] = "Halden";
+              c.mem().ChannelTexts[first + 1] = "LAMP";
+              c.run("LON");
+          },
+          [](StartedConsole& c) { return c.mem().OutputLayer[c.mem().Fixtures[1].FirstChan + 1] == 230; }}},
+        {"LOF", {line("LOF"), [](StartedConsole& c) {
+                     return c.console().status().text(1) == "Giving the Lamp-Off Command to all compatible Fixtures";
+                 }}},
+        {"FGR",
+         {[](StartedConsole& c) {
+              c.mem().FixtureGroupMembers(1, 3) = 1;
+              c.run("FGR 3");
+          },
+          [](StartedConsole& c) { return c.mem().Fixtures[2].Selected != 0 && c.mem().Fixtures[1].Selected == 0; }}},
         {"CLE",
          {[](StartedConsole& c) {
               c.mem().MediaDevice = "cdaudio";

@@ -1,0 +1,227 @@
+#pragma once
+// The Moving Light Window (Vozad) as a model: one fixture at a time, a row
+// per channel (slider, label, value box, copy tick box) built and removed at
+// run time, the fixture buttons and steps, the tool buttons, the compact
+// switch, "All Selected Scanners" and the preset combo, with the window's
+// load, activation, resize and unload. Places and sizes are twips; the
+// window mirrors the model and forwards the user's moves to it.
+//
+// It is also what the fixture selector calls for the Moving Light Window;
+// the other windows it reaches go on to the views set with setViews.
+
+#include "dmx/engine/Controls.h"
+#include "dmx/movinglight/MovingLightViews.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace stagora {
+
+struct ShowMemory;
+struct scanner;
+class Prompts;
+
+// Row j's controls; what exists of them is loaded as the window loads it.
+struct ParameterRow {
+    SliderControl HScroll1{0, 255, 0};
+    bool labelLoaded = false, valueBoxLoaded = false, copyBoxLoaded = false;
+    std::string Label2; // the channel's text
+    std::string Label4; // the level label of the slider's value
+    ToggleControl Check4;
+    long sliderLeft = 0, sliderTop = 0, labelLeft = 0, labelTop = 0, valueLeft = 0, valueTop = 0;
+};
+
+// A button of the window's toolbar (Toolbar2).
+struct ToolbarButtonLook {
+    bool visible = true, pressed = false;
+};
+
+class Vozad final : public MovingLightViews {
+public:
+    static constexpr const char* kCaption = "Moving Light Window";
+    static constexpr int kMaxRows = 50;
+    static constexpr int kFirstFixtureButton = 2, kLastFixtureButton = 31;
+    static constexpr int kToolbarButtons = 36;
+    // Template sizes.
+    static constexpr long kSliderWidth = 1245, kSliderHeight = 210, kLabelWidth = 1050, kLabelHeight = 195;
+    static constexpr long kValueWidth = 200, kValueHeight = 195, kCopyBoxSize = 165;
+    static constexpr long kFixtureButtonSize = 300;
+    // Window sizes.
+    static constexpr long kMinWidth = 4600, kMinHeight = 8700, kLoadHeight = 8700;
+    static constexpr long kCompactWidth = 3300, kExpandedWidth = 10200, kButtonExpandedWidth = 9650;
+    static constexpr const char* kComboPrompt = "Click on a Tab to select";
+    static constexpr const char* kNoPresetTitle = "Preset Position Cue not defined";
+    static constexpr const char* kNoPresetText =
+        "If you want to use a Preset position for this fixture, you have to make a cue in which all your "
+        "intelligent fixtures are in the right position. Give to this cue any number and call it PP followed by "
+        "the number of Position Preset you like e.g. PP1, PP2... PP99, followed by the description of the Preset "
+        "e.g. PP1 Center Stage, PP2 Drums.";
+    static constexpr int kParameterLabelDrag = 10;
+
+    Vozad(ShowMemory& mem, Prompts& prompts);
+    Vozad(const Vozad&) = delete;
+    Vozad& operator=(const Vozad&) = delete;
+
+    // The other windows (null: none, as before any window exists).
+    void setViews(MovingLightViews* views) { views_ = views; }
+    MovingLightViews* views() const { return views_; }
+
+    // ---- Window life ----
+    void Load();
+    void Activate();
+    // The window's size changed (also from code): minimum size, the pad,
+    // the buttons along the bottom, and back to the last closed place.
+    void Resize();
+    void Unload();
+    // The window is on screen (the window says so).
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+    bool Loaded() const { return loaded_; }
+    // Shown in its normal state on the fixture CurrentFixture names, with
+    // its colour display (the keyboard's shortcut).
+    void ShowWindowOnCurrentFixture();
+    // The Window menu's item: on fixture 1, unless the window is shown
+    // already or there is no fixture.
+    void WindowMenuOpen();
+    // The user moved the window; the window resized it.
+    void Moved(long left, long top);
+    void Resized(long width, long height);
+    long Left() const { return left_; }
+    long Top() const { return top_; }
+    long Width() const { return width_; }
+    long Height() const { return height_; }
+    const std::string& Caption() const { return caption_; }
+
+    // ---- Rows ----
+    void Attivazione() override;
+    void Deattivazione() override;
+    void attiva2();
+    void ParameterSliderMoved(int j);
+    void ParameterSliderChanged(int j);
+    // Mouse button 1 left, 2 right. True when a drag of the label begins.
+    bool ParameterLabelMouseDown(int j, int button);
+    // Click of value box j: full, or zero when it shows "FL".
+    void ValueBoxClick(int j);
+    // Click of copy tick box j.
+    void CopyTickClicked(int j);
+    // livellogr's step for one channel of the page: the row's slider takes
+    // the channel's Preset A level when the channel is the shown fixture's.
+    void ShowPresetALevel(long ch);
+
+    // Row j (1..50), null when it does not exist. Hold no pointer across a
+    // call that may run handlers: rows come and go inside them.
+    ParameterRow* row(int j);
+    int rowCount() const;
+
+    // ---- Buttons and boxes ----
+    void FixtureButtonClick(int index);
+    void FixtureButtonMouseMove(int index);
+    void ToolWindowButtonClick(int index);
+    void MacroButtonClick();
+    void AbsoluteButtonClick();
+    void CompactButtonClick();
+    void AllSelectedToggled();
+    void PresetComboClick();
+    void PresetComboKeyDown();
+    void aggiornacombo();
+    // A click of toolbar button index (1..36); buttons whose work lies in
+    // tools not built yet do nothing.
+    void MovingLightToolbarClick(int index);
+    // The width the compact state asks for, and the toolbar's view mode marks.
+    void MovePad();
+    void ButtonState();
+
+    // ---- MovingLightViews: the fixture selector's calls ----
+    void DoColor() override;
+    void UntickAllSelectedScanners() override { Check1.setValue(false); }
+    void ShowMovingLightWindow(long left, long top, long width, long height) override;
+    void HideMovingLightWindow() override;
+    void disegnalabel();
+    // The other windows, passed on.
+    void UnloadSelectionWindow() override { other().UnloadSelectionWindow(); }
+    void ShowSelectionWindowOnTop() override { other().ShowSelectionWindowOnTop(); }
+    void HideSelectionWindow() override { other().HideSelectionWindow(); }
+    void UnloadFramesWindow() override { other().UnloadFramesWindow(); }
+    void HideListViewWindow() override { other().HideListViewWindow(); }
+    void FocusFaderScreen() override { other().FocusFaderScreen(); }
+    void ShowColourPicker() override { other().ShowColourPicker(); }
+    void HideColourPicker() override { other().HideColourPicker(); }
+    void ShowFilterLibrary() override { other().ShowFilterLibrary(); }
+    void ShowImmediateWindow() override { other().ShowImmediateWindow(); }
+    void AskSavePersonalityFile() override { other().AskSavePersonalityFile(); }
+    void ShowMacroWindow() override { other().ShowMacroWindow(); }
+    void ReopenChannelOptions() override { other().ReopenChannelOptions(); }
+
+    // ---- Controls the window mirrors ----
+    ToggleControl Check1; // "All Selected Scanners"
+    ToggleControl Check2; // "Swap Pan"
+    ToggleControl Check3; // "Swap Tilt"
+    ControlLook Command4; // "-" / "+"
+    std::array<ControlLook, kLastFixtureButton + 1> Command3; // fixture buttons 2..31
+    std::array<std::string, kLastFixtureButton + 1> fixtureButtonTips;
+    std::array<ToolbarButtonLook, kToolbarButtons + 1> Toolbar2;
+    ListControl Combo1;     // the preset list
+    std::string comboText;  // its text
+    ControlLook TabStrip1, Command1Immediate, Command6;
+    long padWidth = 0, padHeight = 0;
+    Rgb padColor = kWhite;
+    bool arrowsShown = false; // the pad's arrow images
+    int CompactWindow = 0;    // 1 narrow, 0 expanded
+
+    // ---- Hooks ----
+    std::function<void()> manda, livellogr;
+    // Filled by the colour tools, the pad and the presets.
+    std::function<void()> onDoColor, onPadRedraw;
+    std::function<void(const std::string& text, int& number)> PresetActivation;
+    // The window: everything but the rows, one row (created, changed or
+    // removed), the first slider's focus, out of the top-most order.
+    std::function<void()> onView;
+    std::function<void(int j)> onRowView;
+    std::function<void()> FocusFirstSlider, ClearTopmost;
+
+private:
+    MovingLightViews& other() const;
+    const scanner* shown() const;
+    void view()
+    {
+        if (onView)
+            onView();
+    }
+    void rowView(int j)
+    {
+        if (onRowView)
+            onRowView(j);
+    }
+    bool sliderMoveSteps(int j);
+    void writeLevel(long ch, int v);
+    void buildRow(int j, long ch);
+    void removeRow(int j);
+    void setWidth(long width);
+    void showCompact(bool compact, long expandedWidth);
+
+    ShowMemory& mem_;
+    Prompts& prompts_;
+    MovingLightViews* views_ = nullptr;
+    std::array<std::unique_ptr<ParameterRow>, kMaxRows + 1> rows_;
+    // Rows removed while a handler of theirs may still run; freed at the next build.
+    std::vector<std::unique_ptr<ParameterRow>> retired_;
+    int depth_ = 0;
+    bool visible_ = false, loaded_ = false;
+    long left_ = 0, top_ = 0, width_ = kMinWidth, height_ = kMinHeight;
+    std::string caption_ = kCaption;
+};
+
+// Where row j (1..50) stands: slider, label and value box (left, top).
+struct RowPlace {
+    long sliderLeft, sliderTop, labelLeft, labelTop, valueLeft, valueTop;
+};
+RowPlace PlaceOfRow(int j);
+
+// Fixture button index (2..31): its caption and left edge.
+std::string FixtureButtonCaption(int index);
+long FixtureButtonLeft(int index);
+
+} // namespace stagora

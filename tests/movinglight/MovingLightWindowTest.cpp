@@ -1,0 +1,181 @@
+// The Moving Light Window on the console's real main window (offscreen):
+// opened from the Window menu, rows placed in twips at the screen's DPI,
+// the user's slider, label, button and box moves reaching the model.
+
+#include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/ui/WindowTools.h"
+#include "dmx/movinglight/ToolbarFixtureSelector.h"
+#include "dmx/movinglight/Vozad.h"
+#include "dmx/movinglight/ui/MovingLightWindow.h"
+#include "dmx/shell/MainMenus.h"
+#include "shell/console/StartedConsole.h"
+#include "shell/console/WindowRig.h"
+#include "support/FixtureDefinitions.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace stagora {
+namespace {
+
+TEST(MovingLightConsole, TheDemoShowsMovingLightSendsAndGoHidesIt)
+{
+    test::StartedConsole c;
+    Vozad& ml = c.console().lightWindow();
+    ShowMemory& m = c.mem();
+    ml.WindowMenuOpen();
+    ASSERT_TRUE(ml.Visible());
+    EXPECT_EQ(m.CurrentFixture, 1);
+    EXPECT_EQ(ml.rowCount(), m.Fixtures[1].LastChan - m.Fixtures[1].FirstChan + 1);
+
+    // A slider of the shown fixture sends through the fader screen's mix.
+    const long ch = m.Fixtures[1].FirstChan;
+    ml.row(1)->HScroll1.setValue(150);
+    EXPECT_EQ(m.PresetA[ch], 150);
+    EXPECT_EQ(m.OutputLayer[ch], 150);
+
+    // GO hides the window.
+    c.console().Go();
+    EXPECT_FALSE(ml.Visible());
+}
+
+class MovingLightWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w.window.openFaderScreen("");
+        // Fixture 1: 17 channels on the first fader page; fixture 2 beside it.
+        test::DefineFixture(m(), 1, 17);
+        test::DefineFixture(m(), 18, 4);
+        for (long c = 1; c <= 21; ++c)
+            m().ChannelTexts[c] = c == 2 ? "PAN" : c == 3 ? "TILT" : "P" + std::to_string(c);
+        w.window.show();
+        // The main window's first resize rebuilds the fixture list.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    ShowMemory& m() { return w.rig.console.mem(); }
+    Vozad& model() { return w.rig.console.lightWindow(); }
+    MovingLightWindow* open()
+    {
+        w.rig.console.menus().Click("menuwindowitem", 7);
+        QCoreApplication::processEvents();
+        return w.window.movingLightWindow();
+    }
+    void press(QWidget* target, Qt::MouseButton button)
+    {
+        const QPointF at(2, 2);
+        QMouseEvent down(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &up);
+    }
+
+    test::WindowRig w;
+};
+
+TEST_F(MovingLightWindowTest, TheWindowMenuOpensItOnTheFirstFixture)
+{
+    MovingLightWindow* ml = open();
+    ASSERT_NE(ml, nullptr);
+    EXPECT_TRUE(ml->isVisible());
+    EXPECT_TRUE(model().Visible());
+    EXPECT_EQ(m().CurrentFixture, 1);
+    EXPECT_EQ(ml->windowTitle().toStdString(), m().Fixtures[1].Name);
+
+    // Rows stand by the table in twips at the screen's DPI.
+    const int tpp = TwipsPerPixelX(ml);
+    auto px = [tpp](long twips) { return int(std::lround(double(twips) / tpp)); };
+    ASSERT_NE(ml->slider(17), nullptr);
+    EXPECT_EQ(ml->slider(1)->geometry().topLeft(), QPoint(px(420), px(5)));
+    EXPECT_EQ(ml->slider(17)->geometry().topLeft(), QPoint(px(1880), px(5)));
+    EXPECT_EQ(ml->parameterLabel(17)->geometry().topLeft(), QPoint(px(1880), px(185)));
+    EXPECT_EQ(ml->valueBox(17)->geometry().topLeft(), QPoint(px(2930), px(185)));
+    EXPECT_EQ(ml->slider(16)->geometry().topLeft(), QPoint(px(420), px(5255)));
+    EXPECT_EQ(ml->slider(1)->width(), px(1245));
+    EXPECT_EQ(ml->parameterLabel(2)->text(), "PAN");
+    EXPECT_EQ(ml->clientArea()->height(), px(8700));
+    EXPECT_EQ(ml->fixtureButton(3)->isEnabled(), true);
+    EXPECT_EQ(ml->fixtureButton(4)->isEnabled(), false) << "fixture 3 does not exist";
+
+    // A second menu click while it is shown does nothing.
+    m().CurrentFixture = 2;
+    w.rig.console.menus().Click("menuwindowitem", 7);
+    EXPECT_EQ(m().CurrentFixture, 2);
+    m().CurrentFixture = 1;
+}
+
+TEST_F(MovingLightWindowTest, SlidersLabelsAndBoxesReachTheModel)
+{
+    MovingLightWindow* ml = open();
+    ASSERT_NE(ml, nullptr);
+    ASSERT_NE(ml->slider(7), nullptr);
+    // A slider moved by the user sets Preset A and the fader of the page follows.
+    ml->slider(4)->setValue(200);
+    EXPECT_EQ(m().PresetA[4], 200);
+    EXPECT_EQ(w.rig.console.desk().VScroll1[4].value(), 255 - 200);
+    EXPECT_EQ(ml->valueBox(4)->text().toStdString(), m().LevelLabels[200]);
+    // The fader moved on the fader screen moves the window's slider.
+    w.rig.console.desk().VScroll1[5].setValue(255 - 90);
+    EXPECT_EQ(ml->slider(5)->value(), 90);
+
+    // A click on a value box: full, then zero from "FL".
+    press(ml->valueBox(6), Qt::LeftButton);
+    EXPECT_EQ(m().PresetA[6], 255);
+    press(ml->valueBox(6), Qt::LeftButton);
+    EXPECT_EQ(m().PresetA[6], 0);
+
+    // A left press on a label: a parameter drag.
+    press(ml->parameterLabel(3), Qt::LeftButton);
+    EXPECT_EQ(m().DragSource, 10);
+    EXPECT_EQ(m().EditChannel[0], 3);
+
+    // Keys never move a slider.
+    ml->slider(7)->setFocus();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+    QCoreApplication::sendEvent(ml->slider(7), &right);
+    EXPECT_EQ(ml->slider(7)->value(), 0);
+}
+
+TEST_F(MovingLightWindowTest, ButtonsStepAndSizeTheWindow)
+{
+    MovingLightWindow* ml = open();
+    ASSERT_NE(ml, nullptr);
+    ml->fixtureButton(3)->click();
+    EXPECT_EQ(m().CurrentFixture, 2);
+    EXPECT_EQ(ml->slider(5), nullptr) << "fixture 2 has four rows";
+    QCoreApplication::processEvents();
+    ml->toolbarButton(17)->trigger();
+    EXPECT_EQ(m().CurrentFixture, 1) << "next from the last wraps";
+    EXPECT_NE(ml->slider(17), nullptr);
+
+    const int tpp = TwipsPerPixelX(ml);
+    ml->compactButton()->click();
+    EXPECT_EQ(ml->compactButton()->text(), "+");
+    EXPECT_EQ(ml->width(), int(std::lround(4600.0 / tpp)));
+    ml->compactButton()->click();
+    EXPECT_EQ(ml->width(), int(std::lround(9650.0 / tpp)));
+
+    ml->allSelectedBox()->click();
+    EXPECT_TRUE(model().Check1.value());
+
+    // Closing remembers nothing shown.
+    ml->close();
+    EXPECT_EQ(m().CurrentFixture, 0);
+    EXPECT_FALSE(model().Visible());
+    EXPECT_EQ(model().rowCount(), 0);
+}
+
+} // namespace
+} // namespace stagora
