@@ -116,8 +116,11 @@ public:
     SliderControl Slider1{0, 100, 0};            // grand master fader, 100 - master
     LabelControl Frame2;                         // "Master  nn%", red below 100
     LabelControl Command1;                       // "Black Out" / "Light On" on red
-    // The media position timer (18 ms); synchronisation gives it its work.
-    TimerControl Timer9{false, 18, {}};
+    // The show clock (300 ms) and the media position timer (18 ms): no
+    // interval until the synchronisation type sets one.
+    TimerControl Timer4{false, 0, {}};
+    TimerControl Timer9{false, 0, {}};
+    LabelControl Command10;                      // "Sync": light grey, red while suspended
 
     // The window is told when tabs or the bank button change, and when the
     // GO column, the gauges or the crossfader's state change.

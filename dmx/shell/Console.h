@@ -55,6 +55,7 @@ class OutputModes;
 class Session;
 class ShowFileMenu;
 class ShowOpener;
+class SyncModes;
 class ToolbarFixtureSelector;
 
 struct ConsolePorts {
@@ -101,8 +102,10 @@ public:
     // The menu bar and the toolbar.
     MainMenus& menus();
     // A click on panel n of the fader screen's status bar (panel 1 records
-    // the position cue while a synchronisation runs).
+    // the position cue while a position is followed, 2 is Esc, 6 the about box).
     void StatusPanelClick(int panel);
+    // The fader screen's "Sync" button: suspends or resumes synchronisation.
+    void SyncButtonClick();
 
     // ---- Exit road ----
     // The longest the exit macro may run before the exit goes on.
@@ -132,6 +135,8 @@ public:
     CueStore& cues();
     // REC, position cues and "Channels To Cues"; the delete panel's model.
     CuesFromCommands& cueRecorder();
+    // The synchronisation types, the "Sync" button and the code-to-cue rule.
+    SyncModes& sync();
     DeletePanel& deletePanel();
     // The cue editor's model; it outlives its window while the console runs.
     CueEdit& cueEdit();
@@ -182,6 +187,7 @@ private:
     void wireKeyboard();
     void wireMenus();
     void wireTools();
+    void wireSync();
 
     ConsolePorts ports_;
     std::string appFolder_;

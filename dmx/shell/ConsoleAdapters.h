@@ -57,11 +57,13 @@ public:
     void RefreshCueLists() override { call(onRefreshCueLists); }
     void ShowCueStatus() override { call(onShowCueStatus); }
     void RefreshFixtureList() override { call(onRefreshFixtureList); }
+    void CloseMidiMonitors() override { call(onCloseMidiMonitors); }
+    void ApplySyncMode() override { call(onApplySyncMode); }
     void RedrawPresetBLabels() override;
     void HideFaderScreenNote() override;
 
     std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
-        onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList;
+        onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList, onCloseMidiMonitors, onApplySyncMode;
     // The cue lists of the other windows (chaser panel, media player, cue editor).
     std::function<void()> onRefreshOtherCueLists;
     // Windows not built yet: the moving-light window and the audio mixer.
