@@ -14,13 +14,6 @@ long long CodeValue(const std::string& code) { return RoundHalfEven(LeadingNumbe
 
 std::string CodeText(long long code) { return StrForm(double(code)); }
 
-// "0" in front, then the last two characters.
-std::string TwoDigits(long long n)
-{
-    const std::string s = "0" + std::to_string(n);
-    return s.substr(s.size() - 2);
-}
-
 // The last three digits, leading zeros kept.
 std::string ThreeDigits(long long n)
 {
@@ -36,6 +29,12 @@ long long Tenths(long long milliseconds) { return milliseconds / 100; }
 
 } // namespace
 
+std::string LastTwoDigits(long long n)
+{
+    const std::string s = "0" + std::to_string(n);
+    return s.substr(s.size() - 2);
+}
+
 std::string MsToTimeCode(const std::string& milliseconds)
 {
     const double v = LeadingNumber(milliseconds);
@@ -45,7 +44,7 @@ std::string MsToTimeCode(const std::string& milliseconds)
     const long long minutes = a % 3600000 / 60000;
     const long long seconds = a % 60000 / 1000;
     const long long frames = a % 1000 / 40;
-    return TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds) + ":" + TwoDigits(frames);
+    return LastTwoDigits(hours) + ":" + LastTwoDigits(minutes) + ":" + LastTwoDigits(seconds) + ":" + LastTwoDigits(frames);
 }
 
 std::string CutPoints(const std::string& tmsf)

@@ -10,6 +10,9 @@
 
 namespace stagora {
 
+// "0" put in front and the last two characters kept: 7 gives "07", 100 "00".
+std::string LastTwoDigits(long long n);
+
 // "hh:mm:ss:ff" of a millisecond text (read by the leading-number rule,
 // rounded half to even); each field keeps its last two digits, so 100 hours
 // read as 00. A number outside the 32-bit range reads as 0.

@@ -26,6 +26,8 @@
 #include "dmx/engine/SlaveCapture.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/UsbUnits.h"
+#include "dmx/media/ShowClock.h"
+#include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
@@ -78,11 +80,12 @@ struct Duty {
 } // namespace
 
 // Everything the console is made of, in the order it must be built.
-struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, FirstInstanceLink {
+struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, FirstInstanceLink, SyncDevices {
     Parts(Console& c, ConsolePorts p)
         : console(c), mem(*c.mem_), ports(p), map(p.prompts, c.brand.BrandTitle), send(mem, driver, map),
           usb(mem, p.clock), cards(makeCardDriverFromEnvironment()), desk(mem, send, &c.status_),
-          sync(mem, send, c.status_, {desk.Timer4, desk.Timer9, desk.Command10}, c.brand.BrandType), views(desk),
+          sync(mem, send, c.status_, {desk.Timer4, desk.Timer9, desk.Command10}, c.brand.BrandType),
+          sun(mem, p.clock, p.prompts, c.brand.BrandTitle), showClock(mem, p.clock, c.status_, sync, sun), views(desk),
           interp(mem, c.status_, p.mci), cues(mem, p.prompts, c.status_, views),
           recorder(mem, cues, p.prompts, p.rng), deletePanel(mem, cues, views),
           cueEdit(mem, cues, p.prompts, views, c.brand.BrandProductName),
@@ -149,6 +152,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     void ShowFullDuplexItem(bool visible) override { modes.SetItemVisible(kModeFullDuplex, visible); }
     void ShowHardwarePicture(int) override {}
 
+    // ---- SyncDevices: what a synchronisation type starts ----
+    void ComputeSunTimes() override { sun.ComputeSunTimes(); }
+
     // ---- FirstInstanceLink: "Cue n" to the first console instance ----
     void SendText(long window, const std::string& text) override
     {
@@ -167,6 +173,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     std::unique_ptr<CardDriver> cards;
     FaderDesk desk;
     SyncModes sync;
+    SunClock sun;
+    ShowClock showClock;
     ConsoleViewsBridge views;
     CommandInterpreter interp;
     CueStore cues;
@@ -299,6 +307,16 @@ void Console::wireSync()
     p.config.hooks.SyncModeList = [&p] { return p.sync.SyncModeList(); };
     // A media command string under a position type wakes the timer the type set.
     p.interp.services.StartMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
+
+    // The show clock runs on Timer4 and fires through the same rule.
+    p.sync.setDevices(&p);
+    p.desk.Timer4.onTimer = [&p] { p.showClock.ShowClockTick(); };
+    p.showClock.OpenTodaysDayFile = [&p] { p.dayFiles.OpenTodaysDayFile(); };
+    p.showClock.ShowNumberWithCues = [&p](const std::string& digits) {
+        stagora::ShowNumberWithCues(p.mem, p.send, p.views, digits);
+    };
+    p.interp.services.ComputeSunTimes = [&p] { p.sun.ComputeSunTimes(); };
+    p.interp.services.RearmClockTriggers = [&p] { p.showClock.RearmClockTriggers(); };
 }
 
 void Console::wireTools()
@@ -448,6 +466,8 @@ ChaserEngine& Console::chasers() { return parts_->chasers; }
 CueStore& Console::cues() { return parts_->cues; }
 CuesFromCommands& Console::cueRecorder() { return parts_->recorder; }
 SyncModes& Console::sync() { return parts_->sync; }
+SunClock& Console::sunClock() { return parts_->sun; }
+ShowClock& Console::showClock() { return parts_->showClock; }
 DeletePanel& Console::deletePanel() { return parts_->deletePanel; }
 CueEdit& Console::cueEdit() { return parts_->cueEdit; }
 CollectiveCueOperations& Console::cueOperations() { return parts_->cueOperations; }

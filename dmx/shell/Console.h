@@ -55,6 +55,8 @@ class OutputModes;
 class Session;
 class ShowFileMenu;
 class ShowOpener;
+class ShowClock;
+class SunClock;
 class SyncModes;
 class ToolbarFixtureSelector;
 
@@ -137,6 +139,9 @@ public:
     CuesFromCommands& cueRecorder();
     // The synchronisation types, the "Sync" button and the code-to-cue rule.
     SyncModes& sync();
+    // The sun clock (its window's model) and the show clock on Timer4.
+    SunClock& sunClock();
+    ShowClock& showClock();
     DeletePanel& deletePanel();
     // The cue editor's model; it outlives its window while the console runs.
     CueEdit& cueEdit();

@@ -5,12 +5,16 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/media/PositionCodes.h"
+#include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
 #include "support/CountingOutput.h"
+#include "support/Fakes.h"
 #include "support/FuzzText.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -57,6 +61,41 @@ TEST(MediaInputFuzz, SynLinesKeepTheTypeAndTimersConsistent)
         ASSERT_LE(mem->SyncType, 32767) << mem->CommandLine;
         ASSERT_EQ(timer9.Enabled, timer9.Interval == 18) << mem->CommandLine;
         ASSERT_TRUE(!timer4.Enabled || timer4.Interval == 300) << mem->CommandLine;
+    }
+}
+
+// City lines come from the cities file and from the settings file: any
+// line computes times or says there are none, and the file reader never fails
+// on what it finds.
+TEST(MediaInputFuzz, CityLinesAndCitiesFiles)
+{
+    static const char* const kSeeds[] = {" 452800 -0091100 Milano", "-335200 -1511200 Sydney", " 800000  0000000 x",
+                                         "9999999 99999999", " 4528", ""};
+    std::mt19937 rng(4412);
+    auto mem = std::make_unique<ShowMemory>();
+    mem->BuildMonthTable();
+    test::TempFolder dir;
+    mem->AppFolder = dir.path() + "/";
+    test::FakeClock clock;
+    test::FakePrompts prompts;
+    SunClock sun(*mem, clock, prompts, "Console");
+    for (int round = 0; round < 5000; ++round) {
+        mem->SiteLocation = round % 3 == 2 ? test::RandomText(rng, 30, "0123456789 -+.eE,abc")
+                                           : test::Mutate(rng, kSeeds[round % 6], 6);
+        clock.utcOffsetMinutes = int(rng() % 1500) - 720;
+        clock.date.month = 1 + int(rng() % 12);
+        clock.date.day = 1 + int(rng() % 31);
+        mem->SyncType = round % 2 ? 1 : 101;
+        sun.ComputeSunTimes();
+        ASSERT_TRUE(std::isfinite(sun.SunriseTrigger) && std::isfinite(sun.SunsetTrigger)) << mem->SiteLocation;
+        ASSERT_FALSE(sun.Label1.caption().empty()) << mem->SiteLocation;
+    }
+    std::string file;
+    for (int i = 0; i < 30; ++i)
+        file += std::string(kSeeds[i % 6]) + "\r\n";
+    for (int round = 0; round < 300; ++round) {
+        dir.write("sitename.txt", test::Mutate(rng, file, 20));
+        ASSERT_TRUE(ReadCityLines(dir.file("sitename.txt")).has_value());
     }
 }
 

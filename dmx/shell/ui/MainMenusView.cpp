@@ -160,6 +160,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showTextEditor() != nullptr;
     if (name == "CueEdit")
         return tools_->showCueEditor() != nullptr;
+    if (name == "Sun")
+        return tools_->showSun() != nullptr;
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

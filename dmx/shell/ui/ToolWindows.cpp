@@ -3,6 +3,8 @@
 #include "dmx/cues/ui/CueEditWindow.h"
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
+#include "dmx/media/SunClock.h"
+#include "dmx/media/ui/SunWindow.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/Console.h"
 #include "dmx/showfile/ConfigPanel.h"
@@ -79,6 +81,16 @@ CueEditWindow* ToolWindows::showCueEditor()
     cueEdit_->raise();
     cueEdit_->activateWindow();
     return cueEdit_;
+}
+
+SunWindow* ToolWindows::showSun()
+{
+    console_.sunClock().Load();
+    if (!sun_)
+        sun_ = new SunWindow(console_.sunClock(), main_);
+    sun_->showNormal();
+    sun_->raise();
+    return sun_;
 }
 
 } // namespace stagora

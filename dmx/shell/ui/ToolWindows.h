@@ -17,6 +17,7 @@ class CueEditWindow;
 class MonitorWindow;
 class ConfigPanelWindow;
 class TextEditorWindow;
+class SunWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
     TextEditorWindow* showTextEditor();
     // The cue editor, created and loaded when it is not open.
     CueEditWindow* showCueEditor();
+    // The sun clock's window, loaded at its first use.
+    SunWindow* showSun();
 
 private:
     Console& console_;
@@ -40,6 +43,7 @@ private:
     QPointer<ConfigPanelWindow> config_;
     QPointer<TextEditorWindow> editor_;
     QPointer<CueEditWindow> cueEdit_;
+    QPointer<SunWindow> sun_;
 };
 
 } // namespace stagora

@@ -9,11 +9,16 @@
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/media/ShowClock.h"
+#include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
+#include "dmx/media/ui/SunWindow.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/showfile/ConfigPanel.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -120,6 +125,55 @@ TEST(Sync, TheSyncButtonAndThePanelClicks)
     c.console().StatusPanelClick(6);
     c.console().StatusPanelClick(3);
     EXPECT_EQ(shown, (std::vector<std::string>{"frmAbout"}));
+}
+
+TEST(Sync, TheShowClockRunsOnTimer4AndCalRearmsIt)
+{
+    test::StartedConsole c;
+    c.run("REC 120003 10 10");
+    c.mem().CurrentCue = 0;
+    c.run("SYNC 1");
+    ASSERT_TRUE(c.console().sunClock().loaded()) << "the internal clock computes the sun times";
+    c.runFor(4);
+    EXPECT_EQ(c.mem().CueNumbers[c.mem().CurrentCue], 120003);
+    EXPECT_GE(c.mem().CrossfadeState, 0) << "the time cue started";
+
+    c.console().showClock().SunriseFired = -1;
+    c.console().showClock().MidnightDone = 0;
+    c.run("CAL");
+    EXPECT_EQ(c.console().showClock().SunriseFired, 0);
+    EXPECT_EQ(c.console().showClock().MidnightDone, -1);
+    EXPECT_NE(c.console().status().text(1), "Command CAL is not available yet");
+}
+
+TEST(SyncWindow, TheSunWindowOpensFromTheSpecialMenuWithTheShippedCities)
+{
+    test::WindowRig w;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    std::string cities;
+    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/sitename.txt", cities));
+    w.dir.write("app/sitename.txt", cities);
+    w.window.openFaderScreen(show);
+    w.rig.console.menus().Click("menuspecialit", 2);
+    QApplication::processEvents();
+    SunWindow* sun = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<SunWindow*>(top))
+            sun = s;
+    ASSERT_NE(sun, nullptr);
+    EXPECT_TRUE(sun->isVisible());
+    EXPECT_EQ(sun->windowTitle(), "Sunrise and Sunset Astronomic Clock");
+    EXPECT_TRUE(sun->timesLabel()->text().contains("TIME OF SUNRISE:"));
+    EXPECT_FALSE(sun->cityList()->isVisible());
+    sun->changeButton()->click();
+    EXPECT_TRUE(sun->cityList()->isVisible());
+    EXPECT_FALSE(sun->changeButton()->isVisible());
+    ASSERT_GT(sun->cityList()->count(), 24);
+    const int milano = sun->cityList()->findText("Milano", Qt::MatchEndsWith);
+    ASSERT_GE(milano, 0);
+    emit sun->cityList()->activated(milano);
+    EXPECT_EQ(w.rig.console.mem().SiteLocation, " 452800 -0091100 Milano");
+    EXPECT_EQ(sun->cityLabel()->text(), "(Lat. Long. City)  452800 -0091100 Milano");
 }
 
 TEST(SyncWindow, TheSyncButtonAndTheCountDownMenuFollowTheModel)
