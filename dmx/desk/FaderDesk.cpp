@@ -34,6 +34,8 @@ FaderDesk::FaderDesk(ShowMemory& mem, Output& output, StatusPanels* status)
     Frame2.setColor(kButtonFace);
     Command1.setCaption("Black Out");
     Command1.setColor(kLightGrey);
+    Command10.setCaption("Sync");
+    Command10.setColor(kLightGrey);
     Label5.setVisible(false);
     for (int i = 1; i <= 32; ++i)
         Label1[std::size_t(i)].setVisible(false);

@@ -131,8 +131,11 @@ public:
     // The fader screen's group buttons 1..32 show their groups' level texts.
     std::array<LabelControl, 33> Gruppo1;
     ToggleControl Check2;                        // "Unpa&tch to preset A"
-    // The media position timer (18 ms); synchronisation gives it its work.
-    TimerControl Timer9{false, 18, {}};
+    // The show clock (300 ms) and the media position timer (18 ms): no
+    // interval until the synchronisation type sets one.
+    TimerControl Timer4{false, 0, {}};
+    TimerControl Timer9{false, 0, {}};
+    LabelControl Command10;                      // "Sync": light grey, red while suspended
 
     // The window is told when tabs or the bank button change, and when the
     // GO column, the gauges or the crossfader's state change.

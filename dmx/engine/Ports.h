@@ -26,6 +26,11 @@ public:
     virtual CivilDateTime now() const = 0;
     // Blocks the calling thread; a fake clock just moves on.
     virtual void sleepFor(double seconds) = 0;
+    // Whether daylight saving time is in force now.
+    virtual bool daylightSaving() const { return false; }
+    // The time zone's standard offset from UTC in minutes, east positive,
+    // daylight saving left out (UTC+1 gives 60).
+    virtual int standardUtcOffsetMinutes() const { return 0; }
 };
 
 // Uniform numbers in [0, 1), as the random-time and random-cue rules use them.

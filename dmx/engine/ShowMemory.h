@@ -178,6 +178,8 @@ struct ShowMemory {
     int MediaSyncKind = 0;
     int DragSource = -1; // empty until a drag begins
     double SyncPosition = 0;
+    // The type kept aside while synchronisation is suspended.
+    int SuspendedSyncType = 0;
     // The media player's "Aut&o Fill Preset A": 1 when ticked.
     int AutoFillPresetA = 0;
     int MonitorOpen = 0;

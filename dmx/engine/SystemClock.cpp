@@ -47,6 +47,15 @@ void SystemClock::sleepFor(double seconds)
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+bool SystemClock::daylightSaving() const { return localNow(nullptr).tm_isdst > 0; }
+
+int SystemClock::standardUtcOffsetMinutes() const
+{
+    // The zone's standard time, seconds west of UTC.
+    tzset();
+    return int(-timezone / 60);
+}
+
 SystemRng::SystemRng() : state_(std::random_device{}()) {}
 
 double SystemRng::next()

@@ -10,6 +10,8 @@ public:
     double monotonicSeconds() const override;
     CivilDateTime now() const override;
     void sleepFor(double seconds) override;
+    bool daylightSaving() const override;
+    int standardUtcOffsetMinutes() const override;
 };
 
 // Random numbers from a seeded standard engine.

@@ -30,6 +30,9 @@
 #include "dmx/engine/SlaveCapture.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/UsbUnits.h"
+#include "dmx/media/ShowClock.h"
+#include "dmx/media/SunClock.h"
+#include "dmx/media/SyncModes.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
@@ -84,10 +87,12 @@ struct Duty {
 } // namespace
 
 // Everything the console is made of, in the order it must be built.
-struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, FirstInstanceLink {
+struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, FirstInstanceLink, SyncDevices {
     Parts(Console& c, ConsolePorts p)
         : console(c), mem(*c.mem_), ports(p), map(p.prompts, c.brand.BrandTitle), send(mem, driver, map),
-          usb(mem, p.clock), cards(makeCardDriverFromEnvironment()), desk(mem, send, &c.status_), views(desk),
+          usb(mem, p.clock), cards(makeCardDriverFromEnvironment()), desk(mem, send, &c.status_),
+          sync(mem, send, c.status_, {desk.Timer4, desk.Timer9, desk.Command10}, c.brand.BrandType),
+          sun(mem, p.clock, p.prompts, c.brand.BrandTitle), showClock(mem, p.clock, c.status_, sync, sun), views(desk),
           interp(mem, c.status_, p.mci), cues(mem, p.prompts, c.status_, views),
           recorder(mem, cues, p.prompts, p.rng), deletePanel(mem, cues, views),
           cueEdit(mem, cues, p.prompts, views, c.brand.BrandProductName),
@@ -162,6 +167,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     void ShowFullDuplexItem(bool visible) override { modes.SetItemVisible(kModeFullDuplex, visible); }
     void ShowHardwarePicture(int) override {}
 
+    // ---- SyncDevices: what a synchronisation type starts ----
+    void ComputeSunTimes() override { sun.ComputeSunTimes(); }
+
     // ---- FirstInstanceLink: "Cue n" to the first console instance ----
     void SendText(long window, const std::string& text) override
     {
@@ -179,6 +187,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     UsbUnitsModule usb;
     std::unique_ptr<CardDriver> cards;
     FaderDesk desk;
+    SyncModes sync;
+    SunClock sun;
+    ShowClock showClock;
     ConsoleViewsBridge views;
     CommandInterpreter interp;
     CueStore cues;
@@ -229,8 +240,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     DesktopCommands desktopCommands;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
-    Duty monitorTimer1, faderTimer1, faderTimer5, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3,
-        macroTimer;
+    Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
+        mainTimer2, mainTimer3, macroTimer;
 };
 
 Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder)
@@ -312,7 +323,42 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     wireKeyboard();
     wireMenus();
     wireTools();
+    wireSync();
     registerHeads();
+}
+
+void Console::wireSync()
+{
+    Parts& p = *parts_;
+    SyncHooks& h = p.sync.hooks;
+    h.CountDownMenuVisible = [&p] { return p.menus.Visible("menuspecialit", 8); };
+    h.SetCountDownMenuVisible = [&p](bool visible) { p.menus.SetVisible("menuspecialit", 8, visible); };
+    h.ShowCueStatus = [&p] { p.cues.ShowCueStatus(); };
+    h.EscapeAll = [&p] { p.selection.EscapeAll(); };
+    h.SelectNextCueEntry = [&p](int e) { p.cues.SelectNextCueEntry(e); };
+    h.crossfade = [&p] { p.crossfade.GoCrossfade(); };
+    h.RecordPositionWhileFollowing = [&p] { p.recorder.RecordPositionWhileFollowing(); };
+    h.ShowAboutWindow = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("frmAbout");
+    };
+    // A media position is followed while the position timer has an interval.
+    p.recorder.PositionTimerRunning = [&p] { return p.desk.Timer9.Interval > 0; };
+    p.views.onApplySyncMode = [&p] { p.sync.ApplySyncMode(); };
+    p.views.onCloseMidiMonitors = [&p] { p.sync.CloseMidiMonitors(); };
+    p.config.hooks.SyncModeList = [&p] { return p.sync.SyncModeList(); };
+    // A media command string under a position type wakes the timer the type set.
+    p.interp.services.StartMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
+
+    // The show clock runs on Timer4 and fires through the same rule.
+    p.sync.setDevices(&p);
+    p.desk.Timer4.onTimer = [&p] { p.showClock.ShowClockTick(); };
+    p.showClock.OpenTodaysDayFile = [&p] { p.dayFiles.OpenTodaysDayFile(); };
+    p.showClock.ShowNumberWithCues = [&p](const std::string& digits) {
+        stagora::ShowNumberWithCues(p.mem, p.send, p.views, digits);
+    };
+    p.interp.services.ComputeSunTimes = [&p] { p.sun.ComputeSunTimes(); };
+    p.interp.services.RearmClockTriggers = [&p] { p.showClock.RearmClockTriggers(); };
 }
 
 void Console::wireTools()
@@ -353,7 +399,6 @@ void Console::wireTools()
     c.ReadTouchPanelCommands = [&p] { p.session.ReadTouchPanelCommands(); };
     c.livellogr = [&p] { p.desk.livellogr(); };
     c.livellogrB = [&p] { p.desk.livellogrB(); };
-    // The synchronisation modes belong to the media subsystem, which fills these in.
     c.CloseMidiMonitors = [&p] { p.views.CloseMidiMonitors(); };
     c.ApplySyncMode = [&p] { p.views.ApplySyncMode(); };
 
@@ -422,8 +467,6 @@ void Console::wireKeyboard()
     p.keys.ControlCrossfade = [&p](int button) { p.crossfade.ControlCrossfade(button); };
     p.keys.ProcessEvents = [this] { ports_.pump.processEvents(); };
     p.keys.BusyDelay = [this] { stagora::BusyDelay(ports_.clock); };
-    // The media position timer is not part of the console yet: until it is,
-    // only MIDI time code opens position recording.
     p.keys.RecordPositionCue = [&p] { p.recorder.RecordPositionWhileFollowing(); };
     p.keys.MovingLightWindowVisible = [&p] { return p.lightWindow.Visible(); };
     p.keypad.MovingLightWindowVisible = [&p] { return p.lightWindow.Visible(); };
@@ -499,6 +542,10 @@ void Console::registerHeads()
         p.mem.CommandLine = l;
         p.modes.SetDuplexFromCommand();
     });
+    in.registerHead("SYN", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.sync.RunSyncCommand();
+    });
     in.registerHead("FIL", [&p](const std::string& l, CommandOrigin) {
         p.mem.CommandLine = l;
         p.opener.RunFileCommand();
@@ -519,6 +566,9 @@ CrossfadeEngine& Console::crossfade() { return parts_->crossfade; }
 ChaserEngine& Console::chasers() { return parts_->chasers; }
 CueStore& Console::cues() { return parts_->cues; }
 CuesFromCommands& Console::cueRecorder() { return parts_->recorder; }
+SyncModes& Console::sync() { return parts_->sync; }
+SunClock& Console::sunClock() { return parts_->sun; }
+ShowClock& Console::showClock() { return parts_->showClock; }
 DeletePanel& Console::deletePanel() { return parts_->deletePanel; }
 CueEdit& Console::cueEdit() { return parts_->cueEdit; }
 CollectiveCueOperations& Console::cueOperations() { return parts_->cueOperations; }
@@ -676,6 +726,7 @@ void Console::FaderScreenActivate()
     p.desk.mastervalue();
     p.desk.manda();
     p.desk.livellogr();
+    p.sync.ApplySyncMode();
     // Starting the first cue by itself belongs to the first activation only:
     // a second activation must not press GO again.
     if (activatedOnce_)
@@ -714,10 +765,10 @@ void Console::Pulse()
     // Timer5: the chaser panel's status lines.
     if (p.faderTimer5.due(now, 0.100))
         p.chaserPanel.ChaserStatusTick();
-    // The media position timer, once synchronisation gives it its work.
-    const TimerControl& timer9 = p.desk.Timer9;
-    if (timer9.Enabled && timer9.onTimer && p.faderTimer9.due(now, timer9.Interval / 1000.0))
-        timer9.onTimer();
+    // The show clock and the media position timer run while enabled with an interval.
+    for (auto [timer, duty] : {std::pair{&p.desk.Timer4, &p.faderTimer4}, std::pair{&p.desk.Timer9, &p.faderTimer9}})
+        if (timer->Enabled && timer->Interval > 0 && timer->onTimer && duty->due(now, timer->Interval / 1000.0))
+            timer->onTimer();
     if (p.modes.Timer1Interval() > 0 && p.mainTimer1.due(now, p.modes.Timer1Interval() / 1000.0))
         p.slave.CaptureSlaveInput();
     if (p.modes.Timer2Fires() && p.mainTimer2.due(now, p.modes.Timer2Interval() / 1000.0))
@@ -737,11 +788,8 @@ void Console::Pulse()
 void Console::Go() { parts_->crossfade.GoButtonPressed(); }
 void Console::ToggleBlackout() { parts_->engine.ToggleBlackout(); }
 
-void Console::StatusPanelClick(int panel)
-{
-    if (panel == 1)
-        parts_->recorder.RecordPositionWhileFollowing();
-}
+void Console::StatusPanelClick(int panel) { parts_->sync.StatusBarPanelClick(panel); }
+void Console::SyncButtonClick() { parts_->sync.SyncButtonClick(); }
 
 void Console::OpenShowFile(const std::string& path) { parts_->opener.OpenShow(path); }
 

@@ -59,6 +59,9 @@ class OutputModes;
 class Session;
 class ShowFileMenu;
 class ShowOpener;
+class ShowClock;
+class SunClock;
+class SyncModes;
 class ToolbarFixtureSelector;
 class Vozad;
 class FixtureSelection;
@@ -109,8 +112,10 @@ public:
     // The menu bar and the toolbar.
     MainMenus& menus();
     // A click on panel n of the fader screen's status bar (panel 1 records
-    // the position cue while a synchronisation runs).
+    // the position cue while a position is followed, 2 is Esc, 6 the about box).
     void StatusPanelClick(int panel);
+    // The fader screen's "Sync" button: suspends or resumes synchronisation.
+    void SyncButtonClick();
 
     // ---- Exit road ----
     // The longest the exit macro may run before the exit goes on.
@@ -147,6 +152,11 @@ public:
     CueStore& cues();
     // REC, position cues and "Channels To Cues"; the delete panel's model.
     CuesFromCommands& cueRecorder();
+    // The synchronisation types, the "Sync" button and the code-to-cue rule.
+    SyncModes& sync();
+    // The sun clock (its window's model) and the show clock on Timer4.
+    SunClock& sunClock();
+    ShowClock& showClock();
     DeletePanel& deletePanel();
     // The cue editor's model; it outlives its window while the console runs.
     CueEdit& cueEdit();
@@ -205,6 +215,7 @@ private:
     void wireKeyboard();
     void wireMenus();
     void wireTools();
+    void wireSync();
 
     ConsolePorts ports_;
     std::string appFolder_;

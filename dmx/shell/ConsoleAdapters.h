@@ -70,11 +70,13 @@ public:
         call(onRefreshOtherCueLists);
         call(onRefreshChaserForm);
     }
+    void CloseMidiMonitors() override { call(onCloseMidiMonitors); }
+    void ApplySyncMode() override { call(onApplySyncMode); }
     void RedrawPresetBLabels() override;
     void HideFaderScreenNote() override;
 
     std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
-        onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList;
+        onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList, onCloseMidiMonitors, onApplySyncMode;
     // The cue lists of the other windows (chaser panel, media player, cue editor).
     std::function<void()> onRefreshOtherCueLists;
     // The moving-light window and, not built yet, the audio mixer.

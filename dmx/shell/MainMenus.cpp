@@ -191,6 +191,19 @@ bool MainMenus::show(const std::string& window, const std::string& caption)
     return false;
 }
 
+bool MainMenus::Visible(const std::string& array, int index) const
+{
+    return array != "menuspecialit" || index != 8 || countDownMenuShown_;
+}
+
+void MainMenus::SetVisible(const std::string& array, int index, bool visible)
+{
+    if (array != "menuspecialit" || index != 8 || countDownMenuShown_ == visible)
+        return;
+    countDownMenuShown_ = visible;
+    call(onVisibility);
+}
+
 bool MainMenus::Checked(const std::string& array, int index) const
 {
     if (array == "menuviewitem" && index == 1)

@@ -76,6 +76,10 @@ public:
     // Check marks the menus keep: "menuspecialit" 3, 5, 15; "menuviewitem" 1;
     // "menuwindowitem" 1.
     bool Checked(const std::string& array, int index) const;
+    // Items shown or hidden from code: "menuspecialit" 8, the count-down and
+    // counter menu, shown only while a count-down or counter type runs.
+    bool Visible(const std::string& array, int index) const;
+    void SetVisible(const std::string& array, int index, bool visible);
 
     // Where the companion programs are installed (beside the console, never
     // the writable program folder); empty: none is started.
@@ -117,6 +121,8 @@ public:
     std::function<void()> ExitConsole;
     // Called after a check mark changed.
     std::function<void()> onChecks;
+    // Called after an item was shown or hidden.
+    std::function<void()> onVisibility;
 
 private:
     void filesClick(int index);
@@ -145,6 +151,7 @@ private:
     winmsg::Hub& hub_;
     bool toolbarShown_ = true;
     bool textPanelChecked_ = false;
+    bool countDownMenuShown_ = false;
 };
 
 // The caption of an item without its access-key marks ("C&lear" -> "Clear").

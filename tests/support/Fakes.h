@@ -36,8 +36,12 @@ public:
             tod_ -= 86400;
     }
     void setTimeOfDay(double s) { tod_ = s; }
+    bool daylightSaving() const override { return dst; }
+    int standardUtcOffsetMinutes() const override { return utcOffsetMinutes; }
 
     CivilDateTime date{2026, 12, 13, 0, 0, 0, 1};
+    bool dst = false;
+    int utcOffsetMinutes = 0;
 
 private:
     double tod_;

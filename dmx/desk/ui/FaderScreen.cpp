@@ -235,6 +235,12 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     blackout_->setFont(small);
     blackout_->setFocusPolicy(Qt::NoFocus);
     connect(blackout_, &QPushButton::clicked, this, &FaderScreen::blackoutClicked);
+    sync_ = new QPushButton("Sync", frame2_);
+    sync_->setObjectName("Command10");
+    sync_->setToolTip("Toggle Sync On/Off");
+    sync_->setFont(small);
+    sync_->setDefault(true);
+    connect(sync_, &QPushButton::clicked, this, &FaderScreen::syncClicked);
 
     frame5_ = new QGroupBox("Chasers", this);
     auto* f5 = new QHBoxLayout(frame5_);
@@ -292,7 +298,7 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     const auto controls = [this] { syncControls(); };
     desk_.onControlsView = controls;
     desk_.Slider4.onView = controls;
-    for (LabelControl* l : {&desk_.Command9, &desk_.Label5, &desk_.Frame2, &desk_.Command1})
+    for (LabelControl* l : {&desk_.Command9, &desk_.Label5, &desk_.Frame2, &desk_.Command1, &desk_.Command10})
         l->onView = controls;
     for (int i = 1; i <= 32; ++i)
         desk_.Label1[std::size_t(i)].onView = controls;
@@ -384,6 +390,7 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
     master_->setGeometry(rect(TwipRect{100, 240, 300, 1500}));
     blackout_->setGeometry(rect(TwipRect{440, 300, 850, 420}));
     trash_->setGeometry(rect(TwipRect{620, 900, 480, 480}));
+    sync_->setGeometry(rect(TwipRect{440, 1260, 850, 420}));
     syncControls();
     const int sbHeight = px(FaderPanelLayout::statusBarHeight);
     statusBar_->setGeometry(0, height() - sbHeight, width(), sbHeight);
@@ -662,6 +669,8 @@ void FaderScreen::syncControls()
     SetFace(frame2_, desk_.Frame2.color());
     blackout_->setText(FromModel(desk_.Command1.caption()));
     SetFace(blackout_, desk_.Command1.color());
+    sync_->setText(FromModel(desk_.Command10.caption()));
+    SetFace(sync_, desk_.Command10.color());
     lab9_->setText(FromModel(desk_.Command9.caption()));
     SetBackground(lab9_, ToQColor(desk_.Command9.color()));
     for (int i = 1; i <= 32; ++i) {

@@ -50,6 +50,7 @@ public:
     QPushButton* crossfadeControlButton(int i) const { return command8_[std::size_t(i >= 1 && i <= 7 ? i : 0)]; }
     QScrollBar* manualCrossfader() const { return slider4_; }
     QPushButton* blackoutButton() const { return blackout_; }
+    QPushButton* syncButton() const { return sync_; }
     QPushButton* labelToggleButton() const { return lab9_; }
     QCheckBox* autoSeqBox() const { return autoSeq_; }
     QGroupBox* masterFrame() const { return frame2_; }
@@ -74,6 +75,7 @@ signals:
     void goPressed();
     void crossfadeControlClicked(int button);
     void blackoutClicked();
+    void syncClicked();
     void presetACueChosen(int entry);
     void nextCueChosen(int entry);
     void chaserClicked(int n);
@@ -142,6 +144,7 @@ private:
     QLabel* gaugeLabelB_ = nullptr;
     QSlider* master_ = nullptr;
     QPushButton* blackout_ = nullptr;
+    QPushButton* sync_ = nullptr;
     std::array<QLabel*, 33> label1_{};
     QLabel* hint_ = nullptr;
     QFrame* hintLine_ = nullptr;

@@ -50,17 +50,20 @@ QMenu* MainWindow::buildMenu(const std::string& array, QMenu* menu)
     if (!items)
         return menu;
     MainMenus& model = console_.menus();
-    std::vector<std::pair<int, QAction*>> checkable;
+    std::vector<std::pair<int, QAction*>> checkable, entries;
     for (const MenuEntry& e : items->items) {
         if (e.caption == "-") {
             menu->addSeparator();
             continue;
         }
         if (!e.submenu.empty()) {
-            buildMenu(e.submenu, menu->addMenu(Caption(e.caption)))->setEnabled(e.enabled);
+            QMenu* sub = buildMenu(e.submenu, menu->addMenu(Caption(e.caption)));
+            sub->setEnabled(e.enabled);
+            entries.emplace_back(e.index, sub->menuAction());
             continue;
         }
         QAction* a = menu->addAction(Caption(e.caption));
+        entries.emplace_back(e.index, a);
         a->setEnabled(e.enabled);
         a->setCheckable(e.checkable);
         const int index = e.index;
@@ -75,6 +78,13 @@ QMenu* MainWindow::buildMenu(const std::string& array, QMenu* menu)
     };
     connect(menu, &QMenu::aboutToShow, this, mirror);
     mirror();
+    // Items the model hides (the count-down menu) follow it at once.
+    auto shown = [&model, array, entries] {
+        for (const auto& [index, action] : entries)
+            action->setVisible(model.Visible(array, index));
+    };
+    visibilityMirrors_.push_back(shown);
+    shown();
     return menu;
 }
 
@@ -121,6 +131,10 @@ void MainWindow::wireMenuHooks()
     m.ShowAllHiddenWindows = [this] { showAllHiddenWindows(); };
     m.SetToolbarVisible = [this](bool visible) { toolbar_->setVisible(visible); };
     m.ExitConsole = [this] { close(); };
+    m.onVisibility = [this] {
+        for (const auto& mirror : visibilityMirrors_)
+            mirror();
+    };
     m.PrinterSetup = [this] {
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
@@ -158,6 +172,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
         showDeletePanel();
         return true;
     }
+    if (name == "Sun")
+        return tools_->showSun() != nullptr;
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

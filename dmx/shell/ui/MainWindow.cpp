@@ -122,6 +122,7 @@ MainWindow::MainWindow(Console& console) : console_(console)
 MainWindow::~MainWindow()
 {
     console_.desktopCommands().FocusFaderScreen = nullptr;
+    console_.menus().onVisibility = nullptr;
     if (console_.lightWindowViews() == lightViews_.get())
         console_.setLightWindowViews(nullptr);
     delete lightWindow_;
@@ -285,6 +286,7 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     connect(fader_, &FaderScreen::crossfadeControlClicked, this,
             [this](int b) { console_.crossfade().ControlCrossfade(b); });
     connect(fader_, &FaderScreen::blackoutClicked, this, [this] { console_.ToggleBlackout(); });
+    connect(fader_, &FaderScreen::syncClicked, this, [this] { console_.SyncButtonClick(); });
     fader_->statusBar()->installEventFilter(this);
     // SEN and PGWF: the keys that follow go to the fader screen.
     console_.desktopCommands().FocusFaderScreen = [this] {
@@ -292,6 +294,13 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
         mdi_->setActiveSubWindow(faderWindow_);
         fader_->setFocus();
     };
+    // Panel 6 names the edition; a click on it shows the about box.
+    auto* edition = new QLabel(QString::fromStdString(Cp1252ToUtf8(console_.brand.BrandShortName)), fader_->statusBar());
+    edition->setObjectName("StatusPanel6");
+    edition->setToolTip("About");
+    edition->installEventFilter(this);
+    fader_->statusBar()->addPermanentWidget(edition);
+    aboutPanel_ = edition;
     cueLists();
     // The fader screen's activation runs on every activation, once the
     // window listens to the model.
@@ -319,27 +328,53 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     relayout();
 }
 
+namespace {
+// The panels the status bar's message joins, in order.
+constexpr int kMessagePanels[] = {1, 2, 5};
+const QString kPanelSeparator = "   |   ";
+} // namespace
+
 void MainWindow::mirrorStatus()
 {
     if (!fader_)
         return;
     QString text;
-    for (int p : {1, 2, 5}) {
+    for (int p : kMessagePanels) {
         const std::string& t = console_.status().text(p);
         if (!t.empty())
-            text += (text.isEmpty() ? "" : "   |   ") + QString::fromStdString(Cp1252ToUtf8(t));
+            text += (text.isEmpty() ? "" : kPanelSeparator) + QString::fromStdString(Cp1252ToUtf8(t));
     }
     fader_->statusBar()->showMessage(text);
 }
 
+int MainWindow::statusPanelAt(int x) const
+{
+    const QFontMetrics metrics = fader_->statusBar()->fontMetrics();
+    int left = 0;
+    for (int p : kMessagePanels) {
+        const QString t = QString::fromStdString(Cp1252ToUtf8(console_.status().text(p)));
+        if (t.isEmpty())
+            continue;
+        const int width = metrics.horizontalAdvance(t);
+        if (x <= left + width + 8)
+            return p;
+        left += width + metrics.horizontalAdvance(kPanelSeparator);
+    }
+    return 0;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The status bar shows panel 1 first: a click on its text is a click on panel 1.
-    if (fader_ && watched == fader_->statusBar() && event->type() == QEvent::MouseButtonPress) {
-        const QString panel1 = QString::fromStdString(Cp1252ToUtf8(console_.status().text(1)));
-        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
-        if (!panel1.isEmpty() && x <= fader_->statusBar()->fontMetrics().horizontalAdvance(panel1) + 8)
-            console_.StatusPanelClick(1);
+    // The status bar shows its panels' texts one after the other: a click
+    // on a text is a click on that panel.
+    if (fader_ && event->type() == QEvent::MouseButtonPress) {
+        if (watched == fader_->statusBar()) {
+            const int panel = statusPanelAt(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+            if (panel != 0)
+                console_.StatusPanelClick(panel);
+        } else if (watched == aboutPanel_) {
+            console_.StatusPanelClick(6);
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -78,6 +80,8 @@ private:
     void showRecentFiles();
     void relayout();
     void mirrorStatus();
+    // The status bar panel under x (1, 2, 5, or 6 for the edition's panel); 0 for none.
+    int statusPanelAt(int x) const;
     void runExitRoad();
 
     Console& console_;
@@ -93,11 +97,14 @@ private:
     MovingLightWindow* lightWindow_ = nullptr;
     SelectionWindow* selectionWindow_ = nullptr;
     QTimer* statusTimer_ = nullptr;
+    QWidget* aboutPanel_ = nullptr; // status panel 6
     QTimer* pulse_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QAction* recentSeparator_ = nullptr;
     QList<QAction*> recentActions_;
+    // Menu items the model shows and hides follow it through these.
+    std::vector<std::function<void()>> visibilityMirrors_;
     bool exiting_ = false;
     int faderActivations_ = 0;
 };

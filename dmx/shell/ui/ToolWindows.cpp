@@ -5,6 +5,8 @@
 #include "dmx/desk/ui/GroupPanelWindow.h"
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
+#include "dmx/media/SunClock.h"
+#include "dmx/media/ui/SunWindow.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/Console.h"
 #include "dmx/showfile/ConfigPanel.h"
@@ -100,6 +102,16 @@ ChaserPanelWindow* ToolWindows::showChaserPanel()
     chasers_->showNormal();
     chasers_->raise();
     return chasers_;
+}
+
+SunWindow* ToolWindows::showSun()
+{
+    console_.sunClock().Load();
+    if (!sun_)
+        sun_ = new SunWindow(console_.sunClock(), main_);
+    sun_->showNormal();
+    sun_->raise();
+    return sun_;
 }
 
 } // namespace stagora

@@ -20,6 +20,7 @@ class ConfigPanelWindow;
 class TextEditorWindow;
 class GroupPanelWindow;
 class ChaserPanelWindow;
+class SunWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     // The group panel, loaded at its first showing after a close.
     GroupPanelWindow* showGroupPanel();
     ChaserPanelWindow* showChaserPanel();
+    // The sun clock's window, loaded at its first use.
+    SunWindow* showSun();
 
 private:
     Console& console_;
@@ -48,6 +51,7 @@ private:
     QPointer<CueEditWindow> cueEdit_;
     QPointer<GroupPanelWindow> groups_;
     QPointer<ChaserPanelWindow> chasers_;
+    QPointer<SunWindow> sun_;
 };
 
 } // namespace stagora

@@ -3,6 +3,7 @@
 // hold the engine's other timers, the groups after a clear, the closing
 // macro at exit and a message layer that cannot start.
 
+#include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/ChaserEngine.h"
 #include "dmx/engine/InputCommands.h"
 #include "dmx/engine/TextUtil.h"
@@ -117,6 +118,9 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
               c.run("CAL");
           },
           [](StartedConsole& c) { return c.mem().ShowFileName == c.dir.file("app/1.asc"); }}},
+        {"SYN",
+         {line("SYNC 13"),
+          [](StartedConsole& c) { return c.mem().SyncType == 13 && c.console().desk().Timer9.Interval == 18; }}},
         {"GRO", {line("Group2 100"), [](StartedConsole& c) { return c.mem().GroupLayer[9] == 255; }}},
         {"DUP", {line("DUPLEX 1"), [](StartedConsole& c) { return c.mem().FullDuplexActive == 1; }}},
         {"REC",

@@ -48,7 +48,7 @@ TEST(CueRecording, RecRunsHereAndIsRefusedFromARemotePanel)
     EXPECT_EQ(c.console().cues().Combo2().lines.size(), 6u) << "the fader screen's lists show it";
 }
 
-TEST(CueRecording, KeyXAndStatusPanelOneRecordThePositionWhileTimeCodeIsFollowed)
+TEST(CueRecording, KeyXAndStatusPanelOneRecordThePositionWhileTimeCodeOrAMediaPositionIsFollowed)
 {
     struct Case {
         const char* name;
@@ -60,10 +60,14 @@ TEST(CueRecording, KeyXAndStatusPanelOneRecordThePositionWhileTimeCodeIsFollowed
         {"panel, time code with the clock", 102, false, true},
         {"key, no synchronisation", 0, true, false},
         {"panel, no synchronisation", 0, false, false},
+        {"panel, clock only", 1, false, false},
+        {"panel, media position", 7, false, true},
+        {"key, media position with the clock", 107, true, true},
     };
     for (const Case& k : cases) {
         test::StartedConsole c;
         c.mem().SyncType = k.syncType;
+        c.console().FaderScreenActivate(); // puts the type into effect
         c.mem().SyncPosition = 3.75;
         if (k.byKey) {
             int key = 'X';

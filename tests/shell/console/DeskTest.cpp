@@ -137,6 +137,7 @@ TEST(Desk, TheMediaPositionTimerRunsBetweenFadesOfAPositionSync)
     int ticks = 0;
     c.desk().Timer9.onTimer = [&] { ++ticks; };
     c.mem().SyncType = 3;
+    c.console().FaderScreenActivate(); // the type gives the timer its 18 ms
     c.cues().SelectNextCueEntry(4); // cue 5, 3 s
     c.console().Go();
     c.runFor(2.9);

@@ -1,0 +1,266 @@
+// The show clock on a fake clock: time cues once a second and never during
+// a fade, the 8888 codes beside another type, the priorities under 111, the
+// sun cues on time and late, the repeat codes, midnight, the count-down and
+// the crossfade counter.
+
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
+#include "dmx/media/ShowClock.h"
+#include "dmx/media/SunClock.h"
+#include "dmx/media/SyncModes.h"
+#include "support/CountingOutput.h"
+#include "support/Fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace stagora;
+
+namespace {
+
+double At(int h, int m, double s) { return h * 3600.0 + m * 60 + s; }
+
+struct ClockRig {
+    ClockRig()
+    {
+        mem->BuildMonthTable();
+        clock.date = {2026, 12, 13, 0, 0, 0, 1};
+        // GO makes the selected cue current and starts a fade.
+        sync.hooks.crossfade = [this] {
+            mem->CurrentCue += 1;
+            mem->CrossfadeState = 0;
+            fired.push_back(mem->CueNumbers[mem->CurrentCue]);
+        };
+        show.ShowNumberWithCues = [this](const std::string& d) { shown.push_back(d); };
+        show.OpenTodaysDayFile = [this] { ++dayFiles; };
+        // Past the midnight work unless a test starts before 00:59.
+        show.MidnightDone = 0;
+    }
+    void cues(std::initializer_list<double> numbers, int current = 0)
+    {
+        int k = 0;
+        for (double n : numbers)
+            mem->CueNumbers[++k] = n;
+        mem->CueCount = k;
+        mem->CurrentCue = current;
+    }
+    // One timer event at a time of day; the fade of an earlier GO has ended.
+    void tickAt(double secondsSinceMidnight, bool endFade = true)
+    {
+        if (endFade)
+            mem->CrossfadeState = -1;
+        clock.setTimeOfDay(secondsSinceMidnight);
+        show.ShowClockTick();
+    }
+
+    std::unique_ptr<ShowMemory> mem = std::make_unique<ShowMemory>();
+    test::FakeClock clock;
+    test::FakePrompts prompts;
+    test::CountingOutput output;
+    StatusTexts status;
+    TimerControl timer4, timer9;
+    LabelControl button;
+    SyncModes sync{*mem, output, status, {timer4, timer9, button}, 0};
+    SunClock sun{*mem, clock, prompts, "Console"};
+    ShowClock show{*mem, clock, status, sync, sun};
+    std::vector<double> fired;
+    std::vector<std::string> shown;
+    int dayFiles = 0;
+};
+
+TEST(ShowClock, TimeCuesFireOnceInTheirSecond)
+{
+    ClockRig r;
+    r.mem->SyncType = 1;
+    r.cues({100000, 143005, 143005, 150000}, 1);
+    r.tickAt(At(14, 30, 4.6));
+    r.tickAt(At(14, 30, 5.2), false);
+    r.tickAt(At(14, 30, 5.4), false); // the same second: nothing more
+    EXPECT_EQ(r.fired, (std::vector<double>{143005}));
+    EXPECT_EQ(r.mem->CurrentCue, 2) << "the lower index after the current cue";
+    EXPECT_EQ(r.status.text(1), "Sync. with Internal Clock:  143005");
+    // A time cue before the current one fires by the wrap search.
+    r.mem->CurrentCue = 4;
+    r.tickAt(At(10, 0, 0));
+    EXPECT_EQ(r.fired.back(), 100000);
+}
+
+TEST(ShowClock, NothingFiresInASecondSpentInAFade)
+{
+    ClockRig r;
+    r.mem->SyncType = 1;
+    r.cues({143005});
+    r.mem->CrossfadeState = 0;
+    r.tickAt(At(14, 30, 5), false);
+    r.tickAt(At(14, 30, 6));
+    EXPECT_TRUE(r.fired.empty());
+}
+
+TEST(ShowClock, BesideAnotherTypeTheCodeCarries8888)
+{
+    ClockRig r;
+    r.mem->SyncType = 101;
+    r.cues({143005, 8888143005});
+    r.tickAt(At(14, 30, 5));
+    EXPECT_EQ(r.fired, (std::vector<double>{8888143005}));
+    EXPECT_EQ(r.status.text(2), "Sync. with Internal Clock:  8888143005");
+}
+
+TEST(ShowClock, PriorityUnderType111)
+{
+    const struct {
+        int priority;
+        std::vector<double> fires;
+    } cases[] = {{1, {8888080000, 8888090000, 8888100000}}, {2, {8888100000}}, {0, {}}};
+    for (const auto& c : cases) {
+        ClockRig r;
+        r.mem->SyncType = 111;
+        r.mem->SyncPriority = c.priority;
+        r.cues({8888070000, 8888080000, 8888090000, 8888100000}, 1);
+        for (int s = 0; s < 6; ++s)
+            r.tickAt(At(10, 5, s));
+        EXPECT_EQ(r.fired, c.fires) << "priority " << c.priority;
+    }
+    // Under 101 the priority does not apply.
+    ClockRig r;
+    r.mem->SyncType = 101;
+    r.mem->SyncPriority = 1;
+    r.cues({8888070000, 8888080000}, 1);
+    r.tickAt(At(10, 5, 0));
+    EXPECT_TRUE(r.fired.empty());
+}
+
+TEST(ShowClock, SunCuesOnTimeAndLate)
+{
+    ClockRig r;
+    r.mem->SyncType = 1;
+    r.cues({994200, 995000});
+    r.mem->CueTexts[2] = "  start at sunrise, house lights";
+    r.sun.SunriseTrigger = 64200;
+    // The trigger second inside a fade: the cue starts once, after it.
+    r.mem->CrossfadeState = 0;
+    r.tickAt(At(6, 42, 0), false);
+    EXPECT_TRUE(r.fired.empty());
+    r.tickAt(At(6, 42, 3));
+    r.tickAt(At(6, 42, 4));
+    EXPECT_EQ(r.fired, (std::vector<double>{995000}));
+    EXPECT_EQ(r.show.SunriseFired, -1);
+    // On time the cue fires whatever the fired word says, and the run ends
+    // before the repeat code 994200 of that second.
+    r.fired.clear();
+    r.tickAt(At(7, 42, 0));
+    EXPECT_EQ(r.fired, (std::vector<double>{994200})) << "the repeat code at hh:42:00";
+    r.fired.clear();
+    r.sun.SunriseTrigger = 84200;
+    r.tickAt(At(8, 42, 0));
+    EXPECT_EQ(r.fired, (std::vector<double>{995000}));
+
+    // With no sunrise cue the trigger second writes no status and tries no repeat code.
+    ClockRig n;
+    n.mem->SyncType = 1;
+    n.cues({994200});
+    n.sun.SunriseTrigger = 64200;
+    n.status.setText(1, "before");
+    n.tickAt(At(6, 42, 0));
+    EXPECT_TRUE(n.fired.empty());
+    EXPECT_EQ(n.status.text(1), "before");
+}
+
+TEST(ShowClock, RepeatCodeRules)
+{
+    const struct {
+        const char* code;
+        const char* mm;
+        const char* ss;
+        bool fires;
+    } cases[] = {
+        {"999995", "12", "05", true},  {"999995", "12", "55", true},  {"999995", "12", "06", false},
+        {"995930", "59", "30", true},  {"995930", "58", "30", false}, {"999000", "10", "00", true},
+        {"999000", "40", "00", true},  {"999000", "10", "01", false}, {"993099", "30", "00", true},
+        {"993099", "30", "59", true},  {"993099", "31", "00", false}, {"999999", "12", "09", true},
+        {"999999", "19", "00", true},  {"999999", "12", "08", false}, {"999959", "07", "59", true},
+        {"991234", "12", "34", true},  {"991234", "12", "35", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RepeatCodeMatches(c.code, c.mm, c.ss), c.fires) << c.code << " at " << c.mm << ":" << c.ss;
+}
+
+TEST(ShowClock, RepeatCodesFromTheLastCueDown)
+{
+    ClockRig r;
+    r.mem->SyncType = 1;
+    r.cues({5, 999995, 999999, 1000000});
+    r.tickAt(At(11, 12, 5));
+    r.tickAt(At(11, 12, 6));
+    r.tickAt(At(11, 12, 9));
+    EXPECT_EQ(r.fired, (std::vector<double>{999995, 999999}));
+
+    ClockRig b;
+    b.mem->SyncType = 101;
+    b.cues({8888999995});
+    b.tickAt(At(11, 12, 15));
+    EXPECT_EQ(b.fired, (std::vector<double>{8888999995}));
+}
+
+TEST(ShowClock, MidnightWorkAndTheSecondOfACueAtZero)
+{
+    ClockRig r;
+    r.mem->SyncType = 11;
+    r.show.MidnightDone = 0;
+    r.cues({0, 1});
+    r.tickAt(At(0, 0, 0) + 0.1);
+    EXPECT_EQ(r.fired, (std::vector<double>{0}));
+    EXPECT_EQ(r.show.MidnightDone, -1);
+    EXPECT_EQ(r.dayFiles, 1);
+    EXPECT_TRUE(r.sun.loaded()) << "the sun times were computed";
+    // 00:00:00.6 is second 1: cue 0 does not fire again.
+    r.mem->CurrentCue = 0;
+    r.tickAt(At(0, 0, 0) + 0.6);
+    EXPECT_EQ(r.fired, (std::vector<double>{0, 1}));
+    r.tickAt(At(0, 59, 1));
+    EXPECT_EQ(r.show.MidnightDone, 0);
+
+    ClockRig skip;
+    skip.mem->SyncType = 11;
+    skip.mem->SkipDayFileAtMidnight = 1;
+    skip.tickAt(At(0, 10, 0));
+    EXPECT_EQ(skip.dayFiles, 0);
+}
+
+TEST(ShowClock, CountDown)
+{
+    ClockRig r;
+    r.mem->SyncType = 14;
+    r.mem->CounterEventInMinutes = 1;
+    r.cues({1, 2, 3});
+    r.mem->CountDownDate = {2026, 12, 13, 15, 10, 0, 1};
+    r.mem->CountDownSecondOfYear = (r.mem->MonthStartDays[12] + 12) * 86400L + 15 * 3600L + 10 * 60L;
+    r.tickAt(At(12, 0, 0));
+    EXPECT_EQ(r.status.text(1), " 190 minutes to Count Down Event: 13/12/2026 15.10.00");
+    EXPECT_EQ(r.shown, (std::vector<std::string>{"190"}));
+    r.tickAt(At(15, 9, 59));
+    EXPECT_TRUE(r.fired.empty());
+    // The event's second falls in a fade: it fires at the first run after it, once.
+    r.mem->CrossfadeState = 0;
+    r.tickAt(At(15, 10, 0), false);
+    r.tickAt(At(15, 10, 2));
+    EXPECT_EQ(r.fired, (std::vector<double>{3}));
+    EXPECT_EQ(r.mem->SyncType, 0);
+    r.mem->SyncType = 14;
+    r.tickAt(At(15, 10, 3));
+    EXPECT_EQ(r.fired.size(), 1u);
+}
+
+TEST(ShowClock, CrossfadeCounter)
+{
+    ClockRig r;
+    r.mem->SyncType = 15;
+    r.mem->CrossfadeCounter = 5;
+    r.tickAt(At(9, 0, 0));
+    EXPECT_EQ(r.status.text(1), "Crossfade has been clicked  5 times");
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// Synchronisation in the running console: the SYN command, the type put
+// into effect at activation and on opening a show, the show clock and media
+// position timers on the console's pulse, a code firing its cue through GO,
+// the "Sync" button and the status panels' clicks.
+
+#include "StartedConsole.h"
+#include "WindowRig.h"
+#include "dmx/desk/FaderDesk.h"
+#include "dmx/desk/ui/FaderScreen.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/FileUtil.h"
+#include "dmx/media/ShowClock.h"
+#include "dmx/media/SunClock.h"
+#include "dmx/media/SyncModes.h"
+#include "dmx/media/ui/SunWindow.h"
+#include "dmx/shell/MainMenus.h"
+#include "dmx/showfile/ConfigPanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace stagora;
+
+namespace {
+
+TEST(Sync, TheSynCommandAndEachActivationApplyTheType)
+{
+    test::StartedConsole c;
+    FaderDesk& desk = c.console().desk();
+    c.run("SYNC 7");
+    EXPECT_EQ(c.mem().SyncType, 7);
+    EXPECT_TRUE(desk.Timer9.Enabled);
+    EXPECT_EQ(desk.Timer9.Interval, 18);
+    c.run("SYN 7");
+    EXPECT_EQ(c.mem().SyncType, 0);
+    EXPECT_FALSE(desk.Timer9.Enabled);
+    EXPECT_EQ(desk.Timer9.Interval, 0);
+
+    c.mem().SyncType = 14;
+    c.console().FaderScreenActivate();
+    EXPECT_TRUE(desk.Timer4.Enabled);
+    EXPECT_EQ(desk.Timer4.Interval, 300);
+    EXPECT_TRUE(c.console().menus().Visible("menuspecialit", 8));
+    c.mem().SyncType = 0;
+    c.console().FaderScreenActivate();
+    EXPECT_FALSE(desk.Timer4.Enabled);
+    EXPECT_FALSE(c.console().menus().Visible("menuspecialit", 8));
+
+    EXPECT_EQ(c.console().configPanel().hooks.SyncModeList().substr(0, 15), "0 = No Synchro\r");
+}
+
+TEST(Sync, OpeningAShowAppliesItsType)
+{
+    test::StartedConsole c;
+    std::string show;
+    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show));
+    c.dir.write("media.asc", show + "$$SYNCTYPE 13\r\n");
+    c.console().OpenShowFile(c.dir.file("media.asc"));
+    EXPECT_EQ(c.mem().SyncType, 13);
+    EXPECT_TRUE(c.console().desk().Timer9.Enabled);
+    EXPECT_EQ(c.console().desk().Timer9.Interval, 18);
+}
+
+TEST(Sync, TheTimersRunOnThePulseOnlyWithAnInterval)
+{
+    test::StartedConsole c;
+    FaderDesk& desk = c.console().desk();
+    int clock = 0, media = 0;
+    desk.Timer4.onTimer = [&] { ++clock; };
+    desk.Timer9.onTimer = [&] { ++media; };
+    // The engine may wake the media timer while no type gave it an interval.
+    desk.Timer9.Enabled = true;
+    c.runFor(1);
+    EXPECT_EQ(media, 0);
+    c.run("SYNC 101");
+    c.runFor(3);
+    EXPECT_GE(clock, 9);
+    EXPECT_LE(clock, 11);
+    EXPECT_EQ(media, 0);
+}
+
+TEST(Sync, ACodeFiresItsCueThroughGo)
+{
+    test::StartedConsole c;
+    ASSERT_EQ(c.mem().CurrentCue, 0);
+    EXPECT_TRUE(c.console().sync().MatchCueToCode(3, false));
+    c.runFor(10);
+    EXPECT_EQ(c.mem().CrossfadeState, -1);
+    EXPECT_EQ(c.mem().CurrentCue, 3);
+    EXPECT_EQ(c.mem().PresetA[9], 255) << "cue 3 is on stage";
+    EXPECT_FALSE(c.console().sync().MatchCueToCode(3.5, false));
+}
+
+TEST(Sync, TheSyncButtonAndThePanelClicks)
+{
+    test::StartedConsole c;
+    c.run("Sync 7");
+    c.console().SyncButtonClick();
+    EXPECT_EQ(c.console().desk().Command10.color(), kRed);
+    EXPECT_EQ(c.mem().SyncType, 0);
+    EXPECT_EQ(c.console().status().text(1), "WARNING!  Synchronization is suspended. Push on the red SYNC");
+    c.console().SyncButtonClick();
+    EXPECT_EQ(c.console().desk().Command10.color(), kLightGrey);
+    EXPECT_EQ(c.mem().SyncType, 7);
+
+    // Panel 2 is Esc: a running fade ends.
+    c.console().cues().SelectNextCueEntry(4);
+    c.console().Go();
+    c.runFor(0.5);
+    ASSERT_GE(c.mem().CrossfadeState, 0);
+    c.console().StatusPanelClick(2);
+    EXPECT_EQ(c.mem().CrossfadeState, -1);
+
+    std::vector<std::string> shown;
+    c.console().menus().ShowWindow = [&](const std::string& name) {
+        shown.push_back(name);
+        return true;
+    };
+    c.console().StatusPanelClick(6);
+    c.console().StatusPanelClick(3);
+    EXPECT_EQ(shown, (std::vector<std::string>{"frmAbout"}));
+}
+
+TEST(Sync, TheShowClockRunsOnTimer4AndCalRearmsIt)
+{
+    test::StartedConsole c;
+    c.run("REC 120003 10 10");
+    c.mem().CurrentCue = 0;
+    c.run("SYNC 1");
+    ASSERT_TRUE(c.console().sunClock().loaded()) << "the internal clock computes the sun times";
+    c.runFor(4);
+    EXPECT_EQ(c.mem().CueNumbers[c.mem().CurrentCue], 120003);
+    EXPECT_GE(c.mem().CrossfadeState, 0) << "the time cue started";
+
+    c.console().showClock().SunriseFired = -1;
+    c.console().showClock().MidnightDone = 0;
+    c.run("CAL");
+    EXPECT_EQ(c.console().showClock().SunriseFired, 0);
+    EXPECT_EQ(c.console().showClock().MidnightDone, -1);
+    EXPECT_NE(c.console().status().text(1), "Command CAL is not available yet");
+}
+
+TEST(SyncWindow, TheSunWindowOpensFromTheSpecialMenuWithTheShippedCities)
+{
+    test::WindowRig w;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    std::string cities;
+    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/sitename.txt", cities));
+    w.dir.write("app/sitename.txt", cities);
+    w.window.openFaderScreen(show);
+    w.rig.console.menus().Click("menuspecialit", 2);
+    QApplication::processEvents();
+    SunWindow* sun = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<SunWindow*>(top))
+            sun = s;
+    ASSERT_NE(sun, nullptr);
+    EXPECT_TRUE(sun->isVisible());
+    EXPECT_EQ(sun->windowTitle(), "Sunrise and Sunset Astronomic Clock");
+    EXPECT_TRUE(sun->timesLabel()->text().contains("TIME OF SUNRISE:"));
+    EXPECT_FALSE(sun->cityList()->isVisible());
+    sun->changeButton()->click();
+    EXPECT_TRUE(sun->cityList()->isVisible());
+    EXPECT_FALSE(sun->changeButton()->isVisible());
+    ASSERT_GT(sun->cityList()->count(), 24);
+    const int milano = sun->cityList()->findText("Milano", Qt::MatchEndsWith);
+    ASSERT_GE(milano, 0);
+    emit sun->cityList()->activated(milano);
+    EXPECT_EQ(w.rig.console.mem().SiteLocation, " 452800 -0091100 Milano");
+    EXPECT_EQ(sun->cityLabel()->text(), "(Lat. Long. City)  452800 -0091100 Milano");
+}
+
+TEST(SyncWindow, TheSyncButtonAndTheCountDownMenuFollowTheModel)
+{
+    test::WindowRig w;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    w.window.openFaderScreen(show);
+    QApplication::processEvents();
+    QPushButton* sync = w.window.faderScreen()->syncButton();
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(sync->text(), "Sync");
+    EXPECT_EQ(sync->toolTip(), "Toggle Sync On/Off");
+    sync->click();
+    EXPECT_EQ(sync->palette().color(QPalette::Button), QColor(255, 0, 0));
+    EXPECT_TRUE(w.rig.console.sync().suspended());
+
+    QAction* countDown = nullptr;
+    for (QAction* bar : w.window.menuBar()->actions())
+        if (bar->menu() && bar->text() == "&Special Functions")
+            for (QAction* item : bar->menu()->actions())
+                if (item->text() == "&CountDown and Crossfade counter")
+                    countDown = item;
+    ASSERT_NE(countDown, nullptr);
+    EXPECT_FALSE(countDown->isVisible());
+    w.rig.console.interpreter().RunCommand("Sync 15", CommandOrigin::LocalUi);
+    EXPECT_TRUE(countDown->isVisible());
+}
+
+} // namespace
