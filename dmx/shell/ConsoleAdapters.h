@@ -59,9 +59,10 @@ public:
     void RefreshFixtureList() override { call(onRefreshFixtureList); }
     void RedrawPresetBLabels() override;
     void HideFaderScreenNote() override;
+    void WriteStatusReport() override { call(onWriteStatusReport); }
 
     std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
-        onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList;
+        onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList, onWriteStatusReport;
     // The cue lists of the other windows (chaser panel, media player, cue editor).
     std::function<void()> onRefreshOtherCueLists;
     // Windows not built yet: the moving-light window and the audio mixer.

@@ -220,6 +220,10 @@ void MainMenus::Click(const std::string& array, int index)
             array == "PrintItem" ? void(print(index, true)) : filesClick(index);
         else if (array == "menuchannelitem")
             channelsClick(index);
+        else if (array == "menuchannelitempatch" && index == 3)
+            run(ShowPatchByChannels, caption);
+        else if (array == "menuexportitem" || array == "menuimportitem" || array == "Ex7346item")
+            exchangeClick(array, index, caption);
         else if (array == "menuchannelitemclear")
             ClearLevels(index);
         else if (array == "menucueitem") {
@@ -274,8 +278,35 @@ void MainMenus::filesClick(int index)
     }
 }
 
+void MainMenus::run(const std::function<void()>& hook, const std::string& caption)
+{
+    if (hook)
+        hook();
+    else
+        notAvailable(caption);
+}
+
+void MainMenus::exchangeClick(const std::string& array, int index, const std::string& caption)
+{
+    if (array == "Ex7346item") {
+        if (ControllerExportClick)
+            ControllerExportClick(index);
+        else
+            notAvailable(caption);
+    } else if (index == 1 || index == 2) {
+        if (array == "menuexportitem")
+            run(index == 1 ? ExportAdb : ExportStrand, caption);
+        else
+            run(index == 1 ? ImportAdb : ImportStrand, caption);
+    }
+}
+
 void MainMenus::channelsClick(int index)
 {
+    if (index == 5) {
+        run(ShowChannelUsageReport, CaptionOf("menuchannelitem", index));
+        return;
+    }
     // The channel list, patch, curves, utilisation grid and Channels To Cues
     // belong to the channel and cue windows.
     notAvailable(CaptionOf("menuchannelitem", index));

@@ -3,6 +3,8 @@
 #include "dmx/cues/ui/CueEditWindow.h"
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
+#include "dmx/fixtures/PatchGrid.h"
+#include "dmx/fixtures/ui/PatchGridWindow.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/Console.h"
 #include "dmx/showfile/ConfigPanel.h"
@@ -21,6 +23,16 @@ ToolWindows::ToolWindows(Console& console, QMainWindow* main) : QObject(main), c
     console_.selection().onMonitorCells = [this] {
         if (monitor_)
             monitor_->selectionChanged();
+    };
+    infor10& grid = console_.patchGrid();
+    grid.onShow = [this] { showPatchGrid(); };
+    grid.onChanged = [this] {
+        if (grid_)
+            grid_->mirror();
+    };
+    grid.onClose = [this] {
+        if (grid_)
+            grid_->close();
     };
 }
 
@@ -79,6 +91,23 @@ CueEditWindow* ToolWindows::showCueEditor()
     cueEdit_->raise();
     cueEdit_->activateWindow();
     return cueEdit_;
+}
+
+} // namespace stagora
+
+namespace stagora {
+
+PatchGridWindow* ToolWindows::patchGrid() const { return grid_; }
+
+PatchGridWindow* ToolWindows::showPatchGrid()
+{
+    if (!grid_) {
+        grid_ = new PatchGridWindow(console_.patchGrid(), main_);
+        grid_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    grid_->showNormal();
+    grid_->raise();
+    return grid_;
 }
 
 } // namespace stagora

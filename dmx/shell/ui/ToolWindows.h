@@ -1,7 +1,8 @@
 #pragma once
 // The console's tool windows that the main window's Window menu and toolbar
-// open: the DMX output monitor, the configuration panel and the show text
-// editor, the cue editor. One window of each at a time; a second request brings it forward.
+// open: the DMX output monitor, the configuration panel, the show text
+// editor, the cue editor and the grid window. One window of each at a time;
+// a second request brings it forward.
 
 #include <QObject>
 #include <QPointer>
@@ -17,6 +18,7 @@ class CueEditWindow;
 class MonitorWindow;
 class ConfigPanelWindow;
 class TextEditorWindow;
+class PatchGridWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -32,6 +34,9 @@ public:
     TextEditorWindow* showTextEditor();
     // The cue editor, created and loaded when it is not open.
     CueEditWindow* showCueEditor();
+    // The grid window of the patch views and the channel use reports.
+    PatchGridWindow* showPatchGrid();
+    PatchGridWindow* patchGrid() const;
 
 private:
     Console& console_;
@@ -40,6 +45,7 @@ private:
     QPointer<ConfigPanelWindow> config_;
     QPointer<TextEditorWindow> editor_;
     QPointer<CueEditWindow> cueEdit_;
+    QPointer<PatchGridWindow> grid_;
 };
 
 } // namespace stagora

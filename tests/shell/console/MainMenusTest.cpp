@@ -259,14 +259,14 @@ TEST(MainMenus, AnItemNotBuiltYetSaysSoInStatusPanelOne)
     };
     const Case cases[] = {
         {"menuchannelitem", 0, "All Channels description"},
-        {"menuchannelitempatch", 3, "View Patch by Channels"},
-        {"menuexportitem", 1, "Export to ADB Vision10"},
-        {"menuimportitem", 2, "Import from Strand desks  (After conversion with Strand Showport utility)"},
+        {"menuchannelitempatch", 4, "View Patch by Dimmers"},
+        {"menuchannelitem", 7, "Channels To Cues"},
+        {"menuchannelitemcurve", 2, "Load New Profile in Profile5"},
         {"menucueitem", 2, "Cue Edit Window"},
         {"menuwindowitem", 10, "Dmx Output Monitor"},
         {"menuspecialit", 2, "Sunrise and Sunset information"},
         {"menuaudioitem", 4, "Set all Audio Channels to 100%"},
-        {"PrintItem", 20, "Print only Cue List"},
+        {"MenuPatch1item", 2, "Store Patch 1"},
         {"Toolbar1", 9, "Channels description"},
         {"Toolbar1", 16, "Patch"},
     };
