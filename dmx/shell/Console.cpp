@@ -28,6 +28,7 @@
 #include "dmx/engine/UsbUnits.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
+#include "dmx/fixtures/PatchCommands.h"
 #include "dmx/fixtures/PatchGrid.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/ClipPlayers.h"
@@ -110,8 +111,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           editor(mem, services, c.brand.BrandTitle), noDesktop("no X11 display"),
           finder(mem, c.status_, p.hub, noDesktop), keySender(mmTimers()),
           desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
-          clips(mem, p.clock, send, c.status_), grid(mem),
-          reports(mem, p.prompts, grid), exchange(mem, services, p.launcher, opener, fileMenu)
+          clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
+          exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -217,6 +218,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     infor10 grid;
     ChannelReports reports;
     ShowExchange exchange;
+    PatchCommands patch;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3,
@@ -343,6 +345,11 @@ void Console::wireTools()
     g.ShowPatchByChannels = [&p] { p.reports.ShowPatchByChannels(); };
     g.WriteConfig = [&p] { p.session.WriteConfig(); };
     g.SendOutput = [&p] { p.send.SendOutput(); };
+    g.WarnAndRefreshCaption = [&p] { p.fileMenu.WarnAndRefreshCaption(); };
+    g.BrandProductName = brand.BrandProductName;
+    p.patch.ShowPatchByChannels = [&p] { p.reports.ShowPatchByChannels(); };
+    p.patch.BuildReversePatch = [&p] { stagora::BuildReversePatch(p.mem); };
+    p.patch.SendOutput = [&p] { p.send.SendOutput(); };
     p.exchange.BrandShortName = brand.BrandShortName;
     p.exchange.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
 
@@ -400,9 +407,13 @@ void Console::wireMenus()
     m.PrintShowListing = [&p](const std::string& path) { return stagora::PrintShowListing(p.mem, p.services, path); };
     m.PrintCueList = [&p](const std::string& path) { return stagora::PrintCueList(p.mem, p.services, path); };
     m.ShowChannelUsageReport = [&p] { p.reports.OpenUsageReport(); };
-    m.ShowPatchByChannels = [&p] {
+    m.PatchMenuClick = [&p](int index) { p.patch.PatchMenuClick(index); };
+    m.Patch1MenuClick = [&p](int index) { p.patch.Patch1MenuClick(index); };
+    m.Patch2MenuClick = [&p](int index) { p.patch.Patch2MenuClick(index); };
+    m.CurveMenuClick = [&p](int index) { p.patch.CurveMenuClick(index); };
+    m.ShowDimmerPatchWindow = [&p] {
         p.grid.show();
-        p.reports.ShowPatchByChannels();
+        p.grid.ShowDimmerPatch();
     };
     m.ExportAdb = [&p] { p.exchange.ExportAdbDialog(); };
     m.ExportStrand = [&p] { p.exchange.ExportStrandDialog(); };
@@ -487,6 +498,7 @@ infor10& Console::patchGrid() { return parts_->grid; }
 ChannelReports& Console::channelReports() { return parts_->reports; }
 ShowExchange& Console::exchange() { return parts_->exchange; }
 ClipPlayers& Console::clips() { return parts_->clips; }
+PatchCommands& Console::patchCommands() { return parts_->patch; }
 
 void Console::WriteStatusReport()
 {

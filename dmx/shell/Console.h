@@ -56,6 +56,7 @@ class Output;
 class OutputModes;
 class Session;
 class ShowFileMenu;
+class PatchCommands;
 class ShowExchange;
 class ShowOpener;
 class infor10;
@@ -174,6 +175,8 @@ public:
     ChannelReports& channelReports();
     ShowExchange& exchange();
     ClipPlayers& clips();
+    // The Channels menu's patch and curve commands.
+    PatchCommands& patchCommands();
     // The cue command WRI: the HTML status page.
     void WriteStatusReport();
     // The toolbar's "Text editor": the whole show into backup.asc for the editor to open.

@@ -220,8 +220,9 @@ void MainMenus::Click(const std::string& array, int index)
             array == "PrintItem" ? void(print(index, true)) : filesClick(index);
         else if (array == "menuchannelitem")
             channelsClick(index);
-        else if (array == "menuchannelitempatch" && index == 3)
-            run(ShowPatchByChannels, caption);
+        else if (array == "menuchannelitempatch" || array == "MenuPatch1item" || array == "MenuPatch2item" ||
+                 array == "menuchannelitemcurve")
+            patchClick(array, index, caption);
         else if (array == "menuexportitem" || array == "menuimportitem" || array == "Ex7346item")
             exchangeClick(array, index, caption);
         else if (array == "menuchannelitemclear")
@@ -299,6 +300,18 @@ void MainMenus::exchangeClick(const std::string& array, int index, const std::st
         else
             run(index == 1 ? ImportAdb : ImportStrand, caption);
     }
+}
+
+void MainMenus::patchClick(const std::string& array, int index, const std::string& caption)
+{
+    const auto& hook = array == "menuchannelitempatch" ? PatchMenuClick
+                       : array == "MenuPatch1item"     ? Patch1MenuClick
+                       : array == "MenuPatch2item"     ? Patch2MenuClick
+                                                       : CurveMenuClick;
+    if (hook)
+        hook(index);
+    else
+        notAvailable(caption);
 }
 
 void MainMenus::channelsClick(int index)
@@ -600,7 +613,7 @@ void MainMenus::toolbarAction(int index)
         show("frmEditor", caption);
         break;
     case 15: show("graf", caption); break;
-    case 16: notAvailable(caption); break;
+    case 16: run(ShowDimmerPatchWindow, caption); break;
     case 18: ClearLevels(2); break;
     case 19:
         // Stop and close the media devices; MediaDevice becomes "None".

@@ -108,7 +108,9 @@ public:
     std::function<void()> StopMediaPlayer;                    // the media player control's stop
     // Reports and the exchange with other consoles.
     std::function<void()> ShowChannelUsageReport;             // "&Utilisation of channels in Cues and Groups"
-    std::function<void()> ShowPatchByChannels;                // "View Patch by Channels"
+    // The "&Patch" and "&Curve" submenus and the stored patches, by item index.
+    std::function<void(int index)> PatchMenuClick, Patch1MenuClick, Patch2MenuClick, CurveMenuClick;
+    std::function<void()> ShowDimmerPatchWindow;              // the toolbar's "Patch"
     std::function<void()> ExportAdb, ExportStrand, ImportAdb, ImportStrand;
     std::function<void(int index)> ControllerExportClick;     // the "Export to &Halden 7346" submenu
     // ---- Windows ----
@@ -127,6 +129,7 @@ private:
     void filesClick(int index);
     void channelsClick(int index);
     void exchangeClick(const std::string& array, int index, const std::string& caption);
+    void patchClick(const std::string& array, int index, const std::string& caption);
     // Runs hook, or says that the item is not built yet.
     void run(const std::function<void()>& hook, const std::string& caption);
     void windowClick(int index);

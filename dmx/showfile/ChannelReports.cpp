@@ -78,7 +78,7 @@ void ChannelReports::keepTwoRows()
 
 void ChannelReports::OpenUsageReport()
 {
-    mem_.GridMode = 100;
+    grid_.setView(kChannelUsage);
     grid_.Caption = mem_.Messages[214];
     grid_.Command3[0] = {mem_.Messages[215], true};
     grid_.Command3[1] = {"All channels", true};
@@ -148,7 +148,7 @@ void ChannelReports::ShowChannelUsage()
 
 void ChannelReports::ShowPatchByChannels()
 {
-    mem_.GridMode = 0;
+    grid_.setView(kPatchByChannels);
     BuildReversePatch(mem_);
     grid_.Caption = "View Patch By Channels";
     TextGrid& g = grid_.Grid1;

@@ -11,6 +11,7 @@
 #include "dmx/shell/ui/ConsoleKeys.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/shell/ui/QtPorts.h"
+#include "dmx/fixtures/PatchCommands.h"
 #include "dmx/shell/ui/SplashWindow.h"
 #include "dmx/showfile/ShowExchange.h"
 #include "platform/mci/Mci.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     MainMenus& menus = console.menus();
     menus.ProgramsFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
     console.exchange().ProgramsFolder = menus.ProgramsFolder;
+    console.patchCommands().ProgramsFolder = menus.ProgramsFolder;
     if (const char* editor = std::getenv("STAGORA_TEXT_EDITOR"); editor && *editor)
         menus.TextEditor = editor;
     DesktopCommands& desktopCommands = console.desktopCommands();

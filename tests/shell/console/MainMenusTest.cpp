@@ -259,16 +259,14 @@ TEST(MainMenus, AnItemNotBuiltYetSaysSoInStatusPanelOne)
     };
     const Case cases[] = {
         {"menuchannelitem", 0, "All Channels description"},
-        {"menuchannelitempatch", 4, "View Patch by Dimmers"},
         {"menuchannelitem", 7, "Channels To Cues"},
-        {"menuchannelitemcurve", 2, "Load New Profile in Profile5"},
+        {"menuaudioitem", 5, "Set all Audio Channels to 50%"},
         {"menucueitem", 2, "Cue Edit Window"},
         {"menuwindowitem", 10, "Dmx Output Monitor"},
         {"menuspecialit", 2, "Sunrise and Sunset information"},
         {"menuaudioitem", 4, "Set all Audio Channels to 100%"},
-        {"MenuPatch1item", 2, "Store Patch 1"},
+        {"menuaudioitem", 10, "Show Windows Mixer"},
         {"Toolbar1", 9, "Channels description"},
-        {"Toolbar1", 16, "Patch"},
     };
     for (const Case& k : cases) {
         MenusConsole c;

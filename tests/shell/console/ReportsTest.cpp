@@ -214,5 +214,19 @@ TEST(Reports, EscStopsAPlayingClipAndTheConsoleKeepsItsChannels)
     EXPECT_EQ(c.mem().ChannelCount, channels);
 }
 
+TEST(Patch, SetPatchDefaultFromTheMenuRebuildsTheReversePatch)
+{
+    StartedConsole c;
+    c.mem().PatchChannel[2] = 7;
+    c.rig->prompts.answers = {MsgResult::Yes};
+    c.rig->prompts.inputs = {"1", "4"};
+    c.console().menus().Click("menuchannelitempatch", 5);
+    EXPECT_EQ(c.mem().PatchChannel[2], 2);
+    EXPECT_EQ(c.mem().UnpatchMap[2], 2);
+    c.rig->prompts.answers = {MsgResult::Yes};
+    c.console().menus().Click("MenuPatch2item", 2);
+    EXPECT_EQ(c.mem().Patch2Channel[2], 2);
+}
+
 } // namespace
 } // namespace stagora

@@ -224,4 +224,25 @@ TEST(ToolWindows, PatchViewFillsTheGridWindowAndExitClosesIt)
     EXPECT_EQ(w.window.tools()->patchGrid(), nullptr);
 }
 
+TEST(ToolWindows, ToolbarPatchShowsDimmersAndAClickEditsALevel)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    w.window.show();
+    ShowMemory& mem = w.rig.console.mem();
+    w.rig.console.menus().ToolbarClick(16);
+    w.app.processEvents();
+    PatchGridWindow* grid = w.window.tools()->patchGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->table()->model()->rowCount(), int(mem.ChannelCount) + 2);
+    EXPECT_EQ(grid->exitButton()->text(), "&Ok");
+    w.rig.prompts.inputs = {"150"};
+    emit grid->table()->clicked(grid->table()->model()->index(4, 2)); // dimmer 3's level
+    EXPECT_EQ(mem.PatchLevel[3], 150);
+    EXPECT_EQ(grid->table()->model()->index(4, 2).data().toString(), "150");
+    grid->exitButton()->click(); // "&Ok" keeps the patch in the settings
+    w.app.processEvents();
+    EXPECT_TRUE(FileExists(mem.AppFolder + "STAGORA.CFG"));
+}
+
 } // namespace

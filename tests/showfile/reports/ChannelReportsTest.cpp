@@ -20,7 +20,7 @@ struct Reports {
     test::TempFolder dir;
     test::ShowFileRig rig;
     ShowMemory& mem = *rig.mem;
-    infor10 grid{mem};
+    infor10 grid{mem, rig.prompts};
     ChannelReports reports{mem, rig.prompts, grid};
     int shown = 0;
     Reports()
