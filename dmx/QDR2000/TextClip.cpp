@@ -7,7 +7,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <string_view>
 
@@ -16,46 +15,6 @@ namespace stagora {
 namespace {
 
 constexpr int kTextClipChannels = 512;
-
-// The items of a file written one list-output item after another, read in
-// order whatever the lines hold.
-class ListItems {
-public:
-    explicit ListItems(std::string_view data) : data_(data) {}
-
-    std::optional<std::string> next()
-    {
-        while (pending_.empty()) {
-            if (pos_ >= data_.size())
-                return std::nullopt;
-            std::size_t end = data_.find('\n', pos_);
-            if (end == std::string_view::npos)
-                end = data_.size();
-            std::string_view line = data_.substr(pos_, end - pos_);
-            pos_ = end + 1;
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            if (line.find_first_of(",\"") == std::string_view::npos) {
-                // One bare item: the common line, kept cheap.
-                const std::size_t first = line.find_first_not_of(" \t");
-                const std::size_t last = line.find_last_not_of(" \t");
-                pending_.emplace_back(first == std::string_view::npos ? std::string_view()
-                                                                     : line.substr(first, last - first + 1));
-            } else {
-                for (std::string& field : SplitSettingsFields(line))
-                    pending_.push_back(std::move(field));
-            }
-        }
-        std::string item = std::move(pending_.front());
-        pending_.pop_front();
-        return item;
-    }
-
-private:
-    std::string_view data_;
-    std::size_t pos_ = 0;
-    std::deque<std::string> pending_;
-};
 
 std::optional<double> ReadSeconds(const std::string& field)
 {
@@ -73,7 +32,7 @@ using Frame = std::array<std::int32_t, kTextClipChannels>;
 
 // One whole frame into `into`; a damaged level takes the level of `before`,
 // a damaged time the time before. False when the text ends inside the frame.
-bool ReadFrame(ListItems& items, Frame& into, const Frame& before, double& time)
+bool ReadFrame(TextClipItems& items, Frame& into, const Frame& before, double& time)
 {
     for (int ch = 0; ch < kTextClipChannels; ++ch) {
         const auto item = items.next();
@@ -93,6 +52,34 @@ bool ReadFrame(ListItems& items, Frame& into, const Frame& before, double& time)
 
 } // namespace
 
+std::optional<std::string> TextClipItems::next()
+{
+    while (pending_.empty()) {
+        if (pos_ >= data_.size())
+            return std::nullopt;
+        std::size_t end = data_.find('\n', pos_);
+        if (end == std::string_view::npos)
+            end = data_.size();
+        std::string_view line = data_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_of(",\"") == std::string_view::npos) {
+            // One bare item: the common line, kept cheap.
+            const std::size_t first = line.find_first_not_of(" \t");
+            const std::size_t last = line.find_last_not_of(" \t");
+            pending_.emplace_back(first == std::string_view::npos ? std::string_view()
+                                                                 : line.substr(first, last - first + 1));
+        } else {
+            for (std::string& field : SplitSettingsFields(line))
+                pending_.push_back(std::move(field));
+        }
+    }
+    std::string item = std::move(pending_.front());
+    pending_.pop_front();
+    return item;
+}
+
 bool ConvertTextClip(const std::string& textClipPath, const std::string& clipPath, const ConvertProgress& progress)
 {
     if (progress.status)
@@ -110,7 +97,7 @@ bool ConvertTextClip(const std::string& textClipPath, const std::string& clipPat
     std::string text;
     if (!ReadWholeFile(textClipPath, text))
         return done(false);
-    ListItems items(text);
+    TextClipItems items(text);
     std::array<Frame, 2> frames{};
     double time = 0;
     if (!ReadFrame(items, frames[0], frames[1], time))

@@ -4,10 +4,30 @@
 // seconds. The converter turns one into a compressed clip.
 
 #include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
 #include <functional>
 #include <string>
 
 namespace stagora {
+
+// The items of a file written one list-output item after another, read in
+// order whatever the lines hold: bare items a line, or fields split at
+// commas with quoted texts. The text must outlive the reader.
+class TextClipItems {
+public:
+    explicit TextClipItems(std::string_view data) : data_(data) {}
+
+    // The next item, or nothing at the end of the text.
+    std::optional<std::string> next();
+    bool atEnd() const { return pending_.empty() && pos_ >= data_.size(); }
+
+private:
+    std::string_view data_;
+    std::size_t pos_ = 0;
+    std::deque<std::string> pending_;
+};
 
 struct ConvertProgress {
     std::function<void(const std::string&)> status; // status bar text

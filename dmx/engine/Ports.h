@@ -70,6 +70,15 @@ public:
     virtual ~Launcher() = default;
     virtual bool start(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workingFolder = {}) = 0;
+    // Runs a program and waits for it to end, at most timeoutSeconds (a
+    // program still running then is stopped). False when it could not start
+    // or did not end in time; a launcher that cannot wait says false.
+    virtual bool runAndWait(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& workingFolder, double timeoutSeconds)
+    {
+        (void)program, (void)args, (void)workingFolder, (void)timeoutSeconds;
+        return false;
+    }
 };
 
 // Lets pending window events run during a wait (the program's event loop;

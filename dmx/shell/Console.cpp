@@ -38,7 +38,10 @@
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/fixtures/LampCommands.h"
 #include "dmx/mltools/FixtureSelection.h"
+#include "dmx/fixtures/PatchCommands.h"
+#include "dmx/fixtures/PatchGrid.h"
 #include "dmx/shell/ChannelSelection.h"
+#include "dmx/shell/ClipPlayers.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInboxEndpoint.h"
 #include "dmx/shell/CommandInterpreter.h"
@@ -50,13 +53,17 @@
 #include "dmx/shell/MacroFiles.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/WindowFinding.h"
+#include "dmx/showfile/ChannelReports.h"
 #include "dmx/showfile/DayFiles.h"
 #include "dmx/showfile/ConfigPanel.h"
 #include "dmx/showfile/HandOffInboxCheck.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/ReversePatch.h"
 #include "dmx/showfile/Session.h"
+#include "dmx/showfile/ShowExchange.h"
 #include "dmx/showfile/ShowFileMenu.h"
+#include "dmx/showfile/ShowListings.h"
+#include "dmx/showfile/StatusReport.h"
 #include "dmx/showfile/ShowWriter.h"
 #include "dmx/showfile/TextEditor.h"
 #include "dmx/showfile/TouchPanelCommands.h"
@@ -119,7 +126,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
           editor(mem, services, c.brand.BrandTitle), noDesktop("no X11 display"),
           finder(mem, c.status_, p.hub, noDesktop), keySender(mmTimers()),
-          desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender})
+          desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
+          clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
+          exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -238,6 +247,11 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     WindowFinder finder;
     KeySender keySender;
     DesktopCommands desktopCommands;
+    ClipPlayers clips;
+    infor10 grid;
+    ChannelReports reports;
+    ShowExchange exchange;
+    PatchCommands patch;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
@@ -407,6 +421,23 @@ void Console::wireTools()
         if (MovingLightViews* v = p.fixtureList.views())
             v->ShowSelectionWindowOnTop();
     };
+    p.views.onWriteStatusReport = [this] { WriteStatusReport(); };
+    p.clips.EndCrossfade = [&p] { p.crossfade.EndCrossfade(); };
+    p.clips.InboxText = [&p] { return p.inbox.Text(); };
+    p.selection.StopClip = [&p] { p.clips.Stop(); };
+    infor10& g = p.grid;
+    g.ShowChannelInCues = [&p] { p.reports.ShowChannelInCues(); };
+    g.ShowChannelUsage = [&p] { p.reports.ShowChannelUsage(); };
+    g.ShowPatchByChannels = [&p] { p.reports.ShowPatchByChannels(); };
+    g.WriteConfig = [&p] { p.session.WriteConfig(); };
+    g.SendOutput = [&p] { p.send.SendOutput(); };
+    g.WarnAndRefreshCaption = [&p] { p.fileMenu.WarnAndRefreshCaption(); };
+    g.BrandProductName = brand.BrandProductName;
+    p.patch.ShowPatchByChannels = [&p] { p.reports.ShowPatchByChannels(); };
+    p.patch.BuildReversePatch = [&p] { stagora::BuildReversePatch(p.mem); };
+    p.patch.SendOutput = [&p] { p.send.SendOutput(); };
+    p.exchange.BrandShortName = brand.BrandShortName;
+    p.exchange.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
 
     EditorHooks& e = p.editor.hooks;
     e.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
@@ -500,6 +531,22 @@ void Console::wireMenus()
     m.NextCue = [&p] { p.keys.nextCue(true); };
     m.PreviousCue = [&p] { p.keys.previousCue(); };
     m.WriteShowFile = [&p](const std::string& path) { return stagora::WriteShowFile(p.mem, p.services, path); };
+    m.PrintShowListing = [&p](const std::string& path) { return stagora::PrintShowListing(p.mem, p.services, path); };
+    m.PrintCueList = [&p](const std::string& path) { return stagora::PrintCueList(p.mem, p.services, path); };
+    m.ShowChannelUsageReport = [&p] { p.reports.OpenUsageReport(); };
+    m.PatchMenuClick = [&p](int index) { p.patch.PatchMenuClick(index); };
+    m.Patch1MenuClick = [&p](int index) { p.patch.Patch1MenuClick(index); };
+    m.Patch2MenuClick = [&p](int index) { p.patch.Patch2MenuClick(index); };
+    m.CurveMenuClick = [&p](int index) { p.patch.CurveMenuClick(index); };
+    m.ShowDimmerPatchWindow = [&p] {
+        p.grid.show();
+        p.grid.ShowDimmerPatch();
+    };
+    m.ExportAdb = [&p] { p.exchange.ExportAdbDialog(); };
+    m.ExportStrand = [&p] { p.exchange.ExportStrandDialog(); };
+    m.ImportAdb = [&p] { p.exchange.ImportAdb(); };
+    m.ImportStrand = [&p] { p.exchange.ImportStrand(); };
+    m.ControllerExportClick = [&p](int index) { p.exchange.ControllerMenuClick(index); };
     // The keyboard's clear of the intensity channels is the Clear menu's.
     p.keys.ClearIntensityLevels = [&m] { m.ClearLevels(8); };
 }
@@ -516,6 +563,15 @@ void Console::registerHeads()
     in.registerHead("FRZ", [&p](const std::string& l, CommandOrigin) { p.engine.RunFRZ(l); });
     in.registerHead("DEL", [&p](const std::string& l, CommandOrigin) { p.engine.RunDEL(l); });
     in.registerHead("ESC", [&p](const std::string&, CommandOrigin) { p.selection.EscapeAll(); });
+    in.registerHead("WRI", [this](const std::string&, CommandOrigin) { WriteStatusReport(); });
+    in.registerHead("QDZ", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.clips.PlayCompressedClip();
+    });
+    in.registerHead("QDR", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.clips.PlayTextClip();
+    });
     // CFD is a press on the GO button: it pauses and resumes a fade under way.
     in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.GoButtonPressed(); });
     // PRE recalls a preset of the moving-light window, which is not built
@@ -594,6 +650,39 @@ MovingLightViews* Console::lightWindowViews() const { return parts_->lightViews.
 Dmxtester& Console::monitor() { return parts_->monitor; }
 Configurazione& Console::configPanel() { return parts_->config; }
 frmEditor& Console::textEditor() { return parts_->editor; }
+infor10& Console::patchGrid() { return parts_->grid; }
+ChannelReports& Console::channelReports() { return parts_->reports; }
+ShowExchange& Console::exchange() { return parts_->exchange; }
+ClipPlayers& Console::clips() { return parts_->clips; }
+PatchCommands& Console::patchCommands() { return parts_->patch; }
+
+void Console::WriteStatusReport()
+{
+    Parts& p = *parts_;
+    // The shared map is read before the lock: a missing map may say so in a box.
+    const bool refresh = mem_->MapExternalMemory > 0;
+    ExternalMapBytes fresh;
+    if (refresh)
+        p.map.GetExternalMap(fresh);
+    const CivilDateTime t = ports_.clock.now();
+    char now[32];
+    std::snprintf(now, sizeof now, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
+                  t.second);
+    const auto listText = [](const CueListBox& box) {
+        return box.selected >= 0 && std::size_t(box.selected) < box.lines.size() ? box.lines[std::size_t(box.selected)]
+                                                                                 : std::string();
+    };
+    const StatusReportNames names{brand.BrandProductName, brand.BrandShortName, brand.BrandTitle, now,
+                                  listText(p.cues.Combo1()), listText(p.cues.Combo2())};
+    std::string page;
+    {
+        std::lock_guard<std::mutex> lock(mem_->OutputLock);
+        if (refresh)
+            mem_->ExternalMap = fresh;
+        page = StatusReportText(*mem_, names);
+    }
+    WriteStatusReportFile(*mem_, page);
+}
 
 DesktopCommands& Console::desktopCommands() { return parts_->desktopCommands; }
 WindowFinder& Console::windowFinder() { return parts_->finder; }
@@ -777,6 +866,8 @@ void Console::Pulse()
         p.merge.MergeExternalInput();
     if (p.inbox.TimerEnabled())
         p.inbox.TimerTick();
+    if (p.clips.Playing())
+        p.clips.Tick();
     p.groupPanel.Tick();
     p.lamps.Tick();
     // What waited for a command's wait or fade goes on.

@@ -24,7 +24,9 @@ namespace winmsg {
 class Hub;
 }
 
+class ChannelReports;
 class ChannelSelection;
+class ClipPlayers;
 class ChaserEngine;
 class CommandInbox;
 class CommandInterpreter;
@@ -58,10 +60,13 @@ class Output;
 class OutputModes;
 class Session;
 class ShowFileMenu;
+class PatchCommands;
+class ShowExchange;
 class ShowOpener;
 class ShowClock;
 class SunClock;
 class SyncModes;
+class infor10;
 class ToolbarFixtureSelector;
 class Vozad;
 class FixtureSelection;
@@ -197,6 +202,16 @@ public:
     // it (the program sets them). Unset, the window commands say that other
     // programs' windows cannot be reached, and find only our own programs.
     void SetDesktop(DesktopWindows& windows, KeySink* displayKeys, std::uint32_t mainWindow);
+    // The grid window of the patch views and the channel use reports, the
+    // reports themselves, the exchange with other consoles and the clip players.
+    infor10& patchGrid();
+    ChannelReports& channelReports();
+    ShowExchange& exchange();
+    ClipPlayers& clips();
+    // The Channels menu's patch and curve commands.
+    PatchCommands& patchCommands();
+    // The cue command WRI: the HTML status page.
+    void WriteStatusReport();
     // The toolbar's "Text editor": the whole show into backup.asc for the editor to open.
     bool WriteEditorBackup();
     long inboxHandle() const;

@@ -74,9 +74,11 @@ public:
     void ApplySyncMode() override { call(onApplySyncMode); }
     void RedrawPresetBLabels() override;
     void HideFaderScreenNote() override;
+    void WriteStatusReport() override { call(onWriteStatusReport); }
 
     std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
-        onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList, onCloseMidiMonitors, onApplySyncMode;
+        onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList, onCloseMidiMonitors, onApplySyncMode,
+        onWriteStatusReport;
     // The cue lists of the other windows (chaser panel, media player, cue editor).
     std::function<void()> onRefreshOtherCueLists;
     // The moving-light window and, not built yet, the audio mixer.

@@ -233,6 +233,11 @@ void MainMenus::Click(const std::string& array, int index)
             array == "PrintItem" ? void(print(index, true)) : filesClick(index);
         else if (array == "menuchannelitem")
             channelsClick(index);
+        else if (array == "menuchannelitempatch" || array == "MenuPatch1item" || array == "MenuPatch2item" ||
+                 array == "menuchannelitemcurve")
+            patchClick(array, index, caption);
+        else if (array == "menuexportitem" || array == "menuimportitem" || array == "Ex7346item")
+            exchangeClick(array, index, caption);
         else if (array == "menuchannelitemclear")
             ClearLevels(index);
         else if (array == "menucueitem") {
@@ -287,8 +292,47 @@ void MainMenus::filesClick(int index)
     }
 }
 
+void MainMenus::run(const std::function<void()>& hook, const std::string& caption)
+{
+    if (hook)
+        hook();
+    else
+        notAvailable(caption);
+}
+
+void MainMenus::exchangeClick(const std::string& array, int index, const std::string& caption)
+{
+    if (array == "Ex7346item") {
+        if (ControllerExportClick)
+            ControllerExportClick(index);
+        else
+            notAvailable(caption);
+    } else if (index == 1 || index == 2) {
+        if (array == "menuexportitem")
+            run(index == 1 ? ExportAdb : ExportStrand, caption);
+        else
+            run(index == 1 ? ImportAdb : ImportStrand, caption);
+    }
+}
+
+void MainMenus::patchClick(const std::string& array, int index, const std::string& caption)
+{
+    const auto& hook = array == "menuchannelitempatch" ? PatchMenuClick
+                       : array == "MenuPatch1item"     ? Patch1MenuClick
+                       : array == "MenuPatch2item"     ? Patch2MenuClick
+                                                       : CurveMenuClick;
+    if (hook)
+        hook(index);
+    else
+        notAvailable(caption);
+}
+
 void MainMenus::channelsClick(int index)
 {
+    if (index == 5) {
+        run(ShowChannelUsageReport, CaptionOf("menuchannelitem", index));
+        return;
+    }
     // The channel list, patch, curves, utilisation grid and Channels To Cues
     // belong to the channel and cue windows.
     notAvailable(CaptionOf("menuchannelitem", index));
@@ -582,7 +626,7 @@ void MainMenus::toolbarAction(int index)
         show("frmEditor", caption);
         break;
     case 15: show("graf", caption); break;
-    case 16: notAvailable(caption); break;
+    case 16: run(ShowDimmerPatchWindow, caption); break;
     case 18: ClearLevels(2); break;
     case 19:
         // Stop and close the media devices; MediaDevice becomes "None".

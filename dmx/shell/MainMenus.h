@@ -110,6 +110,13 @@ public:
     std::function<bool(const std::string& path)> PrintCueList;
     std::function<bool(const std::string& path)> WriteShowFile;
     std::function<void()> StopMediaPlayer;                    // the media player control's stop
+    // Reports and the exchange with other consoles.
+    std::function<void()> ShowChannelUsageReport;             // "&Utilisation of channels in Cues and Groups"
+    // The "&Patch" and "&Curve" submenus and the stored patches, by item index.
+    std::function<void(int index)> PatchMenuClick, Patch1MenuClick, Patch2MenuClick, CurveMenuClick;
+    std::function<void()> ShowDimmerPatchWindow;              // the toolbar's "Patch"
+    std::function<void()> ExportAdb, ExportStrand, ImportAdb, ImportStrand;
+    std::function<void(int index)> ControllerExportClick;     // the "Export to &Halden 7346" submenu
     // ---- Windows ----
     // Shows a console window by name ("fad", "Configurazione", "Dmxtester",
     // "frmEditor", "frmAbout" ...); false when there is no such window yet.
@@ -127,6 +134,10 @@ public:
 private:
     void filesClick(int index);
     void channelsClick(int index);
+    void exchangeClick(const std::string& array, int index, const std::string& caption);
+    void patchClick(const std::string& array, int index, const std::string& caption);
+    // Runs hook, or says that the item is not built yet.
+    void run(const std::function<void()>& hook, const std::string& caption);
     void windowClick(int index);
     void specialClick(int index);
     void countDownClick(int index);

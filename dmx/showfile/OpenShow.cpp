@@ -101,6 +101,18 @@ ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
     return result;
 }
 
+ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
+{
+    beginOpen(path);
+    clearShowTables(false);
+    mem_.CueMacroParameters.clear();
+    mem_.CurrentCue = 0;
+    const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path);
+    if (services_.windows)
+        services_.windows->RefreshFixtureList();
+    return result;
+}
+
 void ShowOpener::RunFileCommand()
 {
     const std::string line = TrimBlanks(mem_.CommandLine);

@@ -30,6 +30,10 @@ public:
     // copy flags or the cue macro parameters), reads the file and rebuilds
     // only the fixture list.
     ShowReadResult LoadShowFile(const std::string& path);
+    // An import from another console: as the short open, with the cue
+    // effect parameters cleared too and the plan's picture kept; no cue is
+    // on stage afterwards.
+    ShowReadResult ImportShowFile(const std::string& path);
     // The cue command FIL: the path is CommandLine from its tenth character
     // on; an existing ".asc" file (any case) is opened, and with automatic
     // start the first cue is crossfaded. Anything else does nothing.

@@ -5,6 +5,7 @@
 #include "dmx/engine/Ports.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,17 +110,26 @@ public:
 
 class FakeLauncher : public Launcher {
 public:
-    bool start(const std::string& program, const std::vector<std::string>& args, const std::string&) override
+    bool start(const std::string& program, const std::vector<std::string>& args, const std::string& folder) override
     {
-        started.push_back({program, args});
+        started.push_back({program, args, folder});
         return succeed;
+    }
+    bool runAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                    double) override
+    {
+        ran.push_back({program, args, folder});
+        return run ? run(ran.back()) : false;
     }
     struct Start {
         std::string program;
         std::vector<std::string> args;
+        std::string folder; // the working folder
     };
-    std::vector<Start> started;
+    std::vector<Start> started, ran;
     bool succeed = true;
+    // Stands in for a program run to its end (a converter): true when it ended in time.
+    std::function<bool(const Start&)> run;
 };
 
 class CountingPump : public EventPump {

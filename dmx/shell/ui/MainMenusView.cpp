@@ -174,6 +174,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
     }
     if (name == "Sun")
         return tools_->showSun() != nullptr;
+    if (name == "infor10")
+        return tools_->showPatchGrid() != nullptr;
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

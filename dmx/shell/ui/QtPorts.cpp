@@ -1,5 +1,7 @@
 #include "dmx/shell/ui/QtPorts.h"
 
+#include <algorithm>
+
 #include "dmx/engine/Encoding.h"
 
 #include <QCoreApplication>
@@ -97,6 +99,25 @@ bool QtLauncher::start(const std::string& program, const std::vector<std::string
     for (const auto& a : args)
         list << QString::fromStdString(a);
     return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(workingFolder));
+}
+
+bool QtLauncher::runAndWait(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& workingFolder, double timeoutSeconds)
+{
+    QStringList list;
+    for (const auto& a : args)
+        list << QString::fromStdString(a);
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(workingFolder));
+    process.start(QString::fromStdString(program), list);
+    if (!process.waitForStarted())
+        return false;
+    if (!process.waitForFinished(int(std::max(0.0, timeoutSeconds) * 1000))) {
+        process.kill();
+        process.waitForFinished(1000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit;
 }
 
 void QtEventPump::processEvents() { QCoreApplication::processEvents(); }

@@ -33,6 +33,8 @@ class QtLauncher final : public Launcher {
 public:
     bool start(const std::string& program, const std::vector<std::string>& args,
                const std::string& workingFolder) override;
+    bool runAndWait(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& workingFolder, double timeoutSeconds) override;
 };
 
 class QtEventPump final : public EventPump {

@@ -7,6 +7,8 @@
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/media/SunClock.h"
 #include "dmx/media/ui/SunWindow.h"
+#include "dmx/fixtures/PatchGrid.h"
+#include "dmx/fixtures/ui/PatchGridWindow.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/Console.h"
 #include "dmx/showfile/ConfigPanel.h"
@@ -25,6 +27,16 @@ ToolWindows::ToolWindows(Console& console, QMainWindow* main) : QObject(main), c
     console_.selection().onMonitorCells = [this] {
         if (monitor_)
             monitor_->selectionChanged();
+    };
+    infor10& grid = console_.patchGrid();
+    grid.onShow = [this] { showPatchGrid(); };
+    grid.onChanged = [this] {
+        if (grid_)
+            grid_->mirror();
+    };
+    grid.onClose = [this] {
+        if (grid_)
+            grid_->close();
     };
 }
 
@@ -112,6 +124,23 @@ SunWindow* ToolWindows::showSun()
     sun_->showNormal();
     sun_->raise();
     return sun_;
+}
+
+} // namespace stagora
+
+namespace stagora {
+
+PatchGridWindow* ToolWindows::patchGrid() const { return grid_; }
+
+PatchGridWindow* ToolWindows::showPatchGrid()
+{
+    if (!grid_) {
+        grid_ = new PatchGridWindow(console_.patchGrid(), main_);
+        grid_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    grid_->showNormal();
+    grid_->raise();
+    return grid_;
 }
 
 } // namespace stagora

@@ -1,8 +1,8 @@
 #pragma once
 // The console's tool windows that the main window's Window menu and toolbar
 // open: the DMX output monitor, the configuration panel, the show text
-// editor, the cue editor, the group panel and the chaser panel. One window of
-// each at a time; a second request brings it forward.
+// editor, the cue editor, the group and chaser panels, the sun clock and the
+// grid window. One window of each at a time; a second request brings it forward.
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +21,7 @@ class TextEditorWindow;
 class GroupPanelWindow;
 class ChaserPanelWindow;
 class SunWindow;
+class PatchGridWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
     ChaserPanelWindow* showChaserPanel();
     // The sun clock's window, loaded at its first use.
     SunWindow* showSun();
+    // The grid window of the patch views and the channel use reports.
+    PatchGridWindow* showPatchGrid();
+    PatchGridWindow* patchGrid() const;
 
 private:
     Console& console_;
@@ -52,6 +56,7 @@ private:
     QPointer<GroupPanelWindow> groups_;
     QPointer<ChaserPanelWindow> chasers_;
     QPointer<SunWindow> sun_;
+    QPointer<PatchGridWindow> grid_;
 };
 
 } // namespace stagora

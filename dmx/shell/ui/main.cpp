@@ -11,7 +11,9 @@
 #include "dmx/shell/ui/ConsoleKeys.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/shell/ui/QtPorts.h"
+#include "dmx/fixtures/PatchCommands.h"
 #include "dmx/shell/ui/SplashWindow.h"
+#include "dmx/showfile/ShowExchange.h"
 #include "platform/mci/Mci.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
@@ -103,6 +105,8 @@ int main(int argc, char** argv)
     // the writable program folder; listings open in the configured editor.
     MainMenus& menus = console.menus();
     menus.ProgramsFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    console.exchange().ProgramsFolder = menus.ProgramsFolder;
+    console.patchCommands().ProgramsFolder = menus.ProgramsFolder;
     if (const char* editor = std::getenv("STAGORA_TEXT_EDITOR"); editor && *editor)
         menus.TextEditor = editor;
     DesktopCommands& desktopCommands = console.desktopCommands();

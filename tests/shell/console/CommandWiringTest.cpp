@@ -5,6 +5,7 @@
 
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/FileUtil.h"
 #include "dmx/engine/InputCommands.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/shell/CommandHeads.h"
@@ -147,6 +148,24 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
               c.run("FGR 3");
           },
           [](StartedConsole& c) { return c.mem().Fixtures[2].Selected != 0 && c.mem().Fixtures[1].Selected == 0; }}},
+        {"WRI",
+         {line("WRI"), [](StartedConsole& c) { return FileExists(c.dir.file("app/OVLStatus.HTM")); }}},
+        // One frame of eight channels, channel 1 at 99.
+        {"QDZ",
+         {[](StartedConsole& c) {
+              c.dir.write("clip.qdz", std::string("\x08\x00\x81\x80\x80\x63\x00\x00\x00\x00", 10));
+              c.run("QDZ  " + c.dir.file("clip.qdz"));
+          },
+          [](StartedConsole& c) { return c.mem().OutputLayer[1] == 99; }}},
+        {"QDR",
+         {[](StartedConsole& c) {
+              std::string clip;
+              for (long ch = 1; ch <= c.mem().ChannelCount; ++ch)
+                  clip += ch == 2 ? "98\r\n" : "0\r\n";
+              c.dir.write("clip.qdr", clip + "\"          \"\r\n0\r\n");
+              c.run("QDR  " + c.dir.file("clip.qdr"));
+          },
+          [](StartedConsole& c) { return c.mem().OutputLayer[2] == 98; }}},
         {"CLE",
          {[](StartedConsole& c) {
               c.mem().MediaDevice = "cdaudio";

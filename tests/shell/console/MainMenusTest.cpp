@@ -259,16 +259,14 @@ TEST(MainMenus, AnItemNotBuiltYetSaysSoInStatusPanelOne)
     };
     const Case cases[] = {
         {"menuchannelitem", 0, "All Channels description"},
-        {"menuchannelitempatch", 3, "View Patch by Channels"},
-        {"menuexportitem", 1, "Export to ADB Vision10"},
-        {"menuimportitem", 2, "Import from Strand desks  (After conversion with Strand Showport utility)"},
+        {"menuchannelitem", 7, "Channels To Cues"},
+        {"menuaudioitem", 5, "Set all Audio Channels to 50%"},
         {"menucueitem", 2, "Cue Edit Window"},
         {"menuwindowitem", 10, "Dmx Output Monitor"},
         {"menuspecialit", 2, "Sunrise and Sunset information"},
         {"menuaudioitem", 4, "Set all Audio Channels to 100%"},
-        {"PrintItem", 20, "Print only Cue List"},
+        {"menuaudioitem", 10, "Show Windows Mixer"},
         {"Toolbar1", 9, "Channels description"},
-        {"Toolbar1", 16, "Patch"},
     };
     for (const Case& k : cases) {
         MenusConsole c;

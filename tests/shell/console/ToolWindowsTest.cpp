@@ -8,6 +8,8 @@
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/shell/ChannelSelection.h"
+#include "dmx/fixtures/ui/PatchGridWindow.h"
+#include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/ToolWindows.h"
 #include "dmx/showfile/ConfigPanel.h"
 #include "dmx/showfile/TextEditor.h"
@@ -16,7 +18,11 @@
 #include "StartedConsole.h"
 #include "WindowRig.h"
 
+#include <QAbstractItemModel>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -193,6 +199,50 @@ TEST(ToolWindows, MainWindowOpensTheThreeWindows)
     w.app.processEvents();
     EXPECT_TRUE(editor->windowTitle().endsWith("backup.asc"));
     EXPECT_TRUE(editor->textBox()->toPlainText().contains("CLEAR ALL"));
+}
+
+TEST(ToolWindows, PatchViewFillsTheGridWindowAndExitClosesIt)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    w.window.show();
+    ShowMemory& mem = w.rig.console.mem();
+    mem.ChannelTexts[2] = "Caf\xE9"; // 8-bit text in the model, shown as Unicode
+    w.rig.console.menus().Click("menuchannelitempatch", 3);
+    w.app.processEvents();
+    PatchGridWindow* grid = w.window.tools()->patchGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->windowTitle(), "View Patch By Channels");
+    EXPECT_EQ(grid->table()->model()->rowCount(), int(mem.ChannelCount) + 1);
+    EXPECT_EQ(grid->table()->model()->index(2, 1).data().toString(), QString::fromUtf8("Caf\u00e9"));
+    EXPECT_EQ(grid->button(1)->text(), "Refresh");
+    EXPECT_FALSE(grid->button(0)->isVisible());
+    EXPECT_FALSE(grid->label()->isVisible());
+    grid->exitButton()->click();
+    w.app.processEvents();
+    EXPECT_EQ(w.window.tools()->patchGrid(), nullptr);
+}
+
+TEST(ToolWindows, ToolbarPatchShowsDimmersAndAClickEditsALevel)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    w.window.show();
+    ShowMemory& mem = w.rig.console.mem();
+    w.rig.console.menus().ToolbarClick(16);
+    w.app.processEvents();
+    PatchGridWindow* grid = w.window.tools()->patchGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->table()->model()->rowCount(), int(mem.ChannelCount) + 2);
+    EXPECT_EQ(grid->exitButton()->text(), "&Ok");
+    w.rig.prompts.inputs = {"150"};
+    emit grid->table()->clicked(grid->table()->model()->index(4, 2)); // dimmer 3's level
+    EXPECT_EQ(mem.PatchLevel[3], 150);
+    EXPECT_EQ(grid->table()->model()->index(4, 2).data().toString(), "150");
+    grid->exitButton()->click(); // "&Ok" keeps the patch in the settings
+    w.app.processEvents();
+    EXPECT_TRUE(FileExists(mem.AppFolder + "STAGORA.CFG"));
 }
 
 } // namespace
