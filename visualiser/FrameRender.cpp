@@ -15,6 +15,16 @@ namespace stagora::vis {
 
 namespace {
 
+// Last to first, each in its own colour unless one is given.
+void DrawLines(const CLineList& list, CDDDC& context, const ColourPixel* colour)
+{
+    for (std::int32_t k = list.Count - 1; k >= 0; --k) {
+        const LineSegment& s = list.Items[std::size_t(k)];
+        context.ZBuffer.DrawLine(s.From.x, s.From.y, s.From.depth, s.To.x, s.To.y, s.To.depth,
+                                 colour ? colour : &s.Colour, context.BackSurface.get());
+    }
+}
+
 bool RectsMeet(const SpotRect& a, const SpotRect& b) { return !RectEmpty(RectIntersection(a, b)); }
 
 SpotRect WholeSurface(const CDDDC& context) { return {0, 0, context.Width, context.Height}; }
@@ -75,22 +85,11 @@ void CSceneRenderer::RenderSpot(CSpot& spot, CDDDC& context, const CfollowDoc& d
         BuildBodyLines(spot, context);
 }
 
-void CSceneRenderer::DrawLineList(const CLineList& list, CDDDC& context)
-{
-    for (std::int32_t k = list.Count - 1; k >= 0; --k) {
-        const LineSegment& s = list.Items[std::size_t(k)];
-        context.ZBuffer.DrawLine(s.From.x, s.From.y, s.From.depth, s.To.x, s.To.y, s.To.depth, &s.Colour,
-                                 context.BackSurface.get());
-    }
-}
+void CSceneRenderer::DrawLineList(const CLineList& list, CDDDC& context) { DrawLines(list, context, nullptr); }
 
 void CSceneRenderer::DrawLineListInColour(const CLineList& list, CDDDC& context, const ColourPixel& colour)
 {
-    for (std::int32_t k = list.Count - 1; k >= 0; --k) {
-        const LineSegment& s = list.Items[std::size_t(k)];
-        context.ZBuffer.DrawLine(s.From.x, s.From.y, s.From.depth, s.To.x, s.To.y, s.To.depth, &colour,
-                                 context.BackSurface.get());
-    }
+    DrawLines(list, context, &colour);
 }
 
 void CSceneRenderer::DrawSpotInRect(const CSpot& spot, CDDDC& context) const

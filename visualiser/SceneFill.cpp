@@ -16,17 +16,8 @@ namespace {
 
 // The polygon handed to the clipper and what comes back; kept for the whole
 // run so their storage is reused face after face.
-CPointList& ClipInput()
-{
-    static CPointList list;
-    return list;
-}
-
-CPointList& ClipOutput()
-{
-    static CPointList list;
-    return list;
-}
+CPointList ClipInput;
+CPointList ClipOutput;
 
 constexpr double kTwoOverPi = 0.6366197723675814;
 constexpr double kShadeSteps = 127.45;
@@ -66,8 +57,8 @@ void CSceneRenderer::FillMesh(const CSceneMesh& mesh, CDDDC& context)
 {
     if (!context.ZBuffer.Depth || !context.BackSurface || !context.BackgroundSurface)
         return;
-    CPointList& input = ClipInput();
-    CPointList& output = ClipOutput();
+    CPointList& input = ClipInput;
+    CPointList& output = ClipOutput;
     for (const CMeshFace& face : mesh.Faces) {
         input.Empty();
         const CVector3& n = face.Normal;
