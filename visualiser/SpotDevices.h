@@ -14,6 +14,7 @@
 #include "visualiser/ShutterDevices.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace stagora::vis {
@@ -70,7 +71,12 @@ public:
     // indexing, wheel 2, shutter; rotation and indexing then belong to wheel 1.
     void CopyFrom(const CSpotDevices& source, std::uint16_t start);
 
+    // One row per parameter, channels as stored (relative to the fixture's
+    // start) with the channel read at start + that.
     void ListParameters(CParameterRows& rows, std::int32_t start) const;
+    // The rows of the devices mask names, on the channels they read, with
+    // no relative channel (-1).
+    void ListOwnParameters(CParameterRows& rows, std::uint32_t mask) const;
 
     // The first device of the colour chain, or none.
     CColourDevice* ColourChain() const;
@@ -92,6 +98,8 @@ public:
     std::int32_t IndexingWheel = 1;
 
 private:
+    void ListRows(std::uint32_t mask,
+                  const std::function<void(std::int32_t, const void*, std::int32_t)>& row) const;
     bool ReadDevice(std::uint32_t bit, CArchiveReader& in);
     void WriteDevice(std::uint32_t bit, CArchiveWriter& out) const;
 };
