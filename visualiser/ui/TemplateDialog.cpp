@@ -6,7 +6,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -79,6 +81,13 @@ QWidget* MakeItem(QDialog& dialog, const DialogItem& item, const std::function<v
         auto* list = new QListWidget(&dialog);
         list->setSortingEnabled((item.style & kListSorted) != 0);
         widget = list;
+    } else if (item.className == "SysListView32") {
+        auto* rows = new QTreeWidget(&dialog);
+        rows->setRootIsDecorated(false);
+        rows->setSelectionMode(QAbstractItemView::SingleSelection);
+        widget = rows;
+    } else if (item.className == "combobox") {
+        widget = new QComboBox(&dialog);
     } else if (item.className == "MSCTLS_TRACKBAR32") {
         auto* slider = new QSlider(Qt::Horizontal, &dialog);
         if (item.style & kTrackbarAutoTicks)
