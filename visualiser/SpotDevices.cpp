@@ -286,17 +286,17 @@ void CSpotDevices::ListRows(std::uint32_t mask,
         row(3, IntensityChannel.get(), IntensityChannel->FirstChannel);
     if (Beam && (mask & kBeamDevice)) {
         // Modes above 5 join two channels into one value.
-        row(4, &Beam->Pan, Beam->Pan.FirstChannel);
+        row(4, Beam.get(), Beam->Pan.FirstChannel);
         if (Beam->Pan.Mode > 5)
-            row(5, &Beam->Pan, Beam->Pan.SecondChannel);
-        row(6, &Beam->Tilt, Beam->Tilt.FirstChannel);
+            row(5, Beam.get(), Beam->Pan.SecondChannel);
+        row(6, Beam.get(), Beam->Tilt.FirstChannel);
         if (Beam->Tilt.Mode > 5)
-            row(7, &Beam->Tilt, Beam->Tilt.SecondChannel);
+            row(7, Beam.get(), Beam->Tilt.SecondChannel);
     }
     if (auto* mixer = dynamic_cast<const CTriChromaDevice*>(Colours[0].get()); mixer && (mask & kMixerDevice)) {
-        row(8, &mixer->Red, mixer->Red.FirstChannel);
-        row(9, &mixer->Green, mixer->Green.FirstChannel);
-        row(10, &mixer->Blue, mixer->Blue.FirstChannel);
+        row(8, mixer, mixer->Red.FirstChannel);
+        row(9, mixer, mixer->Green.FirstChannel);
+        row(10, mixer, mixer->Blue.FirstChannel);
     }
     // Colour wheels are numbered in the order they are listed.
     constexpr std::uint32_t wheelBits[3] = {kScrollerDevice, kScroller2Device, kScroller3Device};

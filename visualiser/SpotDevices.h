@@ -43,8 +43,10 @@ extern const std::uint32_t kPatchRecordOrder[13];
 extern const std::uint32_t kSpotRecordOrder[15];
 
 // One row of a fixture's parameter list: the parameter's number (1 "Zoom" ..
-// 18 "Gobowheel 2"), the device or channel that reads it, its channel
-// relative to the fixture's start and the channel it reads.
+// 18 "Gobowheel 2"), the device that reads it (a CScaledChannelDevice for 1-3
+// and 16, CBeamDevice 4-7, CTriChromaDevice 8-10, CScrollerDevice 11-13,
+// CGoboDevice 14 and 18, CMultiRampDevice 15, CShutterBlockDevice 17), its
+// channel relative to the fixture's start and the channel it reads.
 class CParameterRows {
 public:
     virtual ~CParameterRows() = default;
