@@ -56,9 +56,9 @@ public:
     // wheel without slots.
     std::int32_t SlotAt(double position) const;
 
-    void SetTable(std::vector<std::uint16_t> points, std::vector<CGoboSlot> slots)
+    void SetTable(std::vector<std::uint16_t> points, std::vector<CGoboSlot> table)
     {
-        SetDeviceTable(*this, Slots, std::move(points), std::move(slots));
+        SetDeviceTable(*this, Slots, std::move(points), std::move(table));
     }
 
     SharedTable<CGoboSlot> Slots;

@@ -334,7 +334,8 @@ std::int32_t CfollowDoc::SelectSpotsInRect(const SpotRect& rect, bool add)
     std::int32_t added = 0;
     for (std::int32_t k = 0; k < GetSpotCount(); ++k) {
         const SpotRect& own = Spots[std::size_t(k)]->ScreenRect;
-        if (RectIntersection(own, rect) != own || SelectionSet.FindIndex(k))
+        // A spot out of view has no rectangle and lies inside no band.
+        if (RectEmpty(own) || RectIntersection(own, rect) != own || SelectionSet.FindIndex(k))
             continue;
         if (AddSpotByIndex(k))
             added = 1;

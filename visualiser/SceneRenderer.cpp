@@ -49,14 +49,7 @@ void Widen(const CVector3& v, CVector3& low, CVector3& high, bool& first)
     high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
 }
 
-// A body vertex in the world: the spot's placement, then its position.
-CVector3 Placed(const CSpot& spot, const CVector3& v)
-{
-    const CMatrix4& m = spot.BaseMatrix;
-    return {m.At(0, 0) * v.x + m.At(0, 1) * v.y + m.At(0, 2) * v.z + m.At(0, 3) + spot.Position.x,
-            m.At(1, 0) * v.x + m.At(1, 1) * v.y + m.At(1, 2) * v.z + m.At(1, 3) + spot.Position.y,
-            m.At(2, 0) * v.x + m.At(2, 1) * v.y + m.At(2, 2) * v.z + m.At(2, 3) + spot.Position.z};
-}
+CVector3 Placed(const CSpot& spot, const CVector3& v) { return SpotWorldPoint(spot, spot.BaseMatrix, v); }
 
 template <class Visit>
 void ForEachVertex(const CSceneMesh& mesh, Visit visit)
@@ -88,6 +81,13 @@ void ForEachSceneVertex(const CfollowDoc& document, Visit visit)
 }
 
 } // namespace
+
+CVector3 SpotWorldPoint(const CSpot& spot, const CMatrix4& m, const CVector3& v)
+{
+    return {m.At(0, 0) * v.x + m.At(0, 1) * v.y + m.At(0, 2) * v.z + m.At(0, 3) + spot.Position.x,
+            m.At(1, 0) * v.x + m.At(1, 1) * v.y + m.At(1, 2) * v.z + m.At(1, 3) + spot.Position.y,
+            m.At(2, 0) * v.x + m.At(2, 1) * v.y + m.At(2, 2) * v.z + m.At(2, 3) + spot.Position.z};
+}
 
 void MeshBounds(const CSceneMesh& mesh, CVector3& low, CVector3& high, bool& first)
 {

@@ -13,10 +13,41 @@
 
 #include <cstdint>
 
+namespace stagora {
+class Clock;
+}
+
 namespace stagora::vis {
 
 class CfollowDoc;
 class CSceneMesh;
+class CSelectionSet;
+class CSpotOutlineRef;
+
+// Where a frame is shown: the view's screen, or an image in tests and tools.
+class CPresentTarget {
+public:
+    virtual ~CPresentTarget() = default;
+    // Shows area (in the view's client pixels, possibly empty) of surface.
+    virtual void Present(CDDSurface& surface, const SpotRect& area) = 0;
+};
+
+// A present target that copies into an image of the display's pixel format,
+// the client area's top left landing at (OriginX, OriginY).
+class CImagePresentTarget : public CPresentTarget {
+public:
+    explicit CImagePresentTarget(CPixelImage* image, std::int32_t originX = 0, std::int32_t originY = 0)
+        : Image(image), OriginX(originX), OriginY(originY)
+    {
+    }
+    void Present(CDDSurface& surface, const SpotRect& area) override;
+
+    CPixelImage* Image;
+    std::int32_t OriginX;
+    std::int32_t OriginY;
+    std::int32_t Presents = 0;
+    SpotRect LastArea {};
+};
 
 class CSceneRenderer : public CCamera {
 public:
@@ -53,6 +84,47 @@ public:
     // the scene is empty or no place is found.
     void FitCameraToScene(const CfollowDoc& document);
 
+    // The static layer: the scenery filled and every spot's fixed part, into
+    // the background surface; then copied to the back surface. Presents the
+    // background as it grows.
+    void BuildBackground(CDDDC& context, CfollowDoc& document, CPresentTarget& target);
+    // One frame: advances the frame clock from clock's tick count, updates
+    // every spot, restores and redraws the dirty area and presents it. With
+    // force 0 nothing is drawn or presented when nothing changed.
+    void RenderFrame(CDDDC& context, CfollowDoc& document, CPresentTarget& target, std::int32_t force,
+                     const Clock& clock);
+    // Brings a spot's line lists up to date (recolours only, body and beam,
+    // or the body alone while its lamp is off).
+    void RenderSpot(CSpot& spot, CDDDC& context, const CfollowDoc& document);
+    void DrawSpotInRect(const CSpot& spot, CDDDC& context) const;
+    // Every segment, last to first, depth-tested without writing depth.
+    static void DrawLineList(const CLineList& list, CDDDC& context);
+    static void DrawLineListInColour(const CLineList& list, CDDDC& context, const ColourPixel& colour);
+    void DrawPickHighlight(const CSpot& spot, CDDDC& context) const;
+    static void DrawSelection(const CfollowDoc& document, CDDDC& context);
+
+    // Flat-shaded by the angle to the viewing direction, clipped and filled
+    // with depth into the background surface (locked by the caller).
+    void FillMesh(const CSceneMesh& mesh, CDDDC& context);
+    // The fixed edges with depth into the background surface (locked by the
+    // caller), then ComputeScreenRect.
+    void DrawSpotBase(CSpot& spot, CDDDC& context) const;
+    // The spot's distance from the camera and its static screen rectangle;
+    // empty when no edge of the body is in view.
+    void ComputeScreenRect(CSpot& spot, const CDDDC& context) const;
+    // SelectionLines: the spot's fixed edges in red, or nothing.
+    void BuildPickOutline(const CSpot* spot, const CDDDC& context);
+    // The reference's outline in green; false when its spot does not exist.
+    bool BuildSelectionOutline(CSpotOutlineRef& reference, const CfollowDoc& document, const CDDDC& context) const;
+    void BuildSelectionOutlines(CfollowDoc& document, const CDDDC& context) const;
+
+    // The moving edges (a moving head's first two on the yoke, the rest on
+    // the head; a mirror's on its base), restarting the spot's rectangles.
+    void BuildBodyLines(CSpot& spot, const CDDDC& context) const;
+    // The body, then the beam: the active outline cast onto the scenery,
+    // closed from three points on, with rays from the lamp when asked.
+    void BuildSpotLines(CSpot& spot, const CDDDC& context, const CfollowDoc& document) const;
+
     CLineList SelectionLines;
     double AspectX = 0.8;
     double AspectY = 0.6;
@@ -71,5 +143,8 @@ public:
 // clears it, so a box is never widened from corners no vertex gave.
 void MeshBounds(const CSceneMesh& mesh, CVector3& low, CVector3& high, bool& first);
 void SpotBounds(const CSpot& spot, CVector3& low, CVector3& high, bool& first);
+// A body vertex in the world: the first three rows of m applied to (v, 1),
+// plus the spot's position.
+CVector3 SpotWorldPoint(const CSpot& spot, const CMatrix4& m, const CVector3& v);
 
 } // namespace stagora::vis

@@ -307,6 +307,12 @@ CVector3 CSpot::FindBeamEnd(const CVector3& start, const CVector3& direction, co
 
 void CSpot::GrowNewRect(const ScreenPoint& point)
 {
+    // A spot with no body in view starts from no rectangle: its first line
+    // end is the rectangle, not the corner of the picture.
+    if (NewRect.right <= NewRect.left || NewRect.bottom <= NewRect.top) {
+        NewRect = {point.x, point.y, point.x + 1, point.y + 1};
+        return;
+    }
     if (point.x < NewRect.left)
         NewRect.left = point.x;
     if (point.x >= NewRect.right)

@@ -1,5 +1,7 @@
 #include "visualiser/SpotDevices.h"
 
+#include <functional>
+
 namespace stagora::vis {
 
 const std::uint32_t kPatchRecordOrder[13] = {
@@ -261,46 +263,57 @@ void CSpotDevices::Relink()
 
 void CSpotDevices::ListParameters(CParameterRows& rows, std::int32_t start) const
 {
-    auto row = [&](std::int32_t number, const void* source, std::int32_t relative) {
-        rows.AddParameterRow(number, source, relative, relative + start);
-    };
-    if (ZoomChannel)
+    ListRows(0xFFFFFFFFu, [&](std::int32_t number, const void* source, std::int32_t channel) {
+        rows.AddParameterRow(number, source, channel, std::int32_t(std::uint16_t(channel + start)));
+    });
+}
+
+void CSpotDevices::ListOwnParameters(CParameterRows& rows, std::uint32_t mask) const
+{
+    ListRows(mask, [&](std::int32_t number, const void* source, std::int32_t channel) {
+        rows.AddParameterRow(number, source, -1, channel);
+    });
+}
+
+void CSpotDevices::ListRows(std::uint32_t mask,
+                            const std::function<void(std::int32_t, const void*, std::int32_t)>& row) const
+{
+    if (ZoomChannel && (mask & kZoomDevice))
         row(1, ZoomChannel.get(), ZoomChannel->FirstChannel);
-    if (IrisChannel)
+    if (IrisChannel && (mask & kIrisDevice))
         row(2, IrisChannel.get(), IrisChannel->FirstChannel);
-    if (IntensityChannel)
+    if (IntensityChannel && (mask & kIntensityDevice))
         row(3, IntensityChannel.get(), IntensityChannel->FirstChannel);
-    if (Beam) {
+    if (Beam && (mask & kBeamDevice)) {
         // Modes above 5 join two channels into one value.
-        row(4, &Beam->Pan, Beam->Pan.FirstChannel);
+        row(4, Beam.get(), Beam->Pan.FirstChannel);
         if (Beam->Pan.Mode > 5)
-            row(5, &Beam->Pan, Beam->Pan.SecondChannel);
-        row(6, &Beam->Tilt, Beam->Tilt.FirstChannel);
+            row(5, Beam.get(), Beam->Pan.SecondChannel);
+        row(6, Beam.get(), Beam->Tilt.FirstChannel);
         if (Beam->Tilt.Mode > 5)
-            row(7, &Beam->Tilt, Beam->Tilt.SecondChannel);
+            row(7, Beam.get(), Beam->Tilt.SecondChannel);
     }
+    if (auto* mixer = dynamic_cast<const CTriChromaDevice*>(Colours[0].get()); mixer && (mask & kMixerDevice)) {
+        row(8, mixer, mixer->Red.FirstChannel);
+        row(9, mixer, mixer->Green.FirstChannel);
+        row(10, mixer, mixer->Blue.FirstChannel);
+    }
+    // Colour wheels are numbered in the order they are listed.
+    constexpr std::uint32_t wheelBits[3] = {kScrollerDevice, kScroller2Device, kScroller3Device};
     std::int32_t next = 11;
-    for (const auto& colour : Colours) {
-        if (!colour)
-            continue;
-        if (auto* mixer = dynamic_cast<const CTriChromaDevice*>(colour.get())) {
-            row(8, &mixer->Red, mixer->Red.FirstChannel);
-            row(9, &mixer->Green, mixer->Green.FirstChannel);
-            row(10, &mixer->Blue, mixer->Blue.FirstChannel);
-        } else if (auto* scroller = dynamic_cast<const CScrollerDevice*>(colour.get())) {
+    for (int k = 0; k < 3; ++k)
+        if (auto* scroller = dynamic_cast<const CScrollerDevice*>(Colours[k].get()); scroller && (mask & wheelBits[k]))
             row(next++, scroller, scroller->FirstChannel);
-        }
-    }
-    if (GoboWheel) {
+    if (GoboWheel && (mask & kGoboWheelDevice)) {
         row(14, GoboWheel.get(), GoboWheel->FirstChannel);
-        if (SecondWheel)
+        if (SecondWheel && (mask & kGoboWheel2Device))
             row(18, SecondWheel.get(), SecondWheel->FirstChannel);
     }
-    if (GoboRotation)
+    if (GoboRotation && (mask & kRotationDevice))
         row(15, GoboRotation.get(), GoboRotation->FirstChannel);
-    if (GoboIndexing)
+    if (GoboIndexing && (mask & kIndexingDevice))
         row(16, GoboIndexing.get(), GoboIndexing->FirstChannel);
-    if (Shutter)
+    if (Shutter && (mask & kShutterDevice))
         row(17, Shutter.get(), Shutter->BaseAddress);
 }
 

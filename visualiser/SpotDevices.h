@@ -14,6 +14,7 @@
 #include "visualiser/ShutterDevices.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace stagora::vis {
@@ -42,8 +43,10 @@ extern const std::uint32_t kPatchRecordOrder[13];
 extern const std::uint32_t kSpotRecordOrder[15];
 
 // One row of a fixture's parameter list: the parameter's number (1 "Zoom" ..
-// 18 "Gobowheel 2"), the device or channel that reads it, its channel
-// relative to the fixture's start and the channel it reads.
+// 18 "Gobowheel 2"), the device that reads it (a CScaledChannelDevice for 1-3
+// and 16, CBeamDevice 4-7, CTriChromaDevice 8-10, CScrollerDevice 11-13,
+// CGoboDevice 14 and 18, CMultiRampDevice 15, CShutterBlockDevice 17), its
+// channel relative to the fixture's start and the channel it reads.
 class CParameterRows {
 public:
     virtual ~CParameterRows() = default;
@@ -70,7 +73,12 @@ public:
     // indexing, wheel 2, shutter; rotation and indexing then belong to wheel 1.
     void CopyFrom(const CSpotDevices& source, std::uint16_t start);
 
+    // One row per parameter, channels as stored (relative to the fixture's
+    // start) with the channel read at start + that.
     void ListParameters(CParameterRows& rows, std::int32_t start) const;
+    // The rows of the devices mask names, on the channels they read, with
+    // no relative channel (-1).
+    void ListOwnParameters(CParameterRows& rows, std::uint32_t mask) const;
 
     // The first device of the colour chain, or none.
     CColourDevice* ColourChain() const;
@@ -92,6 +100,8 @@ public:
     std::int32_t IndexingWheel = 1;
 
 private:
+    void ListRows(std::uint32_t mask,
+                  const std::function<void(std::int32_t, const void*, std::int32_t)>& row) const;
     bool ReadDevice(std::uint32_t bit, CArchiveReader& in);
     void WriteDevice(std::uint32_t bit, CArchiveWriter& out) const;
 };

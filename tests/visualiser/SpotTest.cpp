@@ -388,6 +388,10 @@ TEST_F(SpotTest, NewRectGrowsToHoldEachPoint)
         spot.GrowNewRect(c.point);
         EXPECT_EQ(spot.NewRect, c.after) << c.point.x << "," << c.point.y;
     }
+    // From no rectangle (a body out of view) the first point is the rectangle.
+    spot.NewRect = {};
+    spot.GrowNewRect({30, 40, 0});
+    EXPECT_EQ(spot.NewRect, (SpotRect {30, 40, 31, 41}));
 }
 
 // --- Fixture types ------------------------------------------------------------------

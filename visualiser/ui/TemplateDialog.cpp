@@ -6,6 +6,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -30,6 +33,7 @@ constexpr std::uint32_t kCheckBox = 2, kAutoCheckBox = 3, kRadio = 4, kGroupBox 
 constexpr std::uint32_t kStaticKind = 0x1F;
 constexpr std::uint32_t kBlackFrame = 7;
 constexpr std::uint32_t kTrackbarAutoTicks = 0x1;
+constexpr std::uint32_t kListSorted = 0x2;
 
 QWidget* MakeButton(QDialog& dialog, const DialogItem& item, const QString& text,
                     const std::function<void(int)>& onCommand)
@@ -73,6 +77,17 @@ QWidget* MakeItem(QDialog& dialog, const DialogItem& item, const std::function<v
         widget = label;
     } else if (item.className == "edit") {
         widget = new QLineEdit(text, &dialog);
+    } else if (item.className == "listbox") {
+        auto* list = new QListWidget(&dialog);
+        list->setSortingEnabled((item.style & kListSorted) != 0);
+        widget = list;
+    } else if (item.className == "SysListView32") {
+        auto* rows = new QTreeWidget(&dialog);
+        rows->setRootIsDecorated(false);
+        rows->setSelectionMode(QAbstractItemView::SingleSelection);
+        widget = rows;
+    } else if (item.className == "combobox") {
+        widget = new QComboBox(&dialog);
     } else if (item.className == "MSCTLS_TRACKBAR32") {
         auto* slider = new QSlider(Qt::Horizontal, &dialog);
         if (item.style & kTrackbarAutoTicks)

@@ -25,7 +25,9 @@ inline constexpr std::uint32_t kStyleTextRight = 0x00000002;
 
 struct DialogItem {
     // "button" (push button, check box, radio button or group box by style),
-    // "static" (text, or a black frame), "edit", "MSCTLS_TRACKBAR32"
+    // "static" (text, or a black frame), "edit", "listbox" (sorted by text
+    // with style 0x2), "SysListView32" (rows with columns), "combobox" (a
+    // drop-down list), "MSCTLS_TRACKBAR32"
     std::string className;
     int id = 0;
     std::uint32_t style = 0;
