@@ -524,13 +524,7 @@ void Console::StartUp(const std::string& commandLine)
             p.crossfade.StartFormTimers();
     });
     step("LoadCurveProfiles", [&] { LoadCurveProfiles(m); });
-    step("StartTime", [&] {
-        const CivilDateTime t = ports_.clock.now();
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
-                      t.second);
-        m.StartTime = buf;
-    });
+    step("StartTime", [&] { m.StartTime = GeneralDateText(ports_.clock.now()); });
     step("ReadTouchPanelCommands", [&] { p.session.ReadTouchPanelCommands(); });
 }
 
