@@ -121,6 +121,14 @@ void Record::Load()
         Combo3[std::size_t(i)].setVisible(false);
     Command5.setCaption("&From Now");
     Command6.setCaption("&To Now");
+    Command7.setCaption("&Stop");
+    Command14.setCaption("&+");
+    Command15.setCaption("&-");
+    Label7.setCaption("FollowOn WaitTime");
+    Label15.setCaption("Trigger this Cue at the following time of the day:");
+    Frame1.setCaption("CD Player Options");
+    Check1.setCaption("&FollowOn for next Cue");
+    Check2.setCaption("Don't send Light Output   (Only MCI Command)");
     wire();
 
     Label6.setCaption("(Last recorded Cue = Cue No. " + StrForm(mem_.CueNumbers[mem_.CueCount]) + ")");
@@ -473,7 +481,6 @@ void Record::ShowTimeOfDayChoosers()
             chooser.addItem((v < 10 ? "0" : "") + std::to_string(v));
         chooser.setVisible(true);
     }
-    Label15.setCaption("Trigger this Cue at the following time of the day:");
     Label15.setVisible(true);
 }
 

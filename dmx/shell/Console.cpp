@@ -4,6 +4,7 @@
 #include "dmx/cues/CueEdit.h"
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
+#include "dmx/cues/Record.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/CardDriver.h"
 #include "dmx/engine/ChaserEngine.h"
@@ -85,6 +86,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           recorder(mem, cues, p.prompts, p.rng), deletePanel(mem, cues, views),
           cueEdit(mem, cues, p.prompts, views, c.brand.BrandProductName),
           cueOperations(mem, cues, cueEdit, p.prompts, p.rng, c.status_, views),
+          record(mem, cues, p.prompts, views, interp, p.mci, p.clock),
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
@@ -171,6 +173,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     DeletePanel deletePanel;
     CueEdit cueEdit;
     CollectiveCueOperations cueOperations;
+    Record record;
     ChaserEngine chasers;
     PlaybackStepEngine step;
     MmStepTimer stepTimer;
@@ -317,10 +320,12 @@ void Console::wireTools()
     // Every refresh of the cue lists rebuilds the cue editor's grid.
     p.views.onRefreshOtherCueLists = [&p] { p.cueEdit.aggiornagrid(); };
     // The fixture selection window, as the fixture list's windows serve it.
-    p.cueEdit.hooks.ShowSelectionWindow = [&p] {
+    auto showSelectionWindow = [&p] {
         if (MovingLightViews* v = p.fixtureList.views())
             v->ShowSelectionWindowOnTop();
     };
+    p.cueEdit.hooks.ShowSelectionWindow = showSelectionWindow;
+    p.record.hooks.ShowSelectionWindow = showSelectionWindow;
 
     EditorHooks& e = p.editor.hooks;
     e.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
@@ -352,6 +357,10 @@ void Console::wireKeyboard()
     // The media position timer is not part of the console yet: until it is,
     // only MIDI time code opens position recording.
     p.keys.RecordPositionCue = [&p] { p.recorder.RecordPositionWhileFollowing(); };
+    p.keys.OpenRecordPanel = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("Record");
+    };
 }
 
 void Console::wireMenus()
@@ -421,6 +430,7 @@ CuesFromCommands& Console::cueRecorder() { return parts_->recorder; }
 DeletePanel& Console::deletePanel() { return parts_->deletePanel; }
 CueEdit& Console::cueEdit() { return parts_->cueEdit; }
 CollectiveCueOperations& Console::cueOperations() { return parts_->cueOperations; }
+Record& Console::recordPanel() { return parts_->record; }
 OutputModes& Console::outputModes() { return parts_->modes; }
 CommandInterpreter& Console::interpreter() { return parts_->interp; }
 CommandInbox& Console::inbox() { return parts_->inbox; }
@@ -620,6 +630,17 @@ void Console::Pulse()
 
 void Console::Go() { parts_->crossfade.GoButtonPressed(); }
 void Console::ToggleBlackout() { parts_->engine.ToggleBlackout(); }
+
+void Console::RecordButtonClick(bool presetA)
+{
+    if (mem_->CrossfadeState >= 0) {
+        status_.setText(1, "You can't Record during crossfade");
+        return;
+    }
+    mem_->RecordTarget = presetA ? -1 : 0;
+    if (parts_->menus.ShowWindow)
+        parts_->menus.ShowWindow("Record");
+}
 
 void Console::StatusPanelClick(int panel)
 {

@@ -101,8 +101,12 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     connect(lab9_, &QPushButton::clicked, this, [this] { desk_.LabelToggleClick(); });
     record4_ = new QPushButton("R&ecord", frame1_);
     clear6_ = new QPushButton("Cle&ar", frame1_);
-    // Recording and clearing come with the recording panel.
-    for (QPushButton* b : {record3_, clear5_, record4_, clear6_})
+    record3_->setToolTip("Store Preset A on a Cue");
+    record4_->setToolTip("Store Preset B on a Cue");
+    connect(record3_, &QPushButton::clicked, this, [this] { emit recordClicked(true); });
+    connect(record4_, &QPushButton::clicked, this, [this] { emit recordClicked(false); });
+    // Clearing a preset comes with its own work.
+    for (QPushButton* b : {clear5_, clear6_})
         b->setEnabled(false);
     frame6_ = new QGroupBox("Groups", frame1_);
     for (int g = 1; g <= 32; ++g) {

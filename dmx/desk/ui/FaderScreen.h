@@ -55,6 +55,7 @@ public:
     QGroupBox* masterFrame() const { return frame2_; }
     QLabel* channelHint() const { return hint_; }
     QLabel* channelTextLabel(int i) const { return label1_[std::size_t(i >= 1 && i <= 32 ? i : 0)]; }
+    QPushButton* recordButton(bool presetA) const { return presetA ? record3_ : record4_; }
     QLabel* numberLabel(int i) const { return numbers_[std::size_t(i >= 1 && i <= 64 ? i : 0)]; }
 
 signals:
@@ -64,6 +65,8 @@ signals:
     void presetACueChosen(int entry);
     void nextCueChosen(int entry);
     void chaserClicked(int n);
+    // "&Record" (Preset A, true) or "R&ecord" (Preset B, false).
+    void recordClicked(bool presetA);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

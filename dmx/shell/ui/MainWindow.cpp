@@ -194,6 +194,7 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     connect(fader_, &FaderScreen::crossfadeControlClicked, this,
             [this](int b) { console_.crossfade().ControlCrossfade(b); });
     connect(fader_, &FaderScreen::blackoutClicked, this, [this] { console_.ToggleBlackout(); });
+    connect(fader_, &FaderScreen::recordClicked, this, [this](bool presetA) { console_.RecordButtonClick(presetA); });
     fader_->statusBar()->installEventFilter(this);
     // SEN and PGWF: the keys that follow go to the fader screen.
     console_.desktopCommands().FocusFaderScreen = [this] {

@@ -1,6 +1,7 @@
 #include "dmx/shell/ui/ToolWindows.h"
 
 #include "dmx/cues/ui/CueEditWindow.h"
+#include "dmx/cues/ui/RecordWindow.h"
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/shell/ChannelSelection.h"
@@ -12,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolBar>
 
 namespace stagora {
@@ -79,6 +81,17 @@ CueEditWindow* ToolWindows::showCueEditor()
     cueEdit_->raise();
     cueEdit_->activateWindow();
     return cueEdit_;
+}
+
+RecordWindow* ToolWindows::showRecordPanel()
+{
+    if (!record_)
+        record_ = new RecordWindow(console_.recordPanel(), main_);
+    record_->showNormal();
+    record_->raise();
+    record_->activateWindow();
+    record_->okButton()->setFocus();
+    return record_;
 }
 
 } // namespace stagora

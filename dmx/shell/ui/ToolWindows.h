@@ -14,6 +14,7 @@ namespace stagora {
 
 class Console;
 class CueEditWindow;
+class RecordWindow;
 class MonitorWindow;
 class ConfigPanelWindow;
 class TextEditorWindow;
@@ -32,6 +33,8 @@ public:
     TextEditorWindow* showTextEditor();
     // The cue editor, created and loaded when it is not open.
     CueEditWindow* showCueEditor();
+    // The recording panel, loaded when it is not open.
+    RecordWindow* showRecordPanel();
 
 private:
     Console& console_;
@@ -40,6 +43,7 @@ private:
     QPointer<ConfigPanelWindow> config_;
     QPointer<TextEditorWindow> editor_;
     QPointer<CueEditWindow> cueEdit_;
+    QPointer<RecordWindow> record_;
 };
 
 } // namespace stagora
