@@ -2,6 +2,7 @@
 // written), its field handlers and the CD test player.
 
 #include "RecordFixture.h"
+#include "dmx/engine/TextUtil.h"
 #include "support/TempFolder.h"
 
 using namespace stagora;
@@ -579,6 +580,56 @@ TEST(RecordCdPlayer, PositionsFromTheTimerAndTheNowButtons)
     EXPECT_EQ(f.panel.Command5.caption(), "02:01:10:00") << "a taken position keeps the caption";
     f.panel.Load();
     EXPECT_EQ(f.panel.NowPositionTaken, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Whatever is typed into the fields and whichever button follows, the panel
+// neither crashes nor breaks the store: times stay capped, numbers sorted.
+TEST(RecordFuzz, TypedFieldsNeverBreakTheStore)
+{
+    const std::string alphabet = "0123456789,.e-+: xHOMEPpC1";
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto text = [&] {
+        std::string t;
+        for (std::uint32_t i = next(12); i > 0; --i)
+            t += alphabet[next(std::uint32_t(alphabet.size()))];
+        if (next(10) == 0)
+            t = next(2) ? "1e999" : "-1e999";
+        return t;
+    };
+    RecordFixture f;
+    f.fill(20);
+    f.mem.MediaTrackCount = 12;
+    for (int round = 0; round < 3000; ++round) {
+        if (round % 50 == 0)
+            f.panel.Load();
+        TextControl* fields[] = {&f.panel.Text4, &f.panel.Text1, &f.panel.TimeIn, &f.panel.TimeOut,
+                                 &f.panel.Text3, &f.panel.Text2, &f.panel.Text5, &f.panel.Text6};
+        fields[next(8)]->setText(text());
+        f.panel.StepClick(Record::Step(next(12)));
+        f.panel.Check1.setValue(next(2) == 1);
+        f.panel.Check2.setValue(next(2) == 1);
+        f.mem.SyncType = int(next(2)) * 3;
+        if (next(4) == 0)
+            f.panel.TestClick();
+        if (next(8) == 0) {
+            f.prompts.answers.assign(6, next(2) ? MsgResult::Yes : MsgResult::No);
+            f.panel.RecordCue();
+            f.panel.Load();
+        }
+        ASSERT_LE(LeadingNumber(f.panel.TimeIn.text()), 32767) << f.panel.TimeIn.text();
+    }
+    for (int k = 2; k <= f.mem.CueCount; ++k)
+        ASSERT_LT(f.mem.CueNumbers[k - 1], f.mem.CueNumbers[k]);
+    for (int k = 1; k <= f.mem.CueCount; ++k)
+        ASSERT_LE(f.mem.CueTimes(1, k), 32767);
 }
 
 } // namespace
