@@ -182,6 +182,12 @@ struct ShowMemory {
     int SuspendedSyncType = 0;
     // The media player's "Aut&o Fill Preset A": 1 when ticked.
     int AutoFillPresetA = 0;
+    // Tracks of the CD or media last opened, and its position as text: the
+    // media player and the recording panel's CD test both write them.
+    long MediaTrackCount = 0;
+    std::string MediaPositionText;
+    // The action command being composed for the recording panel's command field.
+    std::string ActionCommandText;
     int MonitorOpen = 0;
     int WindowsNT5 = 0;
     // Count-down event of the show clock (show file "$$COUNTDOWNDATE"): an

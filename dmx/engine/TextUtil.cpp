@@ -403,3 +403,15 @@ std::string TrimBlanks(std::string_view text)
 }
 
 } // namespace stagora
+
+namespace stagora {
+
+std::string GeneralDateText(const CivilDateTime& t)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
+                  t.second);
+    return buf;
+}
+
+} // namespace stagora

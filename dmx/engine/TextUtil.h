@@ -37,6 +37,8 @@ double RoundSignificant15(double v);
 double ElapsedSeconds(double start, double now);
 std::string FormatCueTime(double seconds);
 std::string FormatSeconds(double seconds);
+// A date and time in the general form the console writes: "13/12/2026 22:57:16".
+std::string GeneralDateText(const CivilDateTime& t);
 
 constexpr double kTimeTextError = 32767;
 enum class TimeParse { Ok, Unchanged, Error };

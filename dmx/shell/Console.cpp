@@ -6,6 +6,7 @@
 #include "dmx/cues/DeletePanel.h"
 #include "dmx/desk/ChaserPanel.h"
 #include "dmx/desk/DeskDrops.h"
+#include "dmx/cues/Record.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/GroupStore.h"
@@ -104,6 +105,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           recorder(mem, cues, p.prompts, p.rng), deletePanel(mem, cues, views),
           cueEdit(mem, cues, p.prompts, views, c.brand.BrandProductName),
           cueOperations(mem, cues, cueEdit, p.prompts, p.rng, c.status_, views),
+          record(mem, cues, p.prompts, views, interp, p.mci, p.clock),
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
@@ -206,6 +208,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     DeletePanel deletePanel;
     CueEdit cueEdit;
     CollectiveCueOperations cueOperations;
+    Record record;
     ChaserEngine chasers;
     PlaybackStepEngine step;
     MmStepTimer stepTimer;
@@ -417,7 +420,7 @@ void Console::wireTools()
     c.ApplySyncMode = [&p] { p.views.ApplySyncMode(); };
 
     // The fixture selection window, as the fixture list's windows serve it.
-    p.cueEdit.hooks.ShowSelectionWindow = [&p] {
+    auto showSelectionWindow = [&p] {
         if (MovingLightViews* v = p.fixtureList.views())
             v->ShowSelectionWindowOnTop();
     };
@@ -438,6 +441,8 @@ void Console::wireTools()
     p.patch.SendOutput = [&p] { p.send.SendOutput(); };
     p.exchange.BrandShortName = brand.BrandShortName;
     p.exchange.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
+    p.cueEdit.hooks.ShowSelectionWindow = showSelectionWindow;
+    p.record.hooks.ShowSelectionWindow = showSelectionWindow;
 
     EditorHooks& e = p.editor.hooks;
     e.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
@@ -489,7 +494,10 @@ void Console::wireKeyboard()
             p.menus.ShowWindow("delet");
     };
     // The recording panel comes with cue recording's window.
-    p.desk.ShowRecordingPanel = [this] { status_.setText(1, "\"Recording Panel\" is not available yet"); };
+    p.desk.ShowRecordingPanel = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("Record");
+    };
     p.keypad.NextCueSelected = [&p] { return p.cues.Combo2().selected >= 0; };
     p.keypad.Go = [&p] { p.crossfade.GoCrossfade(); };
     p.keys.Go = [&p] { p.crossfade.GoCrossfade(); };
@@ -509,6 +517,10 @@ void Console::wireKeyboard()
     p.keys.HideListView = [&p] {
         if (p.mem.GridMode == 10 && p.lightWindow.views())
             p.lightWindow.views()->HideListViewWindow();
+    };
+    p.keys.OpenRecordPanel = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("Record");
     };
 }
 
@@ -628,6 +640,7 @@ ShowClock& Console::showClock() { return parts_->showClock; }
 DeletePanel& Console::deletePanel() { return parts_->deletePanel; }
 CueEdit& Console::cueEdit() { return parts_->cueEdit; }
 CollectiveCueOperations& Console::cueOperations() { return parts_->cueOperations; }
+Record& Console::recordPanel() { return parts_->record; }
 OutputModes& Console::outputModes() { return parts_->modes; }
 CommandInterpreter& Console::interpreter() { return parts_->interp; }
 CommandInbox& Console::inbox() { return parts_->inbox; }
@@ -769,13 +782,7 @@ void Console::StartUp(const std::string& commandLine)
             p.crossfade.StartFormTimers();
     });
     step("LoadCurveProfiles", [&] { LoadCurveProfiles(m); });
-    step("StartTime", [&] {
-        const CivilDateTime t = ports_.clock.now();
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
-                      t.second);
-        m.StartTime = buf;
-    });
+    step("StartTime", [&] { m.StartTime = GeneralDateText(ports_.clock.now()); });
     step("ReadTouchPanelCommands", [&] { p.session.ReadTouchPanelCommands(); });
 }
 
@@ -879,6 +886,7 @@ void Console::Pulse()
 void Console::Go() { parts_->crossfade.GoButtonPressed(); }
 void Console::ToggleBlackout() { parts_->engine.ToggleBlackout(); }
 
+void Console::RecordButtonClick(bool presetA) { parts_->desk.RecordButtonClick(presetA); }
 void Console::StatusPanelClick(int panel) { parts_->sync.StatusBarPanelClick(panel); }
 void Console::SyncButtonClick() { parts_->sync.SyncButtonClick(); }
 

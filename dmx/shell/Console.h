@@ -38,6 +38,7 @@ class CueEdit;
 class CueStore;
 class CuesFromCommands;
 class DeletePanel;
+class Record;
 class DesktopCommands;
 class DesktopWindows;
 class KeySink;
@@ -116,6 +117,9 @@ public:
     void FilesMenuClick(int index);
     // The menu bar and the toolbar.
     MainMenus& menus();
+    // The fader screen's "&Record" (Preset A) and "R&ecord" (Preset B):
+    // the recording panel, except during a crossfade.
+    void RecordButtonClick(bool presetA);
     // A click on panel n of the fader screen's status bar (panel 1 records
     // the position cue while a position is followed, 2 is Esc, 6 the about box).
     void StatusPanelClick(int panel);
@@ -167,6 +171,8 @@ public:
     CueEdit& cueEdit();
     // The cue editor's operation list.
     CollectiveCueOperations& cueOperations();
+    // The recording panel's model; it keeps its place between openings.
+    Record& recordPanel();
     OutputModes& outputModes();
     CommandInterpreter& interpreter();
     CommandInbox& inbox();

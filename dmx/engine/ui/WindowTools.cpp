@@ -1,8 +1,13 @@
 #include "dmx/engine/ui/WindowTools.h"
 
+#include "dmx/engine/Controls.h"
+#include "dmx/engine/Encoding.h"
 #include "dmx/engine/WindowUnits.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
@@ -11,6 +16,19 @@
 #include <QWidget>
 
 namespace stagora {
+
+void Look(QWidget* w, const ControlLook& c)
+{
+    w->setVisible(c.visible());
+    w->setEnabled(c.enabled());
+    const QString caption = QString::fromStdString(Cp1252ToUtf8(c.caption())).replace('\r', '\n');
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(caption);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(caption);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(caption);
+}
 
 namespace {
 constexpr const char* kHomePage = "https://stagora.example.org/";

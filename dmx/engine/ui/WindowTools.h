@@ -15,6 +15,12 @@ class QWidget;
 
 namespace stagora {
 
+class ControlLook;
+
+// Visibility, enabled state and caption (buttons, frames, labels) of a
+// widget from its model control.
+void Look(QWidget* w, const ControlLook& c);
+
 // The console's button of a Qt mouse button (any other than left and right is the middle).
 MouseButton ButtonOf(Qt::MouseButton b);
 

@@ -176,6 +176,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showSun() != nullptr;
     if (name == "infor10")
         return tools_->showPatchGrid() != nullptr;
+    if (name == "Record")
+        return tools_->showRecordPanel() != nullptr;
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

@@ -3,6 +3,7 @@
 #include "dmx/cues/ui/CueEditWindow.h"
 #include "dmx/desk/ui/ChaserPanelWindow.h"
 #include "dmx/desk/ui/GroupPanelWindow.h"
+#include "dmx/cues/ui/RecordWindow.h"
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/media/SunClock.h"
@@ -18,6 +19,7 @@
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolBar>
 
 namespace stagora {
@@ -141,6 +143,17 @@ PatchGridWindow* ToolWindows::showPatchGrid()
     grid_->showNormal();
     grid_->raise();
     return grid_;
+}
+
+RecordWindow* ToolWindows::showRecordPanel()
+{
+    if (!record_)
+        record_ = new RecordWindow(console_.recordPanel(), main_);
+    record_->showNormal();
+    record_->raise();
+    record_->activateWindow();
+    record_->okButton()->setFocus();
+    return record_;
 }
 
 } // namespace stagora

@@ -15,6 +15,7 @@ namespace stagora {
 
 class Console;
 class CueEditWindow;
+class RecordWindow;
 class MonitorWindow;
 class ConfigPanelWindow;
 class TextEditorWindow;
@@ -45,6 +46,8 @@ public:
     // The grid window of the patch views and the channel use reports.
     PatchGridWindow* showPatchGrid();
     PatchGridWindow* patchGrid() const;
+    // The recording panel, loaded when it is not open.
+    RecordWindow* showRecordPanel();
 
 private:
     Console& console_;
@@ -57,6 +60,7 @@ private:
     QPointer<ChaserPanelWindow> chasers_;
     QPointer<SunWindow> sun_;
     QPointer<PatchGridWindow> grid_;
+    QPointer<RecordWindow> record_;
 };
 
 } // namespace stagora

@@ -1,6 +1,7 @@
 #include "dmx/showfile/ui/ConfigPanelWindow.h"
 
 #include "dmx/engine/Encoding.h"
+#include "dmx/engine/ui/WindowTools.h"
 #include "dmx/showfile/ConfigPanel.h"
 
 #include <QApplication>
@@ -19,19 +20,6 @@ namespace stagora {
 
 namespace {
 QString Screen(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)).replace('\r', '\n'); }
-
-// Visibility, enabled state and caption of a widget from its model control.
-void Look(QWidget* w, const ControlLook& c)
-{
-    w->setVisible(c.visible());
-    w->setEnabled(c.enabled());
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(Screen(c.caption()));
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
-        g->setTitle(Screen(c.caption()));
-    else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(Screen(c.caption()));
-}
 
 template <std::size_t N>
 void MakeOptions(std::array<QRadioButton*, N>& out, QWidget* parent, QLayout* layout)

@@ -1,0 +1,120 @@
+// The recording panel as the running console wires it: the fader screen's
+// record buttons and the record key open it on the target preset's cue
+// (never during a crossfade), typing reaches the model, "&OK" stores and
+// closes, and the command field's test runs through the interpreter.
+
+#include "dmx/cues/Record.h"
+#include "dmx/cues/ui/RecordWindow.h"
+#include "dmx/desk/ui/FaderScreen.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/shell/KeyShortcuts.h"
+#include "WindowRig.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace stagora;
+
+namespace {
+
+RecordWindow* OpenPanel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* panel = qobject_cast<RecordWindow*>(w); panel && panel->isVisible())
+            return panel;
+    return nullptr;
+}
+
+// Replaces the field's text as typing does.
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(edit, &erase);
+    for (QChar ch : text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &key);
+    }
+}
+
+TEST(RecordPanelWindow, RecordButtonsOpenThePanelOnTheirPresetsCueAndOkStores)
+{
+    test::WindowRig w;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    w.window.openFaderScreen(show);
+    w.window.show();
+    Console& console = w.rig.console;
+    ShowMemory& mem = console.mem();
+    FaderScreen* fader = w.window.faderScreen();
+    ASSERT_NE(fader, nullptr);
+
+    mem.CrossfadeState = 0;
+    fader->recordButton(false)->click();
+    EXPECT_EQ(OpenPanel(), nullptr);
+    EXPECT_EQ(console.status().text(1), "You can't Record during crossfade");
+    mem.CrossfadeState = -1;
+
+    console.cues().SelectNextCueEntry(2);
+    fader->recordButton(false)->click();
+    RecordWindow* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), "Recording Panel");
+    EXPECT_EQ(mem.RecordTarget, 0);
+    EXPECT_EQ(panel->numberField()->text().toStdString(), console.recordPanel().Text4.text());
+    EXPECT_EQ(console.recordPanel().Text4.text(), PlainForm(mem.CueNumbers[3])) << "the next cue from Preset B";
+
+    Type(panel->numberField(), "77");
+    Type(panel->descriptionField(), "Blue, wash");
+    Type(panel->timeInField(), "4,5");
+    EXPECT_EQ(panel->timeOutField()->text(), "4.5") << "the out time follows";
+    const int count = mem.CueCount;
+    const int current = mem.CurrentCue;
+    panel->okButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(OpenPanel(), nullptr) << "OK closes the panel";
+    ASSERT_EQ(mem.CueCount, count + 1);
+    EXPECT_EQ(mem.CueNumbers[mem.CueCount], 77);
+    EXPECT_EQ(mem.CueTexts[mem.CueCount], "Blue; wash");
+    EXPECT_EQ(mem.CueTimes(2, mem.CueCount), 4.5);
+    EXPECT_EQ(mem.CurrentCue, current) << "from Preset B";
+    EXPECT_EQ(mem.RecordTarget, -1);
+    EXPECT_EQ(console.cues().Combo2().lines.size(), std::size_t(count + 1)) << "the cue lists show it";
+}
+
+TEST(RecordPanelWindow, TheRecordKeyOpensItFromPresetAAndTheTestButtonRunsTheCommand)
+{
+    test::WindowRig w;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    w.window.openFaderScreen(show);
+    w.window.show();
+    Console& console = w.rig.console;
+    console.cues().SelectPresetAEntry(1);
+    console.mem().RecordTarget = 0;
+    int key = 'M';
+    console.keys().HandleKeyDown(key, 0);
+    RecordWindow* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(console.mem().RecordTarget, -1);
+    EXPECT_EQ(console.recordPanel().Text4.text(), PlainForm(console.mem().CueNumbers[2])) << "the current cue";
+
+    panel->commandField()->setPlainText("play cdaudio");
+    EXPECT_EQ(console.recordPanel().Text6.text(), "play cdaudio");
+    w.rig.media.sent.clear();
+    panel->testCommandButton()->click();
+    EXPECT_NE(std::find(w.rig.media.sent.begin(), w.rig.media.sent.end(), "play cdaudio"), w.rig.media.sent.end())
+        << "a line no command word claims goes to the media interface";
+
+    const int count = console.mem().CueCount;
+    panel->exitButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(OpenPanel(), nullptr);
+    EXPECT_EQ(console.mem().CueCount, count);
+    EXPECT_EQ(w.rig.media.sent.back(), "Close CDAudio");
+}
+
+} // namespace
