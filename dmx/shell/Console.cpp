@@ -28,6 +28,7 @@
 #include "dmx/engine/UsbUnits.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
+#include "dmx/plan/LightingPlan.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInboxEndpoint.h"
@@ -74,6 +75,24 @@ struct Duty {
     }
 };
 
+// What the 2D plan asks of the other windows. The selection and the
+// settings are served; Channel Options, the fixture selection window and the
+// level wheel are windows of their own still to come, and do nothing yet.
+class ConsolePlanNeighbours final : public PlanNeighbours {
+public:
+    ConsolePlanNeighbours(ChannelSelection& selection, Session& session) : selection_(selection), session_(session) {}
+    void AddRangeToSelection() override { selection_.AddRangeToSelection(); }
+    void RemoveFromSelection() override { selection_.RemoveFromSelection(); }
+    void SwapRangeEnds() override { selection_.SwapRangeEnds(); }
+    void ShowSelection() override { selection_.ShowSelection(); }
+    void EscapeAll() override { selection_.EscapeAll(); }
+    void WriteConfig() override { session_.WriteConfig(); }
+
+private:
+    ChannelSelection& selection_;
+    Session& session_;
+};
+
 } // namespace
 
 // Everything the console is made of, in the order it must be built.
@@ -103,7 +122,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
           editor(mem, services, c.brand.BrandTitle), noDesktop("no X11 display"),
           finder(mem, c.status_, p.hub, noDesktop), keySender(mmTimers()),
-          desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender})
+          desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
+          planNeighbours(selection, session), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -205,6 +225,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     WindowFinder finder;
     KeySender keySender;
     DesktopCommands desktopCommands;
+    ConsolePlanNeighbours planNeighbours;
+    LightingPlan plan;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer7, faderTimer9, mainTimer1, mainTimer2, mainTimer3,
@@ -322,6 +344,10 @@ void Console::wireTools()
             v->ShowSelectionWindowOnTop();
     };
 
+    // The 2D plan follows the level refresh and the selection while it is shown.
+    p.desk.RecolourPlanLabels = [&p] { p.plan.RecolourLabels(false); };
+    p.selection.onPlanSelection = [&p] { p.plan.RecolourLabels(true); };
+
     EditorHooks& e = p.editor.hooks;
     e.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
     e.RefreshFixtureList = [&p] { p.views.RefreshFixtureList(); };
@@ -438,6 +464,7 @@ ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
 Dmxtester& Console::monitor() { return parts_->monitor; }
 Configurazione& Console::configPanel() { return parts_->config; }
 frmEditor& Console::textEditor() { return parts_->editor; }
+LightingPlan& Console::plan() { return parts_->plan; }
 
 DesktopCommands& Console::desktopCommands() { return parts_->desktopCommands; }
 WindowFinder& Console::windowFinder() { return parts_->finder; }

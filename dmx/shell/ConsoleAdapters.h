@@ -59,11 +59,14 @@ public:
     void RefreshFixtureList() override { call(onRefreshFixtureList); }
     void RedrawPresetBLabels() override;
     void HideFaderScreenNote() override;
+    void ClearPlanPicture() override { call(onClearPlanPicture); }
 
     std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
         onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList;
     // The cue lists of the other windows (chaser panel, media player, cue editor).
     std::function<void()> onRefreshOtherCueLists;
+    // The 2D plan's picture box, when its window is open.
+    std::function<void()> onClearPlanPicture;
     // Windows not built yet: the moving-light window and the audio mixer.
     std::function<void()> onHideMovingLightWindow, onAudioFromLastChannels;
     std::function<void(bool)> onMergeTimer;

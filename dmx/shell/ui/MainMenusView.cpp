@@ -146,6 +146,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showTextEditor() != nullptr;
     if (name == "CueEdit")
         return tools_->showCueEditor() != nullptr;
+    if (name == "graf")
+        return tools_->showPlan() != nullptr;
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

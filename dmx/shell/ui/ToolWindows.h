@@ -3,6 +3,8 @@
 // open: the DMX output monitor, the configuration panel and the show text
 // editor, the cue editor. One window of each at a time; a second request brings it forward.
 
+#include "dmx/plan/ui/PlanPainter.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -15,6 +17,7 @@ namespace stagora {
 class Console;
 class CueEditWindow;
 class MonitorWindow;
+class PlanWindow;
 class ConfigPanelWindow;
 class TextEditorWindow;
 
@@ -32,6 +35,9 @@ public:
     TextEditorWindow* showTextEditor();
     // The cue editor, created and loaded when it is not open.
     CueEditWindow* showCueEditor();
+    // The 2D plan, loaded when it is not open, in its normal state.
+    PlanWindow* showPlan();
+    PlanWindow* planWindow() const;
 
 private:
     Console& console_;
@@ -40,6 +46,8 @@ private:
     QPointer<ConfigPanelWindow> config_;
     QPointer<TextEditorWindow> editor_;
     QPointer<CueEditWindow> cueEdit_;
+    QPointer<PlanWindow> plan_;
+    SpotIconList spotIcons_;
 };
 
 } // namespace stagora
