@@ -5,6 +5,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
+
+#include <unordered_map>
 
 namespace stagora {
 
@@ -98,9 +101,13 @@ void PaintPlan(QPainter& painter, const LightingPlan& plan, const PlanView& view
         const long lastX = std::min(right, plan.PictureWidth), lastY = std::min(bottom, plan.PictureHeight);
         // Dots closer than a pixel would merge: then every n-th dot, n grid steps a pixel.
         const long step = g * std::max(1L, (tpp + g - 1) / g);
-        for (long y = firstY; y <= lastY; y += step)
+        QPolygon dots;
+        for (long y = firstY; y <= lastY; y += step) {
+            dots.clear();
             for (long x = firstX; x <= lastX; x += step)
-                painter.drawPoint(px(x), py(y));
+                dots << QPoint(px(x), py(y));
+            painter.drawPoints(dots);
+        }
     }
 
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -122,6 +129,10 @@ void PaintPlan(QPainter& painter, const LightingPlan& plan, const PlanView& view
     painter.setFont(PlanLabelFont());
     const QFontMetrics metrics(painter.font());
     const int labelHeight = metrics.height();
+    // Kept from paint to paint; the font never changes. Window thread only.
+    static std::unordered_map<std::string, QStaticText> texts;
+    if (texts.size() > 20000)
+        texts.clear();
     for (const PlanElement& e : plan.Elements()) {
         if (e.iconX > right || e.iconY > bottom || e.iconX < left || e.iconY < top - plan.LabelOffset)
             continue;
@@ -130,11 +141,19 @@ void PaintPlan(QPainter& painter, const LightingPlan& plan, const PlanView& view
             if (!icon.isNull())
                 painter.drawPixmap(QRect(px(e.iconX), py(e.iconY), iconPx, iconPx), icon);
         }
-        const QString text = QString::fromStdString(e.text);
-        const QRect label(px(e.labelX), py(e.labelY), metrics.horizontalAdvance(text) + 2, labelHeight);
+        // Labels repeat the same few thousand texts: each is laid out once.
+        auto found = texts.find(e.text);
+        if (found == texts.end()) {
+            QStaticText laidOut(QString::fromStdString(e.text));
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.prepare(QTransform(), painter.font());
+            found = texts.emplace(e.text, laidOut).first;
+        }
+        const QStaticText& text = found->second;
+        const QRect label(px(e.labelX), py(e.labelY), int(text.size().width()) + 2, labelHeight);
         painter.fillRect(label, ColorOf(e.back));
         painter.setPen(ColorOf(kPlanLabelText));
-        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawStaticText(label.left() + 1, label.top(), text);
         if (e.levelLabel) {
             const QRect level(px(e.levelX), py(e.levelY), 330 / tpp, 195 / tpp);
             painter.fillRect(level, Qt::yellow);
