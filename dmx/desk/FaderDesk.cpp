@@ -144,6 +144,8 @@ void FaderDesk::livellogr()
         label.setColor(!text.empty() && text != "0" ? kYellow : kBlack);
         label.setCaption(text);
     }
+    if (mem_.PlanShown == 1 && RecolourPlanLabels)
+        RecolourPlanLabels();
 }
 
 void FaderDesk::livellogrB()

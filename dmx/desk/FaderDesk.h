@@ -158,6 +158,8 @@ public:
     std::function<void()> onPageChanged;
     // Another bank of 512 channels is shown (the output monitor follows it).
     std::function<void()> onBankChanged;
+    // The level refresh's part on the 2D plan while it is shown: its labels recoloured.
+    std::function<void()> RecolourPlanLabels;
 
 private:
     long channelOf(int i) const;

@@ -3,6 +3,7 @@
 // program implements them with Qt and the operating system; tests implement
 // them with fakes (tests/support) so the whole console runs without windows.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,6 +63,14 @@ public:
     virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& initial = {}) = 0;
     virtual std::optional<std::string> fileDialog(const FileDialogRequest& request) = 0;
+    // The console's colour dialog, opened on a colour (0x00BBGGRR) with its
+    // full part shown; empty when the user cancels. Where no dialog can be
+    // shown it answers as a cancel.
+    virtual std::optional<std::int32_t> colorDialog(std::int32_t initial)
+    {
+        (void)initial;
+        return std::nullopt;
+    }
 };
 
 // Starts a program with an argument list, never through a shell.

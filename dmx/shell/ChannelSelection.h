@@ -55,7 +55,7 @@ public:
     std::function<void()> StopClip;              // a playing clip stops at its next check
     std::function<void()> EndCrossfade, LoadPresetAListCue, ShowCueStatus;
     std::function<void()> onMonitorCells;        // the output monitor repaints MonitorCells
-    std::function<void()> onPlanSelection;       // the 2D plan repaints its symbols (not built yet)
+    std::function<void()> onPlanSelection;       // the 2D plan repaints its symbols
 
 private:
     void remark();

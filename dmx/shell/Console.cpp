@@ -41,6 +41,7 @@
 #include "dmx/mltools/FixtureSelection.h"
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/fixtures/PatchGrid.h"
+#include "dmx/plan/LightingPlan.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/ClipPlayers.h"
 #include "dmx/shell/CommandInbox.h"
@@ -92,6 +93,30 @@ struct Duty {
     }
 };
 
+// What the 2D plan asks of the other windows. The selection and the
+// settings are served; Channel Options, the fixture selection window and the
+// level wheel are windows of their own still to come, and do nothing yet.
+class ConsolePlanNeighbours final : public PlanNeighbours {
+public:
+    ConsolePlanNeighbours(ChannelSelection& selection, Session& session, FixtureSelection& fixtures)
+        : selection_(selection), session_(session), fixtures_(fixtures)
+    {
+    }
+    void AddRangeToSelection() override { selection_.AddRangeToSelection(); }
+    void RemoveFromSelection() override { selection_.RemoveFromSelection(); }
+    void SwapRangeEnds() override { selection_.SwapRangeEnds(); }
+    void ShowSelection() override { selection_.ShowSelection(); }
+    void EscapeAll() override { selection_.EscapeAll(); }
+    void WriteConfig() override { session_.WriteConfig(); }
+    void RefreshSelectionWindow() override { fixtures_.aggiornacomboscanners(); }
+    void UnselectAllFixtures() override { fixtures_.FixtureSelectionButtonClick(FixtureSelection::UnselectAll); }
+
+private:
+    ChannelSelection& selection_;
+    Session& session_;
+    FixtureSelection& fixtures_;
+};
+
 } // namespace
 
 // Everything the console is made of, in the order it must be built.
@@ -130,7 +155,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           finder(mem, c.status_, p.hub, noDesktop), keySender(mmTimers()),
           desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
           clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
-          exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid)
+          exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid),
+          planNeighbours(selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -255,6 +281,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     ChannelReports reports;
     ShowExchange exchange;
     PatchCommands patch;
+    ConsolePlanNeighbours planNeighbours;
+    LightingPlan plan;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
@@ -443,6 +471,10 @@ void Console::wireTools()
     p.exchange.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
     p.cueEdit.hooks.ShowSelectionWindow = showSelectionWindow;
     p.record.hooks.ShowSelectionWindow = showSelectionWindow;
+
+    // The 2D plan follows the level refresh and the selection while it is shown.
+    p.desk.RecolourPlanLabels = [&p] { p.plan.RecolourLabels(false); };
+    p.selection.onPlanSelection = [&p] { p.plan.RecolourLabels(true); };
 
     EditorHooks& e = p.editor.hooks;
     e.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
@@ -696,6 +728,7 @@ void Console::WriteStatusReport()
     }
     WriteStatusReportFile(*mem_, page);
 }
+LightingPlan& Console::plan() { return parts_->plan; }
 
 DesktopCommands& Console::desktopCommands() { return parts_->desktopCommands; }
 WindowFinder& Console::windowFinder() { return parts_->finder; }

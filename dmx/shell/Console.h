@@ -55,6 +55,7 @@ class gruppi;
 class InputDesk;
 class Keypad;
 class KeyShortcuts;
+class LightingPlan;
 class MacroFiles;
 class MainMenus;
 class Output;
@@ -201,6 +202,8 @@ public:
     Dmxtester& monitor();
     Configurazione& configPanel();
     frmEditor& textEditor();
+    // The 2D plan's model; it outlives its window while the console runs.
+    LightingPlan& plan();
     // The commands that reach other programs' windows and start programs.
     DesktopCommands& desktopCommands();
     WindowFinder& windowFinder();

@@ -75,12 +75,15 @@ public:
     void RedrawPresetBLabels() override;
     void HideFaderScreenNote() override;
     void WriteStatusReport() override { call(onWriteStatusReport); }
+    void ClearPlanPicture() override { call(onClearPlanPicture); }
 
     std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
         onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList, onCloseMidiMonitors, onApplySyncMode,
         onWriteStatusReport;
     // The cue lists of the other windows (chaser panel, media player, cue editor).
     std::function<void()> onRefreshOtherCueLists;
+    // The 2D plan's picture box, when its window is open.
+    std::function<void()> onClearPlanPicture;
     // The moving-light window and, not built yet, the audio mixer.
     std::function<void()> onHideMovingLightWindow, onRefreshMovingLightWindow, onAudioFromLastChannels;
     std::function<void(bool)> onMergeTimer;

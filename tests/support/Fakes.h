@@ -101,8 +101,19 @@ public:
         return r;
     }
 
+    std::optional<std::int32_t> colorDialog(std::int32_t initial) override
+    {
+        log.push_back({"color", std::to_string(initial), ""});
+        if (colors.empty())
+            return std::nullopt;
+        auto r = colors.front();
+        colors.pop_front();
+        return r;
+    }
+
     std::deque<MsgResult> answers;
     std::deque<std::optional<std::string>> inputs;
+    std::deque<std::optional<std::int32_t>> colors;
     std::deque<std::optional<std::string>> files;
     std::vector<PromptRecord> log;
     std::vector<FileDialogRequest> requests; // every file dialog, whole

@@ -60,7 +60,6 @@ public:
     QLabel* numberLabel(int i) const { return numbers_[std::size_t(i >= 1 && i <= 64 ? i : 0)]; }
     QPushButton* groupButton(int g) const { return groups_[std::size_t(g >= 1 && g <= 32 ? g : 0)]; }
     QLabel* chaserButton(int n) const { return chasers_[std::size_t(n >= 1 && n <= 8 ? n : 0)]; }
-    QPushButton* recordButton(bool presetA) const { return presetA ? record3_ : record4_; }
     QPushButton* clearButton(bool presetA) const { return presetA ? clear5_ : clear6_; }
     QCheckBox* unpatchBox() const { return unpatch_; }
     QLabel* trash() const { return trash_; }

@@ -178,6 +178,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showPatchGrid() != nullptr;
     if (name == "Record")
         return tools_->showRecordPanel() != nullptr;
+    if (name == "graf")
+        return tools_->showPlan() != nullptr;
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

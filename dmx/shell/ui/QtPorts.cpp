@@ -4,6 +4,7 @@
 
 #include "dmx/engine/Encoding.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -77,6 +78,15 @@ std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const 
     if (!ok)
         return std::nullopt;
     return ToShow(text);
+}
+
+std::optional<std::int32_t> QtPrompts::colorDialog(std::int32_t initial)
+{
+    const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+    const QColor c = QColorDialog::getColor(start, parent_);
+    if (!c.isValid())
+        return std::nullopt;
+    return std::int32_t(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& request)

@@ -24,6 +24,7 @@ public:
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& initial) override;
     std::optional<std::string> fileDialog(const FileDialogRequest& request) override;
+    std::optional<std::int32_t> colorDialog(std::int32_t initial) override;
 
 private:
     QWidget* parent_;

@@ -10,7 +10,12 @@
 #include "dmx/media/ui/SunWindow.h"
 #include "dmx/fixtures/PatchGrid.h"
 #include "dmx/fixtures/ui/PatchGridWindow.h"
+#include "dmx/engine/ui/WindowTools.h"
+#include "dmx/plan/LightingPlan.h"
+#include "dmx/plan/ui/PlanCanvas.h"
+#include "dmx/plan/ui/PlanWindow.h"
 #include "dmx/shell/ChannelSelection.h"
+#include "dmx/shell/ConsoleAdapters.h"
 #include "dmx/shell/Console.h"
 #include "dmx/showfile/ConfigPanel.h"
 #include "dmx/showfile/TextEditor.h"
@@ -39,6 +44,12 @@ ToolWindows::ToolWindows(Console& console, QMainWindow* main) : QObject(main), c
     grid.onClose = [this] {
         if (grid_)
             grid_->close();
+    };
+    // The start-up's spot icon list.
+    spotIcons_.load(console_.mem().AppFolder);
+    console_.views().onClearPlanPicture = [this] {
+        if (plan_)
+            plan_->canvas()->setPicture({});
     };
 }
 
@@ -154,6 +165,26 @@ RecordWindow* ToolWindows::showRecordPanel()
     record_->activateWindow();
     record_->okButton()->setFocus();
     return record_;
+}
+
+PlanWindow* ToolWindows::planWindow() const { return plan_; }
+
+PlanWindow* ToolWindows::showPlan()
+{
+    if (!plan_) {
+        LightingPlan& plan = console_.plan();
+        // Until the plan is first closed it takes the main window's size.
+        if (plan.PlanWindowWidth <= 0 || plan.PlanWindowHeight <= 0) {
+            const int tpp = TwipsPerPixelX(main_);
+            plan.PlanWindowWidth = double(main_->width()) * tpp;
+            plan.PlanWindowHeight = double(main_->height()) * tpp;
+        }
+        plan_ = new PlanWindow(plan, spotIcons_, main_);
+    }
+    plan_->showNormal();
+    plan_->raise();
+    plan_->activateWindow();
+    return plan_;
 }
 
 } // namespace stagora

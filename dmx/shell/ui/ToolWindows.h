@@ -4,6 +4,8 @@
 // editor, the cue editor, the group and chaser panels, the sun clock and the
 // grid window. One window of each at a time; a second request brings it forward.
 
+#include "dmx/plan/ui/PlanPainter.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -17,6 +19,7 @@ class Console;
 class CueEditWindow;
 class RecordWindow;
 class MonitorWindow;
+class PlanWindow;
 class ConfigPanelWindow;
 class TextEditorWindow;
 class GroupPanelWindow;
@@ -48,6 +51,9 @@ public:
     PatchGridWindow* patchGrid() const;
     // The recording panel, loaded when it is not open.
     RecordWindow* showRecordPanel();
+    // The 2D plan, loaded when it is not open, in its normal state.
+    PlanWindow* showPlan();
+    PlanWindow* planWindow() const;
 
 private:
     Console& console_;
@@ -61,6 +67,8 @@ private:
     QPointer<SunWindow> sun_;
     QPointer<PatchGridWindow> grid_;
     QPointer<RecordWindow> record_;
+    QPointer<PlanWindow> plan_;
+    SpotIconList spotIcons_;
 };
 
 } // namespace stagora

@@ -9,6 +9,7 @@
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/GroupStore.h"
 #include "dmx/desk/ui/FaderScreen.h"
+#include "dmx/cues/ui/RecordWindow.h"
 #include "dmx/desk/ui/GroupPanelWindow.h"
 #include "dmx/engine/ChaserEngine.h"
 #include "dmx/engine/CrossfadeEngine.h"
@@ -156,10 +157,14 @@ TEST(GroupsWindow, TheGroupPanelAndTheFaderScreensButtons)
     MouseTo(screen.chaserButton(3), QEvent::MouseButtonDblClick, Qt::LeftButton);
     EXPECT_EQ(m.ChaserLayers[3][7], 0);
 
-    // Record with no fade running: the recording panel is not built yet.
+    // Record with no fade running opens the recording panel on Preset B.
     screen.recordButton(false)->click();
+    QApplication::processEvents();
     EXPECT_EQ(m.RecordTarget, 0);
-    EXPECT_NE(w.rig.console.status().text(1).find("Recording Panel"), std::string::npos);
+    bool panelShown = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        panelShown = panelShown || (qobject_cast<RecordWindow*>(top) && top->isVisible());
+    EXPECT_TRUE(panelShown);
 
     // The Window menu opens the group panel.
     w.rig.console.menus().Click("menuwindowitem", 3);

@@ -1,0 +1,60 @@
+#pragma once
+// The lighting plan window graf: the toolbar on the left, the picture box
+// with its scroll bars, and the life cycle (load, activation, resize,
+// unload) of the plan's model.
+
+#include "dmx/plan/ui/PlanPainter.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QPrinter;
+class QScrollBar;
+class QToolBar;
+
+namespace stagora {
+
+class LightingPlan;
+class PlanCanvas;
+
+class PlanWindow : public QWidget {
+    Q_OBJECT
+public:
+    // icons: the spot icon list, filled at start-up.
+    PlanWindow(LightingPlan& plan, const SpotIconList& icons, QWidget* parent = nullptr);
+    ~PlanWindow() override;
+
+    PlanCanvas* canvas() const { return canvas_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    QAction* button(int index) const;
+    QScrollBar* hscroll() const { return hscroll_; }
+    QScrollBar* vscroll() const { return vscroll_; }
+    // Where Print Plan prints: the system printer, or a PDF file when set.
+    QString printFile;
+    // The dialogs open at the time (nullptr when closed).
+    QWidget* dialog(int index) const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void initScrollBars();
+    void showButtons();
+    void print();
+    double twips(int pixels) const;
+
+    LightingPlan& plan_;
+    QToolBar* toolbar_;
+    PlanCanvas* canvas_;
+    QScrollBar* hscroll_;
+    QScrollBar* vscroll_;
+    QList<QAction*> buttons_;
+    QWidget* dialogs_[3] = {};
+    bool showingButtons_ = false;
+};
+
+} // namespace stagora
