@@ -2,20 +2,10 @@
 // releases, the swap boxes, the view buttons, the arrow images with their
 // repeat, and the value boxes.
 
-#include "RecordingLightViews.h"
-
-#include "dmx/desk/FaderDesk.h"
-#include "dmx/engine/ShowMemory.h"
-#include "dmx/engine/TextUtil.h"
-#include "dmx/movinglight/ToolbarFixtureSelector.h"
-#include "dmx/movinglight/Vozad.h"
-#include "support/CountingOutput.h"
-#include "support/Fakes.h"
-#include "support/FixtureDefinitions.h"
+#include "VozadFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,48 +13,27 @@
 namespace stagora {
 namespace {
 
-using Strings = std::vector<std::string>;
-
-class VozadPadTest : public ::testing::Test {
+class VozadPadTest : public VozadTest {
 protected:
     void SetUp() override
     {
-        BuildLevelLabels(m);
-        m.ChannelCount = 2048;
-        ml.setViews(&views);
-        ml.manda = [this] { desk.manda(); };
-        ml.livellogr = [this] { desk.livellogr(); };
+        VozadTest::SetUp();
         ml.onPadRedraw = [this] { ++redraws; };
         ml.joyrel = [this](int x, int y, int b) { joy.emplace_back(x, y, b); };
         ml.StartArrowRepeat = [this](int ms) { repeatMs = ms; };
         ml.StopArrowRepeat = [this] { repeatMs = 0; };
         ml.MovePointer = [this](long x, long y) { pointer.emplace_back(x, y); };
     }
-    void define(long first, const Strings& labels)
-    {
-        test::DefineFixture(m, first, long(labels.size()));
-        for (std::size_t i = 0; i < labels.size(); ++i)
-            m.ChannelTexts[first + long(i)] = labels[i];
-    }
     // Shows fixture n on a pad of the designed size.
     void show(long n)
     {
-        list.aggiornacomboscanners();
-        m.CurrentFixture = n;
-        ml.Attivazione();
+        rebuild();
+        VozadTest::show(n);
         ml.padWidth = 7245;
         ml.padHeight = 6060;
     }
     scanner& shown() { return m.Fixtures[m.CurrentFixture]; }
 
-    std::unique_ptr<ShowMemory> mem = std::make_unique<ShowMemory>();
-    ShowMemory& m = *mem;
-    test::CountingOutput output;
-    FaderDesk desk{m, output};
-    test::FakePrompts prompts;
-    test::RecordingLightViews views;
-    Vozad ml{m, prompts};
-    ToolbarFixtureSelector list{m, &ml};
     int redraws = 0, repeatMs = -1;
     std::vector<std::tuple<int, int, int>> joy;
     std::vector<std::pair<long, long>> pointer;
