@@ -142,6 +142,9 @@ struct ShowMemory {
     long CurrentFixture = 0;
     // Where the Moving Light Window stood when it was last closed (twips).
     long MovingLightWindowLeft = 0, MovingLightWindowTop = 0;
+    // Raw pan and tilt of the fixture shown when the pad's zoom view was
+    // chosen; one pair for the whole console.
+    Long ZoomCentrePan = 0, ZoomCentreTilt = 0;
     // The view the List View or patch grid window shows (10: the Immediate Window).
     Integer GridMode = 0;
     CheckedArray2D<Integer, 0, kMaxFixtures, 0, 64> FixtureGroupMembers;

@@ -55,6 +55,8 @@ Vozad::Vozad(ShowMemory& mem, Prompts& prompts) : mem_(mem), prompts_(prompts)
         PresetComboClick();
     };
     Toolbar2[22].pressed = true;
+    Check2.onClick = [this] { SwapPanToggled(); };
+    Check3.onClick = [this] { SwapTiltToggled(); };
 }
 
 MovingLightViews& Vozad::other() const { return views_ ? *views_ : NoViews(); }
@@ -421,12 +423,6 @@ void Vozad::DoColor()
         onDoColor();
 }
 
-void Vozad::disegnalabel()
-{
-    if (onPadRedraw)
-        onPadRedraw();
-}
-
 // ---- Buttons and boxes ----
 
 void Vozad::FixtureButtonClick(int index)
@@ -558,6 +554,21 @@ void Vozad::aggiornacombo()
 void Vozad::MovingLightToolbarClick(int index)
 {
     switch (index) {
+    case 1:
+        ToolButton(0);
+        Toolbar2[9].enabled = Toolbar2[10].enabled = true;
+        view();
+        break;
+    case 2: ToolButton(2); break;
+    case 3:
+        ToolButton(1);
+        if (const scanner* f = shown()) {
+            const LevelLayer& a = mem_.PresetA;
+            const bool fine = f->PanMode < 11;
+            mem_.ZoomCentrePan = fine ? a[f->PanAdr] * 256 + a[f->PanAdr + 1] : a[f->PanAdr];
+            mem_.ZoomCentreTilt = fine ? a[f->TiltAdr] * 256 + a[f->TiltAdr + 1] : a[f->TiltAdr];
+        }
+        break;
     case 4:
         mem_.Fixtures[mem_.CurrentFixture].Zoom = 3;
         AbsoluteButtonClick();

@@ -11,6 +11,7 @@
 
 #include "dmx/engine/Controls.h"
 #include "dmx/movinglight/MovingLightViews.h"
+#include "dmx/movinglight/PanTiltPad.h"
 
 #include <array>
 #include <functional>
@@ -36,7 +37,7 @@ struct ParameterRow {
 
 // A button of the window's toolbar (Toolbar2).
 struct ToolbarButtonLook {
-    bool visible = true, pressed = false;
+    bool visible = true, pressed = false, enabled = true;
 };
 
 class Vozad final : public MovingLightViews {
@@ -133,6 +134,29 @@ public:
     // The width the compact state asks for, and the toolbar's view mode marks.
     void MovePad();
     void ButtonState();
+    // Sets the shown fixture's view mode (0 full range, 1 zoom, 2 selected
+    // range) and hides the arrow images.
+    void ToolButton(int mode);
+
+    // ---- The pan/tilt pad (W, H: padWidth, padHeight; points in pad units) ----
+    // Puts the system pointer on the pad at the fixture's point.
+    void MouseRelative();
+    void SwapPanToggled();
+    void SwapTiltToggled();
+    // Button: 1 left, 2 right, 4 middle; a move passes the buttons held.
+    void PadMouseMove(int button, double x, double y);
+    void PadMouseDown(int button, double x, double y);
+    // True when the pad was redrawn (not in the absolute-arrows view).
+    bool PadMouseUp();
+    // An arrow image (1..9) as a joystick step.
+    void frecce(int image, int button);
+    // A held arrow steps once at the press, then on each repeat tick until
+    // released: every 50 ms with the left button, 30 ms with another.
+    void ArrowImageMouseDown(int image, int button);
+    void ArrowRepeatTick();
+    void ArrowImageMouseUp();
+    int NoBeep = 0; // 0 while an arrow image is held
+    PadDrawing padDrawing; // what the pad shows now
 
     // ---- MovingLightViews: the fixture selector's calls ----
     void DoColor() override;
@@ -176,6 +200,13 @@ public:
     // Filled by the colour tools, the pad and the presets.
     std::function<void()> onDoColor, onPadRedraw;
     std::function<void(const std::string& text, int& number)> PresetActivation;
+    // The joystick's relative drive (x, y in percent, 50 at rest; buttons).
+    std::function<void(int x, int y, int buttons)> joyrel;
+    // The pad: move the system pointer to a pad point; start and stop the
+    // held arrow's repeat.
+    std::function<void(long x, long y)> MovePointer;
+    std::function<void(int milliseconds)> StartArrowRepeat;
+    std::function<void()> StopArrowRepeat;
     // The window: everything but the rows, one row (created, changed or
     // removed), the first slider's focus, out of the top-most order.
     std::function<void()> onView;
@@ -201,6 +232,8 @@ private:
     void removeRow(int j);
     void setWidth(long width);
     void showCompact(bool compact, long expandedWidth);
+    void swapAxis(bool pan);
+    void setSlider(long j, int value);
 
     ShowMemory& mem_;
     Prompts& prompts_;
@@ -209,6 +242,7 @@ private:
     // Rows removed while a handler of theirs may still run; freed at the next build.
     std::vector<std::unique_ptr<ParameterRow>> retired_;
     int depth_ = 0;
+    int heldArrow_ = 0, heldButton_ = 0;
     bool visible_ = false, loaded_ = false;
     long left_ = 0, top_ = 0, width_ = kMinWidth, height_ = kMinHeight;
     std::string caption_ = kCaption;

@@ -546,6 +546,7 @@ void Console::wireKeyboard()
         p.lightWindow.Attivazione();
     };
     p.keys.OpenMovingLightWindow = [&p] { p.lightWindow.ShowWindowOnCurrentFixture(); };
+    p.keys.MoveLightPad = [&p](int arrow, int button) { p.lightWindow.frecce(arrow, button); };
     p.keys.HideListView = [&p] {
         if (p.mem.GridMode == 10 && p.lightWindow.views())
             p.lightWindow.views()->HideListViewWindow();

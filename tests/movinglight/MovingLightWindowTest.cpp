@@ -8,6 +8,8 @@
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/movinglight/ui/MovingLightWindow.h"
+#include "dmx/movinglight/ui/PanTiltPadWidget.h"
+#include "dmx/shell/KeyShortcuts.h"
 #include "dmx/shell/MainMenus.h"
 #include "shell/console/StartedConsole.h"
 #include "shell/console/WindowRig.h"
@@ -146,6 +148,63 @@ TEST_F(MovingLightWindowTest, SlidersLabelsAndBoxesReachTheModel)
     QKeyEvent right(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
     QCoreApplication::sendEvent(ml->slider(7), &right);
     EXPECT_EQ(ml->slider(7)->value(), 0);
+}
+
+TEST_F(MovingLightWindowTest, ADragOnThePadMovesPanAndTilt)
+{
+    MovingLightWindow* ml = open();
+    ASSERT_NE(ml, nullptr);
+    PanTiltPadWidget* pad = ml->pad();
+    ASSERT_EQ(m().Fixtures[1].PanMode, 11);
+    auto send = [pad](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, pad->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(pad, &e);
+    };
+    const QPointF middle(pad->width() / 2.0, pad->height() / 2.0);
+    send(QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(pad->width() / 4.0, pad->height() * 3 / 4.0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_NEAR(double(m().PresetA[2]), 64, 2);
+    EXPECT_NEAR(double(m().PresetA[3]), 192, 2);
+    EXPECT_EQ(ml->slider(2)->value(), m().PresetA[2]);
+    // Dragged past the bottom-right edge: full.
+    send(QEvent::MouseMove, QPointF(pad->width() + 40, pad->height() + 40), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(m().PresetA[2], 255);
+    EXPECT_EQ(m().PresetA[3], 255);
+    EXPECT_EQ(m().OutputLayer[2], 255);
+    send(QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+    // Without a button the pointer moves nothing.
+    send(QEvent::MouseMove, QPointF(1, 1), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(m().PresetA[2], 255);
+    EXPECT_FALSE(model().padDrawing.shapes.empty());
+}
+
+TEST_F(MovingLightWindowTest, ArrowImagesAndArrowKeysStepThroughTheJoystick)
+{
+    MovingLightWindow* ml = open();
+    ASSERT_NE(ml, nullptr);
+    std::vector<std::pair<int, int>> steps;
+    model().joyrel = [&](int x, int y, int) { steps.emplace_back(x, y); };
+    ml->toolbarButton(4)->trigger();
+    QLabel* up = ml->pad()->arrowImage(2);
+    ASSERT_NE(up, nullptr);
+    EXPECT_TRUE(up->isVisible());
+    const QPointF at(2, 2);
+    QMouseEvent down(QEvent::MouseButtonPress, at, up->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(up, &down);
+    EXPECT_TRUE(ml->pad()->arrowRepeat().isActive());
+    EXPECT_EQ(ml->pad()->arrowRepeat().interval(), 30);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, up->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(up, &release);
+    EXPECT_FALSE(ml->pad()->arrowRepeat().isActive());
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{50, 0}}));
+
+    // The console's arrow keys while the window shows: Left is image 4.
+    int key = vk::Left;
+    w.rig.console.keys().HandleKeyDown(key, 0);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1], std::make_pair(30, 50));
+    model().joyrel = nullptr;
 }
 
 TEST_F(MovingLightWindowTest, ButtonsStepAndSizeTheWindow)

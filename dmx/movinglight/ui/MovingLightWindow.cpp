@@ -4,6 +4,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/Vozad.h"
+#include "dmx/movinglight/ui/PanTiltPadWidget.h"
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 
 #include <QAction>
@@ -98,9 +99,7 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
     layout->addWidget(client_, 1);
     buildToolbar();
 
-    pad_ = new QLabel(client_);
-    pad_->setObjectName("label1");
-    pad_->setFrameShape(QFrame::Box);
+    pad_ = new PanTiltPadWidget(model_, client_);
 
     check1_ = new QCheckBox("All Selected Scanners", client_);
     check1_->setObjectName("Check1");
@@ -312,7 +311,7 @@ void MovingLightWindow::showModel()
     setWindowTitle(Text(model_.Caption()));
     // The pad fills the right of the window above the fixture buttons.
     place(pad_, 3330, 0, model_.padWidth, model_.padHeight);
-    Colour(pad_, model_.padColor);
+    pad_->refresh();
     {
         const QSignalBlocker q1(check1_), q2(check2_), q3(check3_);
         check1_->setChecked(model_.Check1.value());
@@ -354,6 +353,7 @@ void MovingLightWindow::showModel()
     for (int i = 1; i <= Vozad::kToolbarButtons; ++i)
         if (QAction* a = toolActions_[std::size_t(i)]) {
             a->setVisible(model_.Toolbar2[std::size_t(i)].visible);
+            a->setEnabled(model_.Toolbar2[std::size_t(i)].enabled);
             if (a->isCheckable())
                 a->setChecked(model_.Toolbar2[std::size_t(i)].pressed);
         }

@@ -22,6 +22,7 @@ class QAction;
 namespace stagora {
 
 class Vozad;
+class PanTiltPadWidget;
 
 class MovingLightWindow : public QWidget {
     Q_OBJECT
@@ -35,6 +36,7 @@ public:
     QLabel* valueBox(int j) const;
     QPushButton* fixtureButton(int index) const;
     QWidget* clientArea() const { return client_; }
+    PanTiltPadWidget* pad() const { return pad_; }
     QAction* toolbarButton(int index) const;
     QComboBox* presetCombo() const { return combo_; }
     QCheckBox* allSelectedBox() const { return check1_; }
@@ -68,7 +70,7 @@ private:
     Vozad& model_;
     QToolBar* toolbar_ = nullptr;
     QWidget* client_ = nullptr;
-    QLabel* pad_ = nullptr;
+    PanTiltPadWidget* pad_ = nullptr;
     QCheckBox *check1_ = nullptr, *check2_ = nullptr, *check3_ = nullptr;
     QPushButton *command4_ = nullptr, *immediate_ = nullptr, *macro_ = nullptr;
     QTabBar* tabs_ = nullptr;
