@@ -1,4 +1,5 @@
 #include "dmx/desk/ui/ChaserPanelWindow.h"
+#include "dmx/engine/ui/DragPictures.h"
 
 #include "dmx/desk/ChaserPanel.h"
 #include "dmx/engine/DragCodes.h"
@@ -48,11 +49,7 @@ ChaserPanelWindow::ChaserPanelWindow(chas& model, QWidget* parent)
             return;
         model_.Combo10.setListIndex(i);
         model_.CueListClick();
-        auto* data = new QMimeData;
-        data->setData(kDragSourceMime, QByteArray::number(DragCode::ChaserPanelCue));
-        auto* drag = new QDrag(combo10_);
-        drag->setMimeData(data);
-        drag->exec(Qt::CopyAction);
+        StartDrag(combo10_, DragCode::ChaserPanelCue, QPixmap(), Qt::CopyAction);
     });
     auto* options = new QHBoxLayout;
     check5_ = new QCheckBox("Radio Button for chaser", this);

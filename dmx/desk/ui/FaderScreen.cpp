@@ -1,4 +1,5 @@
 #include "dmx/desk/ui/FaderScreen.h"
+#include "dmx/engine/ui/DragPictures.h"
 
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/DragCodes.h"
@@ -467,8 +468,17 @@ bool FaderScreen::dropEvent(QObject* watched, QEvent* event)
         if (w != watched)
             continue;
         drop->acceptProposedAction();
-        if (type == QEvent::Drop)
+        if (type == QEvent::Drop) {
             emit dropped(target);
+            return true;
+        }
+        // What passes over the trash shows the trash (all selected fixtures
+        // excepted); channels and fixtures over Preset B's list show the list.
+        const int code = dragSource ? dragSource() : -1;
+        if (target == DropTarget::Trash && code != DragCode::SelectedFixtures)
+            ShowDragPicture(9);
+        else if (watched == combo2_ && code >= DragCode::Channels && code <= DragCode::SelectedFixtures)
+            ShowDragPicture(8);
         return true;
     }
     return false;
@@ -496,12 +506,9 @@ bool FaderScreen::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == frame1_ && t == QEvent::MouseButtonPress) {
         emit presetBFramePressed();
-        // The cue of Preset B's list goes with the pointer; targets read what it is.
-        auto* data = new QMimeData;
-        data->setData(kDragSourceMime, QByteArray::number(DragCode::PresetBCue));
-        auto* drag = new QDrag(combo2_);
-        drag->setMimeData(data);
-        drag->exec(Qt::MoveAction);
+        // The cue of Preset B's list goes with the pointer, with no picture of
+        // its own until a target gives it one; targets read what it is.
+        StartDrag(combo2_, DragCode::PresetBCue, QPixmap(), Qt::MoveAction);
         return true;
     }
     for (int n = 1; n <= 64; ++n) {

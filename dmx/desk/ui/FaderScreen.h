@@ -70,6 +70,8 @@ public:
     enum class DropTarget { PresetA, PresetAFrame, PresetB, Trash };
     // Tool tips the model of another window writes: group button i, fixture-group button n.
     std::function<std::string(int)> groupButtonTooltip, fixtureGroupTooltip;
+    // The running drag's code (DragSource), for the pictures targets show.
+    std::function<int()> dragSource;
 
 signals:
     void goPressed();

@@ -1,4 +1,5 @@
 #include "dmx/desk/ui/GroupPanelWindow.h"
+#include "dmx/engine/ui/DragPictures.h"
 
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/GroupStore.h"
@@ -277,11 +278,7 @@ bool GroupPanelWindow::eventFilter(QObject* watched, QEvent* event)
                 (mouse->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
                 // The group goes with the pointer; the targets read CurrentGroup.
                 dragging_ = false;
-                auto* data = new QMimeData;
-                data->setData(kDragSourceMime, QByteArray::number(DragCode::Group));
-                auto* drag = new QDrag(numbers_[std::size_t(g)]);
-                drag->setMimeData(data);
-                drag->exec(Qt::CopyAction);
+                StartDrag(numbers_[std::size_t(g)], DragCode::Group, DragPicture(13), Qt::CopyAction);
                 return true;
             }
             if (type == QEvent::MouseButtonRelease) {

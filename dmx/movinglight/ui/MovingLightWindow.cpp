@@ -1,4 +1,5 @@
 #include "dmx/movinglight/ui/MovingLightWindow.h"
+#include "dmx/engine/ui/DragPictures.h"
 
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/ShowMemory.h"
@@ -469,12 +470,7 @@ bool MovingLightWindow::dragLabel(QObject* watched, QEvent* event)
     // The press chose the drag; the drop target decides what it does.
     QLabel* label = dragLabel_;
     dragLabel_ = nullptr;
-    auto* data = new QMimeData;
-    data->setData(kDragSourceMime, QByteArray::number(Vozad::kParameterLabelDrag));
-    auto* drag = new QDrag(label);
-    drag->setMimeData(data);
-    drag->setPixmap(MovingLightPicture());
-    drag->exec(Qt::CopyAction | Qt::MoveAction);
+    StartDrag(label, Vozad::kParameterLabelDrag, MovingLightPicture(), Qt::CopyAction | Qt::MoveAction);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
+#include "dmx/engine/ui/DragPictures.h"
 
 #include "dmx/engine/Encoding.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
@@ -74,12 +75,7 @@ protected:
         }
         pressed_ = Qt::NoButton;
         setDown(false);
-        auto* data = new QMimeData;
-        data->setData(kDragSourceMime, QByteArray::number(model_.DragSource()));
-        auto* drag = new QDrag(this);
-        drag->setMimeData(data);
-        drag->setPixmap(MovingLightPicture());
-        drag->exec(Qt::CopyAction | Qt::MoveAction);
+        StartDrag(this, model_.DragSource(), MovingLightPicture(), Qt::CopyAction | Qt::MoveAction);
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {

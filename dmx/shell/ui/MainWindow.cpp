@@ -241,6 +241,7 @@ void MainWindow::refreshCaption()
 void MainWindow::openFaderScreen(const std::string& commandLine)
 {
     fader_ = new FaderScreen(console_.desk());
+    fader_->dragSource = [this] { return int(console_.mem().DragSource); };
     keys_->setFaderScreen(fader_);
     faderWindow_ = mdi_->addSubWindow(fader_, Qt::FramelessWindowHint);
     faderWindow_->setWindowTitle(QString::fromStdString(Cp1252ToUtf8(console_.FaderScreenCaption())));

@@ -17,6 +17,7 @@
 #include "dmx/engine/DragCodes.h"
 #include "dmx/engine/InputCommands.h"
 #include "dmx/engine/OutputMonitor.h"
+#include "dmx/engine/ui/DragPictures.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/MainMenus.h"
 #include "StartedConsole.h"
@@ -270,3 +271,27 @@ TEST(GroupsWindow, TheChaserPanelStartsAChaserFromADroppedCue)
 }
 
 } // namespace
+
+// What passes over the trash shows the trash, but all selected fixtures do
+// not; channels and fixtures over Preset B's list show the list.
+TEST(GroupsWindow, TargetsChangeTheDragsPicture)
+{
+    test::WindowRig w;
+    w.showDemo();
+    FaderScreen& screen = *w.window.faderScreen();
+    ShowMemory& m = w.rig.console.mem();
+    QMimeData data;
+    data.setData(kDragSourceMime, "0");
+    const auto over = [&](QWidget* target, int code) {
+        m.DragSource = code;
+        ShowDragPicture(0);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        return ShownDragPicture();
+    };
+    EXPECT_EQ(over(screen.trash(), DragCode::Channels), 9);
+    EXPECT_EQ(over(screen.trash(), DragCode::PresetBCue), 9);
+    EXPECT_EQ(over(screen.trash(), DragCode::SelectedFixtures), 0);
+    EXPECT_EQ(over(screen.presetBCueList(), DragCode::ToolbarFixture), 8);
+    EXPECT_EQ(over(screen.presetBCueList(), DragCode::Group), 0);
+}
