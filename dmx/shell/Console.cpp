@@ -920,7 +920,6 @@ void Console::Pulse()
 void Console::Go() { parts_->crossfade.GoButtonPressed(); }
 void Console::ToggleBlackout() { parts_->engine.ToggleBlackout(); }
 
-void Console::RecordButtonClick(bool presetA) { parts_->desk.RecordButtonClick(presetA); }
 void Console::StatusPanelClick(int panel) { parts_->sync.StatusBarPanelClick(panel); }
 void Console::SyncButtonClick() { parts_->sync.SyncButtonClick(); }
 

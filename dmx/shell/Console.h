@@ -118,9 +118,6 @@ public:
     void FilesMenuClick(int index);
     // The menu bar and the toolbar.
     MainMenus& menus();
-    // The fader screen's "&Record" (Preset A) and "R&ecord" (Preset B):
-    // the recording panel, except during a crossfade.
-    void RecordButtonClick(bool presetA);
     // A click on panel n of the fader screen's status bar (panel 1 records
     // the position cue while a position is followed, 2 is Esc, 6 the about box).
     void StatusPanelClick(int panel);

@@ -15,7 +15,6 @@
 #include <QStatusBar>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDrag>
 #include <QGridLayout>
 #include <QMimeData>
 #include <QStyle>

@@ -7,7 +7,6 @@
 #include "dmx/engine/Encoding.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QMimeData>
 
 #include <QCheckBox>

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDrag>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,9 @@
 // and chaser buttons, drops and the trash, and the group and chaser panel
 // windows.
 
+#include "dmx/cues/CueEdit.h"
 #include "dmx/desk/ChaserPanel.h"
+#include "dmx/desk/DeskDrops.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/desk/ui/ChaserPanelWindow.h"
 #include "dmx/desk/GroupPanelModel.h"
@@ -294,4 +296,21 @@ TEST(GroupsWindow, TargetsChangeTheDragsPicture)
     EXPECT_EQ(over(screen.trash(), DragCode::SelectedFixtures), 0);
     EXPECT_EQ(over(screen.presetBCueList(), DragCode::ToolbarFixture), 8);
     EXPECT_EQ(over(screen.presetBCueList(), DragCode::Group), 0);
+}
+
+// The fader screen's fixture-group buttons recall the selection window's
+// groups, and a cue edit refreshes the chaser panel's "Until Cue:".
+TEST(Groups, FixtureGroupButtonsAndCueEditsReachTheirWindows)
+{
+    test::StartedConsole c;
+    c.mem().FixtureGroupMembers(1, 3) = 1;
+    c.console().drops().FixtureGroupClick(3);
+    EXPECT_NE(c.mem().Fixtures[2].Selected, 0);
+    EXPECT_EQ(c.mem().Fixtures[1].Selected, 0);
+
+    c.mem().ChaserFromCue[1] = "1";
+    c.console().chaserPanel().Command2[1].setCaption("");
+    ASSERT_TRUE(c.console().cueEdit().hooks.RefreshLink);
+    c.console().cueEdit().hooks.RefreshLink();
+    EXPECT_EQ(c.console().chaserPanel().Command2[1].caption().rfind("Until Cue: ", 0), 0u);
 }
