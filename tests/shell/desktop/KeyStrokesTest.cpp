@@ -167,6 +167,11 @@ TEST(KeyStrokes, OverlappingDelayedSendsEachTypeTheirOwnKeys)
 
 TEST(KeyStrokes, ADelayBeyondSixteenBitsTypesNothing)
 {
+    // An earlier case's one-shot may still be finishing on the timer thread.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (mmTimers().activeCount() != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(mmTimers().activeCount(), 0u);
     RecordingSink sink;
     KeySender sender(mmTimers());
     sender.SendKeysLater(sink, "a", 40000);
