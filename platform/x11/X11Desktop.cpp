@@ -269,4 +269,18 @@ bool Desktop::close(WindowId window)
     return Sync(conn_);
 }
 
+std::optional<bool> Desktop::keptAbove(WindowId window)
+{
+    std::lock_guard lock(mutex_);
+    if (conn_ == nullptr || !atoms_->ewmhReady)
+        return std::nullopt;
+    xcb_ewmh_get_atoms_reply_t state {};
+    if (!xcb_ewmh_get_wm_state_reply(&atoms_->ewmh, xcb_ewmh_get_wm_state(&atoms_->ewmh, window), &state, nullptr))
+        return std::nullopt;
+    const bool above = std::find(state.atoms, state.atoms + state.atoms_len, atoms_->ewmh._NET_WM_STATE_ABOVE) !=
+                       state.atoms + state.atoms_len;
+    xcb_ewmh_get_atoms_reply_wipe(&state);
+    return above;
+}
+
 } // namespace stagora::x11

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     // The polite close request: the window's own delete protocol, or the
     // window manager's close. A window that takes neither is left alone.
     bool close(WindowId window);
+    // Whether the window's state says it is kept above the others; none
+    // when the display or the window tells nothing.
+    std::optional<bool> keptAbove(WindowId window);
 
 private:
     struct Atoms;

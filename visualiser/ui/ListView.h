@@ -4,12 +4,12 @@
 // row. The wrapper deletes the control when it goes, unless it went first.
 
 #include <QPointer>
+#include <QTreeWidget>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class QTreeWidget;
 
 namespace stagora::vis {
 

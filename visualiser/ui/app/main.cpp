@@ -1,0 +1,29 @@
+// The stage visualiser: a 3D view of the rig that follows the console's
+// DMX output through the shared external map.
+
+#include "dmx/engine/SystemClock.h"
+#include "dmx/shell/ui/QtPorts.h"
+#include "visualiser/ui/FollowApp.h"
+#include "visualiser/ui/MainFrame.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName("RurAruv");
+    stagora::QtPrompts prompts;
+    stagora::SystemClock clock;
+    stagora::vis::CVisualiserStatics statics(prompts);
+    stagora::vis::CfollowApp app(prompts, clock);
+    if (!app.InitInstance())
+        return 1;
+    prompts.setParent(app.MainFrame());
+    if (QGuiApplication::platformName() == "offscreen")
+        std::fprintf(stderr, "RurAruv: running on the offscreen platform (no display)\n");
+    const int code = qt.exec();
+    const int exitCode = app.ExitInstance();
+    return code ? code : exitCode;
+}
