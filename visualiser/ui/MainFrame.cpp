@@ -115,6 +115,10 @@ int CMainFrame::OnCreate()
         return -1;
     pickPane_ = new QLabel("PICK", statusBar_);
     pickPane_->setObjectName(QString::number(kPickPaneId));
+    // Room for its text, shown only while a spot is picked.
+    pickPane_->setMinimumWidth(pickPane_->sizeHint().width());
+    pickPane_->setText("");
+    pickPane_->setEnabled(false);
     statusBar_->addPermanentWidget(pickPane_);
     return 0;
 }
