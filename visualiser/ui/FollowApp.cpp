@@ -86,7 +86,9 @@ bool CfollowApp::InitInstance()
         frame_.reset();
         return false;
     }
-    frame_->Closed = [] { QCoreApplication::quit(); };
+    // Once the frame has finished closing: a quit asked from inside its close
+    // would find it still closing and be refused.
+    frame_->Closed = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     auto* view = new CfollowView(*document_, clock_, prompts_, frame_.get());
     frame_->SetView(view);
     if (PlacementLoaded) {
@@ -96,6 +98,10 @@ bool CfollowApp::InitInstance()
         frame_->resize(800, 600);
         frame_->show();
     }
+    // The splash stays above the frame, also where no window manager keeps
+    // it there.
+    if (splash_)
+        splash_->raise();
     // The window exists: so does its screen picture, whose format the
     // colour library takes.
     view->CreateSurfaces();

@@ -164,7 +164,10 @@ void CMainFrame::ToggleAlwaysOnTop()
     const QRect place = geometry();
     const Qt::WindowStates state = windowState();
     // Qt hides a window whose stays-on-top flag changes: show it again where
-    // it was, as it was.
+    // it was, as it was. Where another program changed the window's state,
+    // Qt's flag already reads the wanted value and is set afresh.
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == topmost)
+        setWindowFlag(Qt::WindowStaysOnTopHint, !topmost);
     setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     setGeometry(place);
     setWindowState(state);

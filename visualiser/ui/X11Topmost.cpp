@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef STAGORA_VISUALISER_X11
 #include "platform/x11/X11Desktop.h"
@@ -12,12 +13,15 @@ namespace stagora::vis {
 std::optional<bool> X11WindowAbove(const QWidget& window)
 {
 #ifdef STAGORA_VISUALISER_X11
-    if (QGuiApplication::platformName() != "xcb" || !window.testAttribute(Qt::WA_WState_Created))
+    // The platform window's own id: it may have been made again since the
+    // widget learnt its id (a change of flags does that).
+    const QWindow* handle = window.windowHandle();
+    if (QGuiApplication::platformName() != "xcb" || !handle || !handle->handle())
         return std::nullopt;
     static x11::Desktop desktop;
     if (!desktop.connected())
         return std::nullopt;
-    return desktop.keptAbove(x11::WindowId(window.winId()));
+    return desktop.keptAbove(x11::WindowId(handle->winId()));
 #else
     (void)window;
     return std::nullopt;

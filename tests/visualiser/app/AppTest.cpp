@@ -13,11 +13,15 @@
 #include "visualiser/ui/FollowApp.h"
 #include "visualiser/ui/LampBar.h"
 #include "visualiser/ui/MainFrame.h"
+#include "visualiser/ui/CameraDialogs.h"
 #include "visualiser/ui/SceneView.h"
+#include "visualiser/ui/UserSettingsDialog.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -494,6 +498,17 @@ TEST_F(AppTest, AResizedViewIsDrawnAgainAtItsNewSize)
     EXPECT_GT(view->Presents, presents);
 }
 
+TEST_F(AppTest, ExitEndsTheRunningProgram)
+{
+    Start();
+    QTimer::singleShot(0, [this] { Item(kCmdExit)->trigger(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
 TEST_F(AppTest, ExitStoresTheWindowsPlace)
 {
     ForgetPlacement();
@@ -505,6 +520,83 @@ TEST_F(AppTest, ExitStoresTheWindowsPlace)
     Start();
     EXPECT_TRUE(app->PlacementLoaded);
     EXPECT_EQ(frame->geometry(), QRect(60, 70, 520, 360));
+}
+
+TEST_F(AppTest, TheViewsMenuItemsOpenTheirDialogs)
+{
+    Start();
+    app->FrameTimer().stop();
+    Click(Centre(ShownSpots().front()));
+    ASSERT_NE(document->PickList.Picked, nullptr);
+    struct Case {
+        int command;
+        const char* title;
+    } cases[] = {
+        {kCmdCheckDmxValues, "Spot input information"},
+        {kCmdModelInfo, "Dialog Box"},
+        {kCmdUserPreferences, "User Settings"},
+        {kCmdEditCamera, "Edit camera"},
+        {kCmdSelectCamera, "Select Camera"},
+    };
+    for (const Case& c : cases) {
+        QString title;
+        OnNextWindow([&](QWidget& w) { title = w.windowTitle(); }, false);
+        Item(c.command)->trigger();
+        EXPECT_EQ(title, c.title) << c.command;
+    }
+    // Without a pick "&Check DMX-Values..." opens nothing even when called.
+    document->PickList.RemoveAll();
+    frame->OnMenuCommand(kCmdCheckDmxValues);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(AppTest, AChosenCameraRedrawsTheView)
+{
+    Start();
+    app->FrameTimer().stop();
+    const int presents = view->Presents;
+    OnNextWindow(
+        [](QWidget& w) {
+            auto& dialog = static_cast<CSelectCameraDialog&>(w);
+            auto* list = qobject_cast<QListWidget*>(dialog.Item(CSelectCameraDialog::kCameraList));
+            ASSERT_NE(list, nullptr);
+            const QList<QListWidgetItem*> top = list->findItems("Top", Qt::MatchExactly);
+            ASSERT_EQ(top.size(), 1);
+            list->setCurrentItem(top.front());
+            dialog.OnOK();
+        },
+        false);
+    Item(kCmdSelectCamera)->trigger();
+    EXPECT_EQ(view->Renderer.GetName(), "Top");
+    EXPECT_GT(view->Presents, presents);
+}
+
+TEST_F(AppTest, UserPreferencesReachTheDepthShading)
+{
+    Start();
+    app->FrameTimer().stop();
+    const double back = view->Context.ZBuffer.BackIntensity;
+    // OK with nothing changed: the spots' lines are built again in one frame.
+    int presents = view->Presents;
+    OnNextWindow([](QWidget& w) { static_cast<CUserSettingsDialog&>(w).OnOK(); }, false);
+    Item(kCmdUserPreferences)->trigger();
+    EXPECT_EQ(view->Presents, presents + 1);
+
+    // A new front shading (the back one stays below it): the picture is built again from its static layer.
+    presents = view->Presents;
+    OnNextWindow(
+        [](QWidget& w) {
+            auto& dialog = static_cast<CUserSettingsDialog&>(w);
+            auto* front = qobject_cast<QLineEdit*>(dialog.Item(CUserSettingsDialog::kFrontEdit));
+            ASSERT_NE(front, nullptr);
+            front->setText("0.7");
+            dialog.OnOK();
+        },
+        false);
+    Item(kCmdUserPreferences)->trigger();
+    EXPECT_DOUBLE_EQ(view->Context.ZBuffer.FrontIntensity, 0.7);
+    EXPECT_DOUBLE_EQ(view->Context.ZBuffer.BackIntensity, back);
+    EXPECT_GT(view->Presents, presents + 1);
 }
 
 } // namespace
