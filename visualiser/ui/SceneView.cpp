@@ -211,9 +211,10 @@ void CfollowView::keyPressEvent(QKeyEvent* event)
 
 void CfollowView::OnRButtonUp(QPoint point)
 {
+    // The frame owns the menu, so its commands reach the view as the menu
+    // bar's do.
     const QPoint screen = mapToGlobal(point);
-    CPopupMenu menu(kMainMenu, kSpotsPopup);
-    menu.Show(dynamic_cast<MenuOwner*>(window()), screen.x(), screen.y(), true);
+    ShowMenuByNumber(screen.x(), screen.y(), kMainMenu, kSpotsPopup, true);
 }
 
 void CfollowView::ToggleFollowDmx() { ViewFlags() ^= kFollowDmx; }

@@ -131,7 +131,7 @@ int CViewDD::ShowMenuByName(std::int32_t x, std::int32_t y, const std::string& n
 int CViewDD::ShowMenuByNumber(std::int32_t x, std::int32_t y, int number, int subIndex, bool update)
 {
     CPopupMenu menu(number, subIndex);
-    return menu.Show(dynamic_cast<MenuOwner*>(window()), x, y, update);
+    return menu.Show(dynamic_cast<MenuOwner*>(parentWidget()), x, y, update);
 }
 
 void CViewDD::Present(CDDSurface& surface, const SpotRect& area)

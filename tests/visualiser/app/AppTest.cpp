@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace stagora::vis::test {
@@ -136,10 +137,13 @@ protected:
         std::memset(DmxInputMap().View() + kDmxOutputOffset + 1, level, kDmxChannelCount);
     }
     // Runs check on the first modal dialog or popup that opens, then closes it.
-    static void OnNextWindow(std::function<void(QWidget&)> check, bool popup)
+    // Looks again on later turns of the event loop until one is there.
+    static void OnNextWindow(std::function<void(QWidget&)> check, bool popup, int tries = 100)
     {
-        QTimer::singleShot(0, [check, popup] {
+        QTimer::singleShot(tries == 100 ? 0 : 10, [check, popup, tries] {
             QWidget* w = popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+            if (!w && tries > 0)
+                return OnNextWindow(check, popup, tries - 1);
             ASSERT_NE(w, nullptr);
             check(*w);
             w->close();
@@ -417,17 +421,24 @@ TEST_F(AppTest, TheSpotsContextMenuShowsItsItemsBroughtUpToDate)
     app->FrameTimer().stop();
     QStringList texts;
     std::vector<bool> enabled;
+    auto opened = std::make_shared<QString>();
     OnNextWindow(
         [&](QWidget& w) {
-            for (QAction* a : static_cast<QMenu&>(w).actions()) {
+            auto& menu = static_cast<QMenu&>(w);
+            for (QAction* a : menu.actions()) {
                 texts << a->text();
                 enabled.push_back(a->isEnabled());
             }
+            // The choice reaches the view as the menu bar's does.
+            OnNextWindow([opened](QWidget& dialog) { *opened = dialog.windowTitle(); }, false);
+            menu.setActiveAction(menu.actions().value(1));
+            QTest::keyClick(&menu, Qt::Key_Return);
         },
         true);
     QTest::mouseClick(view, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(texts, QStringList({"&Check DMX-Values...", "&Model Info..."}));
     EXPECT_EQ(enabled, (std::vector<bool> {false, true}));
+    EXPECT_EQ(*opened, "Dialog Box");
 }
 
 TEST_F(AppTest, TheMenusCarryTheirItemsAndPrompts)
