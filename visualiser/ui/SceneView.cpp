@@ -10,7 +10,6 @@
 #include "visualiser/ui/UserSettingsDialog.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,12 +20,6 @@
 namespace stagora::vis {
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Front within 0..1; back not above front and not below 0.
 double FrontOf(const UserSettingsRecord& s) { return std::clamp(s.FrontDepthColour, 0.0, 1.0); }
@@ -69,7 +62,7 @@ void CfollowView::SetBeamBack()
 void CfollowView::OnInitialUpdate()
 {
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         SetBeamBack();
         Context.Resize(width(), height());
         Renderer.SetViewportSize(width(), height());
@@ -89,7 +82,7 @@ void CfollowView::OnInitialUpdate()
 void CfollowView::OnUpdate()
 {
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         Context.ClearAll();
         Rebuild();
     }
@@ -109,7 +102,7 @@ void CfollowView::Rebuild()
 
 void CfollowView::OnSize(std::int32_t width, std::int32_t height)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     Renderer.SetViewportSize(width, height);
     if (Context.BackSurface && Context.BackgroundSurface && Context.ZBuffer.Depth)
         if (Context.Resize(width, height))
@@ -234,7 +227,7 @@ void CfollowView::OnUserSettings()
     TakeDepthSettings();
     if (Context.ZBuffer.FrontIntensity != oldFront || Context.ZBuffer.BackIntensity != oldBack ||
         Context.ZBuffer.EdgeMode != oldEdge) {
-        WaitCursor wait;
+        CWaitCursor wait;
         Context.ClearAll();
         Rebuild();
     } else {

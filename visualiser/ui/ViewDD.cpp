@@ -16,13 +16,10 @@ namespace {
 
 void Report(const char* text, std::int32_t code) { ReportMessage("cviewdd", __LINE__, text, code, kLevelWarning); }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
+
+CWaitCursor::CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+CWaitCursor::~CWaitCursor() { QApplication::restoreOverrideCursor(); }
 
 CScreenSurface::CScreenSurface(std::int32_t width, std::int32_t height)
     : CPixelImage(width, height, 0, 0), picture_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
@@ -107,7 +104,7 @@ bool CViewDD::RealizeViewPalette() { return true; }
 void CViewDD::OnInitialUpdate()
 {
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         CreateSurfaces();
     }
     activateWindow();

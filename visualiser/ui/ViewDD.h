@@ -45,6 +45,15 @@ private:
     QImage picture_;
 };
 
+// The wait cursor while an object of this lives (the view's long steps).
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
 // Keeps every copy to the primary surface inside the view's window.
 struct CWindowClipper {
     QWidget* Window = nullptr;
