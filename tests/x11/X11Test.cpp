@@ -82,6 +82,22 @@ TEST_F(X11, MoveOpacityAndCloseReachTheWindow)
     EXPECT_FALSE(desktop.close(0x7FFFFFF)) << "no such window";
 }
 
+TEST_F(X11, KeptAboveIsWhatTheWindowsStateSays)
+{
+    x11::Desktop desktop(Server().display());
+    const auto w = client->window("Kept");
+    EXPECT_FALSE(desktop.keptAbove(w).has_value()) << "no state yet";
+    client->setState(w, {"_NET_WM_STATE_ABOVE"});
+    EXPECT_EQ(desktop.keptAbove(w), true);
+    client->setState(w, {"_NET_WM_STATE_STAYS_ON_TOP", "_NET_WM_STATE_ABOVE"});
+    EXPECT_EQ(desktop.keptAbove(w), true);
+    client->setState(w, {"_NET_WM_STATE_STAYS_ON_TOP"});
+    EXPECT_EQ(desktop.keptAbove(w), false);
+    client->setState(w, {});
+    EXPECT_EQ(desktop.keptAbove(w), false);
+    EXPECT_FALSE(desktop.keptAbove(0x7FFFFFF).has_value()) << "no such window";
+}
+
 TEST(X11NoDisplay, SaysWhyWhenThereIsNoServer)
 {
     x11::Desktop desktop(":999999");

@@ -8,10 +8,12 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace stagora::test {
 
@@ -57,6 +59,17 @@ public:
         xcb_map_window(conn_, w);
         sync();
         return w;
+    }
+    // Replaces the window's _NET_WM_STATE by the named atoms, as a window
+    // manager does.
+    void setState(xcb_window_t w, std::initializer_list<const char*> names)
+    {
+        std::vector<xcb_atom_t> atoms;
+        for (const char* name : names)
+            atoms.push_back(atom(name));
+        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                            std::uint32_t(atoms.size()), atoms.data());
+        sync();
     }
     void focus(xcb_window_t w)
     {
