@@ -73,6 +73,7 @@ class ToolbarFixtureSelector;
 class Vozad;
 class FixtureSelection;
 class LampCommands;
+class Gener;
 class MovingLightViews;
 
 struct ConsolePorts {
@@ -192,6 +193,8 @@ public:
     // The fixture selection window's model and the lamp commands.
     FixtureSelection& fixtureSelection();
     LampCommands& lamps();
+    // The Movement Macro window's model: it lives from start-up.
+    Gener& movementMacro();
     // The program's moving-light windows (null: none).
     void setLightWindowViews(MovingLightViews* windows);
     MovingLightViews* lightWindowViews() const;

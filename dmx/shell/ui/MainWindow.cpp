@@ -16,6 +16,7 @@
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/movinglight/ui/MovingLightWindow.h"
 #include "dmx/mltools/ui/SelectionWindow.h"
+#include "dmx/mltools/ui/MovementMacroWindow.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/shell/Brand.h"
@@ -79,6 +80,12 @@ public:
             w->hide();
     }
     void FocusFaderScreen() override { focusFader_(); }
+    void ShowMacroWindow() override
+    {
+        if (showMacroWindow)
+            showMacroWindow();
+    }
+    std::function<void()> showMacroWindow;
     void ShowMovingLightWindow(long, long, long, long) override
     {
         MovingLightWindow* w = lightWindow_();
@@ -127,6 +134,7 @@ MainWindow::~MainWindow()
         console_.setLightWindowViews(nullptr);
     delete lightWindow_;
     delete selectionWindow_;
+    delete macroWindow_;
 }
 
 void MainWindow::addFixtureList(QToolBar* bar)
@@ -137,7 +145,7 @@ void MainWindow::addFixtureList(QToolBar* bar)
     bar->addWidget(spacer);
     fixtureControls_ = new ToolbarFixtureControls(console_.fixtureList(), bar);
     bar->addWidget(fixtureControls_);
-    lightViews_ = std::make_unique<MainWindowLightViews>(
+    auto lightViews = std::make_unique<MainWindowLightViews>(
         [this] {
             if (!fader_)
                 return;
@@ -155,7 +163,17 @@ void MainWindow::addFixtureList(QToolBar* bar)
                 selectionWindow_ = new SelectionWindow(console_.fixtureSelection(), this);
             return selectionWindow_;
         });
+    lightViews->showMacroWindow = [this] { showMovementMacroWindow(); };
+    lightViews_ = std::move(lightViews);
     console_.setLightWindowViews(lightViews_.get());
+}
+
+MovementMacroWindow* MainWindow::showMovementMacroWindow()
+{
+    if (!macroWindow_)
+        macroWindow_ = new MovementMacroWindow(console_.movementMacro(), this);
+    macroWindow_->open();
+    return macroWindow_;
 }
 
 MovingLightWindow* MainWindow::showMovingLightWindow()

@@ -24,6 +24,7 @@ class FaderScreen;
 class KeyboardFilter;
 class MovingLightViews;
 class MovingLightWindow;
+class MovementMacroWindow;
 class SelectionWindow;
 class ToolbarFixtureControls;
 class ToolWindows;
@@ -61,6 +62,9 @@ public:
     MovingLightWindow* movingLightWindow() const { return lightWindow_; }
     MovingLightWindow* showMovingLightWindow();
     SelectionWindow* selectionWindow() const { return selectionWindow_; }
+    // The Movement Macro window, opened (and loaded when closed) as "Mac&ro" does.
+    MovementMacroWindow* showMovementMacroWindow();
+    MovementMacroWindow* movementMacroWindow() const { return macroWindow_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +100,7 @@ private:
     ToolWindows* tools_ = nullptr;
     MovingLightWindow* lightWindow_ = nullptr;
     SelectionWindow* selectionWindow_ = nullptr;
+    MovementMacroWindow* macroWindow_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QWidget* aboutPanel_ = nullptr; // status panel 6
     QTimer* pulse_ = nullptr;
