@@ -39,6 +39,7 @@
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/fixtures/LampCommands.h"
 #include "dmx/mltools/FixtureSelection.h"
+#include "dmx/mltools/Frames.h"
 #include "dmx/mltools/MovementMacro.h"
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/fixtures/PatchGrid.h"
@@ -148,7 +149,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
           keys(mem, selection, desk, cues, groupPanel, c.status_), fixtureList(mem, &lightWindow),
           lightWindow(mem, p.prompts), lamps(mem, p.clock, c.status_), fixtureSelection(mem, p.prompts, lightWindow),
-          lightViews(fixtureSelection), generator(mem, send),
+          lightViews(fixtureSelection), generator(mem, send), frames(mem, lightWindow),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
@@ -270,6 +271,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     FixtureSelection fixtureSelection;
     ConsoleLightViews lightViews;
     Gener generator;
+    Frames frames;
     MainMenus menus;
     Dmxtester monitor;
     Configurazione config;
@@ -709,6 +711,7 @@ Vozad& Console::lightWindow() { return parts_->lightWindow; }
 FixtureSelection& Console::fixtureSelection() { return parts_->fixtureSelection; }
 LampCommands& Console::lamps() { return parts_->lamps; }
 Gener& Console::movementMacro() { return parts_->generator; }
+Frames& Console::framesWindow() { return parts_->frames; }
 void Console::setLightWindowViews(MovingLightViews* windows) { parts_->lightViews.setWindows(windows); }
 MovingLightViews* Console::lightWindowViews() const { return parts_->lightViews.windows(); }
 Dmxtester& Console::monitor() { return parts_->monitor; }

@@ -74,6 +74,7 @@ class Vozad;
 class FixtureSelection;
 class LampCommands;
 class Gener;
+class Frames;
 class MovingLightViews;
 
 struct ConsolePorts {
@@ -195,6 +196,8 @@ public:
     LampCommands& lamps();
     // The Movement Macro window's model: it lives from start-up.
     Gener& movementMacro();
+    // The Frames window's model, on the fixture the Moving Light Window shows.
+    Frames& framesWindow();
     // The program's moving-light windows (null: none).
     void setLightWindowViews(MovingLightViews* windows);
     MovingLightViews* lightWindowViews() const;

@@ -23,6 +23,10 @@ void Look(QWidget* w, const ControlLook& c);
 
 // The console's button of a Qt mouse button (any other than left and right is the middle).
 MouseButton ButtonOf(Qt::MouseButton b);
+// The button argument of a mouse event as the console's handlers take it:
+// 1 left, 2 right, 4 middle, 0 another; a move passes the sum of those held.
+int MouseButtonBit(Qt::MouseButton b);
+int MouseButtonMask(Qt::MouseButtons held);
 
 // Twips per pixel of the screen w is on, whole numbers (15 at 96 DPI).
 int TwipsPerPixelX(const QWidget* w);

@@ -156,6 +156,10 @@ bool MainWindow::showWindowNamed(const std::string& name)
         showMovingLightWindow();
         return true;
     }
+    if (name == "Frame") {
+        showFramesWindow();
+        return true;
+    }
     if (name == "Gener") {
         showMovementMacroWindow();
         return true;

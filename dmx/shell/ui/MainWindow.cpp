@@ -17,6 +17,7 @@
 #include "dmx/movinglight/ui/MovingLightWindow.h"
 #include "dmx/mltools/ui/SelectionWindow.h"
 #include "dmx/mltools/ui/MovementMacroWindow.h"
+#include "dmx/mltools/ui/FramesWindow.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/shell/Brand.h"
@@ -85,7 +86,12 @@ public:
         if (showMacroWindow)
             showMacroWindow();
     }
-    std::function<void()> showMacroWindow;
+    void UnloadFramesWindow() override
+    {
+        if (unloadFramesWindow)
+            unloadFramesWindow();
+    }
+    std::function<void()> showMacroWindow, unloadFramesWindow;
     void ShowMovingLightWindow(long, long, long, long) override
     {
         MovingLightWindow* w = lightWindow_();
@@ -135,6 +141,7 @@ MainWindow::~MainWindow()
     delete lightWindow_;
     delete selectionWindow_;
     delete macroWindow_;
+    delete framesWindow_;
 }
 
 void MainWindow::addFixtureList(QToolBar* bar)
@@ -164,8 +171,20 @@ void MainWindow::addFixtureList(QToolBar* bar)
             return selectionWindow_;
         });
     lightViews->showMacroWindow = [this] { showMovementMacroWindow(); };
+    lightViews->unloadFramesWindow = [this] {
+        if (framesWindow_)
+            framesWindow_->close();
+    };
     lightViews_ = std::move(lightViews);
     console_.setLightWindowViews(lightViews_.get());
+}
+
+FramesWindow* MainWindow::showFramesWindow()
+{
+    if (!framesWindow_)
+        framesWindow_ = new FramesWindow(console_.framesWindow(), this);
+    framesWindow_->open();
+    return framesWindow_;
 }
 
 MovementMacroWindow* MainWindow::showMovementMacroWindow()

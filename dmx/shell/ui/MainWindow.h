@@ -25,6 +25,7 @@ class KeyboardFilter;
 class MovingLightViews;
 class MovingLightWindow;
 class MovementMacroWindow;
+class FramesWindow;
 class SelectionWindow;
 class ToolbarFixtureControls;
 class ToolWindows;
@@ -65,6 +66,10 @@ public:
     // The Movement Macro window, opened (and loaded when closed) as "Mac&ro" does.
     MovementMacroWindow* showMovementMacroWindow();
     MovementMacroWindow* movementMacroWindow() const { return macroWindow_; }
+    // The Frames window on the fixture the Moving Light Window shows (its
+    // toolbar's "Frames Window"); loaded when closed.
+    FramesWindow* showFramesWindow();
+    FramesWindow* framesWindow() const { return framesWindow_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +106,7 @@ private:
     MovingLightWindow* lightWindow_ = nullptr;
     SelectionWindow* selectionWindow_ = nullptr;
     MovementMacroWindow* macroWindow_ = nullptr;
+    FramesWindow* framesWindow_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QWidget* aboutPanel_ = nullptr; // status panel 6
     QTimer* pulse_ = nullptr;
