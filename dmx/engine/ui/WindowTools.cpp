@@ -101,6 +101,16 @@ MouseButton ButtonOf(Qt::MouseButton b)
     return b == Qt::LeftButton ? MouseButton::Left : b == Qt::RightButton ? MouseButton::Right : MouseButton::Middle;
 }
 
+void ShowAndActivate(QWidget* w, const std::function<void()>& activated)
+{
+    const bool wasActive = w->isVisible() && w->isActiveWindow();
+    w->showNormal();
+    w->raise();
+    w->activateWindow();
+    if (!wasActive && !w->isActiveWindow() && activated)
+        activated();
+}
+
 int MouseButtonBit(Qt::MouseButton b)
 {
     switch (b) {

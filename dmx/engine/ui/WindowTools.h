@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QRect>
 
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
@@ -36,6 +38,10 @@ int TwipsPerPixelY(const QWidget* w);
 // and size and without taking the focus.
 void SetFormTopmost(QWidget* w);
 void ClearFormTopmost(QWidget* w);
+// Shown in its normal state, brought forward and activated. Where the
+// platform activates no window (offscreen), activated runs in place of the
+// activation event, unless w was active already.
+void ShowAndActivate(QWidget* w, const std::function<void()>& activated);
 
 // What the windowing system can do with whole windows.
 bool CanUseLayeredWindows(); // opacity

@@ -316,13 +316,7 @@ void FramesWindow::open()
 {
     if (!model_.Loaded())
         model_.Load();
-    const bool wasActive = isVisible() && isActiveWindow();
-    showNormal();
-    raise();
-    activateWindow();
-    // Where the platform activates nothing (offscreen), showing is the activation.
-    if (!wasActive && !isActiveWindow())
-        model_.Activate();
+    ShowAndActivate(this, [this] { model_.Activate(); });
 }
 
 bool FramesWindow::event(QEvent* e)

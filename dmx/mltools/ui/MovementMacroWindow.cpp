@@ -241,13 +241,7 @@ void MovementMacroWindow::open()
         move(px(model_.Left()), px(model_.Top()));
         model_.Load();
     }
-    const bool wasActive = isVisible() && isActiveWindow();
-    showNormal();
-    raise();
-    activateWindow();
-    // Where the platform activates nothing (offscreen), showing is the activation.
-    if (!wasActive && !isActiveWindow())
-        model_.Activate();
+    ShowAndActivate(this, [this] { model_.Activate(); });
 }
 
 bool MovementMacroWindow::event(QEvent* e)
