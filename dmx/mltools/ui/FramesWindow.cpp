@@ -24,6 +24,8 @@ const QColor kGuideBlue(0, 0, 255);
 // The beam preview's background: the system's window-frame colour.
 const QColor kWindowFrame(0, 0, 0);
 constexpr const char* kRowCaptions[5] = {"", "T O P", "R I G H T", "B O T T O M", "L E F T"};
+// Left edges of the lock options, each as wide as its caption needs.
+constexpr long kLockLefts[8] = {0, 120, 1050, 2340, 3630, 4740, 5400, 5940};
 
 // A pointer position in twips, as the mouse events of the previews give it.
 QPointF Twips(const QWidget* w, const QPointF& at)
@@ -127,25 +129,30 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
     setObjectName("Frame");
     setWindowTitle(Frames::kCaption);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setFixedSize(px(12000), px(8160));
+    setFixedSize(px(12240), px(8160));
 
     auto* lock = new QGroupBox("Lock", this);
     lock->setObjectName("FrameLock");
     place(lock, 120, 60, 6000, 700);
     auto* display = new QGroupBox("Rotate Display", this);
     display->setObjectName("FrameDisplay");
-    place(display, 6240, 60, 5640, 700);
+    place(display, 6240, 60, 5880, 700);
+    // The option captions in a smaller type, so that six fit across each group.
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    lock->setFont(small);
+    display->setFont(small);
     for (int i = 1; i <= 6; ++i) {
         auto* m = new QRadioButton(Frames::kLockCaptions[i], lock);
         m->setObjectName(QString("Option1_%1").arg(i));
         m->setAutoExclusive(false);
-        place(m, 120 + (i - 1) * 980, 300, 960, 300);
+        place(m, kLockLefts[i], 300, kLockLefts[i + 1] - kLockLefts[i], 300);
         connect(m, &QRadioButton::clicked, this, [this, i] { model_.FrameLockOptionClick(i); });
         lock_[std::size_t(i)] = m;
         auto* d = new QRadioButton(QString::fromUtf8(Frames::kDisplayCaptions[i]), display);
         d->setObjectName(QString("Option2_%1").arg(i));
         d->setAutoExclusive(false);
-        place(d, 120 + (i - 1) * 915, 300, 900, 300);
+        place(d, 120 + (i - 1) * 960, 300, 945, 300);
         connect(d, &QRadioButton::clicked, this, [this, i] { model_.FrameDisplayOptionClick(i); });
         display_[std::size_t(i)] = d;
     }
@@ -158,7 +165,7 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
         auto* open = stepButton(g, QString("Command1_%1").arg(k), "O P  E N");
         place(open, 120, 540, 900, 420);
         auto* close = stepButton(g, QString("Command2_%1").arg(k), "C  L  O  S  E");
-        place(close, 4860, 540, 1020, 420);
+        place(close, 4740, 540, 1200, 420);
         for (bool b : {false, true}) {
             const long top = b ? 980 : 460;
             auto* caption = new QLabel(QString("Frame %1%2").arg(k).arg(b ? "b" : "a"), g);
@@ -176,7 +183,7 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
             connect(box, &QCheckBox::clicked, this,
                     [this, k, b](bool on) { (b ? model_.Check2 : model_.Check1)[std::size_t(k)].setValue(on); });
             QLabel* value = valueBox(g, QString("Label%1_%2").arg(b ? 5 : 4).arg(k));
-            place(value, 4260, top, 540, 240);
+            place(value, 4170, top, 510, 240);
             (b ? b_ : a_)[std::size_t(k)] = s;
             (b ? check2_ : check1_)[std::size_t(k)] = box;
             if (b)
@@ -192,12 +199,12 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
         QFont bold = row->font();
         bold.setBold(true);
         row->setFont(bold);
-        place(row, 7860, Frames::kRowTops[r] + 600, 840, 300);
+        place(row, 7800, Frames::kRowTops[r] + 600, 1170, 300);
     }
 
     zoomGroup_ = new QGroupBox("Zoom", this);
     zoomGroup_->setObjectName("FrameZoom");
-    place(zoomGroup_, 8760, 825, 3120, 1200);
+    place(zoomGroup_, 9000, 825, 3120, 1200);
     zoom_ = slider(zoomGroup_, "HScroll7", 12);
     place(zoom_, 120, 300, 2880, 240);
     connect(zoom_, &QScrollBar::valueChanged, this, [this](int v) {
@@ -210,11 +217,11 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
     place(label7_, 1200, 700, 720, 300);
 
     beam_ = new BeamPreviewWidget(model_, this);
-    place(beam_, 8820, 2160, Frames::kBeamSize, Frames::kBeamSize);
+    place(beam_, 9060, 2160, Frames::kBeamSize, Frames::kBeamSize);
 
     focusGroup_ = new QGroupBox("Focus", this);
     focusGroup_->setObjectName("FrameFocus");
-    place(focusGroup_, 8760, 5280, 3120, 1200);
+    place(focusGroup_, 9000, 5280, 3120, 1200);
     focus_ = slider(focusGroup_, "HScroll9", 12);
     place(focus_, 120, 300, 2880, 240);
     connect(focus_, &QScrollBar::valueChanged, this, [this](int v) {
@@ -240,7 +247,7 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
 
     check3_ = new QCheckBox("Claypacky and similar spots (T, B, L, R)", this);
     check3_->setObjectName("Check3");
-    place(check3_, 6240, 7320, 5640, 300);
+    place(check3_, 6240, 7320, 5880, 300);
     connect(check3_, &QCheckBox::clicked, this, [this](bool on) {
         model_.Check3.setValue(on);
         model_.Check3Click();

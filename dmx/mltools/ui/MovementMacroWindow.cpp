@@ -126,7 +126,7 @@ MovementMacroWindow::MovementMacroWindow(Gener& model, QWidget* parent) : QWidge
 
     auto* display = new QGroupBox("Display Option", this);
     display->setObjectName("Frame2");
-    place(display, 120, 2760, 1455, 780);
+    place(display, 120, 2760, 1380, 780);
     for (int i = 0; i < 2; ++i) {
         auto* option = new QRadioButton(i == 0 ? "Fixture" : "Macro", display);
         option->setObjectName(QString("Option2_%1").arg(i));
@@ -136,7 +136,7 @@ MovementMacroWindow::MovementMacroWindow(Gener& model, QWidget* parent) : QWidge
     }
     clear_ = new QPushButton("Clear image", this);
     clear_->setObjectName("Command1");
-    place(clear_, 1680, 2880, 990, 375);
+    place(clear_, 1560, 2880, 1110, 375);
     connect(clear_, &QPushButton::clicked, this, [this] { model_.ClearImageClick(); });
 
     auto* typeCaption = new QLabel("Macro Type", this);
@@ -179,11 +179,11 @@ MovementMacroWindow::MovementMacroWindow(Gener& model, QWidget* parent) : QWidge
 
     auto* direction = new QGroupBox("Direction", this);
     direction->setObjectName("Frame1");
-    place(direction, 2880, 3030, 1575, 510);
+    place(direction, 2880, 3030, 1620, 510);
     for (int i = 0; i < 2; ++i) {
         auto* option = new QRadioButton(i == 0 ? "CW" : "CCW", direction);
         option->setObjectName(QString("Option1_%1").arg(i));
-        place(option, 120 + i * 720, 240, 690, 225);
+        place(option, 90 + i * 720, 240, 750, 225);
         connect(option, &QRadioButton::clicked, this, [this, i] { model_.DirectionClick(i); });
         direction_[std::size_t(i)] = option;
     }
