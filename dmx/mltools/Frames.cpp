@@ -48,8 +48,8 @@ Frames::Frames(ShowMemory& mem, Vozad& lightWindow) : mem_(mem), light_(lightWin
     for (int k = 1; k <= 4; ++k) {
         for (SliderControl* s : {&HScroll1[std::size_t(k)], &HScroll2[std::size_t(k)]})
             *s = SliderControl(0, 255, 0);
-        HScroll1[std::size_t(k)].onChange = [this, k](int) { bladeChanged(k, false); };
-        HScroll2[std::size_t(k)].onChange = [this, k](int) { bladeChanged(k, true); };
+        HScroll1[std::size_t(k)].onChange = [this, k](int) { FrameBladeSliderChanged(k, false); };
+        HScroll2[std::size_t(k)].onChange = [this, k](int) { FrameBladeSliderChanged(k, true); };
     }
     for (SliderControl* s : {&HScroll3, &HScroll7, &HScroll9})
         *s = SliderControl(0, 255, 0);
@@ -155,7 +155,7 @@ void Frames::label(LabelControl& l, int value) { l.setCaption(mem_.LevelLabels[v
 
 // ---- Sliders ----
 
-void Frames::bladeChanged(int k, bool b)
+void Frames::FrameBladeSliderChanged(int k, bool b)
 {
     SliderControl& s = b ? HScroll2[std::size_t(k)] : HScroll1[std::size_t(k)];
     const int v = s.value();

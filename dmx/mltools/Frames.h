@@ -120,7 +120,7 @@ public:
 
 private:
     static std::size_t index(int k) { return std::size_t(k >= 1 && k <= 4 ? k : 0); }
-    void bladeChanged(int k, bool b);
+    void FrameBladeSliderChanged(int k, bool b);
     void otherChanged(SliderControl& s, LabelControl& label, int slider);
     // The Moving Light Window's slider j: written, or read into v.
     void writeLight(int j, int value);
