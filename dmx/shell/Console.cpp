@@ -39,6 +39,8 @@
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/fixtures/LampCommands.h"
 #include "dmx/mltools/FixtureSelection.h"
+#include "dmx/mltools/Frames.h"
+#include "dmx/mltools/MovementMacro.h"
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/fixtures/PatchGrid.h"
 #include "dmx/plan/LightingPlan.h"
@@ -147,7 +149,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
           keys(mem, selection, desk, cues, groupPanel, c.status_), fixtureList(mem, &lightWindow),
           lightWindow(mem, p.prompts), lamps(mem, p.clock, c.status_), fixtureSelection(mem, p.prompts, lightWindow),
-          lightViews(fixtureSelection),
+          lightViews(fixtureSelection), generator(mem, send), frames(mem, lightWindow),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
@@ -268,6 +270,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     LampCommands lamps;
     FixtureSelection fixtureSelection;
     ConsoleLightViews lightViews;
+    Gener generator;
+    Frames frames;
     MainMenus menus;
     Dmxtester monitor;
     Configurazione config;
@@ -286,7 +290,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
-        mainTimer2, mainTimer3, macroTimer;
+        mainTimer2, mainTimer3, macroTimer, generatorTimer1;
 };
 
 Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder)
@@ -475,6 +479,21 @@ void Console::wireTools()
     // The 2D plan follows the level refresh and the selection while it is shown.
     p.desk.RecolourPlanLabels = [&p] { p.plan.RecolourLabels(false); };
     p.selection.onPlanSelection = [&p] { p.plan.RecolourLabels(true); };
+
+    // The movement macro generator: the engine's prime of the external
+    // layer, the selection window, and the captures and restores of cues and groups.
+    Gener& gen = p.generator;
+    gen.PrimeLayerWithLtp = [&p](int layer) { p.chasers.PrimeLayerWithLtp(layer); };
+    gen.ShowSelectionWindowOnTop = [&p] { p.lightViews.ShowSelectionWindowOnTop(); };
+    p.views.onShowMovementGenerator = [&gen](const MovementSettings& s) { gen.ShowMovementGenerator(s); };
+    p.groupStore.GeneratorSettings = [&gen] { return std::optional<MovementSettings>(gen.Settings()); };
+    p.record.hooks.MovementMacro = [&gen] {
+        const MovementSettings s = gen.Settings();
+        MovementMacroSettings m{s.type, {}, s.direction};
+        for (std::size_t n = 1; n <= 5; ++n)
+            m.sliders[n - 1] = s.sliders[n];
+        return std::optional<MovementMacroSettings>(m);
+    };
 
     EditorHooks& e = p.editor.hooks;
     e.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
@@ -691,6 +710,8 @@ ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
 Vozad& Console::lightWindow() { return parts_->lightWindow; }
 FixtureSelection& Console::fixtureSelection() { return parts_->fixtureSelection; }
 LampCommands& Console::lamps() { return parts_->lamps; }
+Gener& Console::movementMacro() { return parts_->generator; }
+Frames& Console::framesWindow() { return parts_->frames; }
 void Console::setLightWindowViews(MovingLightViews* windows) { parts_->lightViews.setWindows(windows); }
 MovingLightViews* Console::lightWindowViews() const { return parts_->lightViews.windows(); }
 Dmxtester& Console::monitor() { return parts_->monitor; }
@@ -911,6 +932,8 @@ void Console::Pulse()
         p.clips.Tick();
     p.groupPanel.Tick();
     p.lamps.Tick();
+    if (p.generator.Timer1.Enabled && p.generatorTimer1.due(now, p.generator.Timer1.Interval / 1000.0))
+        p.generator.MovementMacroTick();
     // What waited for a command's wait or fade goes on.
     p.interp.Tick();
     if (p.macros.Running() && p.macroTimer.due(now, 0.010))

@@ -73,6 +73,8 @@ class ToolbarFixtureSelector;
 class Vozad;
 class FixtureSelection;
 class LampCommands;
+class Gener;
+class Frames;
 class MovingLightViews;
 
 struct ConsolePorts {
@@ -192,6 +194,10 @@ public:
     // The fixture selection window's model and the lamp commands.
     FixtureSelection& fixtureSelection();
     LampCommands& lamps();
+    // The Movement Macro window's model: it lives from start-up.
+    Gener& movementMacro();
+    // The Frames window's model, on the fixture the Moving Light Window shows.
+    Frames& framesWindow();
     // The program's moving-light windows (null: none).
     void setLightWindowViews(MovingLightViews* windows);
     MovingLightViews* lightWindowViews() const;

@@ -55,6 +55,7 @@ public:
     void HideMovingLightWindow() override { call(onHideMovingLightWindow); }
     void RefreshMovingLightWindow() override { call(onRefreshMovingLightWindow); }
     void RefreshGroupPanel() override { call(onRefreshGroupPanel); }
+    void ShowMovementGenerator(const MovementSettings& s) override { call(onShowMovementGenerator, s); }
     void WriteConfig() override { call(onWriteConfig); }
     void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
     void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
@@ -90,6 +91,8 @@ public:
     std::function<void(int, bool)> onChaserRunning, onChaserPanelRunning;
     std::function<void()> onRefreshChaserForm;
     std::function<void(int, const std::string&)> onAppendShowSection;
+    // The movement generator takes a cue's or group's stored settings.
+    std::function<void(const MovementSettings&)> onShowMovementGenerator;
 
 private:
     template <typename F, typename... A>

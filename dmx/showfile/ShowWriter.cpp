@@ -227,7 +227,8 @@ void ShowWriter::writeChannels(std::string& out) const
 {
     for (int c = 1; c <= kMaxChannels; ++c) {
         const long spots = mem_.ChannelSpotCounts[c];
-        if (mem_.ChannelTexts[c].empty() && mem_.DimmerType[c] == 0 && spots < 1)
+        // Fixture c's framing display option lives at channel c, which may hold nothing else.
+        if (mem_.ChannelTexts[c].empty() && mem_.DimmerType[c] == 0 && spots < 1 && mem_.ChannelRotateIndex[c] == 0)
             continue;
         Line(out, "$$NCHANNEL " + PrintForm(c));
         TextLine(out, "$TEXT ", mem_.ChannelTexts[c]);

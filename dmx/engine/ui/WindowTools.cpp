@@ -101,6 +101,31 @@ MouseButton ButtonOf(Qt::MouseButton b)
     return b == Qt::LeftButton ? MouseButton::Left : b == Qt::RightButton ? MouseButton::Right : MouseButton::Middle;
 }
 
+void ShowAndActivate(QWidget* w, const std::function<void()>& activated)
+{
+    const bool wasActive = w->isVisible() && w->isActiveWindow();
+    w->showNormal();
+    w->raise();
+    w->activateWindow();
+    if (!wasActive && !w->isActiveWindow() && activated)
+        activated();
+}
+
+int MouseButtonBit(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int MouseButtonMask(Qt::MouseButtons held)
+{
+    return (held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0) | (held & Qt::MiddleButton ? 4 : 0);
+}
+
 QPixmap CaptureFormPicture(QWidget* w)
 {
     return w ? CaptureWindowPicture(w, true, 0, 0, w->width(), w->height()) : QPixmap();

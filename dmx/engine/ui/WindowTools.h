@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QRect>
 
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
@@ -23,6 +25,10 @@ void Look(QWidget* w, const ControlLook& c);
 
 // The console's button of a Qt mouse button (any other than left and right is the middle).
 MouseButton ButtonOf(Qt::MouseButton b);
+// The button argument of a mouse event as the console's handlers take it:
+// 1 left, 2 right, 4 middle, 0 another; a move passes the sum of those held.
+int MouseButtonBit(Qt::MouseButton b);
+int MouseButtonMask(Qt::MouseButtons held);
 
 // Twips per pixel of the screen w is on, whole numbers (15 at 96 DPI).
 int TwipsPerPixelX(const QWidget* w);
@@ -32,6 +38,10 @@ int TwipsPerPixelY(const QWidget* w);
 // and size and without taking the focus.
 void SetFormTopmost(QWidget* w);
 void ClearFormTopmost(QWidget* w);
+// Shown in its normal state, brought forward and activated. Where the
+// platform activates no window (offscreen), activated runs in place of the
+// activation event, unless w was active already.
+void ShowAndActivate(QWidget* w, const std::function<void()>& activated);
 
 // What the windowing system can do with whole windows.
 bool CanUseLayeredWindows(); // opacity

@@ -16,21 +16,6 @@ namespace stagora {
 
 namespace {
 
-int ButtonBit(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int ButtonMask(Qt::MouseButtons held)
-{
-    return (held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0) | (held & Qt::MiddleButton ? 4 : 0);
-}
-
 // The arrow images' glyphs, row by row; the centre one has no picture.
 constexpr const char* kArrowGlyphs[] = {"", "\u2196", "\u2191", "\u2197", "\u2190", "", "\u2192", "\u2199", "\u2193", "\u2198"};
 
@@ -143,14 +128,14 @@ void PanTiltPadWidget::paintEvent(QPaintEvent*)
 void PanTiltPadWidget::mousePressEvent(QMouseEvent* e)
 {
     const QPointF at = toPadUnits(e->position());
-    model_.PadMouseDown(ButtonBit(e->button()), at.x(), at.y());
+    model_.PadMouseDown(MouseButtonBit(e->button()), at.x(), at.y());
 }
 
 void PanTiltPadWidget::mouseMoveEvent(QMouseEvent* e)
 {
     // The pad keeps the pointer while a button is held, also outside it.
     const QPointF at = toPadUnits(e->position());
-    model_.PadMouseMove(ButtonMask(e->buttons()), at.x(), at.y());
+    model_.PadMouseMove(MouseButtonMask(e->buttons()), at.x(), at.y());
     update();
 }
 
@@ -162,7 +147,8 @@ bool PanTiltPadWidget::eventFilter(QObject* watched, QEvent* event)
     if (!image || !image->property("arrow").isValid())
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
-        model_.ArrowImageMouseDown(image->property("arrow").toInt(), ButtonBit(static_cast<QMouseEvent*>(event)->button()));
+        model_.ArrowImageMouseDown(image->property("arrow").toInt(),
+                                   MouseButtonBit(static_cast<QMouseEvent*>(event)->button()));
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {

@@ -23,11 +23,6 @@ PlanMouse PlanButtonOf(Qt::MouseButton b)
     }
 }
 
-int PlanButtonsOf(Qt::MouseButtons b)
-{
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-}
-
 int ShiftOf(Qt::KeyboardModifiers m)
 {
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
@@ -107,7 +102,7 @@ void PlanCanvas::mouseMoveEvent(QMouseEvent* event)
         break;
     }
     case Drag::IconMove: break;
-    default: plan_.PlanMouseMove(PlanButtonsOf(event->buttons()), at.x(), at.y()); break;
+    default: plan_.PlanMouseMove(MouseButtonMask(event->buttons()), at.x(), at.y()); break;
     }
 }
 

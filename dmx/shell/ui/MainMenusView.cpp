@@ -156,6 +156,14 @@ bool MainWindow::showWindowNamed(const std::string& name)
         showMovingLightWindow();
         return true;
     }
+    if (name == "Frame") {
+        showFramesWindow();
+        return true;
+    }
+    if (name == "Gener") {
+        showMovementMacroWindow();
+        return true;
+    }
     if (name == "Dmxtester")
         return tools_->showMonitor() != nullptr;
     if (name == "Configurazione")

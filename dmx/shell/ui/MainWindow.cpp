@@ -16,6 +16,8 @@
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/movinglight/ui/MovingLightWindow.h"
 #include "dmx/mltools/ui/SelectionWindow.h"
+#include "dmx/mltools/ui/MovementMacroWindow.h"
+#include "dmx/mltools/ui/FramesWindow.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/shell/Brand.h"
@@ -79,6 +81,17 @@ public:
             w->hide();
     }
     void FocusFaderScreen() override { focusFader_(); }
+    void ShowMacroWindow() override
+    {
+        if (showMacroWindow)
+            showMacroWindow();
+    }
+    void UnloadFramesWindow() override
+    {
+        if (unloadFramesWindow)
+            unloadFramesWindow();
+    }
+    std::function<void()> showMacroWindow, unloadFramesWindow;
     void ShowMovingLightWindow(long, long, long, long) override
     {
         MovingLightWindow* w = lightWindow_();
@@ -127,6 +140,8 @@ MainWindow::~MainWindow()
         console_.setLightWindowViews(nullptr);
     delete lightWindow_;
     delete selectionWindow_;
+    delete macroWindow_;
+    delete framesWindow_;
 }
 
 void MainWindow::addFixtureList(QToolBar* bar)
@@ -137,7 +152,7 @@ void MainWindow::addFixtureList(QToolBar* bar)
     bar->addWidget(spacer);
     fixtureControls_ = new ToolbarFixtureControls(console_.fixtureList(), bar);
     bar->addWidget(fixtureControls_);
-    lightViews_ = std::make_unique<MainWindowLightViews>(
+    auto lightViews = std::make_unique<MainWindowLightViews>(
         [this] {
             if (!fader_)
                 return;
@@ -155,7 +170,29 @@ void MainWindow::addFixtureList(QToolBar* bar)
                 selectionWindow_ = new SelectionWindow(console_.fixtureSelection(), this);
             return selectionWindow_;
         });
+    lightViews->showMacroWindow = [this] { showMovementMacroWindow(); };
+    lightViews->unloadFramesWindow = [this] {
+        if (framesWindow_)
+            framesWindow_->close();
+    };
+    lightViews_ = std::move(lightViews);
     console_.setLightWindowViews(lightViews_.get());
+}
+
+FramesWindow* MainWindow::showFramesWindow()
+{
+    if (!framesWindow_)
+        framesWindow_ = new FramesWindow(console_.framesWindow(), this);
+    framesWindow_->open();
+    return framesWindow_;
+}
+
+MovementMacroWindow* MainWindow::showMovementMacroWindow()
+{
+    if (!macroWindow_)
+        macroWindow_ = new MovementMacroWindow(console_.movementMacro(), this);
+    macroWindow_->open();
+    return macroWindow_;
 }
 
 MovingLightWindow* MainWindow::showMovingLightWindow()

@@ -24,6 +24,8 @@ class FaderScreen;
 class KeyboardFilter;
 class MovingLightViews;
 class MovingLightWindow;
+class MovementMacroWindow;
+class FramesWindow;
 class SelectionWindow;
 class ToolbarFixtureControls;
 class ToolWindows;
@@ -61,6 +63,13 @@ public:
     MovingLightWindow* movingLightWindow() const { return lightWindow_; }
     MovingLightWindow* showMovingLightWindow();
     SelectionWindow* selectionWindow() const { return selectionWindow_; }
+    // The Movement Macro window, opened (and loaded when closed) as "Mac&ro" does.
+    MovementMacroWindow* showMovementMacroWindow();
+    MovementMacroWindow* movementMacroWindow() const { return macroWindow_; }
+    // The Frames window on the fixture the Moving Light Window shows (its
+    // toolbar's "Frames Window"); loaded when closed.
+    FramesWindow* showFramesWindow();
+    FramesWindow* framesWindow() const { return framesWindow_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +105,8 @@ private:
     ToolWindows* tools_ = nullptr;
     MovingLightWindow* lightWindow_ = nullptr;
     SelectionWindow* selectionWindow_ = nullptr;
+    MovementMacroWindow* macroWindow_ = nullptr;
+    FramesWindow* framesWindow_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QWidget* aboutPanel_ = nullptr; // status panel 6
     QTimer* pulse_ = nullptr;

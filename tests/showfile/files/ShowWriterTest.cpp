@@ -77,6 +77,22 @@ TEST(ShowWriter, WrittenReadAndWrittenAgainGivesTheSameBytes)
     EXPECT_EQ(second.mem->CueFollowOn[3], 3725.5);
 }
 
+// The Frames window keeps fixture f's display option at channel f, which
+// may hold nothing else: the record is written for it alone.
+TEST(ShowWriter, AFixturesDisplayOptionOnAnEmptyChannelRoundTrips)
+{
+    test::TempFolder folder;
+    ShowFileRig first;
+    first.mem->ChannelRotateIndex[3] = 14;
+    const std::string path = folder.file("frames.asc");
+    ASSERT_TRUE(WriteShowFile(*first.mem, first.services, path));
+    ShowFileRig second;
+    ASSERT_EQ(ShowReader(*second.mem, second.services).ReadShowFile(path), ShowReadResult::Read);
+    EXPECT_EQ(second.mem->ChannelRotateIndex[3], 14);
+    EXPECT_EQ(second.mem->ChannelTexts[3], "");
+    EXPECT_EQ(second.mem->DimmerType[3], 0);
+}
+
 TEST(ShowWriter, PatchBlocksAndGroupLines)
 {
     ShowFileRig rig;
