@@ -31,9 +31,12 @@
 #include "dmx/engine/SlaveCapture.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/UsbUnits.h"
+#include "dmx/media/Cdpl.h"
+#include "dmx/media/OutsidePlayerCommands.h"
 #include "dmx/media/ShowClock.h"
 #include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
+#include "dmx/media/WinampRemote.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
@@ -156,7 +159,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
           clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
           exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid),
-          planNeighbours(selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle)
+          planNeighbours(selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
+          winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -283,6 +287,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     PatchCommands patch;
     ConsolePlanNeighbours planNeighbours;
     LightingPlan plan;
+    WinampRemote winamp;
+    Cdpl mediaPlayer;
+    OutsidePlayerCommands players;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
@@ -592,6 +599,7 @@ void Console::wireMenus()
     m.ImportAdb = [&p] { p.exchange.ImportAdb(); };
     m.ImportStrand = [&p] { p.exchange.ImportStrand(); };
     m.ControllerExportClick = [&p](int index) { p.exchange.ControllerMenuClick(index); };
+    m.StopMediaPlayer = [&p] { p.mediaPlayer.MP1().Invoke(mp1::Stop); };
     // The keyboard's clear of the intensity channels is the Clear menu's.
     p.keys.ClearIntensityLevels = [&m] { m.ClearLevels(8); };
 }
@@ -655,6 +663,16 @@ void Console::registerHeads()
     d.OpenDocument = [&p](const std::string& document) { return p.menus.OpenDocument(document); };
     d.ProgramsFolder = [&p] { return p.menus.ProgramsFolder; };
     d.RegisterHeads(in);
+    // The outside players: DVD's key goes to the player it started, typed at once.
+    OutsidePlayerCommands& o = p.players;
+    o.SendKeysNow = [&p](const std::string& keys) {
+        if (p.desktopCommands.displayKeys)
+            p.keySender.SendKeysLater(*p.desktopCommands.displayKeys, keys, 0);
+    };
+    o.ProgramsFolder = [&p] { return p.menus.ProgramsFolder; };
+    in.registerHead("DVD", [&o](const std::string& l, CommandOrigin) { o.RunDvdCommand(l); });
+    in.registerHead("WMP", [&o](const std::string& l, CommandOrigin) { o.RunMediaPlayerCommand(l); });
+    in.registerHead("WAM", [&o](const std::string& l, CommandOrigin) { o.RunWinampCommand(l); });
 }
 
 FaderDesk& Console::desk() { return parts_->desk; }
@@ -730,6 +748,8 @@ void Console::WriteStatusReport()
     WriteStatusReportFile(*mem_, page);
 }
 LightingPlan& Console::plan() { return parts_->plan; }
+Cdpl& Console::mediaPlayer() { return parts_->mediaPlayer; }
+WinampRemote& Console::winamp() { return parts_->winamp; }
 
 DesktopCommands& Console::desktopCommands() { return parts_->desktopCommands; }
 WindowFinder& Console::windowFinder() { return parts_->finder; }

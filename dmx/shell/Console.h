@@ -24,6 +24,7 @@ namespace winmsg {
 class Hub;
 }
 
+class Cdpl;
 class ChannelReports;
 class ChannelSelection;
 class ClipPlayers;
@@ -71,6 +72,7 @@ class SyncModes;
 class infor10;
 class ToolbarFixtureSelector;
 class Vozad;
+class WinampRemote;
 class FixtureSelection;
 class LampCommands;
 class MovingLightViews;
@@ -201,6 +203,9 @@ public:
     frmEditor& textEditor();
     // The 2D plan's model; it outlives its window while the console runs.
     LightingPlan& plan();
+    // The Media Player window's model (its control MP1), and the outside audio player's remote.
+    Cdpl& mediaPlayer();
+    WinampRemote& winamp();
     // The commands that reach other programs' windows and start programs.
     DesktopCommands& desktopCommands();
     WindowFinder& windowFinder();

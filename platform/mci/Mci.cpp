@@ -11,6 +11,11 @@ Mci& systemMci() {
   return *system;
 }
 
+MediaBackend& systemMediaBackend() {
+  static MediaBackend* backend = new QtMediaBackend();
+  return *backend;
+}
+
 std::uint32_t mciSendString(std::string_view command, std::string* reply) {
   return systemMci().sendString(command, reply);
 }

@@ -8,6 +8,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/InputCommands.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/media/Cdpl.h"
 #include "dmx/shell/CommandHeads.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -55,6 +57,16 @@ struct TypedKeys : KeySink {
             typed += "{" + std::to_string(code) + "}";
     }
     std::string typed;
+};
+
+int playerStops = 0; // stops the audio player's window received
+
+// A layout where capitals need Shift, as on the display's keyboard.
+struct ShiftedKeys : TypedKeys {
+    std::optional<CharacterKey> keyForCharacter(unsigned char c) override
+    {
+        return CharacterKey{c, std::isupper(c) ? keys::ShiftBit : 0};
+    }
 };
 
 // Every command word of the table: a word the console serves changes what
@@ -229,6 +241,35 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
               return c.rig->launcher.started.back().program == "/opt/stagora/bin/Relaydeck" &&
                      c.rig->launcher.started.back().args == std::vector<std::string>{"SCS 1 3 5 0"};
           }}},
+        // The video player starts on the one argument, then F (Shift and F) goes to it at once.
+        {"DVD",
+         {[](StartedConsole& c) {
+              ShiftedKeys keys;
+              c.console().desktopCommands().displayKeys = &keys;
+              c.run("DVD /media/VIDEO_TS");
+              c.console().desktopCommands().displayKeys = nullptr;
+              EXPECT_EQ(keys.typed, "{16}F");
+          },
+          [](StartedConsole& c) {
+              return c.rig->launcher.started.back().program == "/usr/bin/vlc" &&
+                     c.rig->launcher.started.back().args == std::vector<std::string>{"/media/VIDEO_TS"};
+          }}},
+        {"WMP",
+         {line("WMP /clips/intro.mpg"),
+          [](StartedConsole& c) {
+              return c.console().mediaPlayer().MediaPlayerLoaded() == 1 &&
+                     c.console().mediaPlayer().MP1().Name() == "/clips/intro.mpg";
+          }}},
+        {"WAM",
+         {[](StartedConsole& c) {
+              playerStops = 0;
+              c.rig->hub.createWindow("Winamp v1.x", "", [](const winmsg::Message& m) {
+                  playerStops += m.msg == winmsg::WM_COMMAND && m.wParam == 40047;
+                  return 0;
+              });
+              c.run("WAM stop");
+          },
+          [](StartedConsole&) { return playerStops == 1; }}},
         {"BHN",
          {[](StartedConsole& c) {
               c.rig->hub.createWindow(kBeamhostClass, "", [](const winmsg::Message& m) {
