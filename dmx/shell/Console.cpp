@@ -32,6 +32,9 @@
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/UsbUnits.h"
 #include "dmx/media/Cdpl.h"
+#include "dmx/media/MciMediaCommands.h"
+#include "dmx/media/MediaSync.h"
+#include "dmx/media/MpegBoard.h"
 #include "dmx/media/OutsidePlayerCommands.h"
 #include "dmx/media/ShowClock.h"
 #include "dmx/media/SunClock.h"
@@ -160,7 +163,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
           exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid),
           planNeighbours(selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
-          winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer)
+          winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer),
+          mpegBoard(mem, p.prompts, noMpeg), mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}),
+          mciMedia(mem, p.mci, p.prompts, c.status_)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -290,6 +295,10 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     WinampRemote winamp;
     Cdpl mediaPlayer;
     OutsidePlayerCommands players;
+    mpeg::NoMpegLibrary noMpeg;
+    MpegBoard mpegBoard;
+    MediaSync mediaSync;
+    MciMediaCommands mciMedia;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
@@ -401,6 +410,9 @@ void Console::wireSync()
     p.config.hooks.SyncModeList = [&p] { return p.sync.SyncModeList(); };
     // A media command string under a position type wakes the timer the type set.
     p.interp.services.StartMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
+    p.mciMedia.StartMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
+    // The media position timer follows the medium the type names.
+    p.desk.Timer9.onTimer = [&p] { p.mediaSync.MediaSyncTick(); };
 
     // The show clock runs on Timer4 and fires through the same rule.
     p.sync.setDevices(&p);
@@ -673,6 +685,11 @@ void Console::registerHeads()
     in.registerHead("DVD", [&o](const std::string& l, CommandOrigin) { o.RunDvdCommand(l); });
     in.registerHead("WMP", [&o](const std::string& l, CommandOrigin) { o.RunMediaPlayerCommand(l); });
     in.registerHead("WAM", [&o](const std::string& l, CommandOrigin) { o.RunWinampCommand(l); });
+    // Media files on numbered outputs, and the MPEG decoder board.
+    in.registerHead("WAV", [&p](const std::string& l, CommandOrigin) { p.mciMedia.RunWaveCommand(l); });
+    in.registerHead("MID", [&p](const std::string& l, CommandOrigin) { p.mciMedia.RunMidiFileCommand(l); });
+    in.registerHead("HAP", [&p](const std::string& l, CommandOrigin) { p.mpegBoard.RunMpegPlayCommand(l); });
+    in.registerHead("HAC", [&p](const std::string& l, CommandOrigin) { p.mpegBoard.RunMpegCardCommand(l); });
 }
 
 FaderDesk& Console::desk() { return parts_->desk; }
@@ -749,6 +766,9 @@ void Console::WriteStatusReport()
 }
 LightingPlan& Console::plan() { return parts_->plan; }
 Cdpl& Console::mediaPlayer() { return parts_->mediaPlayer; }
+MpegBoard& Console::mpegBoard() { return parts_->mpegBoard; }
+MediaSync& Console::mediaSync() { return parts_->mediaSync; }
+MciMediaCommands& Console::mciMedia() { return parts_->mciMedia; }
 WinampRemote& Console::winamp() { return parts_->winamp; }
 
 DesktopCommands& Console::desktopCommands() { return parts_->desktopCommands; }
@@ -838,6 +858,7 @@ void Console::StartUp(const std::string& commandLine)
     step("LoadCurveProfiles", [&] { LoadCurveProfiles(m); });
     step("StartTime", [&] { m.StartTime = GeneralDateText(ports_.clock.now()); });
     step("ReadTouchPanelCommands", [&] { p.session.ReadTouchPanelCommands(); });
+    step("LoadMpegCardDriver", [&] { p.mpegBoard.LoadMpegCardDriver(); });
 }
 
 void Console::FaderScreenLoad(const std::string& commandLine)
@@ -993,6 +1014,7 @@ void Console::FaderQueryUnload()
         ports_.mci.sendString("stop cdaudio ", &reply);
         ports_.mci.sendString("close all ", &reply);
     });
+    step("StopMpegBoard", [&] { p.mpegBoard.StopMpegBoard(); });
     step("StopStepTimer", [&] { p.crossfade.StopStepTimer(); });
     step("ClearExternalMap", [&] { mem_->ExternalMap.clear(); });
     step("DestroySharedMemory", [&] { p.map.DestroySharedMemory(); });

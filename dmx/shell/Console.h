@@ -25,6 +25,9 @@ class Hub;
 }
 
 class Cdpl;
+class MciMediaCommands;
+class MediaSync;
+class MpegBoard;
 class ChannelReports;
 class ChannelSelection;
 class ClipPlayers;
@@ -206,6 +209,10 @@ public:
     // The Media Player window's model (its control MP1), and the outside audio player's remote.
     Cdpl& mediaPlayer();
     WinampRemote& winamp();
+    // The MPEG decoder board, the media position timer (Timer9's work) and WAV and MID.
+    MpegBoard& mpegBoard();
+    MediaSync& mediaSync();
+    MciMediaCommands& mciMedia();
     // The commands that reach other programs' windows and start programs.
     DesktopCommands& desktopCommands();
     WindowFinder& windowFinder();

@@ -9,6 +9,7 @@
 #include "dmx/engine/InputCommands.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/media/Cdpl.h"
+#include "dmx/media/MpegBoard.h"
 #include "dmx/shell/CommandHeads.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
@@ -60,6 +61,23 @@ struct TypedKeys : KeySink {
 };
 
 int playerStops = 0; // stops the audio player's window received
+
+// A console's media command strings include this one.
+bool Sent(StartedConsole& c, const std::string& command)
+{
+    const auto& sent = c.rig->media.sent;
+    return std::find(sent.begin(), sent.end(), command) != sent.end();
+}
+
+// The console reaching a simulated MPEG board, its driver open.
+mpeg::SimulatedMpegBoard& SimulatedBoard(StartedConsole& c)
+{
+    static mpeg::SimulatedMpegBoard board;
+    c.console().mpegBoard().SetLibrary(board);
+    c.console().mpegBoard().LoadMpegCardDriver();
+    board.calls.clear();
+    return board;
+}
 
 // A layout where capitals need Shift, as on the display's keyboard.
 struct ShiftedKeys : TypedKeys {
@@ -270,6 +288,24 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
               c.run("WAM stop");
           },
           [](StartedConsole&) { return playerStops == 1; }}},
+        {"WAV", {line("WAV 2 /show/intro.wav"), [](StartedConsole& c) { return Sent(c, "set W2 output  2"); }}},
+        {"MID", {line("MID 0 song.mid"), [](StartedConsole& c) { return Sent(c, "set WavProv0 port  0"); }}},
+        {"HAP",
+         {[](StartedConsole& c) {
+              c.dir.write("clip.mpg", "x");
+              mpeg::SimulatedMpegBoard& board = SimulatedBoard(c);
+              c.run("HAP 1 2 " + c.dir.file("clip.mpg"));
+              EXPECT_EQ(board.calls, (std::vector<std::string>{"mpgLoad(0, 1, " + c.dir.file("clip.mpg") + ")",
+                                                               "mpgPlay(0, 1)"}));
+          },
+          [](StartedConsole& c) { return c.console().mpegBoard().MpegDriverOpen == 1; }}},
+        {"HAC",
+         {[](StartedConsole& c) {
+              mpeg::SimulatedMpegBoard& board = SimulatedBoard(c);
+              c.run("HAC MPGPLAYALL");
+              EXPECT_EQ(board.calls, std::vector<std::string>{"mpgPlayAll()"});
+          },
+          [](StartedConsole& c) { return c.console().mpegBoard().MpegChannelCount == 4; }}},
         {"BHN",
          {[](StartedConsole& c) {
               c.rig->hub.createWindow(kBeamhostClass, "", [](const winmsg::Message& m) {
