@@ -295,6 +295,28 @@ std::vector<std::string> Tokenise(std::string_view text, int maxTokens)
     return tokens;
 }
 
+std::size_t TokenStart(std::string_view text, int n)
+{
+    // The same walk as Tokenise, keeping where each token's first character lies.
+    int k = 0;
+    bool begun = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ') {
+            if (begun)
+                ++k;
+            begun = false;
+            continue;
+        }
+        if (!begun && k == n)
+            return i;
+        begun = !IsTokenDelimiter(c);
+        if (!begun)
+            ++k;
+    }
+    return std::string_view::npos;
+}
+
 std::vector<std::string> SplitBars(std::string_view text, int maxTokens)
 {
     std::vector<std::string> tokens(std::size_t(std::max(maxTokens, 0)));

@@ -60,6 +60,8 @@ bool IsTokenDelimiter(char c);
 // Splits into exactly maxTokens entries (empty when not reached). A delimiter
 // other than the blank stays at the end of the token it ends.
 std::vector<std::string> Tokenise(std::string_view text, int maxTokens = kCommandTokenCount);
+// Where token n of Tokenise begins in text; npos when there is none.
+std::size_t TokenStart(std::string_view text, int n);
 // Pieces separated by "|", nothing stripped, no empty pieces.
 std::vector<std::string> SplitBars(std::string_view text, int maxTokens = kCommandTokenCount);
 // The shared-table forms that fill the show memory's token tables.

@@ -31,9 +31,15 @@
 #include "dmx/engine/SlaveCapture.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/UsbUnits.h"
+#include "dmx/media/Cdpl.h"
+#include "dmx/media/MciMediaCommands.h"
+#include "dmx/media/MediaSync.h"
+#include "dmx/media/MpegBoard.h"
+#include "dmx/media/OutsidePlayerCommands.h"
 #include "dmx/media/ShowClock.h"
 #include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
+#include "dmx/media/WinampRemote.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
@@ -158,7 +164,10 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
           clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
           exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid),
-          planNeighbours(selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle)
+          planNeighbours(selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
+          winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer),
+          mpegBoard(mem, p.prompts, noMpeg), mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}),
+          mciMedia(mem, p.mci, p.prompts, c.status_)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -287,6 +296,13 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     PatchCommands patch;
     ConsolePlanNeighbours planNeighbours;
     LightingPlan plan;
+    WinampRemote winamp;
+    Cdpl mediaPlayer;
+    OutsidePlayerCommands players;
+    mpeg::NoMpegLibrary noMpeg;
+    MpegBoard mpegBoard;
+    MediaSync mediaSync;
+    MciMediaCommands mciMedia;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
@@ -398,6 +414,9 @@ void Console::wireSync()
     p.config.hooks.SyncModeList = [&p] { return p.sync.SyncModeList(); };
     // A media command string under a position type wakes the timer the type set.
     p.interp.services.StartMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
+    p.mciMedia.StartMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
+    // The media position timer follows the medium the type names.
+    p.desk.Timer9.onTimer = [&p] { p.mediaSync.MediaSyncTick(); };
 
     // The show clock runs on Timer4 and fires through the same rule.
     p.sync.setDevices(&p);
@@ -611,6 +630,7 @@ void Console::wireMenus()
     m.ImportAdb = [&p] { p.exchange.ImportAdb(); };
     m.ImportStrand = [&p] { p.exchange.ImportStrand(); };
     m.ControllerExportClick = [&p](int index) { p.exchange.ControllerMenuClick(index); };
+    m.StopMediaPlayer = [&p] { p.mediaPlayer.MP1().Invoke(mp1::Stop); };
     // The keyboard's clear of the intensity channels is the Clear menu's.
     p.keys.ClearIntensityLevels = [&m] { m.ClearLevels(8); };
 }
@@ -674,6 +694,21 @@ void Console::registerHeads()
     d.OpenDocument = [&p](const std::string& document) { return p.menus.OpenDocument(document); };
     d.ProgramsFolder = [&p] { return p.menus.ProgramsFolder; };
     d.RegisterHeads(in);
+    // The outside players: DVD's key goes to the player it started, typed at once.
+    OutsidePlayerCommands& o = p.players;
+    o.SendKeysNow = [&p](const std::string& keys) {
+        if (p.desktopCommands.displayKeys)
+            p.keySender.SendKeysLater(*p.desktopCommands.displayKeys, keys, 0);
+    };
+    o.ProgramsFolder = [&p] { return p.menus.ProgramsFolder; };
+    in.registerHead("DVD", [&o](const std::string& l, CommandOrigin) { o.RunDvdCommand(l); });
+    in.registerHead("WMP", [&o](const std::string& l, CommandOrigin) { o.RunMediaPlayerCommand(l); });
+    in.registerHead("WAM", [&o](const std::string& l, CommandOrigin) { o.RunWinampCommand(l); });
+    // Media files on numbered outputs, and the MPEG decoder board.
+    in.registerHead("WAV", [&p](const std::string& l, CommandOrigin) { p.mciMedia.RunWaveCommand(l); });
+    in.registerHead("MID", [&p](const std::string& l, CommandOrigin) { p.mciMedia.RunMidiFileCommand(l); });
+    in.registerHead("HAP", [&p](const std::string& l, CommandOrigin) { p.mpegBoard.RunMpegPlayCommand(l); });
+    in.registerHead("HAC", [&p](const std::string& l, CommandOrigin) { p.mpegBoard.RunMpegCardCommand(l); });
 }
 
 FaderDesk& Console::desk() { return parts_->desk; }
@@ -751,6 +786,11 @@ void Console::WriteStatusReport()
     WriteStatusReportFile(*mem_, page);
 }
 LightingPlan& Console::plan() { return parts_->plan; }
+Cdpl& Console::mediaPlayer() { return parts_->mediaPlayer; }
+MpegBoard& Console::mpegBoard() { return parts_->mpegBoard; }
+MediaSync& Console::mediaSync() { return parts_->mediaSync; }
+MciMediaCommands& Console::mciMedia() { return parts_->mciMedia; }
+WinampRemote& Console::winamp() { return parts_->winamp; }
 
 DesktopCommands& Console::desktopCommands() { return parts_->desktopCommands; }
 WindowFinder& Console::windowFinder() { return parts_->finder; }
@@ -839,6 +879,7 @@ void Console::StartUp(const std::string& commandLine)
     step("LoadCurveProfiles", [&] { LoadCurveProfiles(m); });
     step("StartTime", [&] { m.StartTime = GeneralDateText(ports_.clock.now()); });
     step("ReadTouchPanelCommands", [&] { p.session.ReadTouchPanelCommands(); });
+    step("LoadMpegCardDriver", [&] { p.mpegBoard.LoadMpegCardDriver(); });
 }
 
 void Console::FaderScreenLoad(const std::string& commandLine)
@@ -996,6 +1037,7 @@ void Console::FaderQueryUnload()
         ports_.mci.sendString("stop cdaudio ", &reply);
         ports_.mci.sendString("close all ", &reply);
     });
+    step("StopMpegBoard", [&] { p.mpegBoard.StopMpegBoard(); });
     step("StopStepTimer", [&] { p.crossfade.StopStepTimer(); });
     step("ClearExternalMap", [&] { mem_->ExternalMap.clear(); });
     step("DestroySharedMemory", [&] { p.map.DestroySharedMemory(); });

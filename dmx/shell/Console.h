@@ -24,6 +24,10 @@ namespace winmsg {
 class Hub;
 }
 
+class Cdpl;
+class MciMediaCommands;
+class MediaSync;
+class MpegBoard;
 class ChannelReports;
 class ChannelSelection;
 class ClipPlayers;
@@ -71,6 +75,7 @@ class SyncModes;
 class infor10;
 class ToolbarFixtureSelector;
 class Vozad;
+class WinampRemote;
 class FixtureSelection;
 class LampCommands;
 class Gener;
@@ -207,6 +212,13 @@ public:
     frmEditor& textEditor();
     // The 2D plan's model; it outlives its window while the console runs.
     LightingPlan& plan();
+    // The Media Player window's model (its control MP1), and the outside audio player's remote.
+    Cdpl& mediaPlayer();
+    WinampRemote& winamp();
+    // The MPEG decoder board, the media position timer (Timer9's work) and WAV and MID.
+    MpegBoard& mpegBoard();
+    MediaSync& mediaSync();
+    MciMediaCommands& mciMedia();
     // The commands that reach other programs' windows and start programs.
     DesktopCommands& desktopCommands();
     WindowFinder& windowFinder();

@@ -24,6 +24,11 @@ class Mci {
 // QCoreApplication (or QApplication) to exist when media is opened.
 Mci& systemMci();
 
+class MediaBackend;
+// The process-wide player of media files through Qt Multimedia, for users
+// that keep positions themselves (the media-player control).
+MediaBackend& systemMediaBackend();
+
 // Shorthands on systemMci().
 std::uint32_t mciSendString(std::string_view command, std::string* reply = nullptr);
 std::string mciGetErrorString(std::uint32_t code);

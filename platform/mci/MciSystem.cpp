@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 namespace stagora::mci {
@@ -47,24 +46,6 @@ bool isPlayableFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Microseconds per quarter note: the first tempo of a standard MIDI file's
-// first track, else the standard 120 beats per minute.
-std::int64_t midiFirstTempo(const std::string& path) {
-  constexpr std::int64_t kDefault = 500000;
-  std::ifstream in(path, std::ios::binary);
-  std::string data(1 << 16, '\0');
-  in.read(data.data(), static_cast<std::streamsize>(data.size()));
-  data.resize(static_cast<std::size_t>(in.gcount()));
-  if (data.compare(0, 4, "MThd") != 0) return kDefault;
-  const auto track = data.find("MTrk");
-  if (track == std::string::npos) return kDefault;
-  const auto tempo = data.find("\xFF\x51\x03", track);
-  if (tempo == std::string::npos || tempo + 6 > data.size()) return kDefault;
-  std::int64_t us = 0;
-  for (int i = 3; i < 6; ++i) us = us * 256 + static_cast<unsigned char>(data[tempo + i]);
-  return us > 0 ? us : kDefault;
-}
-
 bool takeWaitNotify(WordCursor& w) { return w.take("wait") || w.take("notify"); }
 
 class SteadyClock : public MciClock {
@@ -99,8 +80,10 @@ struct MciSystem::Device {
   bool isVideo() const { return type == "mpegvideo" || type == "avivideo"; }
 };
 
-MciSystem::MciSystem(std::unique_ptr<MediaBackend> backend, std::unique_ptr<MciClock> clock)
-    : backend_(std::move(backend)), clock_(clock ? std::move(clock) : makeSteadyClock()) {}
+MciSystem::MciSystem(std::unique_ptr<MediaBackend> backend, std::unique_ptr<MciClock> clock,
+                     std::unique_ptr<MediaBackend> sequencer)
+    : backend_(std::move(backend)), clock_(clock ? std::move(clock) : makeSteadyClock()),
+      sequencer_(std::move(sequencer)) {}
 
 MciSystem::~MciSystem() = default;
 
@@ -203,13 +186,14 @@ std::uint32_t MciSystem::open(const MciCommand& cmd, std::string& reply) {
 
   auto d = std::make_unique<Device>();
   std::uint32_t error = MCIERR_INVALID_FILE;
-  d->stream = backend_ ? backend_->open(element, d->info, &error) : nullptr;
+  MediaBackend* player = type == "sequencer" && sequencer_ ? sequencer_.get() : backend_.get();
+  d->stream = player ? player->open(element, d->info, &error) : nullptr;
   if (!d->stream) return error != MCI_OK ? error : MCIERR_INVALID_FILE;
   d->id = nextId_++;
   d->name = name;
   d->type = type;
   d->format = type == "avivideo" ? Format::Frames : Format::Milliseconds;
-  if (type == "sequencer") d->tempoUs = midiFirstTempo(element);
+  if (d->info.tempoUs > 0) d->tempoUs = d->info.tempoUs;
   reply = std::to_string(d->id);
   devices_[lower(name)] = std::move(d);
   return MCI_OK;
@@ -375,10 +359,9 @@ std::uint32_t MciSystem::set(Device& d, WordCursor& w) {
       if (std::uint32_t e = w.takeNumber(index)) return e;
       if (!d.stream->selectOutput(static_cast<int>(index))) return MCIERR_OUTOFRANGE;
     } else if (d.type == "sequencer" && w.take("port")) {
-      // No MIDI output ports are served by this player.
-      std::string port;
-      if (!w.takeWord(port)) return MCIERR_MISSING_PARAMETER;
-      return MCIERR_OUTOFRANGE;
+      std::int64_t port = 0;
+      if (std::uint32_t e = w.takeNumber(port)) return e;
+      if (port < -1 || port > 255 || !d.stream->selectOutput(static_cast<int>(port))) return MCIERR_OUTOFRANGE;
     } else {
       return MCIERR_UNRECOGNIZED_KEYWORD;
     }

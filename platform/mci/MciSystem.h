@@ -19,7 +19,9 @@ class WordCursor;
 
 class MciSystem : public Mci {
  public:
-  MciSystem(std::unique_ptr<MediaBackend> backend, std::unique_ptr<MciClock> clock);
+  // sequencer plays MIDI files (null: backend plays them too).
+  MciSystem(std::unique_ptr<MediaBackend> backend, std::unique_ptr<MciClock> clock,
+            std::unique_ptr<MediaBackend> sequencer = nullptr);
   ~MciSystem() override;
 
   std::uint32_t sendString(std::string_view command, std::string* reply) override;
@@ -49,6 +51,7 @@ class MciSystem : public Mci {
 
   std::unique_ptr<MediaBackend> backend_;
   std::unique_ptr<MciClock> clock_;
+  std::unique_ptr<MediaBackend> sequencer_;
   std::map<std::string, std::unique_ptr<Device>> devices_;  // by lower-case name
   int nextId_ = 1;
   mutable std::recursive_mutex mutex_;

@@ -13,6 +13,7 @@ namespace stagora::mci {
 struct StreamInfo {
   std::int64_t lengthMs = 0;
   double frameRate = 0;  // video frames per second, 0 when unknown or none
+  std::int64_t tempoUs = 0;  // MIDI files: the first tempo, microseconds a quarter note
 };
 
 class MediaStream {

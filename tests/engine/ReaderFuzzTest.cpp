@@ -63,6 +63,13 @@ TEST(ReaderFuzz, TimesNumbersAndTokens)
         (void)FormatSeconds(LeadingNumber(text));
         const auto tokens = Tokenise(text);
         ASSERT_EQ(tokens.size(), 41u);
+        for (int k = 0; k < 41; ++k) {
+            const std::size_t start = TokenStart(text, k);
+            ASSERT_EQ(start == std::string::npos, tokens[std::size_t(k)].empty()) << k;
+            if (start != std::string::npos) {
+                ASSERT_EQ(text.compare(start, tokens[std::size_t(k)].size(), tokens[std::size_t(k)]), 0) << k;
+            }
+        }
         for (const auto& t : tokens) {
             ASSERT_TRUE(t.empty() || t.front() != ' ');
             const double number = LeadingNumber(t);

@@ -153,6 +153,13 @@ TEST(Tokeniser, CommandTokens)
     EXPECT_EQ(t[40], "o");
     EXPECT_EQ(t.size(), 41u);
 
+    // Where each token begins in the line.
+    EXPECT_EQ(TokenStart("HAP 1 2 /a/b.mpg", 3), 8u);
+    EXPECT_EQ(TokenStart("  CHAN   1@H80  ", 2), 11u);
+    EXPECT_EQ(TokenStart("A ,B", 1), 2u);
+    EXPECT_EQ(TokenStart("A ,B", 2), 3u);
+    EXPECT_EQ(TokenStart("REC 5", 2), std::string_view::npos);
+
     auto mem = std::make_unique<ShowMemory>();
     mem->CommandTokens[5] = "stale";
     TokeniseCommand(*mem, "GRO 1 50");

@@ -102,7 +102,7 @@ class MciFake : public ::testing::Test {
       writeFile(dir / name, "data");
     // A tempo of one second per quarter: a sixteenth note is 250 ms.
     writeFile(dir / "song.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\x0b\0\xFF\x51\x03\x0F\x42\x40\0\xFF\x2F\0", 33));
-    std::map<std::string, StreamInfo> media{{"x.wav", {2000, 0}},     {"song.mid", {10000, 0}},
+    std::map<std::string, StreamInfo> media{{"x.wav", {2000, 0}},     {"song.mid", {10000, 0, 1000000}},
                                             {"clip.mpg", {4000, 25}}, {"film.avi", {3000, 10}},
                                             {"my song.wav", {1000, 0}}};
     mci = std::make_unique<MciSystem>(std::make_unique<FakeBackend>(log, media), std::make_unique<FakeClock>(&now));

@@ -12,6 +12,7 @@
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/shell/ui/QtPorts.h"
 #include "dmx/fixtures/PatchCommands.h"
+#include "dmx/media/Cdpl.h"
 #include "dmx/shell/ui/SplashWindow.h"
 #include "dmx/showfile/ShowExchange.h"
 #include "platform/mci/Mci.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     menus.ProgramsFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
     console.exchange().ProgramsFolder = menus.ProgramsFolder;
     console.patchCommands().ProgramsFolder = menus.ProgramsFolder;
+    console.mediaPlayer().SetMediaBackend(mci::systemMediaBackend());
     if (const char* editor = std::getenv("STAGORA_TEXT_EDITOR"); editor && *editor)
         menus.TextEditor = editor;
     DesktopCommands& desktopCommands = console.desktopCommands();

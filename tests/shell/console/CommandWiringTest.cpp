@@ -8,6 +8,8 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/InputCommands.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/media/Cdpl.h"
+#include "dmx/media/MpegBoard.h"
 #include "dmx/shell/CommandHeads.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -55,6 +58,33 @@ struct TypedKeys : KeySink {
             typed += "{" + std::to_string(code) + "}";
     }
     std::string typed;
+};
+
+int playerStops = 0; // stops the audio player's window received
+
+// A console's media command strings include this one.
+bool Sent(StartedConsole& c, const std::string& command)
+{
+    const auto& sent = c.rig->media.sent;
+    return std::find(sent.begin(), sent.end(), command) != sent.end();
+}
+
+// The console reaching a simulated MPEG board, its driver open.
+mpeg::SimulatedMpegBoard& SimulatedBoard(StartedConsole& c)
+{
+    static mpeg::SimulatedMpegBoard board;
+    c.console().mpegBoard().SetLibrary(board);
+    c.console().mpegBoard().LoadMpegCardDriver();
+    board.calls.clear();
+    return board;
+}
+
+// A layout where capitals need Shift, as on the display's keyboard.
+struct ShiftedKeys : TypedKeys {
+    std::optional<CharacterKey> keyForCharacter(unsigned char c) override
+    {
+        return CharacterKey{c, std::isupper(c) ? keys::ShiftBit : 0};
+    }
 };
 
 // Every command word of the table: a word the console serves changes what
@@ -229,6 +259,53 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
               return c.rig->launcher.started.back().program == "/opt/stagora/bin/Relaydeck" &&
                      c.rig->launcher.started.back().args == std::vector<std::string>{"SCS 1 3 5 0"};
           }}},
+        // The video player starts on the one argument, then F (Shift and F) goes to it at once.
+        {"DVD",
+         {[](StartedConsole& c) {
+              ShiftedKeys keys;
+              c.console().desktopCommands().displayKeys = &keys;
+              c.run("DVD /media/VIDEO_TS");
+              c.console().desktopCommands().displayKeys = nullptr;
+              EXPECT_EQ(keys.typed, "{16}F");
+          },
+          [](StartedConsole& c) {
+              return c.rig->launcher.started.back().program == "/usr/bin/vlc" &&
+                     c.rig->launcher.started.back().args == std::vector<std::string>{"/media/VIDEO_TS"};
+          }}},
+        {"WMP",
+         {line("WMP /clips/intro.mpg"),
+          [](StartedConsole& c) {
+              return c.console().mediaPlayer().MediaPlayerLoaded() == 1 &&
+                     c.console().mediaPlayer().MP1().Name() == "/clips/intro.mpg";
+          }}},
+        {"WAM",
+         {[](StartedConsole& c) {
+              playerStops = 0;
+              c.rig->hub.createWindow("Winamp v1.x", "", [](const winmsg::Message& m) {
+                  playerStops += m.msg == winmsg::WM_COMMAND && m.wParam == 40047;
+                  return 0;
+              });
+              c.run("WAM stop");
+          },
+          [](StartedConsole&) { return playerStops == 1; }}},
+        {"WAV", {line("WAV 2 /show/intro.wav"), [](StartedConsole& c) { return Sent(c, "set W2 output  2"); }}},
+        {"MID", {line("MID 0 song.mid"), [](StartedConsole& c) { return Sent(c, "set WavProv0 port  0"); }}},
+        {"HAP",
+         {[](StartedConsole& c) {
+              c.dir.write("clip.mpg", "x");
+              mpeg::SimulatedMpegBoard& board = SimulatedBoard(c);
+              c.run("HAP 1 2 " + c.dir.file("clip.mpg"));
+              EXPECT_EQ(board.calls, (std::vector<std::string>{"mpgLoad(0, 1, " + c.dir.file("clip.mpg") + ")",
+                                                               "mpgPlay(0, 1)"}));
+          },
+          [](StartedConsole& c) { return c.console().mpegBoard().MpegDriverOpen == 1; }}},
+        {"HAC",
+         {[](StartedConsole& c) {
+              mpeg::SimulatedMpegBoard& board = SimulatedBoard(c);
+              c.run("HAC MPGPLAYALL");
+              EXPECT_EQ(board.calls, std::vector<std::string>{"mpgPlayAll()"});
+          },
+          [](StartedConsole& c) { return c.console().mpegBoard().MpegChannelCount == 4; }}},
         {"BHN",
          {[](StartedConsole& c) {
               c.rig->hub.createWindow(kBeamhostClass, "", [](const winmsg::Message& m) {

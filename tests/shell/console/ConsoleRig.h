@@ -10,6 +10,7 @@
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,18 @@ namespace stagora::test {
 
 class RecordingMedia : public mci::Mci {
 public:
-    std::uint32_t sendString(std::string_view command, std::string*) override
+    std::uint32_t sendString(std::string_view command, std::string* reply) override
     {
         sent.emplace_back(command);
+        if (reply) {
+            const auto it = replies.find(std::string(command));
+            *reply = it == replies.end() ? std::string() : it->second;
+        }
         return 0;
     }
     std::string errorText(std::uint32_t) const override { return {}; }
     std::vector<std::string> sent;
+    std::map<std::string, std::string> replies; // by command; none: an empty reply
 };
 
 struct ConsoleRig {

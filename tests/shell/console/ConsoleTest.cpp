@@ -95,6 +95,8 @@ TEST_F(ConsoleTest, StartsWithTheShowOnItsCommandLineAndNamesIt)
     EXPECT_LT(at("RestoreSession"), at("WriteHandOffIni"));
     EXPECT_LT(at("WriteHandOffIni"), at("LoadShowFile"));
     EXPECT_LT(at("LoadShowFile"), at("LoadCurveProfiles"));
+    EXPECT_LT(at("ReadTouchPanelCommands"), at("LoadMpegCardDriver")) << "the MPEG board comes last";
+    EXPECT_LT(at("LoadMpegCardDriver"), std::ptrdiff_t(log.size()));
     EXPECT_EQ(console.mem().MapExternalMemory, 0);
     EXPECT_TRUE(FileExists(dir.path() + "/win/stagora.ini"));
 }
@@ -151,7 +153,7 @@ TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
     console.FaderQueryUnload();
     console.FaderUnload();
     console.MainUnload();
-    const std::vector<std::string> expected = {"EndCrossfade",        "CloseMedia",      "StopStepTimer",
+    const std::vector<std::string> expected = {"EndCrossfade",        "CloseMedia",      "StopMpegBoard",      "StopStepTimer",
                                                "ClearExternalMap",    "DestroySharedMemory", "RunClosingMacro",
                                                "WriteHandOffIni",     "CloseCompanions", "CloseUsbUnits",
                                                "ShutDown"};

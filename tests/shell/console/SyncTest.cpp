@@ -97,6 +97,20 @@ TEST(Sync, ACodeFiresItsCueThroughGo)
     EXPECT_FALSE(c.console().sync().MatchCueToCode(3.5, false));
 }
 
+TEST(Sync, AWavePositionFiresItsCueFromTheMediaTimer)
+{
+    test::StartedConsole c;
+    c.run("SYNC 7");
+    c.mem().SyncPriority = 1;
+    c.run("WAV 1 /show/intro.wav");
+    EXPECT_EQ(c.mem().MediaDevice, "W1");
+    c.rig->media.replies["Status W1 position"] = "1000";
+    c.runFor(0.1);
+    EXPECT_EQ(c.console().status().text(1), "Sync. with Wave/Mp3 Audio File Position:  10 Click here or X to make a Cue");
+    EXPECT_EQ(c.mem().CurrentCue, 1) << "the position passed cue 1";
+    EXPECT_EQ(c.mem().SyncPosition, 10);
+}
+
 TEST(Sync, TheSyncButtonAndThePanelClicks)
 {
     test::StartedConsole c;

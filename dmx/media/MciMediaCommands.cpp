@@ -1,0 +1,70 @@
+#include "dmx/media/MciMediaCommands.h"
+
+#include "dmx/engine/Ports.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/TextUtil.h"
+#include "platform/mci/Mci.h"
+
+namespace stagora {
+
+MciMediaCommands::MciMediaCommands(ShowMemory& mem, mci::Mci& mci, Prompts& prompts, StatusPanels& status)
+    : mem_(mem), mci_(mci), prompts_(prompts), status_(status)
+{
+}
+
+void MciMediaCommands::play(const std::string& line, const std::string& aliasHead, const std::string& outputWord,
+                            int syncType, int kind)
+{
+    const std::string trimmed = TrimBlanks(line);
+    // A line too short to hold a file sends nothing.
+    if (trimmed.size() < 6)
+        return;
+    const char d = trimmed[4];
+    const int device = d >= '0' && d <= '9' ? d - '0' : 0;
+    const std::string file = TrimBlanks(trimmed.size() > 6 ? trimmed.substr(6) : std::string());
+    const std::string alias = aliasHead + char('0' + device);
+    std::string reply;
+    mci_.sendString("CLOSE " + alias, &reply);
+    mci_.sendString("open " + file + " alias " + alias, &reply);
+    mci_.sendString("set " + alias + " " + outputWord + " " + StrForm(device), &reply);
+    const std::uint32_t error = mci_.sendString("play " + alias, &reply);
+    if (mem_.SyncType % 100 != syncType)
+        return;
+    if (StartMediaPositionTimer)
+        StartMediaPositionTimer();
+    mem_.MediaSyncKind = kind;
+    mem_.MediaFile = alias;
+    mem_.MediaDevice = alias;
+    if (error != 0) {
+        status_.setText(1, mci_.errorText(error));
+        status_.setText(2, "MCI Error");
+    }
+}
+
+void MciMediaCommands::RunWaveCommand(const std::string& line) { play(line, "W", "output", 7, 1); }
+
+void MciMediaCommands::RunMidiFileCommand(const std::string& line) { play(line, "WavProv", "port", 8, 2); }
+
+void MciMediaCommands::CheckMciFileName(const std::string& name)
+{
+    if (name.find_first_of(" !") == std::string::npos)
+        return;
+    prompts_.messageBox("Windows MCI Filenames MUST be wihtout spaces and invalid characters: \r\r"
+                        "For example C:\\program Files\\beep.wav is an invalid file name\r"
+                        "C:\\HaldenOV\\beep!.wav is an invalid file name\r"
+                        "C:\\HaldenOV\\beep.wav is a valid file name",
+                        "Please move or rename MCI File: " + name, MsgButtons::Ok, MsgIcon::Critical);
+}
+
+void MciMediaCommands::WarnMciUnsupported()
+{
+    prompts_.messageBox(
+        "Direct MCI playback of media files is no more supported under Windows 2000 and WindowsXP, you must play your "
+        "media file with Winamp or Windows Media Player. For video files you can also try to play the file with the "
+        "Tessaline Screenola software (you can find this option in the recording panel)\r"
+        "Look in your CD-Rom or in Tessaline Website if you don't have these utilities installed on your PC",
+        "MCI media file Warning", MsgButtons::Ok, MsgIcon::Critical);
+}
+
+} // namespace stagora

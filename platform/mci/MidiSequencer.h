@@ -1,0 +1,29 @@
+#pragma once
+// The sequencer device's player: a MIDI file's events sent to a MIDI output
+// port at their times, from a thread of the stream's own so that they keep
+// time while the caller is busy. Play stops at its end position or when
+// halted, and then every channel hears "all notes off".
+
+#include "platform/mci/MediaBackend.h"
+#include "platform/mci/MidiPorts.h"
+
+namespace stagora::mci {
+
+class MidiSequencerBackend : public MediaBackend {
+ public:
+  // Both must outlive every stream opened here.
+  MidiSequencerBackend(MidiOutPorts& ports, MciClock& clock) : ports_(ports), clock_(clock) {}
+  std::unique_ptr<MediaStream> open(const std::string& path, StreamInfo& info, std::uint32_t* error) override;
+
+ private:
+  MidiOutPorts& ports_;
+  MciClock& clock_;
+};
+
+// Controller 123 ("all notes off") on channel 0..15.
+constexpr std::uint32_t AllNotesOff(int channel) { return 0xB0u | static_cast<std::uint32_t>(channel & 15) | (123u << 8); }
+
+// The ports of the console's sequencer device: none until MIDI output is there.
+MidiOutPorts& systemMidiOutPorts();
+
+}  // namespace stagora::mci

@@ -1,0 +1,73 @@
+// Our audio player as its own process, found and asked by the console's
+// remote: a list of two generated waves, moves, positions, lengths, the end.
+// No sound card is needed: the player answers whether or not it can sound.
+
+#include "Durareza/ChildProcess.h"
+#include "Durareza/Tones.h"
+
+#include "dmx/media/WinampRemote.h"
+#include "platform/winmsg/Hub.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace stagora {
+namespace {
+
+using test::ChildProcess;
+
+bool Answers(WinampRemote& remote, std::int32_t request, std::int32_t wParam, std::int32_t want, double seconds = 10)
+{
+    return ChildProcess::WaitUntil([&] { return remote.Request(request, wParam) == want; }, seconds);
+}
+
+TEST(AudioPlayerProgram, AnswersTheConsolesRequestsAndCommands)
+{
+    test::TempFolder t;
+    t.write("one.wav", test::WavBytes(test::Sine(440, 0.2, 2.0, 22050, 1), 22050, 1));
+    t.write("two.wav", test::WavBytes(test::Sine(660, 0.2, 3.0, 22050, 1), 22050, 1));
+    t.write("set.m3u", "one.wav\ntwo.wav\n");
+    winmsg::Hub hub;
+    WinampRemote remote(hub);
+    ASSERT_EQ(remote.Request(124), 0); // no player yet: every request reads 0
+    ChildProcess player({AUDIOPLAYER_PATH, t.file("set.m3u")}, {}, t.file("player.log"));
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 10)) << t.read("player.log");
+    EXPECT_TRUE(Answers(remote, 124, 0, 2));
+    EXPECT_EQ(remote.Request(125), 0);
+    remote.Command(40048);
+    EXPECT_TRUE(Answers(remote, 125, 0, 1));
+    remote.Command(40046); // paused, so the position holds still
+    remote.Request(106, 500);
+    EXPECT_NEAR(remote.Request(105), 500, 50);
+    EXPECT_TRUE(Answers(remote, 105, 1, 3));
+    remote.Command(40001);
+    EXPECT_EQ(player.waitExit(10), 0) << t.read("player.log");
+    EXPECT_TRUE(Answers(remote, 124, 0, 0, 2));
+}
+
+TEST(AudioPlayerProgram, ANewerStartTakesOverAndNoFileAnswersZero)
+{
+    test::TempFolder t;
+    winmsg::Hub hub;
+    WinampRemote remote(hub);
+    ChildProcess first({AUDIOPLAYER_PATH, t.file("missing.wav")}, {}, t.file("first.log"));
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 10)) << t.read("first.log");
+    EXPECT_TRUE(Answers(remote, 124, 0, 1)); // one entry that does not play
+    EXPECT_EQ(remote.Request(105, 1), 0);
+    const winmsg::Handle firstWindow = remote.Window();
+    ChildProcess second({AUDIOPLAYER_PATH}, {}, t.file("second.log"));
+    EXPECT_EQ(first.waitExit(10), 0) << t.read("first.log");
+    winmsg::Handle secondWindow = 0;
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] {
+        secondWindow = hub.findWindow(std::string("Winamp v1.x"), std::nullopt);
+        return secondWindow != 0 && secondWindow != firstWindow;
+    }, 10)) << t.read("second.log");
+    EXPECT_EQ(remote.Request(124), 0); // started without a file: an empty list
+    EXPECT_EQ(remote.Window(), secondWindow);
+    ASSERT_TRUE(hub.postMessage(secondWindow, winmsg::WM_CLOSE));
+    EXPECT_EQ(second.waitExit(10), 0);
+}
+
+} // namespace
+} // namespace stagora
