@@ -44,6 +44,8 @@ public:
     // Channel Options on EditChannel(0): closed first when open, then opened
     // in its normal state.
     virtual void ReopenChannelOptions() {}
+    // The fixture copy wizard in "copy a fixture" mode, above all windows.
+    virtual void ShowCopyWizard() {}
 };
 
 } // namespace stagora

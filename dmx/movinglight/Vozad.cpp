@@ -55,6 +55,8 @@ Vozad::Vozad(ShowMemory& mem, Prompts& prompts) : mem_(mem), prompts_(prompts)
         PresetComboClick();
     };
     Toolbar2[22].pressed = true;
+    for (SliderControl* bar : {&hsbRed, &hsbGreen, &hsbBlue})
+        bar->onChange = [this](int) { ColourBarChanged(); };
     Check2.onClick = [this] { SwapPanToggled(); };
     Check3.onClick = [this] { SwapTiltToggled(); };
 }
@@ -245,7 +247,7 @@ void Vozad::Attivazione()
     if (depth_ == 0)
         retired_.clear();
     ++depth_;
-    padColor = kWhite;
+    setPadBackground(kWhite);
     view();
     const Integer remembered = mem_.EditChannel[0];
     for (int j = 1; j <= kMaxRows; ++j) {
@@ -417,12 +419,6 @@ void Vozad::ShowPresetALevel(long ch)
         r->HScroll1.setValue(int(mem_.PresetA[ch]));
 }
 
-void Vozad::DoColor()
-{
-    if (onDoColor)
-        onDoColor();
-}
-
 // ---- Buttons and boxes ----
 
 void Vozad::FixtureButtonClick(int index)
@@ -528,17 +524,6 @@ void Vozad::AllSelectedToggled()
         other().HideSelectionWindow();
 }
 
-void Vozad::PresetComboClick()
-{
-    if (PresetActivation) {
-        int number = Combo1.listIndex();
-        PresetActivation(comboText, number);
-    }
-    disegnalabel();
-    other().UnloadFramesWindow();
-    Attivazione();
-}
-
 void Vozad::PresetComboKeyDown()
 {
     if (Combo1.items().empty())
@@ -578,6 +563,7 @@ void Vozad::MovingLightToolbarClick(int index)
     case 12:
     case 13:
     case 14: ToolWindowButtonClick(index - 12); break;
+    case 15: CopyParametersButtonClick(); break;
     case 17: FixtureButtonClick(0); break;
     case 18: FixtureButtonClick(1); break;
     case 22:

@@ -32,6 +32,7 @@ struct ParameterRow {
     std::string Label2; // the channel's text
     std::string Label4; // the level label of the slider's value
     ToggleControl Check4;
+    long copyLeft = 0, copyTop = 0;
     long sliderLeft = 0, sliderTop = 0, labelLeft = 0, labelTop = 0, valueLeft = 0, valueTop = 0;
 };
 
@@ -158,8 +159,37 @@ public:
     int NoBeep = 0; // 0 while an arrow image is held
     PadDrawing padDrawing; // what the pad shows now
 
-    // ---- MovingLightViews: the fixture selector's calls ----
+    // ---- Colour and copy tools ----
+    // The pad's colour from the channel EditChannel(0) names, or the pad's
+    // redraw for a pan or tilt channel once an arrow image was released.
     void DoColor() override;
+    // A colour picked elsewhere: the shown fixture's colour sliders, and with
+    // "All Selected Scanners" the selected channels' Preset A levels.
+    void color2(int red, int green, int blue);
+    void ColourBarChanged() { DoColor(); }
+    // "Cop&y": a tick box beside each of the first 35 parameters, then the
+    // fixture copy wizard.
+    void CopyParametersButtonClick();
+    // A drop on fixture button index (2..31): the shown fixture's levels into
+    // that fixture's like-named channels, then that fixture is shown.
+    void CopyValuesToFixtureDrop(int index);
+    // The colour mix shown on the pad (red, green, blue 0..255); a change of
+    // one of them runs DoColor again.
+    SliderControl hsbRed{0, 255, 0}, hsbGreen{0, 255, 0}, hsbBlue{0, 255, 0};
+
+    // ---- Presets by family ----
+    // Click of preset tab 1..5: the tab's preset cues into the preset list.
+    void PresetTabClick(int tab);
+    int presetTab = 1; // the tab selected on TabStrip1 (1 "Posi" .. 5 "All")
+    // A preset into Preset A. A text that begins with a family code and a
+    // number ("PP5") names family and preset; otherwise the selected tab's
+    // family and preset listPosition + 1, the "AP" presets counted after the
+    // family's own.
+    void PresetActivation(const std::string& text, int listPosition);
+    // The cue index behind each entry of the preset list.
+    const std::vector<long>& presetCues() const { return presetCues_; }
+
+    // ---- MovingLightViews: the fixture selector's calls ----
     void UntickAllSelectedScanners() override { Check1.setValue(false); }
     void ShowMovingLightWindow(long left, long top, long width, long height) override;
     void HideMovingLightWindow() override;
@@ -178,6 +208,7 @@ public:
     void AskSavePersonalityFile() override { other().AskSavePersonalityFile(); }
     void ShowMacroWindow() override { other().ShowMacroWindow(); }
     void ReopenChannelOptions() override { other().ReopenChannelOptions(); }
+    void ShowCopyWizard() override { other().ShowCopyWizard(); }
 
     // ---- Controls the window mirrors ----
     ToggleControl Check1; // "All Selected Scanners"
@@ -196,10 +227,9 @@ public:
     int CompactWindow = 0;    // 1 narrow, 0 expanded
 
     // ---- Hooks ----
-    std::function<void()> manda, livellogr;
-    // Filled by the colour tools, the pad and the presets.
-    std::function<void()> onDoColor, onPadRedraw;
-    std::function<void(const std::string& text, int& number)> PresetActivation;
+    std::function<void()> manda, livellogr, SendOutput;
+    // The pad's picture changed.
+    std::function<void()> onPadRedraw;
     // The joystick's relative drive (x, y in percent, 50 at rest; buttons).
     std::function<void(int x, int y, int buttons)> joyrel;
     // The pad: move the system pointer to a pad point; start and stop the
@@ -234,6 +264,9 @@ private:
     void showCompact(bool compact, long expandedWidth);
     void swapAxis(bool pan);
     void setSlider(long j, int value);
+    void setPadBackground(Rgb colour);
+    void applyPreset(int family, long cue);
+    void presetNotFound(int family, int n);
 
     ShowMemory& mem_;
     Prompts& prompts_;
@@ -241,6 +274,7 @@ private:
     std::array<std::unique_ptr<ParameterRow>, kMaxRows + 1> rows_;
     // Rows removed while a handler of theirs may still run; freed at the next build.
     std::vector<std::unique_ptr<ParameterRow>> retired_;
+    std::vector<long> presetCues_;
     int depth_ = 0;
     int heldArrow_ = 0, heldButton_ = 0;
     bool visible_ = false, loaded_ = false;

@@ -344,6 +344,8 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     // the end of a fade.
     p.lightWindow.manda = [&p] { p.desk.manda(); };
     p.lightWindow.livellogr = [&p] { p.desk.livellogr(); };
+    p.lightWindow.SendOutput = [&p] { p.send.SendOutput(); };
+    p.views.onPresetActivation = [&p](const std::string& text, int n) { p.lightWindow.PresetActivation(text, n); };
     p.desk.ShowOnLightWindow = [&p](long ch) { p.lightWindow.ShowPresetALevel(ch); };
     p.views.onHideMovingLightWindow = [&p] { p.lightWindow.HideMovingLightWindow(); };
     p.lightWindow.setViews(&p.lightViews);
@@ -619,8 +621,8 @@ void Console::registerHeads()
     });
     // CFD is a press on the GO button: it pauses and resumes a fade under way.
     in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.GoButtonPressed(); });
-    // PRE recalls a preset of the moving-light window, which is not built
-    // yet: the interpreter says so.
+    // PRE recalls a preset of the moving-light window.
+    in.registerHead("PRE", [&p](const std::string& l, CommandOrigin) { p.engine.RunPRE(l); });
     // The lamp commands hold the command that runs them until their last step.
     in.registerHead("LON", [&p, &in](const std::string&, CommandOrigin) {
         p.lamps.SendDelayedLampOn();

@@ -58,6 +58,7 @@ public:
     void WriteConfig() override { call(onWriteConfig); }
     void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
     void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
+    void PresetActivation(const std::string& text, int& number) override { call(onPresetActivation, text, number); }
 
     // ShowWindows
     void StopCrossfade() override { call(onStopCrossfade); }
@@ -90,6 +91,8 @@ public:
     std::function<void(int, bool)> onChaserRunning, onChaserPanelRunning;
     std::function<void()> onRefreshChaserForm;
     std::function<void(int, const std::string&)> onAppendShowSection;
+    // The cue command PRE: the Moving Light Window's presets.
+    std::function<void(const std::string&, int)> onPresetActivation;
 
 private:
     template <typename F, typename... A>
@@ -138,6 +141,7 @@ public:
     void AskSavePersonalityFile() override { w().AskSavePersonalityFile(); }
     void ShowMacroWindow() override { w().ShowMacroWindow(); }
     void ReopenChannelOptions() override { w().ReopenChannelOptions(); }
+    void ShowCopyWizard() override { w().ShowCopyWizard(); }
 
 private:
     MovingLightViews& w() { return windows_ ? *windows_ : none_; }

@@ -3,6 +3,7 @@
 // the user's slider, label, button and box moves reaching the model.
 
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/DragCodes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
@@ -16,6 +17,9 @@
 #include "support/FixtureDefinitions.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTabBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -50,6 +54,30 @@ TEST(MovingLightConsole, TheDemoShowsMovingLightSendsAndGoHidesIt)
     // GO hides the window.
     c.console().Go();
     EXPECT_FALSE(ml.Visible());
+}
+
+TEST(MovingLightConsole, ThePreCommandRecallsTheNamedPresetWhateverTheTab)
+{
+    test::StartedConsole c;
+    Vozad& ml = c.console().lightWindow();
+    ShowMemory& m = c.mem();
+    ml.WindowMenuOpen();
+    const long pan = m.Fixtures[1].PanAdr, tilt = m.Fixtures[1].TiltAdr;
+    ASSERT_GT(pan, 0);
+    const int k = m.CueCount + 1;
+    m.CueCount = k;
+    m.CueNumbers[k] = k;
+    m.CueTexts[k] = "PP5 Centre";
+    m.CueLevels(pan, k) = 120;
+    m.CueLevels(tilt, k) = 60;
+    ml.PresetTabClick(2);
+    c.run("PREPP5");
+    EXPECT_EQ(m.PresetA[pan], 120);
+    EXPECT_EQ(m.PresetA[tilt], 60);
+    EXPECT_EQ(m.OutputLayer[pan], 120) << "sent";
+    c.run("PREPP6");
+    ASSERT_FALSE(c.rig->prompts.log.empty());
+    EXPECT_EQ(c.rig->prompts.log.back().title, "Home Position Cue not defined");
 }
 
 class MovingLightWindowTest : public ::testing::Test {
@@ -234,6 +262,41 @@ TEST_F(MovingLightWindowTest, ButtonsStepAndSizeTheWindow)
     EXPECT_EQ(m().CurrentFixture, 0);
     EXPECT_FALSE(model().Visible());
     EXPECT_EQ(model().rowCount(), 0);
+}
+
+TEST_F(MovingLightWindowTest, TabsListPresetsAndADropOnAFixtureButtonCopies)
+{
+    MovingLightWindow* ml = open();
+    ASSERT_NE(ml, nullptr);
+    m().CueCount = 2;
+    m().CueTexts[1] = "CP1 Amber";
+    m().CueTexts[2] = "AP1 All";
+    QTabBar* tabs = ml->presetTabs();
+    const QPoint at = tabs->tabRect(1).center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(tabs, &down);
+    EXPECT_EQ(model().presetTab, 2);
+    ASSERT_EQ(ml->presetCombo()->count(), 2);
+    EXPECT_EQ(ml->presetCombo()->itemText(0), "CP1 Amber");
+    EXPECT_EQ(ml->presetCombo()->currentText(), "Color Presets");
+
+    // Any console drag dropped on fixture button 2 copies fixture 1 into it.
+    m().ChannelTexts[18] = "P1";
+    model().row(1)->HScroll1.setValue(99);
+    w.rig.prompts.answers = {MsgResult::Yes, MsgResult::No};
+    QPushButton* button = ml->fixtureButton(3);
+    QMimeData data;
+    data.setData(kDragSourceMime, "10");
+    const QPointF inside(5, 5);
+    QDragEnterEvent enter(inside.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m().PresetA[18], 99);
+    EXPECT_EQ(m().CurrentFixture, 2);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -131,6 +133,10 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
     tabs_->setObjectName("TabStrip1");
     for (const char* t : {"Posi", "Color", "Gobo", "Frame", "All"})
         tabs_->addTab(t);
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i >= 0)
+            model_.PresetTabClick(i + 1);
+    });
     combo_ = new QComboBox(client_);
     combo_->setObjectName("Combo1");
     combo_->setEditable(true);
@@ -155,6 +161,8 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
         b->setFlat(true);
         Colour(b, kButtonGreen);
         b->installEventFilter(this);
+        // Any drag of the console may be dropped here: it copies the fixture shown.
+        b->setAcceptDrops(true);
         connect(b, &QPushButton::clicked, this, [this, i] { model_.FixtureButtonClick(i); });
         fixtureButtons_[std::size_t(i)] = b;
     }
@@ -296,8 +304,7 @@ void MovingLightWindow::showRow(int j)
             if (ParameterRow* row = model_.row(j))
                 row->Check4.setValue(on);
         });
-        place(w.copy, r->sliderLeft + Vozad::kSliderWidth - Vozad::kCopyBoxSize, r->labelTop, Vozad::kCopyBoxSize,
-              Vozad::kCopyBoxSize);
+        place(w.copy, r->copyLeft, r->copyTop, Vozad::kCopyBoxSize, Vozad::kCopyBoxSize);
         w.copy->show();
     } else if (!r->copyBoxLoaded) {
         drop(w.copy);
@@ -328,6 +335,10 @@ void MovingLightWindow::showModel()
     place(immediate_, 420, model_.Command1Immediate.top(), 1095, 315);
     place(macro_, 1560, model_.Command6.top(), 780, 315);
     place(tabs_, 420, model_.TabStrip1.top(), 2775, 300);
+    if (model_.presetTab >= 1 && model_.presetTab <= tabs_->count()) {
+        const QSignalBlocker quiet(tabs_);
+        tabs_->setCurrentIndex(model_.presetTab - 1);
+    }
     place(combo_, 420, model_.Combo1.top(), 2775, 285);
     {
         const QSignalBlocker quiet(combo_);
@@ -431,6 +442,8 @@ bool MovingLightWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (dragLabel(watched, event))
         return true;
+    if (fixtureButtonDrop(watched, event))
+        return true;
     if (event->type() == QEvent::Enter)
         for (int i = Vozad::kFirstFixtureButton; i <= Vozad::kLastFixtureButton; ++i)
             if (watched == fixtureButtons_[std::size_t(i)]) {
@@ -453,6 +466,23 @@ bool MovingLightWindow::eventFilter(QObject* watched, QEvent* event)
     dragLabel_ = model_.ParameterLabelMouseDown(j, button) ? label : nullptr;
     dragFrom_ = mouse->position().toPoint();
     return true;
+}
+
+bool MovingLightWindow::fixtureButtonDrop(QObject* watched, QEvent* event)
+{
+    QDropEvent* drop = ConsoleDragEvent(event);
+    if (!drop)
+        return false;
+    for (int i = Vozad::kFirstFixtureButton; i <= Vozad::kLastFixtureButton; ++i) {
+        if (watched != fixtureButtons_[std::size_t(i)])
+            continue;
+        drop->acceptProposedAction();
+        // The questions come once the drag has ended.
+        if (event->type() == QEvent::Drop)
+            QTimer::singleShot(0, this, [this, i] { model_.CopyValuesToFixtureDrop(i); });
+        return true;
+    }
+    return false;
 }
 
 bool MovingLightWindow::dragLabel(QObject* watched, QEvent* event)
