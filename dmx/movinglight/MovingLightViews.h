@@ -46,6 +46,8 @@ public:
     virtual void ReopenChannelOptions() {}
     // The fixture copy wizard in "copy a fixture" mode, above all windows.
     virtual void ShowCopyWizard() {}
+    // The Frames window, loaded first when it is not.
+    virtual void ShowFramesWindow() {}
 };
 
 } // namespace stagora

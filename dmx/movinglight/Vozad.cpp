@@ -39,8 +39,11 @@ std::string FixtureButtonCaption(int index)
 
 long FixtureButtonLeft(int index) { return 3330 + 315L * (index - Vozad::kFirstFixtureButton); }
 
-Vozad::Vozad(ShowMemory& mem, Prompts& prompts) : mem_(mem), prompts_(prompts)
+Vozad::Vozad(ShowMemory& mem, Prompts& prompts, Clock* clock) : mem_(mem), prompts_(prompts), commandSteps_(clock)
 {
+    for (int i = 1; i <= kToolbarButtons; ++i)
+        if (ToolbarEntryKind(i) == ToolbarEntry::Placeholder)
+            Toolbar2[std::size_t(i)].visible = false;
     Check1.onClick = [this] { AllSelectedToggled(); };
     Command4.setCaption("-");
     for (int i = kFirstFixtureButton; i <= kLastFixtureButton; ++i) {
@@ -60,6 +63,8 @@ Vozad::Vozad(ShowMemory& mem, Prompts& prompts) : mem_(mem), prompts_(prompts)
     Check2.onClick = [this] { SwapPanToggled(); };
     Check3.onClick = [this] { SwapTiltToggled(); };
 }
+
+int Vozad::DragSource() const { return mem_.DragSource; }
 
 MovingLightViews& Vozad::other() const { return views_ ? *views_ : NoViews(); }
 
@@ -466,6 +471,9 @@ void Vozad::FixtureButtonMouseMove(int index)
 
 void Vozad::ToolWindowButtonClick(int index)
 {
+    // The tool windows come above this one.
+    if (index >= 0 && index <= 2 && ClearTopmost)
+        ClearTopmost();
     switch (index) {
     case 0: other().ShowColourPicker(); break;
     case 1: other().ShowFilterLibrary(); break;
@@ -572,6 +580,16 @@ void Vozad::MovingLightToolbarClick(int index)
         MovePad();
         break;
     case 25: MacroButtonClick(); break;
+    case 9:
+    case 10: SetRangeCorner(index == 10); break;
+    case 27: HomePosition(); break;
+    case 28:
+    case 29: LampOnOrReset(index == 29); break;
+    case 31: CopyFixtureToNeighbourCues(NeighbourCues::Before); break;
+    case 32: CopyFixtureToNeighbourCues(NeighbourCues::BeforeAndAfter); break;
+    case 33: CopyFixtureToNeighbourCues(NeighbourCues::After); break;
+    case 35: other().ShowFramesWindow(); break;
+    // 36 is a drag of the toolbar, which the window begins.
     default: break;
     }
 }

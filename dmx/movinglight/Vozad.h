@@ -10,6 +10,7 @@
 // the other windows it reaches go on to the views set with setViews.
 
 #include "dmx/engine/Controls.h"
+#include "dmx/engine/TimedSteps.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/PanTiltPad.h"
 
@@ -24,6 +25,7 @@ namespace stagora {
 struct ShowMemory;
 struct scanner;
 class Prompts;
+class Clock;
 
 // Row j's controls; what exists of them is loaded as the window loads it.
 struct ParameterRow {
@@ -40,6 +42,14 @@ struct ParameterRow {
 struct ToolbarButtonLook {
     bool visible = true, pressed = false, enabled = true;
 };
+
+// What stands at a toolbar entry: a button, a separator, or a hidden
+// placeholder that only keeps the numbering.
+enum class ToolbarEntry { Button, Separator, Placeholder };
+ToolbarEntry ToolbarEntryKind(int index);
+
+// Where the copy into neighbouring cues writes.
+enum class NeighbourCues { Before, BeforeAndAfter, After };
 
 class Vozad final : public MovingLightViews {
 public:
@@ -63,7 +73,9 @@ public:
         "e.g. PP1 Center Stage, PP2 Drums.";
     static constexpr int kParameterLabelDrag = 10;
 
-    Vozad(ShowMemory& mem, Prompts& prompts);
+    // The clock times the holds of the lamp-on and reset commands; without
+    // one they take no time.
+    Vozad(ShowMemory& mem, Prompts& prompts, Clock* clock = nullptr);
     Vozad(const Vozad&) = delete;
     Vozad& operator=(const Vozad&) = delete;
 
@@ -129,9 +141,23 @@ public:
     void PresetComboClick();
     void PresetComboKeyDown();
     void aggiornacombo();
-    // A click of toolbar button index (1..36); buttons whose work lies in
-    // tools not built yet do nothing.
+    // A click of toolbar entry index (1..36); separators, placeholders and
+    // any other index do nothing.
     void MovingLightToolbarClick(int index);
+    // Entries 9 and 10: the fixture's present position as a corner of its range.
+    void SetRangeCorner(bool bottomRight);
+    // Entry 27: the levels of the home-position cue, on every channel.
+    void HomePosition();
+    // Entries 28 and 29: the lamp-on or reset value held on the first channel
+    // and on the "CONTROL" channels of the fixture shown.
+    void LampOnOrReset(bool reset);
+    // The holds of lamp on and reset: steps whose wait is over (the console's
+    // timer), and whether steps are left.
+    void CommandStepsTick() { commandSteps_.Tick(); }
+    bool CommandStepsRunning() const { return commandSteps_.Running(); }
+    // Entries 31-33: the fixture's levels, intensity at 0, into the cues
+    // next to the one selected in Preset A's cue list.
+    void CopyFixtureToNeighbourCues(NeighbourCues direction);
     // The width the compact state asks for, and the toolbar's view mode marks.
     void MovePad();
     void ButtonState();
@@ -209,6 +235,7 @@ public:
     void ShowMacroWindow() override { other().ShowMacroWindow(); }
     void ReopenChannelOptions() override { other().ReopenChannelOptions(); }
     void ShowCopyWizard() override { other().ShowCopyWizard(); }
+    void ShowFramesWindow() override { other().ShowFramesWindow(); }
 
     // ---- Controls the window mirrors ----
     ToggleControl Check1; // "All Selected Scanners"
@@ -225,9 +252,13 @@ public:
     Rgb padColor = kWhite;
     bool arrowsShown = false; // the pad's arrow images
     int CompactWindow = 0;    // 1 narrow, 0 expanded
+    // The kind of the drag under way, which a drag of the toolbar keeps.
+    int DragSource() const;
 
     // ---- Hooks ----
     std::function<void()> manda, livellogr, SendOutput;
+    // The position of the fader screen's Preset A cue list (-1: none selected).
+    std::function<int()> PresetAListPosition;
     // The pad's picture changed.
     std::function<void()> onPadRedraw;
     // The joystick's relative drive (x, y in percent, 50 at rest; buttons).
@@ -275,6 +306,7 @@ private:
     // Rows removed while a handler of theirs may still run; freed at the next build.
     std::vector<std::unique_ptr<ParameterRow>> retired_;
     std::vector<long> presetCues_;
+    TimedSteps commandSteps_;
     int depth_ = 0;
     int heldArrow_ = 0, heldButton_ = 0;
     bool visible_ = false, loaded_ = false;

@@ -146,7 +146,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
           keys(mem, selection, desk, cues, groupPanel, c.status_), fixtureList(mem, &lightWindow),
-          lightWindow(mem, p.prompts), lamps(mem, p.clock, c.status_), fixtureSelection(mem, p.prompts, lightWindow),
+          lightWindow(mem, p.prompts, &p.clock), lamps(mem, p.clock, c.status_), fixtureSelection(mem, p.prompts, lightWindow),
           lightViews(fixtureSelection),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
@@ -345,6 +345,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.lightWindow.manda = [&p] { p.desk.manda(); };
     p.lightWindow.livellogr = [&p] { p.desk.livellogr(); };
     p.lightWindow.SendOutput = [&p] { p.send.SendOutput(); };
+    p.lightWindow.PresetAListPosition = [&p] { return p.cues.Combo1().selected; };
     p.views.onPresetActivation = [&p](const std::string& text, int n) { p.lightWindow.PresetActivation(text, n); };
     p.desk.ShowOnLightWindow = [&p](long ch) { p.lightWindow.ShowPresetALevel(ch); };
     p.views.onHideMovingLightWindow = [&p] { p.lightWindow.HideMovingLightWindow(); };
@@ -913,6 +914,7 @@ void Console::Pulse()
         p.clips.Tick();
     p.groupPanel.Tick();
     p.lamps.Tick();
+    p.lightWindow.CommandStepsTick();
     // What waited for a command's wait or fade goes on.
     p.interp.Tick();
     if (p.macros.Running() && p.macroTimer.due(now, 0.010))

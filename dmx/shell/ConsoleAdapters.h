@@ -142,6 +142,7 @@ public:
     void ShowMacroWindow() override { w().ShowMacroWindow(); }
     void ReopenChannelOptions() override { w().ReopenChannelOptions(); }
     void ShowCopyWizard() override { w().ShowCopyWizard(); }
+    void ShowFramesWindow() override { w().ShowFramesWindow(); }
 
 private:
     MovingLightViews& w() { return windows_ ? *windows_ : none_; }

@@ -62,7 +62,8 @@ protected:
     FaderDesk desk{m, output};
     test::FakePrompts prompts;
     test::RecordingLightViews views;
-    Vozad ml{m, prompts};
+    test::FakeClock clock;
+    Vozad ml{m, prompts, &clock};
     ToolbarFixtureSelector list{m, &ml};
 };
 

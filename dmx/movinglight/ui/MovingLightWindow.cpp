@@ -25,7 +25,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
 
 #include <cmath>
 
@@ -43,7 +43,8 @@ QFont Arial(double points, bool bold = true)
     return f;
 }
 
-// Toolbar buttons in the order shown, with their tooltips and short captions.
+// The toolbar's buttons, with their short captions (the pictures of the
+// buttons) and tooltips; the other entries are separators and placeholders.
 struct ToolButtonText {
     int index;
     const char* caption;
@@ -59,14 +60,20 @@ constexpr ToolButtonText kToolButtons[] = {
     {12, "CMY", "CMY Color"},
     {13, "Filter", "CMY Color from Filter List"},
     {14, "Imm", "Immediate Window with Personality"},
-    {15, "Copy", "Copy selected parameters to other Fixtures"},
+    {15, "Copy P", "Copy selected parameters to other Fixtures"},
     {17, ">", "GoTo Next Fixture"},
     {18, "<", "GoTo Previuous Fixture"},
     {22, "Grid", "Show Grid"},
-    {23, "No Grid", "Hide Grid"},
+    {23, "NoGrid", "Hide Grid"},
     {25, "Macro", "Movement Macro Window"},
+    {27, "Home", "Home Position"},
+    {28, "Lamp", "Lamp On"},
+    {29, "Reset", "Reset this fixture"},
+    {31, "<Cue", "Copy all values in previus Cue"},
+    {32, "<Cue>", "Copy all values in previus and next Cue"},
+    {33, "Cue>", "Copy all values in next Cue"},
     {35, "Frames", "Frames Window"},
-    {36, "Copy to", "Copy values in another fixture"},
+    {36, "Copy", "Copy values in another fixture"},
 };
 
 void Colour(QWidget* w, Rgb background, QPalette::ColorRole text = QPalette::WindowText)
@@ -89,11 +96,15 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
 {
     setObjectName("Vozad");
     setWindowIcon(QIcon(MovingLightPicture()));
-    auto* layout = new QVBoxLayout(this);
+    // The toolbar runs down the left edge, inside the window's width.
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName("Toolbar2");
+    toolbar_->setOrientation(Qt::Vertical);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar_->setFont(Arial(6.75, false));
     layout->addWidget(toolbar_);
     client_ = new QWidget(this);
     client_->setObjectName("client");
@@ -194,18 +205,33 @@ long MovingLightWindow::twips(int pixels) const { return long(pixels) * TwipsPer
 
 void MovingLightWindow::buildToolbar()
 {
-    for (const ToolButtonText& b : kToolButtons) {
-        QAction* a = toolbar_->addAction(b.caption);
-        a->setToolTip(b.tooltip);
-        a->setObjectName(QString("Toolbar2_%1").arg(b.index));
-        a->setCheckable(b.index <= 4 || b.index == 22 || b.index == 23);
-        const int index = b.index;
+    for (int index = 1; index <= Vozad::kToolbarButtons; ++index) {
+        const ToolbarEntry kind = ToolbarEntryKind(index);
+        if (kind == ToolbarEntry::Separator) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        const ToolButtonText* text = nullptr;
+        for (const ToolButtonText& b : kToolButtons)
+            if (b.index == index)
+                text = &b;
+        QAction* a = toolbar_->addAction(text ? text->caption : "");
+        a->setObjectName(QString("Toolbar2_%1").arg(index));
+        if (kind == ToolbarEntry::Placeholder) {
+            a->setVisible(false);
+            continue;
+        }
+        a->setToolTip(text ? text->tooltip : "");
+        a->setCheckable(index <= 4 || index == 22 || index == 23);
         connect(a, &QAction::triggered, this, [this, index] {
             model_.MovingLightToolbarClick(index);
             showModel();
         });
-        toolActions_[std::size_t(b.index)] = a;
+        toolActions_[std::size_t(index)] = a;
     }
+    // Entry 36 is dragged onto a fixture button.
+    if (QWidget* copy = toolbar_->widgetForAction(toolActions_[36]))
+        copy->installEventFilter(this);
 }
 
 QSlider* MovingLightWindow::slider(int j) const { return j >= 1 && j <= 50 ? rows_[std::size_t(j)].slider.data() : nullptr; }
@@ -376,7 +402,7 @@ void MovingLightWindow::applyGeometry()
     if (applying_)
         return;
     applying_ = true;
-    const QSize want(px(model_.Width()), toolbar_->sizeHint().height() + px(model_.Height()));
+    const QSize want(px(model_.Width()), px(model_.Height()));
     if (size() != want)
         resize(want);
     const QPoint at(px(model_.Left()), px(model_.Top()));
@@ -418,9 +444,8 @@ void MovingLightWindow::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (applying_)
         return;
-    const int clientHeight = height() - toolbar_->sizeHint().height();
-    if (width() != px(model_.Width()) || clientHeight != px(model_.Height()))
-        model_.Resized(twips(width()), twips(clientHeight));
+    if (width() != px(model_.Width()) || height() != px(model_.Height()))
+        model_.Resized(twips(width()), twips(height()));
 }
 
 void MovingLightWindow::moveEvent(QMoveEvent* e)
@@ -440,7 +465,7 @@ bool MovingLightWindow::eventFilter(QObject* watched, QEvent* event)
     // Keys belong to the console's shortcuts, never to a slider or a button.
     if (event->type() == QEvent::KeyPress && (qobject_cast<QSlider*>(watched) || qobject_cast<QPushButton*>(watched)))
         return true;
-    if (dragLabel(watched, event))
+    if (dragLabel(watched, event) || dragToolbar(watched, event))
         return true;
     if (fixtureButtonDrop(watched, event))
         return true;
@@ -483,6 +508,29 @@ bool MovingLightWindow::fixtureButtonDrop(QObject* watched, QEvent* event)
         return true;
     }
     return false;
+}
+
+bool MovingLightWindow::dragToolbar(QObject* watched, QEvent* event)
+{
+    QWidget* copy = toolActions_[36] ? toolbar_->widgetForAction(toolActions_[36]) : nullptr;
+    if (!copy || watched != copy)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        toolbarDragFrom_ = mouse->position().toPoint();
+        toolbarDragArmed_ = true;
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease)
+        toolbarDragArmed_ = false;
+    if (event->type() != QEvent::MouseMove || !toolbarDragArmed_ ||
+        (mouse->position().toPoint() - toolbarDragFrom_).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    // The drag names no kind of its own: the shared drag source stays as it is.
+    toolbarDragArmed_ = false;
+    model_.MovingLightToolbarClick(36);
+    StartDrag(toolbar_, model_.DragSource(), MovingLightPicture(), Qt::CopyAction | Qt::MoveAction);
+    return true;
 }
 
 bool MovingLightWindow::dragLabel(QObject* watched, QEvent* event)

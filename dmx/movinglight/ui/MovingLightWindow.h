@@ -68,6 +68,7 @@ private:
     void applyGeometry();
     bool dragLabel(QObject* watched, QEvent* event);
     bool fixtureButtonDrop(QObject* watched, QEvent* event);
+    bool dragToolbar(QObject* watched, QEvent* event);
 
     Vozad& model_;
     QToolBar* toolbar_ = nullptr;
@@ -82,7 +83,8 @@ private:
     std::array<RowWidgets, 51> rows_;
     bool applying_ = false;
     QPointer<QLabel> dragLabel_;
-    QPoint dragFrom_;
+    QPoint dragFrom_, toolbarDragFrom_;
+    bool toolbarDragArmed_ = false;
 };
 
 } // namespace stagora
