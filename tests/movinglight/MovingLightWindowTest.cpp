@@ -20,6 +20,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -297,6 +299,60 @@ TEST_F(MovingLightWindowTest, TabsListPresetsAndADropOnAFixtureButtonCopies)
     QCoreApplication::processEvents();
     EXPECT_EQ(m().PresetA[18], 99);
     EXPECT_EQ(m().CurrentFixture, 2);
+}
+
+TEST_F(MovingLightWindowTest, TheToolbarDownTheLeftEdgeRunsItsEntries)
+{
+    MovingLightWindow* ml = open();
+    ASSERT_NE(ml, nullptr);
+    auto* bar = ml->findChild<QToolBar*>("Toolbar2");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->orientation(), Qt::Vertical);
+    EXPECT_EQ(bar->geometry().left(), 0);
+    for (int i = 1; i <= Vozad::kToolbarButtons; ++i) {
+        const ToolbarEntry kind = ToolbarEntryKind(i);
+        auto* a = ml->findChild<QAction*>(QString("Toolbar2_%1").arg(i));
+        EXPECT_EQ(a != nullptr, kind != ToolbarEntry::Separator) << i;
+        if (kind == ToolbarEntry::Placeholder) {
+            EXPECT_FALSE(a->isVisible()) << i;
+        }
+    }
+    auto click = [&](int entry) {
+        auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(ml->toolbarButton(entry)));
+        ASSERT_NE(b, nullptr) << entry;
+        b->click();
+    };
+    EXPECT_EQ(ml->toolbarButton(36)->text(), "Copy");
+
+    // The top-left corner from the pan level, through its question.
+    model().row(2)->HScroll1.setValue(128);
+    w.rig.prompts.answers = {MsgResult::Yes};
+    click(9);
+    EXPECT_EQ(w.rig.prompts.log.back().title, "Moving Light Range Selection - Select Top-Left corner");
+    EXPECT_EQ(m().Fixtures[1].RangeAX, model().padWidth / 2);
+
+    // Home position.
+    m().CueCount = 1;
+    m().CueTexts[1] = "HOME";
+    m().CueLevels(4, 1) = 66;
+    click(27);
+    EXPECT_EQ(m().PresetA[4], 66);
+    EXPECT_EQ(ml->slider(4)->value(), 66);
+
+    // Lamp on held on the console's clock: the console goes on meanwhile.
+    m().ChannelManufacturers[1] = "VARI*LITE";
+    w.rig.prompts.answers = {MsgResult::Yes};
+    click(28);
+    EXPECT_EQ(m().OutputLayer[1], 230);
+    w.rig.clock.advance(0.6);
+    w.rig.console.Pulse();
+    EXPECT_EQ(m().OutputLayer[1], 0);
+    EXPECT_EQ(ml->slider(1)->value(), 0);
+
+    // A copy into the previous cue asks first.
+    w.rig.prompts.answers = {MsgResult::No};
+    click(31);
+    EXPECT_EQ(w.rig.prompts.log.back().title, "WARNING");
 }
 
 } // namespace
