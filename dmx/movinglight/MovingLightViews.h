@@ -44,6 +44,10 @@ public:
     // Channel Options on EditChannel(0): closed first when open, then opened
     // in its normal state.
     virtual void ReopenChannelOptions() {}
+    // The fixture copy wizard in "copy a fixture" mode, above all windows.
+    virtual void ShowCopyWizard() {}
+    // The Frames window, loaded first when it is not.
+    virtual void ShowFramesWindow() {}
 };
 
 } // namespace stagora

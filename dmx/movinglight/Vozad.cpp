@@ -39,8 +39,11 @@ std::string FixtureButtonCaption(int index)
 
 long FixtureButtonLeft(int index) { return 3330 + 315L * (index - Vozad::kFirstFixtureButton); }
 
-Vozad::Vozad(ShowMemory& mem, Prompts& prompts) : mem_(mem), prompts_(prompts)
+Vozad::Vozad(ShowMemory& mem, Prompts& prompts, Clock* clock) : mem_(mem), prompts_(prompts), commandSteps_(clock)
 {
+    for (int i = 1; i <= kToolbarButtons; ++i)
+        if (ToolbarEntryKind(i) == ToolbarEntry::Placeholder)
+            Toolbar2[std::size_t(i)].visible = false;
     Check1.onClick = [this] { AllSelectedToggled(); };
     Command4.setCaption("-");
     for (int i = kFirstFixtureButton; i <= kLastFixtureButton; ++i) {
@@ -55,9 +58,13 @@ Vozad::Vozad(ShowMemory& mem, Prompts& prompts) : mem_(mem), prompts_(prompts)
         PresetComboClick();
     };
     Toolbar2[22].pressed = true;
+    for (SliderControl* bar : {&hsbRed, &hsbGreen, &hsbBlue})
+        bar->onChange = [this](int) { ColourBarChanged(); };
     Check2.onClick = [this] { SwapPanToggled(); };
     Check3.onClick = [this] { SwapTiltToggled(); };
 }
+
+int Vozad::DragSource() const { return mem_.DragSource; }
 
 MovingLightViews& Vozad::other() const { return views_ ? *views_ : NoViews(); }
 
@@ -245,7 +252,7 @@ void Vozad::Attivazione()
     if (depth_ == 0)
         retired_.clear();
     ++depth_;
-    padColor = kWhite;
+    setPadBackground(kWhite);
     view();
     const Integer remembered = mem_.EditChannel[0];
     for (int j = 1; j <= kMaxRows; ++j) {
@@ -417,12 +424,6 @@ void Vozad::ShowPresetALevel(long ch)
         r->HScroll1.setValue(int(mem_.PresetA[ch]));
 }
 
-void Vozad::DoColor()
-{
-    if (onDoColor)
-        onDoColor();
-}
-
 // ---- Buttons and boxes ----
 
 void Vozad::FixtureButtonClick(int index)
@@ -470,6 +471,9 @@ void Vozad::FixtureButtonMouseMove(int index)
 
 void Vozad::ToolWindowButtonClick(int index)
 {
+    // The tool windows come above this one.
+    if (index >= 0 && index <= 2 && ClearTopmost)
+        ClearTopmost();
     switch (index) {
     case 0: other().ShowColourPicker(); break;
     case 1: other().ShowFilterLibrary(); break;
@@ -528,17 +532,6 @@ void Vozad::AllSelectedToggled()
         other().HideSelectionWindow();
 }
 
-void Vozad::PresetComboClick()
-{
-    if (PresetActivation) {
-        int number = Combo1.listIndex();
-        PresetActivation(comboText, number);
-    }
-    disegnalabel();
-    other().UnloadFramesWindow();
-    Attivazione();
-}
-
 void Vozad::PresetComboKeyDown()
 {
     if (Combo1.items().empty())
@@ -578,6 +571,7 @@ void Vozad::MovingLightToolbarClick(int index)
     case 12:
     case 13:
     case 14: ToolWindowButtonClick(index - 12); break;
+    case 15: CopyParametersButtonClick(); break;
     case 17: FixtureButtonClick(0); break;
     case 18: FixtureButtonClick(1); break;
     case 22:
@@ -586,6 +580,16 @@ void Vozad::MovingLightToolbarClick(int index)
         MovePad();
         break;
     case 25: MacroButtonClick(); break;
+    case 9:
+    case 10: SetRangeCorner(index == 10); break;
+    case 27: HomePosition(); break;
+    case 28:
+    case 29: LampOnOrReset(index == 29); break;
+    case 31: CopyFixtureToNeighbourCues(NeighbourCues::Before); break;
+    case 32: CopyFixtureToNeighbourCues(NeighbourCues::BeforeAndAfter); break;
+    case 33: CopyFixtureToNeighbourCues(NeighbourCues::After); break;
+    case 35: other().ShowFramesWindow(); break;
+    // 36 is a drag of the toolbar, which the window begins.
     default: break;
     }
 }

@@ -10,6 +10,7 @@
 // the other windows it reaches go on to the views set with setViews.
 
 #include "dmx/engine/Controls.h"
+#include "dmx/engine/TimedSteps.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/PanTiltPad.h"
 
@@ -24,6 +25,7 @@ namespace stagora {
 struct ShowMemory;
 struct scanner;
 class Prompts;
+class Clock;
 
 // Row j's controls; what exists of them is loaded as the window loads it.
 struct ParameterRow {
@@ -32,6 +34,7 @@ struct ParameterRow {
     std::string Label2; // the channel's text
     std::string Label4; // the level label of the slider's value
     ToggleControl Check4;
+    long copyLeft = 0, copyTop = 0;
     long sliderLeft = 0, sliderTop = 0, labelLeft = 0, labelTop = 0, valueLeft = 0, valueTop = 0;
 };
 
@@ -39,6 +42,14 @@ struct ParameterRow {
 struct ToolbarButtonLook {
     bool visible = true, pressed = false, enabled = true;
 };
+
+// What stands at a toolbar entry: a button, a separator, or a hidden
+// placeholder that only keeps the numbering.
+enum class ToolbarEntry { Button, Separator, Placeholder };
+ToolbarEntry ToolbarEntryKind(int index);
+
+// Where the copy into neighbouring cues writes.
+enum class NeighbourCues { Before, BeforeAndAfter, After };
 
 class Vozad final : public MovingLightViews {
 public:
@@ -62,7 +73,9 @@ public:
         "e.g. PP1 Center Stage, PP2 Drums.";
     static constexpr int kParameterLabelDrag = 10;
 
-    Vozad(ShowMemory& mem, Prompts& prompts);
+    // The clock times the holds of the lamp-on and reset commands; without
+    // one they take no time.
+    Vozad(ShowMemory& mem, Prompts& prompts, Clock* clock = nullptr);
     Vozad(const Vozad&) = delete;
     Vozad& operator=(const Vozad&) = delete;
 
@@ -128,9 +141,23 @@ public:
     void PresetComboClick();
     void PresetComboKeyDown();
     void aggiornacombo();
-    // A click of toolbar button index (1..36); buttons whose work lies in
-    // tools not built yet do nothing.
+    // A click of toolbar entry index (1..36); separators, placeholders and
+    // any other index do nothing.
     void MovingLightToolbarClick(int index);
+    // Entries 9 and 10: the fixture's present position as a corner of its range.
+    void SetRangeCorner(bool bottomRight);
+    // Entry 27: the levels of the home-position cue, on every channel.
+    void HomePosition();
+    // Entries 28 and 29: the lamp-on or reset value held on the first channel
+    // and on the "CONTROL" channels of the fixture shown.
+    void LampOnOrReset(bool reset);
+    // The holds of lamp on and reset: steps whose wait is over (the console's
+    // timer), and whether steps are left.
+    void CommandStepsTick() { commandSteps_.Tick(); }
+    bool CommandStepsRunning() const { return commandSteps_.Running(); }
+    // Entries 31-33: the fixture's levels, intensity at 0, into the cues
+    // next to the one selected in Preset A's cue list.
+    void CopyFixtureToNeighbourCues(NeighbourCues direction);
     // The width the compact state asks for, and the toolbar's view mode marks.
     void MovePad();
     void ButtonState();
@@ -158,8 +185,37 @@ public:
     int NoBeep = 0; // 0 while an arrow image is held
     PadDrawing padDrawing; // what the pad shows now
 
-    // ---- MovingLightViews: the fixture selector's calls ----
+    // ---- Colour and copy tools ----
+    // The pad's colour from the channel EditChannel(0) names, or the pad's
+    // redraw for a pan or tilt channel once an arrow image was released.
     void DoColor() override;
+    // A colour picked elsewhere: the shown fixture's colour sliders, and with
+    // "All Selected Scanners" the selected channels' Preset A levels.
+    void color2(int red, int green, int blue);
+    void ColourBarChanged() { DoColor(); }
+    // "Cop&y": a tick box beside each of the first 35 parameters, then the
+    // fixture copy wizard.
+    void CopyParametersButtonClick();
+    // A drop on fixture button index (2..31): the shown fixture's levels into
+    // that fixture's like-named channels, then that fixture is shown.
+    void CopyValuesToFixtureDrop(int index);
+    // The colour mix shown on the pad (red, green, blue 0..255); a change of
+    // one of them runs DoColor again.
+    SliderControl hsbRed{0, 255, 0}, hsbGreen{0, 255, 0}, hsbBlue{0, 255, 0};
+
+    // ---- Presets by family ----
+    // Click of preset tab 1..5: the tab's preset cues into the preset list.
+    void PresetTabClick(int tab);
+    int presetTab = 1; // the tab selected on TabStrip1 (1 "Posi" .. 5 "All")
+    // A preset into Preset A. A text that begins with a family code and a
+    // number ("PP5") names family and preset; otherwise the selected tab's
+    // family and preset listPosition + 1, the "AP" presets counted after the
+    // family's own.
+    void PresetActivation(const std::string& text, int listPosition);
+    // The cue index behind each entry of the preset list.
+    const std::vector<long>& presetCues() const { return presetCues_; }
+
+    // ---- MovingLightViews: the fixture selector's calls ----
     void UntickAllSelectedScanners() override { Check1.setValue(false); }
     void ShowMovingLightWindow(long left, long top, long width, long height) override;
     void HideMovingLightWindow() override;
@@ -178,6 +234,8 @@ public:
     void AskSavePersonalityFile() override { other().AskSavePersonalityFile(); }
     void ShowMacroWindow() override { other().ShowMacroWindow(); }
     void ReopenChannelOptions() override { other().ReopenChannelOptions(); }
+    void ShowCopyWizard() override { other().ShowCopyWizard(); }
+    void ShowFramesWindow() override { other().ShowFramesWindow(); }
 
     // ---- Controls the window mirrors ----
     ToggleControl Check1; // "All Selected Scanners"
@@ -194,12 +252,15 @@ public:
     Rgb padColor = kWhite;
     bool arrowsShown = false; // the pad's arrow images
     int CompactWindow = 0;    // 1 narrow, 0 expanded
+    // The kind of the drag under way, which a drag of the toolbar keeps.
+    int DragSource() const;
 
     // ---- Hooks ----
-    std::function<void()> manda, livellogr;
-    // Filled by the colour tools, the pad and the presets.
-    std::function<void()> onDoColor, onPadRedraw;
-    std::function<void(const std::string& text, int& number)> PresetActivation;
+    std::function<void()> manda, livellogr, SendOutput;
+    // The position of the fader screen's Preset A cue list (-1: none selected).
+    std::function<int()> PresetAListPosition;
+    // The pad's picture changed.
+    std::function<void()> onPadRedraw;
     // The joystick's relative drive (x, y in percent, 50 at rest; buttons).
     std::function<void(int x, int y, int buttons)> joyrel;
     // The pad: move the system pointer to a pad point; start and stop the
@@ -234,6 +295,9 @@ private:
     void showCompact(bool compact, long expandedWidth);
     void swapAxis(bool pan);
     void setSlider(long j, int value);
+    void setPadBackground(Rgb colour);
+    void applyPreset(int family, long cue);
+    void presetNotFound(int family, int n);
 
     ShowMemory& mem_;
     Prompts& prompts_;
@@ -241,6 +305,8 @@ private:
     std::array<std::unique_ptr<ParameterRow>, kMaxRows + 1> rows_;
     // Rows removed while a handler of theirs may still run; freed at the next build.
     std::vector<std::unique_ptr<ParameterRow>> retired_;
+    std::vector<long> presetCues_;
+    TimedSteps commandSteps_;
     int depth_ = 0;
     int heldArrow_ = 0, heldButton_ = 0;
     bool visible_ = false, loaded_ = false;

@@ -154,7 +154,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           bringUp(mem, driver, *cards, usb, send, c.status_, *this, p.clock, {c.brand.BrandFullName, {}}),
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
           keys(mem, selection, desk, cues, groupPanel, c.status_), fixtureList(mem, &lightWindow),
-          lightWindow(mem, p.prompts), lamps(mem, p.clock, c.status_), fixtureSelection(mem, p.prompts, lightWindow),
+          lightWindow(mem, p.prompts, &p.clock), lamps(mem, p.clock, c.status_), fixtureSelection(mem, p.prompts, lightWindow),
           lightViews(fixtureSelection), generator(mem, send), frames(mem, lightWindow),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
@@ -364,6 +364,9 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     // the end of a fade.
     p.lightWindow.manda = [&p] { p.desk.manda(); };
     p.lightWindow.livellogr = [&p] { p.desk.livellogr(); };
+    p.lightWindow.SendOutput = [&p] { p.send.SendOutput(); };
+    p.lightWindow.PresetAListPosition = [&p] { return p.cues.Combo1().selected; };
+    p.views.onPresetActivation = [&p](const std::string& text, int n) { p.lightWindow.PresetActivation(text, n); };
     p.desk.ShowOnLightWindow = [&p](long ch) { p.lightWindow.ShowPresetALevel(ch); };
     p.views.onHideMovingLightWindow = [&p] { p.lightWindow.HideMovingLightWindow(); };
     p.lightWindow.setViews(&p.lightViews);
@@ -658,8 +661,8 @@ void Console::registerHeads()
     });
     // CFD is a press on the GO button: it pauses and resumes a fade under way.
     in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.GoButtonPressed(); });
-    // PRE recalls a preset of the moving-light window, which is not built
-    // yet: the interpreter says so.
+    // PRE recalls a preset of the moving-light window.
+    in.registerHead("PRE", [&p](const std::string& l, CommandOrigin) { p.engine.RunPRE(l); });
     // The lamp commands hold the command that runs them until their last step.
     in.registerHead("LON", [&p, &in](const std::string&, CommandOrigin) {
         p.lamps.SendDelayedLampOn();
@@ -975,6 +978,7 @@ void Console::Pulse()
     p.lamps.Tick();
     if (p.generator.Timer1.Enabled && p.generatorTimer1.due(now, p.generator.Timer1.Interval / 1000.0))
         p.generator.MovementMacroTick();
+    p.lightWindow.CommandStepsTick();
     // What waited for a command's wait or fade goes on.
     p.interp.Tick();
     if (p.macros.Running() && p.macroTimer.due(now, 0.010))

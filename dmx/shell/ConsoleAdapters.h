@@ -59,6 +59,7 @@ public:
     void WriteConfig() override { call(onWriteConfig); }
     void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
     void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
+    void PresetActivation(const std::string& text, int& number) override { call(onPresetActivation, text, number); }
 
     // ShowWindows
     void StopCrossfade() override { call(onStopCrossfade); }
@@ -93,6 +94,8 @@ public:
     std::function<void(int, const std::string&)> onAppendShowSection;
     // The movement generator takes a cue's or group's stored settings.
     std::function<void(const MovementSettings&)> onShowMovementGenerator;
+    // The cue command PRE: the Moving Light Window's presets.
+    std::function<void(const std::string&, int)> onPresetActivation;
 
 private:
     template <typename F, typename... A>
@@ -141,6 +144,8 @@ public:
     void AskSavePersonalityFile() override { w().AskSavePersonalityFile(); }
     void ShowMacroWindow() override { w().ShowMacroWindow(); }
     void ReopenChannelOptions() override { w().ReopenChannelOptions(); }
+    void ShowCopyWizard() override { w().ShowCopyWizard(); }
+    void ShowFramesWindow() override { w().ShowFramesWindow(); }
 
 private:
     MovingLightViews& w() { return windows_ ? *windows_ : none_; }

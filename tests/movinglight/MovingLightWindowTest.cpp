@@ -3,6 +3,7 @@
 // the user's slider, label, button and box moves reaching the model.
 
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/DragCodes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
@@ -16,6 +17,11 @@
 #include "support/FixtureDefinitions.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -50,6 +56,30 @@ TEST(MovingLightConsole, TheDemoShowsMovingLightSendsAndGoHidesIt)
     // GO hides the window.
     c.console().Go();
     EXPECT_FALSE(ml.Visible());
+}
+
+TEST(MovingLightConsole, ThePreCommandRecallsTheNamedPresetWhateverTheTab)
+{
+    test::StartedConsole c;
+    Vozad& ml = c.console().lightWindow();
+    ShowMemory& m = c.mem();
+    ml.WindowMenuOpen();
+    const long pan = m.Fixtures[1].PanAdr, tilt = m.Fixtures[1].TiltAdr;
+    ASSERT_GT(pan, 0);
+    const int k = m.CueCount + 1;
+    m.CueCount = k;
+    m.CueNumbers[k] = k;
+    m.CueTexts[k] = "PP5 Centre";
+    m.CueLevels(pan, k) = 120;
+    m.CueLevels(tilt, k) = 60;
+    ml.PresetTabClick(2);
+    c.run("PREPP5");
+    EXPECT_EQ(m.PresetA[pan], 120);
+    EXPECT_EQ(m.PresetA[tilt], 60);
+    EXPECT_EQ(m.OutputLayer[pan], 120) << "sent";
+    c.run("PREPP6");
+    ASSERT_FALSE(c.rig->prompts.log.empty());
+    EXPECT_EQ(c.rig->prompts.log.back().title, "Home Position Cue not defined");
 }
 
 class MovingLightWindowTest : public ::testing::Test {
@@ -234,6 +264,95 @@ TEST_F(MovingLightWindowTest, ButtonsStepAndSizeTheWindow)
     EXPECT_EQ(m().CurrentFixture, 0);
     EXPECT_FALSE(model().Visible());
     EXPECT_EQ(model().rowCount(), 0);
+}
+
+TEST_F(MovingLightWindowTest, TabsListPresetsAndADropOnAFixtureButtonCopies)
+{
+    MovingLightWindow* ml = open();
+    ASSERT_NE(ml, nullptr);
+    m().CueCount = 2;
+    m().CueTexts[1] = "CP1 Amber";
+    m().CueTexts[2] = "AP1 All";
+    QTabBar* tabs = ml->presetTabs();
+    const QPoint at = tabs->tabRect(1).center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(tabs, &down);
+    EXPECT_EQ(model().presetTab, 2);
+    ASSERT_EQ(ml->presetCombo()->count(), 2);
+    EXPECT_EQ(ml->presetCombo()->itemText(0), "CP1 Amber");
+    EXPECT_EQ(ml->presetCombo()->currentText(), "Color Presets");
+
+    // Any console drag dropped on fixture button 2 copies fixture 1 into it.
+    m().ChannelTexts[18] = "P1";
+    model().row(1)->HScroll1.setValue(99);
+    w.rig.prompts.answers = {MsgResult::Yes, MsgResult::No};
+    QPushButton* button = ml->fixtureButton(3);
+    QMimeData data;
+    data.setData(kDragSourceMime, "10");
+    const QPointF inside(5, 5);
+    QDragEnterEvent enter(inside.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m().PresetA[18], 99);
+    EXPECT_EQ(m().CurrentFixture, 2);
+}
+
+TEST_F(MovingLightWindowTest, TheToolbarDownTheLeftEdgeRunsItsEntries)
+{
+    MovingLightWindow* ml = open();
+    ASSERT_NE(ml, nullptr);
+    auto* bar = ml->findChild<QToolBar*>("Toolbar2");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->orientation(), Qt::Vertical);
+    EXPECT_EQ(bar->geometry().left(), 0);
+    for (int i = 1; i <= Vozad::kToolbarButtons; ++i) {
+        const ToolbarEntry kind = ToolbarEntryKind(i);
+        auto* a = ml->findChild<QAction*>(QString("Toolbar2_%1").arg(i));
+        EXPECT_EQ(a != nullptr, kind != ToolbarEntry::Separator) << i;
+        if (kind == ToolbarEntry::Placeholder) {
+            EXPECT_FALSE(a->isVisible()) << i;
+        }
+    }
+    auto click = [&](int entry) {
+        auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(ml->toolbarButton(entry)));
+        ASSERT_NE(b, nullptr) << entry;
+        b->click();
+    };
+    EXPECT_EQ(ml->toolbarButton(36)->text(), "Copy");
+
+    // The top-left corner from the pan level, through its question.
+    model().row(2)->HScroll1.setValue(128);
+    w.rig.prompts.answers = {MsgResult::Yes};
+    click(9);
+    EXPECT_EQ(w.rig.prompts.log.back().title, "Moving Light Range Selection - Select Top-Left corner");
+    EXPECT_EQ(m().Fixtures[1].RangeAX, model().padWidth / 2);
+
+    // Home position.
+    m().CueCount = 1;
+    m().CueTexts[1] = "HOME";
+    m().CueLevels(4, 1) = 66;
+    click(27);
+    EXPECT_EQ(m().PresetA[4], 66);
+    EXPECT_EQ(ml->slider(4)->value(), 66);
+
+    // Lamp on held on the console's clock: the console goes on meanwhile.
+    m().ChannelManufacturers[1] = "VARI*LITE";
+    w.rig.prompts.answers = {MsgResult::Yes};
+    click(28);
+    EXPECT_EQ(m().OutputLayer[1], 230);
+    w.rig.clock.advance(0.6);
+    w.rig.console.Pulse();
+    EXPECT_EQ(m().OutputLayer[1], 0);
+    EXPECT_EQ(ml->slider(1)->value(), 0);
+
+    // A copy into the previous cue asks first.
+    w.rig.prompts.answers = {MsgResult::No};
+    click(31);
+    EXPECT_EQ(w.rig.prompts.log.back().title, "WARNING");
 }
 
 } // namespace

@@ -34,6 +34,8 @@ public:
     void AskSavePersonalityFile() override { calls.push_back("AskSavePersonalityFile"); }
     void ShowMacroWindow() override { calls.push_back("ShowMacroWindow"); }
     void ReopenChannelOptions() override { calls.push_back("ReopenChannelOptions"); }
+    void ShowCopyWizard() override { calls.push_back("ShowCopyWizard"); }
+    void ShowFramesWindow() override { calls.push_back("ShowFramesWindow"); }
     int count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
 
     std::vector<std::string> calls;

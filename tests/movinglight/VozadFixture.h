@@ -33,7 +33,6 @@ protected:
         ml.manda = [this] { desk.manda(); };
         ml.livellogr = [this] { desk.livellogr(); };
         desk.ShowOnLightWindow = [this](long ch) { ml.ShowPresetALevel(ch); };
-        ml.onDoColor = [this] { doColorChannels.push_back(m.EditChannel[0]); };
     }
     // A fixture at first with these labels (its channel count).
     void define(long first, const Strings& labels)
@@ -63,9 +62,9 @@ protected:
     FaderDesk desk{m, output};
     test::FakePrompts prompts;
     test::RecordingLightViews views;
-    Vozad ml{m, prompts};
+    test::FakeClock clock;
+    Vozad ml{m, prompts, &clock};
     ToolbarFixtureSelector list{m, &ml};
-    std::vector<long> doColorChannels;
 };
 
 } // namespace stagora

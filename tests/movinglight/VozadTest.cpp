@@ -20,7 +20,6 @@ TEST_F(VozadTest, NoFixtureShownDoesNothing)
     ml.Attivazione();
     ml.Deattivazione();
     EXPECT_EQ(ml.rowCount(), 0);
-    EXPECT_TRUE(doColorChannels.empty());
     EXPECT_TRUE(views.calls.empty());
 }
 
@@ -56,14 +55,17 @@ TEST_F(VozadTest, SixtyChannelsGiveFiftyRowsYetColourForEveryChannel)
 {
     define(1, 16);
     define(200, 60);
+    // The first and the last channel, the latter without a row, mix the colour.
+    m.ChannelTexts[200] = "BLUE";
+    m.ChannelTexts[259] = "RED";
+    m.PresetA[200] = 33;
+    m.PresetA[259] = 77;
     rebuild();
     m.EditChannel[0] = 7;
     show(2);
     EXPECT_EQ(ml.rowCount(), 50);
     EXPECT_EQ(ml.row(51), nullptr);
-    ASSERT_EQ(doColorChannels.size(), 60u);
-    EXPECT_EQ(doColorChannels.front(), 200);
-    EXPECT_EQ(doColorChannels.back(), 259);
+    EXPECT_EQ(ml.padColor, (Rgb{77, 0, 33}));
     EXPECT_EQ(m.EditChannel[0], 7) << "the current channel comes back";
     EXPECT_EQ(ml.Caption(), m.Fixtures[2].Name);
 
@@ -421,15 +423,14 @@ TEST_F(VozadTest, PickingAPresetRecallsAndReloads)
     define(1, {"DIMMER"});
     rebuild();
     show(1);
-    std::string text;
-    ml.PresetActivation = [&](const std::string& t, int& n) {
-        text = t;
-        m.PresetA[1] = 10 * (n + 1);
-    };
-    ml.Combo1.addItem("PP1 Center");
-    ml.Combo1.addItem("PP2 Drums");
+    m.CueCount = 2;
+    m.CueTexts[1] = "AP1 Center";
+    m.CueTexts[2] = "AP2 Drums";
+    m.CueLevels(1, 1) = 10;
+    m.CueLevels(1, 2) = 20;
+    ml.PresetTabClick(5);
     ml.Combo1.setListIndex(1);
-    EXPECT_EQ(text, "PP2 Drums");
+    EXPECT_EQ(m.PresetA[1], 20);
     EXPECT_EQ(ml.row(1)->HScroll1.value(), 20) << "the sliders show the recalled level";
 }
 

@@ -16,7 +16,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QMimeData>
 #include <QStyle>
 #include <QFrame>
 #include <QProgressBar>
@@ -457,12 +456,10 @@ void FaderScreen::acceptDrops(QWidget* w, DropTarget target)
 
 bool FaderScreen::dropEvent(QObject* watched, QEvent* event)
 {
+    QDropEvent* drop = ConsoleDragEvent(event);
+    if (!drop)
+        return false;
     const QEvent::Type type = event->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
-        return false;
-    auto* drop = static_cast<QDropEvent*>(event);
-    if (!drop->mimeData()->hasFormat(kDragSourceMime))
-        return false;
     for (const auto& [w, target] : dropTargets_) {
         if (w != watched)
             continue;

@@ -3,6 +3,7 @@
 #include "dmx/engine/DragCodes.h"
 
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
@@ -79,6 +80,15 @@ Qt::DropAction StartDrag(QWidget* source, int code, const QPixmap& picture, Qt::
     const Qt::DropAction taken = drag->exec(actions);
     activeDrag = nullptr;
     return taken;
+}
+
+QDropEvent* ConsoleDragEvent(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return nullptr;
+    auto* drop = static_cast<QDropEvent*>(event);
+    return drop->mimeData()->hasFormat(kDragSourceMime) ? drop : nullptr;
 }
 
 void ShowDragPicture(int index)

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <Qt>
 
+class QDropEvent;
+class QEvent;
 class QWidget;
 
 namespace stagora {
@@ -18,6 +20,10 @@ QPixmap DragPicture(int index);
 // Starts a drag of `code` from `source` showing `picture`; returns when the
 // drag ends, with the action the target took.
 Qt::DropAction StartDrag(QWidget* source, int code, const QPixmap& picture, Qt::DropActions actions);
+
+// The event as a drag of the console entering, passing over or dropped on
+// a target; null for any other event or drag.
+QDropEvent* ConsoleDragEvent(QEvent* event);
 
 // A target shows picture `index` on the running drag, from now until another
 // target changes it; without a running drag only the record changes.

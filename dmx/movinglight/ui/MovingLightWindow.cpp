@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,8 +23,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
 
 #include <cmath>
 
@@ -41,7 +43,8 @@ QFont Arial(double points, bool bold = true)
     return f;
 }
 
-// Toolbar buttons in the order shown, with their tooltips and short captions.
+// The toolbar's buttons, with their short captions (the pictures of the
+// buttons) and tooltips; the other entries are separators and placeholders.
 struct ToolButtonText {
     int index;
     const char* caption;
@@ -57,14 +60,20 @@ constexpr ToolButtonText kToolButtons[] = {
     {12, "CMY", "CMY Color"},
     {13, "Filter", "CMY Color from Filter List"},
     {14, "Imm", "Immediate Window with Personality"},
-    {15, "Copy", "Copy selected parameters to other Fixtures"},
+    {15, "Copy P", "Copy selected parameters to other Fixtures"},
     {17, ">", "GoTo Next Fixture"},
     {18, "<", "GoTo Previuous Fixture"},
     {22, "Grid", "Show Grid"},
-    {23, "No Grid", "Hide Grid"},
+    {23, "NoGrid", "Hide Grid"},
     {25, "Macro", "Movement Macro Window"},
+    {27, "Home", "Home Position"},
+    {28, "Lamp", "Lamp On"},
+    {29, "Reset", "Reset this fixture"},
+    {31, "<Cue", "Copy all values in previus Cue"},
+    {32, "<Cue>", "Copy all values in previus and next Cue"},
+    {33, "Cue>", "Copy all values in next Cue"},
     {35, "Frames", "Frames Window"},
-    {36, "Copy to", "Copy values in another fixture"},
+    {36, "Copy", "Copy values in another fixture"},
 };
 
 void Colour(QWidget* w, Rgb background, QPalette::ColorRole text = QPalette::WindowText)
@@ -87,11 +96,15 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
 {
     setObjectName("Vozad");
     setWindowIcon(QIcon(MovingLightPicture()));
-    auto* layout = new QVBoxLayout(this);
+    // The toolbar runs down the left edge, inside the window's width.
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName("Toolbar2");
+    toolbar_->setOrientation(Qt::Vertical);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar_->setFont(Arial(6.75, false));
     layout->addWidget(toolbar_);
     client_ = new QWidget(this);
     client_->setObjectName("client");
@@ -131,6 +144,10 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
     tabs_->setObjectName("TabStrip1");
     for (const char* t : {"Posi", "Color", "Gobo", "Frame", "All"})
         tabs_->addTab(t);
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i >= 0)
+            model_.PresetTabClick(i + 1);
+    });
     combo_ = new QComboBox(client_);
     combo_->setObjectName("Combo1");
     combo_->setEditable(true);
@@ -155,6 +172,8 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
         b->setFlat(true);
         Colour(b, kButtonGreen);
         b->installEventFilter(this);
+        // Any drag of the console may be dropped here: it copies the fixture shown.
+        b->setAcceptDrops(true);
         connect(b, &QPushButton::clicked, this, [this, i] { model_.FixtureButtonClick(i); });
         fixtureButtons_[std::size_t(i)] = b;
     }
@@ -186,18 +205,33 @@ long MovingLightWindow::twips(int pixels) const { return long(pixels) * TwipsPer
 
 void MovingLightWindow::buildToolbar()
 {
-    for (const ToolButtonText& b : kToolButtons) {
-        QAction* a = toolbar_->addAction(b.caption);
-        a->setToolTip(b.tooltip);
-        a->setObjectName(QString("Toolbar2_%1").arg(b.index));
-        a->setCheckable(b.index <= 4 || b.index == 22 || b.index == 23);
-        const int index = b.index;
+    for (int index = 1; index <= Vozad::kToolbarButtons; ++index) {
+        const ToolbarEntry kind = ToolbarEntryKind(index);
+        if (kind == ToolbarEntry::Separator) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        const ToolButtonText* text = nullptr;
+        for (const ToolButtonText& b : kToolButtons)
+            if (b.index == index)
+                text = &b;
+        QAction* a = toolbar_->addAction(text ? text->caption : "");
+        a->setObjectName(QString("Toolbar2_%1").arg(index));
+        if (kind == ToolbarEntry::Placeholder) {
+            a->setVisible(false);
+            continue;
+        }
+        a->setToolTip(text ? text->tooltip : "");
+        a->setCheckable(index <= 4 || index == 22 || index == 23);
         connect(a, &QAction::triggered, this, [this, index] {
             model_.MovingLightToolbarClick(index);
             showModel();
         });
-        toolActions_[std::size_t(b.index)] = a;
+        toolActions_[std::size_t(index)] = a;
     }
+    // Entry 36 is dragged onto a fixture button.
+    if (QWidget* copy = toolbar_->widgetForAction(toolActions_[36]))
+        copy->installEventFilter(this);
 }
 
 QSlider* MovingLightWindow::slider(int j) const { return j >= 1 && j <= 50 ? rows_[std::size_t(j)].slider.data() : nullptr; }
@@ -296,8 +330,7 @@ void MovingLightWindow::showRow(int j)
             if (ParameterRow* row = model_.row(j))
                 row->Check4.setValue(on);
         });
-        place(w.copy, r->sliderLeft + Vozad::kSliderWidth - Vozad::kCopyBoxSize, r->labelTop, Vozad::kCopyBoxSize,
-              Vozad::kCopyBoxSize);
+        place(w.copy, r->copyLeft, r->copyTop, Vozad::kCopyBoxSize, Vozad::kCopyBoxSize);
         w.copy->show();
     } else if (!r->copyBoxLoaded) {
         drop(w.copy);
@@ -328,6 +361,10 @@ void MovingLightWindow::showModel()
     place(immediate_, 420, model_.Command1Immediate.top(), 1095, 315);
     place(macro_, 1560, model_.Command6.top(), 780, 315);
     place(tabs_, 420, model_.TabStrip1.top(), 2775, 300);
+    if (model_.presetTab >= 1 && model_.presetTab <= tabs_->count()) {
+        const QSignalBlocker quiet(tabs_);
+        tabs_->setCurrentIndex(model_.presetTab - 1);
+    }
     place(combo_, 420, model_.Combo1.top(), 2775, 285);
     {
         const QSignalBlocker quiet(combo_);
@@ -365,7 +402,7 @@ void MovingLightWindow::applyGeometry()
     if (applying_)
         return;
     applying_ = true;
-    const QSize want(px(model_.Width()), toolbar_->sizeHint().height() + px(model_.Height()));
+    const QSize want(px(model_.Width()), px(model_.Height()));
     if (size() != want)
         resize(want);
     const QPoint at(px(model_.Left()), px(model_.Top()));
@@ -407,9 +444,8 @@ void MovingLightWindow::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (applying_)
         return;
-    const int clientHeight = height() - toolbar_->sizeHint().height();
-    if (width() != px(model_.Width()) || clientHeight != px(model_.Height()))
-        model_.Resized(twips(width()), twips(clientHeight));
+    if (width() != px(model_.Width()) || height() != px(model_.Height()))
+        model_.Resized(twips(width()), twips(height()));
 }
 
 void MovingLightWindow::moveEvent(QMoveEvent* e)
@@ -429,7 +465,9 @@ bool MovingLightWindow::eventFilter(QObject* watched, QEvent* event)
     // Keys belong to the console's shortcuts, never to a slider or a button.
     if (event->type() == QEvent::KeyPress && (qobject_cast<QSlider*>(watched) || qobject_cast<QPushButton*>(watched)))
         return true;
-    if (dragLabel(watched, event))
+    if (dragLabel(watched, event) || dragToolbar(watched, event))
+        return true;
+    if (fixtureButtonDrop(watched, event))
         return true;
     if (event->type() == QEvent::Enter)
         for (int i = Vozad::kFirstFixtureButton; i <= Vozad::kLastFixtureButton; ++i)
@@ -452,6 +490,46 @@ bool MovingLightWindow::eventFilter(QObject* watched, QEvent* event)
     const int button = mouse->button() == Qt::RightButton ? 2 : mouse->button() == Qt::LeftButton ? 1 : 4;
     dragLabel_ = model_.ParameterLabelMouseDown(j, button) ? label : nullptr;
     dragFrom_ = mouse->position().toPoint();
+    return true;
+}
+
+bool MovingLightWindow::fixtureButtonDrop(QObject* watched, QEvent* event)
+{
+    QDropEvent* drop = ConsoleDragEvent(event);
+    if (!drop)
+        return false;
+    for (int i = Vozad::kFirstFixtureButton; i <= Vozad::kLastFixtureButton; ++i) {
+        if (watched != fixtureButtons_[std::size_t(i)])
+            continue;
+        drop->acceptProposedAction();
+        // The questions come once the drag has ended.
+        if (event->type() == QEvent::Drop)
+            QTimer::singleShot(0, this, [this, i] { model_.CopyValuesToFixtureDrop(i); });
+        return true;
+    }
+    return false;
+}
+
+bool MovingLightWindow::dragToolbar(QObject* watched, QEvent* event)
+{
+    QWidget* copy = toolActions_[36] ? toolbar_->widgetForAction(toolActions_[36]) : nullptr;
+    if (!copy || watched != copy)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        toolbarDragFrom_ = mouse->position().toPoint();
+        toolbarDragArmed_ = true;
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease)
+        toolbarDragArmed_ = false;
+    if (event->type() != QEvent::MouseMove || !toolbarDragArmed_ ||
+        (mouse->position().toPoint() - toolbarDragFrom_).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    // The drag names no kind of its own: the shared drag source stays as it is.
+    toolbarDragArmed_ = false;
+    model_.MovingLightToolbarClick(36);
+    StartDrag(toolbar_, model_.DragSource(), MovingLightPicture(), Qt::CopyAction | Qt::MoveAction);
     return true;
 }
 

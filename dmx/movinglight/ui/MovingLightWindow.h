@@ -39,6 +39,7 @@ public:
     PanTiltPadWidget* pad() const { return pad_; }
     QAction* toolbarButton(int index) const;
     QComboBox* presetCombo() const { return combo_; }
+    QTabBar* presetTabs() const { return tabs_; }
     QCheckBox* allSelectedBox() const { return check1_; }
     QPushButton* compactButton() const { return command4_; }
     // Twips to pixels of this screen.
@@ -66,6 +67,8 @@ private:
     void place(QWidget* w, long left, long top, long width, long height);
     void applyGeometry();
     bool dragLabel(QObject* watched, QEvent* event);
+    bool fixtureButtonDrop(QObject* watched, QEvent* event);
+    bool dragToolbar(QObject* watched, QEvent* event);
 
     Vozad& model_;
     QToolBar* toolbar_ = nullptr;
@@ -80,7 +83,8 @@ private:
     std::array<RowWidgets, 51> rows_;
     bool applying_ = false;
     QPointer<QLabel> dragLabel_;
-    QPoint dragFrom_;
+    QPoint dragFrom_, toolbarDragFrom_;
+    bool toolbarDragArmed_ = false;
 };
 
 } // namespace stagora

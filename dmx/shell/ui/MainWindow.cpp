@@ -91,7 +91,12 @@ public:
         if (unloadFramesWindow)
             unloadFramesWindow();
     }
-    std::function<void()> showMacroWindow, unloadFramesWindow;
+    void ShowFramesWindow() override
+    {
+        if (showFramesWindow)
+            showFramesWindow();
+    }
+    std::function<void()> showMacroWindow, unloadFramesWindow, showFramesWindow;
     void ShowMovingLightWindow(long, long, long, long) override
     {
         MovingLightWindow* w = lightWindow_();
@@ -171,6 +176,7 @@ void MainWindow::addFixtureList(QToolBar* bar)
             return selectionWindow_;
         });
     lightViews->showMacroWindow = [this] { showMovementMacroWindow(); };
+    lightViews->showFramesWindow = [this] { showFramesWindow(); };
     lightViews->unloadFramesWindow = [this] {
         if (framesWindow_)
             framesWindow_->close();

@@ -10,6 +10,7 @@
 #include "dmx/engine/TextUtil.h"
 #include "dmx/media/Cdpl.h"
 #include "dmx/media/MpegBoard.h"
+#include "dmx/movinglight/Vozad.h"
 #include "dmx/shell/CommandHeads.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
@@ -172,6 +173,17 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
         {"LOF", {line("LOF"), [](StartedConsole& c) {
                      return c.console().status().text(1) == "Giving the Lamp-Off Command to all compatible Fixtures";
                  }}},
+        // A position preset named by the line, with the demo fixture shown.
+        {"PRE",
+         {[](StartedConsole& c) {
+              ShowMemory& m = c.mem();
+              m.CurrentFixture = 1;
+              c.console().lightWindow().Attivazione();
+              m.CueTexts[3] = "PP1 Stage";
+              m.CueLevels(m.Fixtures[1].PanAdr, 3) = 77;
+              c.run("PREPP1");
+          },
+          [](StartedConsole& c) { return c.mem().OutputLayer[c.mem().Fixtures[1].PanAdr] == 77; }}},
         {"FGR",
          {[](StartedConsole& c) {
               c.mem().FixtureGroupMembers(1, 3) = 1;

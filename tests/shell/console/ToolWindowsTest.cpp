@@ -9,6 +9,8 @@
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/fixtures/ui/PatchGridWindow.h"
+#include "dmx/mltools/ui/FramesWindow.h"
+#include "dmx/movinglight/Vozad.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/ToolWindows.h"
 #include "dmx/showfile/ConfigPanel.h"
@@ -199,6 +201,20 @@ TEST(ToolWindows, MainWindowOpensTheThreeWindows)
     w.app.processEvents();
     EXPECT_TRUE(editor->windowTitle().endsWith("backup.asc"));
     EXPECT_TRUE(editor->textBox()->toPlainText().contains("CLEAR ALL"));
+}
+
+TEST(ToolWindows, MovingLightToolbarFramesEntryOpensTheFramesWindow)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    w.window.show();
+    EXPECT_EQ(w.window.findChild<FramesWindow*>(), nullptr);
+
+    w.rig.console.lightWindow().MovingLightToolbarClick(35);
+    w.app.processEvents();
+    auto* frames = w.window.findChild<FramesWindow*>();
+    ASSERT_NE(frames, nullptr);
+    EXPECT_TRUE(frames->isVisible());
 }
 
 TEST(ToolWindows, PatchViewFillsTheGridWindowAndExitClosesIt)
