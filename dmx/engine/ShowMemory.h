@@ -150,6 +150,11 @@ struct ShowMemory {
     CheckedArray2D<Integer, 0, kMaxFixtures, 0, 64> FixtureGroupMembers;
     CheckedArray<std::string, 0, 64> FixtureGroupTexts;
     CheckedArray<Integer, 0, 48> CopyParameterFlags;
+    // A spot picked in the spot library waits in Channel Options until its
+    // Save: the moving light's channel count (its labels in CommandTokens),
+    // its first channel and its plan icon.
+    long PendingFixtureChannels = 0, PendingFixtureFirst = 0;
+    Integer PendingIcon = 0;
     CheckedArray2D<Long, 0, 9, 0, 100> PlanLines;
     std::string PlanPictureFile, ColorPictureFile;
 

@@ -44,6 +44,7 @@
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/fixtures/LampCommands.h"
+#include "dmx/fixtures/ListView.h"
 #include "dmx/mltools/FixtureSelection.h"
 #include "dmx/mltools/Frames.h"
 #include "dmx/mltools/MovementMacro.h"
@@ -101,15 +102,16 @@ struct Duty {
     }
 };
 
-// What the 2D plan asks of the other windows. The selection and the
-// settings are served; Channel Options, the fixture selection window and the
-// level wheel are windows of their own still to come, and do nothing yet.
+// What the 2D plan asks of the other windows. The selection, the settings
+// and the spot library's icons are served; Channel Options and the level
+// wheel are windows of their own still to come, and do nothing yet.
 class ConsolePlanNeighbours final : public PlanNeighbours {
 public:
-    ConsolePlanNeighbours(ChannelSelection& selection, Session& session, FixtureSelection& fixtures)
-        : selection_(selection), session_(session), fixtures_(fixtures)
+    ConsolePlanNeighbours(ShowMemory& mem, ChannelSelection& selection, Session& session, FixtureSelection& fixtures)
+        : mem_(mem), selection_(selection), session_(session), fixtures_(fixtures)
     {
     }
+    void LookUpChannelIcon() override { stagora::LookUpChannelIcon(mem_); }
     void AddRangeToSelection() override { selection_.AddRangeToSelection(); }
     void RemoveFromSelection() override { selection_.RemoveFromSelection(); }
     void SwapRangeEnds() override { selection_.SwapRangeEnds(); }
@@ -120,6 +122,7 @@ public:
     void UnselectAllFixtures() override { fixtures_.FixtureSelectionButtonClick(FixtureSelection::UnselectAll); }
 
 private:
+    ShowMemory& mem_;
     ChannelSelection& selection_;
     Session& session_;
     FixtureSelection& fixtures_;
@@ -155,7 +158,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
           keys(mem, selection, desk, cues, groupPanel, c.status_), fixtureList(mem, &lightWindow),
           lightWindow(mem, p.prompts, &p.clock), lamps(mem, p.clock, c.status_), fixtureSelection(mem, p.prompts, lightWindow),
-          lightViews(fixtureSelection), generator(mem, send), frames(mem, lightWindow),
+          listView(mem, p.prompts, p.launcher), lightViews(fixtureSelection, listView), generator(mem, send), frames(mem, lightWindow),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
@@ -164,7 +167,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
           clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
           exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid),
-          planNeighbours(selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
+          planNeighbours(mem, selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
           winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer),
           mpegBoard(mem, p.prompts, noMpeg), mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}),
           mciMedia(mem, p.mci, p.prompts, c.status_)
@@ -278,6 +281,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     Vozad lightWindow;
     LampCommands lamps;
     FixtureSelection fixtureSelection;
+    listv listView;
     ConsoleLightViews lightViews;
     Gener generator;
     Frames frames;
@@ -521,6 +525,20 @@ void Console::wireTools()
     e.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
     e.RefreshFixtureList = [&p] { p.views.RefreshFixtureList(); };
     e.WriteConfig = [&p] { p.session.WriteConfig(); };
+
+    // The List View window sets the Moving Light Window's sliders as a
+    // user would, and colours the fixture shown from a filter.
+    listv& l = p.listView;
+    l.Title = brand.BrandTitle;
+    l.ParameterSlider = [&p](int j) -> SliderControl* {
+        ParameterRow* r = p.lightWindow.row(j);
+        return r ? &r->HScroll1 : nullptr;
+    };
+    l.ParameterSliderChanged = [&p](int j) { p.lightWindow.ParameterSliderChanged(j); };
+    l.LightWindowVisible = [&p] { return p.lightWindow.Visible(); };
+    l.LightWindowLeft = [&p] { return p.lightWindow.Left(); };
+    l.LightWindowAttivazione = [&p] { p.lightWindow.Attivazione(); };
+    l.ProcessEvents = [this] { ports_.pump.processEvents(); };
 }
 
 Console::~Console() = default;
@@ -750,6 +768,7 @@ FixtureSelection& Console::fixtureSelection() { return parts_->fixtureSelection;
 LampCommands& Console::lamps() { return parts_->lamps; }
 Gener& Console::movementMacro() { return parts_->generator; }
 Frames& Console::framesWindow() { return parts_->frames; }
+listv& Console::listView() { return parts_->listView; }
 void Console::setLightWindowViews(MovingLightViews* windows) { parts_->lightViews.setWindows(windows); }
 MovingLightViews* Console::lightWindowViews() const { return parts_->lightViews.windows(); }
 Dmxtester& Console::monitor() { return parts_->monitor; }

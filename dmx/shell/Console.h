@@ -80,6 +80,7 @@ class FixtureSelection;
 class LampCommands;
 class Gener;
 class Frames;
+class listv;
 class MovingLightViews;
 
 struct ConsolePorts {
@@ -203,6 +204,8 @@ public:
     Gener& movementMacro();
     // The Frames window's model, on the fixture the Moving Light Window shows.
     Frames& framesWindow();
+    // The List View window's model: the Immediate Window and the libraries.
+    listv& listView();
     // The program's moving-light windows (null: none).
     void setLightWindowViews(MovingLightViews* windows);
     MovingLightViews* lightWindowViews() const;

@@ -10,6 +10,7 @@
 #include "dmx/showfile/ShowFilePorts.h"
 
 #include "dmx/engine/Controls.h"
+#include "dmx/fixtures/ListView.h"
 #include "dmx/mltools/FixtureSelection.h"
 #include "dmx/movinglight/MovingLightViews.h"
 
@@ -112,7 +113,7 @@ private:
 // window; every window goes on to the program's windows, when there are any.
 class ConsoleLightViews final : public MovingLightViews {
 public:
-    explicit ConsoleLightViews(FixtureSelection& selection) : selection_(selection) {}
+    ConsoleLightViews(FixtureSelection& selection, listv& list) : selection_(selection), list_(list) {}
     void setWindows(MovingLightViews* windows) { windows_ = windows; }
     MovingLightViews* windows() const { return windows_; }
 
@@ -135,13 +136,13 @@ public:
     }
     void HideSelectionWindow() override { w().HideSelectionWindow(); }
     void UnloadFramesWindow() override { w().UnloadFramesWindow(); }
-    void HideListViewWindow() override { w().HideListViewWindow(); }
+    void HideListViewWindow() override { list_.Hide(); }
     void FocusFaderScreen() override { w().FocusFaderScreen(); }
     void ShowColourPicker() override { w().ShowColourPicker(); }
     void HideColourPicker() override { w().HideColourPicker(); }
-    void ShowFilterLibrary() override { w().ShowFilterLibrary(); }
-    void ShowImmediateWindow() override { w().ShowImmediateWindow(); }
-    void AskSavePersonalityFile() override { w().AskSavePersonalityFile(); }
+    void ShowFilterLibrary() override { list_.ShowFilterLibrary(); }
+    void ShowImmediateWindow() override { list_.ShowImmediateWindow(); }
+    void AskSavePersonalityFile() override { list_.AskSavePersonalityFile(); }
     void ShowMacroWindow() override { w().ShowMacroWindow(); }
     void ReopenChannelOptions() override { w().ReopenChannelOptions(); }
     void ShowCopyWizard() override { w().ShowCopyWizard(); }
@@ -150,6 +151,7 @@ public:
 private:
     MovingLightViews& w() { return windows_ ? *windows_ : none_; }
     FixtureSelection& selection_;
+    listv& list_;
     MovingLightViews* windows_ = nullptr;
     MovingLightViews none_;
 };

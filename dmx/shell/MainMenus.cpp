@@ -636,7 +636,7 @@ void MainMenus::toolbarAction(int index)
         call(StopMediaPlayer);
         break;
     case 20: call(CloseAllWindows); break;
-    case 22: notAvailable(caption); break;
+    case 22: show("SpotLibrary", caption); break;
     case 23: show("Dmxtester", caption); break;
     case 25:
         try {

@@ -2,6 +2,7 @@
 
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/OutputModes.h"
+#include "dmx/fixtures/ListView.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/AboutWindow.h"
@@ -188,6 +189,13 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showRecordPanel() != nullptr;
     if (name == "graf")
         return tools_->showPlan() != nullptr;
+    if (name == "SpotLibrary" || name == "FilterLibrary") {
+        if (name == "SpotLibrary")
+            console_.listView().ShowSpotLibrary();
+        else
+            console_.listView().ShowFilterLibrary();
+        return true;
+    }
     if (name == "frmAbout") {
         auto* about = new AboutWindow(console_, this);
         about->onMakerLogo = [this] {

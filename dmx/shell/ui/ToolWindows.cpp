@@ -10,6 +10,8 @@
 #include "dmx/media/ui/SunWindow.h"
 #include "dmx/fixtures/PatchGrid.h"
 #include "dmx/fixtures/ui/PatchGridWindow.h"
+#include "dmx/fixtures/ListView.h"
+#include "dmx/fixtures/ui/ListViewWindow.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/plan/LightingPlan.h"
 #include "dmx/plan/ui/PlanCanvas.h"
@@ -25,6 +27,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 
 namespace stagora {
@@ -51,7 +54,46 @@ ToolWindows::ToolWindows(Console& console, QMainWindow* main) : QObject(main), c
         if (plan_)
             plan_->canvas()->setPicture({});
     };
+    wireListView();
 }
+
+void ToolWindows::wireListView()
+{
+    listv& l = console_.listView();
+    // The window is made by the first view that shows it and goes at its close.
+    l.onShow = [this, &l] {
+        if (!list_) {
+            list_ = new ListViewWindow(l, [this](int n) { return spotIcons_.picture(n); }, main_);
+            list_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        list_->showNormal();
+        list_->raise();
+    };
+    l.onView = [this] {
+        if (list_)
+            list_->mirror();
+    };
+    l.onHide = [this] {
+        if (list_)
+            list_->hide();
+    };
+    l.ClearTopmost = [this] {
+        if (list_)
+            ClearFormTopmost(list_);
+    };
+    l.BeginLabelEdit = [this](int index) {
+        if (list_)
+            list_->editEntry(index);
+    };
+    l.LoadPicture = [](const std::string& path) { return !QPixmap(QString::fromStdString(path)).isNull(); };
+    l.SpotIconCount = [this] { return spotIcons_.count(); };
+    if (const QScreen* screen = main_ ? main_->screen() : nullptr) {
+        l.ScreenWidth = long(screen->geometry().width()) * TwipsPerPixelX(main_);
+        l.ScreenHeight = long(screen->geometry().height()) * TwipsPerPixelY(main_);
+    }
+}
+
+ListViewWindow* ToolWindows::listView() const { return list_; }
 
 void ToolWindows::addTo(QMenu* windowMenu, QToolBar* toolBar)
 {

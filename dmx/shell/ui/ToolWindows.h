@@ -26,6 +26,7 @@ class GroupPanelWindow;
 class ChaserPanelWindow;
 class SunWindow;
 class PatchGridWindow;
+class ListViewWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -54,8 +55,12 @@ public:
     // The 2D plan, loaded when it is not open, in its normal state.
     PlanWindow* showPlan();
     PlanWindow* planWindow() const;
+    // The List View window, as its model last showed it (null: not open).
+    ListViewWindow* listView() const;
 
 private:
+    void wireListView();
+
     Console& console_;
     QMainWindow* main_;
     QPointer<MonitorWindow> monitor_;
@@ -68,6 +73,7 @@ private:
     QPointer<PatchGridWindow> grid_;
     QPointer<RecordWindow> record_;
     QPointer<PlanWindow> plan_;
+    QPointer<ListViewWindow> list_;
     SpotIconList spotIcons_;
 };
 
