@@ -40,6 +40,7 @@
 #include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
 #include "dmx/media/WinampRemote.h"
+#include "dmx/movinglight/ListViewLink.h"
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
@@ -530,14 +531,7 @@ void Console::wireTools()
     // user would, and colours the fixture shown from a filter.
     listv& l = p.listView;
     l.Title = brand.BrandTitle;
-    l.ParameterSlider = [&p](int j) -> SliderControl* {
-        ParameterRow* r = p.lightWindow.row(j);
-        return r ? &r->HScroll1 : nullptr;
-    };
-    l.ParameterSliderChanged = [&p](int j) { p.lightWindow.ParameterSliderChanged(j); };
-    l.LightWindowVisible = [&p] { return p.lightWindow.Visible(); };
-    l.LightWindowLeft = [&p] { return p.lightWindow.Left(); };
-    l.LightWindowAttivazione = [&p] { p.lightWindow.Attivazione(); };
+    ConnectListView(l, p.lightWindow);
     l.ProcessEvents = [this] { ports_.pump.processEvents(); };
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+// What the List View window asks of the Moving Light Window: the sliders a
+// parameter click sets as a user would, whether it is shown and where, and
+// its reload after a filter coloured the fixture.
+
+namespace stagora {
+
+class listv;
+class Vozad;
+
+void ConnectListView(listv& list, Vozad& lightWindow);
+
+} // namespace stagora
