@@ -34,22 +34,35 @@ using namespace stagora;
 
 namespace {
 
-// The program folder is seeded from the shipped data/ on first start.
+// Copies the files of a folder that the target lacks.
+void CopyMissingFiles(const QDir& from, const QString& target)
+{
+    QDir().mkpath(target);
+    for (const QFileInfo& f : from.entryInfoList(QDir::Files)) {
+        const QString to = target + "/" + f.fileName();
+        if (!QFile::exists(to))
+            QFile::copy(f.absoluteFilePath(), to);
+    }
+}
+
+// The program folder is seeded from the shipped data/ on first start, with
+// the spot and parameter icons the build drew.
 void SeedProgramFolder(const std::string& appFolder)
 {
     EnsureFolder(appFolder, 0700);
+    const QString app = QString::fromStdString(appFolder);
     const QString exeDir = QCoreApplication::applicationDirPath();
     for (const QString& candidate : {exeDir + "/../share/stagora", QString(STAGORA_SOURCE_DATA)}) {
         QDir data(candidate);
         if (!data.exists())
             continue;
-        for (const QFileInfo& f : data.entryInfoList(QDir::Files)) {
-            const QString target = QString::fromStdString(appFolder) + f.fileName();
-            if (!QFile::exists(target))
-                QFile::copy(f.absoluteFilePath(), target);
-        }
+        CopyMissingFiles(data, app);
         break;
     }
+    for (const QString& candidate : {exeDir + "/../share/stagora", QString(STAGORA_ICON_DATA)})
+        for (const char* folder : {"Spots", "gobos"})
+            if (QDir icons(candidate + "/" + folder); icons.exists())
+                CopyMissingFiles(icons, app + folder);
 }
 
 // Folders FCP may copy between: the program folder, and those that
