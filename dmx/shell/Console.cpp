@@ -44,6 +44,7 @@
 #include "dmx/movinglight/MovingLightViews.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
+#include "dmx/fixtures/ChannelOptions.h"
 #include "dmx/fixtures/LampCommands.h"
 #include "dmx/fixtures/ListView.h"
 #include "dmx/mltools/FixtureSelection.h"
@@ -103,16 +104,18 @@ struct Duty {
     }
 };
 
-// What the 2D plan asks of the other windows. The selection, the settings
-// and the spot library's icons are served; Channel Options and the level
-// wheel are windows of their own still to come, and do nothing yet.
+// What the 2D plan asks of the other windows. The selection, the settings,
+// the spot library's icons and Channel Options are served; the level wheel
+// is a window of its own still to come, and does nothing yet.
 class ConsolePlanNeighbours final : public PlanNeighbours {
 public:
-    ConsolePlanNeighbours(ShowMemory& mem, ChannelSelection& selection, Session& session, FixtureSelection& fixtures)
-        : mem_(mem), selection_(selection), session_(session), fixtures_(fixtures)
+    ConsolePlanNeighbours(ShowMemory& mem, ChannelSelection& selection, Session& session, FixtureSelection& fixtures,
+                          chan& channelOptions)
+        : mem_(mem), selection_(selection), session_(session), fixtures_(fixtures), chan_(channelOptions)
     {
     }
     void LookUpChannelIcon() override { stagora::LookUpChannelIcon(mem_); }
+    void ShowChannelOptions() override { chan_.OpenForChannel(); }
     void AddRangeToSelection() override { selection_.AddRangeToSelection(); }
     void RemoveFromSelection() override { selection_.RemoveFromSelection(); }
     void SwapRangeEnds() override { selection_.SwapRangeEnds(); }
@@ -127,6 +130,7 @@ private:
     ChannelSelection& selection_;
     Session& session_;
     FixtureSelection& fixtures_;
+    chan& chan_;
 };
 
 } // namespace
@@ -159,7 +163,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           selection(mem, desk, c.status_), keypad(mem, selection, desk, c.status_),
           keys(mem, selection, desk, cues, groupPanel, c.status_), fixtureList(mem, &lightWindow),
           lightWindow(mem, p.prompts, &p.clock), lamps(mem, p.clock, c.status_), fixtureSelection(mem, p.prompts, lightWindow),
-          listView(mem, p.prompts, p.launcher), lightViews(fixtureSelection, listView), generator(mem, send), frames(mem, lightWindow),
+          listView(mem, p.prompts, p.launcher), channelOptions(mem, p.prompts, p.launcher, listView),
+          lightViews(fixtureSelection, listView, channelOptions), generator(mem, send), frames(mem, lightWindow),
           menus(mem, c.status_, p.prompts, p.launcher, interp, p.hub), monitor(mem, c.status_),
           config(mem, p.prompts, c.status_,
                  {c.brand.BrandType, c.brand.BrandFullName, c.brand.BrandProductName, c.brand.BrandTitle}),
@@ -168,7 +173,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
           clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
           exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid),
-          planNeighbours(mem, selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
+          planNeighbours(mem, selection, session, fixtureSelection, channelOptions), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
           winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer),
           mpegBoard(mem, p.prompts, noMpeg), mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}),
           mciMedia(mem, p.mci, p.prompts, c.status_)
@@ -283,6 +288,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     LampCommands lamps;
     FixtureSelection fixtureSelection;
     listv listView;
+    chan channelOptions;
     ConsoleLightViews lightViews;
     Gener generator;
     Frames frames;
@@ -533,6 +539,23 @@ void Console::wireTools()
     l.Title = brand.BrandTitle;
     ConnectListView(l, p.lightWindow);
     l.ProcessEvents = [this] { ports_.pump.processEvents(); };
+    l.chan = &p.channelOptions;
+    p.menus.ShowChannelList = [&l] { l.ShowChannelList(); };
+
+    // Channel Options: the fader screen's refresh and mix, the show's
+    // autosave section, the fixture rebuild; every window opens it alike.
+    chan& o = p.channelOptions;
+    o.livellogr = [&p] { p.desk.livellogr(); };
+    o.livellogrB = [&p] { p.desk.livellogrB(); };
+    o.manda = [&p] { p.desk.manda(); };
+    o.SendOutput = [&p] { p.send.SendOutput(); };
+    o.WarnAndRefreshCaption = [&p] { p.fileMenu.WarnAndRefreshCaption(); };
+    o.AppendShowSection = [&p](int c, const std::string& kind) { p.session.AppendShowSection(c, kind); };
+    o.aggiornacomboscanners = [&p] { p.fixtureList.aggiornacomboscanners(); };
+    o.VerticalLabelsShown = [&p] { return p.desk.showingChannelTexts(); };
+    o.DrawVerticalLabelsB = [&p] { p.desk.DrawVerticalLabelsB(); };
+    p.desk.OpenChannelOptions = [&o] { o.OpenForChannel(); };
+    p.monitor.hooks.ShowChannelOptions = [&o] { o.OpenForChannel(); };
 }
 
 Console::~Console() = default;
@@ -763,6 +786,7 @@ LampCommands& Console::lamps() { return parts_->lamps; }
 Gener& Console::movementMacro() { return parts_->generator; }
 Frames& Console::framesWindow() { return parts_->frames; }
 listv& Console::listView() { return parts_->listView; }
+chan& Console::channelOptions() { return parts_->channelOptions; }
 void Console::setLightWindowViews(MovingLightViews* windows) { parts_->lightViews.setWindows(windows); }
 MovingLightViews* Console::lightWindowViews() const { return parts_->lightViews.windows(); }
 Dmxtester& Console::monitor() { return parts_->monitor; }

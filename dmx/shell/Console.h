@@ -81,6 +81,7 @@ class LampCommands;
 class Gener;
 class Frames;
 class listv;
+class chan;
 class MovingLightViews;
 
 struct ConsolePorts {
@@ -204,8 +205,10 @@ public:
     Gener& movementMacro();
     // The Frames window's model, on the fixture the Moving Light Window shows.
     Frames& framesWindow();
-    // The List View window's model: the Immediate Window and the libraries.
+    // The List View window's model: the Immediate Window, the libraries and
+    // the channel list; the Channel Options window's model.
     listv& listView();
+    chan& channelOptions();
     // The program's moving-light windows (null: none).
     void setLightWindowViews(MovingLightViews* windows);
     MovingLightViews* lightWindowViews() const;

@@ -10,6 +10,7 @@
 #include "dmx/showfile/ShowFilePorts.h"
 
 #include "dmx/engine/Controls.h"
+#include "dmx/fixtures/ChannelOptions.h"
 #include "dmx/fixtures/ListView.h"
 #include "dmx/mltools/FixtureSelection.h"
 #include "dmx/movinglight/MovingLightViews.h"
@@ -113,7 +114,10 @@ private:
 // window; every window goes on to the program's windows, when there are any.
 class ConsoleLightViews final : public MovingLightViews {
 public:
-    ConsoleLightViews(FixtureSelection& selection, listv& list) : selection_(selection), list_(list) {}
+    ConsoleLightViews(FixtureSelection& selection, listv& list, chan& channelOptions)
+        : selection_(selection), list_(list), chan_(channelOptions)
+    {
+    }
     void setWindows(MovingLightViews* windows) { windows_ = windows; }
     MovingLightViews* windows() const { return windows_; }
 
@@ -144,7 +148,7 @@ public:
     void ShowImmediateWindow() override { list_.ShowImmediateWindow(); }
     void AskSavePersonalityFile() override { list_.AskSavePersonalityFile(); }
     void ShowMacroWindow() override { w().ShowMacroWindow(); }
-    void ReopenChannelOptions() override { w().ReopenChannelOptions(); }
+    void ReopenChannelOptions() override { chan_.OpenForChannel(); }
     void ShowCopyWizard() override { w().ShowCopyWizard(); }
     void ShowFramesWindow() override { w().ShowFramesWindow(); }
 
@@ -152,6 +156,7 @@ private:
     MovingLightViews& w() { return windows_ ? *windows_ : none_; }
     FixtureSelection& selection_;
     listv& list_;
+    chan& chan_;
     MovingLightViews* windows_ = nullptr;
     MovingLightViews none_;
 };

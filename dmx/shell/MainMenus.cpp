@@ -333,6 +333,10 @@ void MainMenus::channelsClick(int index)
         run(ShowChannelUsageReport, CaptionOf("menuchannelitem", index));
         return;
     }
+    if (index == 0) {
+        run(ShowChannelList, CaptionOf("menuchannelitem", index));
+        return;
+    }
     // The channel list, patch, curves, utilisation grid and Channels To Cues
     // belong to the channel and cue windows.
     notAvailable(CaptionOf("menuchannelitem", index));
@@ -615,7 +619,7 @@ void MainMenus::toolbarAction(int index)
         break;
     }
     case 8: show("Cdpl", caption); break;
-    case 9: notAvailable(caption); break;
+    case 9: run(ShowChannelList, caption); break;
     case 10: show("CueEdit", caption); break;
     case 11: show("Configurazione", caption); break;
     case 12: show("gruppi", caption); break;

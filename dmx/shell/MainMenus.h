@@ -112,6 +112,7 @@ public:
     std::function<void()> StopMediaPlayer;                    // the media player control's stop
     // Reports and the exchange with other consoles.
     std::function<void()> ShowChannelUsageReport;             // "&Utilisation of channels in Cues and Groups"
+    std::function<void()> ShowChannelList;                    // "&All Channels description"
     // The "&Patch" and "&Curve" submenus and the stored patches, by item index.
     std::function<void(int index)> PatchMenuClick, Patch1MenuClick, Patch2MenuClick, CurveMenuClick;
     std::function<void()> ShowDimmerPatchWindow;              // the toolbar's "Patch"

@@ -12,6 +12,8 @@
 #include "dmx/fixtures/ui/PatchGridWindow.h"
 #include "dmx/fixtures/ListView.h"
 #include "dmx/fixtures/ui/ListViewWindow.h"
+#include "dmx/fixtures/ChannelOptions.h"
+#include "dmx/fixtures/ui/ChannelOptionsWindow.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/plan/LightingPlan.h"
 #include "dmx/plan/ui/PlanCanvas.h"
@@ -87,6 +89,25 @@ void ToolWindows::wireListView()
     };
     l.LoadPicture = [](const std::string& path) { return !QPixmap(QString::fromStdString(path)).isNull(); };
     l.SpotIconCount = [this] { return spotIcons_.count(); };
+    chan& o = console_.channelOptions();
+    o.onShow = [this, &o] {
+        if (!chan_) {
+            chan_ = new ChannelOptionsWindow(o, [this](int n) { return spotIcons_.picture(n); }, main_);
+            chan_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        chan_->showNormal();
+        chan_->raise();
+    };
+    o.onView = [this] {
+        if (chan_)
+            chan_->mirror();
+    };
+    // The model closed itself: the window goes without asking it again.
+    o.onClose = [this] {
+        if (chan_)
+            chan_->deleteLater();
+        chan_ = nullptr;
+    };
     if (const QScreen* screen = main_ ? main_->screen() : nullptr) {
         l.ScreenWidth = long(screen->geometry().width()) * TwipsPerPixelX(main_);
         l.ScreenHeight = long(screen->geometry().height()) * TwipsPerPixelY(main_);
@@ -94,6 +115,7 @@ void ToolWindows::wireListView()
 }
 
 ListViewWindow* ToolWindows::listView() const { return list_; }
+ChannelOptionsWindow* ToolWindows::channelOptions() const { return chan_; }
 
 void ToolWindows::addTo(QMenu* windowMenu, QToolBar* toolBar)
 {

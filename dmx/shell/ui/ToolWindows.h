@@ -27,6 +27,7 @@ class ChaserPanelWindow;
 class SunWindow;
 class PatchGridWindow;
 class ListViewWindow;
+class ChannelOptionsWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -57,6 +58,8 @@ public:
     PlanWindow* planWindow() const;
     // The List View window, as its model last showed it (null: not open).
     ListViewWindow* listView() const;
+    // The Channel Options window (null: not open).
+    ChannelOptionsWindow* channelOptions() const;
 
 private:
     void wireListView();
@@ -74,6 +77,7 @@ private:
     QPointer<RecordWindow> record_;
     QPointer<PlanWindow> plan_;
     QPointer<ListViewWindow> list_;
+    QPointer<ChannelOptionsWindow> chan_;
     SpotIconList spotIcons_;
 };
 
