@@ -159,3 +159,91 @@ TEST(ListViewWindow, ThePlansAutomaticPlacingLooksIconsUpInTheSpotLibrary)
 }
 
 } // namespace
+
+#include "dmx/desk/FaderDesk.h"
+#include "dmx/fixtures/ChannelOptions.h"
+#include "dmx/fixtures/ui/ChannelOptionsWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+TEST(ChannelOptionsWindow, AFaderLabelsRightClickOpensItAndAPickedFixtureIsSaved)
+{
+    ListRig w;
+    w.showDemo();
+    ShowMemory& mem = w.rig.console.mem();
+    const int fixtures = int(mem.FixtureCount);
+    w.rig.console.desk().NumberLabelDown(21, FaderDesk::Button::Right); // channel 21 on the first page
+    w.app.processEvents();
+    ChannelOptionsWindow* options = w.window.tools()->channelOptions();
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_EQ(options->windowTitle(), "Channel No. 21 Options");
+
+    // The spot library beside it; the moving light "Spot 575" picked and saved in HTP.
+    w.rig.console.channelOptions().SpotLibraryClick();
+    w.app.processEvents();
+    ListViewWindow* list = w.window.tools()->listView();
+    ASSERT_NE(list, nullptr);
+    QTreeWidgetItem* spot = nullptr;
+    for (int i = 0; i < list->list()->topLevelItemCount(); ++i)
+        if (list->list()->topLevelItem(i)->text(1) == "Spot 575")
+            spot = list->list()->topLevelItem(i);
+    ASSERT_NE(spot, nullptr);
+    emit list->list()->itemClicked(spot, 0);
+    EXPECT_EQ(options->box(chan::Type)->text(), "Spot 575");
+    EXPECT_EQ(options->box(chan::Text)->text(), "PAN+");
+    w.rig.prompts.answers = {MsgResult::No};
+    options->saveButton()->click();
+    w.app.processEvents();
+    EXPECT_EQ(mem.ChannelTexts[21], "PAN+");
+    EXPECT_EQ(mem.ChannelTexts[32], "DIMMER");
+    EXPECT_EQ(mem.ChannelBeams[32], "SCAN21/12");
+    EXPECT_EQ(mem.DimmerType[21], 12);
+    EXPECT_EQ(mem.FixtureCount, fixtures + 1);
+    EXPECT_FALSE(options->saveButton()->isVisible());
+    options->close();
+    w.app.processEvents();
+    EXPECT_EQ(w.window.tools()->channelOptions(), nullptr);
+    EXPECT_EQ(mem.PendingFixtureChannels, 0);
+}
+
+TEST(ChannelOptionsWindow, TheChannelsMenuListsTheChannelsWithTheirTotals)
+{
+    ListRig w;
+    w.showDemo();
+    w.rig.console.menus().Click("menuchannelitem", 0);
+    w.app.processEvents();
+    ListViewWindow* list = w.window.tools()->listView();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Channel list");
+    EXPECT_GT(list->list()->topLevelItemCount(), 10);
+    EXPECT_TRUE(list->printed()->text().startsWith("Spots in use:"));
+    // A double click on a row opens Channel Options on its channel.
+    QTreeWidgetItem* row = list->list()->topLevelItem(2);
+    const std::string channel = row->text(0).toStdString();
+    emit list->list()->itemClicked(row, 0);
+    emit list->list()->itemDoubleClicked(row, 0);
+    w.app.processEvents();
+    ChannelOptionsWindow* options = w.window.tools()->channelOptions();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->windowTitle().toStdString(), "Channel No." + channel + " Options");
+}
+
+TEST(ChannelOptionsWindow, TheMovingLightWindowsLabelRightClickOpensIt)
+{
+    ListRig w;
+    w.showDemo();
+    w.window.showMovingLightWindow();
+    ShowMemory& mem = w.rig.console.mem();
+    w.rig.console.lightWindow().ParameterLabelMouseDown(2, 2);
+    w.app.processEvents();
+    ChannelOptionsWindow* options = w.window.tools()->channelOptions();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->windowTitle().toStdString(),
+              "Channel No. " + std::to_string(mem.Fixtures[1].FirstChan + 1) + " Options");
+}
+
+} // namespace
