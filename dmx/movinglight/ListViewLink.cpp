@@ -15,6 +15,7 @@ void ConnectListView(listv& list, Vozad& lightWindow)
     list.LightWindowVisible = [&lightWindow] { return lightWindow.Visible(); };
     list.LightWindowLeft = [&lightWindow] { return lightWindow.Left(); };
     list.LightWindowAttivazione = [&lightWindow] { lightWindow.Attivazione(); };
+    list.color2 = [&lightWindow](int red, int green, int blue) { lightWindow.color2(red, green, blue); };
 }
 
 } // namespace stagora

@@ -1,7 +1,7 @@
 #pragma once
 // What the List View window asks of the Moving Light Window: the sliders a
 // parameter click sets as a user would, whether it is shown and where, and
-// its reload after a filter coloured the fixture.
+// the colour a filter gives the fixture, and its reload after it.
 
 namespace stagora {
 

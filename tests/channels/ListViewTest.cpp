@@ -48,7 +48,6 @@ protected:
         ml.livellogr = [this] { desk.livellogr(); };
         ConnectListView(lv, ml);
         lv.chan = &chan;
-        lv.color2 = [this](int r, int g, int b) { colours.push_back({r, g, b}); };
         lv.ScreenWidth = 15360;
         lv.ScreenHeight = 11520;
     }
@@ -99,7 +98,6 @@ protected:
     ToolbarFixtureSelector selector{m, &ml};
     listv lv{m, prompts, launcher};
     RecordingChannelOptions chan;
-    std::vector<std::array<int, 3>> colours;
 };
 
 // ---- The window ----
@@ -619,17 +617,26 @@ TEST_F(ListViewTest, FilterRowsAndAClickColourTheFixtureAndFillTheFilterField)
     ASSERT_EQ(lv.Entries.size(), 1u);
     EXPECT_EQ(lv.Entries[0].text, "Deep Red");
     EXPECT_EQ(lv.Entries[0].sub, (Strings{" 101", "Acme", " 12", " 200", " 0", " 0"}));
+    m.ChannelTexts[101] = "RED";
+    m.ChannelTexts[102] = "GREEN";
+    m.ChannelTexts[103] = "BLUE";
+    selector.aggiornacomboscanners();
+    m.CurrentFixture = 1;
+    ml.Attivazione();
     chan.filter = "old";
     lv.ItemClick(0);
     EXPECT_EQ(chan.filter, "old  101 Deep Red");
     EXPECT_TRUE(lv.Picture.coloured);
     EXPECT_EQ(lv.Picture.colour, (Rgb{200, 0, 0}));
-    ASSERT_EQ(colours.size(), 1u);
-    EXPECT_EQ(colours[0], (std::array<int, 3>{200, 0, 0}));
+    // The fixture takes the colour, and its sliders show it.
+    EXPECT_EQ(m.PresetA[101], 200);
+    EXPECT_EQ(m.PresetA[102], 0);
+    EXPECT_EQ(ml.row(1)->HScroll1.value(), 200);
     // With the Moving Light Window hidden only the picture and the field change.
     ml.HideMovingLightWindow();
+    m.PresetA[101] = 5;
     lv.ItemClick(0);
-    EXPECT_EQ(colours.size(), 1u);
+    EXPECT_EQ(m.PresetA[101], 5);
 }
 
 TEST_F(ListViewTest, EmptyFilterLibraryShowsOneRowOfZeros)
