@@ -36,6 +36,7 @@
 #include "dmx/media/MediaSync.h"
 #include "dmx/media/MpegBoard.h"
 #include "dmx/media/OutsidePlayerCommands.h"
+#include "dmx/media/JoystickInput.h"
 #include "dmx/media/ShowClock.h"
 #include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
@@ -167,7 +168,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           planNeighbours(selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
           winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer),
           mpegBoard(mem, p.prompts, noMpeg), mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}),
-          mciMedia(mem, p.mci, p.prompts, c.status_)
+          mciMedia(mem, p.mci, p.prompts, c.status_),
+          joystick(mem, *this, *this, cues, interp, c.status_, desk.Timer2)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -303,10 +305,11 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MpegBoard mpegBoard;
     MediaSync mediaSync;
     MciMediaCommands mciMedia;
+    JoystickInput joystick;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
-    Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
-        mainTimer2, mainTimer3, macroTimer, generatorTimer1;
+    Duty monitorTimer1, faderTimer1, faderTimer2, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9,
+        mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1;
 };
 
 Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder)
@@ -392,8 +395,40 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     wireMenus();
     wireTools();
     wireSync();
+    wireJoystick();
     registerHeads();
 }
+
+void Console::wireJoystick()
+{
+    Parts& p = *parts_;
+    p.desk.Timer2.onTimer = [&p] { p.joystick.JoystickTick(); };
+    // The configuration panel checks for joystick 1 before the poll starts.
+    p.config.hooks.SetJoystickTimer = [&p](int intervalMs) {
+        if (intervalMs > 0)
+            p.joystick.calibrasliders2();
+        p.joystick.SetPolling(intervalMs > 0);
+    };
+    // The stick and the pad's arrow images drive the light shown.
+    p.lightWindow.joyrel = [&p](int x, int y, int buttons) { p.joystick.joyrel(x, y, buttons); };
+    JoystickLightHooks& h = p.joystick.light;
+    h.Slider = [&p](long k) -> SliderControl* {
+        ParameterRow* r = k >= 1 && k <= Vozad::kMaxRows ? p.lightWindow.row(int(k)) : nullptr;
+        return r ? &r->HScroll1 : nullptr;
+    };
+    h.ShowWindow = [&p] {
+        if (!p.lightWindow.Visible())
+            p.lightWindow.ShowWindowOnCurrentFixture();
+    };
+    h.ArrowsShown = [&p] { return p.lightWindow.arrowsShown; };
+    // A hidden window's pad is drawn when the window comes back.
+    h.disegnalabel = [&p] {
+        if (p.lightWindow.Visible())
+            p.lightWindow.disegnalabel();
+    };
+}
+
+void Console::SetJoysticks(joystick::Joysticks& devices) { parts_->joystick.SetDevices(devices); }
 
 void Console::wireSync()
 {
@@ -689,6 +724,10 @@ void Console::registerHeads()
         p.mem.CommandLine = l;
         p.sync.RunSyncCommand();
     });
+    in.registerHead("JOY", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.joystick.RunJoystickCommand();
+    });
     in.registerHead("FIL", [&p](const std::string& l, CommandOrigin) {
         p.mem.CommandLine = l;
         p.opener.RunFileCommand();
@@ -746,6 +785,7 @@ Keypad& Console::keypad() { return parts_->keypad; }
 KeyShortcuts& Console::keys() { return parts_->keys; }
 ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
 Vozad& Console::lightWindow() { return parts_->lightWindow; }
+JoystickInput& Console::joystick() { return parts_->joystick; }
 FixtureSelection& Console::fixtureSelection() { return parts_->fixtureSelection; }
 LampCommands& Console::lamps() { return parts_->lamps; }
 Gener& Console::movementMacro() { return parts_->generator; }
@@ -922,6 +962,7 @@ void Console::FaderScreenActivate()
     p.desk.manda();
     p.desk.livellogr();
     p.sync.ApplySyncMode();
+    p.joystick.StartAtActivation();
     // Starting the first cue by itself belongs to the first activation only:
     // a second activation must not press GO again.
     if (activatedOnce_)
@@ -960,8 +1001,9 @@ void Console::Pulse()
     // Timer5: the chaser panel's status lines.
     if (p.faderTimer5.due(now, 0.100))
         p.chaserPanel.ChaserStatusTick();
-    // The show clock and the media position timer run while enabled with an interval.
-    for (auto [timer, duty] : {std::pair{&p.desk.Timer4, &p.faderTimer4}, std::pair{&p.desk.Timer9, &p.faderTimer9}})
+    // The show clock, the media position timer and the joystick poll run while enabled with an interval.
+    for (auto [timer, duty] : {std::pair{&p.desk.Timer4, &p.faderTimer4}, std::pair{&p.desk.Timer9, &p.faderTimer9},
+                               std::pair{&p.desk.Timer2, &p.faderTimer2}})
         if (timer->Enabled && timer->Interval > 0 && timer->onTimer && duty->due(now, timer->Interval / 1000.0))
             timer->onTimer();
     if (p.modes.Timer1Interval() > 0 && p.mainTimer1.due(now, p.modes.Timer1Interval() / 1000.0))

@@ -23,6 +23,9 @@ class Mci;
 namespace winmsg {
 class Hub;
 }
+namespace joystick {
+class Joysticks;
+}
 
 class Cdpl;
 class MciMediaCommands;
@@ -57,6 +60,7 @@ class DeskDrops;
 class chas;
 class gruppi;
 class InputDesk;
+class JoystickInput;
 class Keypad;
 class KeyShortcuts;
 class LightingPlan;
@@ -196,6 +200,10 @@ public:
     ToolbarFixtureSelector& fixtureList();
     // The Moving Light Window's model.
     Vozad& lightWindow();
+    // The joystick modes and the relative pan/tilt drive, and the
+    // controllers they read (none until the program sets them).
+    JoystickInput& joystick();
+    void SetJoysticks(joystick::Joysticks& devices);
     // The fixture selection window's model and the lamp commands.
     FixtureSelection& fixtureSelection();
     LampCommands& lamps();
@@ -255,6 +263,7 @@ private:
     void wireMenus();
     void wireTools();
     void wireSync();
+    void wireJoystick();
 
     ConsolePorts ports_;
     std::string appFolder_;
