@@ -2,11 +2,13 @@
 // writes, the command JOY, the check and the start of the poll.
 
 #include "JoystickRig.h"
+#include "support/FuzzText.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
+#include <random>
 
 namespace stagora {
 namespace {
@@ -396,6 +398,50 @@ TEST(JoystickModes, CommandCheckAndStart)
     JoyRig off(0);
     off.joy.StartAtActivation();
     EXPECT_FALSE(off.timer2.Enabled);
+}
+
+} // namespace
+} // namespace stagora
+
+namespace stagora {
+namespace {
+
+// Whatever the controllers report and whatever JOY line arrives, the poll
+// keeps its tables and its limits only widen.
+TEST(JoystickModes, RandomControllersAndJoyLines)
+{
+    std::mt19937 rng(5013);
+    std::uniform_int_distribution<std::uint32_t> axis(0, 65535), mask(0, 0xffffffffu);
+    std::uniform_int_distribution<int> mode(-2, 26), pick(0, 9), devices(0, 16);
+    JoyRig rig(0, 16);
+    rig.showFixture(1, 1, 3);
+    for (int k = 1; k <= 4; ++k)
+        rig.slider(k, 128);
+    rig.wheel = std::make_unique<SliderControl>(-255, 255, 0);
+    static const char* const kSeeds[] = {"JOY 4", "JOY 0", "JOY 25", "joy 2.5", "JOY 99999"};
+    for (int round = 0; round < 4000; ++round) {
+        if (round % 50 == 0) {
+            rig.mem->CommandLine = round % 100 == 0 ? test::RandomText(rng, 12, "JOYjoy 0123456789.-+eE")
+                                                    : test::Mutate(rng, kSeeds[round / 50 % 5], 3);
+            rig.joy.RunJoystickCommand();
+            ASSERT_GE(rig.mem->JoystickMode, -32768);
+            ASSERT_LE(rig.mem->JoystickMode, 32767);
+            rig.mem->JoystickMode = mode(rng);
+            rig.mem->CurrentFixture = pick(rng) < 5 ? 1 : 0;
+        }
+        rig.sticks.devices.resize(std::size_t(devices(rng)));
+        for (auto& d : rig.sticks.devices)
+            d = pick(rng) == 0 ? std::nullopt
+                               : std::optional(joystick::JoyReading{axis(rng), axis(rng), axis(rng), pick(rng) < 5 ? mask(rng) % 8 : mask(rng)});
+        rig.joy.JoystickTick();
+        rig.joy.joyrel(int(axis(rng) % 200) - 40, int(axis(rng) % 200) - 40, int(mask(rng) % 4));
+        rig.take();
+        for (int a = 0; a < 4; ++a) {
+            ASSERT_GE(rig.joy.JoystickCalibration[std::size_t(a)], JoystickInput::kUpperReset);
+            ASSERT_LE(rig.joy.JoystickCalibration[std::size_t(a + 4)], JoystickInput::kLowerReset);
+        }
+        ASSERT_TRUE(rig.timer2.Interval == 0 || rig.timer2.Interval == 30 || rig.timer2.Interval == 50);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/input/InputFakes.h"
 #include "support/Fakes.h"
+#include "support/ScriptedSticks.h"
 
 #include "dmx/engine/CrossfadeViews.h"
 #include "dmx/engine/CueStore.h"
@@ -18,26 +19,6 @@
 #include <vector>
 
 namespace stagora::test {
-
-constexpr std::uint32_t kCentre = 32768;
-
-// Devices that answer with what the test set; an empty entry is silent.
-class ScriptedSticks : public joystick::Joysticks {
-public:
-    int DeviceCount() override { return int(devices.size()); }
-    bool Position(int d, joystick::JoyReading& r) override
-    {
-        if (d < 0 || d >= int(devices.size()) || !devices[std::size_t(d)])
-            return false;
-        r = *devices[std::size_t(d)];
-        return true;
-    }
-    bool Capabilities(int d, joystick::JoyCaps&) override
-    {
-        return d >= 0 && d < int(devices.size()) && devices[std::size_t(d)].has_value();
-    }
-    std::vector<std::optional<joystick::JoyReading>> devices;
-};
 
 // Chaser commands also switch the chaser's running flag, as the engine does.
 class ChaserActions : public FakeActions {
@@ -77,8 +58,7 @@ struct JoyRig {
     {
         mem->JoystickMode = mode;
         joy.SetDevices(sticks);
-        for (int d = 0; d < devices; ++d)
-            sticks.devices.push_back(joystick::JoyReading{kCentre, kCentre, kCentre, 0});
+        sticks.plug(devices);
         for (int k = 1; k <= 100; ++k)
             mem->TouchButtonCommands[k] = "PANEL " + std::to_string(k);
         JoystickLightHooks& h = joy.light;
@@ -92,7 +72,7 @@ struct JoyRig {
         h.WheelSlider = [this] { return wheel.get(); };
     }
 
-    joystick::JoyReading& stick(int d) { return *sticks.devices[std::size_t(d)]; }
+    joystick::JoyReading& stick(int d) { return sticks.stick(d); }
     // Buttons of both sticks, then one poll; what reached the actions and the panel.
     std::vector<std::string> poll(std::uint32_t m1, std::uint32_t m2 = 0)
     {
