@@ -45,8 +45,10 @@
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/fixtures/LampCommands.h"
+#include "dmx/mltools/ColourPicker.h"
 #include "dmx/mltools/FixtureSelection.h"
 #include "dmx/mltools/Frames.h"
+#include "dmx/mltools/LevelWheel.h"
 #include "dmx/mltools/MovementMacro.h"
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/fixtures/PatchGrid.h"
@@ -102,15 +104,17 @@ struct Duty {
     }
 };
 
-// What the 2D plan asks of the other windows. The selection and the
-// settings are served; Channel Options, the fixture selection window and the
-// level wheel are windows of their own still to come, and do nothing yet.
+// What the 2D plan asks of the other windows. The selection, the settings,
+// the fixture selection window and the level wheel are served; Channel
+// Options is a window still to come, and does nothing yet.
 class ConsolePlanNeighbours final : public PlanNeighbours {
 public:
-    ConsolePlanNeighbours(ChannelSelection& selection, Session& session, FixtureSelection& fixtures)
-        : selection_(selection), session_(session), fixtures_(fixtures)
+    ConsolePlanNeighbours(ChannelSelection& selection, Session& session, FixtureSelection& fixtures, ruota& wheel)
+        : selection_(selection), session_(session), fixtures_(fixtures), wheel_(wheel)
     {
     }
+    void ShowLevelWheel(bool movingLightButton) override { wheel_.Show(true, movingLightButton); }
+    void HideLevelWheel() override { wheel_.Hide(); }
     void AddRangeToSelection() override { selection_.AddRangeToSelection(); }
     void RemoveFromSelection() override { selection_.RemoveFromSelection(); }
     void SwapRangeEnds() override { selection_.SwapRangeEnds(); }
@@ -124,6 +128,7 @@ private:
     ChannelSelection& selection_;
     Session& session_;
     FixtureSelection& fixtures_;
+    ruota& wheel_;
 };
 
 } // namespace
@@ -165,10 +170,10 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
           clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
           exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid),
-          planNeighbours(selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
-          winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer),
-          mpegBoard(mem, p.prompts, noMpeg), mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}),
-          mciMedia(mem, p.mci, p.prompts, c.status_),
+          wheel(mem), picker(mem, p.prompts), planNeighbours(selection, session, fixtureSelection, wheel),
+          plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle), winamp(p.hub), mediaPlayer(p.clock),
+          players(mem, p.launcher, winamp, mediaPlayer), mpegBoard(mem, p.prompts, noMpeg),
+          mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}), mciMedia(mem, p.mci, p.prompts, c.status_),
           joystick(mem, *this, *this, cues, interp, c.status_, desk.Timer2)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
@@ -296,6 +301,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     ChannelReports reports;
     ShowExchange exchange;
     PatchCommands patch;
+    ruota wheel;
+    Color20 picker;
     ConsolePlanNeighbours planNeighbours;
     LightingPlan plan;
     WinampRemote winamp;
@@ -396,7 +403,30 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     wireTools();
     wireSync();
     wireJoystick();
+    wireLevelWheel();
     registerHeads();
+}
+
+void Console::wireLevelWheel()
+{
+    Parts& p = *parts_;
+    ruota& w = p.wheel;
+    w.manda = [&p] { p.desk.manda(); };
+    w.livellogr = [&p] { p.desk.livellogr(); };
+    w.EscapeAll = [&p] { p.selection.EscapeAll(); };
+    w.ShowFirstSelectedFixture = [&p] { p.fixtureSelection.FixtureSelectionButtonClick(FixtureSelection::LightWindow); };
+    // Picking channels on the fader screen, the group panel and the output
+    // monitor keeps it above all windows; the keypad just shows it.
+    p.desk.ShowLevelWheel = [&w] { w.Show(true); };
+    p.monitor.hooks.ShowWheel = [&w] { w.Show(true); };
+    p.keypad.ShowLevelWheel = [&w] { w.Show(false); };
+    p.selection.HideLevelWheel = [&w] { w.Hide(); };
+    // The stick moves the wheel while the Moving Light Window shows no light.
+    p.joystick.light.WheelSlider = [&w]() -> SliderControl* {
+        if (!w.Loaded())
+            w.Load();
+        return &w.slider1;
+    };
 }
 
 void Console::wireJoystick()
@@ -786,6 +816,8 @@ KeyShortcuts& Console::keys() { return parts_->keys; }
 ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
 Vozad& Console::lightWindow() { return parts_->lightWindow; }
 JoystickInput& Console::joystick() { return parts_->joystick; }
+ruota& Console::levelWheel() { return parts_->wheel; }
+Color20& Console::colourPicker() { return parts_->picker; }
 FixtureSelection& Console::fixtureSelection() { return parts_->fixtureSelection; }
 LampCommands& Console::lamps() { return parts_->lamps; }
 Gener& Console::movementMacro() { return parts_->generator; }

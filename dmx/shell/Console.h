@@ -85,6 +85,8 @@ class LampCommands;
 class Gener;
 class Frames;
 class MovingLightViews;
+class ruota;
+class Color20;
 
 struct ConsolePorts {
     Clock& clock;
@@ -204,6 +206,9 @@ public:
     // controllers they read (none until the program sets them).
     JoystickInput& joystick();
     void SetJoysticks(joystick::Joysticks& devices);
+    // The level wheel's and the colour picker's models.
+    ruota& levelWheel();
+    Color20& colourPicker();
     // The fixture selection window's model and the lamp commands.
     FixtureSelection& fixtureSelection();
     LampCommands& lamps();
@@ -264,6 +269,7 @@ private:
     void wireTools();
     void wireSync();
     void wireJoystick();
+    void wireLevelWheel();
 
     ConsolePorts ports_;
     std::string appFolder_;

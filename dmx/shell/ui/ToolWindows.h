@@ -26,6 +26,8 @@ class GroupPanelWindow;
 class ChaserPanelWindow;
 class SunWindow;
 class PatchGridWindow;
+class WheelWindow;
+class ColourPickerWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -54,6 +56,13 @@ public:
     // The 2D plan, loaded when it is not open, in its normal state.
     PlanWindow* showPlan();
     PlanWindow* planWindow() const;
+    // The level wheel in its normal state, above all windows when onTop.
+    WheelWindow* showWheel(bool onTop);
+    WheelWindow* wheelWindow() const;
+    // The colour picker, created at its first showing after a close.
+    ColourPickerWindow* showColourPicker();
+    void hideColourPicker();
+    ColourPickerWindow* colourPicker() const;
 
 private:
     Console& console_;
@@ -68,6 +77,9 @@ private:
     QPointer<PatchGridWindow> grid_;
     QPointer<RecordWindow> record_;
     QPointer<PlanWindow> plan_;
+    QPointer<WheelWindow> wheel_;
+    int wheelLoadsPlaced_ = 0;
+    QPointer<ColourPickerWindow> picker_;
     SpotIconList spotIcons_;
 };
 
