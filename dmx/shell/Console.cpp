@@ -46,6 +46,7 @@
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/fixtures/LampCommands.h"
 #include "dmx/mltools/ColourPicker.h"
+#include "dmx/mltools/CopyWizard.h"
 #include "dmx/mltools/FixtureSelection.h"
 #include "dmx/mltools/Frames.h"
 #include "dmx/mltools/LevelWheel.h"
@@ -170,7 +171,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
           clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
           exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid),
-          wheel(mem), picker(mem, p.prompts), planNeighbours(selection, session, fixtureSelection, wheel),
+          wheel(mem), picker(mem, p.prompts), wizard(mem, p.prompts, cues, c.brand.BrandTitle),
+          planNeighbours(selection, session, fixtureSelection, wheel),
           plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle), winamp(p.hub), mediaPlayer(p.clock),
           players(mem, p.launcher, winamp, mediaPlayer), mpegBoard(mem, p.prompts, noMpeg),
           mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}), mciMedia(mem, p.mci, p.prompts, c.status_),
@@ -303,6 +305,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     PatchCommands patch;
     ruota wheel;
     Color20 picker;
+    Howto wizard;
     ConsolePlanNeighbours planNeighbours;
     LightingPlan plan;
     WinampRemote winamp;
@@ -421,6 +424,17 @@ void Console::wireLevelWheel()
     p.monitor.hooks.ShowWheel = [&w] { w.Show(true); };
     p.keypad.ShowLevelWheel = [&w] { w.Show(false); };
     p.selection.HideLevelWheel = [&w] { w.Hide(); };
+    // The copy wizard reads the Moving Light Window's tick boxes and shows
+    // and closes the selection window.
+    p.wizard.TickBox = [&p](int k) -> ToggleControl* {
+        ParameterRow* r = p.lightWindow.row(k);
+        return r && r->copyBoxLoaded ? &r->Check4 : nullptr;
+    };
+    p.wizard.ShowSelectionWindow = [&p] {
+        p.lightViews.ShowSelectionWindowOnTop();
+        return p.wizard.Top;
+    };
+    p.wizard.UnloadSelectionWindow = [&p] { p.lightViews.UnloadSelectionWindow(); };
     // The stick moves the wheel while the Moving Light Window shows no light.
     p.joystick.light.WheelSlider = [&w]() -> SliderControl* {
         if (!w.Loaded())
@@ -818,6 +832,7 @@ Vozad& Console::lightWindow() { return parts_->lightWindow; }
 JoystickInput& Console::joystick() { return parts_->joystick; }
 ruota& Console::levelWheel() { return parts_->wheel; }
 Color20& Console::colourPicker() { return parts_->picker; }
+Howto& Console::copyWizard() { return parts_->wizard; }
 FixtureSelection& Console::fixtureSelection() { return parts_->fixtureSelection; }
 LampCommands& Console::lamps() { return parts_->lamps; }
 Gener& Console::movementMacro() { return parts_->generator; }

@@ -87,6 +87,7 @@ class Frames;
 class MovingLightViews;
 class ruota;
 class Color20;
+class Howto;
 
 struct ConsolePorts {
     Clock& clock;
@@ -209,6 +210,8 @@ public:
     // The level wheel's and the colour picker's models.
     ruota& levelWheel();
     Color20& colourPicker();
+    // The fixture copy wizard's model.
+    Howto& copyWizard();
     // The fixture selection window's model and the lamp commands.
     FixtureSelection& fixtureSelection();
     LampCommands& lamps();

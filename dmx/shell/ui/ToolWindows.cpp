@@ -10,6 +10,7 @@
 #include "dmx/mltools/LevelWheel.h"
 #include "dmx/mltools/ui/WheelWindow.h"
 #include "dmx/mltools/ui/ColourPickerWindow.h"
+#include "dmx/mltools/ui/CopyWizardWindow.h"
 #include "dmx/media/ui/SunWindow.h"
 #include "dmx/fixtures/PatchGrid.h"
 #include "dmx/fixtures/ui/PatchGridWindow.h"
@@ -104,6 +105,17 @@ void ToolWindows::hideColourPicker()
 }
 
 ColourPickerWindow* ToolWindows::colourPicker() const { return picker_; }
+
+CopyWizardWindow* ToolWindows::showCopyWizard()
+{
+    // An open wizard keeps its step and texts.
+    if (!wizard_)
+        wizard_ = new CopyWizardWindow(console_.copyWizard(), main_);
+    wizard_->showNormal();
+    wizard_->raise();
+    SetFormTopmost(wizard_);
+    return wizard_;
+}
 
 void ToolWindows::addTo(QMenu* windowMenu, QToolBar* toolBar)
 {

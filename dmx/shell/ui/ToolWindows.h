@@ -28,6 +28,7 @@ class SunWindow;
 class PatchGridWindow;
 class WheelWindow;
 class ColourPickerWindow;
+class CopyWizardWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -63,6 +64,8 @@ public:
     ColourPickerWindow* showColourPicker();
     void hideColourPicker();
     ColourPickerWindow* colourPicker() const;
+    // The fixture copy wizard above all windows, loaded when it is not open.
+    CopyWizardWindow* showCopyWizard();
 
 private:
     Console& console_;
@@ -80,6 +83,7 @@ private:
     QPointer<WheelWindow> wheel_;
     int wheelLoadsPlaced_ = 0;
     QPointer<ColourPickerWindow> picker_;
+    QPointer<CopyWizardWindow> wizard_;
     SpotIconList spotIcons_;
 };
 

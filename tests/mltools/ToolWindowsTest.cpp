@@ -1,7 +1,9 @@
-// The Level wheel on the console's main window, offscreen: a channel picked
-// on the fader screen brings it up on top, its slider and buttons set the
-// levels, wheel turns follow the speed of its context menu, the joystick
-// moves it while no light is shown, and its close box escapes.
+// The level wheel, the colour picker and the copy wizard on the console's
+// main window, offscreen. A channel picked on the fader screen brings the
+// wheel up on top, its slider and buttons set the levels, wheel turns follow
+// the speed of its context menu, the joystick moves it while no light is
+// shown, and its close box escapes. The Moving Light Window's colour button
+// shows the picker on the shipped palette. The wizard's Escape is ">>".
 
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/ShowMemory.h"
@@ -10,6 +12,9 @@
 #include "dmx/mltools/ui/WheelWindow.h"
 #include "dmx/mltools/ColourPicker.h"
 #include "dmx/mltools/ui/ColourPickerWindow.h"
+#include "dmx/mltools/CopyWizard.h"
+#include "dmx/mltools/ui/CopyWizardWindow.h"
+#include <QKeyEvent>
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/ui/ToolWindows.h"
@@ -127,6 +132,28 @@ TEST(ColourPickerWindowTest, TheLightWindowsColourButtonAndThePalette)
     // Letting the fixture go hides the picker.
     c.lightWindow().Deattivazione();
     EXPECT_FALSE(pw->isVisible());
+}
+
+TEST(CopyWizardWindowTest, EscapeIsNextAndTheCloseBoxEndsIt)
+{
+    test::WindowRig w;
+    w.showDemo();
+    Console& c = w.rig.console;
+    c.mem().CopyWizardActive = 1;
+    CopyWizardWindow* ww = w.window.tools()->showCopyWizard();
+    EXPECT_TRUE(ww->isVisible());
+    EXPECT_EQ(ww->windowTitle().toStdString(), c.copyWizard().Caption());
+    EXPECT_EQ(ww->title()->text(), "How to... Copy a fixture");
+    EXPECT_TRUE(ww->answer(3)->isVisible());
+    EXPECT_FALSE(ww->answer(1)->isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(ww, &escape);
+    EXPECT_TRUE(ww->isVisible());
+    EXPECT_TRUE(ww->answer(1)->isVisible());
+    EXPECT_FALSE(ww->answer(3)->isVisible());
+    EXPECT_TRUE(ww->text()->text().contains("press YES"));
+    ww->close();
+    EXPECT_EQ(c.mem().CopyWizardActive, 0);
 }
 
 } // namespace
