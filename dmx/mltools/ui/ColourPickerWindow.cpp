@@ -28,15 +28,12 @@ ColourPickerWindow::ColourPickerWindow(Color20& model, QWidget* parent)
     setWindowTitle(Color20::kCaption);
     setAttribute(Qt::WA_DeleteOnClose);
     const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
-    auto place = [&](QWidget* w, long left, long top, long width, long height) {
-        w->setGeometry(int(left / tx), int(top / ty), int(width / tx), int(height / ty));
-    };
     setFixedSize(int(8580 / tx), int(5550 / ty));
 
     tabs_ = new QTabBar(this);
     for (int t = 1; t <= 3; ++t)
         tabs_->addTab(Color20::kTabs[t]);
-    place(tabs_, 45, 90, 7080, 400);
+    PlaceTwips(tabs_, 45, 90, 7080, 400);
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {
         if (!mirroring_)
             model_.ColourTabClick(i + 1);
@@ -47,12 +44,12 @@ ColourPickerWindow::ColourPickerWindow(Color20& model, QWidget* parent)
     picture_->setCursor(Qt::CrossCursor);
     picture_->setMouseTracking(true);
     picture_->installEventFilter(this);
-    place(picture_, 225, 540, 6045, 4695);
+    PlaceTwips(picture_, 225, 540, 6045, 4695);
     newPicture_ = new QPushButton("New Picture", this);
-    place(newPicture_, 6345, 540, 735, 600);
+    PlaceTwips(newPicture_, 6345, 540, 735, 600);
     connect(newPicture_, &QPushButton::clicked, this, [this] { model_.ChooseColourPicture(); });
     add_ = new QPushButton("Add to Filter Library", this);
-    place(add_, 7200, 2250, 1275, 510);
+    PlaceTwips(add_, 7200, 2250, 1275, 510);
     connect(add_, &QPushButton::clicked, this, [this] { model_.AddToFilterLibrary(); });
     static const char* const kColours[] = {"red", "green", "palette(highlight)"};
     for (int k = 0; k < 6; ++k) {
@@ -63,14 +60,14 @@ ColourPickerWindow::ColourPickerWindow(Color20& model, QWidget* parent)
         l->setFont(f);
         if (k < 3)
             l->setStyleSheet(QString("color: %1;").arg(kColours[k]));
-        place(l, k < 3 ? 7200 : 7785, 450 + 315 * (k % 3), k < 3 ? 585 : 700, 300);
+        PlaceTwips(l, k < 3 ? 7200 : 7785, 450 + 315 * (k % 3), k < 3 ? 585 : 700, 300);
         labels_[std::size_t(k)] = l;
     }
     swatch_ = new QLabel(this);
     swatch_->setObjectName("Label2");
     swatch_->setFrameShape(QFrame::Box);
     swatch_->setAutoFillBackground(true);
-    place(swatch_, 7200, 1395, 1275, 735);
+    PlaceTwips(swatch_, 7200, 1395, 1275, 735);
 
     model_.LoadPicture = [this](const std::string& path) { return load(QString::fromStdString(path)); };
     model_.onView = [this] { mirror(); };

@@ -31,35 +31,32 @@ CopyWizardWindow::CopyWizardWindow(Howto& model, QWidget* parent)
     setWindowTitle(Text(model_.Caption()));
     setAttribute(Qt::WA_DeleteOnClose);
     const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
-    auto place = [&](QWidget* w, long left, long top, long width, long height) {
-        w->setGeometry(int(left / tx), int(top / ty), int(width / tx), int(height / ty));
-    };
     setFixedSize(int(Howto::kWidth / tx), int(Howto::kHeight / ty));
     for (int i = 1; i <= 4; ++i) {
         auto* b = new QPushButton(this);
         b->setObjectName(QString("Command1_%1").arg(i));
-        place(b, 60, 540 + 360 * (i - 1), 975, 315);
+        PlaceTwips(b, 60, 540 + 360 * (i - 1), 975, 315);
         connect(b, &QPushButton::clicked, this, [this, i] { model_.CopyWizardAnswer(i); });
         buttons_[std::size_t(i)] = b;
     }
     auto* frame = new QLabel(this);
     frame->setStyleSheet("background-color: white;");
-    place(frame, 1140, 480, 4215, 2715);
+    PlaceTwips(frame, 1140, 480, 4215, 2715);
     label1_ = new QLabel(frame);
     label1_->setStyleSheet("background-color: white;");
-    place(label1_, 540, 180, 2655, 255);
+    PlaceTwips(label1_, 540, 180, 2655, 255);
     lbl_ = new QLabel(frame);
     lbl_->setWordWrap(true);
     lbl_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbl_->setStyleSheet("background-color: rgb(255,255,192);");
-    place(lbl_, 0, 540, 4155, 2115);
+    PlaceTwips(lbl_, 0, 540, 4155, 2115);
     ok_ = new QPushButton(">>", this);
     ok_->setObjectName("cmdOK");
     QFont f = ok_->font();
     f.setBold(true);
     ok_->setFont(f);
     ok_->setDefault(true);
-    place(ok_, 540, 2820, 495, 375);
+    PlaceTwips(ok_, 540, 2820, 495, 375);
     connect(ok_, &QPushButton::clicked, this, [this] { model_.CopyWizardNext(); });
 
     model_.onView = [this] { mirror(); };

@@ -40,9 +40,6 @@ WheelWindow::WheelWindow(ruota& model, QWidget* parent)
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(pal);
     const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
-    auto place = [&](QWidget* w, long left, long top, long width, long height) {
-        w->setGeometry(int(left / tx), int(top / ty), int(width / tx), int(height / ty));
-    };
     setFixedSize(int(ruota::kWidth / tx), int(ruota::kHeight / ty));
 
     // -255 at the top end, 255 at the bottom.
@@ -53,7 +50,7 @@ WheelWindow::WheelWindow(ruota& model, QWidget* parent)
     slider_->setInvertedControls(true);
     slider_->setPageStep(12);
     slider_->setSingleStep(1);
-    place(slider_, 75, 105, 495, 2055);
+    PlaceTwips(slider_, 75, 105, 495, 2055);
     connect(slider_, &QSlider::valueChanged, this, [this](int v) {
         if (!mirroring_)
             model_.slider1.setValue(v);
@@ -67,7 +64,7 @@ WheelWindow::WheelWindow(ruota& model, QWidget* parent)
         b->setObjectName(QString("Command1_%1").arg(k));
         b->setFont(small);
         b->setStyleSheet("background-color: rgb(255,255,0); padding: 0px;");
-        place(b, 630, 1980 - 180 * k, 405, 195);
+        PlaceTwips(b, 630, 1980 - 180 * k, 405, 195);
         connect(b, &QPushButton::clicked, this, [this, k] { model_.Command1Click(k); });
         buttons_[std::size_t(k)] = b;
     }
@@ -77,7 +74,7 @@ WheelWindow::WheelWindow(ruota& model, QWidget* parent)
         b->setFlat(true);
         b->setIcon(LevelPicture(ruota::kPictureLevels[std::size_t(n)]));
         b->setToolTip(QString::number(ruota::kPictureLevels[std::size_t(n)] * 100 / 255) + " %");
-        place(b, 1140, 30 + 375 * (n - 1), 300, 300);
+        PlaceTwips(b, 1140, 30 + 375 * (n - 1), 300, 300);
         b->setIconSize(b->size());
         connect(b, &QPushButton::clicked, this, [this, n] { model_.Image1Click(n); });
         pictures_[std::size_t(n)] = b;
@@ -89,7 +86,7 @@ WheelWindow::WheelWindow(ruota& model, QWidget* parent)
     big.setBold(true);
     command2_->setFont(big);
     command2_->setStyleSheet("background-color: rgb(255,0,0);");
-    place(command2_, 0, 0, ruota::kWidth, ruota::kHeight);
+    PlaceTwips(command2_, 0, 0, ruota::kWidth, ruota::kHeight);
     connect(command2_, &QPushButton::clicked, this, [this] { model_.Command2Click(); });
 
     // The speed items, as the window's context menu.
