@@ -424,6 +424,12 @@ void Console::wireLevelWheel()
     p.monitor.hooks.ShowWheel = [&w] { w.Show(true); };
     p.keypad.ShowLevelWheel = [&w] { w.Show(false); };
     p.selection.HideLevelWheel = [&w] { w.Hide(); };
+    // The picker's colour is the Moving Light Window's.
+    p.picker.color2 = [&p](int red, int green, int blue) { p.lightWindow.color2(red, green, blue); };
+    p.picker.CurrentColour = [&p] {
+        const Vozad& v = p.lightWindow;
+        return Rgb{std::uint8_t(v.hsbRed.value()), std::uint8_t(v.hsbGreen.value()), std::uint8_t(v.hsbBlue.value())};
+    };
     // The copy wizard reads the Moving Light Window's tick boxes and shows
     // and closes the selection window.
     p.wizard.TickBox = [&p](int k) -> ToggleControl* {

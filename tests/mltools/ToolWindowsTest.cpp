@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/movinglight/ToolbarFixtureSelector.h"
+#include "support/FixtureDefinitions.h"
 #include "dmx/shell/ui/ToolWindows.h"
 #include "shell/console/WindowRig.h"
 
@@ -129,6 +131,27 @@ TEST(ColourPickerWindowTest, TheLightWindowsColourButtonAndThePalette)
     EXPECT_EQ(pw->level(3)->text(), "255");
     Press(pw->picture(), {5, 299}, Qt::LeftButton);
     EXPECT_EQ(pw->level(3)->text(), "0");
+    // A pick gives the fixture shown its colour; activation shows the fixture's colour.
+    ShowMemory& m = c.mem();
+    test::DefineFixture(m, 300, 3);
+    m.ChannelTexts[300] = "RED";
+    m.ChannelTexts[301] = "GREEN";
+    m.ChannelTexts[302] = "BLUE";
+    c.fixtureList().aggiornacomboscanners();
+    c.lightWindow().Deattivazione();
+    m.CurrentFixture = m.FixtureCount;
+    c.lightWindow().ShowWindowOnCurrentFixture();
+    c.lightWindow().ToolWindowButtonClick(0);
+    pw = w.window.tools()->colourPicker();
+    ASSERT_NE(pw, nullptr);
+    Press(pw->picture(), {5, 0}, Qt::LeftButton);
+    EXPECT_EQ(m.PresetA[300], 255);
+    EXPECT_EQ(m.PresetA[302], 255);
+    Press(pw->picture(), {5, 299}, Qt::LeftButton);
+    EXPECT_EQ(m.PresetA[301], 0);
+    c.lightWindow().hsbGreen.setValue(77);
+    c.colourPicker().Activate();
+    EXPECT_EQ(pw->level(4)->text(), "77");
     // Letting the fixture go hides the picker.
     c.lightWindow().Deattivazione();
     EXPECT_FALSE(pw->isVisible());
@@ -139,8 +162,13 @@ TEST(CopyWizardWindowTest, EscapeIsNextAndTheCloseBoxEndsIt)
     test::WindowRig w;
     w.showDemo();
     Console& c = w.rig.console;
-    c.mem().CopyWizardActive = 1;
-    CopyWizardWindow* ww = w.window.tools()->showCopyWizard();
+    // The Moving Light Window's Copy command opens it.
+    c.mem().CurrentFixture = 1;
+    c.lightWindow().ShowWindowOnCurrentFixture();
+    c.lightWindow().CopyParametersButtonClick();
+    CopyWizardWindow* ww = w.window.tools()->copyWizard();
+    ASSERT_NE(ww, nullptr);
+    EXPECT_EQ(c.mem().CopyWizardActive, 1);
     EXPECT_TRUE(ww->isVisible());
     EXPECT_EQ(ww->windowTitle().toStdString(), c.copyWizard().Caption());
     EXPECT_EQ(ww->title()->text(), "How to... Copy a fixture");

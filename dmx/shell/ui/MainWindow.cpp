@@ -118,6 +118,11 @@ public:
         if (tools)
             tools->hideColourPicker();
     }
+    void ShowCopyWizard() override
+    {
+        if (tools)
+            tools->showCopyWizard();
+    }
     ToolWindows* tools = nullptr;
 
 private:

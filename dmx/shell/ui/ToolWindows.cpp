@@ -106,6 +106,8 @@ void ToolWindows::hideColourPicker()
 
 ColourPickerWindow* ToolWindows::colourPicker() const { return picker_; }
 
+CopyWizardWindow* ToolWindows::copyWizard() const { return wizard_; }
+
 CopyWizardWindow* ToolWindows::showCopyWizard()
 {
     // An open wizard keeps its step and texts.

@@ -66,6 +66,7 @@ public:
     ColourPickerWindow* colourPicker() const;
     // The fixture copy wizard above all windows, loaded when it is not open.
     CopyWizardWindow* showCopyWizard();
+    CopyWizardWindow* copyWizard() const;
 
 private:
     Console& console_;
