@@ -135,6 +135,8 @@ public:
     // interval until the synchronisation type sets one.
     TimerControl Timer4{false, 0, {}};
     TimerControl Timer9{false, 0, {}};
+    // The joystick poll: no interval until a joystick mode starts it.
+    TimerControl Timer2{false, 0, {}};
     LabelControl Command10;                      // "Sync": light grey, red while suspended
 
     // The window is told when tabs or the bank button change, and when the

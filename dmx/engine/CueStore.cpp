@@ -73,6 +73,8 @@ std::string CueListLine(const ShowMemory& mem, int k)
 
 bool IsNoLightText(const std::string& text) { return ToUpperAscii(TrimBlanks(text).substr(0, 7)) == "NOLIGHT"; }
 
+bool NoLightHead(const std::string& text) { return ToUpperAscii(TrimBlanks(text.substr(0, 7))) == "NOLIGHT"; }
+
 CueStore::CueStore(ShowMemory& mem, Prompts& prompts, StatusPanels& status, ConsoleViews& views)
     : mem_(mem), prompts_(prompts), status_(status), views_(views)
 {

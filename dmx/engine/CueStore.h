@@ -31,6 +31,9 @@ int InsertCueSlot(ShowMemory& mem, double x);
 
 // A cue text beginning "NOLIGHT" (blanks trimmed, any case) marks a cue that changes no level.
 bool IsNoLightText(const std::string& text);
+// The same mark read from the first seven characters only, then trimmed:
+// " NOLIGHT" is an ordinary cue here (the cue-stepping keys and buttons).
+bool NoLightHead(const std::string& text);
 
 // One line of a cue list: number, text, times, command and follow-on.
 std::string CueListLine(const ShowMemory& mem, int k);

@@ -36,6 +36,7 @@
 #include "dmx/media/MediaSync.h"
 #include "dmx/media/MpegBoard.h"
 #include "dmx/media/OutsidePlayerCommands.h"
+#include "dmx/media/JoystickInput.h"
 #include "dmx/media/ShowClock.h"
 #include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
@@ -47,8 +48,11 @@
 #include "dmx/fixtures/ChannelOptions.h"
 #include "dmx/fixtures/LampCommands.h"
 #include "dmx/fixtures/ListView.h"
+#include "dmx/mltools/ColourPicker.h"
+#include "dmx/mltools/CopyWizard.h"
 #include "dmx/mltools/FixtureSelection.h"
 #include "dmx/mltools/Frames.h"
+#include "dmx/mltools/LevelWheel.h"
 #include "dmx/mltools/MovementMacro.h"
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/fixtures/PatchGrid.h"
@@ -105,17 +109,20 @@ struct Duty {
 };
 
 // What the 2D plan asks of the other windows. The selection, the settings,
-// the spot library's icons and Channel Options are served; the level wheel
-// is a window of its own still to come, and does nothing yet.
+// the spot library's icons, Channel Options, the fixture selection window and
+// the level wheel are served.
 class ConsolePlanNeighbours final : public PlanNeighbours {
 public:
     ConsolePlanNeighbours(ShowMemory& mem, ChannelSelection& selection, Session& session, FixtureSelection& fixtures,
-                          chan& channelOptions)
-        : mem_(mem), selection_(selection), session_(session), fixtures_(fixtures), chan_(channelOptions)
+                          chan& channelOptions, ruota& wheel)
+        : mem_(mem), selection_(selection), session_(session), fixtures_(fixtures), chan_(channelOptions),
+          wheel_(wheel)
     {
     }
     void LookUpChannelIcon() override { stagora::LookUpChannelIcon(mem_); }
     void ShowChannelOptions() override { chan_.OpenForChannel(); }
+    void ShowLevelWheel(bool movingLightButton) override { wheel_.Show(true, movingLightButton); }
+    void HideLevelWheel() override { wheel_.Hide(); }
     void AddRangeToSelection() override { selection_.AddRangeToSelection(); }
     void RemoveFromSelection() override { selection_.RemoveFromSelection(); }
     void SwapRangeEnds() override { selection_.SwapRangeEnds(); }
@@ -131,6 +138,7 @@ private:
     Session& session_;
     FixtureSelection& fixtures_;
     chan& chan_;
+    ruota& wheel_;
 };
 
 } // namespace
@@ -173,10 +181,12 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           desktopCommands({mem, c.status_, p.prompts, p.clock, p.launcher, p.hub, finder, keySender}),
           clips(mem, p.clock, send, c.status_), grid(mem, p.prompts), reports(mem, p.prompts, grid),
           exchange(mem, services, p.launcher, opener, fileMenu), patch(mem, p.prompts, p.launcher, grid),
-          planNeighbours(mem, selection, session, fixtureSelection, channelOptions), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
-          winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer),
-          mpegBoard(mem, p.prompts, noMpeg), mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}),
-          mciMedia(mem, p.mci, p.prompts, c.status_)
+          wheel(mem), picker(mem, p.prompts), wizard(mem, p.prompts, cues, c.brand.BrandTitle),
+          planNeighbours(mem, selection, session, fixtureSelection, channelOptions, wheel),
+          plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle), winamp(p.hub), mediaPlayer(p.clock),
+          players(mem, p.launcher, winamp, mediaPlayer), mpegBoard(mem, p.prompts, noMpeg),
+          mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}), mciMedia(mem, p.mci, p.prompts, c.status_),
+          joystick(mem, *this, *this, cues, interp, c.status_, desk.Timer2)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -305,6 +315,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     ChannelReports reports;
     ShowExchange exchange;
     PatchCommands patch;
+    ruota wheel;
+    Color20 picker;
+    Howto wizard;
     ConsolePlanNeighbours planNeighbours;
     LightingPlan plan;
     WinampRemote winamp;
@@ -314,10 +327,11 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MpegBoard mpegBoard;
     MediaSync mediaSync;
     MciMediaCommands mciMedia;
+    JoystickInput joystick;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
-    Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
-        mainTimer2, mainTimer3, macroTimer, generatorTimer1;
+    Duty monitorTimer1, faderTimer1, faderTimer2, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9,
+        mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1;
 };
 
 Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder)
@@ -403,8 +417,80 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     wireMenus();
     wireTools();
     wireSync();
+    wireJoystick();
+    wireLevelWheel();
     registerHeads();
 }
+
+void Console::wireLevelWheel()
+{
+    Parts& p = *parts_;
+    ruota& w = p.wheel;
+    w.manda = [&p] { p.desk.manda(); };
+    w.livellogr = [&p] { p.desk.livellogr(); };
+    w.EscapeAll = [&p] { p.selection.EscapeAll(); };
+    w.ShowFirstSelectedFixture = [&p] { p.fixtureSelection.FixtureSelectionButtonClick(FixtureSelection::LightWindow); };
+    // Picking channels on the fader screen, the group panel and the output
+    // monitor keeps it above all windows; the keypad just shows it.
+    p.desk.ShowLevelWheel = [&w] { w.Show(true); };
+    p.monitor.hooks.ShowWheel = [&w] { w.Show(true); };
+    p.keypad.ShowLevelWheel = [&w] { w.Show(false); };
+    p.selection.HideLevelWheel = [&w] { w.Hide(); };
+    // The picker's colour is the Moving Light Window's.
+    p.picker.color2 = [&p](int red, int green, int blue) { p.lightWindow.color2(red, green, blue); };
+    p.picker.CurrentColour = [&p] {
+        const Vozad& v = p.lightWindow;
+        return Rgb{std::uint8_t(v.hsbRed.value()), std::uint8_t(v.hsbGreen.value()), std::uint8_t(v.hsbBlue.value())};
+    };
+    // The copy wizard reads the Moving Light Window's tick boxes and shows
+    // and closes the selection window.
+    p.wizard.TickBox = [&p](int k) -> ToggleControl* {
+        ParameterRow* r = p.lightWindow.row(k);
+        return r && r->copyBoxLoaded ? &r->Check4 : nullptr;
+    };
+    p.wizard.ShowSelectionWindow = [&p] {
+        p.lightViews.ShowSelectionWindowOnTop();
+        return p.wizard.Top;
+    };
+    p.wizard.UnloadSelectionWindow = [&p] { p.lightViews.UnloadSelectionWindow(); };
+    // The stick moves the wheel while the Moving Light Window shows no light.
+    p.joystick.light.WheelSlider = [&w]() -> SliderControl* {
+        if (!w.Loaded())
+            w.Load();
+        return &w.slider1;
+    };
+}
+
+void Console::wireJoystick()
+{
+    Parts& p = *parts_;
+    p.desk.Timer2.onTimer = [&p] { p.joystick.JoystickTick(); };
+    // The configuration panel checks for joystick 1 before the poll starts.
+    p.config.hooks.SetJoystickTimer = [&p](int intervalMs) {
+        if (intervalMs > 0)
+            p.joystick.calibrasliders2();
+        p.joystick.SetPolling(intervalMs > 0);
+    };
+    // The stick and the pad's arrow images drive the light shown.
+    p.lightWindow.joyrel = [&p](int x, int y, int buttons) { p.joystick.joyrel(x, y, buttons); };
+    JoystickLightHooks& h = p.joystick.light;
+    h.Slider = [&p](long k) -> SliderControl* {
+        ParameterRow* r = k >= 1 && k <= Vozad::kMaxRows ? p.lightWindow.row(int(k)) : nullptr;
+        return r ? &r->HScroll1 : nullptr;
+    };
+    h.ShowWindow = [&p] {
+        if (!p.lightWindow.Visible())
+            p.lightWindow.ShowWindowOnCurrentFixture();
+    };
+    h.ArrowsShown = [&p] { return p.lightWindow.arrowsShown; };
+    // A hidden window's pad is drawn when the window comes back.
+    h.disegnalabel = [&p] {
+        if (p.lightWindow.Visible())
+            p.lightWindow.disegnalabel();
+    };
+}
+
+void Console::SetJoysticks(joystick::Joysticks& devices) { parts_->joystick.SetDevices(devices); }
 
 void Console::wireSync()
 {
@@ -724,6 +810,10 @@ void Console::registerHeads()
         p.mem.CommandLine = l;
         p.sync.RunSyncCommand();
     });
+    in.registerHead("JOY", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.joystick.RunJoystickCommand();
+    });
     in.registerHead("FIL", [&p](const std::string& l, CommandOrigin) {
         p.mem.CommandLine = l;
         p.opener.RunFileCommand();
@@ -781,6 +871,10 @@ Keypad& Console::keypad() { return parts_->keypad; }
 KeyShortcuts& Console::keys() { return parts_->keys; }
 ToolbarFixtureSelector& Console::fixtureList() { return parts_->fixtureList; }
 Vozad& Console::lightWindow() { return parts_->lightWindow; }
+JoystickInput& Console::joystick() { return parts_->joystick; }
+ruota& Console::levelWheel() { return parts_->wheel; }
+Color20& Console::colourPicker() { return parts_->picker; }
+Howto& Console::copyWizard() { return parts_->wizard; }
 FixtureSelection& Console::fixtureSelection() { return parts_->fixtureSelection; }
 LampCommands& Console::lamps() { return parts_->lamps; }
 Gener& Console::movementMacro() { return parts_->generator; }
@@ -959,6 +1053,7 @@ void Console::FaderScreenActivate()
     p.desk.manda();
     p.desk.livellogr();
     p.sync.ApplySyncMode();
+    p.joystick.StartAtActivation();
     // Starting the first cue by itself belongs to the first activation only:
     // a second activation must not press GO again.
     if (activatedOnce_)
@@ -997,8 +1092,9 @@ void Console::Pulse()
     // Timer5: the chaser panel's status lines.
     if (p.faderTimer5.due(now, 0.100))
         p.chaserPanel.ChaserStatusTick();
-    // The show clock and the media position timer run while enabled with an interval.
-    for (auto [timer, duty] : {std::pair{&p.desk.Timer4, &p.faderTimer4}, std::pair{&p.desk.Timer9, &p.faderTimer9}})
+    // The show clock, the media position timer and the joystick poll run while enabled with an interval.
+    for (auto [timer, duty] : {std::pair{&p.desk.Timer4, &p.faderTimer4}, std::pair{&p.desk.Timer9, &p.faderTimer9},
+                               std::pair{&p.desk.Timer2, &p.faderTimer2}})
         if (timer->Enabled && timer->Interval > 0 && timer->onTimer && duty->due(now, timer->Interval / 1000.0))
             timer->onTimer();
     if (p.modes.Timer1Interval() > 0 && p.mainTimer1.due(now, p.modes.Timer1Interval() / 1000.0))

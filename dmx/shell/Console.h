@@ -23,6 +23,9 @@ class Mci;
 namespace winmsg {
 class Hub;
 }
+namespace joystick {
+class Joysticks;
+}
 
 class Cdpl;
 class MciMediaCommands;
@@ -57,6 +60,7 @@ class DeskDrops;
 class chas;
 class gruppi;
 class InputDesk;
+class JoystickInput;
 class Keypad;
 class KeyShortcuts;
 class LightingPlan;
@@ -83,6 +87,9 @@ class Frames;
 class listv;
 class chan;
 class MovingLightViews;
+class ruota;
+class Color20;
+class Howto;
 
 struct ConsolePorts {
     Clock& clock;
@@ -198,6 +205,15 @@ public:
     ToolbarFixtureSelector& fixtureList();
     // The Moving Light Window's model.
     Vozad& lightWindow();
+    // The joystick modes and the relative pan/tilt drive, and the
+    // controllers they read (none until the program sets them).
+    JoystickInput& joystick();
+    void SetJoysticks(joystick::Joysticks& devices);
+    // The level wheel's and the colour picker's models.
+    ruota& levelWheel();
+    Color20& colourPicker();
+    // The fixture copy wizard's model.
+    Howto& copyWizard();
     // The fixture selection window's model and the lamp commands.
     FixtureSelection& fixtureSelection();
     LampCommands& lamps();
@@ -261,6 +277,8 @@ private:
     void wireMenus();
     void wireTools();
     void wireSync();
+    void wireJoystick();
+    void wireLevelWheel();
 
     ConsolePorts ports_;
     std::string appFolder_;

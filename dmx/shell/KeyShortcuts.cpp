@@ -9,22 +9,8 @@
 #include "dmx/shell/ChannelSelection.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace stagora {
-
-// Only the first seven characters count: " NOLIGHT" is an ordinary cue here.
-bool NoLightHead(const std::string& text)
-{
-    std::string head = text.substr(0, 7);
-    const auto first = head.find_first_not_of(' ');
-    head = first == std::string::npos ? std::string() : head.substr(first);
-    while (!head.empty() && head.back() == ' ')
-        head.pop_back();
-    for (char& c : head)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return head == "NOLIGHT";
-}
 
 namespace {
 

@@ -22,9 +22,6 @@ constexpr int Back = 8, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39,
 constexpr int ShiftMask = 1, CtrlMask = 2, AltMask = 4;
 } // namespace vk
 
-// A cue whose text starts "NOLIGHT" (first seven characters, any case) changes no light.
-bool NoLightHead(const std::string& text);
-
 class KeyShortcuts {
 public:
     KeyShortcuts(ShowMemory& mem, ChannelSelection& selection, FaderDesk& desk, CueStore& cues, GroupPanel& groups,

@@ -1,5 +1,6 @@
 #include "dmx/shell/MainMenus.h"
 
+#include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"

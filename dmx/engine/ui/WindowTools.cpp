@@ -68,6 +68,12 @@ QWidget* TopVisibleParent(QWidget* w)
     return w;
 }
 
+void PlaceTwips(QWidget* w, long left, long top, long width, long height)
+{
+    const int tx = TwipsPerPixelX(w), ty = TwipsPerPixelY(w);
+    w->setGeometry(int(left / tx), int(top / ty), int(width / tx), int(height / ty));
+}
+
 bool SetWindowAlpha(QWidget* w, int alpha)
 {
     if (!CanUseLayeredWindows() || w == nullptr)

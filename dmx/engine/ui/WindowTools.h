@@ -33,6 +33,8 @@ int MouseButtonMask(Qt::MouseButtons held);
 // Twips per pixel of the screen w is on, whole numbers (15 at 96 DPI).
 int TwipsPerPixelX(const QWidget* w);
 int TwipsPerPixelY(const QWidget* w);
+// A control's place and size given in twips, as the form's design gives them.
+void PlaceTwips(QWidget* w, long left, long top, long width, long height);
 
 // Above all other windows, or back into the normal order, at the same place
 // and size and without taking the focus.

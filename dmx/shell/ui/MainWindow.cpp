@@ -108,6 +108,22 @@ public:
         if (MovingLightWindow* w = shownLightWindow_())
             w->hide();
     }
+    void ShowColourPicker() override
+    {
+        if (tools)
+            tools->showColourPicker();
+    }
+    void HideColourPicker() override
+    {
+        if (tools)
+            tools->hideColourPicker();
+    }
+    void ShowCopyWizard() override
+    {
+        if (tools)
+            tools->showCopyWizard();
+    }
+    ToolWindows* tools = nullptr;
 
 private:
     std::function<void()> focusFader_;
@@ -181,6 +197,7 @@ void MainWindow::addFixtureList(QToolBar* bar)
         if (framesWindow_)
             framesWindow_->close();
     };
+    lightViews->tools = tools_;
     lightViews_ = std::move(lightViews);
     console_.setLightWindowViews(lightViews_.get());
 }

@@ -7,6 +7,10 @@
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/media/SunClock.h"
+#include "dmx/mltools/LevelWheel.h"
+#include "dmx/mltools/ui/WheelWindow.h"
+#include "dmx/mltools/ui/ColourPickerWindow.h"
+#include "dmx/mltools/ui/CopyWizardWindow.h"
 #include "dmx/media/ui/SunWindow.h"
 #include "dmx/fixtures/PatchGrid.h"
 #include "dmx/fixtures/ui/PatchGridWindow.h"
@@ -57,6 +61,68 @@ ToolWindows::ToolWindows(Console& console, QMainWindow* main) : QObject(main), c
             plan_->canvas()->setPicture({});
     };
     wireListView();
+    ruota& wheel = console_.levelWheel();
+    wheel.ShowWindow = [this](bool onTop) { showWheel(onTop); };
+    wheel.HideWindow = [this] {
+        if (wheel_)
+            wheel_->hide();
+    };
+    wheel.MainWindowWidth = [this] { return main_ ? long(main_->width()) * TwipsPerPixelX(main_) : 19200L; };
+    wheel.ClearTopmost = [this] {
+        if (wheel_)
+            ClearFormTopmost(wheel_);
+    };
+}
+
+WheelWindow* ToolWindows::showWheel(bool onTop)
+{
+    ruota& model = console_.levelWheel();
+    if (!wheel_)
+        wheel_ = new WheelWindow(model, main_);
+    // A load (first showing, or after a close) opens at the model's place;
+    // a hidden window comes back where it was.
+    if (model.loads() != wheelLoadsPlaced_) {
+        wheelLoadsPlaced_ = model.loads();
+        wheel_->placeAtModel();
+    }
+    wheel_->showNormal();
+    wheel_->raise();
+    if (onTop)
+        SetFormTopmost(wheel_);
+    return wheel_;
+}
+
+WheelWindow* ToolWindows::wheelWindow() const { return wheel_; }
+
+ColourPickerWindow* ToolWindows::showColourPicker()
+{
+    if (!picker_)
+        picker_ = new ColourPickerWindow(console_.colourPicker(), main_);
+    picker_->showNormal();
+    picker_->raise();
+    picker_->activateWindow();
+    return picker_;
+}
+
+void ToolWindows::hideColourPicker()
+{
+    if (picker_)
+        picker_->hide();
+}
+
+ColourPickerWindow* ToolWindows::colourPicker() const { return picker_; }
+
+CopyWizardWindow* ToolWindows::copyWizard() const { return wizard_; }
+
+CopyWizardWindow* ToolWindows::showCopyWizard()
+{
+    // An open wizard keeps its step and texts.
+    if (!wizard_)
+        wizard_ = new CopyWizardWindow(console_.copyWizard(), main_);
+    wizard_->showNormal();
+    wizard_->raise();
+    SetFormTopmost(wizard_);
+    return wizard_;
 }
 
 void ToolWindows::wireListView()

@@ -28,6 +28,9 @@ class SunWindow;
 class PatchGridWindow;
 class ListViewWindow;
 class ChannelOptionsWindow;
+class WheelWindow;
+class ColourPickerWindow;
+class CopyWizardWindow;
 
 class ToolWindows : public QObject {
     Q_OBJECT
@@ -60,6 +63,16 @@ public:
     ListViewWindow* listView() const;
     // The Channel Options window (null: not open).
     ChannelOptionsWindow* channelOptions() const;
+    // The level wheel in its normal state, above all windows when onTop.
+    WheelWindow* showWheel(bool onTop);
+    WheelWindow* wheelWindow() const;
+    // The colour picker, created at its first showing after a close.
+    ColourPickerWindow* showColourPicker();
+    void hideColourPicker();
+    ColourPickerWindow* colourPicker() const;
+    // The fixture copy wizard above all windows, loaded when it is not open.
+    CopyWizardWindow* showCopyWizard();
+    CopyWizardWindow* copyWizard() const;
 
 private:
     void wireListView();
@@ -78,6 +91,10 @@ private:
     QPointer<PlanWindow> plan_;
     QPointer<ListViewWindow> list_;
     QPointer<ChannelOptionsWindow> chan_;
+    QPointer<WheelWindow> wheel_;
+    int wheelLoadsPlaced_ = 0;
+    QPointer<ColourPickerWindow> picker_;
+    QPointer<CopyWizardWindow> wizard_;
     SpotIconList spotIcons_;
 };
 

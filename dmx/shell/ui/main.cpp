@@ -15,6 +15,7 @@
 #include "dmx/media/Cdpl.h"
 #include "dmx/shell/ui/SplashWindow.h"
 #include "dmx/showfile/ShowExchange.h"
+#include "platform/joystick/Joysticks.h"
 #include "platform/mci/Mci.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
@@ -114,6 +115,11 @@ int main(int argc, char** argv)
                                                      QGuiApplication::platformName().toStdString());
     }
     ConsoleKeys consoleKeys(nullptr);
+    // Joysticks, fader panels and button boxes; without them the joystick modes read nothing.
+    std::string joystickFault;
+    const std::unique_ptr<joystick::Joysticks> joysticks = joystick::OpenSystemJoysticks(&joystickFault);
+    if (!joystickFault.empty())
+        std::fprintf(stderr, "stagora: no joysticks: %s\n", joystickFault.c_str());
     Console console({clock, prompts, launcher, rng, pump, mci::systemMci(), hub}, appFolder, windowsFolder);
     // Companions start from the installation beside the console, never from
     // the writable program folder; listings open in the configured editor.
@@ -129,6 +135,7 @@ int main(int argc, char** argv)
     desktopCommands.consoleKeys = &consoleKeys;
     // The exit ends the process at once, as soon as the last file is written.
     console.EndProcess = [] { QCoreApplication::exit(0); };
+    console.SetJoysticks(*joysticks);
     QApplication::setApplicationName(QString::fromStdString(console.brand.BrandTitle));
     const QString logo = QString::fromStdString(FindInFolder(appFolder, "ovllogo.jpg"));
     SplashWindow splash(QString::fromStdString(console.SplashCaption()), console.brand.BrandType == 0,
