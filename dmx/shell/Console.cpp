@@ -1,6 +1,7 @@
 #include "dmx/shell/Console.h"
 
 #include "dmx/cues/CollectiveCueOperations.h"
+#include "dmx/cues/CueActionBuilder.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
@@ -56,6 +57,7 @@
 #include "dmx/shell/CommandInboxEndpoint.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/ConsoleAdapters.h"
+#include "dmx/shell/ConsoleMediaDevices.h"
 #include "dmx/shell/DesktopCommands.h"
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/shell/KeyStrokes.h"
@@ -81,6 +83,7 @@
 #include "platform/mci/Mci.h"
 #include "platform/mmtimer/MmTimer.h"
 #include "platform/winmsg/Hub.h"
+#include "relay/Relaydeck.h"
 
 #include <cstdio>
 
@@ -139,6 +142,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           cueEdit(mem, cues, p.prompts, views, c.brand.BrandProductName),
           cueOperations(mem, cues, cueEdit, p.prompts, p.rng, c.status_, views),
           record(mem, cues, p.prompts, views, interp, p.mci, p.clock),
+          actions(record, mem, p.prompts, p.mci, views, mediaDevices, c.brand.BrandShortName,
+                  c.brand.BrandProductName),
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
@@ -246,6 +251,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     CueEdit cueEdit;
     CollectiveCueOperations cueOperations;
     Record record;
+    ConsoleMediaDevices mediaDevices;
+    CueActionBuilder actions;
     ChaserEngine chasers;
     PlaybackStepEngine step;
     MmStepTimer stepTimer;
@@ -497,6 +504,19 @@ void Console::wireTools()
     p.exchange.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
     p.cueEdit.hooks.ShowSelectionWindow = showSelectionWindow;
     p.record.hooks.ShowSelectionWindow = showSelectionWindow;
+    // The recording panel's option list reaches the synchronisation list,
+    // the show player server's help, the presentation editor and the
+    // shut-down helper installed beside the console.
+    CueActionHooks& a = p.actions.hooks;
+    a.SyncModeList = [&p] { return p.sync.SyncModeList(); };
+    a.ShowRelayCommandHelp = [&p] { relay::Relaydeck::ShowHelpBox(p.ports.prompts); };
+    a.ShowPresentationEditor = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("Filler");
+    };
+    a.ShutdownProgramInstalled = [&p] {
+        return !p.menus.ProgramsFolder.empty() && FileExists(p.menus.ProgramsFolder + "stagora-poweroff");
+    };
 
     // The 2D plan follows the level refresh and the selection while it is shown.
     p.desk.RecolourPlanLabels = [&p] { p.plan.RecolourLabels(false); };

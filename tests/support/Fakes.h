@@ -81,9 +81,10 @@ public:
         return r;
     }
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
-                                        const std::string&) override
+                                        const std::string& initial) override
     {
         log.push_back({"input", prompt, title});
+        defaults.push_back(initial);
         if (inputs.empty())
             return std::nullopt;
         auto r = inputs.front();
@@ -116,6 +117,7 @@ public:
     std::deque<std::optional<std::int32_t>> colors;
     std::deque<std::optional<std::string>> files;
     std::vector<PromptRecord> log;
+    std::vector<std::string> defaults;       // the initial text of every input box
     std::vector<FileDialogRequest> requests; // every file dialog, whole
 };
 

@@ -9,10 +9,12 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/shell/KeyShortcuts.h"
+#include "dmx/shell/MainMenus.h"
 #include "WindowRig.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -115,6 +117,56 @@ TEST(RecordPanelWindow, TheRecordKeyOpensItFromPresetAAndTheTestButtonRunsTheCom
     EXPECT_EQ(OpenPanel(), nullptr);
     EXPECT_EQ(console.mem().CueCount, count);
     EXPECT_EQ(w.rig.media.sent.back(), "Close CDAudio");
+}
+
+TEST(RecordPanelWindow, TheOptionListComposesCommandsWithTheConsolesServices)
+{
+    test::WindowRig w;
+    w.showDemo();
+    Console& console = w.rig.console;
+    int key = 'M';
+    console.keys().HandleKeyDown(key, 0);
+    RecordWindow* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    QListWidget* options = panel->optionList();
+    ASSERT_EQ(options->count(), 28);
+    test::FakePrompts& prompts = w.rig.prompts;
+    auto click = [&](int row) {
+        prompts.log.clear();
+        emit options->itemClicked(options->item(row));
+    };
+
+    // The show player server's help comes from the server's own text.
+    prompts.answers = {MsgResult::Yes, MsgResult::Ok};
+    prompts.inputs = {"8"};
+    click(21);
+    ASSERT_GE(prompts.log.size(), 2u);
+    EXPECT_EQ(prompts.log[1].title, "Relaydeck Fast Help (Read help on line for further Help)");
+    EXPECT_EQ(panel->commandField()->toPlainText().toStdString(), "Shell Relaydeck.exe VIS  STORE ");
+
+    // The synchronisation list is the console's.
+    prompts.inputs = {"0"};
+    click(18);
+    ASSERT_EQ(prompts.log.size(), 1u);
+    EXPECT_NE(prompts.log[0].text.find("0 = No Synchro"), std::string::npos);
+
+    // A shut-down cue is offered once the helper is installed beside the
+    // console, and its test starts that helper with the delay alone.
+    const std::string bin = w.dir.path() + "/bin/";
+    EnsureFolder(bin);
+    console.menus().ProgramsFolder = bin;
+    w.dir.write("bin/stagora-poweroff", "");
+    prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    prompts.inputs = {"30"};
+    click(17);
+    const std::string line = "SHELL " + console.mem().AppFolder + "shutdown.exe 30";
+    EXPECT_EQ(console.recordPanel().Text6.text(), line);
+    w.rig.launcher.started.clear();
+    panel->testCommandButton()->click();
+    ASSERT_EQ(w.rig.launcher.started.size(), 1u);
+    EXPECT_EQ(w.rig.launcher.started[0].program, bin + "stagora-poweroff");
+    EXPECT_EQ(w.rig.launcher.started[0].args, std::vector<std::string>{"30"});
+    panel->exitButton()->click();
 }
 
 } // namespace
