@@ -112,7 +112,18 @@ public:
         return r;
     }
 
+    std::optional<FontChoice> fontDialog(const FontChoice& initial) override
+    {
+        log.push_back({"font", initial.name, ""});
+        if (fonts.empty())
+            return std::nullopt;
+        auto r = fonts.front();
+        fonts.pop_front();
+        return r;
+    }
+
     std::deque<MsgResult> answers;
+    std::deque<std::optional<FontChoice>> fonts;
     std::deque<std::optional<std::string>> inputs;
     std::deque<std::optional<std::int32_t>> colors;
     std::deque<std::optional<std::string>> files;
