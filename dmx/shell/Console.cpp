@@ -51,6 +51,7 @@
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/fixtures/PatchGrid.h"
 #include "dmx/plan/LightingPlan.h"
+#include "dmx/plan/Presentation.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/ClipPlayers.h"
 #include "dmx/shell/CommandInbox.h"
@@ -144,6 +145,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           record(mem, cues, p.prompts, views, interp, p.mci, p.clock),
           actions(record, mem, p.prompts, p.mci, views, mediaDevices, c.brand.BrandShortName,
                   c.brand.BrandProductName),
+          presentation(p.prompts, p.launcher, mediaDevices),
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
@@ -253,6 +255,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     Record record;
     ConsoleMediaDevices mediaDevices;
     CueActionBuilder actions;
+    PresentationEditor presentation;
     ChaserEngine chasers;
     PlaybackStepEngine step;
     MmStepTimer stepTimer;
@@ -517,6 +520,16 @@ void Console::wireTools()
     a.ShutdownProgramInstalled = [&p] {
         return !p.menus.ProgramsFolder.empty() && FileExists(p.menus.ProgramsFolder + "stagora-poweroff");
     };
+    // The presentation editor starts from the panel's command and saves into it.
+    PresentationHooks& f = p.presentation.hooks;
+    f.RecordCommandText = [&p] { return p.record.Text6.text(); };
+    f.SetRecordCommandText = [&p](const std::string& line) { p.record.Text6.setText(line); };
+    f.RecordCue = [&p] { p.record.RecordCue(); };
+    f.CloseLastPlayerWindow = [&p] {
+        const FoundWindow player =
+            p.finder.EnumerateWindowsByTitle(PresentationEditor::kPlayerWindowTitle, TitleMatch::Equals, 1);
+        return player && p.finder.Close(player);
+    };
 
     // The 2D plan follows the level refresh and the selection while it is shown.
     p.desk.RecolourPlanLabels = [&p] { p.plan.RecolourLabels(false); };
@@ -751,6 +764,7 @@ DeletePanel& Console::deletePanel() { return parts_->deletePanel; }
 CueEdit& Console::cueEdit() { return parts_->cueEdit; }
 CollectiveCueOperations& Console::cueOperations() { return parts_->cueOperations; }
 Record& Console::recordPanel() { return parts_->record; }
+PresentationEditor& Console::presentationEditor() { return parts_->presentation; }
 OutputModes& Console::outputModes() { return parts_->modes; }
 CommandInterpreter& Console::interpreter() { return parts_->interp; }
 CommandInbox& Console::inbox() { return parts_->inbox; }

@@ -88,11 +88,12 @@ void DesktopCommands::RunShellCommand(const std::string& line, std::size_t from,
     if (refusedFromRemote(head, origin))
         return;
     TokeniseCommand(p_.mem, line);
-    // The presentation player's line asks for its earlier window to close first.
-    if (ToUpperAscii(p_.mem.CommandTokens[1]) == "SCREENOLA" && LeadingNumber(p_.mem.CommandTokens[8]) > 0)
-        p_.finder.CloseWindowByTitleText("ovlplay");
     const std::string programLine = Rest(line, from);
     const std::vector<std::string> args = SplitProgramLine(programLine);
+    // The presentation player's line asks for its earlier window to close
+    // first. Its words are the player's own: a "/" of a path stays inside one.
+    if (args.size() > 7 && ToUpperAscii(args[0]) == "SCREENOLA" && LeadingNumber(args[7]) > 0)
+        p_.finder.CloseWindowByTitleText("ovlplay");
     if (args.empty())
         return;
     if (NamesRelay(args[0])) {

@@ -18,6 +18,7 @@ namespace stagora {
 class Console;
 class CueEditWindow;
 class RecordWindow;
+class FillerWindow;
 class MonitorWindow;
 class PlanWindow;
 class ConfigPanelWindow;
@@ -54,6 +55,8 @@ public:
     // The 2D plan, loaded when it is not open, in its normal state.
     PlanWindow* showPlan();
     PlanWindow* planWindow() const;
+    // The presentation editor, loaded when it is not open, in its normal state.
+    FillerWindow* showPresentationEditor();
 
 private:
     Console& console_;
@@ -68,6 +71,7 @@ private:
     QPointer<PatchGridWindow> grid_;
     QPointer<RecordWindow> record_;
     QPointer<PlanWindow> plan_;
+    QPointer<FillerWindow> filler_;
     SpotIconList spotIcons_;
 };
 

@@ -9,6 +9,8 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/shell/KeyShortcuts.h"
+#include "dmx/plan/Presentation.h"
+#include "dmx/plan/ui/FillerWindow.h"
 #include "dmx/shell/MainMenus.h"
 #include "WindowRig.h"
 
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,54 @@ TEST(RecordPanelWindow, TheOptionListComposesCommandsWithTheConsolesServices)
     EXPECT_EQ(w.rig.launcher.started[0].program, bin + "stagora-poweroff");
     EXPECT_EQ(w.rig.launcher.started[0].args, std::vector<std::string>{"30"});
     panel->exitButton()->click();
+}
+
+FillerWindow* OpenEditor()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<FillerWindow*>(w); editor && editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+TEST(RecordPanelWindow, ThePresentationEditorStartsFromTheCommandAndRecordsTheCue)
+{
+    test::WindowRig w;
+    w.showDemo();
+    Console& console = w.rig.console;
+    int key = 'M';
+    console.keys().HandleKeyDown(key, 0);
+    RecordWindow* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    Type(panel->numberField(), "88");
+    panel->commandField()->setPlainText("Shell Screenola old.jpg 5 6 7 8 9 0 0 0 0 0 9 1 2 3 4 1 0 0 0 0 0 0 0 0 0");
+    emit panel->optionList()->itemClicked(panel->optionList()->item(20));
+    FillerWindow* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    PresentationEditor& model = console.presentationEditor();
+    EXPECT_EQ(model.Type(), 9) << "opened on the panel's command";
+    EXPECT_TRUE(editor->typeButton(9)->isChecked());
+    EXPECT_EQ(editor->field(0)->text().toStdString(), "old.jpg");
+    EXPECT_EQ(editor->windowTitle().toStdString(), console.brand.BrandFullName + " Picture/Video Presentation Window");
+
+    editor->typeButton(0)->click();
+    EXPECT_EQ(model.Type(), 0);
+    editor->field(0)->setText("new.jpg");
+    emit editor->field(0)->textEdited("new.jpg");
+    EXPECT_EQ(model.Text1[0].text(), "new.jpg");
+
+    // The kill finds no player window here, and nothing fails.
+    editor->killButton()->click();
+    const int count = console.mem().CueCount;
+    editor->saveButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(OpenEditor(), nullptr) << "saving closes the editor";
+    EXPECT_EQ(OpenPanel(), nullptr) << "and records the cue through the panel";
+    ASSERT_EQ(console.mem().CueCount, count + 1);
+    int k = 1;
+    while (k < console.mem().CueCount && console.mem().CueNumbers[k] != 88)
+        ++k;
+    EXPECT_EQ(console.mem().CueStrings(1, k).substr(0, 24), "Shell Screenola new.jpg ");
 }
 
 } // namespace

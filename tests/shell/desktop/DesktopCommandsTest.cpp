@@ -424,6 +424,11 @@ TEST(ProgramStarts, ThePresentationPlayerClosesItsEarlierWindowWhenAsked)
     EXPECT_EQ(r.desktop.log, (std::vector<std::string>{"activate 5", "close 5"}));
     ASSERT_EQ(r.launcher.started.size(), 2u);
     EXPECT_EQ(r.launcher.started[1].program, "SCREENOLA");
+    r.desktop.log.clear();
+    r.run("SHELL Screenola /home/intro.avi  0  0  1024  768  30  0  0  0  0  0 0 0 ");
+    EXPECT_EQ(r.desktop.log, std::vector<std::string>{}) << "a path's \"/\" moves no word";
+    r.run("Shell Screenola /home/op/a.avi 0 0 1024 768 30 1 0");
+    EXPECT_EQ(r.desktop.log, (std::vector<std::string>{"activate 5", "close 5"}));
 }
 
 TEST(ProgramStarts, SendKeysFocusesTheFaderScreenAndTypesLater)
