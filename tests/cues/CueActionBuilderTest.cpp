@@ -393,27 +393,25 @@ TEST(CueActionBuilder, WinampLocatesItsProgramAndQuotesTheFile)
 
 TEST(CueActionBuilder, GuardedRowsEmptyTheFieldWhenAStepFails)
 {
-    for (int row : {Chaser, Group, PresetCue, Winamp, MediaPlayer}) {
-        SCOPED_TRACE(row);
+    // Rows with the failure handler empty the field and warn; the others skip the step.
+    const struct {
+        int row;
+        const char* field;
+        int warnings;
+    } cases[] = {{Chaser, "", 1},      {Group, "", 1},       {PresetCue, "", 1},
+                 {Winamp, "", 1},      {MediaPlayer, "", 1}, {SyncMode, "earlier", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
         RecordFixture base;
         FailingPrompts failing;
         FakeDevices devices;
         CueActionBuilder builder{base.panel, base.mem, failing, base.media, base.views, devices, "OVL", "Orvalume"};
         base.panel.Load();
         base.panel.Text6.setText("earlier");
-        base.panel.OptionListClick(row);
-        EXPECT_EQ(base.panel.Text6.text(), "");
-        EXPECT_EQ(base.views.cancellations, 1);
+        base.panel.OptionListClick(c.row);
+        EXPECT_EQ(base.panel.Text6.text(), c.field);
+        EXPECT_EQ(base.views.cancellations, c.warnings);
     }
-    RecordFixture base;
-    FailingPrompts failing;
-    FakeDevices devices;
-    CueActionBuilder builder{base.panel, base.mem, failing, base.media, base.views, devices, "OVL", "Orvalume"};
-    base.panel.Load();
-    base.panel.Text6.setText("earlier");
-    base.panel.OptionListClick(SyncMode);
-    EXPECT_EQ(base.panel.Text6.text(), "earlier") << "other rows have no such handler";
-    EXPECT_EQ(base.views.cancellations, 0);
 }
 
 TEST(CueActionBuilder, BeamhostChoiceAndReload)

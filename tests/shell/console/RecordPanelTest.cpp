@@ -35,6 +35,15 @@ RecordWindow* OpenPanel()
     return nullptr;
 }
 
+// The demo show, and the recording panel opened by the record key.
+RecordWindow* OpenWithRecordKey(test::WindowRig& w)
+{
+    w.showDemo();
+    int key = 'M';
+    w.rig.console.keys().HandleKeyDown(key, 0);
+    return OpenPanel();
+}
+
 // Replaces the field's text as typing does.
 void Type(QLineEdit* edit, const QString& text)
 {
@@ -125,12 +134,9 @@ TEST(RecordPanelWindow, TheRecordKeyOpensItFromPresetAAndTheTestButtonRunsTheCom
 TEST(RecordPanelWindow, TheOptionListComposesCommandsWithTheConsolesServices)
 {
     test::WindowRig w;
-    w.showDemo();
-    Console& console = w.rig.console;
-    int key = 'M';
-    console.keys().HandleKeyDown(key, 0);
-    RecordWindow* panel = OpenPanel();
+    RecordWindow* panel = OpenWithRecordKey(w);
     ASSERT_NE(panel, nullptr);
+    Console& console = w.rig.console;
     QListWidget* options = panel->optionList();
     ASSERT_EQ(options->count(), 28);
     test::FakePrompts& prompts = w.rig.prompts;
@@ -183,12 +189,9 @@ FillerWindow* OpenEditor()
 TEST(RecordPanelWindow, ThePresentationEditorStartsFromTheCommandAndRecordsTheCue)
 {
     test::WindowRig w;
-    w.showDemo();
-    Console& console = w.rig.console;
-    int key = 'M';
-    console.keys().HandleKeyDown(key, 0);
-    RecordWindow* panel = OpenPanel();
+    RecordWindow* panel = OpenWithRecordKey(w);
     ASSERT_NE(panel, nullptr);
+    Console& console = w.rig.console;
     Type(panel->numberField(), "88");
     panel->commandField()->setPlainText("Shell Screenola old.jpg 5 6 7 8 9 0 0 0 0 0 9 1 2 3 4 1 0 0 0 0 0 0 0 0 0");
     emit panel->optionList()->itemClicked(panel->optionList()->item(20));
