@@ -510,6 +510,7 @@ void Console::wireTools()
     // The recording panel's option list reaches the synchronisation list,
     // the show player server's help, the presentation editor and the
     // shut-down helper installed beside the console.
+    p.mediaDevices.media = &p.mciMedia;
     CueActionHooks& a = p.actions.hooks;
     a.SyncModeList = [&p] { return p.sync.SyncModeList(); };
     a.ShowRelayCommandHelp = [&p] { relay::Relaydeck::ShowHelpBox(p.ports.prompts); };

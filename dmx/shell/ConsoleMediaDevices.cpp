@@ -1,6 +1,7 @@
 #include "dmx/shell/ConsoleMediaDevices.h"
 
 #include "dmx/engine/Encoding.h"
+#include "dmx/media/MciMediaCommands.h"
 #include "platform/mci/AudioOutputs.h"
 
 namespace stagora {
@@ -15,8 +16,16 @@ std::vector<std::string> ConsoleMediaDevices::waveOutputNames()
     return names;
 }
 
-void ConsoleMediaDevices::CheckMciFileName(const std::string&) {}
+void ConsoleMediaDevices::CheckMciFileName(const std::string& name)
+{
+    if (media)
+        media->CheckMciFileName(name);
+}
 
-void ConsoleMediaDevices::WarnMciUnsupported() {}
+void ConsoleMediaDevices::WarnMciUnsupported()
+{
+    if (media)
+        media->WarnMciUnsupported();
+}
 
 } // namespace stagora

@@ -159,6 +159,15 @@ TEST(RecordPanelWindow, TheOptionListComposesCommandsWithTheConsolesServices)
     ASSERT_EQ(prompts.log.size(), 1u);
     EXPECT_NE(prompts.log[0].text.find("0 = No Synchro"), std::string::npos);
 
+    // A media file name with a blank draws the media commands' warning; the command is still written.
+    w.dir.write("my song.wav", "x");
+    const std::string song = w.dir.file("my song.wav");
+    prompts.files = {song};
+    click(2);
+    ASSERT_EQ(prompts.log.size(), 2u);
+    EXPECT_EQ(prompts.log[1].title, "Please move or rename MCI File: " + song);
+    EXPECT_EQ(console.recordPanel().Text6.text(), "Play " + song);
+
     // A shut-down cue is offered once the helper is installed beside the
     // console, and its test starts that helper with the delay alone.
     const std::string bin = w.dir.path() + "/bin/";
