@@ -97,7 +97,12 @@ std::string Relaydeck::HelpText()
     return t;
 }
 
-void Relaydeck::ShowCommandHelp() { ports_.prompts.messageBox(HelpText(), kHelpTitle, MsgButtons::Ok, MsgIcon::None); }
+void Relaydeck::ShowCommandHelp() { ShowHelpBox(ports_.prompts); }
+
+void Relaydeck::ShowHelpBox(Prompts& prompts)
+{
+    prompts.messageBox(HelpText(), kHelpTitle, MsgButtons::Ok, MsgIcon::None);
+}
 
 void Relaydeck::ShowVersionBox()
 {

@@ -140,6 +140,11 @@ void Record::Load()
     const CueListBox& list = mem_.RecordTarget == -1 ? cues_.Combo1() : cues_.Combo2();
     Combo1.setListIndex(list.selected);
     NowPositionTaken = 0;
+    combo2.setListIndex(-1);
+    if (combo2.items().empty() && hooks.OptionRows)
+        for (const std::string& row : hooks.OptionRows())
+            combo2.addItem(row);
+    PanelHeight = kHeightTwips;
     loaded_ = true;
 }
 
@@ -474,11 +479,13 @@ void Record::ShowTimeOfDayChoosers()
     static const char* const kPlaceholders[] = {"", "Hour", "Minute", "Seconds"};
     for (int i = 1; i <= 3; ++i) {
         ListControl& chooser = Combo3[std::size_t(i)];
-        chooser.clear();
-        chooser.setCaption(kPlaceholders[i]);
-        chooser.addItem("All");
-        for (int v = 0; v < (i == 1 ? 24 : 60); ++v)
-            chooser.addItem((v < 10 ? "0" : "") + std::to_string(v));
+        // A second click keeps the lists and what was chosen in them.
+        if (chooser.items().empty()) {
+            chooser.setCaption(kPlaceholders[i]);
+            chooser.addItem("All");
+            for (int v = 0; v < (i == 1 ? 24 : 60); ++v)
+                chooser.addItem((v < 10 ? "0" : "") + std::to_string(v));
+        }
         chooser.setVisible(true);
     }
     Label15.setVisible(true);
@@ -547,6 +554,18 @@ void Record::StepClick(Step button)
             write(Text5, value(Text5) + 1);
         break;
     }
+}
+
+// ---- Option list ----
+
+void Record::OptionListClick(int row)
+{
+    if (row == combo2.listIndex()) {
+        if (row >= 0 && combo2.onClick)
+            combo2.onClick();
+        return;
+    }
+    combo2.setListIndex(row);
 }
 
 // ---- Command field ----

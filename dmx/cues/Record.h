@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace stagora {
 
@@ -50,6 +51,8 @@ struct RecordHooks {
     std::function<std::string()> ClipboardText;
     // The window closes (its close runs Unload).
     std::function<void()> Close;
+    // The captions of the option list "Multimedia options to activate with this Cue".
+    std::function<std::vector<std::string>()> OptionRows;
 };
 
 class Record {
@@ -85,6 +88,9 @@ public:
     LabelControl infotracks, Label12;
     ControlLook Command5, Command6, Command7; // "&From Now", "&To Now", "&Stop"
     TimerControl Timer1;         // the position display, 10 ms
+    // The option list: a click on a row composes the command (its onClick).
+    ListControl combo2;
+    long PanelHeight = kHeightTwips; // the CD option makes the panel taller
 
     // Kept for the run of the program (twips); NowPositionTaken is -1 once a
     // "Now" button took a position since the panel was loaded.
@@ -115,6 +121,8 @@ public:
     void ShowTimeOfDayChoosers();
     // The text chooser i shows.
     std::string ChooserText(int i) const;
+    // A click on row `row` of the option list, also on the row already chosen.
+    void OptionListClick(int row);
     // A press on the command field: left button taller, right button back.
     void CommandFieldMouseDown(bool leftButton);
     void TestCommand();  // "&Test MCI Command"

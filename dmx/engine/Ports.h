@@ -54,6 +54,14 @@ struct FileDialogRequest {
     int filterIndex = 0;     // the filter chosen at the start (0 = the first)
 };
 
+// A font as the font dialog reports it; colour 0x00BBGGRR.
+struct FontChoice {
+    std::string name;
+    double size = 0;
+    bool bold = false, italic = false;
+    std::int32_t colour = 0;
+};
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -67,6 +75,13 @@ public:
     // full part shown; empty when the user cancels. Where no dialog can be
     // shown it answers as a cancel.
     virtual std::optional<std::int32_t> colorDialog(std::int32_t initial)
+    {
+        (void)initial;
+        return std::nullopt;
+    }
+    // The console's font dialog, opened on a font; empty when the user
+    // cancels. Where no dialog can be shown it answers as a cancel.
+    virtual std::optional<FontChoice> fontDialog(const FontChoice& initial)
     {
         (void)initial;
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "dmx/shell/Console.h"
 
 #include "dmx/cues/CollectiveCueOperations.h"
+#include "dmx/cues/CueActionBuilder.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
@@ -57,12 +58,14 @@
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/fixtures/PatchGrid.h"
 #include "dmx/plan/LightingPlan.h"
+#include "dmx/plan/Presentation.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/ClipPlayers.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInboxEndpoint.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/ConsoleAdapters.h"
+#include "dmx/shell/ConsoleMediaDevices.h"
 #include "dmx/shell/DesktopCommands.h"
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/shell/KeyStrokes.h"
@@ -88,6 +91,7 @@
 #include "platform/mci/Mci.h"
 #include "platform/mmtimer/MmTimer.h"
 #include "platform/winmsg/Hub.h"
+#include "relay/Relaydeck.h"
 
 #include <cstdio>
 
@@ -155,6 +159,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           cueEdit(mem, cues, p.prompts, views, c.brand.BrandProductName),
           cueOperations(mem, cues, cueEdit, p.prompts, p.rng, c.status_, views),
           record(mem, cues, p.prompts, views, interp, p.mci, p.clock),
+          actions(record, mem, p.prompts, p.mci, views, mediaDevices, c.brand.BrandShortName,
+                  c.brand.BrandProductName),
+          presentation(p.prompts, p.launcher, mediaDevices),
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
@@ -265,6 +272,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     CueEdit cueEdit;
     CollectiveCueOperations cueOperations;
     Record record;
+    ConsoleMediaDevices mediaDevices;
+    CueActionBuilder actions;
+    PresentationEditor presentation;
     ChaserEngine chasers;
     PlaybackStepEngine step;
     MmStepTimer stepTimer;
@@ -594,6 +604,30 @@ void Console::wireTools()
     p.exchange.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
     p.cueEdit.hooks.ShowSelectionWindow = showSelectionWindow;
     p.record.hooks.ShowSelectionWindow = showSelectionWindow;
+    // The recording panel's option list reaches the synchronisation list,
+    // the show player server's help, the presentation editor and the
+    // shut-down helper installed beside the console.
+    p.mediaDevices.media = &p.mciMedia;
+    CueActionHooks& a = p.actions.hooks;
+    a.SyncModeList = [&p] { return p.sync.SyncModeList(); };
+    a.ShowRelayCommandHelp = [&p] { relay::Relaydeck::ShowHelpBox(p.ports.prompts); };
+    a.ShowPresentationEditor = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("Filler");
+    };
+    a.ShutdownProgramInstalled = [&p] {
+        return !p.menus.ProgramsFolder.empty() && FileExists(p.menus.ProgramsFolder + "stagora-poweroff");
+    };
+    // The presentation editor starts from the panel's command and saves into it.
+    PresentationHooks& f = p.presentation.hooks;
+    f.RecordCommandText = [&p] { return p.record.Text6.text(); };
+    f.SetRecordCommandText = [&p](const std::string& line) { p.record.Text6.setText(line); };
+    f.RecordCue = [&p] { p.record.RecordCue(); };
+    f.CloseLastPlayerWindow = [&p] {
+        const FoundWindow player =
+            p.finder.EnumerateWindowsByTitle(PresentationEditor::kPlayerWindowTitle, TitleMatch::Equals, 1);
+        return player && p.finder.Close(player);
+    };
 
     // The 2D plan follows the level refresh and the selection while it is shown.
     p.desk.RecolourPlanLabels = [&p] { p.plan.RecolourLabels(false); };
@@ -856,6 +890,7 @@ DeletePanel& Console::deletePanel() { return parts_->deletePanel; }
 CueEdit& Console::cueEdit() { return parts_->cueEdit; }
 CollectiveCueOperations& Console::cueOperations() { return parts_->cueOperations; }
 Record& Console::recordPanel() { return parts_->record; }
+PresentationEditor& Console::presentationEditor() { return parts_->presentation; }
 OutputModes& Console::outputModes() { return parts_->modes; }
 CommandInterpreter& Console::interpreter() { return parts_->interp; }
 CommandInbox& Console::inbox() { return parts_->inbox; }

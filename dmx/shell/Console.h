@@ -46,6 +46,7 @@ class CueStore;
 class CuesFromCommands;
 class DeletePanel;
 class Record;
+class PresentationEditor;
 class DesktopCommands;
 class DesktopWindows;
 class KeySink;
@@ -187,6 +188,7 @@ public:
     CollectiveCueOperations& cueOperations();
     // The recording panel's model; it keeps its place between openings.
     Record& recordPanel();
+    PresentationEditor& presentationEditor();
     OutputModes& outputModes();
     CommandInterpreter& interpreter();
     CommandInbox& inbox();

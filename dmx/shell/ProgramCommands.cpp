@@ -14,6 +14,7 @@ namespace stagora {
 namespace {
 
 constexpr const char* kRelayProgram = "Relaydeck";
+constexpr const char* kPowerOffProgram = "stagora-poweroff";
 constexpr const char* kBeamhostChecks =
     "\r\r1) Beamhost it is running\r"
     "2) The Beamhost Main menu item: Setup/Preferences/System/System Settings/Map External Memory check-box is "
@@ -26,15 +27,18 @@ std::string Rest(const std::string& line, std::size_t from)
     return trimmed.size() > from ? trimmed.substr(from) : std::string();
 }
 
-// "Relaydeck.exe" (any case, any folder) names our show player server.
-bool NamesRelay(const std::string& program)
+// The program's name without folder and ".exe", upper-cased.
+std::string ProgramName(const std::string& program)
 {
     const std::size_t slash = program.find_last_of("/\\");
     std::string name = ToUpperAscii(slash == std::string::npos ? program : program.substr(slash + 1));
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".EXE") == 0)
         name.resize(name.size() - 4);
-    return name == "RELAYDECK";
+    return name;
 }
+
+// "Relaydeck.exe" (any case, any folder) names our show player server.
+bool NamesRelay(const std::string& program) { return ProgramName(program) == "RELAYDECK"; }
 
 } // namespace
 
@@ -84,11 +88,12 @@ void DesktopCommands::RunShellCommand(const std::string& line, std::size_t from,
     if (refusedFromRemote(head, origin))
         return;
     TokeniseCommand(p_.mem, line);
-    // The presentation player's line asks for its earlier window to close first.
-    if (ToUpperAscii(p_.mem.CommandTokens[1]) == "SCREENOLA" && LeadingNumber(p_.mem.CommandTokens[8]) > 0)
-        p_.finder.CloseWindowByTitleText("ovlplay");
     const std::string programLine = Rest(line, from);
     const std::vector<std::string> args = SplitProgramLine(programLine);
+    // The presentation player's line asks for its earlier window to close
+    // first. Its words are the player's own: a "/" of a path stays inside one.
+    if (args.size() > 7 && ToUpperAscii(args[0]) == "SCREENOLA" && LeadingNumber(args[7]) > 0)
+        p_.finder.CloseWindowByTitleText("ovlplay");
     if (args.empty())
         return;
     if (NamesRelay(args[0])) {
@@ -101,6 +106,15 @@ void DesktopCommands::RunShellCommand(const std::string& line, std::size_t from,
         const std::string folder = ProgramsFolder ? ProgramsFolder() : std::string();
         if (!folder.empty())
             p_.launcher.start(folder + kRelayProgram, {command}, p_.mem.AppFolder);
+        return;
+    }
+    if (ProgramName(args[0]) == "SHUTDOWN") {
+        // A shut-down cue names "shutdown.exe" in some folder: only our
+        // helper beside the console runs, with the delay the line gives.
+        const std::string folder = ProgramsFolder ? ProgramsFolder() : std::string();
+        if (!folder.empty())
+            p_.launcher.start(folder + kPowerOffProgram, std::vector<std::string>(args.begin() + 1, args.end()),
+                              p_.mem.AppFolder);
         return;
     }
     p_.launcher.start(args[0], std::vector<std::string>(args.begin() + 1, args.end()), p_.mem.AppFolder);

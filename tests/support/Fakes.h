@@ -81,9 +81,10 @@ public:
         return r;
     }
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
-                                        const std::string&) override
+                                        const std::string& initial) override
     {
         log.push_back({"input", prompt, title});
+        defaults.push_back(initial);
         if (inputs.empty())
             return std::nullopt;
         auto r = inputs.front();
@@ -111,11 +112,23 @@ public:
         return r;
     }
 
+    std::optional<FontChoice> fontDialog(const FontChoice& initial) override
+    {
+        log.push_back({"font", initial.name, ""});
+        if (fonts.empty())
+            return std::nullopt;
+        auto r = fonts.front();
+        fonts.pop_front();
+        return r;
+    }
+
     std::deque<MsgResult> answers;
+    std::deque<std::optional<FontChoice>> fonts;
     std::deque<std::optional<std::string>> inputs;
     std::deque<std::optional<std::int32_t>> colors;
     std::deque<std::optional<std::string>> files;
     std::vector<PromptRecord> log;
+    std::vector<std::string> defaults;       // the initial text of every input box
     std::vector<FileDialogRequest> requests; // every file dialog, whole
 };
 

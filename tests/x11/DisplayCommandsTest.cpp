@@ -3,6 +3,7 @@
 
 #include "XClient.h"
 #include "dmx/engine/StatusPanels.h"
+#include "dmx/plan/Presentation.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/display/DisplayDesktop.h"
 #include "shell/console/StartedConsole.h"
@@ -87,6 +88,21 @@ TEST(DisplayCommands, TheConsolesMainWindowIsNeverClosedOrMoved)
     d.client.sync();
     EXPECT_EQ(d.client.collect(100).closes, 0);
     EXPECT_EQ(d.client.geometry(main).width, 300);
+}
+
+TEST(DisplayCommands, ThePresentationEditorsKillClosesOnePlayerWindow)
+{
+    ASSERT_FALSE(Server().display().empty());
+    DisplayConsole d;
+    const auto first = d.client.window("OVLPlay");
+    const auto second = d.client.window("OVLPlay");
+    const auto longer = d.client.window("OVLPlay extra"); // the front-most
+    d.client.sync();
+    d.c.console().presentationEditor().KillPresentationWindow();
+    const auto got = d.client.collect(100);
+    EXPECT_EQ(got.closes, 1) << "one of the two titled exactly OVLPlay";
+    EXPECT_NE(got.lastClosedWindow, longer);
+    EXPECT_TRUE(got.lastClosedWindow == first || got.lastClosedWindow == second);
 }
 
 } // namespace

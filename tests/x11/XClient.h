@@ -116,6 +116,7 @@ public:
         int closes = 0;
         int modifiersDown = 0;
         xcb_window_t lastKeyWindow = 0;
+        xcb_window_t lastClosedWindow = 0;
     };
     Received collect(int ms)
     {
@@ -141,8 +142,10 @@ public:
                 r.lastKeyWindow = k->event;
             } else if (type == XCB_CLIENT_MESSAGE) {
                 auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-                if (m->type == protocols_ && m->data.data32[0] == delete_)
+                if (m->type == protocols_ && m->data.data32[0] == delete_) {
                     ++r.closes;
+                    r.lastClosedWindow = m->window;
+                }
             }
             std::free(e);
         }

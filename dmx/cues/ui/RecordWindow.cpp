@@ -14,12 +14,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stagora {
@@ -111,6 +113,19 @@ RecordWindow::RecordWindow(Record& model, QWidget* parent)
     grid->addWidget(combo1_, row++, 1, 1, 4);
     label13_ = new QLabel(this);
     grid->addWidget(label13_, row++, 1, 1, 4);
+
+    grid->addWidget(new QLabel("Multimedia options to activate with this Cue", this), row++, 0, 1, 5);
+    combo2_ = new QListWidget(this);
+    combo2_->setObjectName("combo2");
+    combo2_->setSelectionMode(QAbstractItemView::SingleSelection);
+    combo2_->setMaximumHeight(6 * combo2_->fontMetrics().height());
+    grid->addWidget(combo2_, row++, 0, 1, 5);
+    connect(combo2_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (syncing_)
+            return;
+        model_.OptionListClick(combo2_->row(item));
+        mirror();
+    });
 
     label15_ = new QLabel(this);
     grid->addWidget(label15_, row, 0, 1, 2);
@@ -287,6 +302,17 @@ void RecordWindow::mirror()
         box->setCurrentIndex(list.listIndex());
     };
     fillList(combo1_, model_.Combo1);
+    if (combo2_->count() != int(model_.combo2.items().size())) {
+        combo2_->clear();
+        for (const std::string& item : model_.combo2.items())
+            combo2_->addItem(Screen(item));
+    }
+    combo2_->setCurrentRow(model_.combo2.listIndex());
+    const int panelHeight = int(std::lround(double(model_.PanelHeight) / ty));
+    if (panelHeight != shownHeight_) {
+        shownHeight_ = panelHeight;
+        resize(width(), std::max(panelHeight, minimumSizeHint().height()));
+    }
     for (int i = 1; i <= 3; ++i) {
         QComboBox* chooser = combo3_[std::size_t(i)];
         fillList(chooser, model_.Combo3[std::size_t(i)]);

@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -39,6 +40,7 @@ public:
     QLineEdit* timeOutField() const { return timeOut_; }
     QPlainTextEdit* commandField() const { return text6_; }
     QComboBox* cueList() const { return combo1_; }
+    QListWidget* optionList() const { return combo2_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* exitButton() const { return exit_; }
     QPushButton* testCommandButton() const { return command8_[0]; }
@@ -64,6 +66,8 @@ private:
     QLabel *infotracks_ = nullptr, *label12_ = nullptr;
     QCheckBox *check1_ = nullptr, *check2_ = nullptr;
     QComboBox* combo1_ = nullptr;
+    QListWidget* combo2_ = nullptr;
+    int shownHeight_ = 0;
     std::array<QComboBox*, 4> combo3_{};
     QPushButton *command14_ = nullptr, *command15_ = nullptr, *command5_ = nullptr, *command6_ = nullptr;
     QPushButton* command7_ = nullptr;

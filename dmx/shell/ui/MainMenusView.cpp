@@ -187,6 +187,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showPatchGrid() != nullptr;
     if (name == "Record")
         return tools_->showRecordPanel() != nullptr;
+    if (name == "Filler")
+        return tools_->showPresentationEditor() != nullptr;
     if (name == "graf")
         return tools_->showPlan() != nullptr;
     if (name == "SpotLibrary" || name == "FilterLibrary") {

@@ -5,6 +5,7 @@
 #include "dmx/engine/Encoding.h"
 
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -87,6 +88,26 @@ std::optional<std::int32_t> QtPrompts::colorDialog(std::int32_t initial)
     if (!c.isValid())
         return std::nullopt;
     return std::int32_t(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+std::optional<FontChoice> QtPrompts::fontDialog(const FontChoice& initial)
+{
+    QFont start(FromShow(initial.name));
+    if (initial.size > 0)
+        start.setPointSizeF(initial.size);
+    start.setBold(initial.bold);
+    start.setItalic(initial.italic);
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, start, parent_);
+    if (!ok)
+        return std::nullopt;
+    // The dialog offers no colour: the font keeps the one it had.
+    FontChoice chosen = initial;
+    chosen.name = Utf8ToCp1252(f.family().toStdString());
+    chosen.size = f.pointSizeF();
+    chosen.bold = f.bold();
+    chosen.italic = f.italic();
+    return chosen;
 }
 
 std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& request)

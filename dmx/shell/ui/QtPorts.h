@@ -25,6 +25,7 @@ public:
                                         const std::string& initial) override;
     std::optional<std::string> fileDialog(const FileDialogRequest& request) override;
     std::optional<std::int32_t> colorDialog(std::int32_t initial) override;
+    std::optional<FontChoice> fontDialog(const FontChoice& initial) override;
 
 private:
     QWidget* parent_;

@@ -22,6 +22,7 @@
 #include "dmx/plan/LightingPlan.h"
 #include "dmx/plan/ui/PlanCanvas.h"
 #include "dmx/plan/ui/PlanWindow.h"
+#include "dmx/plan/ui/FillerWindow.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/ConsoleAdapters.h"
 #include "dmx/shell/Console.h"
@@ -298,6 +299,16 @@ RecordWindow* ToolWindows::showRecordPanel()
 }
 
 PlanWindow* ToolWindows::planWindow() const { return plan_; }
+
+FillerWindow* ToolWindows::showPresentationEditor()
+{
+    if (!filler_)
+        filler_ = new FillerWindow(console_.presentationEditor(), console_.brand.BrandFullName, main_);
+    filler_->showNormal();
+    filler_->raise();
+    filler_->activateWindow();
+    return filler_;
+}
 
 PlanWindow* ToolWindows::showPlan()
 {

@@ -18,6 +18,7 @@ namespace stagora {
 class Console;
 class CueEditWindow;
 class RecordWindow;
+class FillerWindow;
 class MonitorWindow;
 class PlanWindow;
 class ConfigPanelWindow;
@@ -73,6 +74,8 @@ public:
     // The fixture copy wizard above all windows, loaded when it is not open.
     CopyWizardWindow* showCopyWizard();
     CopyWizardWindow* copyWizard() const;
+    // The presentation editor, loaded when it is not open, in its normal state.
+    FillerWindow* showPresentationEditor();
 
 private:
     void wireListView();
@@ -95,6 +98,7 @@ private:
     int wheelLoadsPlaced_ = 0;
     QPointer<ColourPickerWindow> picker_;
     QPointer<CopyWizardWindow> wizard_;
+    QPointer<FillerWindow> filler_;
     SpotIconList spotIcons_;
 };
 

@@ -9,12 +9,17 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/shell/KeyShortcuts.h"
+#include "dmx/plan/Presentation.h"
+#include "dmx/plan/ui/FillerWindow.h"
+#include "dmx/shell/MainMenus.h"
 #include "WindowRig.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,15 @@ RecordWindow* OpenPanel()
         if (auto* panel = qobject_cast<RecordWindow*>(w); panel && panel->isVisible())
             return panel;
     return nullptr;
+}
+
+// The demo show, and the recording panel opened by the record key.
+RecordWindow* OpenWithRecordKey(test::WindowRig& w)
+{
+    w.showDemo();
+    int key = 'M';
+    w.rig.console.keys().HandleKeyDown(key, 0);
+    return OpenPanel();
 }
 
 // Replaces the field's text as typing does.
@@ -115,6 +129,107 @@ TEST(RecordPanelWindow, TheRecordKeyOpensItFromPresetAAndTheTestButtonRunsTheCom
     EXPECT_EQ(OpenPanel(), nullptr);
     EXPECT_EQ(console.mem().CueCount, count);
     EXPECT_EQ(w.rig.media.sent.back(), "Close CDAudio");
+}
+
+TEST(RecordPanelWindow, TheOptionListComposesCommandsWithTheConsolesServices)
+{
+    test::WindowRig w;
+    RecordWindow* panel = OpenWithRecordKey(w);
+    ASSERT_NE(panel, nullptr);
+    Console& console = w.rig.console;
+    QListWidget* options = panel->optionList();
+    ASSERT_EQ(options->count(), 28);
+    test::FakePrompts& prompts = w.rig.prompts;
+    auto click = [&](int row) {
+        prompts.log.clear();
+        emit options->itemClicked(options->item(row));
+    };
+
+    // The show player server's help comes from the server's own text.
+    prompts.answers = {MsgResult::Yes, MsgResult::Ok};
+    prompts.inputs = {"8"};
+    click(21);
+    ASSERT_GE(prompts.log.size(), 2u);
+    EXPECT_EQ(prompts.log[1].title, "Relaydeck Fast Help (Read help on line for further Help)");
+    EXPECT_EQ(panel->commandField()->toPlainText().toStdString(), "Shell Relaydeck.exe VIS  STORE ");
+
+    // The synchronisation list is the console's.
+    prompts.inputs = {"0"};
+    click(18);
+    ASSERT_EQ(prompts.log.size(), 1u);
+    EXPECT_NE(prompts.log[0].text.find("0 = No Synchro"), std::string::npos);
+
+    // A media file name with a blank draws the media commands' warning; the command is still written.
+    w.dir.write("my song.wav", "x");
+    const std::string song = w.dir.file("my song.wav");
+    prompts.files = {song};
+    click(2);
+    ASSERT_EQ(prompts.log.size(), 2u);
+    EXPECT_EQ(prompts.log[1].title, "Please move or rename MCI File: " + song);
+    EXPECT_EQ(console.recordPanel().Text6.text(), "Play " + song);
+
+    // A shut-down cue is offered once the helper is installed beside the
+    // console, and its test starts that helper with the delay alone.
+    const std::string bin = w.dir.path() + "/bin/";
+    EnsureFolder(bin);
+    console.menus().ProgramsFolder = bin;
+    w.dir.write("bin/stagora-poweroff", "");
+    prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    prompts.inputs = {"30"};
+    click(17);
+    const std::string line = "SHELL " + console.mem().AppFolder + "shutdown.exe 30";
+    EXPECT_EQ(console.recordPanel().Text6.text(), line);
+    w.rig.launcher.started.clear();
+    panel->testCommandButton()->click();
+    ASSERT_EQ(w.rig.launcher.started.size(), 1u);
+    EXPECT_EQ(w.rig.launcher.started[0].program, bin + "stagora-poweroff");
+    EXPECT_EQ(w.rig.launcher.started[0].args, std::vector<std::string>{"30"});
+    panel->exitButton()->click();
+}
+
+FillerWindow* OpenEditor()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<FillerWindow*>(w); editor && editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+TEST(RecordPanelWindow, ThePresentationEditorStartsFromTheCommandAndRecordsTheCue)
+{
+    test::WindowRig w;
+    RecordWindow* panel = OpenWithRecordKey(w);
+    ASSERT_NE(panel, nullptr);
+    Console& console = w.rig.console;
+    Type(panel->numberField(), "88");
+    panel->commandField()->setPlainText("Shell Screenola old.jpg 5 6 7 8 9 0 0 0 0 0 9 1 2 3 4 1 0 0 0 0 0 0 0 0 0");
+    emit panel->optionList()->itemClicked(panel->optionList()->item(20));
+    FillerWindow* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    PresentationEditor& model = console.presentationEditor();
+    EXPECT_EQ(model.Type(), 9) << "opened on the panel's command";
+    EXPECT_TRUE(editor->typeButton(9)->isChecked());
+    EXPECT_EQ(editor->field(0)->text().toStdString(), "old.jpg");
+    EXPECT_EQ(editor->windowTitle().toStdString(), console.brand.BrandFullName + " Picture/Video Presentation Window");
+
+    editor->typeButton(0)->click();
+    EXPECT_EQ(model.Type(), 0);
+    editor->field(0)->setText("new.jpg");
+    emit editor->field(0)->textEdited("new.jpg");
+    EXPECT_EQ(model.Text1[0].text(), "new.jpg");
+
+    // The kill finds no player window here, and nothing fails.
+    editor->killButton()->click();
+    const int count = console.mem().CueCount;
+    editor->saveButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(OpenEditor(), nullptr) << "saving closes the editor";
+    EXPECT_EQ(OpenPanel(), nullptr) << "and records the cue through the panel";
+    ASSERT_EQ(console.mem().CueCount, count + 1);
+    int k = 1;
+    while (k < console.mem().CueCount && console.mem().CueNumbers[k] != 88)
+        ++k;
+    EXPECT_EQ(console.mem().CueStrings(1, k).substr(0, 24), "Shell Screenola new.jpg ");
 }
 
 } // namespace

@@ -388,6 +388,9 @@ TEST(ProgramStarts, ProgramLinesBecomeArgumentLists)
         {"SHELL \"/opt/my player/run\" a;b $(x)", "/opt/my player/run", {"a;b", "$(x)"}},
         {"Shell Relaydeck.exe SER 2,2400,n,8,1  cfd", "/opt/stagora/bin/Relaydeck", {"SER 2,2400,n,8,1  cfd"}},
         {"SCS 1 3 5 0", "/opt/stagora/bin/Relaydeck", {"SCS 1 3 5 0"}},
+        // A shut-down cue names the helper beside the console, whatever folder the line gives.
+        {"SHELL /home/op/.local/share/stagora/shutdown.exe 25", "/opt/stagora/bin/stagora-poweroff", {"25"}},
+        {"SHELL C:\\evil\\SHUTDOWN.EXE 5", "/opt/stagora/bin/stagora-poweroff", {"5"}},
     };
     for (const Case& k : cases) {
         r.launcher.started.clear();
@@ -404,6 +407,7 @@ TEST(ProgramStarts, ProgramLinesBecomeArgumentLists)
     EXPECT_TRUE(r.documents.empty());
     r.programs.clear();
     r.run("SCS 1 3 5 0");
+    r.run("SHELL shutdown.exe 25");
     EXPECT_TRUE(r.launcher.started.empty()) << "no installation to start it from";
 
     r.run("EXECUTE /home/op/show/page.html");
@@ -420,6 +424,11 @@ TEST(ProgramStarts, ThePresentationPlayerClosesItsEarlierWindowWhenAsked)
     EXPECT_EQ(r.desktop.log, (std::vector<std::string>{"activate 5", "close 5"}));
     ASSERT_EQ(r.launcher.started.size(), 2u);
     EXPECT_EQ(r.launcher.started[1].program, "SCREENOLA");
+    r.desktop.log.clear();
+    r.run("SHELL Screenola /home/intro.avi  0  0  1024  768  30  0  0  0  0  0 0 0 ");
+    EXPECT_EQ(r.desktop.log, std::vector<std::string>{}) << "a path's \"/\" moves no word";
+    r.run("Shell Screenola /home/op/a.avi 0 0 1024 768 30 1 0");
+    EXPECT_EQ(r.desktop.log, (std::vector<std::string>{"activate 5", "close 5"}));
 }
 
 TEST(ProgramStarts, SendKeysFocusesTheFaderScreenAndTypesLater)
