@@ -36,6 +36,9 @@
 #include "dmx/media/MediaSync.h"
 #include "dmx/media/MpegBoard.h"
 #include "dmx/media/OutsidePlayerCommands.h"
+#include "dmx/media/MidiInbox.h"
+#include "dmx/media/MidiOutput.h"
+#include "dmx/media/MidiPrograms.h"
 #include "dmx/media/ShowClock.h"
 #include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
@@ -62,6 +65,7 @@
 #include "dmx/shell/Keypad.h"
 #include "dmx/shell/MacroFiles.h"
 #include "dmx/shell/MainMenus.h"
+#include "dmx/shell/MidiInboxEndpoint.h"
 #include "dmx/shell/WindowFinding.h"
 #include "dmx/showfile/ChannelReports.h"
 #include "dmx/showfile/DayFiles.h"
@@ -167,7 +171,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           planNeighbours(selection, session, fixtureSelection), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
           winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer),
           mpegBoard(mem, p.prompts, noMpeg), mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}),
-          mciMedia(mem, p.mci, p.prompts, c.status_)
+          mciMedia(mem, p.mci, p.prompts, c.status_),
+          midiOut(mem, p.prompts, p.clock), midiPrograms(mem, c.status_, p.launcher, p.clock),
+          midiInbox(mem, c.status_, *this, *this)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -217,6 +223,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
 
     // ---- SyncDevices: what a synchronisation type starts ----
     void ComputeSunTimes() override { sun.ComputeSunTimes(); }
+    void CloseMidiMonitors() override { midiPrograms.CloseMidiMonitors(); }
+    void StartMidiProgram() override { midiPrograms.StartMidiProgram(); }
+    void SelectMidiOutDevice() override { midiOut.SelectMidiOutDevice(); }
 
     // ---- FirstInstanceLink: "Cue n" to the first console instance ----
     void SendText(long window, const std::string& text) override
@@ -303,7 +312,11 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MpegBoard mpegBoard;
     MediaSync mediaSync;
     MciMediaCommands mciMedia;
+    MidiOutput midiOut;
+    MidiPrograms midiPrograms;
+    MidiInbox midiInbox;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
+    std::unique_ptr<MidiInboxEndpoint> midiEndpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
         mainTimer2, mainTimer3, macroTimer, generatorTimer1;
@@ -329,7 +342,8 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
         messageLayerFault_ = "The message layer did not start (" +
                              (ports.hub.error().empty() ? std::string("no runtime folder") : ports.hub.error()) +
                              "): other programs cannot reach the console";
-    p.session.SetInboxHandles(p.endpoint->handle(), 0);
+    p.midiEndpoint = std::make_unique<MidiInboxEndpoint>(ports.hub, p.midiInbox);
+    p.session.SetInboxHandles(p.endpoint->handle(), p.midiEndpoint->handle());
     p.session.EndProcess = [this] {
         if (EndProcess)
             EndProcess();
@@ -430,6 +444,27 @@ void Console::wireSync()
     };
     p.interp.services.ComputeSunTimes = [&p] { p.sun.ComputeSunTimes(); };
     p.interp.services.RearmClockTriggers = [&p] { p.showClock.RearmClockTriggers(); };
+    wireMidi();
+}
+
+void Console::wireMidi()
+{
+    Parts& p = *parts_;
+    MidiInboxHooks& h = p.midiInbox.hooks;
+    h.ToggleGroupFader = [&p] { p.keys.ToggleGroupFader(); };
+    h.LoadCurrentCueToPresetA = [&p] { p.cues.LoadCurrentCueToPresetA(); };
+    h.SelectPresetAEntry = [&p](int e) { p.cues.SelectPresetAEntry(e); };
+    h.SelectNextCueEntry = [&p](int e) { p.cues.SelectNextCueEntry(e); };
+    h.MatchCueToCode = [&p](double code, bool usePriority) { return p.sync.MatchCueToCode(code, usePriority); };
+    // The helpers are installed beside the console, as the other companions are.
+    p.midiPrograms.ProgramsFolder = [&p] { return p.menus.ProgramsFolder.empty() ? p.mem.AppFolder : p.menus.ProgramsFolder; };
+    p.midiPrograms.FindWindowTitled = [&hub = ports_.hub](const std::string& title) {
+        return long(hub.findWindow(std::nullopt, title));
+    };
+    p.midiPrograms.PostClose = [&hub = ports_.hub](long window) {
+        return hub.postMessage(winmsg::Handle(window), winmsg::WM_CLOSE);
+    };
+    p.views.onSendGoControlChange = [&p] { p.midiOut.SendGoControlChange(); };
 }
 
 void Console::wireTools()
@@ -689,6 +724,10 @@ void Console::registerHeads()
         p.mem.CommandLine = l;
         p.sync.RunSyncCommand();
     });
+    in.registerHead("MOU", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.midiOut.RunMidiOutCommand();
+    });
     in.registerHead("FIL", [&p](const std::string& l, CommandOrigin) {
         p.mem.CommandLine = l;
         p.opener.RunFileCommand();
@@ -760,6 +799,11 @@ ChannelReports& Console::channelReports() { return parts_->reports; }
 ShowExchange& Console::exchange() { return parts_->exchange; }
 ClipPlayers& Console::clips() { return parts_->clips; }
 PatchCommands& Console::patchCommands() { return parts_->patch; }
+MidiOutput& Console::midiOut() { return parts_->midiOut; }
+MidiInbox& Console::midiInbox() { return parts_->midiInbox; }
+MidiPrograms& Console::midiPrograms() { return parts_->midiPrograms; }
+void Console::setMidiOutputs(midi::Outputs& outputs) { parts_->midiOut.setOutputs(&outputs); }
+long Console::midiInboxHandle() const { return parts_->midiEndpoint ? parts_->midiEndpoint->handle() : 0; }
 
 void Console::WriteStatusReport()
 {
@@ -1063,6 +1107,10 @@ void Console::FaderQueryUnload()
 void Console::FaderUnload()
 {
     Parts& p = *parts_;
+    step("CloseMidi", [&] {
+        p.midiOut.CloseMidiOut();
+        p.midiPrograms.CloseMidiMonitors();
+    });
     step("CloseCompanions", [&] { p.menus.CloseCompanionsAtExit(); });
     step("CloseUsbUnits", [&] { p.usb.CloseUsbUnits(); });
 }

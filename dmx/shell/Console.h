@@ -20,6 +20,9 @@ namespace stagora {
 namespace mci {
 class Mci;
 }
+namespace midi {
+class Outputs;
+}
 namespace winmsg {
 class Hub;
 }
@@ -67,6 +70,9 @@ class OutputModes;
 class Session;
 class ShowFileMenu;
 class PatchCommands;
+class MidiInbox;
+class MidiOutput;
+class MidiPrograms;
 class ShowExchange;
 class ShowOpener;
 class ShowClock;
@@ -234,6 +240,14 @@ public:
     ClipPlayers& clips();
     // The Channels menu's patch and curve commands.
     PatchCommands& patchCommands();
+    // MIDI: the output (MOU, GO in type 10, the device list), the inbox the
+    // helpers write into, and the helpers themselves.
+    MidiOutput& midiOut();
+    MidiInbox& midiInbox();
+    MidiPrograms& midiPrograms();
+    // The system's MIDI outputs (none until set); they must outlive the console.
+    void setMidiOutputs(midi::Outputs& outputs);
+    long midiInboxHandle() const;
     // The cue command WRI: the HTML status page.
     void WriteStatusReport();
     // The toolbar's "Text editor": the whole show into backup.asc for the editor to open.
@@ -255,6 +269,7 @@ private:
     void wireMenus();
     void wireTools();
     void wireSync();
+    void wireMidi();
 
     ConsolePorts ports_;
     std::string appFolder_;

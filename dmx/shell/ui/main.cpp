@@ -16,6 +16,7 @@
 #include "dmx/shell/ui/SplashWindow.h"
 #include "dmx/showfile/ShowExchange.h"
 #include "platform/mci/Mci.h"
+#include "platform/midi/MidiOut.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
 
@@ -101,6 +102,8 @@ int main(int argc, char** argv)
                                                      QGuiApplication::platformName().toStdString());
     }
     ConsoleKeys consoleKeys(nullptr);
+    // MIDI over JACK where a server runs, else ALSA; none answers as no ports.
+    const std::unique_ptr<midi::Outputs> midiOutputs = midi::SystemOutputs();
     Console console({clock, prompts, launcher, rng, pump, mci::systemMci(), hub}, appFolder, windowsFolder);
     // Companions start from the installation beside the console, never from
     // the writable program folder; listings open in the configured editor.
@@ -109,6 +112,7 @@ int main(int argc, char** argv)
     console.exchange().ProgramsFolder = menus.ProgramsFolder;
     console.patchCommands().ProgramsFolder = menus.ProgramsFolder;
     console.mediaPlayer().SetMediaBackend(mci::systemMediaBackend());
+    console.setMidiOutputs(*midiOutputs);
     if (const char* editor = std::getenv("STAGORA_TEXT_EDITOR"); editor && *editor)
         menus.TextEditor = editor;
     DesktopCommands& desktopCommands = console.desktopCommands();
