@@ -72,9 +72,9 @@ void MidiOutput::RunMidiOutCommand()
 void MidiOutput::SelectMidiOutDevice()
 {
     // Every activation of the fader screen applies type 10 again: the
-    // question comes only while no chosen device is open, and only when
-    // there is a device to choose.
-    if (MidiOutHandle)
+    // question comes only while no chosen device is open, only when there
+    // is a device to choose, and never while it is already being asked.
+    if (MidiOutHandle || asking_)
         return;
     const std::vector<std::string> names = outputs_->names();
     if (names.empty())
@@ -83,7 +83,9 @@ void MidiOutput::SelectMidiOutDevice()
     std::string prompt;
     for (int i = 0; i < n; ++i)
         prompt += StrForm(double(i)) + " = " + names[std::size_t(i)] + "\r";
+    asking_ = true;
     std::string answer = prompts_.inputBox(prompt, "Select Midi Out Device", "1").value_or("");
+    asking_ = false;
     if (answer.empty())
         answer = "0";
     const long long chosen = RoundHalfEven(LeadingNumber(answer));

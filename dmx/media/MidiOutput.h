@@ -54,6 +54,7 @@ private:
     midi::NoOutputs none_;
     midi::Outputs* outputs_ = &none_;
     std::unique_ptr<midi::OutPort> MidiOutHandle; // the device held for type 10
+    bool asking_ = false;                         // the device question is open
 };
 
 } // namespace stagora

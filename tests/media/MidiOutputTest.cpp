@@ -117,6 +117,24 @@ TEST(MidiOutput, TheQuestionComesOnlyWhileNoChosenDeviceIsOpen)
     EXPECT_EQ(r.ports.openNow, 1);
     EXPECT_EQ(r.out.MidiOutDevice, 0);
 
+    // The question's own window activates the fader screen again.
+    OutRig nested;
+    struct Nested : test::FakePrompts {
+        MidiOutput* out = nullptr;
+        std::optional<std::string> inputBox(const std::string& p, const std::string& t, const std::string& i) override
+        {
+            out->SelectMidiOutDevice();
+            return FakePrompts::inputBox(p, t, i);
+        }
+    } prompts;
+    MidiOutput asked(*nested.mem, prompts, nested.clock);
+    asked.setOutputs(&nested.ports);
+    prompts.out = &asked;
+    prompts.inputs.push_back(std::string("1"));
+    asked.SelectMidiOutDevice();
+    EXPECT_EQ(prompts.log.size(), 1u);
+    EXPECT_EQ(asked.MidiOutDevice, 1);
+
     OutRig none(std::vector<std::string>{});
     none.out.SelectMidiOutDevice();
     EXPECT_TRUE(none.prompts.log.empty());
