@@ -91,10 +91,8 @@ bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle)
         if (mem_.OemMessageWindow > 0 && check_ && check_->IsOwnConsoleInbox(mem_.OemMessageWindow))
             mem_.FirstInstanceWindow = mem_.OemMessageWindow;
         mem_.OemMessageWindow = oemMessageBox_;
-        publishedMidiInBox_ = midiInBox_;
     } else {
         mem_.OemMessageWindow = 0;
-        publishedMidiInBox_ = 0;
         mem_.FirstInstanceWindow = 0;
     }
     if (!privateFolder)
@@ -113,7 +111,7 @@ std::string HandOffIni::HandOffText(const std::string& brandTitle) const
         "[" + brandTitle + " software version]",
         PrintedNumber(mem_.SoftwareVersion),
         "[Active MidiIn Device Handle]",
-        PrintedNumber(publishedMidiInBox_),
+        PrintedNumber(midiInBox_),
         "[Reserved]",
         PrintedNumber(0),
         "[OEM Message Handle]",

@@ -58,7 +58,6 @@ private:
     const ConsoleInboxCheck* check_;
     long oemMessageBox_ = 0;
     long midiInBox_ = 0;
-    long publishedMidiInBox_ = 0; // the exit form names no inbox
 };
 
 } // namespace stagora

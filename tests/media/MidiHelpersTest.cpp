@@ -147,9 +147,11 @@ TEST(MidiHelper, WritesOnlyIntoALiveMidiInboxOfThisUser)
     helper.Receive({0x90, 60, 100}, &delivered);
     EXPECT_TRUE(delivered);
     EXPECT_EQ(received, std::vector<std::string>{"6569104"});
-    // The exit form of the hand-off file names no inbox.
-    handOff.WriteHandOffIni(0, "stagora");
-    EXPECT_EQ(ReadHandOffMidiInbox(win.path()).value_or(-1), 0);
+    // A console that has gone leaves its handle in the file: nothing is sent to it.
+    hub.destroyWindow(inbox);
+    helper.Receive({0x90, 60, 100}, &delivered);
+    EXPECT_FALSE(delivered);
+    EXPECT_EQ(received.size(), 1u);
 
     // WM_CLOSE to the monitor window ends the helper.
     bool closing = false;
