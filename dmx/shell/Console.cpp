@@ -36,9 +36,12 @@
 #include "dmx/media/MediaSync.h"
 #include "dmx/media/MpegBoard.h"
 #include "dmx/media/OutsidePlayerCommands.h"
+#include "dmx/media/AudioLevels.h"
 #include "dmx/media/MidiInbox.h"
 #include "dmx/media/MidiOutput.h"
 #include "dmx/media/MidiPrograms.h"
+#include "dmx/media/MixerAccess.h"
+#include "dmx/media/VolumePanel.h"
 #include "dmx/media/ShowClock.h"
 #include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
@@ -173,7 +176,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           mpegBoard(mem, p.prompts, noMpeg), mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}),
           mciMedia(mem, p.mci, p.prompts, c.status_),
           midiOut(mem, p.prompts, p.clock), midiPrograms(mem, c.status_, p.launcher, p.clock),
-          midiInbox(mem, c.status_, *this, *this)
+          midiInbox(mem, c.status_, *this, *this),
+          audio(mem, mixerAccess, p.prompts, c.brand.BrandProductName, c.brand.BrandShortName), volumePanel(mixerAccess)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -315,6 +319,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MidiOutput midiOut;
     MidiPrograms midiPrograms;
     MidiInbox midiInbox;
+    MixerAccess mixerAccess;
+    AudioLevels audio;
+    FrmMxr volumePanel;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
     std::unique_ptr<MidiInboxEndpoint> midiEndpoint;
 
@@ -465,6 +472,28 @@ void Console::wireMidi()
         return hub.postMessage(winmsg::Handle(window), winmsg::WM_CLOSE);
     };
     p.views.onSendGoControlChange = [&p] { p.midiOut.SendGoControlChange(); };
+    wireAudio();
+}
+
+void Console::wireAudio()
+{
+    Parts& p = *parts_;
+    // After each send, and with the timer engine at each crossfade monitor tick.
+    p.views.onAudioFromLastChannels = [&p] { p.audio.SetAudioFromLastChannels(); };
+    AudioMenuHooks& h = p.audio.hooks;
+    h.manda = [&p] { p.desk.manda(); };
+    h.livellogr = [&p] { p.desk.livellogr(); };
+    h.LabelsOverPresetB = [&p] { return p.desk.showingChannelTexts(); };
+    h.DrawVerticalLabelsB = [&p] { p.desk.DrawVerticalLabelsB(); };
+    h.HideChannelTextPopup = [&p] { p.desk.Label5.setVisible(false); };
+    h.ShowVolumePanel = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("FrmMxr");
+    };
+    h.WaveOutputNames = [this] { return WaveOutputNames ? WaveOutputNames() : std::vector<std::string>(); };
+    h.MidiOutputs = [&p]() -> midi::Outputs& { return p.midiOut.outputs(); };
+    p.menus.AudioMenuClick = [&p](int index) { p.audio.AudioMenuClick(index); };
+    p.menus.AudioMixerItemChecked = [&p] { return p.audio.MixerItemChecked(); };
 }
 
 void Console::wireTools()
@@ -802,6 +831,10 @@ PatchCommands& Console::patchCommands() { return parts_->patch; }
 MidiOutput& Console::midiOut() { return parts_->midiOut; }
 MidiInbox& Console::midiInbox() { return parts_->midiInbox; }
 MidiPrograms& Console::midiPrograms() { return parts_->midiPrograms; }
+MixerAccess& Console::mixerAccess() { return parts_->mixerAccess; }
+AudioLevels& Console::audio() { return parts_->audio; }
+FrmMxr& Console::volumePanel() { return parts_->volumePanel; }
+void Console::setMixer(mixer::Mixer& m) { parts_->mixerAccess.setMixer(&m); }
 void Console::setMidiOutputs(midi::Outputs& outputs) { parts_->midiOut.setOutputs(&outputs); }
 long Console::midiInboxHandle() const { return parts_->midiEndpoint ? parts_->midiEndpoint->handle() : 0; }
 
@@ -881,6 +914,14 @@ void Console::StartUp(const std::string& commandLine)
     Parts& p = *parts_;
     step("DetectWindowsVersion", [&] { m.WindowsNT5 = 0; });
     step("MonthStartDays", [&] { m.BuildMonthTable(); });
+    step("AudioMixer", [&] {
+        // Destination 0 alone is looked at here; the panel's own discovery
+        // (when destination 0 is the speakers line) reads every destination.
+        p.mixerAccess.LoadMixerLines();
+        if (!p.mixerAccess.MixerLines.empty())
+            p.volumePanel.Load();
+        p.mixerAccess.ListMixerLines();
+    });
     step("RecordTarget", [&] { m.RecordTarget = -1; });
     step("CreateSharedMemory", [&] { p.map.CreateSharedMemory(kExternalMapName, kExternalMapSize); });
     step("Defaults", [&] { m.ApplyStartUpCounts(); });

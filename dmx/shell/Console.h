@@ -23,6 +23,9 @@ class Mci;
 namespace midi {
 class Outputs;
 }
+namespace mixer {
+class Mixer;
+}
 namespace winmsg {
 class Hub;
 }
@@ -73,6 +76,9 @@ class PatchCommands;
 class MidiInbox;
 class MidiOutput;
 class MidiPrograms;
+class MixerAccess;
+class AudioLevels;
+class FrmMxr;
 class ShowExchange;
 class ShowOpener;
 class ShowClock;
@@ -248,6 +254,15 @@ public:
     // The system's MIDI outputs (none until set); they must outlive the console.
     void setMidiOutputs(midi::Outputs& outputs);
     long midiInboxHandle() const;
+    // The sound card's mixer (none until set; it must outlive the console),
+    // the audio levels of the last channels with the Audio Mixer menu, and
+    // the Volume Control panel.
+    void setMixer(mixer::Mixer& m);
+    MixerAccess& mixerAccess();
+    AudioLevels& audio();
+    FrmMxr& volumePanel();
+    // The wave output devices, as the media commands number them.
+    std::function<std::vector<std::string>()> WaveOutputNames;
     // The cue command WRI: the HTML status page.
     void WriteStatusReport();
     // The toolbar's "Text editor": the whole show into backup.asc for the editor to open.
@@ -270,6 +285,7 @@ private:
     void wireTools();
     void wireSync();
     void wireMidi();
+    void wireAudio();
 
     ConsolePorts ports_;
     std::string appFolder_;

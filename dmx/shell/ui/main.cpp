@@ -16,7 +16,9 @@
 #include "dmx/shell/ui/SplashWindow.h"
 #include "dmx/showfile/ShowExchange.h"
 #include "platform/mci/Mci.h"
+#include "platform/mci/QtMediaBackend.h"
 #include "platform/midi/MidiOut.h"
+#include "platform/mixer/Mixer.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
 
@@ -104,6 +106,8 @@ int main(int argc, char** argv)
     ConsoleKeys consoleKeys(nullptr);
     // MIDI over JACK where a server runs, else ALSA; none answers as no ports.
     const std::unique_ptr<midi::Outputs> midiOutputs = midi::SystemOutputs();
+    // The sound card's mixer over ALSA ("default", or the card STAGORA_MIXER names).
+    const std::unique_ptr<mixer::Mixer> soundMixer = mixer::AlsaMixer(mixer::MixerCardFromEnvironment());
     Console console({clock, prompts, launcher, rng, pump, mci::systemMci(), hub}, appFolder, windowsFolder);
     // Companions start from the installation beside the console, never from
     // the writable program folder; listings open in the configured editor.
@@ -113,6 +117,8 @@ int main(int argc, char** argv)
     console.patchCommands().ProgramsFolder = menus.ProgramsFolder;
     console.mediaPlayer().SetMediaBackend(mci::systemMediaBackend());
     console.setMidiOutputs(*midiOutputs);
+    console.setMixer(*soundMixer);
+    console.WaveOutputNames = [] { return mci::AudioOutputNames(); };
     if (const char* editor = std::getenv("STAGORA_TEXT_EDITOR"); editor && *editor)
         menus.TextEditor = editor;
     DesktopCommands& desktopCommands = console.desktopCommands();
