@@ -242,7 +242,8 @@ TEST(MidiHelpers, AFullFrameIntoTheTimeCodeHelperFiresItsCue)
         [&] {
             if (c.mem().SyncPosition != 1020304)
                 out.sendMessage(frame.data(), frame.size());
-        }));
+        }))
+        << "inbox: " << c.console().midiInbox().Text() << ", crossfade " << c.mem().CrossfadeState;
     EXPECT_EQ(c.console().midiInbox().Text(), "01020304 01:02:03:04");
     c.runFor(10);
     EXPECT_EQ(c.mem().CurrentCue, 5);

@@ -45,7 +45,7 @@ TEST(MidiSystem, OutputsReachAnInputByNumber)
     EXPECT_EQ(outputs->setVolume(int(found - names.begin()), 0xFFFFFFFF), midi::VolumeAnswer::NotSupported);
     port.reset(); // the message still goes out after the port is let go
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < until) {
         {
             std::lock_guard lock(mutex);

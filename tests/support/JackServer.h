@@ -73,13 +73,19 @@ class JackServer {
 public:
     JackServer()
     {
-        name_ = "stagora-test-" + std::to_string(::getpid());
+        // A name of its own each time: a server of this process that ended
+        // a moment ago may still be going away.
+        static int started = 0;
+        name_ = "stagora-test-" + std::to_string(::getpid()) + "-" + std::to_string(++started);
         ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        pid_ = SpawnProgram("jackd", {"-n", name_, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"}, true);
+        // A busy machine must not make the server drop a slow client: a
+        // long client timeout and a long period.
+        pid_ = SpawnProgram(
+            "jackd", {"-n", name_, "--no-realtime", "-t", "20000", "-d", "dummy", "-r", "48000", "-p", "1024"}, true);
         if (pid_ == 0)
             return;
-        for (int i = 0; i < 100 && !ok_; ++i) {
+        for (int i = 0; i < 200 && !ok_; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (ProgramEnded(pid_))
                 return;
