@@ -189,8 +189,7 @@ struct HelperRun {
 
 TEST(MidiHelpers, ANoteIntoTheMidiHelperReachesTheInbox)
 {
-    test::JackServer server;
-    if (!server.ok())
+    if (!test::SharedJackServer().ok())
         GTEST_SKIP() << "no JACK server could be started";
     test::StartedConsole c;
     HelperRun run(c);
@@ -214,8 +213,7 @@ TEST(MidiHelpers, ANoteIntoTheMidiHelperReachesTheInbox)
 
 TEST(MidiHelpers, AFullFrameIntoTheTimeCodeHelperFiresItsCue)
 {
-    test::JackServer server;
-    if (!server.ok())
+    if (!test::SharedJackServer().ok())
         GTEST_SKIP() << "no JACK server could be started";
     test::StartedConsole c;
     HelperRun run(c);

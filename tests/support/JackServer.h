@@ -108,4 +108,12 @@ private:
     bool ok_ = false;
 };
 
+// One server for every test of a program: a process's JACK clients should
+// not move from one server to the next.
+inline JackServer& SharedJackServer()
+{
+    static JackServer server;
+    return server;
+}
+
 } // namespace stagora::test
