@@ -182,7 +182,16 @@ struct HelperRun {
         ::setenv("STAGORA_WINDIR", (c.dir.path() + "/win").c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    ~HelperRun() { test::EndProgram(pid); }
+    // A helper still running is asked to close by its window first, so that
+    // it leaves the JACK server cleanly.
+    ~HelperRun()
+    {
+        if (pid > 0 && console.rig->hub.closeWindowByTitle(kMidiMonitorTitle) +
+                               console.rig->hub.closeWindowByTitle(kTimeCodeMonitorTitle) >
+                           0)
+            PumpUntil(console, [this] { return test::ProgramEnded(pid); });
+        test::EndProgram(pid);
+    }
     test::StartedConsole& console;
     pid_t pid = 0;
 };
@@ -220,20 +229,11 @@ TEST(MidiHelpers, AFullFrameIntoTheTimeCodeHelperFiresItsCue)
     c.mem().SyncType = 2;
     c.mem().SyncPriority = 0;
     c.mem().CueNumbers[5] = 1020304; // the last cue, so the numbers stay sorted
-    run.pid = test::SpawnProgram(OVLMTC_PATH, {});
+    RtMidiOut out(RtMidi::UNIX_JACK, "stagora-test-clock");
+    out.openVirtualPort("out");
+    run.pid = test::SpawnProgram(OVLMTC_PATH, {"--port", "stagora-test-clock"});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(PumpUntil(c, [&] { return c.rig->hub.findWindow(std::nullopt, "MTC Monitor") != 0; }));
-
-    // Into the helper's own port.
-    RtMidiOut out(RtMidi::UNIX_JACK, "stagora-test-clock");
-    int port = -1;
-    ASSERT_TRUE(PumpUntil(c, [&] {
-        for (unsigned i = 0; i < out.getPortCount() && port < 0; ++i)
-            if (out.getPortName(i).find("OVLMtc") != std::string::npos)
-                port = int(i);
-        return port >= 0;
-    }));
-    out.openPort(unsigned(port));
     const Bytes frame = FullFrame(1, 1, 2, 3, 4);
     ASSERT_TRUE(PumpUntil(
         c, [&] { return c.mem().SyncPosition == 1020304; },
@@ -245,6 +245,10 @@ TEST(MidiHelpers, AFullFrameIntoTheTimeCodeHelperFiresItsCue)
     EXPECT_EQ(c.console().midiInbox().Text(), "01020304 01:02:03:04");
     c.runFor(10);
     EXPECT_EQ(c.mem().CurrentCue, 5);
+
+    // Closed by its window, it leaves the JACK server cleanly.
+    c.console().midiPrograms().CloseMidiMonitors();
+    ASSERT_TRUE(PumpUntil(c, [&] { return test::ProgramEnded(run.pid); }));
 }
 
 } // namespace

@@ -49,7 +49,8 @@ inline void EndProgram(pid_t& pid)
         return;
     ::kill(pid, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 200 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+    // A JACK server given time to go leaves no entry behind in the shared registry.
+    for (int i = 0; i < 1000 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (::waitpid(pid, &status, WNOHANG) == 0) {
         ::kill(pid, SIGKILL);
