@@ -38,6 +38,12 @@
 #include "dmx/media/MpegBoard.h"
 #include "dmx/media/OutsidePlayerCommands.h"
 #include "dmx/media/JoystickInput.h"
+#include "dmx/media/AudioLevels.h"
+#include "dmx/media/MidiInbox.h"
+#include "dmx/media/MidiOutput.h"
+#include "dmx/media/MidiPrograms.h"
+#include "dmx/media/MixerAccess.h"
+#include "dmx/media/VolumePanel.h"
 #include "dmx/media/ShowClock.h"
 #include "dmx/media/SunClock.h"
 #include "dmx/media/SyncModes.h"
@@ -72,6 +78,7 @@
 #include "dmx/shell/Keypad.h"
 #include "dmx/shell/MacroFiles.h"
 #include "dmx/shell/MainMenus.h"
+#include "dmx/shell/MidiInboxEndpoint.h"
 #include "dmx/shell/WindowFinding.h"
 #include "dmx/showfile/ChannelReports.h"
 #include "dmx/showfile/DayFiles.h"
@@ -193,7 +200,10 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle), winamp(p.hub), mediaPlayer(p.clock),
           players(mem, p.launcher, winamp, mediaPlayer), mpegBoard(mem, p.prompts, noMpeg),
           mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}), mciMedia(mem, p.mci, p.prompts, c.status_),
-          joystick(mem, *this, *this, cues, interp, c.status_, desk.Timer2)
+          joystick(mem, *this, *this, cues, interp, c.status_, desk.Timer2),
+          midiOut(mem, p.prompts, p.clock), midiPrograms(mem, c.status_, p.launcher, p.clock),
+          midiInbox(mem, c.status_, *this, *this),
+          audio(mem, mixerAccess, p.prompts, c.brand.BrandProductName, c.brand.BrandShortName), volumePanel(mixerAccess)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -243,6 +253,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
 
     // ---- SyncDevices: what a synchronisation type starts ----
     void ComputeSunTimes() override { sun.ComputeSunTimes(); }
+    void CloseMidiMonitors() override { midiPrograms.CloseMidiMonitors(); }
+    void StartMidiProgram() override { midiPrograms.StartMidiProgram(); }
+    void SelectMidiOutDevice() override { midiOut.SelectMidiOutDevice(); }
 
     // ---- FirstInstanceLink: "Cue n" to the first console instance ----
     void SendText(long window, const std::string& text) override
@@ -338,7 +351,14 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MediaSync mediaSync;
     MciMediaCommands mciMedia;
     JoystickInput joystick;
+    MidiOutput midiOut;
+    MidiPrograms midiPrograms;
+    MidiInbox midiInbox;
+    MixerAccess mixerAccess;
+    AudioLevels audio;
+    FrmMxr volumePanel;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
+    std::unique_ptr<MidiInboxEndpoint> midiEndpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer2, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9,
         mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1;
@@ -364,7 +384,8 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
         messageLayerFault_ = "The message layer did not start (" +
                              (ports.hub.error().empty() ? std::string("no runtime folder") : ports.hub.error()) +
                              "): other programs cannot reach the console";
-    p.session.SetInboxHandles(p.endpoint->handle(), 0);
+    p.midiEndpoint = std::make_unique<MidiInboxEndpoint>(ports.hub, p.midiInbox);
+    p.session.SetInboxHandles(p.endpoint->handle(), p.midiEndpoint->handle());
     p.session.EndProcess = [this] {
         if (EndProcess)
             EndProcess();
@@ -537,13 +558,56 @@ void Console::wireSync()
     };
     p.interp.services.ComputeSunTimes = [&p] { p.sun.ComputeSunTimes(); };
     p.interp.services.RearmClockTriggers = [&p] { p.showClock.RearmClockTriggers(); };
+    wireMidi();
+}
+
+void Console::wireMidi()
+{
+    Parts& p = *parts_;
+    MidiInboxHooks& h = p.midiInbox.hooks;
+    h.ToggleGroupFader = [&p] { p.keys.ToggleGroupFader(); };
+    h.LoadCurrentCueToPresetA = [&p] { p.cues.LoadCurrentCueToPresetA(); };
+    h.SelectPresetAEntry = [&p](int e) { p.cues.SelectPresetAEntry(e); };
+    h.SelectNextCueEntry = [&p](int e) { p.cues.SelectNextCueEntry(e); };
+    h.MatchCueToCode = [&p](double code, bool usePriority) { return p.sync.MatchCueToCode(code, usePriority); };
+    // The helpers are installed beside the console, as the other companions are.
+    p.midiPrograms.ProgramsFolder = [&p] { return p.menus.ProgramsFolder.empty() ? p.mem.AppFolder : p.menus.ProgramsFolder; };
+    p.midiPrograms.FindWindowTitled = [&hub = ports_.hub](const std::string& title) {
+        return long(hub.findWindow(std::nullopt, title));
+    };
+    p.midiPrograms.PostClose = [&hub = ports_.hub](long window) {
+        return hub.postMessage(winmsg::Handle(window), winmsg::WM_CLOSE);
+    };
+    p.views.onSendGoControlChange = [&p] { p.midiOut.SendGoControlChange(); };
+    wireAudio();
+}
+
+void Console::wireAudio()
+{
+    Parts& p = *parts_;
+    // After each send, and with the timer engine at each crossfade monitor tick.
+    p.views.onAudioFromLastChannels = [&p] { p.audio.SetAudioFromLastChannels(); };
+    AudioMenuHooks& h = p.audio.hooks;
+    h.manda = [&p] { p.desk.manda(); };
+    h.livellogr = [&p] { p.desk.livellogr(); };
+    h.LabelsOverPresetB = [&p] { return p.desk.showingChannelTexts(); };
+    h.DrawVerticalLabelsB = [&p] { p.desk.DrawVerticalLabelsB(); };
+    h.HideChannelTextPopup = [&p] { p.desk.Label5.setVisible(false); };
+    h.ShowVolumePanel = [&p] {
+        if (p.menus.ShowWindow)
+            p.menus.ShowWindow("FrmMxr");
+    };
+    h.WaveOutputNames = [this] { return WaveOutputNames ? WaveOutputNames() : std::vector<std::string>(); };
+    h.MidiOutputs = [&p]() -> midi::Outputs& { return p.midiOut.outputs(); };
+    p.menus.AudioMenuClick = [&p](int index) { p.audio.AudioMenuClick(index); };
+    p.menus.AudioMixerItemChecked = [&p] { return p.audio.MixerItemChecked(); };
 }
 
 void Console::wireTools()
 {
     Parts& p = *parts_;
     // The output monitor follows every send, the bank shown and the selection.
-    p.send.setHooks({[&p] { p.monitor.RefreshLabel(); }, {}});
+    p.send.setHooks({[&p] { p.monitor.RefreshLabel(); }, [&p] { p.audio.SetAudioFromLastChannels(); }});
     p.desk.onBankChanged = [&p] {
         if (p.mem.MonitorOpen == -1)
             p.monitor.BankChanged();
@@ -848,6 +912,10 @@ void Console::registerHeads()
         p.mem.CommandLine = l;
         p.joystick.RunJoystickCommand();
     });
+    in.registerHead("MOU", [&p](const std::string& l, CommandOrigin) {
+        p.mem.CommandLine = l;
+        p.midiOut.RunMidiOutCommand();
+    });
     in.registerHead("FIL", [&p](const std::string& l, CommandOrigin) {
         p.mem.CommandLine = l;
         p.opener.RunFileCommand();
@@ -926,6 +994,15 @@ ChannelReports& Console::channelReports() { return parts_->reports; }
 ShowExchange& Console::exchange() { return parts_->exchange; }
 ClipPlayers& Console::clips() { return parts_->clips; }
 PatchCommands& Console::patchCommands() { return parts_->patch; }
+MidiOutput& Console::midiOut() { return parts_->midiOut; }
+MidiInbox& Console::midiInbox() { return parts_->midiInbox; }
+MidiPrograms& Console::midiPrograms() { return parts_->midiPrograms; }
+MixerAccess& Console::mixerAccess() { return parts_->mixerAccess; }
+AudioLevels& Console::audio() { return parts_->audio; }
+FrmMxr& Console::volumePanel() { return parts_->volumePanel; }
+void Console::setMixer(mixer::Mixer& m) { parts_->mixerAccess.setMixer(&m); }
+void Console::setMidiOutputs(midi::Outputs& outputs) { parts_->midiOut.setOutputs(&outputs); }
+long Console::midiInboxHandle() const { return parts_->midiEndpoint ? parts_->midiEndpoint->handle() : 0; }
 
 void Console::WriteStatusReport()
 {
@@ -1003,6 +1080,14 @@ void Console::StartUp(const std::string& commandLine)
     Parts& p = *parts_;
     step("DetectWindowsVersion", [&] { m.WindowsNT5 = 0; });
     step("MonthStartDays", [&] { m.BuildMonthTable(); });
+    step("AudioMixer", [&] {
+        // Destination 0 alone is looked at here; the panel's own discovery
+        // (when destination 0 is the speakers line) reads every destination.
+        p.mixerAccess.LoadMixerLines();
+        if (!p.mixerAccess.MixerLines.empty())
+            p.volumePanel.Load();
+        p.mixerAccess.ListMixerLines();
+    });
     step("RecordTarget", [&] { m.RecordTarget = -1; });
     step("CreateSharedMemory", [&] { p.map.CreateSharedMemory(kExternalMapName, kExternalMapSize); });
     step("Defaults", [&] { m.ApplyStartUpCounts(); });
@@ -1231,6 +1316,10 @@ void Console::FaderQueryUnload()
 void Console::FaderUnload()
 {
     Parts& p = *parts_;
+    step("CloseMidi", [&] {
+        p.midiOut.CloseMidiOut();
+        p.midiPrograms.CloseMidiMonitors();
+    });
     step("CloseCompanions", [&] { p.menus.CloseCompanionsAtExit(); });
     step("CloseUsbUnits", [&] { p.usb.CloseUsbUnits(); });
 }

@@ -20,6 +20,12 @@ namespace stagora {
 namespace mci {
 class Mci;
 }
+namespace midi {
+class Outputs;
+}
+namespace mixer {
+class Mixer;
+}
 namespace winmsg {
 class Hub;
 }
@@ -72,6 +78,12 @@ class OutputModes;
 class Session;
 class ShowFileMenu;
 class PatchCommands;
+class MidiInbox;
+class MidiOutput;
+class MidiPrograms;
+class MixerAccess;
+class AudioLevels;
+class FrmMxr;
 class ShowExchange;
 class ShowOpener;
 class ShowClock;
@@ -258,6 +270,23 @@ public:
     ClipPlayers& clips();
     // The Channels menu's patch and curve commands.
     PatchCommands& patchCommands();
+    // MIDI: the output (MOU, GO in type 10, the device list), the inbox the
+    // helpers write into, and the helpers themselves.
+    MidiOutput& midiOut();
+    MidiInbox& midiInbox();
+    MidiPrograms& midiPrograms();
+    // The system's MIDI outputs (none until set); they must outlive the console.
+    void setMidiOutputs(midi::Outputs& outputs);
+    long midiInboxHandle() const;
+    // The sound card's mixer (none until set; it must outlive the console),
+    // the audio levels of the last channels with the Audio Mixer menu, and
+    // the Volume Control panel.
+    void setMixer(mixer::Mixer& m);
+    MixerAccess& mixerAccess();
+    AudioLevels& audio();
+    FrmMxr& volumePanel();
+    // The wave output devices, as the media commands number them.
+    std::function<std::vector<std::string>()> WaveOutputNames;
     // The cue command WRI: the HTML status page.
     void WriteStatusReport();
     // The toolbar's "Text editor": the whole show into backup.asc for the editor to open.
@@ -281,6 +310,8 @@ private:
     void wireSync();
     void wireJoystick();
     void wireLevelWheel();
+    void wireMidi();
+    void wireAudio();
 
     ConsolePorts ports_;
     std::string appFolder_;

@@ -45,6 +45,7 @@ public:
     void SetMediaSyncTimer(bool on) override;
     void SetMergeTimer(bool on) override { call(onMergeTimer, on); }
     void SetAudioFromLastChannels() override { call(onAudioFromLastChannels); }
+    void SendGoControlChange() override { call(onSendGoControlChange); }
     void ShowChaserRunning(int n, bool running) override
     {
         call(onChaserPanelRunning, n, running);
@@ -93,6 +94,7 @@ public:
     std::function<void(bool)> onMergeTimer;
     std::function<void(int, bool)> onChaserRunning, onChaserPanelRunning;
     std::function<void()> onRefreshChaserForm;
+    std::function<void()> onSendGoControlChange; // MIDI out at GO in type 10
     std::function<void(int, const std::string&)> onAppendShowSection;
     // The movement generator takes a cue's or group's stored settings.
     std::function<void(const MovementSettings&)> onShowMovementGenerator;

@@ -209,6 +209,8 @@ bool MainMenus::Checked(const std::string& array, int index) const
 {
     if (array == "menuviewitem" && index == 1)
         return toolbarShown_;
+    if (array == "menuaudioitem" && index == 1)
+        return AudioMixerItemChecked && AudioMixerItemChecked();
     if (array == "menuwindowitem" && index == 1)
         return true;
     if (array == "menuspecialit") {
@@ -269,6 +271,10 @@ void MainMenus::Click(const std::string& array, int index)
             countDownClick(index);
         else if (array == "menuhelpitem")
             helpClick(index);
+        else if (array == "menuaudioitem" && AudioMenuClick) {
+            AudioMenuClick(index);
+            checksChanged();
+        }
         else if (!caption.empty())
             // Patch, curves, export, import and the audio mixer.
             notAvailable(caption);

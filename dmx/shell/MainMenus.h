@@ -115,7 +115,9 @@ public:
     std::function<void()> ShowChannelList;                    // "&All Channels description"
     // The "&Patch" and "&Curve" submenus and the stored patches, by item index.
     std::function<void(int index)> PatchMenuClick, Patch1MenuClick, Patch2MenuClick, CurveMenuClick;
-    std::function<void()> ShowDimmerPatchWindow;              // the toolbar's "Patch"
+    std::function<void()> ShowDimmerPatchWindow;
+    std::function<void(int index)> AudioMenuClick;            // "Audio Mi&xer", items 1-10
+    std::function<bool()> AudioMixerItemChecked;              // the toolbar's "Patch"
     std::function<void()> ExportAdb, ExportStrand, ImportAdb, ImportStrand;
     std::function<void(int index)> ControllerExportClick;     // the "Export to &Halden 7346" submenu
     // ---- Windows ----

@@ -43,24 +43,37 @@ HandOffIni::HandOffIni(ShowMemory& mem, std::string windowsFolder, const Console
 
 std::string HandOffIni::HandOffPath() const { return FindInFolder(folder_, kHandOffFileName); }
 
-std::optional<long> ReadHandOffInbox(const std::string& windowsFolder)
+namespace {
+
+// The number that starts line `line` (from 0) of the hand-off file.
+std::optional<long> ReadHandOffNumber(const std::string& windowsFolder, std::size_t line)
 {
     const std::string path = FindInFolder(windowsFolder, kHandOffFileName);
     std::string data;
     if (!FileExists(path) || !ReadWholeFile(path, data))
         return std::nullopt;
-    // Five label-value pairs, one a line; the fifth value is the inbox of a
-    // console that still runs (or ended without writing the exit form).
     const std::vector<std::string> lines = SplitFileLines(data);
-    if (lines.size() < 10)
+    if (lines.size() <= line)
         return std::nullopt;
-    const std::vector<std::string> fields = SplitSettingsFields(lines[9]);
+    const std::vector<std::string> fields = SplitSettingsFields(lines[line]);
     if (fields.empty())
         return std::nullopt;
     if (auto v = ReadWholeNumber(fields[0], std::numeric_limits<std::int32_t>::min(),
                                  std::numeric_limits<std::int32_t>::max()))
         return long(*v);
     return std::nullopt;
+}
+
+} // namespace
+
+// Five label-value pairs, one a line; the fifth value is the inbox of a
+// console that still runs (or ended without writing the exit form).
+std::optional<long> ReadHandOffInbox(const std::string& windowsFolder) { return ReadHandOffNumber(windowsFolder, 9); }
+
+// The third value is the MIDI inbox.
+std::optional<long> ReadHandOffMidiInbox(const std::string& windowsFolder)
+{
+    return ReadHandOffNumber(windowsFolder, 5);
 }
 
 void HandOffIni::ReadPreviousInbox()

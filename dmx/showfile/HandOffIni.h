@@ -18,6 +18,8 @@ inline constexpr const char* kHandOffFileName = "stagora.ini";
 // value of its fifth label-value pair); nothing when the file or that line
 // is missing or holds no number.
 std::optional<long> ReadHandOffInbox(const std::string& windowsFolder);
+// The MIDI inbox handle (line 6) in the same way.
+std::optional<long> ReadHandOffMidiInbox(const std::string& windowsFolder);
 
 // The message layer's answer about a handle found in the hand-off file.
 class ConsoleInboxCheck {

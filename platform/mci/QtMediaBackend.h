@@ -6,11 +6,16 @@
 #include "platform/mci/MediaBackend.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QThread;
 class QObject;
 
 namespace stagora::mci {
+
+// The names of the audio outputs, numbered as "set ... output n" chooses them.
+std::vector<std::string> AudioOutputNames();
 
 class QtMediaBackend : public MediaBackend {
  public:

@@ -12,6 +12,8 @@
 #include "dmx/mltools/ui/ColourPickerWindow.h"
 #include "dmx/mltools/ui/CopyWizardWindow.h"
 #include "dmx/media/ui/SunWindow.h"
+#include "dmx/media/ui/VolumeWindow.h"
+#include "dmx/media/VolumePanel.h"
 #include "dmx/fixtures/PatchGrid.h"
 #include "dmx/fixtures/ui/PatchGridWindow.h"
 #include "dmx/fixtures/ListView.h"
@@ -258,6 +260,19 @@ ChaserPanelWindow* ToolWindows::showChaserPanel()
     chasers_->showNormal();
     chasers_->raise();
     return chasers_;
+}
+
+VolumeWindow* ToolWindows::showVolumePanel()
+{
+    if (!volume_) {
+        console_.volumePanel().Load();
+        volume_ = new VolumeWindow(console_.volumePanel(), main_);
+        volume_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    volume_->showNormal();
+    volume_->raise();
+    volume_->activate();
+    return volume_;
 }
 
 SunWindow* ToolWindows::showSun()

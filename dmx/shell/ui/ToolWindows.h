@@ -26,6 +26,7 @@ class TextEditorWindow;
 class GroupPanelWindow;
 class ChaserPanelWindow;
 class SunWindow;
+class VolumeWindow;
 class PatchGridWindow;
 class ListViewWindow;
 class ChannelOptionsWindow;
@@ -52,6 +53,8 @@ public:
     ChaserPanelWindow* showChaserPanel();
     // The sun clock's window, loaded at its first use.
     SunWindow* showSun();
+    // The Volume Control panel, loaded (its mixer discovery) at its first showing.
+    VolumeWindow* showVolumePanel();
     // The grid window of the patch views and the channel use reports.
     PatchGridWindow* showPatchGrid();
     PatchGridWindow* patchGrid() const;
@@ -89,6 +92,7 @@ private:
     QPointer<GroupPanelWindow> groups_;
     QPointer<ChaserPanelWindow> chasers_;
     QPointer<SunWindow> sun_;
+    QPointer<VolumeWindow> volume_;
     QPointer<PatchGridWindow> grid_;
     QPointer<RecordWindow> record_;
     QPointer<PlanWindow> plan_;

@@ -17,6 +17,9 @@
 #include "dmx/showfile/ShowExchange.h"
 #include "platform/joystick/Joysticks.h"
 #include "platform/mci/Mci.h"
+#include "platform/mci/QtMediaBackend.h"
+#include "platform/midi/MidiOut.h"
+#include "platform/mixer/Mixer.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
 
@@ -120,6 +123,10 @@ int main(int argc, char** argv)
     const std::unique_ptr<joystick::Joysticks> joysticks = joystick::OpenSystemJoysticks(&joystickFault);
     if (!joystickFault.empty())
         std::fprintf(stderr, "stagora: no joysticks: %s\n", joystickFault.c_str());
+    // MIDI over JACK where a server runs, else ALSA; none answers as no ports.
+    const std::unique_ptr<midi::Outputs> midiOutputs = midi::SystemOutputs();
+    // The sound card's mixer over ALSA ("default", or the card STAGORA_MIXER names).
+    const std::unique_ptr<mixer::Mixer> soundMixer = mixer::AlsaMixer(mixer::MixerCardFromEnvironment());
     Console console({clock, prompts, launcher, rng, pump, mci::systemMci(), hub}, appFolder, windowsFolder);
     // Companions start from the installation beside the console, never from
     // the writable program folder; listings open in the configured editor.
@@ -128,6 +135,9 @@ int main(int argc, char** argv)
     console.exchange().ProgramsFolder = menus.ProgramsFolder;
     console.patchCommands().ProgramsFolder = menus.ProgramsFolder;
     console.mediaPlayer().SetMediaBackend(mci::systemMediaBackend());
+    console.setMidiOutputs(*midiOutputs);
+    console.setMixer(*soundMixer);
+    console.WaveOutputNames = [] { return mci::AudioOutputNames(); };
     if (const char* editor = std::getenv("STAGORA_TEXT_EDITOR"); editor && *editor)
         menus.TextEditor = editor;
     DesktopCommands& desktopCommands = console.desktopCommands();

@@ -18,6 +18,7 @@
 #include "dmx/shell/KeyStrokes.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/MacroFiles.h"
+#include "platform/midi/MidiOut.h"
 #include "StartedConsole.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,14 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
               c.run("CAL");
           },
           [](StartedConsole& c) { return c.mem().ShowFileName == c.dir.file("app/1.asc"); }}},
+        {"MOU",
+         {[](StartedConsole& c) {
+              static midi::MemoryOutputs ports({"Synth"});
+              c.console().setMidiOutputs(ports);
+              c.run("MOUT0 FA");
+              c.mem().CommandLine = ports.sent[0].size() == 1 ? "sent" : "";
+          },
+          [](StartedConsole& c) { return c.mem().CommandLine == "sent"; }}},
         {"SYN",
          {line("SYNC 13"),
           [](StartedConsole& c) { return c.mem().SyncType == 13 && c.console().desk().Timer9.Interval == 18; }}},

@@ -155,8 +155,8 @@ TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
     console.MainUnload();
     const std::vector<std::string> expected = {"EndCrossfade",        "CloseMedia",      "StopMpegBoard",      "StopStepTimer",
                                                "ClearExternalMap",    "DestroySharedMemory", "RunClosingMacro",
-                                               "WriteHandOffIni",     "CloseCompanions", "CloseUsbUnits",
-                                               "ShutDown"};
+                                               "WriteHandOffIni",     "CloseMidi",       "CloseCompanions",
+                                               "CloseUsbUnits",       "ShutDown"};
     EXPECT_EQ(console.stepLog, expected);
     EXPECT_LT(console.mem().CrossfadeState, 0) << "the running fade ended first";
     EXPECT_EQ(media.sent, (std::vector<std::string>{"stop cdaudio ", "close all "}));

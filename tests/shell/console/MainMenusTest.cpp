@@ -259,12 +259,9 @@ TEST(MainMenus, AnItemNotBuiltYetSaysSoInStatusPanelOne)
     };
     const Case cases[] = {
         {"menuchannelitem", 7, "Channels To Cues"},
-        {"menuaudioitem", 5, "Set all Audio Channels to 50%"},
         {"menucueitem", 2, "Cue Edit Window"},
         {"menuwindowitem", 10, "Dmx Output Monitor"},
         {"menuspecialit", 2, "Sunrise and Sunset information"},
-        {"menuaudioitem", 4, "Set all Audio Channels to 100%"},
-        {"menuaudioitem", 10, "Show Windows Mixer"},
     };
     for (const Case& k : cases) {
         MenusConsole c;

@@ -1,0 +1,100 @@
+#include "dmx/media/MidiOutput.h"
+
+#include "dmx/engine/Ports.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/TextUtil.h"
+
+#include <cctype>
+
+namespace stagora {
+
+namespace {
+
+constexpr std::uint32_t kGoControlChangeOn = 0x012CB0;  // B0 2C 01
+constexpr std::uint32_t kGoControlChangeOff = 0x632CB0; // B0 2C 63
+
+} // namespace
+
+MidiOutput::MidiOutput(ShowMemory& mem, Prompts& prompts, Clock& clock) : mem_(mem), prompts_(prompts), clock_(clock)
+{
+}
+
+void MidiOutput::setOutputs(midi::Outputs* outputs)
+{
+    MidiOutHandle.reset();
+    outputs_ = outputs ? outputs : &none_;
+}
+
+std::vector<std::string> MidiOutput::OutputNames() { return outputs_->names(); }
+
+void MidiOutput::SendGoControlChange()
+{
+    // The device chosen for type 10, held open since the choice.
+    std::unique_ptr<midi::OutPort> own;
+    midi::OutPort* port = MidiOutHandle.get();
+    if (!port) {
+        own = outputs_->open(MidiOutDevice);
+        port = own.get();
+    }
+    if (port) {
+        port->send(kGoControlChangeOn);
+        port->send(kGoControlChangeOff);
+    }
+    clock_.sleepFor(kGoWaitSeconds);
+}
+
+std::uint32_t MidiOutput::MidiOutValue(const std::string& pairs)
+{
+    const std::string a = TrimBlanks(pairs);
+    auto pair = [&a](std::size_t from) { return a.size() > from + 1 ? TrimBlanks(a.substr(from, 2)) : std::string(); };
+    const std::string hex = pair(4) + pair(2) + pair(0);
+    // Read as a hexadecimal number up to the first character that is no digit of one.
+    std::uint32_t value = 0;
+    for (char c : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            break;
+        value = value * 16 + std::uint32_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                                                                       : std::toupper(c) - 'A' + 10);
+    }
+    return value;
+}
+
+void MidiOutput::RunMidiOutCommand()
+{
+    const std::string line = TrimBlanks(mem_.CommandLine);
+    const int device = line.size() > 4 && std::isdigit(static_cast<unsigned char>(line[4])) ? line[4] - '0' : 0;
+    const std::uint32_t value = MidiOutValue(line.size() > 6 ? line.substr(6) : std::string());
+    if (auto port = outputs_->open(device))
+        port->send(value);
+    clock_.sleepFor(kCommandWaitSeconds);
+}
+
+void MidiOutput::SelectMidiOutDevice()
+{
+    // Every activation of the fader screen applies type 10 again: the
+    // question comes only while no chosen device is open, only when there
+    // is a device to choose, and never while it is already being asked.
+    if (MidiOutHandle || asking_)
+        return;
+    const std::vector<std::string> names = outputs_->names();
+    if (names.empty())
+        return;
+    const int n = int(names.size());
+    std::string prompt;
+    for (int i = 0; i < n; ++i)
+        prompt += StrForm(double(i)) + " = " + names[std::size_t(i)] + "\r";
+    asking_ = true;
+    std::string answer = prompts_.inputBox(prompt, "Select Midi Out Device", "1").value_or("");
+    asking_ = false;
+    if (answer.empty())
+        answer = "0";
+    const long long chosen = RoundHalfEven(LeadingNumber(answer));
+    if (chosen >= 0 && chosen < n)
+        MidiOutDevice = int(chosen);
+    MidiOutHandle.reset();
+    MidiOutHandle = outputs_->open(MidiOutDevice);
+}
+
+void MidiOutput::CloseMidiOut() { MidiOutHandle.reset(); }
+
+} // namespace stagora

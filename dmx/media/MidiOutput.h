@@ -1,0 +1,60 @@
+#pragma once
+// MIDI output of the console: control change 44 at each GO in type 10,
+// the cue command MOU (one short message in hexadecimal to a device), and
+// the choice of the device type 10 sends to.
+
+#include "platform/midi/MidiOut.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace stagora {
+
+struct ShowMemory;
+class Clock;
+class Prompts;
+
+class MidiOutput {
+public:
+    MidiOutput(ShowMemory& mem, Prompts& prompts, Clock& clock);
+    MidiOutput(const MidiOutput&) = delete;
+    MidiOutput& operator=(const MidiOutput&) = delete;
+
+    // The system's ports; none until set.
+    void setOutputs(midi::Outputs* outputs);
+    midi::Outputs& outputs() { return *outputs_; }
+
+    // B0 2C 01, then B0 2C 63, then a tenth of a second.
+    void SendGoControlChange();
+    // MOU: "MOUT", one digit for the device, a blank, up to three bytes in
+    // hexadecimal, status first (CommandLine).
+    void RunMidiOutCommand();
+    // Asks for the device of type 10 and holds it open.
+    void SelectMidiOutDevice();
+    // Lets the held device go (the fader screen's unload).
+    void CloseMidiOut();
+    // The names of the output devices, device 0 first.
+    std::vector<std::string> OutputNames();
+
+    // The value MOU sends for the text after "MOUTn ": pair 1 the lowest byte.
+    static std::uint32_t MidiOutValue(const std::string& pairs);
+
+    // The device chosen for type 10.
+    int MidiOutDevice = 0;
+    bool DeviceHeld() const { return MidiOutHandle != nullptr; }
+
+    static constexpr double kGoWaitSeconds = 0.1;
+    static constexpr double kCommandWaitSeconds = 0.001;
+
+private:
+    ShowMemory& mem_;
+    Prompts& prompts_;
+    Clock& clock_;
+    midi::NoOutputs none_;
+    midi::Outputs* outputs_ = &none_;
+    std::unique_ptr<midi::OutPort> MidiOutHandle; // the device held for type 10
+    bool asking_ = false;                         // the device question is open
+};
+
+} // namespace stagora

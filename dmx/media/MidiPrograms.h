@@ -1,0 +1,52 @@
+#pragma once
+// The MIDI helper programs beside the console: "OVLMtc" reads time code
+// (type 2), "OVLMidi" the MIDI data stream (types 4, 5, 6, 12, 16, 17, 19,
+// 24). Each writes into the MIDI inbox and shows a window, "MTC Monitor" or
+// "MIDI Monitor", by which the console closes it.
+
+#include <functional>
+#include <string>
+
+namespace stagora {
+
+struct ShowMemory;
+class Clock;
+class Launcher;
+class StatusPanels;
+
+inline constexpr const char* kTimeCodeProgram = "OVLMtc";
+inline constexpr const char* kMidiProgram = "OVLMidi";
+inline constexpr const char* kTimeCodeMonitorTitle = "MTC Monitor";
+inline constexpr const char* kMidiMonitorTitle = "MIDI Monitor";
+
+class MidiPrograms {
+public:
+    MidiPrograms(ShowMemory& mem, StatusPanels& status, Launcher& launcher, Clock& clock);
+
+    // Starts the helper the type needs, unless one already runs.
+    void StartMidiProgram();
+    // Closes the time-code helper's window, or else the MIDI helper's: one per call.
+    void CloseMidiMonitors();
+
+    // The folder the helpers are installed in (beside the console).
+    std::function<std::string()> ProgramsFolder;
+    // The handle of a live top-level window with this exact title, 0 when none.
+    std::function<long(const std::string&)> FindWindowTitled;
+    // Posts WM_CLOSE to the window.
+    std::function<bool(long)> PostClose;
+
+    // A helper just started has not shown its window yet: it is not started
+    // again within this time.
+    static constexpr double kStartingSeconds = 5.0;
+
+private:
+    ShowMemory& mem_;
+    StatusPanels& status_;
+    Launcher& launcher_;
+    Clock& clock_;
+    long closing_ = 0;           // the window last asked to close
+    std::string lastStarted_;    // the helper last started, and when
+    double startedAt_ = 0;
+};
+
+} // namespace stagora

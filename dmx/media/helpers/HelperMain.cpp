@@ -1,0 +1,89 @@
+// A MIDI helper program: MIDI in from its own virtual port and from a port
+// named by "--port NAME" (or STAGORA_MIDI_IN), each message put into the
+// console's MIDI inbox, the last one shown in its monitor window.
+// Built twice: OVLMidi (the data stream) and OVLMtc (time code).
+
+#include "dmx/engine/FileUtil.h"
+#include "dmx/media/helpers/MidiHelper.h"
+#include "platform/midi/MidiIn.h"
+#include "platform/winmsg/Hub.h"
+#include "platform/winmsg/QtPump.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace stagora;
+
+namespace {
+
+#if STAGORA_TIME_CODE_HELPER
+constexpr MidiHelper::Kind kKind = MidiHelper::Kind::TimeCode;
+constexpr const char* kName = "OVLMtc";
+#else
+constexpr MidiHelper::Kind kKind = MidiHelper::Kind::Midi;
+constexpr const char* kName = "OVLMidi";
+#endif
+
+std::string SourceOption(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--port") == 0)
+            return argv[i + 1];
+    const char* env = std::getenv("STAGORA_MIDI_IN");
+    return env ? env : "";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Started by a console without a display, the helper has none either.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const std::string source = SourceOption(argc, argv);
+
+    winmsg::Hub hub;
+    winmsg::QtPump pump(hub);
+    MidiHelper helper(kKind, hub, WindowsFolderFromEnvironment());
+    if (helper.window() == 0)
+        std::fprintf(stderr, "%s: the message layer did not start: %s\n", kName, hub.error().c_str());
+
+    QWidget window;
+    window.setWindowTitle(helper.title());
+    auto* layout = new QVBoxLayout(&window);
+    auto* last = new QLabel(QStringLiteral("Waiting for MIDI"), &window);
+    last->setMinimumWidth(260);
+    layout->addWidget(last);
+    helper.onClose = [&window] { window.close(); };
+
+    std::string error;
+    auto input = midi::Input::Open(
+        kName, source, kKind == MidiHelper::Kind::TimeCode,
+        [&](const std::vector<std::uint8_t>& bytes) {
+            // The message layer is used from the window thread only.
+            QMetaObject::invokeMethod(
+                last,
+                [&helper, last, bytes] {
+                    bool delivered = false;
+                    const std::string text = helper.Receive(bytes, &delivered);
+                    if (!text.empty())
+                        last->setText(QString::fromStdString(text) +
+                                      (delivered ? QString() : QStringLiteral("  (no console)")));
+                },
+                Qt::QueuedConnection);
+        },
+        error);
+    if (!input) {
+        last->setText(QStringLiteral("No MIDI input: ") + QString::fromStdString(error));
+        std::fprintf(stderr, "%s: no MIDI input: %s\n", kName, error.c_str());
+    }
+    window.show();
+    return app.exec();
+}

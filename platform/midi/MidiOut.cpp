@@ -1,0 +1,70 @@
+#include "platform/midi/MidiOut.h"
+
+namespace stagora::midi {
+
+int ShortMessageLength(std::uint8_t status)
+{
+    if (status < 0x80)
+        return 0;
+    if (status < 0xC0)
+        return 3;
+    if (status < 0xE0)
+        return 2;
+    if (status < 0xF0)
+        return 3;
+    switch (status) {
+    case 0xF0: case 0xF7: return 0; // system exclusive is not a short message
+    case 0xF1: case 0xF3: return 2;
+    case 0xF2: return 3;
+    default: return 1;
+    }
+}
+
+std::vector<std::uint8_t> ShortMessageBytes(std::uint32_t packed)
+{
+    const auto status = std::uint8_t(packed & 0xFF);
+    const int length = ShortMessageLength(status);
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < length; ++i)
+        bytes.push_back(std::uint8_t((packed >> (8 * i)) & 0xFF));
+    // Data bytes are seven bits wide.
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        bytes[i] &= 0x7F;
+    return bytes;
+}
+
+VolumeAnswer Outputs::setVolume(int port, std::uint32_t)
+{
+    return port >= -1 && port < int(names().size()) ? VolumeAnswer::NotSupported : VolumeAnswer::NoDevice;
+}
+
+class MemoryOutputs::Port final : public OutPort {
+public:
+    Port(MemoryOutputs& owner, int port) : owner_(owner), port_(port) { ++owner_.openNow; }
+    ~Port() override { --owner_.openNow; }
+    bool send(std::uint32_t packed) override
+    {
+        auto bytes = ShortMessageBytes(packed);
+        if (bytes.empty())
+            return false;
+        owner_.sent[port_].push_back(std::move(bytes));
+        return true;
+    }
+
+private:
+    MemoryOutputs& owner_;
+    int port_;
+};
+
+std::unique_ptr<OutPort> MemoryOutputs::open(int port)
+{
+    if (port == -1)
+        port = 0;
+    if (port < 0 || port >= int(names_.size()))
+        return nullptr;
+    ++opened;
+    openedPorts.push_back(port);
+    return std::make_unique<Port>(*this, port);
+}
+
+} // namespace stagora::midi

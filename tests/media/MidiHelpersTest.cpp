@@ -1,0 +1,254 @@
+// The MIDI helper programs: the texts they write into the console's MIDI
+// inbox (packed messages, time codes from full frames and quarter frames),
+// the inbox they agree to write into, and the helpers running beside a
+// console over a private JACK server.
+
+#include "dmx/media/MidiInbox.h"
+#include "dmx/media/MidiPrograms.h"
+#include "dmx/media/helpers/MidiHelper.h"
+#include "dmx/showfile/HandOffIni.h"
+#include "platform/winmsg/Hub.h"
+#include "shell/console/StartedConsole.h"
+#include "support/FuzzText.h"
+#include "support/JackServer.h"
+
+#include <RtMidi.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+using namespace stagora;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(MidiTexts, ShortMessagesArePackedIntoOneDecimalNumber)
+{
+    const struct {
+        Bytes bytes;
+        const char* text; // "" = none
+    } cases[] = {
+        {{0x90, 60, 100}, "6569104"}, {{0xC0, 5}, "1472"}, {{0xFA}, "250"}, {{0xE0, 0, 64}, "4194528"},
+        {{0x90, 60}, ""},              {{60, 100}, ""},     {{}, ""},       {{0xF0, 0x7F, 0xF7}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto text = PackedMidiText(c.bytes);
+        EXPECT_EQ(text.value_or(""), c.text);
+    }
+}
+
+Bytes FullFrame(int rate, int h, int m, int s, int f)
+{
+    return {0xF0, 0x7F, 0x7F, 0x01, 0x01, std::uint8_t(rate << 5 | h), std::uint8_t(m), std::uint8_t(s),
+            std::uint8_t(f), 0xF7};
+}
+
+std::vector<Bytes> QuarterFrames(int rate, int h, int m, int s, int f)
+{
+    const int nibbles[8] = {f & 15, f >> 4, s & 15, s >> 4, m & 15, m >> 4, h & 15, (h >> 4) | (rate << 1)};
+    std::vector<Bytes> pieces;
+    for (int i = 0; i < 8; ++i)
+        pieces.push_back({0xF1, std::uint8_t(i << 4 | nibbles[i])});
+    return pieces;
+}
+
+TEST(MidiTexts, TimeCodesFromFullFramesAndQuarterFrames)
+{
+    TimeCodeReader reader;
+    auto tc = reader.Read(FullFrame(1, 1, 2, 3, 4));
+    ASSERT_TRUE(tc);
+    EXPECT_EQ(TimeCodeText(*tc), "01020304 01:02:03:04");
+    EXPECT_FALSE(reader.Read(FullFrame(1, 1, 60, 3, 4))) << "no minute 60";
+    EXPECT_FALSE(reader.Read(FullFrame(1, 1, 2, 3, 25))) << "no frame 25 at 25 a second";
+
+    // Eight pieces carry the time of their first piece, two frames ago.
+    const struct {
+        int rate, h, m, s, f;
+        const char* text;
+    } cases[] = {
+        {1, 1, 2, 3, 4, "01020306 01:02:03:06"},
+        {1, 1, 2, 59, 24, "01030001 01:03:00:01"},
+        {0, 23, 59, 59, 23, "00000001 00:00:00:01"},
+        {3, 10, 0, 0, 28, "10000100 10:00:01:00"},
+    };
+    for (const auto& c : cases) {
+        TimeCodeReader r;
+        const auto pieces = QuarterFrames(c.rate, c.h, c.m, c.s, c.f);
+        std::optional<TimeCode> last;
+        int completed = 0;
+        for (const Bytes& piece : pieces)
+            if (auto t = r.Read(piece))
+                last = t, ++completed;
+        ASSERT_EQ(completed, 1) << c.text;
+        EXPECT_EQ(TimeCodeText(*last), c.text);
+        EXPECT_FALSE(r.Read(pieces[7])) << "piece 7 alone completes nothing";
+    }
+    // A piece lost on the way: nothing until the next whole round.
+    TimeCodeReader r;
+    auto pieces = QuarterFrames(1, 1, 2, 3, 4);
+    pieces.erase(pieces.begin() + 3);
+    for (const Bytes& piece : pieces)
+        EXPECT_FALSE(r.Read(piece));
+}
+
+TEST(MidiTexts, ReadersTakeAnyBytes)
+{
+    std::mt19937 rng(4502);
+    TimeCodeReader reader;
+    for (int round = 0; round < 50000; ++round) {
+        Bytes bytes(rng() % 12);
+        for (auto& b : bytes)
+            b = std::uint8_t(rng() % 3 == 0 ? 0xF0 + rng() % 16 : rng() % 256);
+        if (round % 4 == 0 && bytes.size() >= 2)
+            bytes[0] = 0xF1;
+        if (const auto tc = reader.Read(bytes)) {
+            ASSERT_EQ(TimeCodeText(*tc).size(), 20u);
+            ASSERT_LE(tc->hours, 23);
+        }
+        if (const auto text = PackedMidiText(bytes)) {
+            ASSERT_LE(std::stol(*text), 0x7F7FFF);
+        }
+    }
+}
+
+TEST(MidiHelper, WritesOnlyIntoALiveMidiInboxOfThisUser)
+{
+    test::TempFolder win;
+    winmsg::Hub hub;
+    std::vector<std::string> received;
+    auto box = [&received](const winmsg::Message& m) {
+        if (m.msg == winmsg::WM_SETTEXT)
+            received.push_back(m.text);
+        return std::int32_t(1);
+    };
+    const winmsg::Handle other = hub.createWindow("TextBox", kMidiInboxTitle, box, false);
+    const winmsg::Handle inbox = hub.createWindow(kMidiInboxClass, kMidiInboxTitle, box, false);
+    auto mem = std::make_unique<ShowMemory>();
+    HandOffIni handOff(*mem, win.path(), nullptr);
+    auto publish = [&](long handle) {
+        handOff.SetInboxHandles(0, handle);
+        ASSERT_TRUE(handOff.WriteHandOffIni(1, "stagora"));
+    };
+
+    MidiHelper helper(MidiHelper::Kind::Midi, hub, win.path());
+    EXPECT_EQ(hub.findWindow(std::nullopt, "MIDI Monitor"), helper.window());
+    bool delivered = true;
+    publish(other);
+    EXPECT_EQ(helper.Receive({0x90, 60, 100}, &delivered), "6569104");
+    EXPECT_FALSE(delivered) << "a box of another class";
+    publish(9999);
+    helper.Receive({0x90, 60, 100}, &delivered);
+    EXPECT_FALSE(delivered) << "no such window";
+    EXPECT_TRUE(received.empty());
+
+    publish(inbox);
+    helper.Receive({0x90, 60, 100}, &delivered);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(received, std::vector<std::string>{"6569104"});
+    // A console that has gone leaves its handle in the file: nothing is sent to it.
+    hub.destroyWindow(inbox);
+    helper.Receive({0x90, 60, 100}, &delivered);
+    EXPECT_FALSE(delivered);
+    EXPECT_EQ(received.size(), 1u);
+
+    // WM_CLOSE to the monitor window ends the helper.
+    bool closing = false;
+    helper.onClose = [&closing] { closing = true; };
+    EXPECT_TRUE(hub.closeWindowByTitle("MIDI Monitor"));
+    hub.pump(100);
+    EXPECT_TRUE(closing);
+}
+
+// Waits, pumping the console's message layer, until done() holds.
+bool PumpUntil(test::StartedConsole& c, const std::function<bool()>& done, const std::function<void()>& each = {})
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until) {
+        if (each)
+            each();
+        for (int i = 0; i < 10; ++i)
+            c.rig->hub.pump(10);
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+struct HelperRun {
+    explicit HelperRun(test::StartedConsole& c) : console(c)
+    {
+        ::setenv("STAGORA_WINDIR", (c.dir.path() + "/win").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    // A helper still running is asked to close by its window first, so that
+    // it leaves the JACK server cleanly.
+    ~HelperRun()
+    {
+        if (pid > 0 && console.rig->hub.closeWindowByTitle(kMidiMonitorTitle) +
+                               console.rig->hub.closeWindowByTitle(kTimeCodeMonitorTitle) >
+                           0)
+            PumpUntil(console, [this] { return test::ProgramEnded(pid); });
+        test::EndProgram(pid);
+    }
+    test::StartedConsole& console;
+    pid_t pid = 0;
+};
+
+TEST(MidiHelpers, ANoteIntoTheMidiHelperReachesTheInbox)
+{
+    if (!test::SharedJackServer().ok())
+        GTEST_SKIP() << "no JACK server could be started";
+    test::StartedConsole c;
+    HelperRun run(c);
+    c.mem().SyncType = 4;
+    RtMidiOut source(RtMidi::UNIX_JACK, "stagora-test-source");
+    source.openVirtualPort("out");
+    run.pid = test::SpawnProgram(OVLMIDI_PATH, {"--port", "stagora-test-source"});
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(PumpUntil(c, [&] { return c.rig->hub.findWindow(std::nullopt, "MIDI Monitor") != 0; }));
+
+    const Bytes note{0x90, 60, 100};
+    ASSERT_TRUE(PumpUntil(
+        c, [&] { return c.console().midiInbox().Text() == "6569104"; },
+        [&] { source.sendMessage(note.data(), note.size()); }));
+    EXPECT_EQ(c.mem().PresetA[25], 200);
+
+    // The console closes it by its window.
+    c.console().midiPrograms().CloseMidiMonitors();
+    ASSERT_TRUE(PumpUntil(c, [&] { return test::ProgramEnded(run.pid); }));
+}
+
+TEST(MidiHelpers, AFullFrameIntoTheTimeCodeHelperFiresItsCue)
+{
+    if (!test::SharedJackServer().ok())
+        GTEST_SKIP() << "no JACK server could be started";
+    test::StartedConsole c;
+    HelperRun run(c);
+    c.mem().SyncType = 2;
+    c.mem().SyncPriority = 0;
+    c.mem().CueNumbers[5] = 1020304; // the last cue, so the numbers stay sorted
+    RtMidiOut out(RtMidi::UNIX_JACK, "stagora-test-clock");
+    out.openVirtualPort("out");
+    run.pid = test::SpawnProgram(OVLMTC_PATH, {"--port", "stagora-test-clock"});
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(PumpUntil(c, [&] { return c.rig->hub.findWindow(std::nullopt, "MTC Monitor") != 0; }));
+    const Bytes frame = FullFrame(1, 1, 2, 3, 4);
+    ASSERT_TRUE(PumpUntil(
+        c, [&] { return c.mem().SyncPosition == 1020304; },
+        [&] {
+            if (c.mem().SyncPosition != 1020304)
+                out.sendMessage(frame.data(), frame.size());
+        }))
+        << "inbox: " << c.console().midiInbox().Text() << ", crossfade " << c.mem().CrossfadeState;
+    EXPECT_EQ(c.console().midiInbox().Text(), "01020304 01:02:03:04");
+    c.runFor(10);
+    EXPECT_EQ(c.mem().CurrentCue, 5);
+
+    // Closed by its window, it leaves the JACK server cleanly.
+    c.console().midiPrograms().CloseMidiMonitors();
+    ASSERT_TRUE(PumpUntil(c, [&] { return test::ProgramEnded(run.pid); }));
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// The system's MIDI ports over a private JACK server with the dummy driver,
+// and the answer of the ports when no MIDI system runs at all.
+
+#include "platform/midi/MidiIn.h"
+#include "platform/midi/MidiOut.h"
+#include "support/JackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using namespace stagora;
+
+namespace {
+
+TEST(MidiSystem, OutputsReachAnInputByNumber)
+{
+    test::JackServer server;
+    if (!server.ok())
+        GTEST_SKIP() << "no JACK server could be started";
+    std::mutex mutex;
+    std::vector<std::vector<std::uint8_t>> received;
+    std::string error;
+    auto sink = midi::Input::Open(
+        "stagora-sink", "", false,
+        [&](const std::vector<std::uint8_t>& m) {
+            std::lock_guard lock(mutex);
+            received.push_back(m);
+        },
+        error);
+    ASSERT_NE(sink, nullptr) << error;
+
+    auto outputs = midi::SystemOutputs();
+    const auto names = outputs->names();
+    const auto found = std::find(names.begin(), names.end(), "stagora-sink:in");
+    ASSERT_NE(found, names.end());
+    auto port = outputs->open(int(found - names.begin()));
+    ASSERT_NE(port, nullptr);
+    EXPECT_TRUE(port->send(0x603C90));
+    EXPECT_FALSE(port->send(0x7F05F0)); // system exclusive is no short message
+    EXPECT_EQ(outputs->setVolume(int(found - names.begin()), 0xFFFFFFFF), midi::VolumeAnswer::NotSupported);
+    port.reset(); // the message still goes out after the port is let go
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until) {
+        {
+            std::lock_guard lock(mutex);
+            if (!received.empty())
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (std::vector<std::uint8_t>{0x90, 0x3C, 0x60}));
+}
+
+TEST(MidiSystem, WithoutAMidiSystemThePortsAnswerAsAbsent)
+{
+    ::setenv("JACK_DEFAULT_SERVER", "stagora-no-such-server", 1);
+    auto outputs = midi::SystemOutputs();
+    const auto names = outputs->names(); // ALSA's ports, where a sequencer runs
+    EXPECT_EQ(outputs->open(int(names.size())), nullptr);
+    EXPECT_EQ(outputs->open(-2), nullptr);
+    EXPECT_EQ(outputs->setVolume(int(names.size()) + 1, 0), midi::VolumeAnswer::NoDevice);
+    std::string error;
+    EXPECT_EQ(midi::Input::Open("stagora-test", "no port has this name", false, [](const auto&) {}, error), nullptr);
+    EXPECT_FALSE(error.empty());
+    ::unsetenv("JACK_DEFAULT_SERVER");
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// MIDI in the running console: MOU through the command language, the GO
+// control change of type 10 to the chosen device, the group window's
+// snapshot, the helpers a type starts, and the MIDI inbox the hand-off file
+// names.
+
+#include "StartedConsole.h"
+#include "dmx/desk/GroupPanelModel.h"
+#include "dmx/desk/GroupStore.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/media/MidiInbox.h"
+#include "dmx/media/MidiOutput.h"
+#include "dmx/shell/MainMenus.h"
+#include "dmx/showfile/HandOffIni.h"
+#include "platform/midi/MidiOut.h"
+
+#include <gtest/gtest.h>
+
+using namespace stagora;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct MidiConsole : test::StartedConsole {
+    MidiConsole() { console().setMidiOutputs(ports); }
+    midi::MemoryOutputs ports{{"Synth A", "Synth B"}};
+};
+
+TEST(Midi, MouSendsThroughTheCommandLanguage)
+{
+    MidiConsole c;
+    c.run("MOUT1 904060");
+    c.run("MOUT0 FA");
+    EXPECT_EQ(c.ports.sent[1], std::vector<Bytes>{Bytes({0x90, 0x40, 0x60})});
+    EXPECT_EQ(c.ports.sent[0], std::vector<Bytes>{Bytes({0xFA})});
+    EXPECT_EQ(c.console().midiOut().OutputNames(), (std::vector<std::string>{"Synth A", "Synth B"}));
+}
+
+TEST(Midi, TypeTenAsksForTheDeviceOnceAndEachGoSendsToIt)
+{
+    MidiConsole c;
+    c.rig->prompts.inputs.push_back(std::string("1"));
+    c.run("Sync 10");
+    c.console().FaderScreenActivate();
+    c.console().FaderScreenActivate();
+    int questions = 0;
+    for (const auto& p : c.rig->prompts.log)
+        questions += p.title == "Select Midi Out Device";
+    EXPECT_EQ(questions, 1);
+
+    const double before = c.rig->clock.monotonicSeconds();
+    c.console().cues().SelectNextCueEntry(0);
+    c.console().Go();
+    c.runFor(5);
+    EXPECT_EQ(c.ports.sent[1], (std::vector<Bytes>{{0xB0, 0x2C, 0x01}, {0xB0, 0x2C, 0x63}}));
+    EXPECT_GE(c.rig->clock.monotonicSeconds() - before, 0.1);
+    EXPECT_TRUE(c.ports.sent[0].empty());
+
+    // The fader screen's unload lets the device go.
+    c.console().FaderUnload();
+    EXPECT_EQ(c.ports.openNow, 0);
+}
+
+TEST(Midi, TheGroupSnapshotSendsTheFirstEightGroups)
+{
+    MidiConsole c;
+    c.mem().SyncType = 24;
+    c.console().groupStore().VScroll1[1].setValue(0);   // full
+    c.console().groupStore().VScroll1[2].setValue(127); // 128
+    c.console().groupPanel().MidiSnapshot();
+    const auto& sent = c.ports.sent[0];
+    ASSERT_EQ(sent.size(), 8u);
+    EXPECT_EQ(sent[0], (Bytes{0xB0, 0x51, 0x7F}));
+    EXPECT_EQ(sent[1], (Bytes{0xB0, 0x52, 0x40}));
+    EXPECT_EQ(sent[7], (Bytes{0xB0, 0x58, 0x00}));
+}
+
+TEST(Midi, AMidiTypeStartsItsHelperFromBesideTheConsole)
+{
+    MidiConsole c;
+    c.dir.write("OVLMidi", "");
+    c.console().menus().ProgramsFolder = c.dir.folder();
+    c.run("Sync 4");
+    c.console().FaderScreenActivate();
+    ASSERT_EQ(c.rig->launcher.started.size(), 1u);
+    EXPECT_EQ(c.rig->launcher.started[0].program, c.dir.file("OVLMidi"));
+    EXPECT_EQ(c.console().status().text(1), "Sync. 4 with MIDI data stream");
+}
+
+TEST(Midi, TheHandOffFileNamesTheMidiInbox)
+{
+    MidiConsole c;
+    const long handle = c.console().midiInboxHandle();
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(ReadHandOffMidiInbox(c.dir.path() + "/win").value_or(0), handle);
+    const auto info = c.rig->hub.windowInfo(winmsg::Handle(handle));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->className, kMidiInboxClass);
+    EXPECT_EQ(info->title, "Midi - In ");
+
+    c.mem().SyncType = 4;
+    EXPECT_TRUE(c.rig->hub.setText(winmsg::Handle(handle), "6569104").ok());
+    EXPECT_EQ(c.mem().PresetA[25], 200);
+}
+
+} // namespace
