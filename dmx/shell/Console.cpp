@@ -672,6 +672,7 @@ void Console::wireTools()
     // the show player server's help, the presentation editor and the
     // shut-down helper installed beside the console.
     p.mediaDevices.media = &p.mciMedia;
+    p.mediaDevices.midi = &p.midiOut;
     CueActionHooks& a = p.actions.hooks;
     a.SyncModeList = [&p] { return p.sync.SyncModeList(); };
     a.ShowRelayCommandHelp = [&p] { relay::Relaydeck::ShowHelpBox(p.ports.prompts); };

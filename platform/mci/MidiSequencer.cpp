@@ -2,6 +2,7 @@
 
 #include "platform/mci/MciErrors.h"
 #include "platform/mci/MidiFile.h"
+#include "platform/midi/MidiOut.h"
 
 #include <algorithm>
 #include <atomic>
@@ -101,10 +102,43 @@ std::unique_ptr<MediaStream> MidiSequencerBackend::open(const std::string& path,
   return std::make_unique<MidiFileStream>(std::move(*song), ports_, clock_);
 }
 
-MidiOutPorts& systemMidiOutPorts() {
-  static NoMidiOutPorts none;
-  return none;
+namespace {
+
+// The sequencer's ports over the console's MIDI outputs, set once at start-up
+// before any media is opened; the sequencer thread only reads the pointer.
+class SystemMidiOutPorts final : public MidiOutPorts {
+ public:
+  std::unique_ptr<MidiOutPort> open(int port) override {
+    midi::Outputs* outputs = outputs_.load();
+    if (!outputs) return nullptr;
+    std::unique_ptr<midi::OutPort> out = outputs->open(port);
+    if (!out) return nullptr;
+    return std::make_unique<Port>(std::move(out));
+  }
+  void set(midi::Outputs* outputs) { outputs_.store(outputs); }
+
+ private:
+  class Port final : public MidiOutPort {
+   public:
+    explicit Port(std::unique_ptr<midi::OutPort> out) : out_(std::move(out)) {}
+    bool send(std::uint32_t packed) override { return out_->send(packed); }
+
+   private:
+    std::unique_ptr<midi::OutPort> out_;
+  };
+  std::atomic<midi::Outputs*> outputs_{nullptr};
+};
+
+SystemMidiOutPorts& systemPorts() {
+  static SystemMidiOutPorts ports;
+  return ports;
 }
+
+}  // namespace
+
+MidiOutPorts& systemMidiOutPorts() { return systemPorts(); }
+
+void setSystemMidiOutputs(midi::Outputs* outputs) { systemPorts().set(outputs); }
 
 class MemoryMidiOutPorts::Port : public MidiOutPort {
  public:

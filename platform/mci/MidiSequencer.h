@@ -7,6 +7,10 @@
 #include "platform/mci/MediaBackend.h"
 #include "platform/mci/MidiPorts.h"
 
+namespace stagora::midi {
+class Outputs;
+}
+
 namespace stagora::mci {
 
 class MidiSequencerBackend : public MediaBackend {
@@ -23,7 +27,9 @@ class MidiSequencerBackend : public MediaBackend {
 // Controller 123 ("all notes off") on channel 0..15.
 constexpr std::uint32_t AllNotesOff(int channel) { return 0xB0u | static_cast<std::uint32_t>(channel & 15) | (123u << 8); }
 
-// The ports of the console's sequencer device: none until MIDI output is there.
+// The ports of the console's sequencer device: the MIDI outputs given at
+// start-up (none until then, or with null).
 MidiOutPorts& systemMidiOutPorts();
+void setSystemMidiOutputs(midi::Outputs* outputs);
 
 }  // namespace stagora::mci

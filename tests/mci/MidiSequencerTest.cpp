@@ -9,6 +9,7 @@
 #include "platform/mci/MciSystem.h"
 #include "platform/mci/MidiFile.h"
 #include "platform/mci/MidiSequencer.h"
+#include "platform/midi/MidiOut.h"
 
 #include "support/Mutation.h"
 #include "support/TempFolder.h"
@@ -182,6 +183,20 @@ TEST(MidiSequencer, TheCommandStringsPickThePortAndPlay) {
   quiet.sendString("status m position", &reply);
   EXPECT_EQ(reply, "700");
   EXPECT_EQ(quiet.sendString("close m", nullptr), 0u);
+}
+
+TEST(MidiSequencer, TheSystemPortsAreTheOutputsGivenAtStartUp) {
+  EXPECT_EQ(systemMidiOutPorts().open(0), nullptr);  // none given yet
+  midi::MemoryOutputs outputs({"Synth A", "Synth B"});
+  setSystemMidiOutputs(&outputs);
+  auto port = systemMidiOutPorts().open(1);
+  ASSERT_NE(port, nullptr);
+  EXPECT_TRUE(port->send(Packed(0x90, 60, 100)));
+  EXPECT_EQ(outputs.sent[1], (std::vector<std::vector<std::uint8_t>>{{0x90, 60, 100}}));
+  EXPECT_EQ(systemMidiOutPorts().open(2), nullptr);
+  port.reset();
+  setSystemMidiOutputs(nullptr);  // let go before the outputs close
+  EXPECT_EQ(systemMidiOutPorts().open(0), nullptr);
 }
 
 }  // namespace

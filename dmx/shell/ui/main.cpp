@@ -17,6 +17,7 @@
 #include "dmx/showfile/ShowExchange.h"
 #include "platform/joystick/Joysticks.h"
 #include "platform/mci/Mci.h"
+#include "platform/mci/MidiSequencer.h"
 #include "platform/mci/QtMediaBackend.h"
 #include "platform/midi/MidiOut.h"
 #include "platform/mixer/Mixer.h"
@@ -125,6 +126,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "stagora: no joysticks: %s\n", joystickFault.c_str());
     // MIDI over JACK where a server runs, else ALSA; none answers as no ports.
     const std::unique_ptr<midi::Outputs> midiOutputs = midi::SystemOutputs();
+    // MIDI files play on the same outputs; they are let go before the outputs close.
+    mci::setSystemMidiOutputs(midiOutputs.get());
+    struct MidiFilesRelease {
+        ~MidiFilesRelease() { mci::setSystemMidiOutputs(nullptr); }
+    } midiFilesRelease;
     // The sound card's mixer over ALSA ("default", or the card STAGORA_MIXER names).
     const std::unique_ptr<mixer::Mixer> soundMixer = mixer::AlsaMixer(mixer::MixerCardFromEnvironment());
     Console console({clock, prompts, launcher, rng, pump, mci::systemMci(), hub}, appFolder, windowsFolder);
