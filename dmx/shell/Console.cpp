@@ -32,6 +32,7 @@
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/UsbUnits.h"
 #include "dmx/media/Cdpl.h"
+#include "dmx/media/MediaPlayer.h"
 #include "dmx/media/MciMediaCommands.h"
 #include "dmx/media/MediaSync.h"
 #include "dmx/media/MpegBoard.h"
@@ -176,7 +177,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           planNeighbours(mem, selection, session, fixtureSelection, channelOptions), plan(mem, p.prompts, planNeighbours, c.brand.BrandTitle),
           winamp(p.hub), mediaPlayer(p.clock), players(mem, p.launcher, winamp, mediaPlayer),
           mpegBoard(mem, p.prompts, noMpeg), mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}),
-          mciMedia(mem, p.mci, p.prompts, c.status_)
+          mciMedia(mem, p.mci, p.prompts, c.status_),
+          mediaPlayerWindow({mem, p.mci, p.prompts, p.launcher, mediaPlayer, sync, winamp, mciMedia}, c.brand.BrandTitle,
+                            c.brand.BrandShortName)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -314,10 +317,11 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MpegBoard mpegBoard;
     MediaSync mediaSync;
     MciMediaCommands mciMedia;
+    MediaPlayer mediaPlayerWindow;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9, mainTimer1,
-        mainTimer2, mainTimer3, macroTimer, generatorTimer1;
+        mainTimer2, mainTimer3, macroTimer, generatorTimer1, mediaPlayerTimer1;
 };
 
 Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder)
@@ -431,6 +435,10 @@ void Console::wireSync()
     p.mciMedia.StartMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
     // The media position timer follows the medium the type names.
     p.desk.Timer9.onTimer = [&p] { p.mediaSync.MediaSyncTick(); };
+    // The Media Player window's load switches the position timer on; its
+    // device menu hands the media-player control's file to the WMP command.
+    p.mediaPlayerWindow.EnableMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
+    p.mediaPlayerWindow.RunCueCommand = [&p](const std::string& line) { p.interp.RunCueCommand(line); };
 
     // The show clock runs on Timer4 and fires through the same rule.
     p.sync.setDevices(&p);
@@ -827,6 +835,7 @@ void Console::WriteStatusReport()
 }
 LightingPlan& Console::plan() { return parts_->plan; }
 Cdpl& Console::mediaPlayer() { return parts_->mediaPlayer; }
+MediaPlayer& Console::mediaPlayerWindow() { return parts_->mediaPlayerWindow; }
 MpegBoard& Console::mpegBoard() { return parts_->mpegBoard; }
 MediaSync& Console::mediaSync() { return parts_->mediaSync; }
 MciMediaCommands& Console::mciMedia() { return parts_->mciMedia; }
@@ -1001,6 +1010,9 @@ void Console::Pulse()
     for (auto [timer, duty] : {std::pair{&p.desk.Timer4, &p.faderTimer4}, std::pair{&p.desk.Timer9, &p.faderTimer9}})
         if (timer->Enabled && timer->Interval > 0 && timer->onTimer && duty->due(now, timer->Interval / 1000.0))
             timer->onTimer();
+    // The Media Player window's display tick, while it is loaded.
+    if (MediaPlayer& mp = p.mediaPlayerWindow; mp.Timer1.Enabled && p.mediaPlayerTimer1.due(now, mp.Timer1.Interval / 1000.0))
+        mp.MediaPlayerTick();
     if (p.modes.Timer1Interval() > 0 && p.mainTimer1.due(now, p.modes.Timer1Interval() / 1000.0))
         p.slave.CaptureSlaveInput();
     if (p.modes.Timer2Fires() && p.mainTimer2.due(now, p.modes.Timer2Interval() / 1000.0))

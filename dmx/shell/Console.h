@@ -25,6 +25,7 @@ class Hub;
 }
 
 class Cdpl;
+class MediaPlayer;
 class MciMediaCommands;
 class MediaSync;
 class MpegBoard;
@@ -220,6 +221,8 @@ public:
     LightingPlan& plan();
     // The Media Player window's model (its control MP1), and the outside audio player's remote.
     Cdpl& mediaPlayer();
+    // The Media Player window's model.
+    MediaPlayer& mediaPlayerWindow();
     WinampRemote& winamp();
     // The MPEG decoder board, the media position timer (Timer9's work) and WAV and MID.
     MpegBoard& mpegBoard();

@@ -183,6 +183,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
     }
     if (name == "Sun")
         return tools_->showSun() != nullptr;
+    if (name == "Cdpl")
+        return tools_->showMediaPlayer() != nullptr;
     if (name == "infor10")
         return tools_->showPatchGrid() != nullptr;
     if (name == "Record")

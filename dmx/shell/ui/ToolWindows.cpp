@@ -7,6 +7,8 @@
 #include "dmx/engine/OutputMonitor.h"
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/media/SunClock.h"
+#include "dmx/media/MediaPlayer.h"
+#include "dmx/media/ui/MediaPlayerWindow.h"
 #include "dmx/media/ui/SunWindow.h"
 #include "dmx/fixtures/PatchGrid.h"
 #include "dmx/fixtures/ui/PatchGridWindow.h"
@@ -201,6 +203,16 @@ SunWindow* ToolWindows::showSun()
     sun_->showNormal();
     sun_->raise();
     return sun_;
+}
+
+MediaPlayerWindow* ToolWindows::showMediaPlayer()
+{
+    if (!mediaPlayer_)
+        mediaPlayer_ = new MediaPlayerWindow(console_.mediaPlayerWindow(), main_);
+    mediaPlayer_->showNormal();
+    mediaPlayer_->raise();
+    mediaPlayer_->activateWindow();
+    return mediaPlayer_;
 }
 
 } // namespace stagora

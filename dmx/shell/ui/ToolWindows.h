@@ -25,6 +25,7 @@ class TextEditorWindow;
 class GroupPanelWindow;
 class ChaserPanelWindow;
 class SunWindow;
+class MediaPlayerWindow;
 class PatchGridWindow;
 class ListViewWindow;
 class ChannelOptionsWindow;
@@ -48,6 +49,8 @@ public:
     ChaserPanelWindow* showChaserPanel();
     // The sun clock's window, loaded at its first use.
     SunWindow* showSun();
+    // The Media Player window, shown and activated.
+    MediaPlayerWindow* showMediaPlayer();
     // The grid window of the patch views and the channel use reports.
     PatchGridWindow* showPatchGrid();
     PatchGridWindow* patchGrid() const;
@@ -73,6 +76,7 @@ private:
     QPointer<GroupPanelWindow> groups_;
     QPointer<ChaserPanelWindow> chasers_;
     QPointer<SunWindow> sun_;
+    QPointer<MediaPlayerWindow> mediaPlayer_;
     QPointer<PatchGridWindow> grid_;
     QPointer<RecordWindow> record_;
     QPointer<PlanWindow> plan_;
