@@ -12,9 +12,12 @@
 #include "dmx/media/WinampRemote.h"
 #include "platform/winmsg/Hub.h"
 #include "support/Fakes.h"
+#include "support/FuzzText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace stagora {
 namespace {
@@ -266,6 +269,31 @@ TEST(MediaPlayerWindow, AFileItemSetsKindDeviceAndLengthTogetherAfterItsDialog)
               (WatchingPrompts::Seen{1, r.wave, 834}));
 }
 
+TEST(MediaPlayerWindow, MenuItemsCloseExitFailAndChooseTheType)
+{
+    PlayerRig r;
+    r.openWave("83456");
+    r.player.SyncMenuClick(1); // "Auto Select Syncro": a wave follows type 7
+    EXPECT_EQ(r.mem->SyncType, 7);
+    r.disc(3);
+    r.player.MediaDeviceMenuClick(12); // close the file, open the CD
+    EXPECT_EQ(r.sentCount("Close " + r.wave), 1);
+    EXPECT_EQ(r.mem->MediaSyncKind, 0);
+    EXPECT_EQ(r.player.Label2.caption(), "TMMSSFR");
+    EXPECT_EQ(r.mem->MediaTrackCount, 3);
+
+    // A length too short to cut ends the item with the error tail.
+    r.openWave("5");
+    EXPECT_EQ(r.prompts.log.back().text,
+              "Invalid file name, Remember that long names are not allowed for MCI files");
+    EXPECT_EQ(r.player.Label4.caption(), "Device Opened: CDAudio");
+    EXPECT_EQ(r.mem->MediaSyncKind, -1);
+
+    r.player.MediaDeviceMenuClick(20); // "E&xit Media Player"
+    EXPECT_FALSE(r.player.Loaded());
+    EXPECT_FALSE(r.player.Timer1.Enabled);
+}
+
 TEST(MediaPlayerWindow, TheOutsidePlayerStartsWithTheFileAsItsOneArgument)
 {
     PlayerRig r;
@@ -397,6 +425,47 @@ TEST(MediaPlayerTick, NothingOpenShowsZeroOnEveryFrame)
     r.player.MediaPlayerTick();
     EXPECT_EQ(r.frames(), std::vector<std::string>(12, "0"));
     EXPECT_TRUE(r.mci.sent.empty());
+}
+
+// Replies of the devices are outside input: mutated and random ones, at most
+// 127 characters reaching the window, never crash a set-up or a tick.
+TEST(MediaPlayerFuzz, RepliesOfEveryKindNeverCrash)
+{
+    class RandomMci : public mci::Mci {
+    public:
+        std::uint32_t sendString(std::string_view, std::string* reply) override
+        {
+            static const char* const kSeeds[] = {"01:02:33:45", "83456", "12", "", "99999999999999999999", "-40",
+                                                  "1e308", "05:59:59:74"};
+            if (reply)
+                *reply = rng() % 4 == 0 ? test::RandomText(rng, 300, "0123456789:.' -eE")
+                                        : test::Mutate(rng, kSeeds[rng() % 8], 4);
+            if (reply && reply->size() > longest)
+                longest = reply->size();
+            return std::uint32_t(rng() % 3);
+        }
+        std::string errorText(std::uint32_t) const override { return {}; }
+        std::mt19937 rng{4811};
+        std::size_t longest = 0;
+    };
+    PlayerRig r;
+    RandomMci fuzz;
+    MediaPlayer player({*r.mem, fuzz, r.prompts, r.launcher, r.window, r.sync, r.winamp, r.mciMedia}, "T", "T");
+    r.cues({1, 100000, 102597}, 0);
+    static const int kKinds[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7};
+    for (int round = 0; round < 3000; ++round) {
+        r.mem->MediaSyncKind = kKinds[round % 9];
+        r.mem->MediaDevice = round % 2 ? r.wave : "CDAudio";
+        player.Button5Pressed = round % 5 == 0 ? -1 : 0;
+        player.Button6Pressed = round % 7 == 0 ? -1 : 0;
+        if (round % 50 == 0)
+            player.InitPlayer();
+        player.MediaPlayerTick();
+        for (int i = 1; i <= 12; ++i)
+            ASSERT_LE(player.Label5[std::size_t(i)].caption().size(), 127u);
+        ASSERT_LE(player.Label1.caption().size(), 127u);
+    }
+    EXPECT_GT(fuzz.longest, 127u);
 }
 
 } // namespace
