@@ -4,6 +4,7 @@
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/media/MediaPlayer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -73,6 +74,8 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
     setPalette(dark);
 
     menus_ = new QMenuBar(this);
+    menus_->setPalette(QApplication::palette());
+    menus_->setAutoFillBackground(true);
     QMenu* device = menus_->addMenu("&Media Device");
     for (const DeviceItem& item : kDeviceItems) {
         if (std::string_view(item.caption) == "-") {
