@@ -17,15 +17,6 @@ namespace {
 
 QString Text(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
 
-void Paint(QLabel* label, Rgb c)
-{
-    label->setAutoFillBackground(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
-    p.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(p);
-}
-
 struct DeviceItem {
     int index;
     const char* caption;
@@ -183,7 +174,7 @@ void MediaPlayerWindow::refresh()
     for (int i = 1; i <= 12; ++i) {
         const PlacedLabel& f = model_.Label5[std::size_t(i)];
         set(frames_[std::size_t(i)], f);
-        Paint(frames_[std::size_t(i)], f.color());
+        PaintBackground(frames_[std::size_t(i)], f.color());
     }
     for (int i = 0; i <= 12; ++i) {
         const PlacedLabel& t = model_.Label12[std::size_t(i)];
