@@ -1,5 +1,6 @@
 #include "dmx/media/MediaPlayer.h"
 
+#include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/Ports.h"
 #include "dmx/engine/ShowMemory.h"
@@ -13,6 +14,7 @@
 #include "platform/mci/Mci.h"
 #include "platform/player/WinampProtocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -36,6 +38,21 @@ const char* const kBadName = "Invalid file name, Remember that long names are no
 const char* const kWinampTitle = "Warning select the right path for Winamp.exe";
 const char* const kExeFilter = "Locate Winamp exe File (*.exe)|*.exe";
 const char* const kWinampFolder = "C:\\program files\\winamp";
+
+// A CD code moved on by plain addition, brought back onto a position the
+// device accepts: frame tens 8 and 9 carry into the seconds, second 60 into
+// the minutes, minute 100 into the track.
+long long CarryCd(long long code)
+{
+    long long f = code % 10, ss = code / 10 % 100, mm = code / 1000 % 100, t = code / 100000;
+    ss += f / 8;
+    f %= 8;
+    mm += ss / 60;
+    ss %= 60;
+    t += mm / 100;
+    mm %= 100;
+    return t * 100000 + mm * 1000 + ss * 10 + f;
+}
 
 } // namespace
 
@@ -70,6 +87,8 @@ void MediaPlayer::loadSteps()
     Timer1.Enabled = true;
     if (EnableMediaPositionTimer)
         EnableMediaPositionTimer();
+    Combo1.clear();
+    aggiornadelete();
     Check2 = p_.mem.AutoFillPresetA == 1;
     view();
 }
@@ -571,28 +590,13 @@ void MediaPlayer::tickCd()
     p_.mem.MediaPositionText = Label1.caption();
     if (Button5Pressed == -1) {
         IncrTips += 1;
-        const long n = long(std::floor(IncrTips));
-        const std::string& cp = currentposition3;
-        const long tt = long(LeadingNumber(cp.substr(0, 2)));
-        const long mm = long(LeadingNumber(cp.size() > 3 ? cp.substr(3, 2) : std::string()));
-        const long ss = long(LeadingNumber(cp.size() > 6 ? cp.substr(6, 2) : std::string()));
-        std::string target;
-        if (ss - n > 0) {
-            target = cp.substr(0, 6) + std::to_string(ss - n) + ":00";
-        } else if (mm - n > 0) {
-            target = cp.substr(0, 3) + std::to_string(mm - 1) + ":00:00";
-        } else if (mm - 1 >= 0) {
-            target = cp.substr(0, 3) + std::to_string(mm - 1) + ":59:00";
-        } else {
-            const std::string length = ask("Status CDAudio track " + std::to_string(tt - 1) + " length");
-            target = std::to_string(tt - 1) + ":" + length.substr(0, 5) + ":00";
-        }
+        const std::string target = cdRewindTarget();
         if (CDpause == 0)
             send("Play  CDAudio from " + target);
     }
     if (Button6Pressed == -1) {
         IncrTips += 1;
-        FromPosi = PlainForm(LeadingNumber(p_.mem.MediaPositionText) + IncrTips);
+        FromPosi = PlainForm(double(CarryCd(RoundHalfEven(LeadingNumber(p_.mem.MediaPositionText) + IncrTips))));
         playunit();
         if (CDpause == -1)
             send("Pause CDAudio ");
@@ -738,6 +742,459 @@ void MediaPlayer::colourFrames()
             }
         frame.setColor(colour);
     }
+}
+
+
+// ---------------------------------------------------------------- transport
+
+std::string MediaPlayer::cdRewindTarget()
+{
+    const long n = long(std::floor(IncrTips));
+    const std::string& cp = currentposition3;
+    const auto field = [&cp](std::size_t at) { return long(LeadingNumber(cp.size() > at ? cp.substr(at, 2) : "")); };
+    const long tt = field(0), mm = field(3), ss = field(6);
+    if (ss - n > 0)
+        return cp.substr(0, 6) + std::to_string(ss - n) + ":00";
+    if (mm - n > 0)
+        return cp.substr(0, 3) + std::to_string(mm - 1) + ":00:00";
+    if (mm - 1 >= 0)
+        return cp.substr(0, 3) + std::to_string(mm - 1) + ":59:00";
+    const std::string length = ask("Status CDAudio track " + std::to_string(tt - 1) + " length");
+    return std::to_string(tt - 1) + ":" + length.substr(0, 5) + ":00";
+}
+
+void MediaPlayer::wait(double seconds)
+{
+    if (WaitSeconds)
+        WaitSeconds(seconds);
+}
+
+void MediaPlayer::playunitwait()
+{
+    const int kind = p_.mem.MediaSyncKind;
+    if (kind == 18)
+        return;
+    if (kind == 0) {
+        const std::optional<std::string> from = PutPoints(FromPosi);
+        if (!from)
+            return;
+        if (ToPosi.size() <= 5) {
+            send("Play CDAudio from " + *from + " wait");
+        } else if (const std::optional<std::string> to = PutPoints(ToPosi)) {
+            send("Play  CDAudio from " + *from + " to " + *to + " wait");
+        }
+        return;
+    }
+    const bool tenths = kind == 1 || kind == 5 || kind == 7;
+    if (MciPlaying == -1 || !tenths)
+        send("Stop " + MCIOpened + " wait");
+    const std::string unit = tenths ? "00" : "";
+    const double from = LeadingNumber(FromPosi), to = LeadingNumber(ToPosi);
+    if (from < to && to <= double(mediaLength()))
+        send("Play " + MCIOpened + " from " + FromPosi + unit + " to " + ToPosi + unit + " wait");
+    else
+        MciPlaying = send("Play " + MCIOpened + " from " + FromPosi + unit + (tenths ? " " : "")) == 0 ? -1 : 0;
+}
+
+void MediaPlayer::SeekUnit(std::string position)
+{
+    position = TrimBlanks(position);
+    const int kind = p_.mem.MediaSyncKind;
+    if (kind == 0) {
+        send("Stop CDAudio ");
+        if (const std::optional<std::string> at = PutPoints(TrimCdPositionMinus(position)))
+            send("Seek CDAudio to " + *at);
+        return;
+    }
+    const double v = LeadingNumber(position);
+    if (!(v > 0 && v < double(mediaLength())))
+        return;
+    const bool tenths = kind == 1 || kind == 5 || kind == 7;
+    send("Seek " + MCIOpened + " to " + position + (tenths ? "00" : "") + " wait");
+}
+
+void MediaPlayer::MediaTransportClick(int button)
+{
+    static constexpr std::int32_t kPlayerCommands[13] = {0,     40045, 40047, 0,     40044, 40144, 40148,
+                                                         40048, 0,     40320, 40154, 0,     40046};
+    if (button < 1 || button > 12)
+        return;
+    ShowMemory& m = p_.mem;
+    const int kind = m.MediaSyncKind;
+    if (kind == 18) {
+        if (kPlayerCommands[button] != 0)
+            p_.winamp.Command(kPlayerCommands[button]);
+        return;
+    }
+    const double pos = LeadingNumber(m.MediaPositionText);
+    const bool cd = kind == 0;
+    switch (button) {
+    case 1:
+        CDpause = 0;
+        ToPosi.clear();
+        playunit();
+        break;
+    case 2: send(cd ? "stop CDAudio " : "Stop " + MCIOpened + " wait"); break;
+    case 4:
+        if (cd) {
+            const long long t = Num(ask("Status CDAudio current track "));
+            if (t <= 1)
+                return;
+            FromPosi = std::to_string(t - 1) + "00000";
+        } else {
+            FromPosi = pos - 100 > 0 ? StrForm(pos - 100) : "1";
+        }
+        playunit();
+        break;
+    case 5:
+        if (cd) {
+            const std::string target = cdRewindTarget();
+            m.CueStrings(1, 0) = CutPoints(target);
+            if (CDpause != -1)
+                send("Play  CDAudio from " + target);
+        } else {
+            FromPosi = pos - 5 > 0 ? StrForm(pos - 5) : "1";
+            playunit();
+        }
+        break;
+    case 6:
+        if (cd) {
+            // One second on, carried into the next minute as the device needs.
+            FromPosi = StrForm(double(CarryCd(RoundHalfEven(pos) + 10)));
+            if (CDpause != -1)
+                playunit();
+        } else if (pos + 5 < double(mediaLength())) {
+            FromPosi = StrForm(pos + 5);
+            playunit();
+        }
+        break;
+    case 7:
+        if (cd) {
+            if (!((pos + 1) / 100000 < double(mediaLength())))
+                return;
+            const long long t = Num(ask("Status CDAudio current track "));
+            FromPosi = std::to_string(t + 1) + "00000";
+            playunit();
+        } else if (pos + 100 < double(mediaLength())) {
+            FromPosi = StrForm(pos + 100);
+            playunit();
+        }
+        break;
+    case 9:
+        if (!cd)
+            FromPosi = m.MediaPositionText;
+        Combo1.push_back(m.MediaPositionText);
+        break;
+    case 10:
+        if (cd) {
+            const std::string before = m.MediaPositionText;
+            FromPosi = "100000";
+            playunit();
+            Combo1.push_back(before);
+        } else {
+            FromPosi = "1";
+            playunit();
+        }
+        break;
+    case 12:
+        FromPosi = m.MediaPositionText;
+        CDpause = -1;
+        send(cd ? "Pause CDAudio " : "Pause " + MCIOpened);
+        break;
+    default: break;
+    }
+    view();
+}
+
+void MediaPlayer::ToolbarMouseDown(int button)
+{
+    if (button == 5)
+        Button5Pressed = -1;
+    else if (button == 6)
+        Button6Pressed = -1;
+}
+
+void MediaPlayer::ToolbarMouseUp()
+{
+    Button5Pressed = 0;
+    Button6Pressed = 0;
+    IncrTips = 1;
+}
+
+void MediaPlayer::pageStep(double delta)
+{
+    const double to = LeadingNumber(p_.mem.MediaPositionText) + delta;
+    if (delta < 0 && !(to > 0)) {
+        SeekUnit("1");
+        return;
+    }
+    SeekUnit(StrForm(to));
+    FromPosi = StrForm(to);
+}
+
+void MediaPlayer::PositionPageClick(int index)
+{
+    ShowMemory& m = p_.mem;
+    const int kind = m.MediaSyncKind;
+    const bool control = kind == 22 || kind == 23;
+    if (control && p_.window.MP1().Property(mp1::Readiness) == 0)
+        return;
+    static constexpr double kSteps[5] = {0, -11, 11, -1, 1};
+    if (kind == 18) {
+        const std::int32_t at = p_.winamp.Request(player::kRequestPosition, 0);
+        static constexpr std::int32_t kMs[5] = {0, -1100, 1100, -100, 100};
+        if (index == 0) {
+            p_.winamp.Command(40045);
+            wait(0.5);
+            p_.winamp.Command(40046);
+        } else if (index >= 1 && index <= 4) {
+            p_.winamp.Request(player::kRequestSeek, at + kMs[index]);
+            if (index != 1)
+                pageStep(kSteps[index]);
+        }
+        return view();
+    }
+    if (control) {
+        MediaPlayerControl& mp1 = p_.window.MP1();
+        static constexpr double kSeconds[5] = {0, -1, 1, -0.1, 0.1};
+        if (index == 0) {
+            mp1.Invoke(mp1::Play);
+            wait(1.0);
+            mp1.Invoke(mp1::Pause);
+        } else if (index == 1) {
+            pageStep(-11);
+            mp1.SetProperty(mp1::Position, mp1.Property(mp1::Position) - 1);
+        } else if (index >= 2 && index <= 4) {
+            mp1.SetProperty(mp1::Position, mp1.Property(mp1::Position) + kSeconds[index]);
+            pageStep(kSteps[index]);
+        } else if (index == 5) {
+            const std::string next = PlainForm(m.CueNumbers[m.CurrentCue + 1]);
+            const std::string last7 = next.size() > 7 ? next.substr(next.size() - 7) : next;
+            mp1.SetProperty(mp1::Position, (LeadingNumber(last7) - 19) / 10);
+        }
+        return view();
+    }
+    if (index == 0) {
+        FromPosi = Label5[1].caption();
+        ToPosi = Label5[12].caption();
+        playunit();
+    } else if (index >= 1 && index <= 4) {
+        pageStep(kSteps[index]);
+    }
+    view();
+}
+
+void MediaPlayer::SliderMouseDown()
+{
+    SliderDown = -1;
+    ShowMemory& m = p_.mem;
+    if (m.MediaSyncKind == 22 || m.MediaSyncKind == 23) {
+        m.SuspendedSyncType = m.SyncType;
+        m.SyncType = 0;
+    }
+}
+
+void MediaPlayer::SliderScroll(long value)
+{
+    Slider1.value = value;
+    const int kind = p_.mem.MediaSyncKind;
+    if ((kind == 22 || kind == 23) && SliderDown == -1) {
+        MediaPlayerControl& mp1 = p_.window.MP1();
+        mp1.SetProperty(mp1::Position, mp1.Property(mp1::Duration) / 100 * double(value));
+    }
+}
+
+void MediaPlayer::SliderMouseUp(long value)
+{
+    Slider1.value = value;
+    ShowMemory& m = p_.mem;
+    switch (m.MediaSyncKind) {
+    case 0:
+        FromPosi = StrForm(double(value) * 100000);
+        ToPosi.clear();
+        playunit();
+        break;
+    case 18: p_.winamp.Request(player::kRequestSeek, std::int32_t(value)); break;
+    case 22:
+    case 23: {
+        MediaPlayerControl& mp1 = p_.window.MP1();
+        mp1.SetProperty(mp1::Position, mp1.Property(mp1::Duration) / 100 * double(value));
+        m.SyncType = m.SuspendedSyncType;
+        break;
+    }
+    default:
+        FromPosi = StrForm(double(value));
+        ToPosi.clear();
+        playunit();
+        break;
+    }
+    SliderDown = 0;
+}
+
+void MediaPlayer::ReferencePointClick(int line)
+{
+    if (line < 0 || line >= int(Combo1.size()))
+        return;
+    FromPosi = Combo1[std::size_t(line)];
+    CDpause = 0;
+    playunit();
+}
+
+void MediaPlayer::PositionEditClick()
+{
+    ShowMemory& m = p_.mem;
+    const int kind = m.MediaSyncKind;
+    if (kind == 22 || kind == 23) {
+        MediaPlayerControl& mp1 = p_.window.MP1();
+        if (kind == 23 && mp1.Property(mp1::Readiness) == 0)
+            return;
+        // Tenths in 32 bits: long media keep their edit.
+        const double tenths = std::clamp(std::nearbyint(mp1.Property(mp1::Position) * 10), -2147483648.0, 2147483647.0);
+        const std::optional<std::string> answer =
+            p_.prompts.inputBox("Edit position:", "Media Player", PlainForm(tenths));
+        bool found = false;
+        const double v = answer ? LeadingNumber(*answer, &found) : 0;
+        if (found)
+            mp1.SetProperty(mp1::Position, v / 10);
+        return;
+    }
+    const std::optional<std::string> answer = p_.prompts.inputBox("Edit position:", "Media Player", Label1.caption());
+    bool found = false;
+    const double v = answer ? LeadingNumber(*answer, &found) : 0;
+    // Cancel changes nothing; an answer reaches the device only as the number read from it.
+    if (!found)
+        return;
+    const std::string code = PlainForm(v);
+    Label1.setCaption(code);
+    m.MediaPositionText = code;
+    FromPosi = code;
+    playunit();
+    view();
+}
+
+void MediaPlayer::ClickPosi()
+{
+    const int kind = p_.mem.MediaSyncKind;
+    if (kind != 22 && kind != 23)
+        return;
+    MediaPlayerControl& mp1 = p_.window.MP1();
+    if (kind == 23 && mp1.Property(mp1::Readiness) == 0)
+        return;
+    const std::optional<std::string> answer =
+        p_.prompts.inputBox("Go To Track Number:", "Media Player", PlainForm(std::trunc(mp1.Property(mp1::Entry))));
+    bool found = false;
+    const double v = answer ? LeadingNumber(*answer, &found) : 0;
+    if (found && v > 0 && v < mp1.Property(mp1::EntryCount) + 1)
+        mp1.Invoke(mp1::GoToEntry, std::int32_t(RoundHalfEven(v)));
+}
+
+void MediaPlayer::Check1Click(bool checked)
+{
+    Check1 = checked;
+    if (EnableMediaPositionTimerIf)
+        EnableMediaPositionTimerIf(!checked);
+}
+
+void MediaPlayer::Check3Click(bool checked)
+{
+    Check3 = checked;
+    view();
+}
+
+// ---------------------------------------------------------------- cues on the frames
+
+void MediaPlayer::aggiornadelete()
+{
+    const ShowMemory& m = p_.mem;
+    Combo10.clear();
+    Combo10Selected = -1;
+    for (int k = 1; k <= m.CueCount; ++k)
+        Combo10.push_back(CueListLine(m, k));
+    Combo10Text = "Recorded Cues (to Drag&Drop on a position frame) ";
+    view();
+}
+
+void MediaPlayer::CueListsRefreshed()
+{
+    if (p_.window.MediaPlayerLoaded() != 1)
+        return;
+    if (!Loaded())
+        return Load(); // the load fills the list
+    aggiornadelete();
+}
+
+bool MediaPlayer::PositionFrameMouseDown(int i, int button)
+{
+    if (i < 1 || i > 12)
+        return false;
+    ShowMemory& m = p_.mem;
+    const std::string c = Label5[std::size_t(i)].caption();
+    const int kind = m.MediaSyncKind;
+    if (button == 1) {
+        const std::string tenths = c.size() > 5 ? c.substr(5) : std::string();
+        if (kind == 18) {
+            const auto t = std::int32_t(std::clamp(std::nearbyint(LeadingNumber(tenths) * 100), -2147483648.0,
+                                                   2147483647.0));
+            p_.winamp.Request(player::kRequestSeek, t);
+            p_.winamp.Command(40045);
+            wait(1.0);
+            p_.winamp.Command(40046);
+            p_.winamp.Request(player::kRequestSeek, t + 200 + (5 - i) * 100);
+        } else if (kind == 22 || kind == 23) {
+            MediaPlayerControl& mp1 = p_.window.MP1();
+            if (mp1.Property(mp1::Readiness) == 0)
+                return false;
+            const double kept = mp1.Property(mp1::Position);
+            mp1.SetProperty(mp1::Position, double(RoundHalfEven(LeadingNumber(tenths))) / 10);
+            mp1.Invoke(mp1::Play);
+            wait((13 - i) / 10.0);
+            mp1.Invoke(mp1::Pause);
+            mp1.SetProperty(mp1::Position, kept);
+        }
+        if (i == 12)
+            return false;
+        const std::string kept = m.MediaPositionText;
+        FromPosi = c;
+        ToPosi = Label5[12].caption();
+        playunitwait();
+        SeekUnit(kept);
+        return false;
+    }
+    if (button != 2)
+        return false;
+    const double v = LeadingNumber(c);
+    if (Label5[std::size_t(i)].color() == kYellow) {
+        m.DragSource = 21;
+        int position = 0;
+        FindCuePosition(m, v, position);
+        OldArrayNumber = -position;
+        return true;
+    }
+    if (PositionTimerApplied && PositionTimerApplied() && RecordSyncPositionCue)
+        RecordSyncPositionCue(v);
+    return false;
+}
+
+void MediaPlayer::PositionFrameDrop(int j)
+{
+    if (j < 1 || j > 12 || !RenumberCue)
+        return;
+    const std::string c = Label5[std::size_t(j)].caption();
+    const int source = p_.mem.DragSource;
+    if (source == 21)
+        RenumberCue(c, OldArrayNumber, 0);
+    else if (source == 22)
+        RenumberCue(c, Combo10Selected + 1, 1);
+    else
+        return;
+    if (RefreshCueLists)
+        RefreshCueLists();
+}
+
+void MediaPlayer::Combo10Click(int line)
+{
+    Combo10Selected = line;
+    p_.mem.DragSource = 22;
 }
 
 } // namespace stagora

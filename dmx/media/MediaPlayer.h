@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace stagora {
 
@@ -81,6 +82,43 @@ public:
     void LoadMediaFile(const std::string& filter);
     // Plays the open medium from FromPosi (to ToPosi where that applies).
     void playunit();
+    // The same play, returning only once a span has played.
+    void playunitwait();
+    // Stops the medium and moves it to a position code.
+    void SeekUnit(std::string position);
+    // Asks for a play-list entry of the media-player control and goes to it.
+    void ClickPosi();
+
+    // ---- transport ----
+    // The toolbar's buttons counted from 1 (3, 8 and 11 are separators).
+    void MediaTransportClick(int button);
+    // A mouse button pressed on Fast Rewind (5) or Fast Forward (6), and its release.
+    void ToolbarMouseDown(int button);
+    void ToolbarMouseUp();
+    // The six buttons under the frames (Command1 0 to 5).
+    void PositionPageClick(int index);
+    void SliderMouseDown();
+    void SliderScroll(long value);
+    void SliderMouseUp(long value);
+    // A line of "Reference points" chosen.
+    void ReferencePointClick(int line);
+    // A click on the position display or its legend.
+    void PositionEditClick();
+    void Check1Click(bool checked); // "S&top Synchronization"
+    void Check3Click(bool checked); // " &On Top"
+
+    // ---- cues on the position frames ----
+    // Refills "Recorded Cues" from the cue store.
+    void aggiornadelete();
+    // The console's cue lists were refreshed: the window, once loaded, comes
+    // back into memory and refills its list.
+    void CueListsRefreshed();
+    // A mouse button (1 left, 2 right) on frame i; true when a cue is picked up to drag.
+    bool PositionFrameMouseDown(int i, int button);
+    // A drag dropped on frame j.
+    void PositionFrameDrop(int j);
+    // A line of "Recorded Cues" chosen: it starts being dragged.
+    void Combo10Click(int line);
 
     // ---- the display tick (Timer1, 40 ms) ----
     void MediaPlayerTick();
@@ -91,7 +129,11 @@ public:
     std::array<PlacedLabel, 13> Label5;  // the position frames, 1 to 12 (0 unused)
     std::array<PlacedLabel, 13> Label12; // the slider's tick labels, 0 to 12
     MediaSlider Slider1;
-    bool Check2 = false;
+    bool Check1 = false, Check2 = false, Check3 = false;
+    std::vector<std::string> Combo1;  // "Reference points"
+    std::vector<std::string> Combo10; // "Recorded Cues", line k for cue index k + 1
+    int Combo10Selected = -1;
+    std::string Combo10Text;
     bool MP1Visible = false, Command1_5Visible = false;
     TimerControl Timer1;
 
@@ -103,11 +145,23 @@ public:
     int CDpause = 0;
     int SliderDown = 0;
     double OldretvalueB = 0;
+    int OldArrayNumber = 0;
 
     // The fader screen's media position timer is switched on (load).
     std::function<void()> EnableMediaPositionTimer;
     // Runs one cue command line (item 18's "WMP " line).
     std::function<void(const std::string&)> RunCueCommand;
+    // Busy waits of the auditions (no event runs).
+    std::function<void(double)> WaitSeconds;
+    // The fader screen's position timer: has an interval (a position type is
+    // applied); enabled or disabled by "S&top Synchronization".
+    std::function<bool()> PositionTimerApplied;
+    std::function<void(bool)> EnableMediaPositionTimerIf;
+    // The cue store: Preset A as a cue at a position, a cue moved (keep 0) or
+    // copied (keep 1) to a number, and the refresh of every cue list.
+    std::function<void(double)> RecordSyncPositionCue;
+    std::function<bool(const std::string&, int, int)> RenumberCue;
+    std::function<void()> RefreshCueLists;
     // The window mirrors the model (after a set-up or a tick).
     std::function<void()> onView;
 
@@ -137,6 +191,9 @@ private:
     void tickWinamp();
     void tickControl();
     void fastWind();
+    std::string cdRewindTarget();
+    void pageStep(double delta);
+    void wait(double seconds);
     void linearFrames(double code, bool capAtLength);
     void colourFrames();
     void view();

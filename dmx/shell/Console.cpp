@@ -439,6 +439,17 @@ void Console::wireSync()
     // device menu hands the media-player control's file to the WMP command.
     p.mediaPlayerWindow.EnableMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
     p.mediaPlayerWindow.RunCueCommand = [&p](const std::string& line) { p.interp.RunCueCommand(line); };
+    // Its transport waits on the console's clock, stops the position timer,
+    // and places cues on the positions through the cue store.
+    MediaPlayer& mp = p.mediaPlayerWindow;
+    mp.WaitSeconds = [&p](double seconds) { WaitSeconds(p.ports.clock, seconds); };
+    mp.PositionTimerApplied = [&p] { return p.desk.Timer9.Interval > 0; };
+    mp.EnableMediaPositionTimerIf = [&p](bool on) { p.desk.Timer9.Enabled = on; };
+    mp.RecordSyncPositionCue = [&p](double position) { p.recorder.RecordSyncPositionCue(position); };
+    mp.RenumberCue = [&p](const std::string& number, int index, int keep) {
+        return p.cues.RenumberCue(number, index, keep);
+    };
+    mp.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
 
     // The show clock runs on Timer4 and fires through the same rule.
     p.sync.setDevices(&p);
@@ -589,6 +600,7 @@ void Console::wireKeyboard()
     p.views.onRefreshOtherCueLists = [&p] {
         p.cueEdit.aggiornagrid();
         p.chaserPanel.aggiornadelete();
+        p.mediaPlayerWindow.CueListsRefreshed();
     };
     // Cue edits change what "Until Cue:" names.
     p.cueEdit.hooks.RefreshLink = [&p] { p.chaserPanel.RefreshLink(); };

@@ -7,6 +7,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSlider>
@@ -120,18 +126,84 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
         heading(kOffsets[i], left, 1500, 1005)->setAlignment(Qt::AlignCenter);
         frames_[std::size_t(i)] = new QLabel(this);
         frames_[std::size_t(i)]->setAlignment(Qt::AlignCenter);
+        frames_[std::size_t(i)]->setAcceptDrops(true);
+        frames_[std::size_t(i)]->installEventFilter(this);
         at(frames_[std::size_t(i)], left, menuTwips + 1800, 1005, 600);
     }
     slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setEnabled(false); // dragged by the transport, not yet here
     at(slider_, 120, menuTwips + 2700, 12000, 400);
+    connect(slider_, &QSlider::sliderPressed, this, [this] { model_.SliderMouseDown(); });
+    connect(slider_, &QSlider::valueChanged, this, [this](int v) {
+        if (!refreshing_)
+            model_.SliderScroll(v);
+    });
+    connect(slider_, &QSlider::sliderReleased, this, [this] { model_.SliderMouseUp(slider_->value()); });
     for (int i = 0; i <= 12; ++i) {
         ticks_[std::size_t(i)] = new QLabel(this);
         at(ticks_[std::size_t(i)], 120 + i * 719, menuTwips + 3150, 900, 250);
     }
+    static constexpr const char* kPages[6] = {"&Play 6 frames", "<< Page &Left", "&Page &Right >>", "< Fram&e Left",
+                                              "Frame R&ight >", "&1 page before next cue"};
+    for (int k = 0; k < 6; ++k) {
+        pages_[std::size_t(k)] = new QPushButton(kPages[k], this);
+        at(pages_[std::size_t(k)], 120 + k * 2050, menuTwips + 2400, 2000, 300);
+        connect(pages_[std::size_t(k)], &QPushButton::clicked, this, [this, k] { model_.PositionPageClick(k); });
+    }
     check2_ = new QCheckBox("Aut&o Fill Preset A", this);
     at(check2_, 120, menuTwips + 3600, 3000, 300);
     connect(check2_, &QCheckBox::clicked, this, [this](bool on) { model_.Check2Click(on); });
+    check1_ = new QCheckBox("S&top Synchronization", this);
+    at(check1_, 3300, menuTwips + 3600, 3000, 300);
+    connect(check1_, &QCheckBox::clicked, this, [this](bool on) { model_.Check1Click(on); });
+    check3_ = new QCheckBox(" &On Top", this);
+    at(check3_, 6500, menuTwips + 3600, 2000, 300);
+    connect(check3_, &QCheckBox::clicked, this, [this](bool on) {
+        model_.Check3Click(on);
+        if (on)
+            SetFormTopmost(this);
+        else
+            ClearFormTopmost(this);
+    });
+    combo10_ = new QComboBox(this);
+    at(combo10_, 120, menuTwips + 4100, 12000, 350);
+    connect(combo10_, qOverload<int>(&QComboBox::activated), this, [this](int line) {
+        model_.Combo10Click(line);
+        // The chosen cue is dragged onto a frame.
+        auto* drag = new QDrag(combo10_);
+        auto* data = new QMimeData;
+        data->setText(combo10_->itemText(line));
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+    });
+    // The transport toolbar at the bottom; 3, 8 and 11 part its groups.
+    static constexpr const char* kTools[13] = {"", "Play", "Stop", "", "Previous Track/100 frames", "Fast Rewind",
+                                               "Fast Forward", "Next Track/100 frames", "", "Make a new Reference Point",
+                                               "Play From the beginning  ", "", "Pause"};
+    static constexpr const char* kGlyphs[13] = {"", "\u25B6", "\u25A0", "", "|\u25C0\u25C0", "\u25C0\u25C0",
+                                                "\u25B6\u25B6", "\u25B6\u25B6|", "", "+Ref", "|\u25C0", "",
+                                                "||"};
+    long x = 120;
+    for (int b = 1; b <= 12; ++b) {
+        if (b == 3 || b == 8 || b == 11) {
+            x += 200;
+            continue;
+        }
+        auto* button = new QToolButton(this);
+        button->setText(QString::fromUtf8(kGlyphs[b]));
+        button->setToolTip(kTools[b]);
+        at(button, x, menuTwips + 4700, 700, 400);
+        x += 720;
+        tools_[std::size_t(b)] = button;
+        connect(button, &QToolButton::pressed, this, [this, b] { model_.ToolbarMouseDown(b); });
+        connect(button, &QToolButton::released, this, [this] { model_.ToolbarMouseUp(); });
+        connect(button, &QToolButton::clicked, this, [this, b] { model_.MediaTransportClick(b); });
+    }
+    combo1_ = new QComboBox(this);
+    combo1_->setToolTip("Reference points");
+    at(combo1_, x + 200, menuTwips + 4700, 2500, 400);
+    connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int line) { model_.ReferencePointClick(line); });
+    for (QLabel* l : {label1_, label2_, infotracks_, label3_})
+        l->installEventFilter(this);
 
     model_.onView = [this] { refresh(); };
     at(this, 0, 0, kMediaPlayerWidth, 8400);
@@ -152,6 +224,46 @@ bool MediaPlayerWindow::event(QEvent* e)
     default: break;
     }
     return QWidget::event(e);
+}
+
+bool MediaPlayerWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress) {
+        if (watched == label1_ || watched == label2_) {
+            model_.PositionEditClick();
+            return true;
+        }
+        if (watched == infotracks_ || watched == label3_) {
+            model_.ClickPosi();
+            return true;
+        }
+    }
+    for (int i = 1; i <= 12; ++i) {
+        if (watched != frames_[std::size_t(i)])
+            continue;
+        if (e->type() == QEvent::MouseButtonPress) {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            const int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 0;
+            if (model_.PositionFrameMouseDown(i, button)) {
+                auto* drag = new QDrag(frames_[std::size_t(i)]);
+                auto* data = new QMimeData;
+                data->setText(frames_[std::size_t(i)]->text());
+                drag->setMimeData(data);
+                drag->exec(Qt::MoveAction);
+            }
+            return true;
+        }
+        if (e->type() == QEvent::DragEnter) {
+            static_cast<QDragEnterEvent*>(e)->acceptProposedAction();
+            return true;
+        }
+        if (e->type() == QEvent::Drop) {
+            static_cast<QDropEvent*>(e)->acceptProposedAction();
+            model_.PositionFrameDrop(i);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void MediaPlayerWindow::closeEvent(QCloseEvent* e)
@@ -182,11 +294,30 @@ void MediaPlayerWindow::refresh()
         ticks_[std::size_t(i)]->move(int(t.left / tx), ticks_[std::size_t(i)]->y());
     }
     const MediaSlider& s = model_.Slider1;
+    refreshing_ = true;
     slider_->setRange(int(s.min), int(std::max(s.min, s.max)));
     slider_->setTickInterval(int(s.tickFrequency));
     slider_->setTickPosition(s.tickFrequency > 0 ? QSlider::TicksBelow : QSlider::NoTicks);
-    slider_->setValue(int(s.value));
+    if (!slider_->isSliderDown())
+        slider_->setValue(int(s.value));
+    check1_->setChecked(model_.Check1);
     check2_->setChecked(model_.Check2);
+    check3_->setChecked(model_.Check3);
+    pages_[5]->setVisible(model_.Command1_5Visible);
+    if (combo10_->count() != int(model_.Combo10.size()) ||
+        (combo10_->count() > 0 && combo10_->itemText(0).toStdString() != Cp1252ToUtf8(model_.Combo10.front()))) {
+        combo10_->clear();
+        for (const std::string& line : model_.Combo10)
+            combo10_->addItem(Text(line));
+        combo10_->setPlaceholderText(Text(model_.Combo10Text));
+        combo10_->setCurrentIndex(-1);
+    }
+    if (combo1_->count() != int(model_.Combo1.size())) {
+        combo1_->clear();
+        for (const std::string& line : model_.Combo1)
+            combo1_->addItem(Text(line));
+    }
+    refreshing_ = false;
 }
 
 } // namespace stagora

@@ -10,9 +10,12 @@
 #include <array>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMenuBar;
+class QPushButton;
 class QSlider;
+class QToolButton;
 
 namespace stagora {
 
@@ -29,9 +32,14 @@ public:
     QLabel* frame(int i) const { return frames_[std::size_t(i)]; }
     QCheckBox* autoFillBox() const { return check2_; }
     QMenuBar* menuBar() const { return menus_; }
+    QToolButton* transportButton(int button) const { return tools_[std::size_t(button)]; }
+    QPushButton* pageButton(int index) const { return pages_[std::size_t(index)]; }
+    QComboBox* recordedCues() const { return combo10_; }
+    QComboBox* referencePoints() const { return combo1_; }
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -44,7 +52,11 @@ private:
     std::array<QLabel*, 13> frames_{};
     std::array<QLabel*, 13> ticks_{};
     QSlider* slider_ = nullptr;
-    QCheckBox* check2_ = nullptr;
+    QCheckBox *check1_ = nullptr, *check2_ = nullptr, *check3_ = nullptr;
+    std::array<QToolButton*, 13> tools_{};
+    std::array<QPushButton*, 6> pages_{};
+    QComboBox *combo1_ = nullptr, *combo10_ = nullptr;
+    bool refreshing_ = false;
     bool busy_ = false; // a menu item runs: its dialogs' return is no activation
 };
 
