@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,13 @@ TEST(MediaPlayerWindowView, OpensFromTheWindowMenuAndFollowsTheCd)
             items << a->text();
     EXPECT_EQ(items.front().toStdString(), "&CD Player");
     EXPECT_EQ(items.back().toStdString(), "E&xit Media Player");
+    // The toolbar's Pause and the frame buttons reach the model.
+    window->transportButton(12)->click();
+    EXPECT_EQ(w.rig.media.sent.back(), "Pause CDAudio ");
+    EXPECT_EQ(model.CDpause, -1);
+    window->pageButton(4)->click(); // "Frame R&ight >": one step on, sought on a playable frame
+    EXPECT_EQ(w.rig.media.sent.back(), "Seek CDAudio to 01:02:59:70");
+    EXPECT_FALSE(window->pageButton(5)->isVisible());
     // Closing stops the display tick; the CD stays the followed medium.
     window->autoFillBox()->click();
     window->close();

@@ -309,9 +309,9 @@ void MediaPlayerWindow::refresh()
         combo10_->clear();
         for (const std::string& line : model_.Combo10)
             combo10_->addItem(Text(line));
-        combo10_->setPlaceholderText(Text(model_.Combo10Text));
         combo10_->setCurrentIndex(-1);
     }
+    combo10_->setPlaceholderText(Text(model_.Combo10Text));
     if (combo1_->count() != int(model_.Combo1.size())) {
         combo1_->clear();
         for (const std::string& line : model_.Combo1)
