@@ -80,6 +80,15 @@ struct PlayerRig : SyncRig {
         prompts.files.push_back(wave);
         player.MediaDeviceMenuClick(1);
     }
+    // A file of ms milliseconds in the media-player control, followed as kind 22.
+    MediaPlayerControl& controlWith(const std::string& file, long ms)
+    {
+        media.lengths = {{file, ms}};
+        mem->MediaSyncKind = 22;
+        MediaPlayerControl& mp1 = window.MP1();
+        mp1.Invoke(mp1::Open, file);
+        return mp1;
+    }
     int sentCount(const std::string& command) const
     {
         return int(std::count(mci.sent.begin(), mci.sent.end(), command));

@@ -131,10 +131,7 @@ TEST(MediaTransport, PositionEditTakesOnlyTheNumberAndCancelChangesNothing)
 
     // The control's edit offers tenths beyond 16 bits.
     PlayerRig c;
-    c.media.lengths = {{"/long.wav", 5000000}};
-    c.mem->MediaSyncKind = 22;
-    MediaPlayerControl& mp1 = c.window.MP1();
-    mp1.Invoke(mp1::Open, "/long.wav");
+    MediaPlayerControl& mp1 = c.controlWith("/long.wav", 5000000);
     mp1.SetProperty(mp1::Position, 4000);
     c.prompts.inputs = {"41000"};
     c.player.PositionEditClick();
@@ -167,10 +164,7 @@ TEST(PositionFrames, LeftClickAuditionsFromTheFrameAndReturns)
 
     // The control plays 1.0 s from frame 3, then goes back.
     PlayerRig c;
-    c.media.lengths = {{"/show.wav", 60000}};
-    c.mem->MediaSyncKind = 22;
-    MediaPlayerControl& mp1 = c.window.MP1();
-    mp1.Invoke(mp1::Open, "/show.wav");
+    MediaPlayerControl& mp1 = c.controlWith("/show.wav", 60000);
     mp1.SetProperty(mp1::Position, 12.3);
     c.player.MediaPlayerTick();
     std::vector<double> waits;
