@@ -5,6 +5,8 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/media/Cdpl.h"
+#include "dmx/media/MciMediaCommands.h"
+#include "dmx/media/MediaPlayer.h"
 #include "dmx/media/MediaSync.h"
 #include "dmx/media/MpegBoard.h"
 #include "dmx/media/SyncModes.h"
@@ -69,5 +71,36 @@ void BM_MediaSyncTickMediumPriorityFullStore(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MediaSyncTickMediumPriorityFullStore);
+
+// The Media Player window's display tick (every 40 ms) on a playing wave:
+// twelve frames against 2999 cue numbers, none matching, so that every frame
+// walks the whole store.
+void BM_MediaPlayerTickFullCueStore(benchmark::State& state)
+{
+    auto mem = std::make_unique<ShowMemory>();
+    test::CountingOutput output;
+    StatusTexts status;
+    TimerControl timer4, timer9;
+    LabelControl button;
+    SyncModes sync(*mem, output, status, {timer4, timer9, button}, 0);
+    MovingWave wave;
+    test::FakePrompts prompts;
+    test::FakeLauncher launcher;
+    test::FakeClock clock;
+    winmsg::Hub hub;
+    WinampRemote winamp(hub);
+    Cdpl window(clock);
+    MciMediaCommands mciMedia(*mem, wave, prompts, status);
+    MediaPlayer player({*mem, wave, prompts, launcher, window, sync, winamp, mciMedia}, "Bench", "B");
+    for (int k = 1; k <= 2999; ++k)
+        mem->CueNumbers[k] = 1e9 + k;
+    mem->CueCount = 2999;
+    mem->MediaSyncKind = 1;
+    mem->MediaTrackCount = 100000000;
+    player.Load();
+    for (auto _ : state)
+        player.MediaPlayerTick();
+}
+BENCHMARK(BM_MediaPlayerTickFullCueStore)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -34,10 +34,19 @@ Cdpl::Cdpl(Clock& clock)
 
 Cdpl::~Cdpl() = default;
 
+void Cdpl::Load()
+{
+    if (control_)
+        return;
+    control_ = std::make_unique<MediaPlayerControl>(*backend_, *clock_);
+    loadedOnce_ = true;
+    if (onLoad)
+        onLoad();
+}
+
 MediaPlayerControl& Cdpl::MP1()
 {
-    if (!control_)
-        control_ = std::make_unique<MediaPlayerControl>(*backend_, *clock_);
+    Load();
     return *control_;
 }
 

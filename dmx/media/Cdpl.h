@@ -1,10 +1,12 @@
 #pragma once
-// The Media Player window's model, as far as the console has it so far: its
+// The Media Player window's life: whether it is in memory, and its
 // media-player control MP1. Any use of the control loads the window, unseen,
-// the first time; the control then starts without a medium.
+// when it is not loaded; the control then starts without a medium and ends
+// with the window.
 
 #include "dmx/media/MediaPlayerControl.h"
 
+#include <functional>
 #include <memory>
 
 namespace stagora {
@@ -24,9 +26,18 @@ public:
     void SetMediaBackend(mci::MediaBackend& backend) { backend_ = &backend; }
 
     // 1 from the first load on; never cleared.
-    int MediaPlayerLoaded() const { return control_ ? 1 : 0; }
+    int MediaPlayerLoaded() const { return loadedOnce_ ? 1 : 0; }
+    // True while the window is in memory (shown or not).
+    bool Loaded() const { return control_ != nullptr; }
+    // Brings the window into memory; its load steps (onLoad) run when it was not.
+    void Load();
+    // The window leaves memory, and its control with it.
+    void Unload() { control_.reset(); }
     // The control, loading the window first when needed.
     MediaPlayerControl& MP1();
+
+    // The window's load steps.
+    std::function<void()> onLoad;
 
 private:
     class PortClock;
@@ -35,6 +46,7 @@ private:
     std::unique_ptr<NoMedia> noMedia_;
     mci::MediaBackend* backend_;
     std::unique_ptr<MediaPlayerControl> control_;
+    bool loadedOnce_ = false;
 };
 
 } // namespace stagora

@@ -33,6 +33,7 @@
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/UsbUnits.h"
 #include "dmx/media/Cdpl.h"
+#include "dmx/media/MediaPlayer.h"
 #include "dmx/media/MciMediaCommands.h"
 #include "dmx/media/MediaSync.h"
 #include "dmx/media/MpegBoard.h"
@@ -203,7 +204,9 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           joystick(mem, *this, *this, cues, interp, c.status_, desk.Timer2),
           midiOut(mem, p.prompts, p.clock), midiPrograms(mem, c.status_, p.launcher, p.clock),
           midiInbox(mem, c.status_, *this, *this),
-          audio(mem, mixerAccess, p.prompts, c.brand.BrandProductName, c.brand.BrandShortName), volumePanel(mixerAccess)
+          audio(mem, mixerAccess, p.prompts, c.brand.BrandProductName, c.brand.BrandShortName), volumePanel(mixerAccess),
+          mediaPlayerWindow({mem, p.mci, p.prompts, p.launcher, mediaPlayer, sync, winamp, mciMedia}, c.brand.BrandTitle,
+                            c.brand.BrandShortName)
     {
         services.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
         services.clock = &p.clock;
@@ -357,11 +360,12 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     MixerAccess mixerAccess;
     AudioLevels audio;
     FrmMxr volumePanel;
+    MediaPlayer mediaPlayerWindow;
     std::unique_ptr<CommandInboxEndpoint> endpoint;
     std::unique_ptr<MidiInboxEndpoint> midiEndpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer2, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9,
-        mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1;
+        mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1, mediaPlayerTimer1;
 };
 
 Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder)
@@ -548,6 +552,21 @@ void Console::wireSync()
     p.mciMedia.StartMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
     // The media position timer follows the medium the type names.
     p.desk.Timer9.onTimer = [&p] { p.mediaSync.MediaSyncTick(); };
+    // The Media Player window's load switches the position timer on; its
+    // device menu hands the media-player control's file to the WMP command.
+    p.mediaPlayerWindow.EnableMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
+    p.mediaPlayerWindow.RunCueCommand = [&p](const std::string& line) { p.interp.RunCueCommand(line); };
+    // Its transport waits on the console's clock, stops the position timer,
+    // and places cues on the positions through the cue store.
+    MediaPlayer& mp = p.mediaPlayerWindow;
+    mp.WaitSeconds = [&p](double seconds) { WaitSeconds(p.ports.clock, seconds); };
+    mp.PositionTimerApplied = [&p] { return p.desk.Timer9.Interval > 0; };
+    mp.EnableMediaPositionTimerIf = [&p](bool on) { p.desk.Timer9.Enabled = on; };
+    mp.RecordSyncPositionCue = [&p](double position) { p.recorder.RecordSyncPositionCue(position); };
+    mp.RenumberCue = [&p](const std::string& number, int index, int keep) {
+        return p.cues.RenumberCue(number, index, keep);
+    };
+    mp.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
 
     // The show clock runs on Timer4 and fires through the same rule.
     p.sync.setDevices(&p);
@@ -766,6 +785,7 @@ void Console::wireKeyboard()
     p.views.onRefreshOtherCueLists = [&p] {
         p.cueEdit.aggiornagrid();
         p.chaserPanel.aggiornadelete();
+        p.mediaPlayerWindow.CueListsRefreshed();
     };
     // Cue edits change what "Until Cue:" names.
     p.cueEdit.hooks.RefreshLink = [&p] { p.chaserPanel.RefreshLink(); };
@@ -1034,6 +1054,7 @@ void Console::WriteStatusReport()
 }
 LightingPlan& Console::plan() { return parts_->plan; }
 Cdpl& Console::mediaPlayer() { return parts_->mediaPlayer; }
+MediaPlayer& Console::mediaPlayerWindow() { return parts_->mediaPlayerWindow; }
 MpegBoard& Console::mpegBoard() { return parts_->mpegBoard; }
 MediaSync& Console::mediaSync() { return parts_->mediaSync; }
 MciMediaCommands& Console::mciMedia() { return parts_->mciMedia; }
@@ -1218,6 +1239,9 @@ void Console::Pulse()
                                std::pair{&p.desk.Timer2, &p.faderTimer2}})
         if (timer->Enabled && timer->Interval > 0 && timer->onTimer && duty->due(now, timer->Interval / 1000.0))
             timer->onTimer();
+    // The Media Player window's display tick, while it is loaded.
+    if (MediaPlayer& mp = p.mediaPlayerWindow; mp.Timer1.Enabled && p.mediaPlayerTimer1.due(now, mp.Timer1.Interval / 1000.0))
+        mp.MediaPlayerTick();
     if (p.modes.Timer1Interval() > 0 && p.mainTimer1.due(now, p.modes.Timer1Interval() / 1000.0))
         p.slave.CaptureSlaveInput();
     if (p.modes.Timer2Fires() && p.mainTimer2.due(now, p.modes.Timer2Interval() / 1000.0))

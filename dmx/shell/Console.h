@@ -34,6 +34,7 @@ class Joysticks;
 }
 
 class Cdpl;
+class MediaPlayer;
 class MciMediaCommands;
 class MediaSync;
 class MpegBoard;
@@ -250,6 +251,8 @@ public:
     LightingPlan& plan();
     // The Media Player window's model (its control MP1), and the outside audio player's remote.
     Cdpl& mediaPlayer();
+    // The Media Player window's model.
+    MediaPlayer& mediaPlayerWindow();
     WinampRemote& winamp();
     // The MPEG decoder board, the media position timer (Timer9's work) and WAV and MID.
     MpegBoard& mpegBoard();

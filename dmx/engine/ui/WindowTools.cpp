@@ -17,6 +17,15 @@
 
 namespace stagora {
 
+void PaintBackground(QWidget* w, Rgb c)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
+    p.setColor(QPalette::WindowText, Qt::black);
+    w->setPalette(p);
+}
+
 void Look(QWidget* w, const ControlLook& c)
 {
     w->setVisible(c.visible());

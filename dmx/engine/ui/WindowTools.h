@@ -18,10 +18,13 @@ class QWidget;
 namespace stagora {
 
 class ControlLook;
+struct Rgb;
 
 // Visibility, enabled state and caption (buttons, frames, labels) of a
 // widget from its model control.
 void Look(QWidget* w, const ControlLook& c);
+// A widget's background in the model's colour, its text black.
+void PaintBackground(QWidget* w, Rgb c);
 
 // The console's button of a Qt mouse button (any other than left and right is the middle).
 MouseButton ButtonOf(Qt::MouseButton b);

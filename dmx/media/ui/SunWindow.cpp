@@ -26,15 +26,6 @@ QString FromModel(const std::string& text)
     return s;
 }
 
-void Paint(QLabel* label, Rgb c)
-{
-    label->setAutoFillBackground(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
-    p.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(p);
-}
-
 } // namespace
 
 SunWindow::SunWindow(SunClock& model, QWidget* parent) : QWidget(parent, Qt::Dialog), model_(model)
@@ -86,9 +77,9 @@ void SunWindow::refresh()
 {
     refreshing_ = true;
     label2_->setText(FromModel(model_.Label2.caption()));
-    Paint(label2_, model_.Label2.color());
+    PaintBackground(label2_, model_.Label2.color());
     label1_->setText(FromModel(model_.Label1.caption()));
-    Paint(label1_, model_.Label1.color());
+    PaintBackground(label1_, model_.Label1.color());
     command1_->setText(QString::fromStdString(model_.Command1.caption()));
     command1_->setVisible(model_.Command1.visible());
     const auto& items = model_.Combo1.items();

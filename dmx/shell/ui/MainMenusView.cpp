@@ -185,6 +185,8 @@ bool MainWindow::showWindowNamed(const std::string& name)
         return tools_->showSun() != nullptr;
     if (name == "FrmMxr")
         return tools_->showVolumePanel() != nullptr;
+    if (name == "Cdpl")
+        return tools_->showMediaPlayer() != nullptr;
     if (name == "infor10")
         return tools_->showPatchGrid() != nullptr;
     if (name == "Record")

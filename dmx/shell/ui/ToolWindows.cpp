@@ -11,6 +11,8 @@
 #include "dmx/mltools/ui/WheelWindow.h"
 #include "dmx/mltools/ui/ColourPickerWindow.h"
 #include "dmx/mltools/ui/CopyWizardWindow.h"
+#include "dmx/media/MediaPlayer.h"
+#include "dmx/media/ui/MediaPlayerWindow.h"
 #include "dmx/media/ui/SunWindow.h"
 #include "dmx/media/ui/VolumeWindow.h"
 #include "dmx/media/VolumePanel.h"
@@ -283,6 +285,16 @@ SunWindow* ToolWindows::showSun()
     sun_->showNormal();
     sun_->raise();
     return sun_;
+}
+
+MediaPlayerWindow* ToolWindows::showMediaPlayer()
+{
+    if (!mediaPlayer_)
+        mediaPlayer_ = new MediaPlayerWindow(console_.mediaPlayerWindow(), main_);
+    mediaPlayer_->showNormal();
+    mediaPlayer_->raise();
+    mediaPlayer_->activateWindow();
+    return mediaPlayer_;
 }
 
 } // namespace stagora

@@ -27,6 +27,7 @@ class GroupPanelWindow;
 class ChaserPanelWindow;
 class SunWindow;
 class VolumeWindow;
+class MediaPlayerWindow;
 class PatchGridWindow;
 class ListViewWindow;
 class ChannelOptionsWindow;
@@ -55,6 +56,8 @@ public:
     SunWindow* showSun();
     // The Volume Control panel, loaded (its mixer discovery) at its first showing.
     VolumeWindow* showVolumePanel();
+    // The Media Player window, shown and activated.
+    MediaPlayerWindow* showMediaPlayer();
     // The grid window of the patch views and the channel use reports.
     PatchGridWindow* showPatchGrid();
     PatchGridWindow* patchGrid() const;
@@ -93,6 +96,7 @@ private:
     QPointer<ChaserPanelWindow> chasers_;
     QPointer<SunWindow> sun_;
     QPointer<VolumeWindow> volume_;
+    QPointer<MediaPlayerWindow> mediaPlayer_;
     QPointer<PatchGridWindow> grid_;
     QPointer<RecordWindow> record_;
     QPointer<PlanWindow> plan_;
