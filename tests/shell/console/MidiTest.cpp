@@ -4,6 +4,7 @@
 // names.
 
 #include "StartedConsole.h"
+#include "dmx/cues/Record.h"
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/GroupStore.h"
 #include "dmx/engine/CueStore.h"
@@ -34,6 +35,23 @@ TEST(Midi, MouSendsThroughTheCommandLanguage)
     EXPECT_EQ(c.ports.sent[1], std::vector<Bytes>{Bytes({0x90, 0x40, 0x60})});
     EXPECT_EQ(c.ports.sent[0], std::vector<Bytes>{Bytes({0xFA})});
     EXPECT_EQ(c.console().midiOut().OutputNames(), (std::vector<std::string>{"Synth A", "Synth B"}));
+}
+
+TEST(Midi, TheCueCommandBuilderOffersTheConsolesMidiOutputs)
+{
+    MidiConsole c;
+    Record& panel = c.console().recordPanel();
+    panel.Load();
+    c.rig->prompts.inputs.push_back(std::string("90457F"));
+    c.rig->prompts.inputs.push_back(std::string("1"));
+    panel.OptionListClick(3);
+    bool listed = false;
+    for (const auto& asked : c.rig->prompts.log)
+        if (asked.title == "Select Midi Output Device")
+            listed = asked.text.find("0 :   Synth A") != std::string::npos &&
+                     asked.text.find("1 :   Synth B") != std::string::npos;
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(c.console().mem().ActionCommandText, "MOUT1 90457F");
 }
 
 TEST(Midi, TypeTenAsksForTheDeviceOnceAndEachGoSendsToIt)
