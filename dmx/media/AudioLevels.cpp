@@ -57,6 +57,9 @@ void AudioLevels::SetMidiVolume(long left, long right)
     if (!hooks.MidiOutputs)
         return;
     const std::uint32_t volume = std::uint32_t(left * 257) | (std::uint32_t(right * 257) << 16);
+    if (midiVolume_ == volume)
+        return;
+    midiVolume_ = volume;
     hooks.MidiOutputs().setVolume(kMidiVolumeDevice, volume);
 }
 

@@ -6,7 +6,9 @@
 
 #include "dmx/engine/ShowMemory.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,9 @@ private:
     MixerAccess& mixer_;
     Prompts& prompts_;
     std::string productName_, shortName_;
+    // The MIDI volume last given: a send that leaves it as it was does not
+    // ask the ports again (listing them is slow on the send path).
+    std::optional<std::uint32_t> midiVolume_;
 };
 
 } // namespace stagora

@@ -154,12 +154,12 @@ void Howto::copyIntoSelected(int cue)
 {
     const scanner& f = mem_.Fixtures[mem_.CurrentFixture];
     for (long i = f.FirstChan; i <= f.LastChan; ++i) {
-        const bool tick = ticked(int(i - f.FirstChan + 1));
-        for (long j = 1; j <= mem_.ChannelCount; ++j) {
-            const bool movingLight = IsFixtureDefinition(mem_.ChannelBeams[j]);
-            if (movingLight && mem_.ChannelMarks[j] == 2 && mem_.ChannelTexts[j] == mem_.ChannelTexts[i] && tick)
+        if (!ticked(int(i - f.FirstChan + 1)))
+            continue;
+        for (long j = 1; j <= mem_.ChannelCount; ++j)
+            if (mem_.ChannelMarks[j] == 2 && mem_.ChannelTexts[j] == mem_.ChannelTexts[i] &&
+                IsFixtureDefinition(mem_.ChannelBeams[j]))
                 mem_.CueLevels(j, cue) = Integer(mem_.PresetA[i]);
-        }
     }
 }
 

@@ -1033,10 +1033,7 @@ void Console::WriteStatusReport()
     ExternalMapBytes fresh;
     if (refresh)
         p.map.GetExternalMap(fresh);
-    const CivilDateTime t = ports_.clock.now();
-    char now[32];
-    std::snprintf(now, sizeof now, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
-                  t.second);
+    const std::string now = GeneralDateText(ports_.clock.now());
     const auto listText = [](const CueListBox& box) {
         return box.selected >= 0 && std::size_t(box.selected) < box.lines.size() ? box.lines[std::size_t(box.selected)]
                                                                                  : std::string();

@@ -198,6 +198,11 @@ TEST(AudioLevels, PairsOfTheLastChannelsDriveTheLines)
     EXPECT_EQ(r.midi.volumes[0], (std::pair<int, std::uint32_t>{1, 9 * 257 | (10 * 257) << 16}));
     for (int ch = 503; ch <= 512; ++ch)
         EXPECT_EQ(r.audio.Levels[ch], ch - 500);
+    r.audio.SetAudioFromLastChannels();
+    EXPECT_EQ(r.midi.volumes.size(), 1u) << "an unchanged MIDI volume is not given again";
+    r.mem->OutputLayer[510] = 20;
+    r.audio.SetAudioFromLastChannels();
+    EXPECT_EQ(r.midi.volumes.size(), 2u);
     EXPECT_EQ(r.audio.Levels[502], 0);
 
     // A group above the crossfade result wins.

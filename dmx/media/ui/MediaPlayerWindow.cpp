@@ -60,10 +60,6 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
     setWindowTitle(Text(model_.Caption));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
-    const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
-    const auto at = [tx, ty](QWidget* w, long left, long top, long width, long height) {
-        w->setGeometry(int(left / tx), int(top / ty), int(width / tx), int(height / ty));
-    };
     setAutoFillBackground(true);
     QPalette dark = palette();
     dark.setColor(QPalette::Window, QColor(32, 32, 32));
@@ -90,20 +86,20 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
     }
     QMenu* syncro = menus_->addMenu("&Syncronization");
     syncro->addAction("Auto Select Syncro", this, [this] { model_.SyncMenuClick(1); });
-    const int menuTwips = menus_->sizeHint().height() * ty;
+    const int menuTwips = menus_->sizeHint().height() * TwipsPerPixelY(this);
 
     QFont code("Courier New");
     code.setPointSizeF(14.25);
     code.setBold(true);
     const auto heading = [&](const char* text, long left, long top, long width) {
         auto* l = new QLabel(text, this);
-        at(l, left, menuTwips + top, width, 250);
+        PlaceTwips(l, left, menuTwips + top, width, 250);
         return l;
     };
     const auto display = [&](long left, long top) {
         auto* l = new QLabel(this);
         l->setFont(code);
-        at(l, left, menuTwips + top, 2900, 400);
+        PlaceTwips(l, left, menuTwips + top, 2900, 400);
         return l;
     };
     heading("Time samples", 120, 60, 2900);
@@ -128,10 +124,10 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
         frames_[std::size_t(i)]->setAlignment(Qt::AlignCenter);
         frames_[std::size_t(i)]->setAcceptDrops(true);
         frames_[std::size_t(i)]->installEventFilter(this);
-        at(frames_[std::size_t(i)], left, menuTwips + 1800, 1005, 600);
+        PlaceTwips(frames_[std::size_t(i)], left, menuTwips + 1800, 1005, 600);
     }
     slider_ = new QSlider(Qt::Horizontal, this);
-    at(slider_, 120, menuTwips + 2700, 12000, 400);
+    PlaceTwips(slider_, 120, menuTwips + 2700, 12000, 400);
     connect(slider_, &QSlider::sliderPressed, this, [this] { model_.SliderMouseDown(); });
     connect(slider_, &QSlider::valueChanged, this, [this](int v) {
         if (!refreshing_)
@@ -140,23 +136,23 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
     connect(slider_, &QSlider::sliderReleased, this, [this] { model_.SliderMouseUp(slider_->value()); });
     for (int i = 0; i <= 12; ++i) {
         ticks_[std::size_t(i)] = new QLabel(this);
-        at(ticks_[std::size_t(i)], 120 + i * 719, menuTwips + 3150, 900, 250);
+        PlaceTwips(ticks_[std::size_t(i)], 120 + i * 719, menuTwips + 3150, 900, 250);
     }
     static constexpr const char* kPages[6] = {"&Play 6 frames", "<< Page &Left", "&Page &Right >>", "< Fram&e Left",
                                               "Frame R&ight >", "&1 page before next cue"};
     for (int k = 0; k < 6; ++k) {
         pages_[std::size_t(k)] = new QPushButton(kPages[k], this);
-        at(pages_[std::size_t(k)], 120 + k * 2050, menuTwips + 2400, 2000, 300);
+        PlaceTwips(pages_[std::size_t(k)], 120 + k * 2050, menuTwips + 2400, 2000, 300);
         connect(pages_[std::size_t(k)], &QPushButton::clicked, this, [this, k] { model_.PositionPageClick(k); });
     }
     check2_ = new QCheckBox("Aut&o Fill Preset A", this);
-    at(check2_, 120, menuTwips + 3600, 3000, 300);
+    PlaceTwips(check2_, 120, menuTwips + 3600, 3000, 300);
     connect(check2_, &QCheckBox::clicked, this, [this](bool on) { model_.Check2Click(on); });
     check1_ = new QCheckBox("S&top Synchronization", this);
-    at(check1_, 3300, menuTwips + 3600, 3000, 300);
+    PlaceTwips(check1_, 3300, menuTwips + 3600, 3000, 300);
     connect(check1_, &QCheckBox::clicked, this, [this](bool on) { model_.Check1Click(on); });
     check3_ = new QCheckBox(" &On Top", this);
-    at(check3_, 6500, menuTwips + 3600, 2000, 300);
+    PlaceTwips(check3_, 6500, menuTwips + 3600, 2000, 300);
     connect(check3_, &QCheckBox::clicked, this, [this](bool on) {
         model_.Check3Click(on);
         if (on)
@@ -165,7 +161,7 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
             ClearFormTopmost(this);
     });
     combo10_ = new QComboBox(this);
-    at(combo10_, 120, menuTwips + 4100, 12000, 350);
+    PlaceTwips(combo10_, 120, menuTwips + 4100, 12000, 350);
     connect(combo10_, qOverload<int>(&QComboBox::activated), this, [this](int line) {
         model_.Combo10Click(line);
         // The chosen cue is dragged onto a frame.
@@ -191,7 +187,7 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
         auto* button = new QToolButton(this);
         button->setText(QString::fromUtf8(kGlyphs[b]));
         button->setToolTip(kTools[b]);
-        at(button, x, menuTwips + 4700, 700, 400);
+        PlaceTwips(button, x, menuTwips + 4700, 700, 400);
         x += 720;
         tools_[std::size_t(b)] = button;
         connect(button, &QToolButton::pressed, this, [this, b] { model_.ToolbarMouseDown(b); });
@@ -200,13 +196,13 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
     }
     combo1_ = new QComboBox(this);
     combo1_->setToolTip("Reference points");
-    at(combo1_, x + 200, menuTwips + 4700, 2500, 400);
+    PlaceTwips(combo1_, x + 200, menuTwips + 4700, 2500, 400);
     connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int line) { model_.ReferencePointClick(line); });
     for (QLabel* l : {label1_, label2_, infotracks_, label3_})
         l->installEventFilter(this);
 
     model_.onView = [this] { refresh(); };
-    at(this, 0, 0, kMediaPlayerWidth, 8400);
+    PlaceTwips(this, 0, 0, kMediaPlayerWidth, 8400);
     setFixedSize(size());
     refresh();
 }
