@@ -294,7 +294,8 @@ private:
     void setWidth(long width);
     void showCompact(bool compact, long expandedWidth);
     void swapAxis(bool pan);
-    void setSlider(long j, int value);
+    // True when the slider moved (its change then wrote and sent the level).
+    bool setSlider(long j, int value);
     void setPadBackground(Rgb colour);
     void applyPreset(int family, long cue);
     void presetNotFound(int family, int n);

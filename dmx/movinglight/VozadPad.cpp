@@ -76,10 +76,14 @@ void Vozad::SwapPanToggled() { swapAxis(true); }
 
 void Vozad::SwapTiltToggled() { swapAxis(false); }
 
-void Vozad::setSlider(long j, int value)
+bool Vozad::setSlider(long j, int value)
 {
-    if (ParameterRow* r = j >= 1 && j <= kMaxRows ? row(int(j)) : nullptr)
-        r->HScroll1.setValue(value);
+    ParameterRow* r = j >= 1 && j <= kMaxRows ? row(int(j)) : nullptr;
+    if (!r)
+        return false;
+    const int before = r->HScroll1.value();
+    r->HScroll1.setValue(value);
+    return r->HScroll1.value() != before;
 }
 
 void Vozad::PadMouseMove(int button, double x, double y)

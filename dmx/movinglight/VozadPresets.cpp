@@ -77,8 +77,8 @@ void Vozad::applyPreset(int family, long cue)
         }
         for (long c : channels) {
             const long j = c - f.FirstChan + 1;
-            setSlider(j, int(mem_.CueLevels(c, cue)));
-            if (j >= 1 && j <= kMaxRows)
+            // A slider that held the level already still writes and sends it.
+            if (!setSlider(j, int(mem_.CueLevels(c, cue))) && j >= 1 && j <= kMaxRows)
                 ParameterSliderChanged(int(j));
         }
     }

@@ -128,9 +128,8 @@ void Vozad::HomePosition()
     const scanner f = mem_.Fixtures[mem_.CurrentFixture];
     for (long ch = std::max<long>(f.FirstChan, 1); ch <= std::min<long>(f.LastChan, kMaxChannels); ++ch) {
         const long j = ch - f.FirstChan + 1;
-        setSlider(j, int(mem_.CueLevels(ch, home)));
         // Also a slider that held the level already writes and sends it.
-        if (j <= kMaxRows)
+        if (!setSlider(j, int(mem_.CueLevels(ch, home))) && j <= kMaxRows)
             ParameterSliderChanged(int(j));
     }
     disegnalabel();
