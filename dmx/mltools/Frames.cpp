@@ -2,6 +2,7 @@
 
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/fixtures/FixtureBuilder.h"
 #include "dmx/movinglight/Vozad.h"
 
 #include <cmath>
@@ -9,12 +10,6 @@
 namespace stagora {
 
 namespace {
-
-// The label's first letters, trimmed and upper-cased.
-bool Begins(const std::string& text, const char* word)
-{
-    return ToUpperAscii(TrimBlanks(text)).rfind(word, 0) == 0;
-}
 
 // The blades ticked (and enabled) by each lock mode; Unlock ticks none and enables all.
 constexpr bool kLocked[7][5] = {
@@ -75,11 +70,11 @@ void Frames::Load()
         for (long c = f.FirstChan; c <= f.LastChan; ++c) {
             const std::string& text = mem_.ChannelTexts[c];
             const int j = int(c - f.FirstChan + 1);
-            if (Begins(text, "FRAME 1"))
+            if (LabelBegins(text, "FRAME 1"))
                 StartingFrameChannel = j - 2;
-            if (Begins(text, "ZOOM"))
+            if (LabelBegins(text, "ZOOM"))
                 ZoomChannel = j;
-            if (Begins(text, "FOCU") || Begins(text, "EDGE"))
+            if (LabelBegins(text, "FOCU") || LabelBegins(text, "EDGE"))
                 FocusChannel = j;
         }
     }

@@ -3,6 +3,7 @@
 #include "dmx/engine/Output.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/movinglight/PanTiltPad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,10 +231,9 @@ void Gener::MovementMacroTick()
         if (mem_.CurrentFixture >= 1 && f.PanAdr > 0 && f.TiltAdr > 0) {
             x0 = mem_.PresetA[f.PanAdr];
             y0 = mem_.PresetA[f.TiltAdr];
-            const long mode = f.PanMode;
-            if (mode == 2 || mode == 12 || mode == 3 || mode == 13)
+            if (PanMirrored(f.PanMode))
                 x0 = 255 - x0;
-            if (mode == 2 || mode == 12 || mode == 4 || mode == 14)
+            if (TiltMirrored(f.PanMode))
                 y0 = 255 - y0;
         }
     }

@@ -9,8 +9,6 @@ namespace stagora {
 
 namespace {
 
-bool PanMirrored(long mode) { return mode == 2 || mode == 3 || mode == 12 || mode == 13; }
-bool TiltMirrored(long mode) { return mode == 2 || mode == 4 || mode == 12 || mode == 14; }
 bool SixteenBitLayout(long mode) { return mode >= 1 && mode <= 4; }
 bool EightBitLayout(long mode) { return mode >= 11 && mode <= 14; }
 

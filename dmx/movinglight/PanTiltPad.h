@@ -18,6 +18,10 @@ namespace stagora {
 struct ShowMemory;
 struct scanner;
 
+// Pan modes that turn pan, or tilt, the other way round.
+inline bool PanMirrored(long mode) { return mode == 2 || mode == 3 || mode == 12 || mode == 13; }
+inline bool TiltMirrored(long mode) { return mode == 2 || mode == 4 || mode == 12 || mode == 14; }
+
 // One y unit of the pad in twips.
 inline constexpr double kPadTwipsPerUnitY = 0.9897172;
 

@@ -6,6 +6,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/fixtures/FixtureBuilder.h"
+#include "dmx/movinglight/PanTiltPad.h"
 #include "dmx/movinglight/Vozad.h"
 
 #include <algorithm>
@@ -88,10 +89,9 @@ void Vozad::SetRangeCorner(bool bottomRight)
     const double W = double(padWidth), H = double(padHeight);
     double x = std::floor(double(mem_.PresetA[f->PanAdr]) * W / 256);
     double y = std::floor(double(mem_.PresetA[f->TiltAdr]) * H / 256);
-    const long mode = f->PanMode;
-    if (mode == 2 || mode == 12 || mode == 3 || mode == 13)
+    if (PanMirrored(f->PanMode))
         x = W - x;
-    if (mode == 2 || mode == 12 || mode == 4 || mode == 14)
+    if (TiltMirrored(f->PanMode))
         y = H - y;
     const Long cx = Long(RoundHalfEven(x)), cy = Long(RoundHalfEven(y));
     const long first = f->FirstChan;

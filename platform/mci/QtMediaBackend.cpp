@@ -95,13 +95,6 @@ QtMediaBackend::~QtMediaBackend() {
   thread_->wait();
 }
 
-std::vector<std::string> AudioOutputNames() {
-  std::vector<std::string> names;
-  for (const QAudioDevice& device : QMediaDevices::audioOutputs())
-    names.push_back(device.description().toStdString());
-  return names;
-}
-
 std::unique_ptr<MediaStream> QtMediaBackend::open(const std::string& path, StreamInfo& info,
                                                   std::uint32_t* error) {
   *error = MCIERR_INVALID_FILE;

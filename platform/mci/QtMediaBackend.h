@@ -14,9 +14,6 @@ class QObject;
 
 namespace stagora::mci {
 
-// The names of the audio outputs, numbered as "set ... output n" chooses them.
-std::vector<std::string> AudioOutputNames();
-
 class QtMediaBackend : public MediaBackend {
  public:
   QtMediaBackend();

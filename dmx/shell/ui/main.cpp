@@ -16,6 +16,7 @@
 #include "dmx/shell/ui/SplashWindow.h"
 #include "dmx/showfile/ShowExchange.h"
 #include "platform/joystick/Joysticks.h"
+#include "platform/mci/AudioOutputs.h"
 #include "platform/mci/Mci.h"
 #include "platform/mci/MidiSequencer.h"
 #include "platform/mci/QtMediaBackend.h"
