@@ -28,6 +28,13 @@ constexpr double kTwoTo63 = 9223372036854775808.0; // the first double past LLON
 
 } // namespace
 
+double SingleValue(float v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7G", double(v));
+    return std::strtod(buf, nullptr);
+}
+
 std::string StrForm(double v)
 {
     std::string s = Digits15(v);

@@ -18,6 +18,8 @@ struct ShowMemory;
 // ---- Numbers ----
 // Str form: " 5", " 2.5", " .5", "-.5", " 1E+15"; up to 15 significant digits.
 std::string StrForm(double v);
+// A single-precision value as it shows: seven significant digits at most.
+double SingleValue(float v);
 // Plain form: "5", "2.5", "0.5", "-0.5"; no leading blank, always ".".
 std::string PlainForm(double v);
 // Leading-number rule: skip blanks, take the longest leading decimal number

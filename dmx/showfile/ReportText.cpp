@@ -156,10 +156,8 @@ LoadTotals ShowLoadTotals(const ShowMemory& mem)
 
 std::string LoadTotalsLine(long long spots, double kilowatts)
 {
-    // The kilowatts are a single-precision value: seven significant digits.
-    char kw[32];
-    std::snprintf(kw, sizeof kw, "%.7G", double(float(kilowatts)));
-    return "! Total: No." + PrintForm(spots) + " spots for " + StrForm(std::strtod(kw, nullptr)) +
+    // The kilowatts are a single-precision value.
+    return "! Total: No." + PrintForm(spots) + " spots for " + StrForm(SingleValue(float(kilowatts))) +
            "  KiloWatt of maximal charge ";
 }
 

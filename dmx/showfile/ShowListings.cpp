@@ -100,10 +100,8 @@ void Channels(PrintWriter& w, const ShowMemory& mem)
         spots += n;
         power += float(double(mem.ChannelWatts[c]) / 100.0 * double(n));
     }
-    char kw[32];
-    std::snprintf(kw, sizeof kw, "%.7G", double(power / 10.0f));
     w.line("");
-    w.text("! Total: No.").number(double(spots)).text(" spots for ").number(std::strtod(kw, nullptr));
+    w.text("! Total: No.").number(double(spots)).text(" spots for ").number(SingleValue(power / 10.0f));
     w.line(" KiloWatt of maximal charge ");
 }
 
