@@ -56,7 +56,7 @@ void FixtureSelection::aggiornacomboscanners()
     for (long p = 0; p < n; ++p) {
         lines_.push_back({mem_.Fixtures[p + 1].Name, false});
         if (mem_.Fixtures[p + 1].Selected != 0)
-            setTick(int(p), true);
+            tick(int(p), true);
     }
     for (int g = 1; g <= kGroups; ++g)
         if (!mem_.FixtureGroupTexts[g].empty())
@@ -66,11 +66,17 @@ void FixtureSelection::aggiornacomboscanners()
 
 void FixtureSelection::setTick(int p, bool on)
 {
+    if (tick(p, on))
+        view();
+}
+
+bool FixtureSelection::tick(int p, bool on)
+{
     if (p < 0 || p >= lineCount() || lines_[std::size_t(p)].ticked == on)
-        return;
+        return false;
     lines_[std::size_t(p)].ticked = on;
     selezione(p);
-    view();
+    return true;
 }
 
 void FixtureSelection::selezione(int p)
@@ -142,12 +148,12 @@ void FixtureSelection::FixtureSelectionButtonClick(int index)
     case SelectAll:
         escapeWhilePlanShown();
         for (int p = 0; p < n; ++p)
-            setTick(p, true);
+            tick(p, true);
         break;
     case UnselectAll:
         escapeWhilePlanShown();
         for (int p = 0; p < n; ++p)
-            setTick(p, false);
+            tick(p, false);
         for (int g = 1; g <= kGroups; ++g) {
             setGroupColour(g, kGroupCyan);
             if (onFixGrColour)
@@ -158,16 +164,16 @@ void FixtureSelection::FixtureSelectionButtonClick(int index)
     case Invert:
         escapeWhilePlanShown();
         for (int p = 0; p < n; ++p)
-            setTick(p, !ticked(p));
+            tick(p, !ticked(p));
         showFirstSelected();
         break;
     case ActiveOnA:
     case ActiveOnB:
         for (int p = 0; p < n; ++p) {
-            setTick(p, false);
+            tick(p, false);
             const long dim = mem_.Fixtures[p + 1].DimAdr;
             if ((index == ActiveOnA ? mem_.PresetA[dim] : mem_.PresetB[dim]) >= 1)
-                setTick(p, true);
+                tick(p, true);
         }
         break;
     case FixturesToGroups:
@@ -177,9 +183,9 @@ void FixtureSelection::FixtureSelectionButtonClick(int index)
                                 MsgIcon::Question) != MsgResult::Yes)
             break;
         for (int p = 0; p < n; ++p)
-            setTick(p, false);
+            tick(p, false);
         for (int p = 0; p < n; ++p) {
-            setTick(p, true);
+            tick(p, true);
             const int g = p + 1;
             if (g <= kGroups) {
                 mem_.FixtureGroupMembers(p, g) = 1;
@@ -187,7 +193,7 @@ void FixtureSelection::FixtureSelectionButtonClick(int index)
             }
         }
         for (int p = 0; p < n; ++p)
-            setTick(p, false);
+            tick(p, false);
         break;
     default: break;
     }
@@ -200,7 +206,7 @@ void FixtureSelection::recall(int g)
     for (int p = 0; p < lineCount(); ++p) {
         if (mem_.FixtureGroupMembers(p, g) == 1) {
             const bool was = ticked(p);
-            setTick(p, !was);
+            tick(p, !was);
             setGroupColour(g, was ? kGroupCyan : kGroupGreen);
         }
         selezione(p);

@@ -77,6 +77,9 @@ private:
         if (!loaded_)
             Load();
     }
+    // A line's tick and its fixture's selection, without showing the list:
+    // loops show it once at their end. False when the tick stood already.
+    bool tick(int p, bool on);
     void view()
     {
         if (onView)
