@@ -5,12 +5,38 @@
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/shell/Keypad.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
 namespace stagora {
+
+namespace {
+
+// A control the operator types text into: a line, a text box, a number box,
+// an editable list or a grid's cell editor (one of these underneath).
+bool TakesText(const QWidget* w)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return !e->isReadOnly();
+    if (const auto* e = qobject_cast<const QTextEdit*>(w))
+        return !e->isReadOnly();
+    if (const auto* e = qobject_cast<const QAbstractSpinBox*>(w))
+        return !e->isReadOnly();
+    if (const auto* c = qobject_cast<const QComboBox*>(w))
+        return c->isEditable();
+    return false;
+}
+
+} // namespace
 
 int VirtualKeyOf(int qtKey, bool keypad)
 {
@@ -52,6 +78,10 @@ bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWindowType())
         return false;
     if (QApplication::activeModalWidget() != nullptr)
+        return false;
+    // Text typed into a field is the field's: no key of it reaches the
+    // shortcuts or the keypad (a space is a blank, not GO).
+    if (TakesText(qobject_cast<QWidget*>(static_cast<QWindow*>(watched)->focusObject())))
         return false;
     // A window without key preview leaves the keys aimed at its controls to them.
     if (QWidget* focus = QApplication::focusWidget()) {

@@ -2,7 +2,8 @@
 // One application-wide key filter: every key that reaches a console window
 // goes to the shared shortcuts (virtual key code and shift mask) and its
 // character to the keypad, before the window sees it. Modal boxes (input
-// boxes, file dialogs, questions) keep their keys to themselves.
+// boxes, file dialogs, questions) keep their keys to themselves, and so does
+// any control that takes typed text while it has the focus.
 
 #include <QObject>
 

@@ -11,13 +11,27 @@
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/shell/Keypad.h"
 #include "dmx/shell/MacroFiles.h"
+#include "dmx/cues/ui/RecordWindow.h"
+#include "dmx/fixtures/ChannelOptions.h"
+#include "dmx/fixtures/ui/ChannelOptionsWindow.h"
+#include "dmx/media/ui/SunWindow.h"
+#include "dmx/movinglight/ui/MovingLightWindow.h"
+#include "dmx/plan/ui/FillerWindow.h"
 #include "dmx/shell/ui/KeyboardFilter.h"
+#include "dmx/shell/ui/ToolWindows.h"
+#include "dmx/showfile/ui/ConfigPanelWindow.h"
+#include "dmx/showfile/ui/TextEditorWindow.h"
 #include "StartedConsole.h"
 #include "WindowRig.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -474,6 +488,89 @@ TEST(KeyboardWindow, KeysThroughTheWindowReachTheShortcutsAndTheKeypad)
     Press(handle, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     EXPECT_LT(m.CrossfadeState, 0);
     EXPECT_EQ(m.SelectedChannels[0], 0);
+}
+
+// The text a field shows, whatever kind of field it is.
+QString FieldText(QWidget* field)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(field))
+        return e->text();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(field))
+        return e->toPlainText();
+    if (auto* c = qobject_cast<QComboBox*>(field))
+        return c->currentText();
+    return {};
+}
+
+TEST(KeyboardWindow, TextTypedIntoAFieldStaysInTheField)
+{
+    using Open = std::function<QWidget*(test::WindowRig&)>;
+    struct Case {
+        const char* window;
+        Open field;     // opens the window and gives its text field
+        bool multiline; // Return starts a new line
+    } cases[] = {
+        {"configuration panel",
+         [](test::WindowRig& w) -> QWidget* {
+             for (auto* e : w.window.tools()->showConfigPanel()->findChildren<QLineEdit*>())
+                 if (e->isVisible() && e->isEnabled())
+                     return e;
+             return nullptr;
+         },
+         false},
+        {"recording panel, description", [](test::WindowRig& w) -> QWidget* { return w.window.tools()->showRecordPanel()->descriptionField(); }, false},
+        {"recording panel, command", [](test::WindowRig& w) -> QWidget* { return w.window.tools()->showRecordPanel()->commandField(); }, true},
+        {"channel options",
+         [](test::WindowRig& w) -> QWidget* {
+             w.rig.console.desk().NumberLabelDown(21, FaderDesk::Button::Right);
+             QApplication::processEvents();
+             return w.window.tools()->channelOptions()->box(chan::Text);
+         },
+         false},
+        {"presentation editor", [](test::WindowRig& w) -> QWidget* { return w.window.tools()->showPresentationEditor()->field(0); }, false},
+        {"show text editor", [](test::WindowRig& w) -> QWidget* { return w.window.tools()->showTextEditor()->textBox(); }, true},
+        {"sun clock's city list",
+         [](test::WindowRig& w) -> QWidget* {
+             SunWindow* sun = w.window.tools()->showSun();
+             sun->changeButton()->click();
+             return sun->cityList();
+         },
+         false},
+        {"Moving Light Window's presets", [](test::WindowRig& w) -> QWidget* { return w.window.showMovingLightWindow()->presetCombo(); }, false},
+    };
+    for (const Case& k : cases) {
+        test::WindowRig w;
+        w.showDemo();
+        ShowMemory& m = w.rig.console.mem();
+        w.rig.console.cues().SelectNextCueEntry(1); // a space would start GO
+        QWidget* field = k.field(w);
+        ASSERT_NE(field, nullptr) << k.window;
+        field->activateWindow();
+        field->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus()) << k.window;
+        const QString before = FieldText(field);
+        const std::string panel1 = w.rig.console.status().text(1);
+        const int presetB = w.rig.console.cues().Combo2().selected;
+
+        QString typed = k.multiline ? "x12 c3\r4" : "x12 c3";
+        for (QChar ch : typed) {
+            const int key = ch.isDigit() ? Qt::Key_0 + ch.digitValue()
+                            : ch == ' ' ? Qt::Key_Space
+                            : ch == '\r' ? Qt::Key_Return
+                                         : Qt::Key_A + (ch.toUpper().unicode() - 'A');
+            Press(field->window()->windowHandle(), key, Qt::NoModifier, QString(ch));
+        }
+        QApplication::processEvents();
+        EXPECT_LT(m.CrossfadeState, 0) << k.window << ": no GO";
+        EXPECT_EQ(w.rig.console.cues().Combo2().selected, presetB) << k.window;
+        EXPECT_EQ(w.rig.console.keypad().KeypadState, 0) << k.window << ": the keypad line is untouched";
+        EXPECT_EQ(w.rig.console.status().text(1), panel1) << k.window;
+        EXPECT_EQ(m.SelectedChannels[0], 0) << k.window;
+        EXPECT_TRUE(FieldText(field).contains(k.multiline ? "x12 c3\n4" : "x12 c3")) << k.window << ": "
+                                                                                     << FieldText(field).toStdString()
+                                                                                     << " (before: " << before.toStdString() << ")";
+    }
 }
 
 TEST(KeyboardWindow, KeyCodesAndShiftMask)
