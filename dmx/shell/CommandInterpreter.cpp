@@ -57,6 +57,16 @@ bool CommandInterpreter::hasHandler(const std::string& head) const
     return it != handlers_.end() && it->second;
 }
 
+std::vector<std::string> CommandInterpreter::registeredHeads() const
+{
+    std::vector<std::string> heads;
+    const auto& table = CommandHeadTable();
+    for (std::size_t r = 0; r < table.size(); ++r)
+        if (const auto it = handlers_.find(int(r)); it != handlers_.end() && it->second)
+            heads.insert(heads.end(), table[r].heads.begin(), table[r].heads.end());
+    return heads;
+}
+
 void CommandInterpreter::RunCommand(const std::string& line, CommandOrigin origin) { run(line, origin, nullptr); }
 
 void CommandInterpreter::RunCommandThen(const std::string& line, CommandOrigin origin, std::function<void()> rest)

@@ -58,6 +58,8 @@ public:
     // BAK, CLE and CAL are built in; registering one of them replaces it.
     bool registerHead(const std::string& head, CommandHandler handler);
     bool hasHandler(const std::string& head) const;
+    // Every head that selects a registered handler, in testing order.
+    std::vector<std::string> registeredHeads() const;
 
     // Runs one line (the cue command dispatch). Never throws. Work the line
     // leaves going holds the command that runs it, if any.

@@ -1086,7 +1086,8 @@ void Console::step(const char* name, const std::function<void()>& work)
 void Console::MainWindowLoad()
 {
     mem_->ShowFileName = "Untitled";
-    static const char* kHelp[] = {"stagorae.hlp", "stagoraf.hlp", "stagorai.hlp"};
+    // The manual is an HTML page, opened by the desktop's viewer.
+    static const char* kHelp[] = {"stagorae.html", "stagoraf.html", "stagorai.html"};
     if (mem_->Language >= 0 && mem_->Language <= 2)
         helpFile_ = appFolder_ + kHelp[mem_->Language];
     parts_->menus.HelpFile = helpFile_;

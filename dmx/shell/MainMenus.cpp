@@ -536,10 +536,14 @@ void MainMenus::helpClick(int index)
 void MainMenus::openManual()
 {
     if (HelpFile.empty() || !FileExists(HelpFile)) {
-        status_.setText(1, "The instruction manual " + HelpFile + " is not installed");
+        prompts_.messageBox("The instruction manual " + HelpFile + " is not installed.", ProductName,
+                            MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    OpenDocument(HelpFile);
+    if (!OpenDocument(HelpFile))
+        prompts_.messageBox("No program could be started to show the instruction manual. Open " + HelpFile +
+                                " in a web browser.",
+                            ProductName, MsgButtons::Ok, MsgIcon::Warning);
 }
 
 bool MainMenus::OpenDocument(const std::string& target)

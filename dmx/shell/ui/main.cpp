@@ -51,8 +51,20 @@ void CopyMissingFiles(const QDir& from, const QString& target)
     }
 }
 
+// The instruction manual is the build's own, never edited by the operator:
+// a copy that differs from the built one is replaced.
+void SeedManual(const QString& from, const QString& to)
+{
+    QFile built(from), kept(to);
+    if (kept.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly) && kept.readAll() == built.readAll())
+        return;
+    kept.close();
+    QFile::remove(to);
+    QFile::copy(from, to);
+}
+
 // The program folder is seeded from the shipped data/ on first start, with
-// the spot and parameter icons the build drew.
+// the spot and parameter icons and the instruction manual the build made.
 void SeedProgramFolder(const std::string& appFolder)
 {
     EnsureFolder(appFolder, 0700);
@@ -69,6 +81,11 @@ void SeedProgramFolder(const std::string& appFolder)
         for (const char* folder : {"Spots", "gobos"})
             if (QDir icons(candidate + "/" + folder); icons.exists())
                 CopyMissingFiles(icons, app + folder);
+    for (const QString& candidate : {exeDir + "/../share/stagora", QString(STAGORA_MANUAL_DATA)})
+        if (const QString manual = candidate + "/stagorae.html"; QFile::exists(manual)) {
+            SeedManual(manual, app + "stagorae.html");
+            break;
+        }
 }
 
 // Folders FCP may copy between: the program folder, and those that

@@ -5,7 +5,9 @@
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/OutputModes.h"
+#include "dmx/engine/FileUtil.h"
 #include "dmx/shell/AboutBox.h"
+#include "dmx/shell/CommandDescriptions.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/AboutWindow.h"
@@ -273,6 +275,82 @@ TEST(MainMenus, AnItemNotBuiltYetSaysSoInStatusPanelOne)
         EXPECT_EQ(c.status1(), "\"" + k.caption + "\" is not available yet") << k.array << " " << k.index;
         EXPECT_GT(c.console().status().writes(1), before);
     }
+}
+
+// ---- Instruction manual ----
+
+TEST(MainMenus, TheManualOpensInTheDesktopsViewerOrSaysWhyNot)
+{
+    struct Case {
+        const char* name;
+        bool toolbar;       // the toolbar's button, else the Help item
+        bool installed;     // the page is in the program folder
+        bool viewerStarts;  // the viewer program can be started
+        const char* box;    // words of the message shown; null for none
+    } cases[] = {
+        {"Help item", false, true, true, nullptr},
+        {"toolbar button", true, true, true, nullptr},
+        {"not installed", false, false, true, "is not installed"},
+        {"no viewer", false, true, false, "in a web browser"},
+    };
+    for (const Case& k : cases) {
+        MenusConsole c;
+        const std::string page = c.mem().AppFolder + "stagorae.html";
+        if (k.installed)
+            c.dir.write("app/stagorae.html", "<html></html>");
+        c.launcher().succeed = k.viewerStarts;
+        const std::size_t started = c.launcher().started.size();
+        if (k.toolbar)
+            c.menus().ToolbarClick(25);
+        else
+            c.menus().Click("menuhelpitem", 0);
+        if (k.installed) {
+            ASSERT_EQ(c.launcher().started.size(), started + 1) << k.name;
+            EXPECT_EQ(c.launcher().started.back().program, "xdg-open") << k.name;
+            EXPECT_EQ(c.launcher().started.back().args, std::vector<std::string>{page}) << k.name;
+        } else {
+            EXPECT_EQ(c.launcher().started.size(), started) << k.name;
+        }
+        std::string shown;
+        for (const auto& p : c.prompts().log)
+            if (p.kind == "message")
+                shown += p.text;
+        if (k.box) {
+            EXPECT_NE(shown.find(k.box), std::string::npos) << k.name << ": " << shown;
+            EXPECT_NE(shown.find(page), std::string::npos) << k.name << ": the box names the page";
+        } else {
+            EXPECT_EQ(shown, "") << k.name;
+        }
+    }
+}
+
+TEST(MainMenus, TheManualListsEveryCommandTheConsoleRunsWithItsLine)
+{
+    MenusConsole c;
+    const std::vector<std::string> heads = c.console().interpreter().registeredHeads();
+    ASSERT_GE(heads.size(), 51u) << "one row of the command table at least per head";
+    EXPECT_EQ(DescriptionMismatches(heads), std::vector<std::string>{});
+
+    // A word run without help, or help for a word not run, is found.
+    std::vector<std::string> fewer(heads.begin() + 1, heads.end());
+    EXPECT_EQ(DescriptionMismatches(fewer), std::vector<std::string>{"\"" + heads.front() + "\" is described but not registered"});
+    std::vector<std::string> more = heads;
+    more.push_back("ZZZ");
+    EXPECT_EQ(DescriptionMismatches(more), std::vector<std::string>{"\"ZZZ\" has no description"});
+
+    // The page the build wrote: one row per word, each with its line.
+    std::string page;
+    ASSERT_TRUE(ReadWholeFile(STAGORA_MANUAL_PAGE, page));
+    const std::size_t from = page.find("<table class=\"commands\">");
+    ASSERT_NE(from, std::string::npos);
+    const std::string list = page.substr(from, page.find("</table>", from) - from);
+    std::size_t rows = 0;
+    for (std::size_t at = list.find("<tr>"); at != std::string::npos; at = list.find("<tr>", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, heads.size());
+    for (const std::string& head : heads)
+        EXPECT_NE(list.find("</code></td><td>" + DescriptionOf(head) + "</td></tr>"), std::string::npos) << head;
+    EXPECT_EQ(page.find("<!-- COMMAND LIST -->"), std::string::npos);
 }
 
 // ---- Companion programs ----
