@@ -502,44 +502,51 @@ QString FieldText(QWidget* field)
     return {};
 }
 
+// Every window with a text field, typed into as an operator would: the text
+// lands in the field, and neither the space (GO) nor the digits and letters
+// (keypad line, shortcuts) reach the console.
 TEST(KeyboardWindow, TextTypedIntoAFieldStaysInTheField)
 {
-    using Open = std::function<QWidget*(test::WindowRig&)>;
+    using W = test::WindowRig;
     struct Case {
         const char* window;
-        Open field;     // opens the window and gives its text field
-        bool multiline; // Return starts a new line
+        std::function<QWidget*(W&)> field; // opens the window and gives its text field
+        bool multiline;                    // Return starts a new line
     } cases[] = {
         {"configuration panel",
-         [](test::WindowRig& w) -> QWidget* {
+         [](W& w) -> QWidget* {
              for (auto* e : w.window.tools()->showConfigPanel()->findChildren<QLineEdit*>())
                  if (e->isVisible() && e->isEnabled())
                      return e;
              return nullptr;
          },
          false},
-        {"recording panel, description", [](test::WindowRig& w) -> QWidget* { return w.window.tools()->showRecordPanel()->descriptionField(); }, false},
-        {"recording panel, command", [](test::WindowRig& w) -> QWidget* { return w.window.tools()->showRecordPanel()->commandField(); }, true},
+        {"recording panel, description",
+         [](W& w) -> QWidget* { return w.window.tools()->showRecordPanel()->descriptionField(); }, false},
+        {"recording panel, command",
+         [](W& w) -> QWidget* { return w.window.tools()->showRecordPanel()->commandField(); }, true},
         {"channel options",
-         [](test::WindowRig& w) -> QWidget* {
+         [](W& w) -> QWidget* {
              w.rig.console.desk().NumberLabelDown(21, FaderDesk::Button::Right);
              QApplication::processEvents();
              return w.window.tools()->channelOptions()->box(chan::Text);
          },
          false},
-        {"presentation editor", [](test::WindowRig& w) -> QWidget* { return w.window.tools()->showPresentationEditor()->field(0); }, false},
-        {"show text editor", [](test::WindowRig& w) -> QWidget* { return w.window.tools()->showTextEditor()->textBox(); }, true},
+        {"presentation editor", [](W& w) -> QWidget* { return w.window.tools()->showPresentationEditor()->field(0); },
+         false},
+        {"show text editor", [](W& w) -> QWidget* { return w.window.tools()->showTextEditor()->textBox(); }, true},
         {"sun clock's city list",
-         [](test::WindowRig& w) -> QWidget* {
+         [](W& w) -> QWidget* {
              SunWindow* sun = w.window.tools()->showSun();
              sun->changeButton()->click();
              return sun->cityList();
          },
          false},
-        {"Moving Light Window's presets", [](test::WindowRig& w) -> QWidget* { return w.window.showMovingLightWindow()->presetCombo(); }, false},
+        {"Moving Light Window's presets",
+         [](W& w) -> QWidget* { return w.window.showMovingLightWindow()->presetCombo(); }, false},
     };
     for (const Case& k : cases) {
-        test::WindowRig w;
+        W w;
         w.showDemo();
         ShowMemory& m = w.rig.console.mem();
         w.rig.console.cues().SelectNextCueEntry(1); // a space would start GO
@@ -549,14 +556,13 @@ TEST(KeyboardWindow, TextTypedIntoAFieldStaysInTheField)
         field->setFocus();
         QApplication::processEvents();
         ASSERT_TRUE(field->hasFocus()) << k.window;
-        const QString before = FieldText(field);
         const std::string panel1 = w.rig.console.status().text(1);
         const int presetB = w.rig.console.cues().Combo2().selected;
 
-        QString typed = k.multiline ? "x12 c3\r4" : "x12 c3";
+        const QString typed = k.multiline ? "x12 c3\r4" : "x12 c3";
         for (QChar ch : typed) {
             const int key = ch.isDigit() ? Qt::Key_0 + ch.digitValue()
-                            : ch == ' ' ? Qt::Key_Space
+                            : ch == ' '  ? Qt::Key_Space
                             : ch == '\r' ? Qt::Key_Return
                                          : Qt::Key_A + (ch.toUpper().unicode() - 'A');
             Press(field->window()->windowHandle(), key, Qt::NoModifier, QString(ch));
@@ -567,9 +573,8 @@ TEST(KeyboardWindow, TextTypedIntoAFieldStaysInTheField)
         EXPECT_EQ(w.rig.console.keypad().KeypadState, 0) << k.window << ": the keypad line is untouched";
         EXPECT_EQ(w.rig.console.status().text(1), panel1) << k.window;
         EXPECT_EQ(m.SelectedChannels[0], 0) << k.window;
-        EXPECT_TRUE(FieldText(field).contains(k.multiline ? "x12 c3\n4" : "x12 c3")) << k.window << ": "
-                                                                                     << FieldText(field).toStdString()
-                                                                                     << " (before: " << before.toStdString() << ")";
+        const QString text = FieldText(field);
+        EXPECT_TRUE(text.contains(k.multiline ? "x12 c3\n4" : "x12 c3")) << k.window << ": " << text.toStdString();
     }
 }
 

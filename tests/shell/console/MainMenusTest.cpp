@@ -328,12 +328,13 @@ TEST(MainMenus, TheManualListsEveryCommandTheConsoleRunsWithItsLine)
 {
     MenusConsole c;
     const std::vector<std::string> heads = c.console().interpreter().registeredHeads();
-    ASSERT_GE(heads.size(), 51u) << "one row of the command table at least per head";
+    ASSERT_GE(heads.size(), 51u) << "the 51 commands, some under several heads";
     EXPECT_EQ(DescriptionMismatches(heads), std::vector<std::string>{});
 
     // A word run without help, or help for a word not run, is found.
     std::vector<std::string> fewer(heads.begin() + 1, heads.end());
-    EXPECT_EQ(DescriptionMismatches(fewer), std::vector<std::string>{"\"" + heads.front() + "\" is described but not registered"});
+    EXPECT_EQ(DescriptionMismatches(fewer),
+              std::vector<std::string>{"\"" + heads.front() + "\" is described but not registered"});
     std::vector<std::string> more = heads;
     more.push_back("ZZZ");
     EXPECT_EQ(DescriptionMismatches(more), std::vector<std::string>{"\"ZZZ\" has no description"});
