@@ -121,9 +121,13 @@ public:
             return nullptr;
         const std::string portName = "out " + std::to_string(i + 1);
         jack_port_t* port = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        if (!port)
+        jack_ringbuffer_t* ring = port ? jack_ringbuffer_create(4096) : nullptr;
+        if (!ring) {
+            if (port)
+                jack_port_unregister(client_, port);
             return nullptr;
-        auto* line = new Line{destination, port, jack_ringbuffer_create(1024)};
+        }
+        auto* line = new Line{destination, port, ring};
         lines_[i].store(line, std::memory_order_release);
         return line;
     }
