@@ -34,7 +34,7 @@ public:
     void RunMidiOutCommand();
     // Asks for the device of type 10 and holds it open.
     void SelectMidiOutDevice();
-    // Lets the held device go (the fader screen's unload).
+    // Lets the held device go (the fader screen's unload, another synchronisation type).
     void CloseMidiOut();
     // The names of the output devices, device 0 first.
     std::vector<std::string> OutputNames();
