@@ -56,8 +56,19 @@ void Virarede::StartVirarede()
 {
     bandRecord_.CreateSharedMemory(kBandRecordName, kBandRecordSize);
     OpenIni();
-    ports_.launcher.start(JoinPath(folders_.executable, "Bandtrap"), {"-s"}, folders_.executable);
+    std::vector<std::string> args{"-s"};
+    if (!SoundFile.empty())
+        args.insert(args.end(), {"--input", SoundFile});
+    ports_.launcher.start(JoinPath(folders_.executable, "Bandtrap"), args, folders_.executable);
     LoadViraredeIni();
+}
+
+std::string Virarede::SoundFileArgument(const std::vector<std::string>& args)
+{
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--input")
+            return args[i + 1];
+    return {};
 }
 
 std::string Virarede::WindowsDirectory() const

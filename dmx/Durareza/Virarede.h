@@ -100,6 +100,12 @@ public:
     static int BandOfBar(int k);
     static bool BarTakesChaser(int k) { return k >= 1 && k <= kLastChaserBar; }
 
+    // The WAV file the capture program plays instead of the sound input
+    // (the command line's --input); empty: it hears the input.
+    std::string SoundFile;
+    // The FILE of "--input FILE" among the program's arguments; empty when none.
+    static std::string SoundFileArgument(const std::vector<std::string>& args);
+
     // ---- State ----
     long ConsoleHandle = 0;
     std::int16_t ServerHandle = 0;

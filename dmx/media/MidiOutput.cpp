@@ -2,6 +2,7 @@
 
 #include "dmx/engine/Ports.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <cctype>
@@ -15,7 +16,8 @@ constexpr std::uint32_t kGoControlChangeOff = 0x632CB0; // B0 2C 63
 
 } // namespace
 
-MidiOutput::MidiOutput(ShowMemory& mem, Prompts& prompts, Clock& clock) : mem_(mem), prompts_(prompts), clock_(clock)
+MidiOutput::MidiOutput(ShowMemory& mem, Prompts& prompts, Clock& clock, StatusPanels& status)
+    : mem_(mem), prompts_(prompts), clock_(clock), status_(status)
 {
 }
 
@@ -36,10 +38,12 @@ void MidiOutput::SendGoControlChange()
         own = outputs_->open(MidiOutDevice);
         port = own.get();
     }
+    bool reached = false;
     if (port) {
-        port->send(kGoControlChangeOn);
-        port->send(kGoControlChangeOff);
+        reached = port->send(kGoControlChangeOn);
+        reached = port->send(kGoControlChangeOff) && reached;
     }
+    Reached(MidiOutDevice, reached);
     clock_.sleepFor(kGoWaitSeconds);
 }
 
@@ -64,8 +68,11 @@ void MidiOutput::RunMidiOutCommand()
     const std::string line = TrimBlanks(mem_.CommandLine);
     const int device = line.size() > 4 && std::isdigit(static_cast<unsigned char>(line[4])) ? line[4] - '0' : 0;
     const std::uint32_t value = MidiOutValue(line.size() > 6 ? line.substr(6) : std::string());
-    if (auto port = outputs_->open(device))
-        port->send(value);
+    auto port = outputs_->open(device);
+    const bool sent = port && port->send(value);
+    // A line with no message to send tells nothing about the device.
+    if (!midi::ShortMessageBytes(value).empty())
+        Reached(device, sent);
     clock_.sleepFor(kCommandWaitSeconds);
 }
 
@@ -96,5 +103,16 @@ void MidiOutput::SelectMidiOutDevice()
 }
 
 void MidiOutput::CloseMidiOut() { MidiOutHandle.reset(); }
+
+void MidiOutput::Reached(int device, bool reached)
+{
+    if (reached) {
+        unreachable_.erase(device);
+        return;
+    }
+    // Told once per loss, not at every GO.
+    if (unreachable_.insert(device).second)
+        status_.setText(1, "MIDI Out device " + std::to_string(device) + " cannot be reached");
+}
 
 } // namespace stagora

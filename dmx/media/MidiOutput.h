@@ -6,6 +6,7 @@
 #include "platform/midi/MidiOut.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,11 @@ namespace stagora {
 struct ShowMemory;
 class Clock;
 class Prompts;
+class StatusPanels;
 
 class MidiOutput {
 public:
-    MidiOutput(ShowMemory& mem, Prompts& prompts, Clock& clock);
+    MidiOutput(ShowMemory& mem, Prompts& prompts, Clock& clock, StatusPanels& status);
     MidiOutput(const MidiOutput&) = delete;
     MidiOutput& operator=(const MidiOutput&) = delete;
 
@@ -32,7 +34,7 @@ public:
     void RunMidiOutCommand();
     // Asks for the device of type 10 and holds it open.
     void SelectMidiOutDevice();
-    // Lets the held device go (the fader screen's unload).
+    // Lets the held device go (the fader screen's unload, another synchronisation type).
     void CloseMidiOut();
     // The names of the output devices, device 0 first.
     std::vector<std::string> OutputNames();
@@ -48,13 +50,18 @@ public:
     static constexpr double kCommandWaitSeconds = 0.001;
 
 private:
+    // Reports a device that cannot be reached in the status bar, once until it answers again.
+    void Reached(int device, bool reached);
+
     ShowMemory& mem_;
     Prompts& prompts_;
     Clock& clock_;
+    StatusPanels& status_;
     midi::NoOutputs none_;
     midi::Outputs* outputs_ = &none_;
     std::unique_ptr<midi::OutPort> MidiOutHandle; // the device held for type 10
     bool asking_ = false;                         // the device question is open
+    std::set<int> unreachable_;                   // devices reported as out of reach
 };
 
 } // namespace stagora

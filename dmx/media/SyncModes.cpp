@@ -91,6 +91,10 @@ void SyncModes::ApplySyncMode()
         ClearStatusLines(status_);
     }
 
+    // Another type lets type 10's device go, so that type 10 applied again asks for it again.
+    if (mem_.SyncType % 100 != 10)
+        devices().CloseMidiOut();
+
     switch (mem_.SyncType % 100) {
     case 0:
         devices().CloseMidiMonitors();

@@ -26,6 +26,8 @@ public:
     virtual void CloseMidiMonitors() {}
     virtual void StartMidiProgram() {}
     virtual void SelectMidiOutDevice() {}
+    // Lets the device chosen for type 10 go.
+    virtual void CloseMidiOut() {}
     virtual void ComputeSunTimes() {}
 };
 

@@ -202,7 +202,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           players(mem, p.launcher, winamp, mediaPlayer), mpegBoard(mem, p.prompts, noMpeg),
           mediaSync(mem, c.status_, sync, {p.mci, winamp, mediaPlayer, mpegBoard}), mciMedia(mem, p.mci, p.prompts, c.status_),
           joystick(mem, *this, *this, cues, interp, c.status_, desk.Timer2),
-          midiOut(mem, p.prompts, p.clock), midiPrograms(mem, c.status_, p.launcher, p.clock),
+          midiOut(mem, p.prompts, p.clock, c.status_), midiPrograms(mem, c.status_, p.launcher, p.clock),
           midiInbox(mem, c.status_, *this, *this),
           audio(mem, mixerAccess, p.prompts, c.brand.BrandProductName, c.brand.BrandShortName), volumePanel(mixerAccess),
           mediaPlayerWindow({mem, p.mci, p.prompts, p.launcher, mediaPlayer, sync, winamp, mciMedia}, c.brand.BrandTitle,
@@ -259,6 +259,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     void CloseMidiMonitors() override { midiPrograms.CloseMidiMonitors(); }
     void StartMidiProgram() override { midiPrograms.StartMidiProgram(); }
     void SelectMidiOutDevice() override { midiOut.SelectMidiOutDevice(); }
+    void CloseMidiOut() override { midiOut.CloseMidiOut(); }
 
     // ---- FirstInstanceLink: "Cue n" to the first console instance ----
     void SendText(long window, const std::string& text) override

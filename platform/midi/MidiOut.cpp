@@ -45,7 +45,7 @@ public:
     bool send(std::uint32_t packed) override
     {
         auto bytes = ShortMessageBytes(packed);
-        if (bytes.empty())
+        if (bytes.empty() || owner_.unreachable.count(port_))
             return false;
         owner_.sent[port_].push_back(std::move(bytes));
         return true;
@@ -60,7 +60,7 @@ std::unique_ptr<OutPort> MemoryOutputs::open(int port)
 {
     if (port == -1)
         port = 0;
-    if (port < 0 || port >= int(names_.size()))
+    if (port < 0 || port >= int(names_.size()) || unreachable.count(port))
         return nullptr;
     ++opened;
     openedPorts.push_back(port);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ public:
     int opened = 0;     // opens that succeeded
     int openNow = 0;    // ports open at this moment
     std::vector<int> openedPorts; // the port number of each successful open
+    // Ports that cannot be reached now (a synthesizer switched off): they
+    // do not open, and sends on a port opened before fail.
+    std::set<int> unreachable;
 
 private:
     class Port;

@@ -1,14 +1,22 @@
-// The MIDI ports over RtMidi: JACK while a JACK server runs, else the ALSA
-// sequencer. Every failure of the MIDI system is answered as an absent port.
+// The MIDI ports: JACK while a JACK server runs, else the ALSA sequencer
+// (over RtMidi). Every failure of the MIDI system is answered as an absent
+// port.
 
 #include "platform/midi/MidiIn.h"
 #include "platform/midi/MidiOut.h"
 
 #include <RtMidi.h>
 #include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
 
-#include <map>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace stagora::midi {
 
@@ -36,17 +44,285 @@ RtMidi::Api ChosenApi() { return JackServerRuns() ? RtMidi::UNIX_JACK : RtMidi::
 
 void IgnoreError(RtMidiError::Type, const std::string&, void*) {}
 
-// Opened outputs stay connected while the program runs: a message handed
-// to JACK goes out in its next cycle, and a port closed before then would
-// lose it. Ports are kept by name, so a port that moves in the list is
-// still the same connection.
-class RtOutputs final : public Outputs {
-public:
-    explicit RtOutputs(RtMidi::Api api) : api_(api) {}
+// ---- JACK ----
 
+// One JACK client for all outputs, with a port of its own per destination,
+// kept while the program runs: a message handed to JACK goes out in its
+// next cycle, and a port closed before then would lose it. Before every
+// send the port's connection is checked and made again when it is gone (the
+// destination restarted under its name, or was unplugged and plugged in).
+class JackClient {
+public:
+    static constexpr std::size_t kMaxLines = 64;
+    static constexpr std::size_t kRecord = 4; // length, then up to three bytes
+
+    struct Line {
+        std::string destination;
+        jack_port_t* port = nullptr;
+        jack_ringbuffer_t* ring = nullptr;
+    };
+
+    JackClient()
+    {
+        client_ = jack_client_open("stagora", JackNoStartServer, nullptr);
+        if (!client_)
+            return;
+        jack_set_process_callback(client_, &JackClient::Process, this);
+        jack_on_shutdown(client_, &JackClient::ServerGone, this);
+        if (jack_activate(client_) != 0) {
+            jack_client_close(client_);
+            client_ = nullptr;
+        }
+    }
+    ~JackClient()
+    {
+        if (client_)
+            jack_client_close(client_); // no process callback runs after this
+        for (auto& slot : lines_)
+            if (Line* line = slot.load()) {
+                jack_ringbuffer_free(line->ring);
+                delete line;
+            }
+    }
+    JackClient(const JackClient&) = delete;
+    JackClient& operator=(const JackClient&) = delete;
+
+    bool ok() const { return client_ != nullptr; }
+
+    std::vector<std::string> names()
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> list;
+        if (!alive())
+            return list;
+        if (const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput)) {
+            for (const char** p = ports; *p; ++p)
+                list.emplace_back(*p);
+            jack_free(ports);
+        }
+        return list;
+    }
+
+    // The line to the destination, made on first use; null when none can be made.
+    Line* lineTo(const std::string& destination)
+    {
+        std::lock_guard lock(mutex_);
+        if (!alive())
+            return nullptr;
+        std::size_t i = 0;
+        for (; i < kMaxLines; ++i) {
+            Line* line = lines_[i].load();
+            if (!line)
+                break;
+            if (line->destination == destination)
+                return line;
+        }
+        if (i == kMaxLines)
+            return nullptr;
+        const std::string portName = "out " + std::to_string(i + 1);
+        jack_port_t* port = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_ringbuffer_t* ring = port ? jack_ringbuffer_create(4096) : nullptr;
+        if (!ring) {
+            if (port)
+                jack_port_unregister(client_, port);
+            return nullptr;
+        }
+        auto* line = new Line{destination, port, ring};
+        lines_[i].store(line, std::memory_order_release);
+        return line;
+    }
+
+    // Sends one short message on the line once its connection stands;
+    // false when the destination cannot be reached.
+    bool send(Line& line, const std::vector<std::uint8_t>& bytes)
+    {
+        std::lock_guard lock(mutex_);
+        if (!alive() || !connect(line))
+            return false;
+        if (jack_ringbuffer_write_space(line.ring) < kRecord)
+            return false;
+        std::array<char, kRecord> record{char(bytes.size())};
+        std::copy(bytes.begin(), bytes.end(), record.begin() + 1);
+        jack_ringbuffer_write(line.ring, record.data(), kRecord);
+        return true;
+    }
+
+private:
+    bool alive() const { return client_ && !gone_.load(); }
+
+    // Connects the line when it is not, and waits (a few periods at most)
+    // until the connection runs in the graph: a message sent before would
+    // be written to a port nobody reads yet. A new connection takes effect
+    // when a cycle begins, so two cycles ended after it was made are enough.
+    bool connect(Line& line)
+    {
+        const char* destination = line.destination.c_str();
+        if (jack_port_connected_to(line.port, destination))
+            return true;
+        if (!jack_port_by_name(client_, destination))
+            return false;
+        const int made = jack_connect(client_, jack_port_name(line.port), destination);
+        if (made != 0 && made != EEXIST)
+            return false;
+        const std::uint64_t madeAt = cycles_.load();
+        const double period = double(jack_get_buffer_size(client_)) / std::max(1u, jack_get_sample_rate(client_));
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double>(std::clamp(3 * period, 0.005, 0.2));
+        while ((cycles_.load() < madeAt + 2 || !jack_port_connected_to(line.port, destination)) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        return true;
+    }
+
+    static int Process(jack_nframes_t frames, void* self)
+    {
+        auto& client = *static_cast<JackClient*>(self);
+        for (auto& slot : client.lines_) {
+            Line* line = slot.load(std::memory_order_acquire);
+            if (!line)
+                break;
+            void* buffer = jack_port_get_buffer(line->port, frames);
+            jack_midi_clear_buffer(buffer);
+            std::array<char, kRecord> record;
+            while (jack_ringbuffer_read_space(line->ring) >= kRecord) {
+                jack_ringbuffer_read(line->ring, record.data(), kRecord);
+                const auto size = std::size_t(std::uint8_t(record[0]));
+                if (size >= 1 && size < kRecord)
+                    jack_midi_event_write(buffer, 0, reinterpret_cast<const jack_midi_data_t*>(record.data() + 1),
+                                          size);
+            }
+        }
+        client.cycles_.fetch_add(1);
+        return 0;
+    }
+
+    static void ServerGone(void* self) { static_cast<JackClient*>(self)->gone_.store(true); }
+
+    jack_client_t* client_ = nullptr;
+    std::atomic<bool> gone_{false};
+    std::atomic<std::uint64_t> cycles_{0}; // process cycles run
+    std::mutex mutex_;
+    std::array<std::atomic<Line*>, kMaxLines> lines_{};
+};
+
+class JackOutputs final : public Outputs {
+public:
+    JackOutputs() : client_(std::make_shared<JackClient>()) {}
+    bool ok() const { return client_->ok(); }
+
+    std::vector<std::string> names() override { return client_->names(); }
+
+    std::unique_ptr<OutPort> open(int port) override
+    {
+        const std::vector<std::string> list = names();
+        if (port == -1)
+            port = 0;
+        if (port < 0 || port >= int(list.size()))
+            return nullptr;
+        JackClient::Line* line = client_->lineTo(list[std::size_t(port)]);
+        if (!line)
+            return nullptr;
+        return std::make_unique<Port>(client_, *line);
+    }
+
+private:
+    class Port final : public OutPort {
+    public:
+        Port(std::shared_ptr<JackClient> client, JackClient::Line& line) : client_(std::move(client)), line_(line) {}
+        bool send(std::uint32_t packed) override
+        {
+            const std::vector<std::uint8_t> bytes = ShortMessageBytes(packed);
+            return !bytes.empty() && client_->send(line_, bytes);
+        }
+
+    private:
+        std::shared_ptr<JackClient> client_;
+        JackClient::Line& line_;
+    };
+
+    std::shared_ptr<JackClient> client_;
+};
+
+// ---- ALSA ----
+
+// An ALSA port's name without the "client:port" numbers at its end.
+std::string WithoutAddress(const std::string& name)
+{
+    const auto blank = name.rfind(' ');
+    if (blank == std::string::npos)
+        return name;
+    const std::string tail = name.substr(blank + 1);
+    const auto colon = tail.find(':');
+    const bool address = colon != std::string::npos && colon > 0 && colon + 1 < tail.size() &&
+                         tail.find_first_not_of("0123456789:") == std::string::npos;
+    return address ? name.substr(0, blank) : name;
+}
+
+// The ALSA sequencer delivers a message to its destination as it is sent,
+// so each send makes its own connection to the port of that name as it
+// stands now, and a destination that restarted is simply found again.
+class AlsaOutputs final : public Outputs {
+public:
     std::vector<std::string> names() override
     {
         std::lock_guard lock(mutex_);
+        return namesLocked();
+    }
+
+    std::unique_ptr<OutPort> open(int port) override
+    {
+        std::lock_guard lock(mutex_);
+        const std::vector<std::string> list = namesLocked();
+        if (port == -1)
+            port = 0;
+        if (port < 0 || port >= int(list.size()))
+            return nullptr;
+        return std::make_unique<Port>(*this, list[std::size_t(port)]);
+    }
+
+private:
+    class Port final : public OutPort {
+    public:
+        Port(AlsaOutputs& owner, std::string destination) : owner_(owner), destination_(std::move(destination)) {}
+        bool send(std::uint32_t packed) override
+        {
+            const std::vector<std::uint8_t> bytes = ShortMessageBytes(packed);
+            return !bytes.empty() && owner_.send(destination_, bytes);
+        }
+
+    private:
+        AlsaOutputs& owner_;
+        std::string destination_;
+    };
+
+    bool send(const std::string& destination, const std::vector<std::uint8_t>& bytes)
+    {
+        std::lock_guard lock(mutex_);
+        const std::vector<std::string> list = namesLocked();
+        auto found = std::find(list.begin(), list.end(), destination);
+        // A client that restarted may have come back at another address,
+        // the numbers that end the port's name.
+        if (found == list.end())
+            found = std::find_if(list.begin(), list.end(), [&destination](const std::string& name) {
+                return WithoutAddress(name) == WithoutAddress(destination);
+            });
+        if (found == list.end())
+            return false;
+        try {
+            RtMidiOut out(RtMidi::LINUX_ALSA, "stagora");
+            out.setErrorCallback(IgnoreError);
+            out.openPort(unsigned(found - list.begin()), "out");
+            if (!out.isPortOpen())
+                return false;
+            out.sendMessage(bytes.data(), bytes.size());
+            return true;
+        } catch (const RtMidiError&) {
+            return false;
+        }
+    }
+
+    std::vector<std::string> namesLocked()
+    {
         std::vector<std::string> list;
         try {
             RtMidiOut& out = lister();
@@ -59,54 +335,6 @@ public:
         return list;
     }
 
-    std::unique_ptr<OutPort> open(int port) override
-    {
-        const std::vector<std::string> list = names();
-        if (port == -1)
-            port = 0;
-        if (port < 0 || port >= int(list.size()))
-            return nullptr;
-        std::lock_guard lock(mutex_);
-        const std::string& name = list[std::size_t(port)];
-        auto found = connected_.find(name);
-        if (found == connected_.end()) {
-            try {
-                auto out = std::make_shared<RtMidiOut>(api_, "stagora");
-                out->setErrorCallback(IgnoreError);
-                out->openPort(unsigned(port), "out " + std::to_string(connected_.size() + 1));
-                if (!out->isPortOpen())
-                    return nullptr;
-                found = connected_.emplace(name, std::move(out)).first;
-            } catch (const RtMidiError&) {
-                return nullptr;
-            }
-        }
-        return std::make_unique<Port>(found->second, mutex_);
-    }
-
-private:
-    class Port final : public OutPort {
-    public:
-        Port(std::shared_ptr<RtMidiOut> out, std::mutex& mutex) : out_(std::move(out)), mutex_(mutex) {}
-        bool send(std::uint32_t packed) override
-        {
-            const std::vector<std::uint8_t> bytes = ShortMessageBytes(packed);
-            if (bytes.empty())
-                return false;
-            std::lock_guard lock(mutex_);
-            try {
-                out_->sendMessage(bytes.data(), bytes.size());
-                return true;
-            } catch (const RtMidiError&) {
-                return false;
-            }
-        }
-
-    private:
-        std::shared_ptr<RtMidiOut> out_;
-        std::mutex& mutex_;
-    };
-
     // A MIDI system that failed once is not asked again (each failing
     // attempt writes its complaint to the terminal).
     RtMidiOut& lister()
@@ -115,7 +343,7 @@ private:
             if (failed_)
                 throw RtMidiError("no MIDI system", RtMidiError::DRIVER_ERROR);
             try {
-                lister_ = std::make_unique<RtMidiOut>(api_, "stagora");
+                lister_ = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "stagora");
             } catch (const RtMidiError&) {
                 failed_ = true;
                 throw;
@@ -125,11 +353,9 @@ private:
         return *lister_;
     }
 
-    RtMidi::Api api_;
     std::mutex mutex_;
     std::unique_ptr<RtMidiOut> lister_;
     bool failed_ = false;
-    std::map<std::string, std::shared_ptr<RtMidiOut>> connected_;
 };
 
 class RtInput final : public Input {
@@ -200,7 +426,12 @@ private:
 std::unique_ptr<Outputs> SystemOutputs()
 {
     try {
-        return std::make_unique<RtOutputs>(ChosenApi());
+        if (JackServerRuns()) {
+            auto jack = std::make_unique<JackOutputs>();
+            if (jack->ok())
+                return jack;
+        }
+        return std::make_unique<AlsaOutputs>();
     } catch (...) {
         return std::make_unique<NoOutputs>();
     }

@@ -34,10 +34,10 @@ Bars Analyse(const std::vector<float>& frames, int rate = 48000, int channels = 
 TEST(BandtrapAnalysis, FullScaleThousandHertzFillsBarSixAndNotItsFarNeighbours)
 {
     const Bars bars = Analyse(test::Sine(1000, 1.0, 0.5));
-    EXPECT_NEAR(bars[5], 40, 1);
+    EXPECT_GE(bars[5], 250);
     // Three octaves away: 125 Hz is in bar 3, 8 kHz in bar 9.
-    EXPECT_LT(bars[2], 20);
-    EXPECT_LT(bars[8], 20);
+    EXPECT_LT(bars[2], 128);
+    EXPECT_LT(bars[8], 128);
 }
 
 TEST(BandtrapAnalysis, ATopAtTheHeartOfABandLightsThatBarMost)
@@ -48,11 +48,11 @@ TEST(BandtrapAnalysis, ATopAtTheHeartOfABandLightsThatBarMost)
         const Bars bars = Analyse(test::Sine(centre, 0.5, 0.5));
         const auto loudest = std::max_element(bars.begin(), bars.end()) - bars.begin();
         EXPECT_EQ(loudest, b) << centre << " Hz";
-        // Half scale is 6 dB down: 4 of 40 below full.
-        EXPECT_NEAR(bars[std::size_t(b)], 36, 1) << centre << " Hz";
+        // Half scale is 6 dB down: 6/60 of 255 below full.
+        EXPECT_NEAR(bars[std::size_t(b)], 229.5, 6) << centre << " Hz";
     }
     const Bars low = Analyse(test::Sine(40, 1.0, 0.5));
-    EXPECT_GE(low[0], 38);
+    EXPECT_GE(low[0], 242);
 }
 
 // A Butterworth band-pass passes its centre whole and its two edges 3 dB down.
@@ -84,7 +84,7 @@ TEST(BandtrapAnalysis, ScaleRunsFromSixtyDecibelsDownToFullScale)
         int bar;
     };
     const Case cases[] = {
-        {0, 0}, {sine * 1e-4, 0}, {sine * 1e-3, 0}, {sine * 1e-2, 13}, {sine * 0.1, 27}, {sine, 40}, {1.0, 40},
+        {0, 0}, {sine * 1e-4, 0}, {sine * 1e-3, 0}, {sine * 1e-2, 85}, {sine * 0.1, 170}, {sine, 255}, {1.0, 255},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BarFromRms(c.rms), c.bar) << c.rms;
@@ -99,8 +99,6 @@ TEST(BandtrapAnalysis, SilenceGivesNothingAndOddSamplesAreTakenAsSilence)
     for (int b : Analyse(odd))
         EXPECT_EQ(b, 0);
     // A band above half the rate passes nothing.
-    for (int b : Analyse(test::Sine(3000, 1.0, 0.5, 8000, 1), 8000, 1))
-        EXPECT_LE(b, 40);
     const Bars slow = Analyse(test::Sine(3000, 1.0, 0.5, 8000, 1), 8000, 1);
     EXPECT_EQ(slow[9], 0);
 }
@@ -117,7 +115,7 @@ TEST(BandtrapRecord, StopZeroesAndPausesStartResumesAndTheHandleIsHighByteFirst)
 
     const auto tone = test::Sine(1000, 1.0, 0.2);
     core.Feed(tone.data(), tone.size() / 2, 2);
-    EXPECT_NEAR(view.data()[RecordByteOfBar(6)], 40, 1);
+    EXPECT_GE(view.data()[RecordByteOfBar(6)], 250);
     core.Stop();
     for (int k = 1; k <= kBarCount; ++k)
         EXPECT_EQ(view.data()[RecordByteOfBar(k)], 0) << k;
@@ -125,7 +123,7 @@ TEST(BandtrapRecord, StopZeroesAndPausesStartResumesAndTheHandleIsHighByteFirst)
     EXPECT_EQ(view.data()[RecordByteOfBar(6)], 0);
     core.Start();
     core.Feed(tone.data(), tone.size() / 2, 2);
-    EXPECT_NEAR(view.data()[RecordByteOfBar(6)], 40, 1);
+    EXPECT_GE(view.data()[RecordByteOfBar(6)], 250);
 }
 
 TEST(BandtrapRecord, LeavingClearsTheRecord)

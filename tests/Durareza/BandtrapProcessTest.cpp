@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -46,9 +48,9 @@ TEST(BandtrapProgram, AnalysesAFileAndFollowsStopStartAndClose)
     Watch w;
     ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", t.file("tone.wav")}, {}, t.file("out.log"));
     ASSERT_TRUE(bandtrap.started());
-    ASSERT_TRUE(w.barReaches(6, 39, 41, 5)) << w.bar(6) << " " << t.read("out.log");
-    EXPECT_LT(w.bar(3), 20);
-    EXPECT_LT(w.bar(9), 20);
+    ASSERT_TRUE(w.barReaches(6, 250, 255, 5)) << w.bar(6) << " " << t.read("out.log");
+    EXPECT_LT(w.bar(3), 128);
+    EXPECT_LT(w.bar(9), 128);
     ASSERT_GT(w.handle(), 0);
 
     winmsg::Hub hub;
@@ -60,11 +62,77 @@ TEST(BandtrapProgram, AnalysesAFileAndFollowsStopStartAndClose)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(w.bar(6), 0); // the file plays on, the bars stay down
     ASSERT_TRUE(hub.postMessage(winmsg::Handle(w.handle()), BandtrapStart));
-    ASSERT_TRUE(w.barReaches(6, 39, 41, 2));
+    ASSERT_TRUE(w.barReaches(6, 250, 255, 2));
     ASSERT_TRUE(hub.postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE));
     EXPECT_EQ(bandtrap.waitExit(5), 0);
     EXPECT_EQ(w.bar(6), 0);
     EXPECT_EQ(w.handle(), 0);
+}
+
+// The loudest reading of each bar (index 1 to 10) while the capture program
+// plays the sound from a file.
+std::array<int, kBarCount + 1> LoudestBars(const std::vector<float>& sound)
+{
+    test::TempFolder t;
+    WriteFile(t.file("beats.wav"), test::WavBytes(sound, 48000, 1));
+    Watch w;
+    ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", t.file("beats.wav")}, {}, t.file("out.log"));
+    std::array<int, kBarCount + 1> loudest{};
+    if (!bandtrap.started() || !ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 5))
+        return loudest;
+    ChildProcess::WaitUntil(
+        [&] {
+            for (int k = 1; k <= kBarCount; ++k)
+                loudest[std::size_t(k)] = std::max(loudest[std::size_t(k)], w.bar(k));
+            return false;
+        },
+        double(sound.size()) / 48000 + 0.3);
+    winmsg::Hub hub;
+    hub.postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE);
+    bandtrap.waitExit(5);
+    return loudest;
+}
+
+std::vector<float> Beats(const std::vector<std::pair<double, double>>& hzAndAmplitude)
+{
+    std::vector<float> sound;
+    for (const auto& [hz, amplitude] : hzAndAmplitude) {
+        const auto beat = test::Sine(hz, amplitude, 0.3, 48000, 1);
+        sound.insert(sound.end(), beat.begin(), beat.end());
+        sound.insert(sound.end(), 4800, 0.0f);
+    }
+    return sound;
+}
+
+// The analyser's shipped band settings: a bar fires when Int(raw x gain / 4)
+// exceeds its band's trigger level.
+struct ShippedBand {
+    const char* band;
+    int firstBar, lastBar, gain, trigger;
+};
+constexpr ShippedBand kShippedBands[] = {
+    {"Sub Bass", 1, 1, 1, 50}, {"Bass", 2, 4, 10, 20}, {"Medium", 5, 7, 10, 20}, {"Treble", 8, 10, 11, 20}};
+
+bool Fires(int raw, const ShippedBand& b) { return raw * b.gain / 4 > b.trigger; }
+
+TEST(BandtrapProgram, AFullScaleBeatInEveryBandCrossesItsShippedTriggerLevel)
+{
+    // A full-scale beat at the heart of each bar from 2 to 10 in turn: each
+    // bar's loudest reading is its own beat's.
+    const auto bars = LoudestBars(Beats(
+        {{77, 1}, {126, 1}, {200, 1}, {400, 1}, {1000, 1}, {2530, 1}, {5020, 1}, {7940, 1}, {12650, 1}}));
+    for (const ShippedBand& b : kShippedBands)
+        for (int k = std::max(2, b.firstBar); k <= b.lastBar; ++k)
+            EXPECT_TRUE(Fires(bars[std::size_t(k)], b)) << b.band << " bar " << k << ": raw " << bars[std::size_t(k)];
+    // Full scale reads as the top of the record's range.
+    EXPECT_GE(bars[6], 250);
+
+    // The sub-bass bar alone: a full-scale beat at its heart, and the 55 Hz
+    // beat at -3 dBFS of a real show.
+    for (const auto& [hz, amplitude] : {std::pair{35.0, 1.0}, {55.0, 0.708}}) {
+        const int raw = LoudestBars(Beats({{hz, amplitude}}))[1];
+        EXPECT_TRUE(Fires(raw, kShippedBands[0])) << hz << " Hz: raw " << raw;
+    }
 }
 
 TEST(BandtrapProgram, RefusesWhatItCannotPlay)
@@ -129,9 +197,9 @@ TEST(BandtrapProgram, HearsTheDefaultInputOfTheSoundSystem)
     ChildProcess bandtrap({BANDTRAP_PATH, "-s"}, {pulse.client()}, pulse.folder() + "/bandtrap.log");
     ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 5));
     ChildProcess play({"/usr/bin/paplay", "--device=vsink", tone}, {pulse.client()});
-    // Half scale is 6 dB below full: 36 of 40.
-    EXPECT_TRUE(w.barReaches(6, 33, 38, 5)) << w.bar(6);
-    EXPECT_LT(w.bar(3), 20);
+    // Half scale is 6 dB below full: 6/60 of 255 below the top.
+    EXPECT_TRUE(w.barReaches(6, 222, 237, 5)) << w.bar(6);
+    EXPECT_LT(w.bar(3), 128);
     EXPECT_EQ(play.waitExit(10), 0);
     EXPECT_TRUE(w.barReaches(6, 0, 0, 2)); // silence after the tone
     winmsg::Hub hub;

@@ -28,6 +28,32 @@ TEST(ViraredeStart, CreatesTheWholeRecordAndStartsTheCaptureProgramSilently)
     EXPECT_EQ(r.v.PauseTrigger, 0);
 }
 
+TEST(ViraredeStart, ASoundFileOnTheCommandLineGoesToTheCaptureProgramAsOneArgument)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string file;
+    } cases[] = {
+        {{"--input", "/music/set 1; rm -rf x.wav"}, "/music/set 1; rm -rf x.wav"},
+        {{"-x", "--input", "a.wav", "b"}, "a.wav"},
+        {{"--input"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Virarede::SoundFileArgument(c.args), c.file) << c.args.size();
+
+    test::TempFolder home, windir;
+    test::FakePrompts prompts;
+    test::FakeLauncher launcher;
+    test::RecordingLink link;
+    Virarede v({prompts, launcher, link}, {home.folder(), windir.folder(), "/opt/stagora/bin"});
+    v.SoundFile = "/music/set 1; rm -rf x.wav";
+    v.StartVirarede();
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].program, "/opt/stagora/bin/Bandtrap");
+    EXPECT_EQ(launcher.started[0].args, (std::vector<std::string>{"-s", "--input", "/music/set 1; rm -rf x.wav"}));
+}
+
 TEST(ViraredeStart, WithoutAConsoleBandsMoveAndTheConsoleIsFoundWhenItWritesTheFile)
 {
     ViraredeRig r;

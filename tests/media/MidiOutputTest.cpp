@@ -2,6 +2,7 @@
 // 10, and the choice of the device that type sends to.
 
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/media/MidiOutput.h"
 #include "support/Fakes.h"
 
@@ -16,7 +17,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 struct OutRig {
-    OutRig(std::vector<std::string> names = {"Synth A", "Synth B"}) : ports(std::move(names)), out(*mem, prompts, clock)
+    OutRig(std::vector<std::string> names = {"Synth A", "Synth B"})
+        : ports(std::move(names)), out(*mem, prompts, clock, status)
     {
         out.setOutputs(&ports);
     }
@@ -28,6 +30,7 @@ struct OutRig {
     std::unique_ptr<ShowMemory> mem = std::make_unique<ShowMemory>();
     test::FakePrompts prompts;
     test::FakeClock clock;
+    StatusTexts status;
     midi::MemoryOutputs ports;
     MidiOutput out;
 };
@@ -127,7 +130,7 @@ TEST(MidiOutput, TheQuestionComesOnlyWhileNoChosenDeviceIsOpen)
             return FakePrompts::inputBox(p, t, i);
         }
     } prompts;
-    MidiOutput asked(*nested.mem, prompts, nested.clock);
+    MidiOutput asked(*nested.mem, prompts, nested.clock, nested.status);
     asked.setOutputs(&nested.ports);
     prompts.out = &asked;
     prompts.inputs.push_back(std::string("1"));
@@ -140,6 +143,34 @@ TEST(MidiOutput, TheQuestionComesOnlyWhileNoChosenDeviceIsOpen)
     EXPECT_TRUE(none.prompts.log.empty());
     none.out.SendGoControlChange();
     EXPECT_TRUE(none.ports.sent.empty());
+}
+
+TEST(MidiOutput, ADeviceThatCannotBeReachedIsReportedOnceUntilItAnswersAgain)
+{
+    OutRig r;
+    r.prompts.inputs.push_back(std::string("1"));
+    r.out.SelectMidiOutDevice();
+    r.ports.unreachable = {1};
+    r.out.SendGoControlChange();
+    r.out.SendGoControlChange();
+    EXPECT_EQ(r.status.writes(1), 1);
+    EXPECT_EQ(r.status.text(1), "MIDI Out device 1 cannot be reached");
+    // Back: the GO reaches it, and a later loss is told again.
+    r.ports.unreachable.clear();
+    r.out.SendGoControlChange();
+    EXPECT_EQ(r.ports.sent[1].size(), 2u);
+    r.ports.unreachable = {1};
+    r.out.SendGoControlChange();
+    EXPECT_EQ(r.status.writes(1), 2);
+
+    // MOU to a device that is not there.
+    r.mou("MOUT5 904060");
+    r.mou("MOUT5 904060");
+    EXPECT_EQ(r.status.writes(1), 3);
+    EXPECT_EQ(r.status.text(1), "MIDI Out device 5 cannot be reached");
+    // A line with no message to send says nothing about the device.
+    r.mou("MOUT0 4060");
+    EXPECT_EQ(r.status.writes(1), 3);
 }
 
 TEST(MidiPorts, MessagesHaveTheLengthTheirStatusGives)

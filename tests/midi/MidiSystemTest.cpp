@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -57,6 +58,94 @@ TEST(MidiSystem, OutputsReachAnInputByNumber)
     std::lock_guard lock(mutex);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], (std::vector<std::uint8_t>{0x90, 0x3C, 0x60}));
+}
+
+// A synthesizer's input port that keeps what it receives.
+struct Synth {
+    explicit Synth(const std::string& name)
+    {
+        std::string error;
+        in = midi::Input::Open(
+            name, "", false,
+            [this](const std::vector<std::uint8_t>& m) {
+                std::lock_guard lock(mutex);
+                received.push_back(m);
+            },
+            error);
+    }
+    // Waits up to a few seconds for `count` messages.
+    std::vector<std::vector<std::uint8_t>> receive(std::size_t count)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            {
+                std::lock_guard lock(mutex);
+                if (received.size() >= count)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::lock_guard lock(mutex);
+        return received;
+    }
+    std::mutex mutex;
+    std::vector<std::vector<std::uint8_t>> received;
+    std::unique_ptr<midi::Input> in;
+};
+
+int PortNumber(midi::Outputs& outputs, const std::string& name)
+{
+    const auto names = outputs.names();
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : int(found - names.begin());
+}
+
+TEST(MidiSystem, ASynthesizerRestartedUnderItsNameIsReachedAgain)
+{
+    test::JackServer server;
+    if (!server.ok())
+        GTEST_SKIP() << "no JACK server could be started";
+    auto outputs = midi::SystemOutputs();
+    auto synth = std::make_unique<Synth>("stagora-synth");
+    ASSERT_NE(synth->in, nullptr);
+    auto held = outputs->open(PortNumber(*outputs, "stagora-synth:in")); // held as type 10 holds its device
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->send(0x012CB0));
+    EXPECT_EQ(synth->receive(1).size(), 1u);
+
+    // Gone: the send says so.
+    synth.reset();
+    EXPECT_EQ(PortNumber(*outputs, "stagora-synth:in"), -1);
+    EXPECT_FALSE(held->send(0x632CB0));
+
+    // Back under the same name: the held port and a new open both reach it.
+    synth = std::make_unique<Synth>("stagora-synth");
+    ASSERT_NE(synth->in, nullptr);
+    EXPECT_TRUE(held->send(0x603C90));
+    auto again = outputs->open(PortNumber(*outputs, "stagora-synth:in"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->send(0x003C80));
+    const auto got = synth->receive(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (std::vector<std::uint8_t>{0x90, 0x3C, 0x60}));
+    EXPECT_EQ(got[1], (std::vector<std::uint8_t>{0x80, 0x3C, 0x00}));
+}
+
+TEST(MidiSystem, TheFirstMessageOnANewConnectionArrives)
+{
+    test::JackServer server;
+    if (!server.ok())
+        GTEST_SKIP() << "no JACK server could be started";
+    auto outputs = midi::SystemOutputs();
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "stagora-fresh-" + std::to_string(i);
+        Synth synth(name);
+        ASSERT_NE(synth.in, nullptr);
+        auto port = outputs->open(PortNumber(*outputs, name + ":in"));
+        ASSERT_NE(port, nullptr);
+        EXPECT_TRUE(port->send(0x012CB0));
+        EXPECT_EQ(synth.receive(1).size(), 1u) << "connection " << i;
+    }
 }
 
 TEST(MidiSystem, WithoutAMidiSystemThePortsAnswerAsAbsent)

@@ -2,11 +2,12 @@
 // The capture program's analysis: ten frequency bands of the incoming
 // sound, each a fourth-order Butterworth band-pass (two biquads whose state
 // carries over from block to block), and the level of each band over the
-// last 20 ms as a bar of 0 to 40.
+// last 20 ms as a bar of 0 to 255, the whole range of the band record.
 //
 // Bar scale: the RMS of the filtered signal in dB, 0 dB being a full-scale
-// sine; -60 dB and below give 0, 0 dB and above give 40 (so the analyser's
-// gain of 10 shows a full-scale band as 100).
+// sine; -60 dB and below give 0, 0 dB and above give 255. The analyser
+// reads raw x gain / 4, so a full-scale beat crosses even the sub-bass
+// trigger level of 50 at that band's gain of 1.
 
 #include <array>
 #include <cstddef>
@@ -16,7 +17,7 @@
 namespace stagora::bandtrap {
 
 constexpr int kBands = 10;
-constexpr int kFullBar = 40;
+constexpr int kFullBar = 255;
 constexpr double kFloorDb = -60.0;
 constexpr double kWindowSeconds = 0.020;
 
@@ -66,7 +67,7 @@ public:
     void process(const float* samples, std::size_t count);
     // Feeds interleaved frames of `channels` channels; the channels are averaged.
     void processInterleaved(const float* samples, std::size_t frames, int channels);
-    // The bars (0..40) of the last 20 ms.
+    // The bars (0..255) of the last 20 ms.
     std::array<std::uint8_t, kBands> bars() const;
     // Forgets the signal: the filters and the window start from silence.
     void reset();
@@ -81,7 +82,7 @@ private:
     std::size_t next_ = 0;
 };
 
-// A RMS level (full scale sine = 1/sqrt(2)) as a bar of 0..40.
+// A RMS level (full scale sine = 1/sqrt(2)) as a bar of 0..255.
 int BarFromRms(double rms);
 
 } // namespace stagora::bandtrap

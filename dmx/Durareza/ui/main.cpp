@@ -1,5 +1,6 @@
 // The sound-to-light analyser: started by the console from its own folder,
 // or by hand.
+//   Virarede [--input FILE.wav]     the capture program plays the file instead of the sound input
 
 #include "dmx/Durareza/MessageLayerLink.h"
 #include "dmx/Durareza/Virarede.h"
@@ -49,6 +50,11 @@ int main(int argc, char** argv)
     Virarede model({prompts, launcher, link},
                    {ProgramFolderFromEnvironment(), WindowsFolderFromEnvironment(),
                     QCoreApplication::applicationDirPath().toStdString()});
+    const QStringList arguments = QCoreApplication::arguments();
+    std::vector<std::string> args;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        args.push_back(arguments[i].toStdString());
+    model.SoundFile = Virarede::SoundFileArgument(args);
     Form1 window(model, prompts);
     prompts.setParent(&window);
     window.Load();

@@ -79,6 +79,31 @@ TEST(Midi, TypeTenAsksForTheDeviceOnceAndEachGoSendsToIt)
     EXPECT_EQ(c.ports.openNow, 0);
 }
 
+TEST(Midi, AnotherTypeLetsTheDeviceGoAndTypeTenAsksAgain)
+{
+    MidiConsole c;
+    auto questions = [&c] {
+        int n = 0;
+        for (const auto& p : c.rig->prompts.log)
+            n += p.title == "Select Midi Out Device";
+        return n;
+    };
+    c.rig->prompts.inputs = {std::string("1"), std::string("0")};
+    c.run("Sync 10");
+    c.run("Sync 110"); // the same source with the clock beside it keeps the device
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(c.ports.openNow, 1);
+    c.run("Sync 0");
+    EXPECT_EQ(c.ports.openNow, 0);
+    c.run("Sync 10");
+    EXPECT_EQ(questions(), 2);
+    EXPECT_EQ(c.console().midiOut().MidiOutDevice, 0);
+    c.console().cues().SelectNextCueEntry(0);
+    c.console().Go();
+    c.runFor(5);
+    EXPECT_EQ(c.ports.sent[0], (std::vector<Bytes>{{0xB0, 0x2C, 0x01}, {0xB0, 0x2C, 0x63}}));
+}
+
 TEST(Midi, TheGroupSnapshotSendsTheFirstEightGroups)
 {
     MidiConsole c;
