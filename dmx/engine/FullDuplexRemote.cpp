@@ -150,7 +150,7 @@ void FullDuplexRemote::groupFrom(int g, long lvl) { follow(desk_.GroupFader(g), 
 
 void FullDuplexRemote::runButton(long n)
 {
-    commands_.RunCommand(mem_.TouchButtonCommands[n], CommandOrigin::Remote);
+    commands_.RunCommand(mem_.TouchButtonCommands[n], CommandOrigin::LocalProcess);
 }
 
 void FullDuplexRemote::cueCallOnChange(long n)
@@ -201,7 +201,7 @@ void FullDuplexRemote::remoteDesk(long goSlot, long chaserBase, bool mode8, long
         for (int g = 1; g <= 32; ++g)
             groupFrom(g, level(g + 2));
     }
-    edgeTrigger(goSlot, level(goSlot), kTriggerThreshold, [&] { actions_.Go(); });
+    edgeTrigger(goSlot, level(goSlot), kTriggerThreshold, [&] { actions_.StartCrossfade(); });
     chaserBlock(chaserBase, mode8);
     for (long s = firstCueSlot; s <= mem_.ChannelCount; ++s)
         edgeTrigger(s, level(s), kTriggerThreshold,
@@ -216,7 +216,7 @@ bool FullDuplexRemote::applyMode(int mode)
         for (int g = 1; g <= 48; ++g)
             groupFrom(g, level(g));
         if (level(36) > kTriggerThreshold)
-            actions_.Go();
+            actions_.StartCrossfade();
         break;
     case 1:
         remoteDesk(36, 36, false, 61);
@@ -227,12 +227,12 @@ bool FullDuplexRemote::applyMode(int mode)
         break;
     case 3:
         if (mem_.ExternalLayer[1] > kRepeatThreshold && double(mem_.ExternalLayer[1]) != OldTempDuplex)
-            actions_.Go();
+            actions_.StartCrossfade();
         OldTempDuplex = mem_.ExternalLayer[1];
         output_.SendOutput();
         break;
     case 4:
-        edgeTrigger(1, level(1), kTriggerThreshold, [&] { actions_.Go(); });
+        edgeTrigger(1, level(1), kTriggerThreshold, [&] { actions_.StartCrossfade(); });
         break;
     case 5:
         for (long s = 1; s <= channels; ++s)
@@ -345,7 +345,7 @@ void FullDuplexRemote::cuvra1()
     case 250:
         // Successive GO presses alternate between the two codes.
         if (double(lvl) != OldTempDuplex)
-            actions_.Go();
+            actions_.StartCrossfade();
         OldTempDuplex = double(lvl);
         break;
     default:
@@ -368,7 +368,7 @@ bool FullDuplexRemote::cuvraX(int mode)
     if (OldTempDuplex == 1 || mem_.CueNumbers[mem_.CurrentCue] != double(lvl)) {
         if (lvl >= 1) {
             if (mode == 19)
-                actions_.Go();
+                actions_.StartCrossfade();
             else
                 actions_.GoToCue(double(lvl));
             OldTempDuplex = 0;

@@ -6,9 +6,9 @@
 // input into the output. InputLastValues keeps the value last acted on per
 // slot, so that a level that stays does not repeat its command.
 //
-// The button commands of modes 9, 17 and 18 let whatever drives the DMX line
-// run console commands; they run with the Remote origin, so they pass the
-// same allow-list as every other command from outside.
+// The button commands of modes 9, 17 and 18 come from the operator's own
+// panel file in the program folder; the DMX line only chooses the button, so
+// they run as the local panel's lines do, not as remote lines.
 
 #include "dmx/engine/InputCommands.h"
 #include "dmx/engine/Ports.h"

@@ -2,9 +2,12 @@
 
 #include "dmx/engine/EngineCommandsText.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace stagora {
 
@@ -15,9 +18,36 @@ int FaderForPercent(double percent)
     // x 255 / 100 rather than x 2.55, which is not exact in binary: 50 % gives 127.5, so 128.
     return int(RoundHalfEven(std::clamp(255 - percent * 255 / 100, 0.0, 255.0)));
 }
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "Group5 50", "GROUP 12 TOG", "GRO 1 100": the group number is the digits
+// after the head word and its blanks, whatever their count; the argument is
+// at most five characters after them (leading blanks skipped). Nothing when
+// no digits follow the head word.
+std::optional<std::pair<long, std::string>> SplitGroupLine(const std::string& trimmed)
+{
+    std::size_t at = 0;
+    while (at < trimmed.size() && IsAsciiLetter(trimmed[at]))
+        ++at;
+    while (at < trimmed.size() && trimmed[at] == ' ')
+        ++at;
+    if (at >= trimmed.size() || !IsAsciiDigit(trimmed[at]))
+        return std::nullopt;
+    long group = 0;
+    for (; at < trimmed.size() && IsAsciiDigit(trimmed[at]); ++at)
+        group = std::min(group * 10 + (trimmed[at] - '0'), 1000L); // beyond 48 is ignored anyway
+    while (at < trimmed.size() && trimmed[at] == ' ')
+        ++at;
+    return std::make_pair(group, trimmed.substr(at, 5));
+}
 } // namespace
 
-GroupCommand::GroupCommand(ShowMemory& mem, GroupPanel& panel) : mem_(mem), panel_(panel) {}
+GroupCommand::GroupCommand(ShowMemory& mem, GroupPanel& panel, StatusPanels* status)
+    : mem_(mem), panel_(panel), status_(status)
+{
+}
 
 void GroupCommand::RunGRO(const std::string& line)
 {
@@ -27,9 +57,15 @@ void GroupCommand::RunGRO(const std::string& line)
 
 void GroupCommand::SetGroupFromCommand()
 {
-    const std::string t = TrimBlanks(mem_.CommandLine);
-    const long long g = RoundHalfEven(LeadingNumber(MidText(t, 6, 2)));
-    const std::string arg = ToUpperAscii(MidText(t, 8, 5));
+    const auto split = SplitGroupLine(TrimBlanks(mem_.CommandLine));
+    if (!split) {
+        // Read as group 0 this would set every group: refused instead.
+        if (status_)
+            status_->setText(1, "Command GRO not recognized: " + mem_.CommandLine);
+        return;
+    }
+    const long g = split->first;
+    const std::string arg = ToUpperAscii(split->second);
 
     if (g == 0) {
         const int value = FaderForPercent(LeadingNumber(arg));

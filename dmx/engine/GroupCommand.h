@@ -8,6 +8,7 @@
 namespace stagora {
 
 struct ShowMemory;
+class StatusPanels;
 
 // The group panel as the command drives it.
 class GroupPanel {
@@ -28,7 +29,8 @@ public:
 
 class GroupCommand {
 public:
-    GroupCommand(ShowMemory& mem, GroupPanel& panel);
+    // status: where a line that names no group is refused (none: silently).
+    GroupCommand(ShowMemory& mem, GroupPanel& panel, StatusPanels* status = nullptr);
 
     // "GRO": reads the line from CommandLine.
     void SetGroupFromCommand();
@@ -37,6 +39,7 @@ public:
 private:
     ShowMemory& mem_;
     GroupPanel& panel_;
+    StatusPanels* status_;
 };
 
 } // namespace stagora

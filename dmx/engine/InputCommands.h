@@ -55,7 +55,10 @@ public:
 class PlaybackActions {
 public:
     virtual ~PlaybackActions() = default;
-    virtual void Go() = 0;                        // the GO of the fader screen
+    // GO as keys, commands and inputs give it (the fader screen's crossfade):
+    // a second one pauses only with "Pause on double Go"; never the GO
+    // button's own press, which pauses whatever the setting says.
+    virtual void StartCrossfade() = 0;
     virtual void GoToCue(double cueNumber) = 0;   // does nothing when no cue carries the number
     virtual void ToggleBlackout() = 0;
     virtual void ToggleChaser(int k) = 0;         // the Start/Stop button of chaser k (1..8)

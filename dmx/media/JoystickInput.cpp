@@ -123,7 +123,7 @@ void JoystickInput::goButton(bool pressed)
         return;
     // Cleared before the action: a GO may let another poll in.
     JoystickGoArmed = 0;
-    actions_.Go();
+    actions_.StartCrossfade();
 }
 
 // Buttons 1 and 2 of one stick, held flags firstFlag and firstFlag + 1;
@@ -296,7 +296,7 @@ void JoystickInput::goOrBackAnyDevice()
         return;
     JoystickGoArmed = 0;
     if (first == 1)
-        actions_.Go();
+        actions_.StartCrossfade();
     else
         backStep(true);
 }
@@ -320,7 +320,7 @@ void JoystickInput::JoystickTick()
 void JoystickInput::runMode(int mode)
 {
     const std::uint32_t m1 = j1_.r.buttons, m2 = j2_.r.buttons;
-    auto go = [this] { actions_.Go(); };
+    auto go = [this] { actions_.StartCrossfade(); };
     auto cue = [this](int n) { actions_.GoToCue(double(n)); };
     auto touch = [this](int n) { touchButton(n); };
     auto toggle = [this](int n) { chaser(n, "Tog"); };

@@ -110,7 +110,7 @@ void MidiInbox::HandleMidiMessage()
         } else if (t == 5 && d1 == 95) {
             StepBackOneCue();
         } else if (t == 5 && d1 == 96) {
-            actions_.Go();
+            actions_.StartCrossfade();
         } else if (d1 == 95 || d1 == 96) {
             // The two cue keys of type 5 stay off the channels and cues.
         } else if (t == 4 || t == 5) {
@@ -130,7 +130,7 @@ void MidiInbox::HandleMidiMessage()
 void MidiInbox::runCommandNumber(long n)
 {
     if (n >= 0 && n <= 4) {
-        actions_.Go();
+        actions_.StartCrossfade();
     } else if (n >= 5 && n <= 9) {
         StepBackOneCue();
     } else if (n >= 11 && n <= 18) {

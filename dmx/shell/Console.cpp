@@ -174,7 +174,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
           crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this),
           groupStore(mem, send, p.prompts, views, cues, desk),
-          groupPanel(mem, groupStore, desk, p.clock, interp, views), groups(mem, groupPanel),
+          groupPanel(mem, groupStore, desk, p.clock, interp, views), groups(mem, groupPanel, &c.status_),
           drops(mem, p.prompts, desk, cues), chaserPanel(mem, chasers, p.prompts, views), memoryRun(mem, p.clock, send, interp),
           macros(mem, interp), inbox(mem, interp), inboxCheck(p.hub),
           session(mem, services, c.windowsFolder_, &inboxCheck), opener(mem, services),
@@ -236,7 +236,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     void manda() override { desk.manda(); }
 
     // ---- PlaybackActions ----
-    void Go() override { crossfade.GoCrossfade(); }
+    void StartCrossfade() override { crossfade.GoCrossfade(); }
     void GoToCue(double n) override { engine.GoToCue(n); }
     void ToggleBlackout() override { engine.ToggleBlackout(); }
     void ToggleChaser(int k) override { chaserPanel.ToggleChaser(k); }
@@ -861,6 +861,7 @@ void Console::wireMenus()
     m.PrintShowListing = [&p](const std::string& path) { return stagora::PrintShowListing(p.mem, p.services, path); };
     m.PrintCueList = [&p](const std::string& path) { return stagora::PrintCueList(p.mem, p.services, path); };
     m.ShowChannelUsageReport = [&p] { p.reports.OpenUsageReport(); };
+    m.AssignChannelsToCues = [&p] { p.recorder.AssignChannelsToCues(); };
     m.PatchMenuClick = [&p](int index) { p.patch.PatchMenuClick(index); };
     m.Patch1MenuClick = [&p](int index) { p.patch.Patch1MenuClick(index); };
     m.Patch2MenuClick = [&p](int index) { p.patch.Patch2MenuClick(index); };
@@ -900,8 +901,10 @@ void Console::registerHeads()
         p.mem.CommandLine = l;
         p.clips.PlayTextClip();
     });
-    // CFD is a press on the GO button: it pauses and resumes a fade under way.
-    in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.GoButtonPressed(); });
+    // CFD is GO as keys and inputs give it, not the GO button's press: a
+    // second one pauses only with "Pause on double Go", and in a macro each
+    // one starts a crossfade.
+    in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.StartCrossfade(); });
     // PRE recalls a preset of the moving-light window.
     in.registerHead("PRE", [&p](const std::string& l, CommandOrigin) { p.engine.RunPRE(l); });
     // The lamp commands hold the command that runs them until their last step.
@@ -1262,7 +1265,7 @@ void Console::Pulse()
         p.macros.Tick();
 }
 
-void Console::Go() { parts_->crossfade.GoButtonPressed(); }
+void Console::GoButtonPressed() { parts_->crossfade.GoButtonPressed(); }
 void Console::ToggleBlackout() { parts_->engine.ToggleBlackout(); }
 
 void Console::StatusPanelClick(int panel) { parts_->sync.StatusBarPanelClick(panel); }

@@ -137,8 +137,10 @@ public:
     void Pulse();
 
     // ---- Operator actions ----
-    // A press on the GO button.
-    void Go();
+    // A press on the GO button: pauses and resumes a fade under way whatever
+    // "Pause on double Go" says, else GO. Commands and keys never take this
+    // rule (their GO is the crossfade engine's StartCrossfade).
+    void GoButtonPressed();
     // The fader screen's blackout button.
     void ToggleBlackout();
     // Opens an existing show file as a recent-file entry does.

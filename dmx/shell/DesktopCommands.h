@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ private:
     std::string resolve(const std::string& path) const;
 
     DesktopCommandPorts p_;
+    std::set<std::string> unsupportedSaid_; // TRA and CRO where the display cannot
 };
 
 } // namespace stagora

@@ -344,8 +344,10 @@ void MainMenus::channelsClick(int index)
         run(ShowChannelList, CaptionOf("menuchannelitem", index));
         return;
     }
-    // The channel list, patch, curves, utilisation grid and Channels To Cues
-    // belong to the channel and cue windows.
+    if (index == 7) {
+        run(AssignChannelsToCues, CaptionOf("menuchannelitem", index));
+        return;
+    }
     notAvailable(CaptionOf("menuchannelitem", index));
 }
 

@@ -113,6 +113,7 @@ public:
     // Reports and the exchange with other consoles.
     std::function<void()> ShowChannelUsageReport;             // "&Utilisation of channels in Cues and Groups"
     std::function<void()> ShowChannelList;                    // "&All Channels description"
+    std::function<void()> AssignChannelsToCues;               // "Channels To Cues"
     // The "&Patch" and "&Curve" submenus and the stored patches, by item index.
     std::function<void(int index)> PatchMenuClick, Patch1MenuClick, Patch2MenuClick, CurveMenuClick;
     std::function<void()> ShowDimmerPatchWindow;

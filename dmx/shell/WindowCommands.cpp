@@ -118,8 +118,12 @@ void DesktopCommands::changeLayeredWindow(const std::string& head, const std::st
     if (p_.finder.SayWhenUnreachable(head))
         return;
     if (!possible) {
-        p_.prompts.messageBox("Layered Windows are only allowed in Win 2000, XP", "Warning", MsgButtons::Ok,
-                              MsgIcon::Critical);
+        // Said once: a show that carries the command in many cues must not
+        // stop the operator at each of them.
+        if (unsupportedSaid_.insert(head).second)
+            p_.status.setText(1, "Command " + head + ": " +
+                                     (head == "CRO" ? "transparent key colours are" : "window transparency is") +
+                                     " not supported on this display");
         return;
     }
     TokeniseCommand(p_.mem, line);

@@ -48,7 +48,7 @@ public:
 
 class FakeActions : public PlaybackActions {
 public:
-    void Go() override { log.push_back("GO"); }
+    void StartCrossfade() override { log.push_back("GO"); }
     void GoToCue(double n) override { log.push_back("cue " + std::to_string(long(n))); }
     void ToggleBlackout() override {}
     void ToggleChaser(int k) override { log.push_back("chaser " + std::to_string(k)); }

@@ -54,7 +54,7 @@ TEST(MovingLightConsole, TheDemoShowsMovingLightSendsAndGoHidesIt)
     EXPECT_EQ(m.OutputLayer[ch], 150);
 
     // GO hides the window.
-    c.console().Go();
+    c.console().GoButtonPressed();
     EXPECT_FALSE(ml.Visible());
 }
 

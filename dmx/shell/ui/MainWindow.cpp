@@ -306,7 +306,7 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     faderWindow_ = mdi_->addSubWindow(fader_, Qt::FramelessWindowHint);
     faderWindow_->setWindowTitle(QString::fromStdString(Cp1252ToUtf8(console_.FaderScreenCaption())));
     console_.FaderScreenLoad(commandLine);
-    connect(fader_, &FaderScreen::goPressed, this, [this] { console_.Go(); });
+    connect(fader_, &FaderScreen::goPressed, this, [this] { console_.GoButtonPressed(); });
     ConsoleViewsBridge& views = console_.views();
     auto cueLists = [this] {
         const CueStore& cues = console_.cues();

@@ -218,6 +218,11 @@ TEST(GroupCommand, FaderValuesByArgument)
         {"Group5 -20", 5, 0, 255},    {"Group12 TOG", 12, 255, 0}, {"Group12 TOG", 12, 0, 255},
         {"Group5 101", 5, 0, 0},      {"Group5 102", 5, 255, 255}, {"Group5 103", 5, 100, 95},
         {"Group5 104", 5, 100, 105},  {"Group5 ABC", 5, 100, 255}, {"Group60 50", 5, 100, 100},
+        // The short head and a blank before the number: the number after the
+        // head word, whatever its length, then the argument.
+        {"GRO 1 100", 1, 255, 0},     {"GRO 1 50", 1, 255, 128},   {"gro 12 50", 12, 255, 128},
+        {"GROUP 1 100", 1, 255, 0},   {"GROUP 12 TOG", 12, 0, 255}, {"  GRO 7   104 ", 7, 100, 105},
+        {"GRO 1 100", 10, 100, 100},  {"GRO 48 0", 48, 0, 255},    {"GRO 49 0", 9, 0, 0},
     };
     for (const Case& c : cases) {
         CommandRig rig;
@@ -229,13 +234,30 @@ TEST(GroupCommand, FaderValuesByArgument)
     }
 }
 
+// Without a number after the head word no group is meant: nothing moves
+// (not every group, as an empty number once read), and the line is refused.
+TEST(GroupCommand, ALineWithoutAGroupNumberIsRefused)
+{
+    for (const char* line : {"GRO", "GROUP ALL 50", "GRO TOG", "GRO -3 50"}) {
+        CommandRig rig;
+        FakeGroupPanel panel;
+        StatusTexts status;
+        GroupCommand command(rig.mem, panel, &status);
+        panel.faders.fill(100);
+        command.RunGRO(line);
+        EXPECT_EQ(panel.changes, 0) << line;
+        EXPECT_EQ(panel.blackouts, 0) << line;
+        EXPECT_EQ(status.text(1), std::string("Command GRO not recognized: ") + line) << line;
+    }
+}
+
 TEST(GroupCommand, TimedFadesAllGroupsAndRadioMode)
 {
     struct Fade {
         const char* line;
         int group, seconds;
-    } fades[] = {{"Group12 FAD10", 12, 1}, {"Group2 FAD10", 2, 10}, {"Group3 FADF", 3, 1},
-                 {"Group3 FADM", 3, 5},    {"Group3 FADS", 3, 10}};
+    } fades[] = {{"Group12 FAD10", 12, 10}, {"Group2 FAD10", 2, 10}, {"Group3 FADF", 3, 1},
+                 {"Group3 FADM", 3, 5},     {"Group3 FADS", 3, 10},  {"GRO 12 FAD2", 12, 2}};
     for (const Fade& f : fades) {
         CommandRig rig;
         FakeGroupPanel panel;

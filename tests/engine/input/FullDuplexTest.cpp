@@ -208,7 +208,9 @@ TEST_F(DuplexFixture, ChaserBlocksOfModes1And8)
     EXPECT_EQ(mem->ChaserInterval[8], " 7");
 }
 
-TEST_F(DuplexFixture, ButtonCommandsRunAsRemoteCommands)
+// The input only chooses the button; the text is the operator's own panel
+// file's, so it runs as the local panel's lines do.
+TEST_F(DuplexFixture, ButtonCommandsRunAsThePanelFilesOwnLines)
 {
     mem->TouchButtonCommands[7] = "GOC 12";
     mem->TouchButtonCommands[100] = "BLK";
@@ -219,7 +221,7 @@ TEST_F(DuplexFixture, ButtonCommandsRunAsRemoteCommands)
     EXPECT_EQ(commands.runs[0].first, "GOC 12");
     EXPECT_EQ(commands.runs[1].first, "BLK");
     for (const auto& run : commands.runs)
-        EXPECT_EQ(run.second, CommandOrigin::Remote);
+        EXPECT_EQ(run.second, CommandOrigin::LocalProcess);
 }
 
 TEST_F(DuplexFixture, Mode17ButtonsAndOutputLevelsOfSlots301On)

@@ -108,7 +108,7 @@ public:
 class FakeActions : public PlaybackActions {
 public:
     explicit FakeActions(ShowMemory& mem) : mem_(mem) {}
-    void Go() override { log.push_back("GO"); }
+    void StartCrossfade() override { log.push_back("GO"); }
     void GoToCue(double cue) override
     {
         char text[64];

@@ -7,6 +7,7 @@
 #include "dmx/engine/ChaserEngine.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/InputCommands.h"
+#include "dmx/engine/OutputModes.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/media/Cdpl.h"
 #include "dmx/media/MpegBoard.h"
@@ -18,6 +19,8 @@
 #include "dmx/shell/KeyStrokes.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/MacroFiles.h"
+#include "dmx/touch/PanelFile.h"
+#include "platform/ioport/SimBus.h"
 #include "platform/midi/MidiOut.h"
 #include "StartedConsole.h"
 
@@ -376,6 +379,7 @@ TEST(CommandWiring, InboxStatusShowsTheGroupsSetByTheGroupCommand)
         {"Group12 1", 12, " 1"}, // two digits, then the level
         {"Group48 100", 48, "FL"},
         {"Group2 0", 2, "  "},   // at zero nothing is shown
+        {"GRO 12 50", 12, "50"}, // the short head, a blank before the number
     };
     for (const Case& k : cases) {
         StartedConsole c;
@@ -457,7 +461,7 @@ TEST(CommandWiring, WaitsFromTimersHoldNoOtherTimer)
              c.mem().CueTimes(2, 1) = 0;
              c.mem().CueFollowOn[1] = 0.2f;
              c.mem().CueStrings(1, 2) = "DELAY 1";
-             c.console().Go();
+             c.console().GoButtonPressed();
          },
          [](StartedConsole& c) { return c.mem().CurrentCue == 2 && c.mem().CrossfadeState >= 0; }},
     };
@@ -575,6 +579,35 @@ TEST(CommandWiring, InputRemoteControlReachesTheGroups)
     c.run("Group2 0");
     EXPECT_EQ(fader->value(), 255) << "the command moves the same fader";
     EXPECT_EQ(c.console().inputDesk().GroupFader(49), nullptr);
+}
+
+// A button of the operator's own panel file fired from DMX input runs as the
+// panel's lines do: a MACRO button is not refused as a remote line.
+TEST(CommandWiring, AMacroButtonFiredByDmxInputRuns)
+{
+    StartedConsole c;
+    auto* bus = dynamic_cast<ioport::SimBus*>(&ioport::processIoPort());
+    ASSERT_NE(bus, nullptr);
+    ioport::SimParallelAdapter* adapter = bus->adapterAt(0x378);
+    ASSERT_NE(adapter, nullptr);
+    ASSERT_EQ(c.mem().CardPort1, 0x378);
+
+    Panel panel;
+    panel.button(5).ButtonCommand = "MACRO " + c.macro("button5.ovl", "Group2 100\r\n");
+    ASSERT_TRUE(SavePanelFile(panel, JoinPath(c.mem().AppFolder, "Touch.ini")));
+    c.mem().FullDuplexMode = 9;
+    c.console().outputModes().ApplyModeMenuItem(kModeFullDuplex); // reads the panel file again
+    ASSERT_EQ(c.mem().TouchButtonCommands[5], panel.button(5).ButtonCommand);
+
+    std::vector<std::uint8_t> frame(1 + 512, 0);
+    frame[5] = 255; // slot 5 after the start code
+    adapter->config.capture = frame;
+    c.runFor(0.3);
+    adapter->config.capture.clear();
+    c.console().outputModes().ApplyModeMenuItem(kModeMaster);
+
+    EXPECT_EQ(c.mem().GroupLayer[9], 255) << c.console().status().text(1);
+    EXPECT_EQ(c.console().status().text(1).find("not allowed"), std::string::npos);
 }
 
 // The closing macro runs with the engine alive and for 10 s at most.

@@ -146,7 +146,7 @@ TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
     EXPECT_EQ(ended, 0);
 
     prompts.answers = {MsgResult::Yes};
-    console.Go();
+    console.GoButtonPressed();
     EXPECT_TRUE(console.MainQueryUnload(14950, 15000));
     EXPECT_EQ(console.mem().StartOnSecondMonitor, 1);
     console.stepLog.clear();

@@ -38,7 +38,7 @@ TEST(Desk, AGoWithAutoSequenceStepsTheCuesOnce)
     DeskConsole c;
     c.desk().AutoSeqClick(true);
     c.cues().SelectNextCueEntry(1);
-    c.console().Go(); // cue 2, 5 s
+    c.console().GoButtonPressed(); // cue 2, 5 s
     c.runFor(1);
     EXPECT_FALSE(c.desk().slider4Enabled);
     EXPECT_GT(c.desk().Slider4.value(), 0) << "the crossfader shows the progress";
@@ -58,35 +58,85 @@ TEST(Desk, AGoWithAutoSequenceStepsTheCuesOnce)
     EXPECT_EQ(c.mem().CurrentCue, 4);
 }
 
-TEST(Desk, CfdPausesAndResumesAFadeAsTheGoButtonDoes)
+// CFD is GO as every command source gives it: a second one pauses only when
+// "Pause on double Go" asks for it; the GO button's own press pauses always.
+TEST(Desk, CfdPausesASecondTimeOnlyWhenPauseOnDoubleGoIsSet)
+{
+    {
+        DeskConsole c; // "Pause on double Go" 0
+        c.run("CUE 4"); // an 8 s fade
+        ASSERT_EQ(c.desk().goCaption, "&Fading");
+        c.runFor(1);
+        const long step = c.mem().CrossfadeStep;
+        c.run("CFD");
+        EXPECT_EQ(c.desk().goCaption, "&Fading");
+        EXPECT_EQ(c.mem().CrossfadePaused, 0);
+        c.runFor(2);
+        EXPECT_GT(c.mem().CrossfadeStep, step + 30) << "the fade goes on";
+        c.runFor(5.1);
+        EXPECT_EQ(c.mem().CrossfadeState, -1) << "ended in its 8 s";
+        EXPECT_EQ(c.desk().goCaption, "Cross&fade");
+        EXPECT_EQ(c.desk().goHeight, 975);
+        EXPECT_FALSE(c.desk().command8Visible);
+
+        // The button's press is another rule: it pauses whatever the setting.
+        c.cues().SelectNextCueEntry(1);
+        c.run("CFD");
+        c.runFor(1);
+        c.console().GoButtonPressed();
+        EXPECT_EQ(c.desk().goCaption, "&Go");
+        EXPECT_EQ(c.mem().CrossfadePaused, 1);
+    }
+    {
+        DeskConsole c;
+        c.mem().PauseOnDoubleGo = 1;
+        c.cues().SelectNextCueEntry(1);
+        c.run("CFD"); // cue 2, 5 s
+        EXPECT_EQ(c.desk().goCaption, "&Fading");
+        EXPECT_EQ(c.desk().goHeight, 380);
+        EXPECT_TRUE(c.desk().command8Visible);
+        EXPECT_FALSE(c.desk().check1Visible);
+        c.runFor(1);
+        c.run("CFD");
+        EXPECT_EQ(c.desk().goCaption, "&Go");
+        const long step = c.mem().CrossfadeStep;
+        c.runFor(2);
+        EXPECT_EQ(c.mem().CrossfadeStep, step) << "paused";
+        c.run("CFD");
+        EXPECT_EQ(c.desk().goCaption, "&Pause") << "resumed by a GO that is not the button";
+        c.runFor(1);
+        EXPECT_GT(c.mem().CrossfadeStep, step);
+        c.run("CFD");
+        EXPECT_EQ(c.desk().goCaption, "&Fading") << "after a resume the next GO starts a crossfade";
+        EXPECT_LT(c.mem().CrossfadeStep, step);
+    }
+}
+
+// While a macro runs (here: waiting on the fade its CFD started), a GO from
+// elsewhere starts a crossfade; it never pauses, whatever the setting.
+TEST(Desk, WhileAMacroRunsACfdStartsACrossfade)
 {
     DeskConsole c;
+    c.mem().PauseOnDoubleGo = 1;
     c.cues().SelectNextCueEntry(1);
-    c.run("CFD");
-    EXPECT_EQ(c.desk().goCaption, "&Fading");
-    EXPECT_EQ(c.desk().goHeight, 380);
-    EXPECT_TRUE(c.desk().command8Visible);
-    EXPECT_FALSE(c.desk().check1Visible);
+    c.run("MACRO " + c.macro("go.ovl", "CFD\r\n"));
     c.runFor(1);
-    c.run("CFD");
-    EXPECT_EQ(c.desk().goCaption, "&Go");
+    ASSERT_EQ(c.mem().MacroRunning, -1);
     const long step = c.mem().CrossfadeStep;
-    c.runFor(2);
-    EXPECT_EQ(c.mem().CrossfadeStep, step);
-    c.run("CFD");
+    c.console().interpreter().RunCommand("CFD", CommandOrigin::LocalProcess); // a panel's GO
     EXPECT_EQ(c.desk().goCaption, "&Fading");
-    c.runFor(4.1);
-    EXPECT_EQ(c.mem().CrossfadeState, -1) << "the fade took its 5 s, the pause aside";
-    EXPECT_EQ(c.desk().goCaption, "Cross&fade");
-    EXPECT_EQ(c.desk().goHeight, 975);
-    EXPECT_FALSE(c.desk().command8Visible);
+    EXPECT_EQ(c.mem().CrossfadePaused, 0);
+    EXPECT_LT(c.mem().CrossfadeStep, step) << "a new crossfade from its first step";
+    c.runFor(5.1);
+    EXPECT_EQ(c.mem().CrossfadeState, -1);
+    EXPECT_EQ(c.mem().MacroRunning, 0);
 }
 
 TEST(Desk, CtrlKGoesBackToTheCueBefore)
 {
     DeskConsole c;
     c.cues().SelectNextCueEntry(3);
-    c.console().Go(); // cue 4, 8 s
+    c.console().GoButtonPressed(); // cue 4, 8 s
     c.runFor(1);
     int key = 'K';
     c.console().keys().HandleKeyDown(key, vk::CtrlMask);
@@ -139,7 +189,7 @@ TEST(Desk, TheMediaPositionTimerRunsBetweenFadesOfAPositionSync)
     c.mem().SyncType = 3;
     c.console().FaderScreenActivate(); // the type gives the timer its 18 ms
     c.cues().SelectNextCueEntry(4); // cue 5, 3 s
-    c.console().Go();
+    c.console().GoButtonPressed();
     c.runFor(2.9);
     EXPECT_FALSE(c.desk().Timer9.Enabled);
     EXPECT_EQ(ticks, 0) << "no position is followed during the fade";

@@ -67,7 +67,7 @@ TEST(Groups, RecordIsRefusedDuringACrossfade)
     test::StartedConsole c;
     FaderDesk& desk = c.console().desk();
     c.console().cues().SelectNextCueEntry(1);
-    c.console().Go();
+    c.console().GoButtonPressed();
     ASSERT_GE(c.mem().CrossfadeState, 0);
     desk.RecordButtonClick(false);
     EXPECT_EQ(c.console().status().text(1), "You can't Record during crossfade");

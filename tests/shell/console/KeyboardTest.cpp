@@ -176,7 +176,7 @@ TEST(Shortcuts, RecordKeyIsRefusedDuringACrossfade)
     c.keys().OpenRecordPanel = [&] { ++opened; };
     c.mem().RecordTarget = 3;
     c.console().cues().SelectNextCueEntry(1);
-    c.console().Go();
+    c.console().GoButtonPressed();
     ASSERT_GE(c.mem().CrossfadeState, 0);
     c.down('M');
     EXPECT_EQ(opened, 0);
@@ -376,7 +376,7 @@ TEST(Selection, EscapeCancelsTheFadeOnlyWhileOneRuns)
         c.type("c4.50");
         c.console().cues().SelectNextCueEntry(2);
         if (fading) {
-            c.console().Go();
+            c.console().GoButtonPressed();
             c.runFor(0.5);
             ASSERT_GE(m.CrossfadeState, 0);
         }

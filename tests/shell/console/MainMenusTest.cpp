@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -260,7 +261,6 @@ TEST(MainMenus, AnItemNotBuiltYetSaysSoInStatusPanelOne)
         std::string caption;
     };
     const Case cases[] = {
-        {"menuchannelitem", 7, "Channels To Cues"},
         {"menucueitem", 2, "Cue Edit Window"},
         {"menuwindowitem", 10, "Dmx Output Monitor"},
         {"menuspecialit", 2, "Sunrise and Sunset information"},
@@ -352,6 +352,40 @@ TEST(MainMenus, TheManualListsEveryCommandTheConsoleRunsWithItsLine)
     for (const std::string& head : heads)
         EXPECT_NE(list.find("</code></td><td>" + DescriptionOf(head) + "</td></tr>"), std::string::npos) << head;
     EXPECT_EQ(page.find("<!-- COMMAND LIST -->"), std::string::npos);
+}
+
+// ---- Channels To Cues ----
+
+// The menu item of the running window builds one cue per channel: cues 50,
+// 51 and 52 for channels 10 to 12 at 100 % with 3 s.
+TEST(MainMenusWindow, ChannelsToCuesBuildsOneCuePerChannel)
+{
+    test::WindowRig w;
+    w.showDemo();
+    QAction* item = nullptr;
+    for (QMenu* menu : w.window.menuBar()->findChildren<QMenu*>())
+        for (QAction* a : menu->actions())
+            if (a->text() == "Channels To Cues")
+                item = a;
+    ASSERT_NE(item, nullptr);
+    w.rig.prompts.answers = {MsgResult::Yes};
+    w.rig.prompts.inputs = {"10", "12", "100", "50", "3"};
+    item->trigger();
+
+    const ShowMemory& m = w.rig.console.mem();
+    ASSERT_EQ(m.CueCount, 8);
+    EXPECT_EQ(w.rig.console.cues().Combo2().lines.size(), 8u) << "the cue lists show the new cues";
+    for (int k = 6; k <= 8; ++k) {
+        const long channel = 10 + (k - 6);
+        EXPECT_EQ(m.CueNumbers[k], 50 + (k - 6));
+        EXPECT_EQ(m.CueLevels(channel, k), 255);
+        EXPECT_EQ(m.CueLevels(channel + 1, k) + m.CueLevels(channel - 1, k), 0);
+        EXPECT_EQ(m.CueTexts[k], "This Cue contains Channel N. " + std::to_string(channel));
+        EXPECT_EQ(m.CueTimes(1, k), 3);
+        EXPECT_EQ(m.CueTimes(2, k), 3);
+    }
+    EXPECT_EQ(m.CurrentCue, 8);
+    EXPECT_NE(w.rig.console.status().text(1), "\"Channels To Cues\" is not available yet");
 }
 
 // ---- Companion programs ----

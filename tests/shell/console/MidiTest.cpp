@@ -68,7 +68,7 @@ TEST(Midi, TypeTenAsksForTheDeviceOnceAndEachGoSendsToIt)
 
     const double before = c.rig->clock.monotonicSeconds();
     c.console().cues().SelectNextCueEntry(0);
-    c.console().Go();
+    c.console().GoButtonPressed();
     c.runFor(5);
     EXPECT_EQ(c.ports.sent[1], (std::vector<Bytes>{{0xB0, 0x2C, 0x01}, {0xB0, 0x2C, 0x63}}));
     EXPECT_GE(c.rig->clock.monotonicSeconds() - before, 0.1);

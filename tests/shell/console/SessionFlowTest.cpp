@@ -29,7 +29,7 @@ TEST(SessionFlow, GoChaserGroupExitAndTheNextStart)
         EXPECT_EQ(c.mem().PresetB[1], 128) << "the next cue waits in Preset B";
 
         // GO: cue 1 fades in over 3 s, then Preset A holds it.
-        c.Go();
+        c.GoButtonPressed();
         EXPECT_GE(c.mem().CrossfadeState, 0);
         rig->run(1.5);
         EXPECT_GT(c.mem().OutputLayer[1], 40);

@@ -125,7 +125,7 @@ TEST(Sync, TheSyncButtonAndThePanelClicks)
 
     // Panel 2 is Esc: a running fade ends.
     c.console().cues().SelectNextCueEntry(4);
-    c.console().Go();
+    c.console().GoButtonPressed();
     c.runFor(0.5);
     ASSERT_GE(c.mem().CrossfadeState, 0);
     c.console().StatusPanelClick(2);

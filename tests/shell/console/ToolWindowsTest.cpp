@@ -112,7 +112,7 @@ TEST(ToolWindows, GrabDuringACrossfadeBreaksItFirst)
 {
     MonitorConsole c;
     c.console().cues().SelectNextCueEntry(3); // cue 4 fades in over 8 s
-    c.console().Go();
+    c.console().GoButtonPressed();
     c.runFor(1.0);
     ASSERT_GE(c.mem().CrossfadeState.load(), 0);
     c.monitor().SelectSource(1);

@@ -320,17 +320,34 @@ TEST(WindowCommands, TransparencyAndKeyColourAreHeldInRange)
         EXPECT_EQ(r.desktop.log.back(), k.last) << k.line;
         EXPECT_EQ(r.status.text(1), "Found: Player ovlplay") << k.line;
     }
-    r.desktop.alphaAllowed = false;
+    EXPECT_TRUE(r.prompts.log.empty());
+}
+
+// A display that cannot key a colour out (X11) says so once in the status
+// bar, never in a box that every CRO line would bring up.
+TEST(WindowCommands, WhatTheDisplayCannotDoIsSaidOnceInTheStatusBar)
+{
+    Rig r;
+    r.desktop.list = {{3, "Player ovlplay"}};
     r.desktop.keyAllowed = false;
+    r.run("CRO ovlplay 50");
+    EXPECT_EQ(r.status.text(1), "Command CRO: transparent key colours are not supported on this display");
+    const int writes = r.status.writes(1);
+    r.run("CRO ovlplay 50");
+    r.run("cro other 9");
+    EXPECT_EQ(r.status.writes(1), writes) << "once per run";
+    EXPECT_TRUE(r.prompts.log.empty());
+    r.run("TRA ovlplay 50");
+    EXPECT_EQ(r.desktop.log.back(), "alpha 3 127") << "translucency still works";
+    EXPECT_EQ(r.status.text(1), "Found: Player ovlplay");
+
+    r.desktop.alphaAllowed = false;
     r.desktop.log.clear();
     r.run("TRA ovlplay 50");
-    r.run("CRO ovlplay 50");
+    r.run("TRA ovlplay 20");
+    EXPECT_EQ(r.status.text(1), "Command TRA: window transparency is not supported on this display");
     EXPECT_TRUE(r.desktop.log.empty());
-    ASSERT_EQ(r.prompts.log.size(), 2u);
-    for (const auto& box : r.prompts.log) {
-        EXPECT_EQ(box.text, "Layered Windows are only allowed in Win 2000, XP");
-        EXPECT_EQ(box.title, "Warning");
-    }
+    EXPECT_TRUE(r.prompts.log.empty());
 }
 
 TEST(WindowCommands, PptTypesAtOnceIntoThePresentation)
