@@ -203,6 +203,9 @@ int MovingLightWindow::px(long twips) const { return int(std::lround(double(twip
 
 long MovingLightWindow::twips(int pixels) const { return long(pixels) * TwipsPerPixelX(this); }
 
+// The model lays out the area beside the toolbar: the window is that much wider.
+int MovingLightWindow::toolbarWidth() const { return toolbar_->sizeHint().width(); }
+
 void MovingLightWindow::buildToolbar()
 {
     for (int index = 1; index <= Vozad::kToolbarButtons; ++index) {
@@ -402,7 +405,7 @@ void MovingLightWindow::applyGeometry()
     if (applying_)
         return;
     applying_ = true;
-    const QSize want(px(model_.Width()), px(model_.Height()));
+    const QSize want(toolbarWidth() + px(model_.Width()), px(model_.Height()));
     if (size() != want)
         resize(want);
     const QPoint at(px(model_.Left()), px(model_.Top()));
@@ -444,8 +447,9 @@ void MovingLightWindow::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (applying_)
         return;
-    if (width() != px(model_.Width()) || height() != px(model_.Height()))
-        model_.Resized(twips(width()), twips(height()));
+    const int clientWidth = width() - toolbarWidth();
+    if (clientWidth != px(model_.Width()) || height() != px(model_.Height()))
+        model_.Resized(twips(clientWidth), twips(height()));
 }
 
 void MovingLightWindow::moveEvent(QMoveEvent* e)

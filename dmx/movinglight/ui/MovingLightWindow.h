@@ -45,6 +45,7 @@ public:
     // Twips to pixels of this screen.
     int px(long twips) const;
     long twips(int pixels) const;
+    int toolbarWidth() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
