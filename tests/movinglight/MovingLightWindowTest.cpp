@@ -270,10 +270,10 @@ TEST_F(MovingLightWindowTest, ButtonsStepAndSizeTheWindow)
     const int tpp = TwipsPerPixelX(ml);
     ml->compactButton()->click();
     EXPECT_EQ(ml->compactButton()->text(), "+");
-    // The widths are those of the area beside the toolbar.
-    EXPECT_EQ(ml->clientArea()->width(), int(std::lround(4600.0 / tpp)));
+    // The pad is the window's width less 3550 twips, the toolbar not counted.
+    EXPECT_EQ(ml->pad()->width(), int(std::lround((4600.0 - 3550) / tpp)));
     ml->compactButton()->click();
-    EXPECT_EQ(ml->clientArea()->width(), int(std::lround(9650.0 / tpp)));
+    EXPECT_EQ(ml->pad()->width(), int(std::lround((9650.0 - 3550) / tpp)));
 
     ml->allSelectedBox()->click();
     EXPECT_TRUE(model().Check1.value());

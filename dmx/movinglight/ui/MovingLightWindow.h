@@ -45,7 +45,7 @@ public:
     // Twips to pixels of this screen.
     int px(long twips) const;
     long twips(int pixels) const;
-    int toolbarWidth() const;
+    int extraWidth() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -73,6 +73,7 @@ private:
 
     Vozad& model_;
     QToolBar* toolbar_ = nullptr;
+    int padShift_ = 0; // pixels the pad stands right of its design place
     QWidget* client_ = nullptr;
     PanTiltPadWidget* pad_ = nullptr;
     QCheckBox *check1_ = nullptr, *check2_ = nullptr, *check3_ = nullptr;
