@@ -45,7 +45,6 @@ public:
     // Twips to pixels of this screen.
     int px(long twips) const;
     long twips(int pixels) const;
-    int extraWidth() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -70,6 +69,7 @@ private:
     bool dragLabel(QObject* watched, QEvent* event);
     bool fixtureButtonDrop(QObject* watched, QEvent* event);
     bool dragToolbar(QObject* watched, QEvent* event);
+    int extraWidth() const;
 
     Vozad& model_;
     QToolBar* toolbar_ = nullptr;
