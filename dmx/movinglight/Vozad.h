@@ -276,6 +276,7 @@ public:
 
 private:
     MovingLightViews& other() const;
+    void redrawPad(bool warnEmptyRange);
     const scanner* shown() const;
     void view()
     {

@@ -9,7 +9,9 @@
 
 namespace stagora {
 
-void Vozad::disegnalabel()
+void Vozad::disegnalabel() { redrawPad(true); }
+
+void Vozad::redrawPad(bool warnEmptyRange)
 {
     // A crossfade driven from the joystick keeps the pad as it is.
     if (mem_.CrossfadeState >= 0 && mem_.JoystickMode >= 1)
@@ -17,14 +19,15 @@ void Vozad::disegnalabel()
     padDrawing = DrawPad(mem_, mem_.Fixtures[mem_.CurrentFixture], double(padWidth), double(padHeight));
     if (onPadRedraw)
         onPadRedraw();
-    if (padDrawing.emptyRange)
+    if (padDrawing.emptyRange && warnEmptyRange)
         prompts_.messageBox(EmptyRangeMessage(), kEmptyRangeTitle, MsgButtons::Ok, MsgIcon::Critical);
 }
 
 void Vozad::ToolButton(int mode)
 {
     mem_.Fixtures[mem_.CurrentFixture].Zoom = mode;
-    disegnalabel();
+    // The pad is drawn twice; the warning of an empty range comes once a click, from the second.
+    redrawPad(false);
     arrowsShown = false;
     Toolbar2[9].enabled = Toolbar2[10].enabled = false;
     ButtonState();

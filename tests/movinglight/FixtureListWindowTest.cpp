@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,29 @@ TEST_F(FixtureListWindowTest, AResizeRebuildsTheListAndEmptiesTheMovingLightWind
 
     resize(screenWidth);
     EXPECT_EQ(comboTexts()[1].substr(0, 21), "Fix. #001 -> SCAN1/16") << "a full-width window lists names";
+}
+
+TEST_F(FixtureListWindowTest, TheListAndPlusStandOnTheToolbarAtTheUsualWidths)
+{
+    QToolBar* bar = w.window.toolbar();
+    ToolbarFixtureControls* controls = w.window.fixtureControls();
+    for (int width : {1280, 1600, 1920}) {
+        resize(width);
+        EXPECT_TRUE(controls->isVisible()) << width << ": not behind the toolbar's overflow";
+        auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+        EXPECT_TRUE(more == nullptr || !more->isVisible()) << width;
+        const QRect place = controls->geometry();
+        EXPECT_TRUE(bar->rect().contains(place)) << width;
+        for (QWidget* part : {static_cast<QWidget*>(combo()), static_cast<QWidget*>(controls->plusButton())})
+            EXPECT_TRUE(controls->rect().contains(part->geometry())) << width << ": cut at the toolbar's end";
+        EXPECT_GE(combo()->width(), w.window.logicalDpiX() * 1710 / 1440) << width << ": at least the designed width";
+        for (QAction* a : bar->actions()) {
+            QWidget* button = bar->widgetForAction(a);
+            if (qobject_cast<QToolButton*>(button) && a->isVisible()) {
+                EXPECT_FALSE(button->geometry().intersects(place)) << width << " " << a->toolTip().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(FixtureListWindowTest, PlusTakesTheMouse)

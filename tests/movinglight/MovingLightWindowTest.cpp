@@ -6,6 +6,7 @@
 #include "dmx/engine/DragCodes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/ui/WindowTools.h"
+#include "dmx/movinglight/PanTiltPad.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/movinglight/ui/MovingLightWindow.h"
@@ -148,6 +149,23 @@ TEST_F(MovingLightWindowTest, TheWindowMenuOpensItOnTheFirstFixture)
     m().CurrentFixture = 1;
 }
 
+TEST_F(MovingLightWindowTest, ThePadLiesWhollyInsideTheClientAreaAtEveryWidth)
+{
+    MovingLightWindow* ml = open();
+    ASSERT_NE(ml, nullptr);
+    // The designed width, the compact width and a wide window dragged by the user.
+    for (int widthPx : {0, 300, 1100}) {
+        if (widthPx > 0) {
+            ml->resize(widthPx, ml->height());
+            QCoreApplication::processEvents();
+        }
+        const QRect client = ml->clientArea()->rect();
+        const QRect pad = ml->pad()->geometry();
+        EXPECT_TRUE(client.contains(pad)) << widthPx << ": pad " << pad.left() << ".." << pad.right()
+                                          << ", client up to " << client.right();
+    }
+}
+
 TEST_F(MovingLightWindowTest, SlidersLabelsAndBoxesReachTheModel)
 {
     MovingLightWindow* ml = open();
@@ -252,9 +270,10 @@ TEST_F(MovingLightWindowTest, ButtonsStepAndSizeTheWindow)
     const int tpp = TwipsPerPixelX(ml);
     ml->compactButton()->click();
     EXPECT_EQ(ml->compactButton()->text(), "+");
-    EXPECT_EQ(ml->width(), int(std::lround(4600.0 / tpp)));
+    // The pad is the window's width less 3550 twips, the toolbar not counted.
+    EXPECT_EQ(ml->pad()->width(), int(std::lround((4600.0 - 3550) / tpp)));
     ml->compactButton()->click();
-    EXPECT_EQ(ml->width(), int(std::lround(9650.0 / tpp)));
+    EXPECT_EQ(ml->pad()->width(), int(std::lround((9650.0 - 3550) / tpp)));
 
     ml->allSelectedBox()->click();
     EXPECT_TRUE(model().Check1.value());
@@ -353,6 +372,14 @@ TEST_F(MovingLightWindowTest, TheToolbarDownTheLeftEdgeRunsItsEntries)
     w.rig.prompts.answers = {MsgResult::No};
     click(31);
     EXPECT_EQ(w.rig.prompts.log.back().title, "WARNING");
+
+    // "Selected Range" without a range warns once for the click.
+    m().Fixtures[1].RangeAX = m().Fixtures[1].RangeBX = 0;
+    const std::size_t before = w.rig.prompts.log.size();
+    click(2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.rig.prompts.log.size(), before + 1);
+    EXPECT_EQ(w.rig.prompts.log.back().title, kEmptyRangeTitle);
 }
 
 } // namespace

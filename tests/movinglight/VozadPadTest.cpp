@@ -189,9 +189,11 @@ TEST_F(VozadPadTest, ViewButtonsAndTheZoomCentre)
     EXPECT_EQ(shown().Zoom, 2);
     EXPECT_FALSE(ml.arrowsShown);
     EXPECT_FALSE(ml.Toolbar2[9].enabled);
-    // No range: the warning, once for each of the button's two redraws.
-    ASSERT_EQ(prompts.log.size(), 2u);
+    // No range: one warning per click, though the button redraws the pad twice.
+    ASSERT_EQ(prompts.log.size(), 1u);
     EXPECT_EQ(prompts.log[0].title, kEmptyRangeTitle);
+    ml.MovingLightToolbarClick(2);
+    EXPECT_EQ(prompts.log.size(), 2u);
     ml.MovingLightToolbarClick(1);
     EXPECT_EQ(shown().Zoom, 0);
     EXPECT_TRUE(ml.Toolbar2[9].enabled);

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,35 @@ TEST(PlanWindow, OpensByNameWithItsToolbar)
     // The same window comes forward the second time.
     EXPECT_TRUE(w.window.showWindowNamed("graf"));
     EXPECT_EQ(w.window.tools()->planWindow(), w.plan);
+}
+
+// Each shown button carries its own picture, drawn across the button rather
+// than a small index number in its middle, so that the buttons can be told
+// apart without their tooltips.
+TEST(PlanWindow, EveryShownButtonHasAPictureOfItsOwn)
+{
+    PlanWindowRig w;
+    const QSize size = w.plan->toolbar()->iconSize();
+    std::vector<std::pair<QString, QImage>> seen;
+    for (const PlanToolbarButton& b : PlanToolbarButtons()) {
+        if (!b.shown || b.style == PlanToolbarButton::Separator)
+            continue;
+        const QAction* a = w.plan->button(b.index);
+        ASSERT_NE(a, nullptr) << b.index;
+        ASSERT_FALSE(a->icon().isNull()) << b.tooltip;
+        const QImage picture = a->icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) > 0)
+                    ink |= QRect(x, y, 1, 1);
+        EXPECT_GE(std::max(ink.width(), ink.height()), size.width() * 3 / 5)
+            << b.tooltip << ": a small mark, not a picture of the tool";
+        for (const auto& [other, image] : seen)
+            EXPECT_NE(picture, image) << b.tooltip << " looks like " << other.toStdString();
+        seen.emplace_back(QString::fromUtf8(b.tooltip), picture);
+    }
+    EXPECT_EQ(seen.size(), 21u);
 }
 
 TEST(PlanWindow, LabelsFollowTheLevelRefreshAndTheSelection)

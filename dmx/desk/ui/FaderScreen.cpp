@@ -244,6 +244,8 @@ FaderScreen::FaderScreen(FaderDesk& desk, QWidget* parent) : QWidget(parent), de
     frame5_ = new QGroupBox("Chasers", this);
     auto* f5 = new QHBoxLayout(frame5_);
     f5->setSpacing(2);
+    // The frame is narrow: its room goes to the eight numbers.
+    f5->setContentsMargins(2, 2, 2, 2);
     for (int c = 1; c <= 8; ++c) {
         auto* label = new QLabel(QString::number(c), frame5_);
         label->setToolTip("Chaser On/Off");

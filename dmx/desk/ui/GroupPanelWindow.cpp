@@ -5,6 +5,7 @@
 #include "dmx/desk/GroupStore.h"
 #include "dmx/engine/DragCodes.h"
 #include "dmx/engine/Encoding.h"
+#include "dmx/engine/ui/WindowTools.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -129,6 +130,20 @@ GroupPanelWindow::GroupPanelWindow(GroupStore& store, gruppi& panel, int mainWin
             model[n]->setValue(ticked);
         });
     }
+    // The column is as wide as its longest caption; the faders and the panel
+    // move right by what it grew.
+    int columnRight = px(kColumnLeft + kColumnWidth + 60);
+    for (QWidget* w : std::initializer_list<QWidget*>{commands_[1], commands_[2], commands_[3], commands_[4],
+                                                      commands_[5], commands_[6], commands_[7], checks_[1],
+                                                      checks_[2], checks_[3], checks_[4]}) {
+        GrowToCaption(w);
+        columnRight = std::max(columnRight, w->geometry().right() + 1);
+    }
+    faderShift_ = columnRight - px(kColumnLeft + kColumnWidth + 60);
+    for (int g = 1; g <= 48; ++g)
+        for (QWidget* w : std::initializer_list<QWidget*>{faders_[std::size_t(g)], levels_[std::size_t(g)],
+                                                          numbers_[std::size_t(g)], names_[std::size_t(g)]})
+            w->move(w->x() + faderShift_, w->y());
     hint_ = new QLabel(this);
     hint_->setFrameShape(QFrame::Box);
     Paint(hint_, Rgb{255, 255, 225});
@@ -243,7 +258,7 @@ void GroupPanelWindow::syncHint()
 
 void GroupPanelWindow::syncPlace()
 {
-    resize(px(13065), px(panel_.Height));
+    resize(px(13065) + faderShift_, px(panel_.Height));
     move(px(panel_.Left), px(panel_.Top));
 }
 

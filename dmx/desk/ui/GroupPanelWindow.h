@@ -63,6 +63,7 @@ private:
     QLabel* hint_ = nullptr;
     QFrame* hintLine_ = nullptr;
     bool syncing_ = false;
+    int faderShift_ = 0; // pixels the faders stand right of their design place
     bool dragging_ = false;
     QPoint pressAt_;
 };

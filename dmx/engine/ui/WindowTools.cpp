@@ -5,13 +5,16 @@
 #include "dmx/engine/WindowUnits.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QUrl>
 #include <QWidget>
 
@@ -81,6 +84,53 @@ void PlaceTwips(QWidget* w, long left, long top, long width, long height)
 {
     const int tx = TwipsPerPixelX(w), ty = TwipsPerPixelY(w);
     w->setGeometry(int(left / tx), int(top / ty), int(width / tx), int(height / ty));
+}
+
+int CaptionAdvance(const QWidget* w, QString caption)
+{
+    caption.replace("&&", QChar(1)).remove('&').replace(QChar(1), "&");
+    int widest = 0;
+    for (QString line : caption.split('\n')) {
+        while (line.endsWith(' '))
+            line.chop(1);
+        widest = std::max(widest, w->fontMetrics().horizontalAdvance(line));
+    }
+    return widest;
+}
+
+void GrowToCaption(QWidget* w)
+{
+    w->ensurePolished(); // a style sheet's font counts
+    QSize need = w->size();
+    const QStyle* style = w->style();
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->text().isEmpty())
+            return;
+        if (label->wordWrap()) {
+            need.setHeight(std::max(need.height(), label->heightForWidth(label->width())));
+        } else {
+            const QMargins m = label->contentsMargins();
+            need.setWidth(std::max(need.width(), CaptionAdvance(label, label->text()) + m.left() + m.right() +
+                                                     2 * label->margin() + std::max(0, label->indent())));
+        }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (button->text().isEmpty())
+            return;
+        int width = CaptionAdvance(w, button->text());
+        if (!button->icon().isNull())
+            width += button->iconSize().width() + 4;
+        if (qobject_cast<QCheckBox*>(w))
+            width += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                     style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w) + 2;
+        else if (qobject_cast<QRadioButton*>(w))
+            width += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+                     style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w) + 2;
+        else // a little room inside the button's frame
+            width += 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 6;
+        need.setWidth(std::max(need.width(), width));
+    }
+    if (need != w->size())
+        w->resize(need);
 }
 
 bool SetWindowAlpha(QWidget* w, int alpha)

@@ -9,6 +9,7 @@
 
 #include <QPixmap>
 #include <QRect>
+#include <QString>
 
 #include <functional>
 
@@ -38,6 +39,13 @@ int TwipsPerPixelX(const QWidget* w);
 int TwipsPerPixelY(const QWidget* w);
 // A control's place and size given in twips, as the form's design gives them.
 void PlaceTwips(QWidget* w, long left, long top, long width, long height);
+// Pixels across of a caption's widest line as w draws it, at w's font: a
+// single "&" marks a mnemonic and shows nothing, nor do blanks at a line's end.
+int CaptionAdvance(const QWidget* w, QString caption);
+// The designed size is a minimum: a button, check box or label grows from
+// the left to show its whole caption at its own font (a word-wrapped label
+// grows downward). Call after the caption and font are set.
+void GrowToCaption(QWidget* w);
 
 // Above all other windows, or back into the normal order, at the same place
 // and size and without taking the focus.

@@ -50,6 +50,7 @@ ColourPickerWindow::ColourPickerWindow(Color20& model, QWidget* parent)
     connect(newPicture_, &QPushButton::clicked, this, [this] { model_.ChooseColourPicture(); });
     add_ = new QPushButton("Add to Filter Library", this);
     PlaceTwips(add_, 7200, 2250, 1275, 510);
+    GrowToCaption(add_);
     connect(add_, &QPushButton::clicked, this, [this] { model_.AddToFilterLibrary(); });
     static const char* const kColours[] = {"red", "green", "palette(highlight)"};
     for (int k = 0; k < 6; ++k) {
@@ -61,13 +62,25 @@ ColourPickerWindow::ColourPickerWindow(Color20& model, QWidget* parent)
         if (k < 3)
             l->setStyleSheet(QString("color: %1;").arg(kColours[k]));
         PlaceTwips(l, k < 3 ? 7200 : 7785, 450 + 315 * (k % 3), k < 3 ? 585 : 700, 300);
+        GrowToCaption(l);
         labels_[std::size_t(k)] = l;
+    }
+    // The values stand right of the longest colour name.
+    for (int k = 3; k < 6; ++k) {
+        QLabel* name = labels_[std::size_t(k - 3)];
+        QLabel* value = labels_[std::size_t(k)];
+        value->move(std::max(value->x(), name->geometry().right() + 1), value->y());
     }
     swatch_ = new QLabel(this);
     swatch_->setObjectName("Label2");
     swatch_->setFrameShape(QFrame::Box);
     swatch_->setAutoFillBackground(true);
     PlaceTwips(swatch_, 7200, 1395, 1275, 735);
+    // The window widens where a grown control reaches past its right edge.
+    int right = 0;
+    for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        right = std::max(right, c->geometry().right() + 1);
+    setFixedSize(std::max(width(), right + int(105 / tx)), height());
 
     model_.LoadPicture = [this](const std::string& path) { return load(QString::fromStdString(path)); };
     model_.onView = [this] { mirror(); };

@@ -200,6 +200,7 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
         bold.setBold(true);
         row->setFont(bold);
         place(row, 7800, Frames::kRowTops[r] + 600, 1170, 300);
+        GrowToCaption(row);
     }
 
     zoomGroup_ = new QGroupBox("Zoom", this);

@@ -137,6 +137,7 @@ MovementMacroWindow::MovementMacroWindow(Gener& model, QWidget* parent) : QWidge
     clear_ = new QPushButton("Clear image", this);
     clear_->setObjectName("Command1");
     place(clear_, 1560, 2880, 1110, 375);
+    GrowToCaption(clear_);
     connect(clear_, &QPushButton::clicked, this, [this] { model_.ClearImageClick(); });
 
     auto* typeCaption = new QLabel("Macro Type", this);
@@ -150,6 +151,7 @@ MovementMacroWindow::MovementMacroWindow(Gener& model, QWidget* parent) : QWidge
     onTop_->setObjectName("Check3");
     onTop_->setFont(Bold(onTop_->font()));
     place(onTop_, 4560, 360, 1035, 315);
+    GrowToCaption(onTop_);
     connect(onTop_, &QCheckBox::clicked, this, [this](bool on) {
         model_.Check3.setValue(on);
         model_.OnTopClick();

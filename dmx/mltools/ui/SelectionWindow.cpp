@@ -53,10 +53,16 @@ SelectionWindow::SelectionWindow(FixtureSelection& model, QWidget* parent) : QWi
         if (!showing_)
             model_.setTick(list_->row(item), item->checkState() == Qt::Checked);
     });
+    QPushButton* before = nullptr;
     for (const ButtonPlace& b : kButtons) {
         auto* button = new QPushButton(b.caption, this);
         button->setObjectName(QString("Command1_%1").arg(b.index));
         button->setGeometry(px(b.left), px(b.top), px(b.width), px(b.height));
+        // A button grown for its caption pushes the rest of its row right.
+        GrowToCaption(button);
+        if (before && before->y() == button->y() && before->geometry().right() + px(60) > button->x())
+            button->move(before->geometry().right() + px(60), button->y());
+        before = button;
         const int index = b.index;
         connect(button, &QPushButton::clicked, this, [this, index] { model_.FixtureSelectionButtonClick(index); });
         buttons_[std::size_t(b.index)] = button;
@@ -67,6 +73,7 @@ SelectionWindow::SelectionWindow(FixtureSelection& model, QWidget* parent) : QWi
     bold.setBold(true);
     onTop_->setFont(bold);
     onTop_->setGeometry(px(5490), 0, px(1095), px(300));
+    GrowToCaption(onTop_);
     connect(onTop_, &QCheckBox::clicked, this, [this](bool on) {
         if (on)
             SetFormTopmost(this);
@@ -133,6 +140,7 @@ void SelectionWindow::showModel()
     for (int g = 1; g <= FixtureSelection::kGroups; ++g) {
         QLabel* label = labels_[std::size_t(g)];
         label->setText(Text(model_.groupCaption(g)));
+        GrowToCaption(label);
         const Rgb c = model_.groupColour(g);
         QPalette pal = label->palette();
         pal.setColor(QPalette::Window, QColor(c.r, c.g, c.b));

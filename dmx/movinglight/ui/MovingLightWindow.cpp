@@ -203,6 +203,10 @@ int MovingLightWindow::px(long twips) const { return int(std::lround(double(twip
 
 long MovingLightWindow::twips(int pixels) const { return long(pixels) * TwipsPerPixelX(this); }
 
+// The model lays out the area beside the toolbar, as designed: the window is
+// wider by the toolbar and by what long captions pushed the pad right.
+int MovingLightWindow::extraWidth() const { return toolbar_->sizeHint().width() + padShift_; }
+
 void MovingLightWindow::buildToolbar()
 {
     for (int index = 1; index <= Vozad::kToolbarButtons; ++index) {
@@ -342,22 +346,34 @@ void MovingLightWindow::showRow(int j)
 void MovingLightWindow::showModel()
 {
     setWindowTitle(Text(model_.Caption()));
-    // The pad fills the right of the window above the fixture buttons.
-    place(pad_, 3330, 0, model_.padWidth, model_.padHeight);
-    pad_->refresh();
     {
         const QSignalBlocker q1(check1_), q2(check2_), q3(check3_);
         check1_->setChecked(model_.Check1.value());
         check2_->setChecked(model_.Check2.value());
         check3_->setChecked(model_.Check3.value());
     }
+    // "All Selected Scanners", the swap boxes and the compact button share a
+    // row left of the pad: where their captions need more room than
+    // designed, the ones to the right and the pad move right.
     place(check1_, 420, model_.Check1.top(), 1560, 255);
-    place(check2_, 1980, model_.Check2.top(), 960, 200);
-    place(check3_, 1980, model_.Check3.top(), 960, 200);
+    GrowToCaption(check1_);
+    const int swapLeft = std::max(px(1980), check1_->geometry().right() + 1);
+    int swapRight = 0;
+    for (auto [box, top] : {std::pair{check2_, model_.Check2.top()}, std::pair{check3_, model_.Check3.top()}}) {
+        box->setGeometry(swapLeft, px(top), px(960), px(200));
+        GrowToCaption(box);
+        swapRight = std::max(swapRight, box->geometry().right() + 1);
+    }
     check2_->setVisible(model_.Check2.visible());
     check3_->setVisible(model_.Check3.visible());
     command4_->setText(Text(model_.Command4.caption()));
     place(command4_, 2960, model_.Command4.top(), 330, 315);
+    command4_->move(std::max(command4_->x(), swapRight), command4_->y());
+    padShift_ = std::max(0, command4_->geometry().right() + 1 + px(40) - px(3330));
+    // The pad fills the right of the window above the fixture buttons.
+    place(pad_, 3330, 0, model_.padWidth, model_.padHeight);
+    pad_->move(pad_->x() + padShift_, 0);
+    pad_->refresh();
     place(immediate_, 420, model_.Command1Immediate.top(), 1095, 315);
     place(macro_, 1560, model_.Command6.top(), 780, 315);
     place(tabs_, 420, model_.TabStrip1.top(), 2775, 300);
@@ -402,7 +418,7 @@ void MovingLightWindow::applyGeometry()
     if (applying_)
         return;
     applying_ = true;
-    const QSize want(px(model_.Width()), px(model_.Height()));
+    const QSize want(extraWidth() + px(model_.Width()), px(model_.Height()));
     if (size() != want)
         resize(want);
     const QPoint at(px(model_.Left()), px(model_.Top()));
@@ -444,8 +460,9 @@ void MovingLightWindow::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (applying_)
         return;
-    if (width() != px(model_.Width()) || height() != px(model_.Height()))
-        model_.Resized(twips(width()), twips(height()));
+    const int clientWidth = width() - extraWidth();
+    if (clientWidth != px(model_.Width()) || height() != px(model_.Height()))
+        model_.Resized(twips(clientWidth), twips(height()));
 }
 
 void MovingLightWindow::moveEvent(QMoveEvent* e)

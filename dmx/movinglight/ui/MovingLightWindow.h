@@ -69,9 +69,11 @@ private:
     bool dragLabel(QObject* watched, QEvent* event);
     bool fixtureButtonDrop(QObject* watched, QEvent* event);
     bool dragToolbar(QObject* watched, QEvent* event);
+    int extraWidth() const;
 
     Vozad& model_;
     QToolBar* toolbar_ = nullptr;
+    int padShift_ = 0; // pixels the pad stands right of its design place
     QWidget* client_ = nullptr;
     PanTiltPadWidget* pad_ = nullptr;
     QCheckBox *check1_ = nullptr, *check2_ = nullptr, *check3_ = nullptr;

@@ -118,7 +118,13 @@ ToolbarFixtureControls::ToolbarFixtureControls(ToolbarFixtureSelector& model, QW
     plus_->setFixedSize(std::max(px(kPlusWidth), plus_->fontMetrics().horizontalAdvance('+') + 6), px(kPlusHeight));
     list_ = new QComboBox(this);
     list_->setObjectName("Combo1");
-    list_->setFixedSize(px(kListWidth), std::max(px(kListHeight), list_->sizeHint().height()));
+    // The list takes what room the toolbar has left, never less than its
+    // designed width, so that the toolbar never hides it behind its overflow.
+    list_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list_->setMinimumContentsLength(1);
+    list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    list_->setMinimumWidth(px(kListWidth));
+    list_->setFixedHeight(std::max(px(kListHeight), list_->sizeHint().height()));
     row->addWidget(plus_);
     row->addWidget(list_);
     // Only the user's picks are clicks: the refill below selects silently.
@@ -132,7 +138,10 @@ ToolbarFixtureControls::~ToolbarFixtureControls() { model_.onView = nullptr; }
 
 int ToolbarFixtureControls::px(double twips) const { return int(std::lround(twips * logicalDpiX() / 1440)); }
 
-void ToolbarFixtureControls::setListWidthTwips(double twips) { list_->setFixedWidth(std::max(1, px(twips))); }
+void ToolbarFixtureControls::setListWidthTwips(double twips)
+{
+    list_->setMaximumWidth(std::max(list_->minimumWidth(), px(twips)));
+}
 
 void ToolbarFixtureControls::showModel()
 {

@@ -27,7 +27,8 @@ public:
 
     QComboBox* list() const { return list_; }
     QPushButton* plusButton() const { return plus_; }
-    // The list's width as the main window's layout sets it.
+    // The widest the list grows, as the main window's layout sets it; it fills
+    // what room the toolbar leaves up to that.
     void setListWidthTwips(double twips);
     // Refills the list from the model.
     void showModel();

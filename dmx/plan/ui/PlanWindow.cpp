@@ -4,50 +4,19 @@
 #include "dmx/plan/LightingPlan.h"
 #include "dmx/plan/ui/PlanCanvas.h"
 #include "dmx/plan/ui/PlanStyleDialogs.h"
+#include "dmx/plan/ui/PlanToolbarPictures.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 
 namespace stagora {
-
-namespace {
-
-// A small drawn picture per visible button; the tooltip says what it does.
-QIcon ButtonIcon(const PlanToolbarButton& b)
-{
-    QPixmap p(20, 20);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setPen(QPen(Qt::black, 1));
-    switch (b.index) {
-    case kPointerButton: g.drawLine(5, 3, 5, 16), g.drawLine(5, 3, 15, 12); break;
-    case kLineButton: g.drawLine(3, 16, 16, 3); break;
-    case kBoxButton: g.drawRect(3, 5, 13, 10); break;
-    case kShowGridButton:
-        for (int x = 3; x < 18; x += 4)
-            for (int y = 3; y < 18; y += 4)
-                g.drawPoint(x, y);
-        break;
-    default: {
-        QFont f = g.font();
-        f.setPixelSize(9);
-        g.setFont(f);
-        g.drawText(p.rect(), Qt::AlignCenter, QString::number(b.index));
-        break;
-    }
-    }
-    return QIcon(p);
-}
-
-} // namespace
 
 PlanWindow::PlanWindow(LightingPlan& plan, const SpotIconList& icons, QWidget* parent)
     : QWidget(parent, Qt::Window), plan_(plan)
@@ -69,7 +38,7 @@ PlanWindow::PlanWindow(LightingPlan& plan, const SpotIconList& icons, QWidget* p
         if (b.style == PlanToolbarButton::Separator) {
             a = toolbar_->addSeparator();
         } else {
-            a = toolbar_->addAction(ButtonIcon(b), QString::fromUtf8(b.tooltip));
+            a = toolbar_->addAction(PlanButtonPicture(b.index), QString::fromUtf8(b.tooltip));
             a->setToolTip(QString::fromUtf8(b.tooltip));
             a->setCheckable(b.style != PlanToolbarButton::Push);
             if (b.style == PlanToolbarButton::Group)

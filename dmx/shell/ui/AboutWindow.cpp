@@ -3,6 +3,7 @@
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/Output.h"
+#include "dmx/engine/ui/WindowTools.h"
 #include "dmx/shell/AboutBox.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/MainMenus.h"
@@ -58,6 +59,11 @@ AboutWindow::AboutWindow(Console& console, QWidget* parent) : QDialog(parent), c
     firm_->setGeometry(Px(1020), Px(2130), Px(3675), Px(630));
     firm_->setAlignment(Qt::AlignCenter);
     firm_->setStyleSheet("color: rgb(255, 255, 0); font-size: 12pt;");
+    // At this size the line is wider than its designed place: it takes the
+    // box's whole width, on as many lines as it needs.
+    firm_->setWordWrap(true);
+    firm_->setGeometry(0, firm_->y(), width(), firm_->height());
+    GrowToCaption(firm_);
     firm_->setVisible(about.firmLineVisible);
 
     auto* developed = new QLabel("Developed by:", this);

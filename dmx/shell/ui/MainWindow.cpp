@@ -167,10 +167,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::addFixtureList(QToolBar* bar)
 {
-    // The fixture list sits at the toolbar's right end.
-    auto* spacer = new QWidget(bar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(spacer);
+    // The fixture list fills the toolbar after its buttons.
     fixtureControls_ = new ToolbarFixtureControls(console_.fixtureList(), bar);
     bar->addWidget(fixtureControls_);
     auto lightViews = std::make_unique<MainWindowLightViews>(
