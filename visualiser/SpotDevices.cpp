@@ -261,6 +261,37 @@ void CSpotDevices::Relink()
     }
 }
 
+const void* CSpotDevices::SameSlotDevice(const CSpotDevices& type, const void* device) const
+{
+    // A colour slot as ListRows names it; a mixer never stands for a scroller.
+    auto colours = [&](int k) -> std::pair<const void*, const void*> {
+        const CColourDevice *theirs = type.Colours[k].get(), *ours = Colours[k].get();
+        if (auto* mixer = dynamic_cast<const CTriChromaDevice*>(theirs))
+            return {mixer, dynamic_cast<const CTriChromaDevice*>(ours)};
+        if (auto* scroller = dynamic_cast<const CScrollerDevice*>(theirs))
+            return {scroller, dynamic_cast<const CScrollerDevice*>(ours)};
+        return {nullptr, nullptr};
+    };
+    const std::pair<const void*, const void*> slots[] = {
+        {type.ZoomChannel.get(), ZoomChannel.get()},
+        {type.IrisChannel.get(), IrisChannel.get()},
+        {type.IntensityChannel.get(), IntensityChannel.get()},
+        {type.Beam.get(), Beam.get()},
+        colours(0),
+        colours(1),
+        colours(2),
+        {type.GoboWheel.get(), GoboWheel.get()},
+        {type.SecondWheel.get(), SecondWheel.get()},
+        {type.GoboRotation.get(), GoboRotation.get()},
+        {type.GoboIndexing.get(), GoboIndexing.get()},
+        {type.Shutter.get(), Shutter.get()},
+    };
+    for (const auto& [theirs, ours] : slots)
+        if (theirs && theirs == device)
+            return ours ? ours : device;
+    return device;
+}
+
 void CSpotDevices::ListParameters(CParameterRows& rows, std::int32_t start) const
 {
     ListRows(0xFFFFFFFFu, [&](std::int32_t number, const void* source, std::int32_t channel) {

@@ -80,6 +80,11 @@ public:
     // no relative channel (-1).
     void ListOwnParameters(CParameterRows& rows, std::uint32_t mask) const;
 
+    // The device of this set in the slot where type holds device, as the
+    // parameter rows name devices; device itself when this set has none of
+    // that kind there.
+    const void* SameSlotDevice(const CSpotDevices& type, const void* device) const;
+
     // The first device of the colour chain, or none.
     CColourDevice* ColourChain() const;
     void Relink();

@@ -55,10 +55,33 @@ std::int32_t CompareParameterRows(std::uint32_t key1, std::uint32_t key2, std::i
     return first ? first : ByName(key1, key2);
 }
 
+namespace {
+
+// A fixture type's rows, each with the spot's own copy of its device: the
+// copy moved to the spot's address and chained to the spot's other devices,
+// so whoever reads a row reads what the spot is drawn from.
+class PlacedRows : public CParameterRows {
+public:
+    explicit PlacedRows(const CSpot& spot, CParameterRows& rows) : spot_(spot), rows_(rows) {}
+    void AddParameterRow(std::int32_t number, const void* source, std::int32_t relative,
+                         std::int32_t channel) override
+    {
+        rows_.AddParameterRow(number, spot_.SameSlotDevice(*spot_.Patch, source), relative, channel);
+    }
+
+private:
+    const CSpot& spot_;
+    CParameterRows& rows_;
+};
+
+} // namespace
+
 void ListParameters(const CSpot& spot, CParameterRows& rows)
 {
-    if (spot.Patch)
-        spot.Patch->ListPatchParameters(rows, spot.DmxAddress);
+    if (spot.Patch) {
+        PlacedRows placed(spot, rows);
+        spot.Patch->ListPatchParameters(placed, spot.DmxAddress);
+    }
     spot.ListOwnParameters(rows, spot.DeviceMask);
 }
 

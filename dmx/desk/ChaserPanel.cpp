@@ -50,7 +50,10 @@ chas::chas(ShowMemory& mem, ChaserEngine& engine, Prompts& prompts, ConsoleViews
         Label2[i].setCaption("On stage Cue N.");
         VScroll1[i] = SliderControl(0, 255, 0);
         VScroll1[i].onChange = [this, n](int value) {
-            mem_.ChaserInterval[n] = StrForm(value / 10.0);
+            // A move that only shows the interval held leaves its text as
+            // written ("2.55", "FADE 3"), so opening a show never rewrites it.
+            if (!showingInterval_)
+                mem_.ChaserInterval[n] = StrForm(value / 10.0);
             Command5[std::size_t(n)].setCaption(value > 0 ? "Interval Secs. : " + mem_.ChaserInterval[n]
                                                            : "Interval 0: FADE");
         };
@@ -118,8 +121,11 @@ void chas::setSliderFromInterval(int n)
 {
     const double tenths = LeadingNumber(mem_.ChaserInterval[n]) * 10;
     // A product outside the slider's range leaves it where it is.
-    if (tenths < 256)
+    if (tenths < 256) {
+        showingInterval_ = true;
         VScroll1[std::size_t(n)].setValue(int(RoundHalfEven(tenths)));
+        showingInterval_ = false;
+    }
 }
 
 void chas::RefreshChaserForm()

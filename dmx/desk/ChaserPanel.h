@@ -78,6 +78,7 @@ private:
     ChaserEngine& engine_;
     Prompts& prompts_;
     ConsoleViews& views_;
+    bool showingInterval_ = false; // the slider is moved to show the interval held
 };
 
 } // namespace stagora

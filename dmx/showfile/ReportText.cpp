@@ -82,7 +82,7 @@ void PatchEntryLines(PrintWriter& w, const ShowMemory& mem)
 
 void CueHeadLines(PrintWriter& w, const ShowMemory& mem, int k)
 {
-    w.line("CUE" + StrForm(mem.CueNumbers[k]));
+    w.line(CueHeadLine(mem.CueNumbers[k]));
     w.line("TEXT " + mem.CueTexts[k]);
     w.line("UP " + FormatCueTime(mem.CueTimes(1, k)));
     w.line("DOWN " + FormatCueTime(mem.CueTimes(2, k)));

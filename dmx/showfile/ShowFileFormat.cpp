@@ -266,4 +266,20 @@ long HexLevelValue(std::string_view token, bool ampersandAllowed)
     return -1;
 }
 
+long DmxLevelValue(std::string_view token, bool ampersandAllowed)
+{
+    const std::string_view t = SkipBlanks(token);
+    // The tokeniser leaves a delimiter at the token's end ("FL,").
+    if (t.size() >= 2 && (t[0] == 'F' || t[0] == 'f') && (t[1] == 'L' || t[1] == 'l') &&
+        (t.size() == 2 || IsTokenDelimiter(t[2])))
+        return 255;
+    return HexLevelValue(token, ampersandAllowed);
+}
+
+std::string CueHeadLine(double number)
+{
+    const std::string n = StrForm(number);
+    return (n[0] == '-' ? "CUE " : "CUE") + n;
+}
+
 } // namespace stagora

@@ -61,6 +61,14 @@ bool StrictWholeNumber(std::string_view token, long lo, long hi, long& out);
 // A level token in hexadecimal ("H80", or "&H80" where allowed), after its
 // leading blanks and in any case; -1 when the token is no hexadecimal level.
 long HexLevelValue(std::string_view token, bool ampersandAllowed);
+// A level token in its DMX form: hexadecimal as HexLevelValue, or "FL" (any
+// case), full, as other consoles write it: 255. -1 for a percentage.
+long DmxLevelValue(std::string_view token, bool ampersandAllowed);
+
+// The head line of a cue: "CUE" and the number in its Str form ("CUE 5",
+// "CUE .5"), with a blank before a minus sign too ("CUE -5"), which would
+// otherwise join keyword and number into one token.
+std::string CueHeadLine(double number);
 
 inline constexpr long kIntegerMin = -32768, kIntegerMax = 32767;
 inline constexpr long kLongMin = -2147483647L - 1, kLongMax = 2147483647L;

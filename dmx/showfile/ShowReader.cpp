@@ -12,9 +12,10 @@ namespace stagora {
 
 namespace {
 
-// After one of these the rest of the line is a single token. Compared with
-// case, as written by the console; "$$COLORPICTURE" is among them so that a
-// picture path with a blank or a "/" reads back as written.
+// After one of these the rest of the line is a single token, whatever the
+// case it is written in: other consoles write "Text" or "text". "$$COLORPICTURE"
+// is among them so that a picture path with a blank or a "/" reads back as
+// written.
 constexpr std::string_view kRestOfLineKeywords[] = {
     "TEXT", "$TEXT", "$PARAMFILE", "$CHANNELPICTURE", "$BEAM", "$POSITION", "$MANUFACTURER", "$TYPE",
     "$FILTER", "$$COUNTDOWNDATE", "$$SHOWTEXT", "$$PICTURE", "$$COLORPICTURE", "$RecordedAt", "$Mci",
@@ -23,14 +24,26 @@ constexpr std::string_view kRestOfLineKeywords[] = {
     "$Chaser3FromCue", "$Chaser4FromCue", "$Chaser5FromCue", "$Chaser6FromCue", "$Chaser7FromCue",
     "$Chaser8FromCue"};
 
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
+            return false;
+    return true;
+}
+
 bool IsRestOfLineKeyword(const std::string& token)
 {
     // Checked after every character: rule out the usual tokens (numbers,
     // levels) at once.
-    if (token.size() < 4 || token.size() > 16 || (token[0] != 'T' && token[0] != '$'))
+    if (token.size() < 4 || token.size() > 16 || (token[0] != 'T' && token[0] != 't' && token[0] != '$'))
         return false;
     for (std::string_view k : kRestOfLineKeywords)
-        if (token == k)
+        if (EqualsIgnoringCase(token, k))
             return true;
     return false;
 }
@@ -141,7 +154,8 @@ bool ShowReader::readLine(std::string_view line)
     if (const KeywordEntry* entry = upper.size() <= 24 ? findKeyword(upper) : nullptr)
         return dispatch(*entry);
     if (upper.rfind("CUE-", 0) == 0) {
-        // Negative cue numbers were once written without a blank.
+        // Negative cue numbers were once written without a blank (older
+        // show files and exports).
         SelectCue(std::string_view(first).substr(3));
     } else if (IsForeignSectionKeyword(upper)) {
         // Its lines (CHAN, TEXT, UP ...) belong to nothing of this console.

@@ -31,11 +31,11 @@ struct ShowReader::KeywordEntry {
 
 namespace {
 
-// A cue or group level: hexadecimal after "H" (in cues also "&H"), else a
-// percentage; limited to 0..255.
+// A cue or group level: hexadecimal after "H" (in cues also "&H"), "FL" for
+// full, else a percentage; limited to 0..255.
 long LevelFromToken(const std::string& token, bool ampersandHex)
 {
-    const long hex = HexLevelValue(token, ampersandHex);
+    const long hex = DmxLevelValue(token, ampersandHex);
     const double v = hex >= 0 ? double(hex) : TokenNumber(token) * (255.0 / 100.0);
     return long(RoundHalfEven(std::clamp(v, 0.0, 255.0)));
 }
@@ -321,7 +321,7 @@ void ShowReader::ReadPatchLine()
         if (d < 1 || d > kMaxChannels || c < 0 || c > kMaxChannels)
             continue;
         channels[d] = c;
-        const long hex = HexLevelValue(token(t + 2), false);
+        const long hex = DmxLevelValue(token(t + 2), false);
         long level = p;
         if (hex >= 0 && !WholeValue(hex / 2.55, 0, 200, level))
             level = -1;
@@ -337,7 +337,7 @@ void ShowReader::ReadPatchLine()
 
 void ShowReader::ReadSetLine()
 {
-    if (token(2) != "PATCH" || token(3) != "DEFAULT")
+    if (ToUpperAscii(token(2)) != "PATCH" || ToUpperAscii(token(3)) != "DEFAULT")
         return;
     for (long d = 1; d <= kMaxChannels; ++d) {
         mem_.PatchChannel[d] = d;

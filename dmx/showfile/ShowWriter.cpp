@@ -5,6 +5,7 @@
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/ReportText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -142,9 +143,7 @@ void ShowWriter::writeMacroParameters(std::string& out, int k) const
 
 void ShowWriter::writeCueHead(std::string& out, int k) const
 {
-    // "CUE-5" would make one token of keyword and number: a blank before the sign.
-    const std::string number = StrForm(mem_.CueNumbers[k]);
-    Line(out, (number[0] == '-' ? "CUE " : "CUE") + number);
+    Line(out, CueHeadLine(mem_.CueNumbers[k]));
     TextLine(out, "TEXT ", mem_.CueTexts[k]);
     Line(out, "UP " + FormatCueTime(mem_.CueTimes(1, k)));
     Line(out, "DOWN " + FormatCueTime(mem_.CueTimes(2, k)));
@@ -185,7 +184,11 @@ void ShowWriter::writeChasers(std::string& out) const
         Line(out, "! CHASER" + std::to_string(j) + " ");
         Line(out, "");
         TextLine(out, name + "FromCue ", mem_.ChaserFromCue[j]);
-        TextLine(out, name + "Interval ", mem_.ChaserInterval[j]);
+        // The reader drops the blanks before a value; written, they would
+        // make the next save of the same show differ (" 2.5" from the slider).
+        const std::string& interval = mem_.ChaserInterval[j];
+        const std::size_t first = std::min(interval.find_first_not_of(' '), interval.size());
+        TextLine(out, name + "Interval ", std::string_view(interval).substr(first));
         Line(out, name + "TimeRandom " + PrintForm(mem_.ChaserTimeRandom[j]));
         Line(out, name + "CueRandom " + PrintForm(mem_.ChaserCueRandom[j]));
         Line(out, "");

@@ -5,6 +5,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/ShowFileFormat.h"
 #include "dmx/showfile/ShowReader.h"
 
 #include <vector>
@@ -43,7 +44,7 @@ void frmEditor::Load()
 void frmEditor::Activate()
 {
     const std::string t = text();
-    const std::string key = "CUE" + StrForm(mem_.CueNumbers[mem_.CurrentCue]);
+    const std::string key = CueHeadLine(mem_.CueNumbers[mem_.CurrentCue]);
     const std::size_t at = t.find(key);
     caret_ = at == std::string::npos ? -1 : long(at);
 }

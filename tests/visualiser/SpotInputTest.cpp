@@ -121,6 +121,48 @@ TEST_F(SpotInputTest, ReadingTheColourLeavesTheSpotsOwnChainAlone)
     EXPECT_EQ(changed, 1) << "the spot still sees the change";
 }
 
+TEST_F(SpotInputTest, AWheelOfAPatchedSpotShowsTheColourTheBeamIsDrawnWith)
+{
+    // A fixture type with a colour wheel on its channel 2 and a correction
+    // wheel behind it on channel 3; the spot starts at channel 31.
+    auto frame = [](const char* name, std::uint32_t colour) {
+        CColourFrame f;
+        Name(f.Name, name);
+        f.Colour = colour;
+        return f;
+    };
+    CSpotPatch patch;
+    patch.Name = "Scan";
+    patch.DeviceMask = kScrollerDevice | kScroller2Device;
+    patch.MakeDefault(kScrollerDevice);
+    patch.MakeDefault(kScroller2Device);
+    auto* wheel = static_cast<CScrollerDevice*>(patch.Colours[0].get());
+    auto* correction = static_cast<CScrollerDevice*>(patch.Colours[1].get());
+    wheel->FirstChannel = 2;
+    wheel->SetTable({10, 100}, {frame("Open", 0xFFFFFF), frame("Cyan", 0xFFFF00)});
+    correction->FirstChannel = 3;
+    correction->SetTable({10, 100}, {frame("Open", 0xFFFFFF), frame("CTO", 0xA5D2FF)});
+    patch.Relink();
+    auto spot = std::make_unique<CSpot>();
+    spot->DeviceMask = 0;
+    spot->DmxAddress = 30;
+    spot->Patch = &patch;
+    patch.ApplyToSpot(*spot, 30);
+    const CSpot& scan = *spot;
+    document.Spots.push_back(std::move(spot));
+
+    Set(32, 100); // the wheel on cyan
+    Set(33, 10);  // the correction wheel open
+    Set(3, 100);  // another fixture's byte: channel 3 of the console
+    CSpotDepthRef second {1, 1.0};
+    CSpotInputDialog dialog(nullptr, document, &second);
+    dialog.OnInitDialog();
+    EXPECT_EQ(Column(dialog, 1), (std::vector<std::string> {"   32", "   33"}));
+    EXPECT_EQ(Meaning(dialog, "ColorWheel 1"), "  0-255-255");
+    std::int32_t changed = 1;
+    EXPECT_EQ(scan.ColourChain()->GetColour(changed), 0xFFFF00u) << "the beam is drawn cyan";
+}
+
 TEST_F(SpotInputTest, SortingByChannelTwiceKeepsChannelOrderWithTiesByName)
 {
     CSpotInputDialog dialog(nullptr, document, &picked);

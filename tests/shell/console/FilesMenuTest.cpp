@@ -5,6 +5,7 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/CommandInterpreter.h"
+#include "dmx/desk/ChaserPanel.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/showfile/ShowFileMenu.h"
 #include "WindowRig.h"
@@ -294,6 +295,59 @@ TEST(FilesMenu, SaveWritesAnAscFileInPlaceAndShowsTheCueAgain)
     EXPECT_NE(c.dir.read("live.Asc").find("Saved in place"), std::string::npos);
     EXPECT_EQ(c.mem().ShowFileName, live);
     EXPECT_EQ(c.console().status().text(1).rfind(c.mem().Messages[45], 0), 0u) << c.console().status().text(1);
+}
+
+// The first line in which two texts differ, both ways, for a failure message.
+std::string FirstDifferentLine(const std::string& a, const std::string& b)
+{
+    std::size_t start = 0;
+    while (start < a.size() && start < b.size()) {
+        const std::size_t endA = a.find('\n', start), endB = b.find('\n', start);
+        const std::string lineA = a.substr(start, endA - start), lineB = b.substr(start, endB - start);
+        if (lineA != lineB || endA == std::string::npos)
+            return "\"" + lineA + "\" became \"" + lineB + "\"";
+        start = endA + 1;
+    }
+    return "one text ends first";
+}
+
+TEST(FilesMenu, ASavedShowOpenedAgainSavesToTheSameBytes)
+{
+    const std::string shows[] = {std::string(STAGORA_DATA) + "/demo.asc",
+                                 std::string(STAGORA_FIXTURES) + "/showfile/round-trip.asc"};
+    for (const std::string& source : shows) {
+        SCOPED_TRACE(source);
+        FilesConsole c;
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(source, bytes));
+        c.dir.write("show.asc", bytes);
+        const std::string path = c.dir.file("show.asc");
+        auto open = [&] { c.console().interpreter().RunCommand("FIL      " + path, CommandOrigin::LocalUi); };
+        auto save = [&] {
+            c.console().FilesMenuClick(2);
+            return c.dir.read("show.asc");
+        };
+        open();
+        c.console().chaserPanel().VScroll1[1].setValue(25); // chaser 1 at 2.5 s on its slider
+        const std::string first = save();
+        ASSERT_NE(first.find("\r\nCUE 1\r\n"), std::string::npos);
+        open();
+        const std::string second = save();
+        EXPECT_TRUE(second == first) << FirstDifferentLine(first, second);
+    }
+}
+
+TEST(FilesMenu, OpeningAShowKeepsItsChaserIntervalsAsWritten)
+{
+    FilesConsole c;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_FIXTURES) + "/showfile/round-trip.asc", bytes));
+    c.dir.write("show.asc", bytes);
+    c.console().interpreter().RunCommand("FIL      " + c.dir.file("show.asc"), CommandOrigin::LocalUi);
+    ASSERT_EQ(c.mem().CueNumbers[1], -5);
+    const std::pair<int, const char*> intervals[] = {{1, "2.55"}, {2, "FADE 3"}, {3, "1.5"}};
+    for (const auto& [chaser, text] : intervals)
+        EXPECT_EQ(c.mem().ChaserInterval[chaser], text) << chaser;
 }
 
 TEST(FilesMenu, SaveAsWritesOnlyAChosenNameOtherThanUntitled)

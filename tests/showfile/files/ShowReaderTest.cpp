@@ -30,13 +30,13 @@ TEST(ShowReaderTokens, LinesCutAsTheFormatSays)
         {"PATCH 1 3<5@100", {"PATCH", "1", "3", "5@", "100"}},
         {"12<1@100", {"12", "1@", "100"}},
         {"TEXT  Act  one  ", {"TEXT", "Act  one  "}},
-        {"text  Act  one  ", {"text", "Act", "one"}},
+        {"text  Act  one  ", {"text", "Act  one  "}},
         {"TEXTURE 5", {"TEXT", "URE 5"}},
         {"CUE\t5", {"CUE\t", "5"}},
         {"  CUE   5  ", {"CUE", "5"}},
         {"$$SHOWTEXT/shows/My Show.asc", {"$$SHOWTEXT", "/shows/My Show.asc"}},
         {"$$COLORPICTURE/pics/a b.bmp", {"$$COLORPICTURE", "/pics/a b.bmp"}},
-        {"$MCI PLAY x.wav", {"$MCI", "PLAY", "x.wav"}},
+        {"$MCI PLAY x.wav", {"$MCI", "PLAY x.wav"}},
         {"$Mci PLAY <x>,1", {"$Mci", "PLAY  x>,1"}},
         {"a,,b", {"a,", ",", "b"}},
     };
@@ -72,6 +72,44 @@ TEST(ShowReaderLevels, CueAndGroupLevelForms)
     EXPECT_EQ(m.GroupLevels(2, 2), 255); // "&H80" is 128 percent in a group
     EXPECT_EQ(m.GroupLevels(3, 2), 255);
     EXPECT_EQ(m.GroupCount, 48);
+}
+
+TEST(ShowReaderLevels, FullIsTheTopLevelWhereverALevelStands)
+{
+    ReaderRig rig;
+    const ShowMemory& m = *rig.mem;
+    rig.read("Cue 1\nChan 1@FL 2@fl 3@FL,4@H80 5@FLAT\nGroup 2\nChan 1@FL\nPatch 1 4<5@FL 6<7@50\n");
+    const std::pair<long, int> cue[] = {{1, 255}, {2, 255}, {3, 255}, {4, 128}, {5, 0}};
+    for (const auto& [channel, level] : cue)
+        EXPECT_EQ(m.CueLevels(channel, 1), level) << channel;
+    EXPECT_EQ(m.GroupLevels(1, 2), 255);
+    // A patch level is a percentage: full leaves the dimmer unscaled.
+    EXPECT_EQ(m.PatchChannel[5], 4);
+    EXPECT_EQ(m.PatchLevel[5], 100);
+    EXPECT_EQ(m.PatchLevel[7], 50);
+}
+
+TEST(ShowReaderKeywords, KeywordsOfOtherConsolesInAnyCase)
+{
+    ReaderRig rig;
+    ShowMemory& m = *rig.mem;
+    rig.read("Clear All\nSet Patch Default\nPatch 1 4<5@80\n"
+             "Cue 1\nText Opening look\nUp 2\nChan 1@H80\n$mci PLAY x.wav\n$recordedat 12/14/2026 05:00\n"
+             "Sub 2\nText Front wash\nChan 3@HFF\n"
+             "$$nchannel 5\n$Text Front left\n$Type PAR 64\n$chaser1interval 2.5\n");
+    EXPECT_EQ(m.CueTexts[1], "Opening look");
+    EXPECT_EQ(m.CueTimes(1, 1), 2);
+    EXPECT_EQ(m.CueLevels(1, 1), 128);
+    EXPECT_EQ(m.CueStrings(1, 1), "PLAY x.wav");
+    EXPECT_EQ(m.CueStrings(3, 1), "12/14/2026 05:00");
+    EXPECT_EQ(m.GroupTexts[2], "Front wash");
+    EXPECT_EQ(m.GroupLevels(3, 2), 255);
+    EXPECT_EQ(m.ChannelTexts[5], "Front left");
+    EXPECT_EQ(m.ChannelTypes[5], "PAR 64");
+    EXPECT_EQ(m.ChaserInterval[1], "2.5");
+    EXPECT_EQ(m.PatchChannel[6], 6);
+    EXPECT_EQ(m.PatchChannel[5], 4);
+    EXPECT_EQ(m.PatchLevel[5], 80);
 }
 
 TEST(ShowReaderLevels, NumberTooLargeEndsTheLine)
@@ -238,8 +276,7 @@ TEST(ShowReaderKeywords, PlanPatchAndClear)
     ShowMemory& m = *rig.mem;
     m.ChannelCount = 512;
     rig.read("SET PATCH DEFAULT\n$$LINE 150 1 2 3 4 5 6 7 8 9\n"
-             "PATCH 1 0<7@100 3<5@HFF 12<700@100 9<8@300 10<9@H80\nPATCH 2 4<4@50\nPATCH 3 1<1@1\n"
-             "set patch default\n");
+             "PATCH 1 0<7@100 3<5@HFF 12<700@100 9<8@300 10<9@H80\nPATCH 2 4<4@50\nPATCH 3 1<1@1\n");
     EXPECT_EQ(m.PlanLines(0, 100), 100);
     EXPECT_EQ(m.PlanLines(9, 100), 9);
     EXPECT_EQ(m.PatchChannel[7], 0);

@@ -3,6 +3,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/showfile/ShowReader.h"
+#include "dmx/showfile/ShowWriter.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
@@ -86,6 +87,23 @@ TEST(TextEditor, OpensTheBackupWithTheCaretOnTheCurrentCue)
     t.mem->CueNumbers[3] = 7;
     t.editor->Activate();
     EXPECT_EQ(t.editor->caret(), -1);
+}
+
+TEST(TextEditor, TheCaretFindsANegativeCueAsTheShowFileWritesIt)
+{
+    Editor t;
+    ShowMemory& m = *t.mem;
+    m.CueCount = 2;
+    m.CueNumbers[1] = -5;
+    m.CueNumbers[2] = 1;
+    m.CueFollowOn[1] = m.CueFollowOn[2] = -1;
+    m.CurrentCue = 1;
+    t.dir.write("backup.asc", ShowWriter(m, t.services).ShowFileText());
+    t.editor->Load();
+    t.editor->Activate();
+    const std::size_t head = t.editor->text().find("\nCUE -5\n");
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_EQ(t.editor->caret(), long(head + 1));
 }
 
 TEST(TextEditor, NoBackupLeavesAnEmptyEditor)

@@ -4,6 +4,8 @@
 #include "files/SampleShow.h"
 
 #include "dmx/showfile/ShowExchange.h"
+#include "dmx/showfile/ShowListings.h"
+#include "dmx/showfile/ShowWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,23 @@ TEST(UsittExport, PatchLevelsAndCueSection)
               (Lines{"", "", "CUE 1.5", "TEXT Open", "UP 1:15.25", "DOWN 3", "FOLLOWON 0", "LINK 3L2",
                      "CHAN  1@HFF 2@HFF 3@HFF 4@HFF 5@HFF 6@HFF 7@HFF 8@HFF", "", "", "",
                      "! Total: No. 0  spots for  0  KiloWatt of maximal charge ", ""}));
+}
+
+TEST(UsittExport, CueHeadsAreWrittenAsTheShowFileAndTheListingWriteThem)
+{
+    Show s;
+    const double numbers[] = {-5, -0.25, 0.5, 12};
+    for (int k = 1; k <= 4; ++k)
+        s.cue(k, numbers[k - 1]);
+    const std::string exported = s.text();
+    const std::string show = ShowWriter(s.m, s.rig.services).ShowFileText();
+    const std::string listing = ShowListingText(s.m, s.rig.services);
+    for (const char* head : {"CUE -5", "CUE -.25", "CUE .5", "CUE 12"}) {
+        const std::string line = std::string("\r\n") + head + "\r\n";
+        EXPECT_NE(exported.find(line), std::string::npos) << head;
+        EXPECT_NE(show.find(line), std::string::npos) << head;
+        EXPECT_NE(listing.find(line), std::string::npos) << head;
+    }
 }
 
 TEST(UsittExport, TwoThousandChannelsStillSayTenTwentyFour)
