@@ -1,14 +1,22 @@
 // Round trip of a remote panel's command: the time from a "CNL" line sent
 // to the direct access server over TCP until the console's output level of
-// that channel shows in the shared external map. Starts the built console
-// and server offscreen in a folder of their own, and prints p50 and p99.
+// that channel shows in the shared external map. The built OVLClient runs
+// as its own process; the console is the real console model, in this
+// process, with its output mapped to the shared map (the Output Modes
+// menu's mapping, switched on here). Prints p50 and p99.
 //
 //   bench_ovlclient_roundtrip [COMMANDS] [BIN_DIR]
 //
-// COMMANDS: how many to measure (default 1000); BIN_DIR: where stagora and
-// OVLClient are (default the build's bin folder).
+// COMMANDS: how many to measure (default 1000); BIN_DIR: where OVLClient is
+// (default the build's bin folder).
 
+#include "dmx/engine/ExternalMap.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/shell/Console.h"
+#include "platform/mci/Mci.h"
 #include "platform/sharedmem/SharedMemory.h"
+#include "platform/winmsg/Hub.h"
+#include "support/Fakes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,8 +41,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kMapSize = 6144;
-constexpr std::size_t kOutputOfChannel1 = 4096; // byte 4095 + c, counted from 1
+constexpr std::size_t kOutputOfChannel1 = stagora::kOutputBlock; // byte 4095 + c, counted from 1
+
+// No media device answers.
+class NoMedia : public stagora::mci::Mci {
+public:
+    std::uint32_t sendString(std::string_view, std::string* reply) override
+    {
+        if (reply)
+            reply->clear();
+        return 263;
+    }
+    std::string errorText(std::uint32_t) const override { return {}; }
+};
 
 pid_t Start(const std::string& program, const std::vector<std::string>& args, const std::string& log)
 {
@@ -96,13 +115,6 @@ int Connect(int port)
     return fd;
 }
 
-bool FileHolds(const std::string& path, const std::string& text)
-{
-    std::ifstream in(path);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return all.find(text) != std::string::npos;
-}
-
 template <class F>
 bool WaitUntil(F&& done, double seconds)
 {
@@ -149,20 +161,27 @@ int main(int argc, char** argv)
     std::ofstream(work + "/app/OVLTCP.ini") << "\"Mode\",7\r\n";
 
     int status = 1;
-    pid_t console = Start(bin + "/stagora", {}, work + "/console.log");
+    stagora::test::FakeClock clock;
+    stagora::test::FakePrompts prompts;
+    stagora::test::FakeLauncher launcher;
+    stagora::test::FakeRng rng;
+    stagora::test::CountingPump pump;
+    NoMedia media;
+    stagora::winmsg::Hub hub;
+    stagora::Console console({clock, prompts, launcher, rng, pump, media, hub}, work + "/app", work + "/win");
+    console.MainWindowLoad();
+    console.FaderScreenLoad("");
+    console.FaderScreenActivate();
+    console.mem().MapExternalMemory = 1;
     pid_t server = 0;
     int fd = -1;
     do {
-        if (!WaitUntil([&] { return FileHolds(work + "/win/stagora.ini", "[OEM Message Handle]"); }, 20)) {
-            std::fprintf(stderr, "the console wrote no hand-off file (see %s/console.log)\n", work.c_str());
-            break;
-        }
         server = Start(bin + "/OVLClient", {}, work + "/server.log");
         if (!WaitUntil([&] { return (fd = Connect(port)) >= 0; }, 10)) {
             std::fprintf(stderr, "the server does not listen on %d\n", port);
             break;
         }
-        auto map = stagora::SharedMemory::openExisting("DISCOLUX_EXTERNALMAP", kMapSize);
+        auto map = stagora::SharedMemory::openExisting(stagora::kExternalMapName, stagora::kExternalMapSize);
         if (!map) {
             std::fprintf(stderr, "the console's shared map is not there\n");
             break;
@@ -178,9 +197,12 @@ int main(int argc, char** argv)
             if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
                 return -1;
             const auto until = start + std::chrono::seconds(2);
-            while (*level == before)
+            // The console's window thread: it handles what the server posts.
+            while (*level == before) {
+                hub.pump(0);
                 if (Clock::now() > until)
                     return -1;
+            }
             return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         };
         // The first lines also wait for the server to find the console.
@@ -211,7 +233,6 @@ int main(int argc, char** argv)
     if (fd >= 0)
         ::close(fd);
     Stop(server);
-    Stop(console);
     if (status == 0)
         std::filesystem::remove_all(work);
     return status;

@@ -120,14 +120,17 @@ TEST(ServerLoad, ConnectionsAreCappedPerPeerAndInAll)
     LiveServer live;
     live.server.SelectServerMode(15);
     std::vector<std::unique_ptr<QTcpSocket>> held;
-    for (int a = 1; a <= 8; ++a)
+    for (int k = 0; k < 32; ++k)
+        held.push_back(Peer(live.port, "127.0.0.1"));
+    ASSERT_TRUE(WaitFor([&] { return live.server.connections() == 32; }));
+    // One more from an address that has 32: closed, while another address is still taken.
+    auto thirtyThird = Peer(live.port, "127.0.0.1");
+    EXPECT_TRUE(Closed(*thirtyThird));
+    for (int a = 2; a <= 8; ++a)
         for (int k = 0; k < 32; ++k)
             held.push_back(Peer(live.port, "127.0.0." + std::to_string(a)));
     ASSERT_TRUE(WaitFor([&] { return live.server.connections() == 256; }));
-
-    // One more from an address that has 32: closed; from a new one: closed too, all 256 are taken.
-    auto thirtyThird = Peer(live.port, "127.0.0.1");
-    EXPECT_TRUE(Closed(*thirtyThird));
+    // All 256 places taken: a new address is closed too.
     auto beyond = Peer(live.port, "127.0.0.9");
     EXPECT_TRUE(Closed(*beyond));
     // Once one has gone, a new peer gets its place and is heard.
