@@ -44,7 +44,7 @@ LinkResult MessageLayerLink::postText(long handle, const std::string& text)
         return LinkResult::NoWindow;
     // A console too busy to read its queue for this long loses the line
     // rather than hold the caller.
-    constexpr int kPostWriteMs = 250;
+    constexpr int kPostWriteMs = 50;
     if (hub_.postText(winmsg::Handle(handle), text, box_, kPostWriteMs))
         return LinkResult::Ok;
     return hub_.windowInfo(winmsg::Handle(handle)) ? LinkResult::Failed : LinkResult::NoWindow;
