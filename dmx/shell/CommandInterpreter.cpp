@@ -89,10 +89,13 @@ void CommandInterpreter::run(const std::string& line, CommandOrigin origin, std:
     if (nested)
         outer = mem_.CommandLine;
     ++depth_;
+    const int remote = origin == CommandOrigin::Remote ? 1 : 0;
+    remoteDepth_ += remote;
     frames_.emplace_back();
     guarded([&] { dispatch(line, origin); });
     Holds holds = std::move(frames_.back());
     frames_.pop_back();
+    remoteDepth_ -= remote;
     --depth_;
     if (nested)
         mem_.CommandLine = std::move(outer);

@@ -86,6 +86,8 @@ public:
     bool SendMciPreparation = true;
     // Depth of commands running inside one another (0 when idle).
     int depth() const { return depth_; }
+    // A line from another machine is running (or a command inside it).
+    bool RunningRemoteLine() const { return remoteDepth_ > 0; }
 
 private:
     using Holds = std::vector<std::function<bool()>>;
@@ -110,6 +112,7 @@ private:
     std::map<int, CommandHandler> handlers_; // by table row
     CommandAllowList remoteAllowList_ = CommandAllowList::Default();
     int depth_ = 0;
+    int remoteDepth_ = 0;
     std::vector<Holds> frames_; // the holds of each command running, innermost last
     std::vector<Pending> waiting_;
     bool ticking_ = false;

@@ -80,6 +80,7 @@
 #include "dmx/shell/MacroFiles.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/MidiInboxEndpoint.h"
+#include "dmx/shell/RemoteLinePrompts.h"
 #include "dmx/shell/WindowFinding.h"
 #include "dmx/showfile/ChannelReports.h"
 #include "dmx/showfile/DayFiles.h"
@@ -380,7 +381,10 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     // The splash window's load: the program folder and the edition names.
     mem_->AppFolder = appFolder_;
     brand = ReadBrandFile(appFolder_);
-    parts_ = std::make_unique<Parts>(*this, ports);
+    prompts_ = std::make_unique<RemoteLinePrompts>(ports.prompts, status_,
+                                                   [this] { return parts_ && parts_->interp.RunningRemoteLine(); });
+    parts_ = std::make_unique<Parts>(
+        *this, ConsolePorts{ports.clock, *prompts_, ports.launcher, ports.rng, ports.pump, ports.mci, ports.hub});
     Parts& p = *parts_;
     p.endpoint = std::make_unique<CommandInboxEndpoint>(ports.hub, p.inbox);
     // Lines the direct access server forwards from its network and serial peers count as remote.

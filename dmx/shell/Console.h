@@ -104,6 +104,7 @@ class MovingLightViews;
 class ruota;
 class Color20;
 class Howto;
+class RemoteLinePrompts;
 
 struct ConsolePorts {
     Clock& clock;
@@ -324,6 +325,9 @@ private:
     std::string helpFile_;
     std::unique_ptr<ShowMemory> mem_;
     StatusTexts status_;
+    // Every part's boxes go through it: a remote line's boxes are said in
+    // the status panel.
+    std::unique_ptr<RemoteLinePrompts> prompts_;
     std::unique_ptr<Parts> parts_;
     bool activatedOnce_ = false;
     std::string messageLayerFault_; // said at start-up

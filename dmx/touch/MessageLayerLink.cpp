@@ -38,4 +38,16 @@ LinkResult MessageLayerLink::putText(long handle, const std::string& text, int t
     return LinkResult::Failed;
 }
 
+LinkResult MessageLayerLink::postText(long handle, const std::string& text)
+{
+    if (handle <= 0 || handle > std::numeric_limits<winmsg::Handle>::max())
+        return LinkResult::NoWindow;
+    // A console too busy to read its queue for this long loses the line
+    // rather than hold the caller.
+    constexpr int kPostWriteMs = 50;
+    if (hub_.postText(winmsg::Handle(handle), text, box_, kPostWriteMs))
+        return LinkResult::Ok;
+    return hub_.windowInfo(winmsg::Handle(handle)) ? LinkResult::Failed : LinkResult::NoWindow;
+}
+
 } // namespace stagora

@@ -73,6 +73,9 @@ public:
     // status it sends back has then been received). timeoutMs < 0: the
     // layer's default.
     virtual LinkResult putText(long handle, const std::string& text, int timeoutMs) = 0;
+    // Hands the text to the inbox without waiting for the console to handle
+    // it (a line that needs no answer). Ok once the console's queue took it.
+    virtual LinkResult postText(long handle, const std::string& text) { return putText(handle, text, -1); }
     // The callback box's handle; 0 when it could not be made.
     virtual long callbackHandle() const = 0;
 };

@@ -408,13 +408,25 @@ SendResult Hub::setText(Handle to, std::string_view text, Handle from, int timeo
 }
 
 bool Hub::postMessage(Handle to, std::uint32_t msg, std::int32_t wParam, std::int32_t lParam, Handle from) {
-  Message local{msg, wParam, lParam, {}, {0, 0, from}, true};
+  return post(to, msg, wParam, lParam, from, {}, kReplyWriteMs);
+}
+
+bool Hub::postText(Handle to, std::string_view text, Handle from, int writeMs) {
+  const auto nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  if (text.size() > kMaxText) return false;
+  return post(to, WM_SETTEXT, 0, 0, from, text, writeMs < 0 ? kReplyWriteMs : writeMs);
+}
+
+bool Hub::post(Handle to, std::uint32_t msg, std::int32_t wParam, std::int32_t lParam, Handle from,
+               std::string_view text, int writeMs) {
+  Message local{msg, wParam, lParam, std::string(text), {0, 0, from}, true};
   if (std::int32_t unused = 0; isLocal(to)) return deliverLocal(to, std::move(local), &unused);
   SendStatus why;
   Outgoing* conn = connectTo(to, &why);
   if (!conn) return false;
-  const Frame frame = outgoingFrame(Frame::Post, msg, wParam, lParam, from, {});
-  if (writeAll(conn->fd, encodeFrame(frame), kReplyWriteMs)) return true;
+  const Frame frame = outgoingFrame(Frame::Post, msg, wParam, lParam, from, text);
+  if (writeAll(conn->fd, encodeFrame(frame), writeMs)) return true;
   dropOutgoing(to);
   return false;
 }

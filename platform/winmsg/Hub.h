@@ -75,6 +75,10 @@ class Hub {
   // they were posted from this process. False when the window is missing.
   bool postMessage(Handle to, std::uint32_t msg, std::int32_t wParam = 0, std::int32_t lParam = 0,
                    Handle from = 0);
+  // WM_SETTEXT posted rather than sent: the caller does not wait for the
+  // receiver to handle it. A receiver that does not read gives writeMs at
+  // most to take the frame; then the post fails.
+  bool postText(Handle to, std::string_view text, Handle from = 0, int writeMs = -1);
   // Posts WM_CLOSE to the first top-level window with exactly this title.
   bool closeWindowByTitle(const std::string& title);
 
@@ -101,6 +105,8 @@ class Hub {
   bool credentials(int fd, uid_t& uid, pid_t& pid) const;
   Handle verifiedSender(Handle claimed, pid_t peerPid) const;
   void wake();
+  bool post(Handle to, std::uint32_t msg, std::int32_t wParam, std::int32_t lParam, Handle from,
+            std::string_view text, int writeMs);
   Frame outgoingFrame(int kind, std::uint32_t msg, std::int32_t wParam, std::int32_t lParam, Handle from,
                       std::string_view text);
 

@@ -1,27 +1,23 @@
 // The server on its real transports: loopback sockets on the test's ports
 // and pty pairs standing in for serial cables.
 
-#include "ServerFakes.h"
-
-#include "dmx/touch/OVLClient6/QtServerTransport.h"
-#include "net/WaitFor.h"
+#include "LiveServer.h"
 #include "serial/PtyPair.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
 namespace stagora {
 namespace {
 
-int FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using test::Closed;
+using test::FreePort;
+using test::LiveServer;
+using test::Peer;
+using test::Send;
+using test::Texts;
 
 bool Connects(int port)
 {
@@ -59,65 +55,6 @@ TEST(ServerListen, ACustomPortMovesTheListenOrSaysWhyNot)
     EXPECT_NE(said.find(std::to_string(other.serverPort()) + " cannot be opened: "), std::string::npos);
     EXPECT_GT(said.size(), std::string("The TCP-IP port 65535 cannot be opened: .").size());
     ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
-}
-
-using Texts = std::vector<std::string>;
-
-// A server on the real transports with a console inbox the fakes stand for;
-// the direct access port is a free one of the test's.
-struct LiveServer {
-    QtServerTransport transport;
-    test::ServerRig rig{transport};
-    DirectAccessServer& server = rig.server();
-    int port = FreePort();
-
-    LiveServer()
-    {
-        ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(port).c_str(), 1);
-        rig.local.inboxes = {40};
-        rig.writeHandOff(40);
-        server.ReadConsoleHandle();
-    }
-    ~LiveServer() { ::unsetenv("STAGORA_DIRECT_ACCESS_PORT"); }
-    // Picks the menu item of a serial mode on COM port n, which the pty's
-    // slave stands for.
-    void openOnPty(int item, int n, const test::PtyPair& pty)
-    {
-        pty.nameAsPort(n);
-        rig.prompts.inputs = {std::to_string(n)};
-        server.SelectServerMode(item);
-    }
-    // Commands of peers that reached the console.
-    Texts ran() const { return rig.remote.texts(); }
-    bool ranAtLeast(std::size_t n) const
-    {
-        return test::WaitFor([&] { return ran().size() >= n; });
-    }
-};
-
-// A peer: connected from `from` (any loopback address) and sending at once.
-std::unique_ptr<QTcpSocket> Peer(int port, const std::string& from = "127.0.0.1")
-{
-    auto s = std::make_unique<QTcpSocket>();
-    s->bind(QHostAddress(QString::fromStdString(from)), 0);
-    s->connectToHost("127.0.0.1", quint16(port));
-    // Connected, or already closed again by the server.
-    test::WaitFor([&] {
-        const auto state = s->state();
-        return state != QAbstractSocket::HostLookupState && state != QAbstractSocket::ConnectingState;
-    }, 2000);
-    return s;
-}
-
-void Send(QTcpSocket& s, const std::string& bytes)
-{
-    s.write(bytes.data(), qint64(bytes.size()));
-    test::WaitFor([&] { return s.bytesToWrite() == 0; }, 2000);
-}
-
-bool Closed(QTcpSocket& s)
-{
-    return test::WaitFor([&] { return s.state() == QAbstractSocket::UnconnectedState; }, 2000);
 }
 
 TEST(ServerReceivers, TouchPanelsEachWithTheirOwnCommandInMode7)

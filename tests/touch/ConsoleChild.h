@@ -29,7 +29,12 @@ public:
     // " [Remote]" or " [Local]".
     using OriginRule = std::function<CommandOrigin(const winmsg::Hub&, const winmsg::Message&)>;
 
-    explicit ConsoleChild(const std::function<void(ShowMemory&)>& setup = {}, OriginRule originOf = {})
+    // whileRunning runs in the console for each line before it is reported
+    // (a line that keeps the console busy, as one showing a box does).
+    using LineWork = std::function<void(const std::string&)>;
+
+    explicit ConsoleChild(const std::function<void(ShowMemory&)>& setup = {}, OriginRule originOf = {},
+                          LineWork whileRunning = {})
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -37,7 +42,7 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
-            RunChild(fds[1], setup, originOf);
+            RunChild(fds[1], setup, originOf, whileRunning);
             ::_exit(0);
         }
         ::close(fds[1]);
@@ -84,9 +89,14 @@ public:
 private:
     class Runner : public CommandRunner {
     public:
-        Runner(ShowMemory& mem, int fd, bool tellOrigin) : mem_(mem), fd_(fd), tellOrigin_(tellOrigin) {}
+        Runner(ShowMemory& mem, int fd, bool tellOrigin, LineWork work)
+            : mem_(mem), fd_(fd), tellOrigin_(tellOrigin), work_(std::move(work))
+        {
+        }
         void RunCommand(const std::string& line, CommandOrigin origin) override
         {
+            if (work_)
+                work_(line);
             if (line == "Chaser8 OFF")
                 mem_.ChaserRunning[8] = 0;
             std::string report = line;
@@ -100,15 +110,17 @@ private:
         ShowMemory& mem_;
         int fd_;
         bool tellOrigin_;
+        LineWork work_;
     };
 
-    static void RunChild(int fd, const std::function<void(ShowMemory&)>& setup, const OriginRule& originOf)
+    static void RunChild(int fd, const std::function<void(ShowMemory&)>& setup, const OriginRule& originOf,
+                         const LineWork& whileRunning)
     {
         winmsg::Hub hub;
         auto mem = std::make_unique<ShowMemory>();
         if (setup)
             setup(*mem);
-        Runner runner(*mem, fd, bool(originOf));
+        Runner runner(*mem, fd, bool(originOf), whileRunning);
         CommandInbox inbox(*mem, runner);
         CommandInboxEndpoint endpoint(hub, inbox);
         if (originOf)

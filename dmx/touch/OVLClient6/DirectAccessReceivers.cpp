@@ -22,16 +22,29 @@ void DirectAccessServer::RunRemote(const std::string& text) { RunReceived(text, 
 void DirectAccessServer::AcceptClient(int id)
 {
     const int mode = settings.ServerMode;
-    if (MultiClientMode(mode)) {
-        clients_[id] = Client{};
-    } else if (SingleClientMode(mode)) {
-        Client& c = clients_[id];
-        c.single = true;
-        waiting_.push_back(id);
-        ServeWaitingConnection();
-    } else {
+    if (!MultiClientMode(mode) && !SingleClientMode(mode)) {
         s_.transport.closeClient(id);
+        return;
     }
+    const std::string peer = s_.transport.peerAddress(id);
+    const auto fromPeer = std::size_t(
+        std::count_if(clients_.begin(), clients_.end(), [&](const auto& kv) { return kv.second.peer == peer; }));
+    if (clients_.size() >= kMaxConnections || fromPeer >= kMaxConnectionsPerPeer) {
+        s_.transport.closeClient(id);
+        if (!capLogged_)
+            WriteLog("OVLClient: a connection from " + peer + " was refused: " + std::to_string(fromPeer) +
+                     " of its own and " + std::to_string(clients_.size()) + " in all are open");
+        capLogged_ = true;
+        return;
+    }
+    Client& c = clients_[id];
+    c.peer = peer;
+    c.heard = c.since = s_.clock.monotonicSeconds();
+    if (MultiClientMode(mode))
+        return;
+    c.single = true;
+    waiting_.push_back(id);
+    ServeWaitingConnection();
 }
 
 void DirectAccessServer::ReceiveClientData(int id, const std::string& bytes)
@@ -42,12 +55,14 @@ void DirectAccessServer::ReceiveClientData(int id, const std::string& bytes)
     Client& c = it->second;
     const int mode = settings.ServerMode;
     if (!c.single) {
+        c.heard = s_.clock.monotonicSeconds();
         if (mode == 2) {
-            RunRemote(WholeArrival(bytes));
+            Enqueue(id, c, WholeArrival(bytes));
         } else if (mode == 7) {
-            for (const std::string& command : c.framer.feed(bytes))
-                RunRemote(command);
+            for (std::string& command : c.framer.feed(bytes))
+                Enqueue(id, c, std::move(command));
         }
+        RunQueuedSoon();
         return;
     }
     if (!SingleClientMode(mode) || c.hasFirst)
@@ -64,13 +79,90 @@ void DirectAccessServer::ReceiveClientData(int id, const std::string& bytes)
     ServeWaitingConnection();
 }
 
+void DirectAccessServer::Enqueue(int id, Client& c, std::string command)
+{
+    if (c.queue.size() >= kMaxBacklogCommands || (!c.queue.empty() && c.queuedBytes + command.size() > kMaxBacklogBytes)) {
+        if (c.dropped++ == 0)
+            WriteLog("OVLClient: commands from " + c.peer + " come faster than they run: " + std::to_string(c.queue.size()) +
+                     " wait, the ones after them are dropped");
+        return;
+    }
+    if (c.queue.empty())
+        turns_.push_back(id);
+    c.queuedBytes += command.size();
+    c.queue.push_back(std::move(command));
+}
+
+bool DirectAccessServer::RunQueuedCommands()
+{
+    if (running_)
+        return !turns_.empty();
+    running_ = true;
+    for (int ran = 0; ran < kCommandsPerPass && !turns_.empty();) {
+        const int id = turns_.front();
+        turns_.pop_front();
+        const auto it = clients_.find(id);
+        if (it == clients_.end() || it->second.queue.empty())
+            continue;
+        Client& c = it->second;
+        std::string command = std::move(c.queue.front());
+        c.queue.pop_front();
+        c.queuedBytes -= command.size();
+        if (!c.queue.empty()) {
+            turns_.push_back(id);
+        } else {
+            c.dropped = 0;
+            // A peer that has left is let go once its last command is out.
+            if (c.gone)
+                clients_.erase(it);
+        }
+        ++ran;
+        // May let other events in: nothing of the connection is held across it.
+        RunRemote(command);
+    }
+    running_ = false;
+    return !turns_.empty();
+}
+
+void DirectAccessServer::RunQueuedSoon()
+{
+    if (passAsked_ || running_ || turns_.empty())
+        return;
+    std::weak_ptr<bool> alive = alive_;
+    passAsked_ = s_.transport.callSoon([this, alive] {
+        if (alive.expired())
+            return;
+        passAsked_ = false;
+        RunQueuedCommands();
+        RunQueuedSoon();
+    });
+    if (!passAsked_)
+        while (RunQueuedCommands()) {
+        }
+}
+
+std::size_t DirectAccessServer::queuedCommands() const
+{
+    std::size_t n = 0;
+    for (const auto& [id, c] : clients_)
+        n += c.queue.size();
+    return n;
+}
+
+void DirectAccessServer::WriteLog(const std::string& line) const
+{
+    if (Log)
+        Log(line);
+}
+
 void DirectAccessServer::ClientClosed(int id)
 {
     const auto it = clients_.find(id);
     if (it == clients_.end())
         return;
-    // A waiting connection that sent its command before closing is still served.
-    if (it->second.single && it->second.hasFirst && id != serving_) {
+    // A waiting connection that sent its command before closing is still
+    // served, and a panel's queued commands still run.
+    if ((it->second.single && it->second.hasFirst && id != serving_) || !it->second.queue.empty()) {
         it->second.gone = true;
         return;
     }
@@ -82,6 +174,7 @@ void DirectAccessServer::EndConnection(int id)
 {
     s_.transport.closeClient(id);
     clients_.erase(id);
+    capLogged_ = false;
     waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), id), waiting_.end());
     if (serving_ == id)
         serving_ = 0;
@@ -96,7 +189,6 @@ void DirectAccessServer::ServeWaitingConnection()
         if (it == clients_.end())
             continue;
         serving_ = id;
-        it->second.since = s_.clock.monotonicSeconds();
         if (!it->second.hasFirst)
             return;
         const std::string command = std::move(it->second.first);
@@ -144,13 +236,24 @@ void DirectAccessServer::ServiceTimers()
         command.swap(serialPending_);
         RunRemote(command);
     }
-    if (serving_ != 0) {
+    // Each connection of modes 8 and 9 has its 6 s from the moment it came:
+    // one that has said nothing by then gives its place to the next at once.
+    while (serving_ != 0) {
         const auto it = clients_.find(serving_);
-        if (it != clients_.end() && now - it->second.since >= kIdleConnectionSeconds) {
-            EndConnection(serving_);
-            ServeWaitingConnection();
-        }
+        if (it != clients_.end() && now - it->second.since < kIdleConnectionSeconds)
+            break;
+        EndConnection(serving_);
+        ServeWaitingConnection();
     }
+    if (IdleTimeoutSeconds > 0) {
+        std::vector<int> idle;
+        for (const auto& [id, c] : clients_)
+            if (!c.single && !c.gone && c.queue.empty() && now - c.heard >= IdleTimeoutSeconds)
+                idle.push_back(id);
+        for (const int id : idle)
+            EndConnection(id);
+    }
+    RunQueuedSoon();
 }
 
 void DirectAccessServer::LoadKeyboardMap()

@@ -6,6 +6,7 @@
 #include "platform/net/DirectAccess.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -83,6 +84,7 @@ DirectAccessServer::DirectAccessServer(ServerServices services, std::string appF
                  [this](const std::string& text, CommandOrigin origin) { Forward(text, origin); }},
                 access, appFolder_, std::move(programsFolder))
 {
+    Log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     ServerTransport& t = s_.transport;
     t.onConnection = [this](int id) { AcceptClient(id); };
     t.onClientData = [this](int id, const std::string& bytes) { ReceiveClientData(id, bytes); };
@@ -281,12 +283,19 @@ void DirectAccessServer::Forward(const std::string& text, CommandOrigin origin)
     }
     if (ConsoleInboxHandle <= 0)
         return;
-    if (link.putText(ConsoleInboxHandle, text, -1) != LinkResult::NoWindow)
+    // Only a status request waits for the console (its answer comes back
+    // inside the send); every other line is posted, so that a console busy
+    // with a line, or showing a box, never holds the server.
+    const bool answered = ToUpperAscii(std::string_view(text).substr(0, 3)) == "OCX";
+    const auto deliver = [&] {
+        return answered ? link.putText(ConsoleInboxHandle, text, -1) : link.postText(ConsoleInboxHandle, text);
+    };
+    if (deliver() != LinkResult::NoWindow)
         return;
     ConsoleInboxHandle = 0;
     ReadConsoleHandle();
     if (ConsoleInboxHandle > 0)
-        link.putText(ConsoleInboxHandle, text, -1);
+        deliver();
 }
 
 } // namespace stagora

@@ -16,6 +16,8 @@
 
 #include <array>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <map>
 #include <string>
 
@@ -92,10 +94,20 @@ public:
     // Modes 2 and 7 keep every connection, each with its own partial
     // command; modes 8 and 9 serve one connection at a time (later ones
     // wait their turn), take its first arrival and close it. Other modes
-    // take no connection.
+    // take no connection. At most kMaxConnectionsPerPeer connections of one
+    // address and kMaxConnections in all are kept; later ones are closed.
     void AcceptClient(int id);
+    // Modes 2 and 7 queue the commands cut from the bytes; they run in
+    // RunQueuedCommands, so that one peer's flood never holds the others or
+    // the window.
     void ReceiveClientData(int id, const std::string& bytes);
     void ClientClosed(int id);
+    // Runs up to kCommandsPerPass queued commands, one connection's at a
+    // time in turn; true when more wait (another pass is then asked of the
+    // transport).
+    bool RunQueuedCommands();
+    // Commands waiting to run, over all connections.
+    std::size_t queuedCommands() const;
     // MSComm1: mode 1 takes what arrives until the line has been quiet for
     // kSerialQuietSeconds; mode 6 cuts at CR and byte 26.
     void ReceiveSerialCommand(const std::string& bytes);
@@ -109,6 +121,17 @@ public:
 
     static constexpr double kSerialQuietSeconds = 0.1;
     static constexpr double kIdleConnectionSeconds = 6;
+    static constexpr std::size_t kMaxConnectionsPerPeer = 32;
+    static constexpr std::size_t kMaxConnections = 256;
+    static constexpr int kCommandsPerPass = 32;
+    // What one connection may have waiting to run; its surplus is dropped.
+    static constexpr std::size_t kMaxBacklogCommands = 1000;
+    static constexpr std::size_t kMaxBacklogBytes = 64 * 1024;
+    // A connection of modes 2 and 7 that sends nothing for this long is
+    // closed, so that dead panels do not hold their buffers for ever.
+    double IdleTimeoutSeconds = 300;
+    // One line of the server's log (standard error unless set).
+    std::function<void(const std::string&)> Log;
 
     KeyboardMapTexts KeyboardMap;
     KeyboardDecoder keyboard;
@@ -130,14 +153,27 @@ private:
     void EndConnection(int id);
 
     struct Client {
+        std::string peer;        // the address it comes from
+        double heard = 0;        // last arrival (monotonic seconds)
+        std::deque<std::string> queue; // commands cut, waiting their turn
+        std::size_t queuedBytes = 0;
+        std::size_t dropped = 0; // surplus dropped since the queue last ran dry
         bool single = false;     // a connection of modes 8 and 9
         CommandFramer framer;    // mode 7's partial command
         bool hasFirst = false;   // a waiting connection's first arrival
         std::string first;
         bool gone = false;       // the peer has closed (its arrival still waits)
-        double since = 0;        // served from (monotonic seconds)
+        double since = 0;        // accepted at (monotonic seconds)
     };
+    void Enqueue(int id, Client& c, std::string command);
+    void RunQueuedSoon();
+    void WriteLog(const std::string& line) const;
     std::map<int, Client> clients_;
+    std::deque<int> turns_; // connections with queued commands, in turn
+    bool running_ = false;
+    bool passAsked_ = false;
+    bool capLogged_ = false; // a refused connection has been logged since the last one ended
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::deque<int> waiting_;
     int serving_ = 0;
     CommandFramer serialFramer_;

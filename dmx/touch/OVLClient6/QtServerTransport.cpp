@@ -1,10 +1,13 @@
 #include "dmx/touch/OVLClient6/QtServerTransport.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace stagora {
 
-QtServerTransport::QtServerTransport()
+QtServerTransport::QtServerTransport() : context_(std::make_unique<QObject>())
 {
     panel_.onReceive = [this] {
         const std::string bytes = panel_.read();
@@ -74,11 +77,9 @@ void QtServerTransport::adopt(QTcpSocket* socket)
 {
     const int id = nextId_++;
     clients_[id] = socket;
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, id, socket] {
-        const std::string bytes = socket->readAll().toStdString();
-        if (onClientData && !bytes.empty())
-            dispatch([&] { onClientData(id, bytes); });
-    });
+    // Past this the peer's sends wait in its own buffers, not in ours.
+    socket->setReadBufferSize(kReadChunk);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, id] { markUnread(id); });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, id, socket] {
         dispatch([&] {
             // Anything still buffered is the peer's last word.
@@ -96,6 +97,51 @@ void QtServerTransport::adopt(QTcpSocket* socket)
     });
     if (onConnection)
         dispatch([&] { onConnection(id); });
+}
+
+void QtServerTransport::markUnread(int id)
+{
+    if (std::find(unread_.begin(), unread_.end(), id) == unread_.end())
+        unread_.push_back(id);
+    if (!roundAsked_)
+        roundAsked_ = callSoon([this] {
+            roundAsked_ = false;
+            readRound();
+        });
+}
+
+void QtServerTransport::readRound()
+{
+    for (std::size_t n = unread_.size(); n > 0 && !unread_.empty(); --n) {
+        const int id = unread_.front();
+        unread_.pop_front();
+        const auto it = clients_.find(id);
+        if (it == clients_.end())
+            continue;
+        QTcpSocket* socket = it->second;
+        const std::string bytes = socket->read(kReadChunk).toStdString();
+        if (socket->bytesAvailable() > 0)
+            unread_.push_back(id);
+        if (onClientData && !bytes.empty())
+            dispatch([&] { onClientData(id, bytes); });
+    }
+    if (!unread_.empty() && !roundAsked_)
+        roundAsked_ = callSoon([this] {
+            roundAsked_ = false;
+            readRound();
+        });
+}
+
+bool QtServerTransport::callSoon(std::function<void()> work)
+{
+    QTimer::singleShot(0, context_.get(), std::move(work));
+    return true;
+}
+
+std::string QtServerTransport::peerAddress(int id) const
+{
+    const auto it = clients_.find(id);
+    return it == clients_.end() ? std::string() : it->second->peerAddress().toString().toStdString();
 }
 
 void QtServerTransport::closeClient(int id)

@@ -8,6 +8,9 @@
 #include "platform/net/DirectAccess.h"
 #include "platform/serial/SerialLine.h"
 
+#include <QtGlobal>
+
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +30,12 @@ public:
     void closeListener() override;
     void closeClient(int id) override;
     void closeAllClients() override;
+    std::string peerAddress(int id) const override;
+    bool callSoon(std::function<void()> work) override;
+
+    // What one read takes from a connection, and what each connection may
+    // hold unread before its peer is made to wait.
+    static constexpr qint64 kReadChunk = 64 * 1024;
 
     bool openSerial(SerialId line, int port, std::string& why) override;
     void closeSerial(SerialId line) override;
@@ -37,6 +46,10 @@ public:
 
 private:
     void adopt(QTcpSocket* socket);
+    // Connections with bytes waiting are read a chunk each in turn, one
+    // round per pass of the event loop, so that none starves the others.
+    void markUnread(int id);
+    void readRound();
     // Runs an event handler. A command it runs may let other events in (a
     // media file that loads); sockets and listeners ended meanwhile are
     // deleted only once no handler is on the stack any more.
@@ -48,6 +61,9 @@ private:
 
     std::unique_ptr<net::Listener> listener_;
     std::map<int, QTcpSocket*> clients_;
+    std::deque<int> unread_;
+    bool roundAsked_ = false;
+    std::unique_ptr<QObject> context_; // owns the passes asked of the event loop
     int nextId_ = 1;
     int dispatching_ = 0;
     std::vector<QObject*> retired_;

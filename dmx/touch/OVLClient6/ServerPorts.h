@@ -38,6 +38,19 @@ public:
     virtual void closeListener() = 0;
     virtual void closeClient(int id) = 0;
     virtual void closeAllClients() = 0;
+    // The address a connection comes from (connection caps count by it).
+    virtual std::string peerAddress(int id) const
+    {
+        (void)id;
+        return {};
+    }
+    // Runs work once the events waiting now have had their turn. False when
+    // the transport has no event loop to wait on (the caller then works at once).
+    virtual bool callSoon(std::function<void()> work)
+    {
+        (void)work;
+        return false;
+    }
 
     // Opens COM port n at 9600,n,8,1 (closing the line first).
     virtual bool openSerial(SerialId line, int port, std::string& why) = 0;
