@@ -99,7 +99,7 @@ TEST(Midi, AnotherTypeLetsTheDeviceGoAndTypeTenAsksAgain)
     EXPECT_EQ(questions(), 2);
     EXPECT_EQ(c.console().midiOut().MidiOutDevice, 0);
     c.console().cues().SelectNextCueEntry(0);
-    c.console().Go();
+    c.console().GoButtonPressed();
     c.runFor(5);
     EXPECT_EQ(c.ports.sent[0], (std::vector<Bytes>{{0xB0, 0x2C, 0x01}, {0xB0, 0x2C, 0x63}}));
 }
