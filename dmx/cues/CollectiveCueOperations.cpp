@@ -390,22 +390,48 @@ void CollectiveCueOperations::offsetNumbers(bool move)
         views_.WarnAndRefreshCaption();
         return;
     }
-    // The selected cues are known by number before the first copy moves any index.
+    // The selected cues are known by number before the first copy moves any
+    // index. Walking from the far end in the offset's direction, a copy only
+    // ever lands on a selected cue that has already been copied, so no cue is
+    // lost and each is copied once.
     std::vector<double> sources;
     for (int k : selectedCues())
         sources.push_back(mem_.CueNumbers[k]);
-    std::vector<double> copied;
-    std::set<double> copies;
+    if (offset > 0)
+        std::reverse(sources.begin(), sources.end());
+    const std::set<double> selected(sources.begin(), sources.end());
+    std::vector<double> outside;
     for (double x : sources) {
-        const int k = CueIndexOfNumber(mem_, x);
-        // A source already replaced by an earlier copy is gone.
-        if (k == 0 || copies.count(x))
-            continue;
         const double target = RoundSignificant15(x + offset);
-        if (cues_.RenumberCue(PlainForm(target), k, 1)) {
-            copied.push_back(x);
-            copies.insert(target);
+        if (!selected.count(target) && CueIndexOfNumber(mem_, target) > 0)
+            outside.push_back(target);
+    }
+    // Cues outside the selection are replaced after one question for them all.
+    if (!outside.empty()) {
+        std::sort(outside.begin(), outside.end());
+        std::string numbers;
+        for (std::size_t i = 0; i < outside.size() && i < 10; ++i)
+            numbers += (i ? "," : "") + StrForm(outside[i]);
+        if (outside.size() > 10)
+            numbers += " and " + std::to_string(outside.size() - 10) + " more";
+        if (prompts_.messageBox("Do you really want delete Cue num. " + numbers,
+                                "Warnig you are going to delete an existing Cue", MsgButtons::YesNo,
+                                MsgIcon::None) != MsgResult::Yes)
+            return;
+    }
+    std::vector<double> copied;
+    std::set<double> copies, failed;
+    for (double x : sources) {
+        const double target = RoundSignificant15(x + offset);
+        const int k = CueIndexOfNumber(mem_, x);
+        // A source whose own copy was refused is never written over.
+        if (k == 0 || failed.count(target) ||
+            !cues_.RenumberCue(PlainForm(target), k, 1, /*askToReplace=*/false)) {
+            failed.insert(x);
+            continue;
         }
+        copied.push_back(x);
+        copies.insert(target);
     }
     // Only a source whose copy was made goes, and never a copy standing at a source's number.
     if (move && edit_.CueSelectionMode == 1)

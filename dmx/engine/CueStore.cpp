@@ -107,7 +107,7 @@ void CueStore::ShowTooMuchCues()
     prompts_.messageBox("Too much Cues", message(23), MsgButtons::Ok, MsgIcon::Information);
 }
 
-bool CueStore::RenumberCue(const std::string& numberText, int index, int keep)
+bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, bool askToReplace)
 {
     if (index < 1 || index > mem_.CueCount)
         return false;
@@ -122,7 +122,7 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep)
     if (n == mem_.CueNumbers[index])
         return false;
     if (CueIndexOfNumber(mem_, n) > 0) {
-        if (prompts_.messageBox("Do you really want delete Cue num. " + StrForm(n),
+        if (askToReplace && prompts_.messageBox("Do you really want delete Cue num. " + StrForm(n),
                                 "Warnig you are going to delete an existing Cue", MsgButtons::YesNo,
                                 MsgIcon::None) != MsgResult::Yes)
             return false;

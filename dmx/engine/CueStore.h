@@ -59,7 +59,9 @@ public:
     // Moves (keep 0) or copies (other keep) cue index to the number read
     // from numberText, at its sorted place, and journals it in the autosave.
     // Callers refresh the cue lists. True when the cue was renumbered.
-    bool RenumberCue(const std::string& numberText, int index, int keep);
+    // A number another cue holds replaces that cue after a question, unless
+    // the caller has already asked (askToReplace false).
+    bool RenumberCue(const std::string& numberText, int index, int keep, bool askToReplace = true);
     // The information box of a full store.
     void ShowTooMuchCues();
     void RenumberCues();

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 using namespace stagora;
 using test::CueFixture;
 
@@ -390,6 +393,68 @@ TEST(CollectiveCueOperations, OffsetsMoveOrCopyEachSelectedCueOnce)
     refused.range(2, 3);
     refused.run(10, {std::string("1")});
     EXPECT_EQ(refused.numbers(), (std::vector<double>{1, 3, 3e15}));
+}
+
+// Offsets whose new numbers land on other cues of the selection, in both
+// directions, on a few hundred cues: every cue ends up once at its number plus
+// the offset with all its data, and cues outside the selection are replaced
+// only after one question for the whole operation.
+TEST(CollectiveCueOperations, OverlappingOffsetsKeepEveryCue)
+{
+    struct Case {
+        const char* name;
+        int entry;          // 10 move, 11 copy
+        int first, last;    // selected indices of cues 1001..1300
+        const char* offset;
+        bool asks;          // replaces a cue outside the selection
+        MsgResult answer;
+    };
+    const Case cases[] = {
+        {"all up by one", 10, 1, 300, "1", false, MsgResult::Yes},
+        {"all down by one", 10, 1, 300, "-1", false, MsgResult::Yes},
+        {"the issue's four up by one", 10, 100, 103, "1", true, MsgResult::Yes},
+        {"a block up past its end", 10, 100, 250, "5", true, MsgResult::Yes},
+        {"a block down past its start", 10, 200, 300, "-3", true, MsgResult::Yes},
+        {"copies up by two", 11, 1, 300, "2", false, MsgResult::Yes},
+        {"copies down by seven", 11, 50, 120, "-7", true, MsgResult::Yes},
+        {"No to the question changes nothing", 10, 100, 250, "5", true, MsgResult::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpsFixture f(0);
+        for (int k = 1; k <= 300; ++k)
+            f.setCue(k, 1000 + k);
+        f.mem.CueCount = 300;
+        const int offset = std::stoi(c.offset);
+        // Where each original cue must be afterwards: number -> original number.
+        std::map<int, int> expected;
+        const bool changes = !c.asks || c.answer == MsgResult::Yes;
+        for (int n = 1001; n <= 1300; ++n)
+            expected[n] = n;
+        if (changes) {
+            const int from = 1000 + c.first, to = 1000 + c.last;
+            if (c.entry == 10)
+                for (int n = from; n <= to; ++n)
+                    expected.erase(n);
+            for (int n = from; n <= to; ++n)
+                expected[n + offset] = n;
+        }
+        f.range(c.first, c.last);
+        f.run(c.entry, {std::string(c.offset)}, {c.answer});
+
+        int questions = 0;
+        for (const auto& p : f.prompts.log)
+            questions += p.text.rfind("Do you really want delete Cue num.", 0) == 0;
+        EXPECT_EQ(questions, c.asks ? 1 : 0);
+        EXPECT_EQ(f.saidDone(), changes);
+        ASSERT_EQ(f.mem.CueCount, int(expected.size()));
+        int k = 1;
+        for (const auto& [number, tag] : expected) {
+            ASSERT_EQ(f.mem.CueNumbers[k], number) << "index " << k;
+            f.expectCue(k, tag, "cue " + std::to_string(number));
+            ++k;
+        }
+    }
 }
 
 TEST(CollectiveCueOperations, PresentationPlayerWindowOffsets)

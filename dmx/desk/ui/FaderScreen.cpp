@@ -397,55 +397,31 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
     statusBar_->setGeometry(0, height() - sbHeight, width(), sbHeight);
 }
 
-int FaderScreen::numberLabelAt(const QPoint& globalPos) const
-{
-    for (int j = 1; j <= 64; ++j) {
-        const QLabel* n = numbers_[std::size_t(j)];
-        if (n->isVisible() && n->rect().contains(n->mapFromGlobal(globalPos)))
-            return j;
-    }
-    return 0;
-}
-
-// A press on a Preset A number starts a drag (the pointer shows it); while it
-// lasts, every number label the pointer passes over is dragged over, the
-// pressed one first.
+// A left press on a Preset A number drags its channel to the other windows;
+// the number labels the drag passes over extend the selection (dropEvent),
+// the pressed one first.
 bool FaderScreen::numberLabelEvent(int i, QEvent* event)
 {
-    auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        const FaderDesk::Button b = mouse->button() == Qt::LeftButton    ? FaderDesk::Button::Left
-                                    : mouse->button() == Qt::RightButton ? FaderDesk::Button::Right
-                                                                         : FaderDesk::Button::Other;
-        dragging_ = desk_.NumberLabelDown(i, b);
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        const FaderDesk::Button b = button == Qt::LeftButton    ? FaderDesk::Button::Left
+                                    : button == Qt::RightButton ? FaderDesk::Button::Right
+                                                                : FaderDesk::Button::Other;
         dragOver_ = 0;
-        if (dragging_) {
-            numbers_[std::size_t(i)]->setCursor(Qt::DragMoveCursor);
+        if (desk_.NumberLabelDown(i, b)) {
             dragOver_ = i;
             desk_.NumberLabelDragOver(i);
+            StartDrag(numbers_[std::size_t(i)], DragCode::Channels, DragPicture(36), Qt::CopyAction | Qt::MoveAction);
+            dragOver_ = 0;
         }
         return true;
     }
     case QEvent::MouseMove:
-        if (dragging_) {
-            const int over = numberLabelAt(mouse->globalPosition().toPoint());
-            if (over != 0 && over != dragOver_) {
-                dragOver_ = over;
-                desk_.NumberLabelDragOver(over);
-            }
-        } else {
-            desk_.NumberLabelMove(i);
-        }
+        desk_.NumberLabelMove(i);
         return true;
-    case QEvent::MouseButtonRelease:
-        if (dragging_)
-            numbers_[std::size_t(i)]->unsetCursor();
-        dragging_ = false;
-        dragOver_ = 0;
-        return true;
-    default:
-        return false;
+    case QEvent::MouseButtonRelease: return true;
+    default: return false;
     }
 }
 
@@ -470,6 +446,12 @@ bool FaderScreen::dropEvent(QObject* watched, QEvent* event)
             emit dropped(target);
             return true;
         }
+        // A channel dragged across the Preset A numbers takes in each one it reaches.
+        for (int i = 1; i <= 32; ++i)
+            if (watched == numbers_[std::size_t(i)] && (type == QEvent::DragEnter || i != dragOver_)) {
+                dragOver_ = i;
+                desk_.NumberLabelDragOver(i);
+            }
         // What passes over the trash shows the trash (all selected fixtures
         // excepted); channels and fixtures over Preset B's list show the list.
         const int code = dragSource ? dragSource() : -1;

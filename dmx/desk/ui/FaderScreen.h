@@ -110,7 +110,6 @@ private:
     // blackout button and the channel texts over Preset B.
     void syncControls();
     void placeHint();
-    int numberLabelAt(const QPoint& globalPos) const;
     bool numberLabelEvent(int i, QEvent* event);
     // Drag and drop between windows: true when the event was a drag event of the console's.
     bool dropEvent(QObject* watched, QEvent* event);
@@ -150,7 +149,7 @@ private:
     std::array<QLabel*, 33> label1_{};
     QLabel* hint_ = nullptr;
     QFrame* hintLine_ = nullptr;
-    bool dragging_ = false;
+    // The Preset A number a channel drag last passed over.
     int dragOver_ = 0;
     QStatusBar* statusBar_ = nullptr;
     std::array<QScrollBar*, 65> faders_{};

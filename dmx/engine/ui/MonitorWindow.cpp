@@ -1,13 +1,16 @@
 #include "dmx/engine/ui/MonitorWindow.h"
 
 #include "dmx/engine/Controls.h"
+#include "dmx/engine/DragCodes.h"
 #include "dmx/engine/OutputMonitor.h"
+#include "dmx/engine/ui/DragPictures.h"
 #include "dmx/engine/ui/WindowTools.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,6 +40,7 @@ public:
         f.setPointSizeF(6.75);
         f.setBold(true);
         setFont(f);
+        setAcceptDrops(true);
         setFixedSize(px(32 * kCellWidth), px(kFirstRow + 15 * kRowStep + kLevelBelow + kCellHeight));
     }
 
@@ -76,18 +80,13 @@ protected:
         if (const int i = numberAt(at)) {
             const bool selected = highlight_ && highlight_(i) == Rgb{255, 0, 0};
             model_.ChannelCellPress(i, b, selected);
-            dragging_ = b == MouseButton::Left && !selected;
-            lastOver_ = 0;
-        }
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (!dragging_)
-            return;
-        const int i = numberAt(e->position().toPoint());
-        if (i != 0 && i != lastOver_) {
-            lastOver_ = i;
-            model_.ChannelCellDragOver(i);
+            // An unselected channel goes with the pointer to the other windows;
+            // the cells it passes over extend the selection.
+            if (b == MouseButton::Left && !selected) {
+                lastOver_ = 0;
+                StartDrag(this, DragCode::Channels, DragPicture(36), Qt::CopyAction | Qt::MoveAction);
+                lastOver_ = 0;
+            }
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override
@@ -96,8 +95,11 @@ protected:
         if (pressedLevel_)
             model_.MonitorCellRelease(pressedLevel_, ButtonOf(e->button()));
         pressedLevel_ = 0;
-        dragging_ = false;
     }
+    void dragEnterEvent(QDragEnterEvent* e) override { dragOver(e); }
+    void dragMoveEvent(QDragMoveEvent* e) override { dragOver(e); }
+    // A drop here changes nothing: the cells only collect the channels passed over.
+    void dropEvent(QDropEvent* e) override { e->ignore(); }
 
 private:
     int cellAt(const QPoint& at, bool level) const
@@ -107,6 +109,17 @@ private:
                 return i;
         return 0;
     }
+    void dragOver(QDropEvent* e)
+    {
+        if (!ConsoleDragEvent(e))
+            return;
+        e->acceptProposedAction();
+        const int i = numberAt(e->position().toPoint());
+        if (i != 0 && i != lastOver_) {
+            lastOver_ = i;
+            model_.ChannelCellDragOver(i);
+        }
+    }
     // The level cell lies over the lower edge of its number cell: it wins there.
     int levelAt(const QPoint& at) const { return cellAt(at, true); }
     int numberAt(const QPoint& at) const { return cellAt(at, false); }
@@ -114,8 +127,7 @@ private:
     Dmxtester& model_;
     std::function<Rgb(int)> highlight_;
     int pressedLevel_ = 0;
-    bool dragging_ = false;
-    int lastOver_ = 0;
+    int lastOver_ = 0; // the number cell a channel drag last passed over
 };
 
 MonitorWindow::MonitorWindow(Dmxtester& model, std::function<Rgb(int)> highlight, QWidget* parent)

@@ -1,5 +1,7 @@
 #include "dmx/plan/ui/PlanCanvas.h"
 
+#include "dmx/engine/DragCodes.h"
+#include "dmx/engine/ui/DragPictures.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/plan/LightingPlan.h"
@@ -71,17 +73,22 @@ void PlanCanvas::mousePressEvent(QMouseEvent* event)
     const PlanMouse button = PlanButtonOf(event->button());
     const PlanHit hit = plan_.HitTest(at.x(), at.y());
     drag_ = Drag::None;
+    // A label drags its channel, a spot icon its plan positions, to the
+    // console's drop targets: this plan (a move of the icon), the trash, Preset B.
     if (hit.part == PlanHit::Label) {
-        lastOver_ = hit.k;
-        if (plan_.PlanLabelMouseDown(hit.k, button, ShiftOf(event->modifiers())))
+        if (plan_.PlanLabelMouseDown(hit.k, button, ShiftOf(event->modifiers()))) {
             drag_ = Drag::LabelRange;
+            StartDrag(this, DragCode::Channels, DragPicture(36), Qt::CopyAction | Qt::MoveAction);
+            drag_ = Drag::None;
+        }
         return;
     }
     if (hit.part == PlanHit::Icon) {
         const PlanElement* e = plan_.Element(hit.k);
         if (e && plan_.IconMouseDown(hit.k, button, at.x() - e->iconX, at.y() - e->iconY)) {
             drag_ = Drag::IconMove;
-            setCursor(Qt::DragMoveCursor);
+            StartDrag(this, DragCode::PlanPositions, QPixmap(), Qt::CopyAction | Qt::MoveAction);
+            drag_ = Drag::None;
         }
         return;
     }
@@ -92,30 +99,18 @@ void PlanCanvas::mousePressEvent(QMouseEvent* event)
 void PlanCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = toTwips(event->position());
-    switch (drag_) {
-    case Drag::LabelRange: {
-        const PlanHit hit = plan_.HitTest(at.x(), at.y());
-        if (hit.part == PlanHit::Label) {
-            plan_.LabelMouseMove(hit.k);
-            plan_.LabelDragOver(hit.k);
-        }
-        break;
-    }
-    case Drag::IconMove: break;
-    default: plan_.PlanMouseMove(MouseButtonMask(event->buttons()), at.x(), at.y()); break;
-    }
+    if (drag_ != Drag::LabelRange && drag_ != Drag::IconMove)
+        plan_.PlanMouseMove(MouseButtonMask(event->buttons()), at.x(), at.y());
 }
 
 void PlanCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF at = toTwips(event->position());
+    // The release that ends a label or icon drag belongs to the drag's drop.
     const Drag drag = drag_;
-    drag_ = Drag::None;
-    if (drag == Drag::IconMove) {
-        unsetCursor();
-        plan_.DragOnGrid(at.x(), at.y());
+    if (drag == Drag::LabelRange || drag == Drag::IconMove)
         return;
-    }
+    drag_ = Drag::None;
     if (drag == Drag::Picture)
         plan_.PlanMouseUp(PlanButtonOf(event->button()), at.x(), at.y());
 }
@@ -138,8 +133,17 @@ void PlanCanvas::dragEnterEvent(QDragEnterEvent* event)
 
 void PlanCanvas::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasFormat(kDragSourceMime))
-        event->acceptProposedAction();
+    if (!event->mimeData()->hasFormat(kDragSourceMime))
+        return;
+    event->acceptProposedAction();
+    // A channel dragged across the labels takes in each one it passes.
+    const QPointF at = toTwips(event->position());
+    const PlanHit hit = plan_.HitTest(at.x(), at.y());
+    if (hit.part == PlanHit::Label) {
+        if (drag_ == Drag::LabelRange)
+            plan_.LabelMouseMove(hit.k);
+        plan_.LabelDragOver(hit.k);
+    }
 }
 
 void PlanCanvas::dropEvent(QDropEvent* event)

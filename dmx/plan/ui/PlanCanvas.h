@@ -1,9 +1,9 @@
 #pragma once
 // The picture box pic of the plan: paints the model and turns the mouse into
 // the model's events. Spots are painted items found by hit-testing, never
-// child widgets. A press on a label or an icon starts the plan's own drags
-// (a range over labels, an icon move); channels dragged from other windows
-// arrive as drops.
+// child widgets. A press on a label drags its channel (a range over the
+// labels it passes), a right press on an icon its plan positions; both, and
+// channels dragged from other windows, arrive here as drops.
 
 #include "dmx/plan/ui/PlanPainter.h"
 
@@ -43,7 +43,6 @@ private:
     QPixmap picture_;
     QPoint scroll_;
     Drag drag_ = Drag::None;
-    int lastOver_ = 0;
 };
 
 } // namespace stagora

@@ -31,6 +31,7 @@
 #include "dmx/showfile/DayFiles.h"
 #include "dmx/showfile/ShowFileMenu.h"
 #include "dmx/shell/ui/ToolWindows.h"
+#include "dmx/plan/ui/PlanWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -331,6 +332,21 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
         case FaderScreen::DropTarget::Trash: drops.DropOnTrash(); break;
         }
     });
+    // Plan positions deleted on the trash: the plan is closed and shown again,
+    // redrawn from the changed data. The drag began on the plan, so its window
+    // goes only once the drag is over, and comes back once it is gone.
+    drops.ReopenPlan = [this] {
+        QTimer::singleShot(0, this, [this] {
+            PlanWindow* plan = tools_->planWindow();
+            if (!plan) {
+                tools_->showPlan();
+                return;
+            }
+            // Queued: while the window is being destroyed its pointer still names it.
+            connect(plan, &QObject::destroyed, this, [this] { tools_->showPlan(); }, Qt::QueuedConnection);
+            plan->close();
+        });
+    };
     connect(fader_, &FaderScreen::trashClicked, this, [&drops] { drops.TrashClick(); });
     connect(fader_, &FaderScreen::presetBFramePressed, this, [&drops] { drops.PresetBFrameMouseDown(); });
     connect(fader_, &FaderScreen::chasersFrameClicked, this, [this] { console_.menus().Click("menuchaseritem", 0); });

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -150,12 +152,16 @@ TEST(MonitorWindow, CellsTakePressesAndDrags)
     Press(cells, window->levelRect(100).center(), Qt::RightButton, QEvent::MouseButtonRelease);
     EXPECT_EQ(mem->PresetA[37], 0);
 
-    Press(cells, window->numberRect(20).center(), Qt::LeftButton);
-    Press(cells, window->numberRect(12).center(), Qt::LeftButton, QEvent::MouseMove);
+    // A channel cell dragged across the cells selects the range passed over.
+    QTimer::singleShot(0, [&] {
+        QTest::mouseMove(cells, window->numberRect(12).center());
+        QTest::mouseRelease(cells, Qt::LeftButton, Qt::NoModifier, window->numberRect(12).center());
+    });
+    QTest::mousePress(cells, Qt::LeftButton, Qt::NoModifier, window->numberRect(20).center());
+    EXPECT_EQ(mem->DragSource, 0);
     EXPECT_EQ(mem->EditChannel[0], 12);
     EXPECT_EQ(mem->EditChannel[1], 20);
     EXPECT_EQ(drags, 1);
-    Press(cells, window->numberRect(12).center(), Qt::LeftButton, QEvent::MouseButtonRelease);
 
     window->move(30, 45);
     window->close(); // deletes itself, while the model is still there

@@ -13,6 +13,8 @@
 #include "WindowRig.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -240,13 +242,14 @@ TEST(DeskWindow, TheFaderScreenShowsAndDrivesTheDesk)
     EXPECT_EQ(screen.labelToggleButton()->text().toStdString(), "S&li");
     EXPECT_TRUE(screen.channelTextLabel(2)->isVisible());
     EXPECT_EQ(screen.channelTextLabel(2)->text().toStdString(), "D\nI\nM\nM\nE\nR\n");
-    // A press and a drag across the Preset A numbers select the range.
-    MouseTo(screen.numberLabel(5), QEvent::MouseButtonPress, Qt::LeftButton);
-    const QPointF over(screen.numberLabel(8)->width() / 2.0, screen.numberLabel(8)->height() / 2.0);
-    QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), screen.numberLabel(8)->mapToGlobal(over), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(screen.numberLabel(5), &move);
-    MouseTo(screen.numberLabel(5), QEvent::MouseButtonRelease, Qt::LeftButton);
+    // A press and a drag across the Preset A numbers select the range; the
+    // drag runs its own loop from the press on, so the way on comes from inside.
+    QTimer::singleShot(0, [&screen] {
+        QTest::mouseMove(screen.numberLabel(8), screen.numberLabel(8)->rect().center());
+        QTest::mouseRelease(screen.numberLabel(8), Qt::LeftButton, Qt::NoModifier,
+                            screen.numberLabel(8)->rect().center());
+    });
+    QTest::mousePress(screen.numberLabel(5), Qt::LeftButton, Qt::NoModifier, screen.numberLabel(5)->rect().center());
     EXPECT_EQ(m.SelectedChannels[0], 4);
     EXPECT_EQ(m.SelectedChannels[4], 8);
 
