@@ -410,8 +410,11 @@ int FaderScreen::numberLabelAt(const QPoint& globalPos) const
 // pressed one first.
 bool FaderScreen::numberLabelEvent(int i, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress: {
         const FaderDesk::Button b = mouse->button() == Qt::LeftButton    ? FaderDesk::Button::Left
                                     : mouse->button() == Qt::RightButton ? FaderDesk::Button::Right
