@@ -40,18 +40,19 @@ TEST(ConsoleEngineThreads, WindowLinesMeetTheStepThreadWhileChasersAndAFadeRun)
         c.run(line);
     ASSERT_EQ(c.mem().ChaserRunning[1], -1);
     ASSERT_EQ(c.mem().ChaserRunning[2], -1);
-    c.run("CFD");
 
     const auto pulse = [&] {
         c.rig->clock.advance(0.01);
         c.console().Pulse();
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     };
+    // The first half with the chasers alone, the second with a crossfade too
+    // (GO, then pause and resume).
     for (int i = 0; i < 400; ++i) {
         c.run("CNL " + std::to_string(20 + i % 8) + " " + std::to_string(i % 101));
         c.run("Group1 " + std::to_string(i % 2 ? 100 : 0));
         c.run("BOU");
-        if (i % 50 == 0)
+        if (i >= 200 && i % 50 == 0)
             c.run("CFD");
         if (i % 40 == 20)
             c.run("Chaser3 TOG");
