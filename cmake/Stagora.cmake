@@ -32,6 +32,10 @@ function(stagora_test name)
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
+  # Leak checks on, less what the system libraries beneath Qt never free.
+  if(STAGORA_SANITIZE MATCHES "address")
+    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  endif()
   # Sanitized code runs several times slower; the fuzz tests most of all.
   set(timeout 300)
   if(STAGORA_SANITIZE)

@@ -13,7 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 namespace stagora::driver {
 
@@ -30,6 +29,10 @@ constexpr bool allGiven(const T*... pointers)
 {
     return ((pointers != nullptr) && ...);
 }
+
+// Output arrays through port 256 whose merge memory is kept at one time: the
+// console's four universes and a few more.
+constexpr int kComputeOnlyMemories = 8;
 
 enum class BusyExport {
     Sense, Send, Send2, Capture, Capture2, PatchedSend, PatchedSend2, OlderSend, OlderSend2, Count
@@ -149,9 +152,17 @@ private:
     // Memories of the stateful merges, for the life of the core: one per
     // parallel record, one per card record and link, and for port 256 one
     // per output array, since that array is all that names the universe.
+    // Port 256 has a fixed number of them, so no call allocates: a new array
+    // takes the memory of the array used longest ago, emptied.
+    struct ComputeOnlyMemory {
+        const void* output = nullptr;
+        uint64_t lastUse = 0; // 0: never used
+        MergeMemory memory{};
+    };
     std::array<MergeMemory, kParallelSlotCount> parallelMemory_{};
     std::array<std::array<MergeMemory, 2>, kCardSlotCount> cardMemory_{};
-    std::unordered_map<const void*, std::unique_ptr<MergeMemory>> computeOnlyMemory_;
+    std::array<ComputeOnlyMemory, kComputeOnlyMemories> computeOnlyMemory_{};
+    uint64_t computeOnlyUses_ = 0;
 };
 
 } // namespace stagora::driver

@@ -41,10 +41,19 @@ MergeMemory& DriverCore::mergeMemory(const Selected& s, int link, const void* ou
     case Kind::ComputeOnly:
         break;
     }
-    std::unique_ptr<MergeMemory>& memory = computeOnlyMemory_[output];
-    if (!memory)
-        memory = std::make_unique<MergeMemory>();
-    return *memory;
+    ComputeOnlyMemory* oldest = &computeOnlyMemory_[0];
+    for (ComputeOnlyMemory& m : computeOnlyMemory_) {
+        if (m.lastUse != 0 && m.output == output) {
+            m.lastUse = ++computeOnlyUses_;
+            return m.memory;
+        }
+        if (m.lastUse < oldest->lastUse)
+            oldest = &m;
+    }
+    oldest->output = output;
+    oldest->lastUse = ++computeOnlyUses_;
+    oldest->memory = MergeMemory{};
+    return oldest->memory;
 }
 
 // makeMerge() gives the merge once the record is ready; merge.run(begin, end)

@@ -27,7 +27,10 @@
  * DMXPTCHSD and DMXPTCHSD2 keep the memory of their latest-change and
  * latest-non-zero dimmer types per interface and link for the life of the
  * process; through port 256 one per output array, so pass the same output
- * array for a universe on every call.
+ * array for a universe on every call. Port 256 keeps eight such memories:
+ * a ninth array takes the memory of the array used longest ago, emptied, as
+ * if the library were just loaded. Past the first call, which sets the
+ * library up, no export allocates memory.
  *
  * Hardware: the environment variable STAGORA_IOPORT chooses where the library
  * goes, read once at the first call:

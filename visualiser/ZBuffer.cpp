@@ -226,7 +226,8 @@ void CZBuffer::FillColumn(std::int32_t x, std::int32_t y0, std::int32_t z0, std:
     }
     const std::int32_t n = y1 - y0;
     const std::int32_t step = n ? ((z1 - z0) << kFixed) / n : 0;
-    std::int32_t zf = (n ? z0 : std::min(z0, z1)) << kFixed;
+    // Wide: the step past the last row may leave 32 bits on a steep column.
+    std::int64_t zf = std::int64_t(n ? z0 : std::min(z0, z1)) << kFixed;
     std::uint16_t* depth = Depth.get() + std::size_t(x) * Height + y0;
     std::uint8_t* address = surface->Bits + std::size_t(x) * surface->BytesPerPixel + std::size_t(y0) * surface->Pitch;
     for (std::int32_t y = y0; y <= y1; ++y, ++depth, zf += step) {

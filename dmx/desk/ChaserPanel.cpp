@@ -7,7 +7,9 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 
+#include <array>
 #include <cstdio>
+#include <mutex>
 
 namespace stagora {
 
@@ -294,11 +296,26 @@ void chas::StatusLineClick(int n) { engine_.ClearChaserLayer(n); }
 
 void chas::ChaserStatusTick()
 {
+    // The step thread moves the chasers under the send lock: take one
+    // consistent view of them, and build the texts after letting go.
+    struct Shown {
+        bool running;
+        int current, next;
+        long fadeStep;
+    };
+    std::array<Shown, 9> shown{};
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        for (int n = 1; n <= 8; ++n)
+            shown[std::size_t(n)] = {mem_.ChaserRunning[n] == -1, mem_.ChaserCurrentCue[n], mem_.ChaserNextCue[n],
+                                     long(mem_.ChaserFadeStep[n])};
+    }
     for (int n = 1; n <= 8; ++n) {
-        if (mem_.ChaserRunning[n] != -1)
+        const Shown& s = shown[std::size_t(n)];
+        if (!s.running)
             continue;
-        const int current = mem_.ChaserCurrentCue[n], next = mem_.ChaserNextCue[n];
-        const double x = mem_.ChaserFadeStep[n] * mem_.ChaserTickSeconds;
+        const int current = s.current, next = s.next;
+        const double x = s.fadeStep * mem_.ChaserTickSeconds;
         const double T = mem_.CueTimes(1, next);
         const std::string total = "/" + WithoutLeadingBlank(StrForm(T));
         Label2[std::size_t(n)].setCaption("Out " + OneDecimal(T - x) + total + " Cue " + StrForm(mem_.CueNumbers[current]));

@@ -7,9 +7,19 @@
 #include "dmx/engine/TextUtil.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace stagora {
+
+namespace {
+// The send reads the master on the step thread too.
+void SetGrandMaster(ShowMemory& mem, long level)
+{
+    std::lock_guard lock(mem.OutputLock);
+    mem.GrandMaster = level;
+}
+} // namespace
 
 FaderDesk::FaderDesk(ShowMemory& mem, Output& output, StatusPanels* status)
     : mem_(mem), output_(output), status_(status)
@@ -77,10 +87,14 @@ void FaderDesk::manda()
         return;
     const long x = Slider4.value();
     const long n = mem_.ChannelCount;
-    for (long c = 1; c <= n; ++c) {
-        const long a = long(mem_.PresetA[c]) * (100 - x) / 100;
-        const long b = long(mem_.PresetB[c]) * x / 100;
-        mem_.OutputLayer[c] = a > b ? a : b;
+    {
+        // The step thread sends this layer: it takes the whole new mix or the old.
+        std::lock_guard lock(mem_.OutputLock);
+        for (long c = 1; c <= n; ++c) {
+            const long a = long(mem_.PresetA[c]) * (100 - x) / 100;
+            const long b = long(mem_.PresetB[c]) * x / 100;
+            mem_.OutputLayer[c] = a > b ? a : b;
+        }
     }
     output_.SendOutput();
 }
@@ -465,9 +479,12 @@ void FaderDesk::ManualCrossfaderMoved()
     if (mem_.AutoSequence == 1)
         stepAutoSequence(x);
     // A linear mix of the levels taken before any cue was loaded above.
-    for (long c = 1; c <= n; ++c)
-        mem_.OutputLayer[c] =
-            Long(RoundHalfEven(double(x) / 100.0 * double(mem_.CrossfaderDeltas[c]) + double(mem_.CueLevels(c, 0))));
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        for (long c = 1; c <= n; ++c)
+            mem_.OutputLayer[c] = Long(
+                RoundHalfEven(double(x) / 100.0 * double(mem_.CrossfaderDeltas[c]) + double(mem_.CueLevels(c, 0))));
+    }
     output_.SendOutput();
 }
 
@@ -498,7 +515,7 @@ void FaderDesk::GrandMasterMoved()
 {
     const long g = 100 - Slider1.value();
     if (mem_.GrandMaster != g) {
-        mem_.GrandMaster = g;
+        SetGrandMaster(mem_, g);
         Frame2.setCaption("Master " + StrForm(double(g)) + "%");
         manda();
     }
@@ -519,7 +536,7 @@ void FaderDesk::mastervalue()
     // keep showing it until the blackout button or the fader changes it.
     if (mem_.GrandMaster != 100) {
         ShowBlackout(true);
-        mem_.GrandMaster = 0;
+        SetGrandMaster(mem_, 0);
     }
 }
 

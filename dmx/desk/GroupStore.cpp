@@ -8,6 +8,7 @@
 #include "dmx/fixtures/FixtureBuilder.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace stagora {
 
@@ -47,10 +48,14 @@ void GroupStore::MergeGroups(int g)
         return;
     mem_.GroupLevels(mem_.ChannelCount + 1, g) = 100;
     const float f = FaderFactor(g);
-    if (mem_.GroupLtpMode == 1)
-        mergeLtp(g, f);
-    else
-        mergeHtp(g, f);
+    {
+        // The step thread merges the group layer: it sees all of a move or none.
+        std::lock_guard lock(mem_.OutputLock);
+        if (mem_.GroupLtpMode == 1)
+            mergeLtp(g, f);
+        else
+            mergeHtp(g, f);
+    }
     output_.SendOutput();
     views_.livellogr();
     views_.livellogrB();
@@ -129,8 +134,11 @@ void GroupStore::BlackoutGroups()
             mem_.GroupLevels(ch, -g) = 0;
     mem_.CurrentGroup = 0;
     // The merged row stays: LTP channels keep their last level.
-    for (long ch = 1; ch <= n; ++ch)
-        mem_.GroupLayer[ch] = 0;
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        for (long ch = 1; ch <= n; ++ch)
+            mem_.GroupLayer[ch] = 0;
+    }
     output_.SendOutput();
     aggiornaform();
     views_.livellogr();

@@ -10,6 +10,7 @@
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace stagora {
 
@@ -96,7 +97,11 @@ void EngineCommands::ToggleBlackout()
 {
     const bool wasLit = mem_.GrandMaster != 0;
     views_.ShowBlackout(wasLit);
-    mem_.GrandMaster = wasLit ? 0 : 100;
+    {
+        // The send reads the master on the step thread too.
+        std::lock_guard lock(mem_.OutputLock);
+        mem_.GrandMaster = wasLit ? 0 : 100;
+    }
     views_.ShowMaster();
     views_.manda();
 }
@@ -111,7 +116,9 @@ void EngineCommands::ClearAllLayers()
     }
     mem_.CurrentGroup = 0;
     // Channels merged by last change pass through level 1, so that the
-    // clear below counts as their latest change.
+    // clear below counts as their latest change. The step thread merges
+    // and writes these layers, so each pass is made under its lock.
+    std::unique_lock lock(mem_.OutputLock);
     for (long ch = 1; ch <= count; ++ch) {
         if (mem_.DimmerType[ch] <= 40)
             continue;
@@ -123,7 +130,9 @@ void EngineCommands::ClearAllLayers()
         mem_.PresetA[ch] = 1;
         mem_.PresetB[ch] = 1;
     }
+    lock.unlock();
     output_.SendOutput();
+    lock.lock();
     mem_.PresetB.clear();
     mem_.PresetA.clear();
     mem_.OutputLayer.clear();
@@ -131,6 +140,7 @@ void EngineCommands::ClearAllLayers()
     mem_.ExternalLayer.clear();
     for (int n = 8; n >= 1; --n)
         mem_.ChaserLayers[std::size_t(n)].clear();
+    lock.unlock();
     output_.SendOutput();
     views_.RefreshGroupPanel();
     views_.livellogr();

@@ -2,6 +2,7 @@
 
 #include "dmx/engine/TextUtil.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -69,8 +70,14 @@ std::optional<std::string> PutPoints(const std::string& code)
     return track + ":" + s.substr(n - 5, 2) + ":" + s.substr(n - 3, 2) + ":" + s.substr(n - 1, 1) + "0";
 }
 
+// A step moves a code by at most 1 + 2 + 400. A device reply read as a
+// position may lie at the end of the number range: there it stays put.
+constexpr long long kMostOfOneStep = 403;
+
 long long StepCdForward(long long code)
 {
+    if (code > LLONG_MAX - kMostOfOneStep)
+        return code;
     code += 1;
     const int frame = FrameDigit(code);
     if (frame == 8 || frame == 9) {
@@ -83,6 +90,8 @@ long long StepCdForward(long long code)
 
 long long StepCdBackward(long long code)
 {
+    if (code < LLONG_MIN + kMostOfOneStep)
+        return code;
     code -= 1;
     if (FrameDigit(code) == 9) {
         code -= 2;

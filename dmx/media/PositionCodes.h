@@ -36,6 +36,7 @@ std::string TrimCdPositionMinus(const std::string& code);
 
 // One unit forward or backward on a CD code (10 frames; 5 from frame digit
 // 7 to the next second). Minutes carry into the track as decimal digits do.
+// A code too near either end of the number range to step comes back as given.
 long long StepCdForward(long long code);
 long long StepCdBackward(long long code);
 

@@ -47,7 +47,11 @@ SunSolution SolveSunTimes(const SunPlace& place, int standardUtcOffsetMinutes, i
 {
     SunSolution s;
     s.L = place.latitude < 0 ? place.latitude + 180 : place.latitude;
-    s.longitude = place.longitude < 0 ? place.longitude + 360 : place.longitude;
+    // Any number of turns names the same meridian; unreduced, a longitude
+    // read from a mistyped line would put sunrise beyond any clock.
+    s.longitude = std::isfinite(place.longitude) ? std::fmod(place.longitude, 360) : 0;
+    if (s.longitude < 0)
+        s.longitude += 360;
     // The zone's own meridian: 15 degrees an hour, west positive. The
     // longitude's nearest multiple of 15 below would put places east of
     // their meridian an hour late.

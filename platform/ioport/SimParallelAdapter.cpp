@@ -14,6 +14,14 @@ constexpr uint8_t kDeltaCommand = 0x11;
 
 // "©TESSALINE" in the adapter's 8-bit character set.
 constexpr uint8_t kAdapterName[10] = {0xA9, 'T', 'E', 'S', 'S', 'A', 'L', 'I', 'N', 'E'};
+
+// Room for one more: a full record gives up its older half.
+template <class T>
+void KeepLatest(std::vector<T>& record, size_t kept)
+{
+    if (record.size() >= kept)
+        record.erase(record.begin(), record.begin() + static_cast<long>(record.size() - kept / 2));
+}
 } // namespace
 
 SimParallelAdapter::SimParallelAdapter() : status_(kReady | kAck)
@@ -108,8 +116,10 @@ void SimParallelAdapter::writeControl(uint8_t value)
     auto fell = [&](uint8_t bit) { return (old & bit) && !(value & bit); };
 
     if (rose(kStrobe)) {
+        KeepLatest(strobed_, kKeptStrobes);
         strobed_.push_back(data_);
-        if (config.stopAtStrobe >= 0 && strobed_.size() >= static_cast<size_t>(config.stopAtStrobe))
+        ++strobeCount_;
+        if (config.stopAtStrobe >= 0 && strobeCount_ >= static_cast<uint64_t>(config.stopAtStrobe))
             config.fault = LineFault::NeverReady;
     }
 
@@ -117,6 +127,7 @@ void SimParallelAdapter::writeControl(uint8_t value)
         // A new request, whatever was going on before.
         request_ = requestFrom(value);
         requestData_ = data_;
+        KeepLatest(requests_, kKeptRequests);
         requests_.push_back({request_, requestData_});
         phase_ = Phase::Requested;
         pending_ = nullptr;

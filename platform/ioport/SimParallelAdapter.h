@@ -52,9 +52,17 @@ public:
     void writeControl(uint8_t value);
     void writeData(uint8_t value) { data_ = value; }
 
-    // What the host did.
+    // What the host did lately, oldest first: a console left running on the
+    // adapter sends for days, so only the latest kKeptStrobes bytes and
+    // kKeptRequests requests are remembered (at least half of either).
+    static constexpr size_t kKeptStrobes = 256 * 1024;
+    static constexpr size_t kKeptRequests = 4096;
     const std::vector<uint8_t>& strobed() const { return strobed_; }
-    void clearStrobed() { strobed_.clear(); }
+    void clearStrobed()
+    {
+        strobed_.clear();
+        strobeCount_ = 0;
+    }
     const std::vector<Request>& requests() const { return requests_; }
     uint64_t statusReads() const { return statusReads_; }
     bool isTransmitting() const { return config.transmitting; }
@@ -88,6 +96,7 @@ private:
     unsigned countdown_ = 0;
     std::function<void()> pending_;
     std::vector<uint8_t> strobed_;
+    uint64_t strobeCount_ = 0; // every byte ever strobed
     std::vector<Request> requests_;
     uint64_t statusReads_ = 0;
     uint32_t noise_ = 0;

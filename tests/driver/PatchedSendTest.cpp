@@ -180,8 +180,8 @@ TEST_F(MergeRuleTest, UniversesAndLinksKeepTheirOwnMemory)
     }
 }
 
-// A universe's memory lasts however many other universes and output arrays
-// pass in between: a held latest-non-zero level and a latest-change slot
+// A universe's memory lasts however many other universes pass in between
+// (through port 256, as long as the bound of output arrays allows): a held latest-non-zero level and a latest-change slot
 // whose last mover was the crossfade both survive.
 TEST_F(MergeRuleTest, MemoryOutlivesAnyNumberOfOtherUniverses)
 {
@@ -210,9 +210,11 @@ TEST_F(MergeRuleTest, MemoryOutlivesAnyNumberOfOtherUniverses)
         EXPECT_EQ(output[at + 1], 90);
     }
 
+    // Port 256 keeps a bounded number of arrays: all but this one's own.
     std::vector<uint8_t> others(40 * 512);
     for (int n = 0; n < 40; ++n) {
-        send(kComputeOnlyPort, 2, 1, &others[512 * n]);
+        if (n < kComputeOnlyMemories - 1)
+            send(kComputeOnlyPort, 2, 1, &others[512 * n]);
         send(kCard, 2, 2, &others[512 * n]);
     }
 

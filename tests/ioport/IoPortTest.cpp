@@ -1,5 +1,6 @@
 // The hardware seam: back-end choice, simulated card firmware, ppdev absence.
 #include "platform/ioport/IoPort.h"
+#include "platform/ioport/ParallelLines.h"
 #include "platform/ioport/PpdevPort.h"
 #include "platform/ioport/SimBus.h"
 
@@ -61,6 +62,32 @@ TEST(SimCardTest, ReceivedFramesLandPerLink)
     EXPECT_EQ(c.peek(card::kBufferB + 2), 3);
     EXPECT_EQ(c.word(card::kReceivedCount2), 2);
     EXPECT_EQ(c.peek(card::kBufferA + 1), 2);
+}
+
+// A console left running on the simulated adapter strobes 512 bytes and
+// makes a request per send, day and night: the adapter remembers the latest
+// of them only, in order, however long it runs.
+TEST(SimParallelAdapterTest, RemembersTheLatestBytesAndRequestsOnly)
+{
+    using namespace lines;
+    SimParallelAdapter a;
+    const long frames = 20000;
+    for (long f = 0; f < frames; ++f) {
+        a.writeData(uint8_t(f));
+        a.writeControl(kInit | kAutoFeed);
+        a.writeControl(kAutoFeed); // INIT falls: a request
+        for (int i = 0; i < 512; ++i) {
+            a.writeData(uint8_t(f + i));
+            a.writeControl(kAutoFeed | kStrobe);
+            a.writeControl(kAutoFeed);
+        }
+    }
+    EXPECT_LE(a.strobed().size() + a.requests().size() * sizeof(SimParallelAdapter::Request), 1u << 20);
+    ASSERT_GE(a.strobed().size(), 512u);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(a.strobed()[a.strobed().size() - 512 + std::size_t(i)], uint8_t(frames - 1 + i)) << i;
+    ASSERT_FALSE(a.requests().empty());
+    EXPECT_EQ(a.requests().back().data, uint8_t(frames - 1));
 }
 
 TEST(PpdevTest, MissingDeviceAnswersAsAnAbsentPortWithinItsTimeBound)

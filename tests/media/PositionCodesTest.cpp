@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace stagora;
 
 namespace {
@@ -61,6 +63,10 @@ TEST(PositionCodes, CdStepsAndTrims)
     EXPECT_EQ(StepCdBackward(102334), 102333);
     // Across a track boundary the minutes carry as decimal digits.
     EXPECT_EQ(StepCdBackward(200000), 199597);
+    // A device's reply of twenty nines reads as the largest code: no step
+    // wraps it round to a negative one.
+    EXPECT_EQ(StepCdForward(LLONG_MAX), LLONG_MAX);
+    EXPECT_EQ(StepCdBackward(LLONG_MIN), LLONG_MIN);
 
     const struct {
         const char* code;

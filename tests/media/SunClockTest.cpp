@@ -45,6 +45,24 @@ struct SunRig {
 
 const char* const kMilano = " 452800 -0091100 Milano";
 
+// Whole turns of longitude name the same meridian, however many of them a
+// mistyped city line holds.
+TEST(SunClock, WholeTurnsOfLongitudeGiveTheSameTimes)
+{
+    const SunSolution milano = SolveSunTimes({45.4667, -9.1833}, 60, 347);
+    ASSERT_TRUE(milano.found);
+    for (const double turns : {1.0, -1.0, 1000.0, 1e6}) {
+        const SunSolution s = SolveSunTimes({45.4667, -9.1833 + 360 * turns}, 60, 347);
+        ASSERT_TRUE(s.found) << turns;
+        EXPECT_NEAR(s.longitude, 350.8167, 1e-3) << turns;
+        EXPECT_NEAR(s.sunrise, milano.sunrise, 1e-3) << turns;
+        EXPECT_NEAR(s.sunset, milano.sunset, 1e-3) << turns;
+    }
+    const SunSolution far = SolveSunTimes({45, 1e91}, 60, 347);
+    EXPECT_TRUE(far.longitude >= 0 && far.longitude < 360);
+    EXPECT_TRUE(far.sunrise > -24 && far.sunrise < 48) << far.sunrise;
+}
+
 TEST(SunClock, ACityLinesPlaceZoneAndCorrection)
 {
     const SunPlace milano = CityPlace(kMilano);
