@@ -34,7 +34,10 @@ protected:
         mem->EngineTimerInterval = 40;
         for (long d = 1; d <= 2048; ++d) {
             mem->PatchLevel[d] = 50 + (d * 13) % 120;
-            mem->DimmerType[d] = kCodes[d % std::size(kCodes)];
+            // Two quiet stretches with a lone pair and snap channels among
+            // plain ones; elsewhere every code in turn.
+            const bool quiet = (d >= 720 && d < 800) || (d >= 1400 && d < 1600);
+            mem->DimmerType[d] = quiet ? 0 : kCodes[d % std::size(kCodes)];
             if (d >= 100 && d < 164)
                 mem->PatchChannel[d] = 2049 - d; // reversed
             else if (d >= 600 && d < 700)
@@ -43,17 +46,23 @@ protected:
                 mem->PatchChannel[d] = 0; // unpatched
         }
         mem->PatchChannel[216] = 5000; // outside the channels
+        for (long d : {750L, 1450L, 1580L})
+            mem->DimmerType[d] = 2;
+        for (long d : {777L, 1500L})
+            mem->DimmerType[d] = 4;
+        mem->DimmerType[1520] = 14;
         for (int i = 0; i < 256; ++i) {
             mem->CurveTable[i] = i * i / 255;
             mem->CurveTable[256 + i] = 255 - i;
         }
         mem->CurveTable[300] = 400; // beyond a byte
-        // Cues touching every channel: crossfades in and out, a cut, and the
-        // chasers' own cues.
-        const double times[][2] = {{2, 3}, {1.5, 1.5}, {0, 0}, {3, 2}, {1, 1}, {0, 0}, {0.5, 2}};
+        // The crossfade's cues (1-4: fades in and out, a cut) on the lower
+        // half of the channels; the chasers' cues (5-7, all fading) on every
+        // channel, so the upper half shows the chasers' own levels.
+        const double times[][2] = {{2, 3}, {1.5, 1.5}, {0, 0}, {3, 2}, {2, 0.5}, {1.5, 1}, {3, 3}};
         for (int k = 1; k <= int(std::size(times)); ++k) {
             engine.addCue(k, {}, times[k - 1][0], times[k - 1][1]);
-            for (long ch = 1; ch <= 2048; ++ch)
+            for (long ch = 1; ch <= (k <= 4 ? 1024 : 2048); ++ch)
                 mem->CueLevels(ch, k) = Integer((ch * 7 + k * 31 + (ch % (k + 2)) * 19) % 256);
         }
         mem->CurrentCue = 1;
