@@ -19,9 +19,8 @@ void WriteChaserFade(const ShowMemory& mem, LevelLayer& layer, const Integer* fr
     // A step between the two ends (always, from the engines) gives levels
     // between the two cues' levels: every channel is first taken as a linear
     // one in a loop the compiler takes many channels at a time. A difference
-    // of levels times a step stays far below 2^53, so the product in doubles
-    // is the exact one.
-    const bool between = k >= 0 && k <= n;
+    // of levels (below 2^16) times a step (below 2^32) is exact in doubles.
+    const bool between = k >= 0 && k <= n && n < (1L << 32);
     const double steps = double(n), step = double(k);
     const long plain = std::min(count, kMaxChannels);
     Long* out = layer.data();
