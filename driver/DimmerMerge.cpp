@@ -1,7 +1,5 @@
 #include "driver/DimmerMerge.h"
 
-#include <cstring>
-
 namespace stagora::driver {
 
 namespace {
@@ -18,9 +16,7 @@ inline uint8_t maskOf(bool condition)
 }
 
 // Copies the low bytes of N layers at each slot's channel into their rows; few
-// enough layers at once that every pointer stays in a register. Eight slots of
-// a row are put together in a register and stored at once: byte stores, not
-// the loads, bound a gather.
+// enough layers at once that every pointer stays in a register.
 template <int N>
 void gatherLayers(const int32_t* const* layers, std::array<uint8_t, kMaxChannels>* rows, const int32_t* channel,
                   int begin, int end)
@@ -31,21 +27,9 @@ void gatherLayers(const int32_t* const* layers, std::array<uint8_t, kMaxChannels
         src[j] = layers[j];
         dst[j] = rows[j].data();
     }
-    int i = begin;
-    for (; i + 8 <= end; i += 8) {
-        uint64_t words[N] = {};
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) {
-            const int32_t c = channel[i + k];
-#pragma GCC unroll 8
-            for (int j = 0; j < N; ++j)
-                words[j] |= uint64_t(static_cast<uint8_t>(src[j][c])) << (8 * k);
-        }
-        for (int j = 0; j < N; ++j)
-            std::memcpy(dst[j] + i, &words[j], 8); // little-endian: slot i first
-    }
-    for (; i < end; ++i) {
+    for (int i = begin; i < end; ++i) {
         const int32_t c = channel[i];
+#pragma GCC unroll 8
         for (int j = 0; j < N; ++j)
             dst[j][i] = static_cast<uint8_t>(src[j][c]);
     }
