@@ -1,8 +1,11 @@
 #include "dmx/engine/PlaybackStep.h"
 
 #include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/FadeSteps.h"
 #include "dmx/engine/Output.h"
 #include "dmx/engine/TextUtil.h"
+
+#include <algorithm>
 
 namespace stagora {
 
@@ -13,21 +16,36 @@ void CrossfadeStepLevels(ShowMemory& mem)
     const long count = mem.ChannelCount;
     const Integer* start = mem.CueLevels.row(0);
     const Integer* target = mem.CueLevels.row(-1);
+    // Fractions of a fade give levels between the two cues' levels: every
+    // channel is first taken as a single one in a loop the compiler takes
+    // many channels at a time; then the 16-bit pairs in channel order.
+    auto level = [&](long i) {
+        const double a = start[i];
+        const double b = target[i];
+        return a + (b - a) * (b < a ? out : in);
+    };
+    const bool between = in >= 0 && in <= 1 && out >= 0 && out <= 1;
+    Long* output = mem.OutputLayer.data();
+    const long plain = between ? std::min(count, kMaxChannels) : 0;
+    for (long i = 1; i <= plain; ++i)
+        output[i] = Long(NearestEvenBelow2To51(level(i)));
+    const Long* types = mem.DimmerType.data();
     for (long i = 1; i <= count; ++i) {
+        if (between && i + 7 <= plain && !AnyPairOrSnapInEight(types + i)) {
+            i += 7; // eight single channels the first loop has done
+            continue;
+        }
         // A pair on the last channel has no second channel: it fades alone.
         if (mem.DimmerType[i] % 10 == 2 && i < count) {
             const double a = mem.PairLevels(i, 0);
             const double b = mem.PairLevels(i, -1);
-            const long long v = RoundHalfEven((b - a) * in + a);
+            const long long v = RoundFadeLevel((b - a) * in + a);
             mem.OutputLayer[i] = Long(v / 256);
             mem.OutputLayer[i + 1] = Long(v % 256);
             ++i;
-            continue;
+        } else if (!between) {
+            mem.OutputLayer[i] = Long(RoundFadeLevel(level(i)));
         }
-        const double a = start[i];
-        const double b = target[i];
-        const double f = b < a ? out : in;
-        mem.OutputLayer[i] = Long(RoundHalfEven(a + (b - a) * f));
     }
 }
 

@@ -282,8 +282,17 @@ void ShowWriter::writeShapes(std::string& out) const
 
 std::string ShowWriter::ShowFileText() const
 {
+    // Sized once for the cue levels (" 2048@HFF" at most, with "CHAN " and a
+    // line end to every eight): a text of tens of megabytes that grows by
+    // doubling copies itself into fresh memory several times over.
+    const int cues = std::min<int>(mem_.CueCount, kMaxCueIndex);
+    std::size_t levels = 0;
+    for (int k = 1; k <= cues; ++k)
+        if (const Integer* row = mem_.CueLevels.row(k))
+            for (long c = 1; c <= kMaxChannels; ++c)
+                levels += row[c] >= 1;
     std::string out;
-    out.reserve(std::size_t(mem_.CueCount) * 4096 + 65536);
+    out.reserve(levels * 11 + std::size_t(std::max(cues, 0)) * 4096 + 65536);
     writeHeader(out);
     Line(out, "");
     Line(out, "! PATCH 1");
