@@ -23,26 +23,11 @@ for program in "$bin/stagora" "$bin/winmsg-send"; do
   [ -x "$program" ] || { echo "missing $program: run ./scripts/build first" >&2; exit 1; }
 done
 
-# A program folder, hand-off folder and message-layer folder of its own, so
-# the user's settings and running consoles are never touched.
-work=$(mktemp -d "${TMPDIR:-/tmp}/stagora-load.XXXXXX")
-mkdir -p "$work/app" "$work/win" "$work/run"
-chmod 700 "$work" "$work/run"
+. "$root/bench/console-sandbox.sh"
 sed "s/@ENGINE@/$engine/" "$here/STAGORA.CFG" >"$work/app/STAGORA.CFG"
 cp "$here/four-universes.asc" "$work/four-universes.asc"
 
-pid=
-finish() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap finish EXIT INT TERM
-
-STAGORA_HOME=$work/app STAGORA_WINDIR=$work/win XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen \
-  "$bin/stagora" "$work/four-universes.asc" >"$work/console.log" 2>&1 &
+"$bin/stagora" "$work/four-universes.asc" >"$work/console.log" 2>&1 &
 pid=$!
 
 # The console's command inbox, from the hand-off file it writes at start.
@@ -58,7 +43,7 @@ done
 [ -n "$inbox" ] && [ "$inbox" != 0 ] || { echo "the console wrote no inbox handle" >&2; exit 1; }
 
 # Start the chaser as another program would, then let it run in.
-XDG_RUNTIME_DIR=$work/run "$bin/winmsg-send" --handle "$inbox" --text "CHASER1 ON" >/dev/null
+"$bin/winmsg-send" --handle "$inbox" --text "CHASER1 ON" >/dev/null
 sleep 2
 
 ticks=$(getconf CLK_TCK)

@@ -12,6 +12,7 @@
 #include "dmx/engine/GroupCommand.h"
 #include "dmx/engine/Ports.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -55,6 +56,10 @@ public:
     // The fade timer: steps of the timed fades that are due.
     void Tick();
     bool Fading(int g) const { return g >= 1 && g <= 48 && fades_[std::size_t(g)].id != 0; }
+    bool AnyFading() const
+    {
+        return std::any_of(fades_.begin() + 1, fades_.end(), [](const Fade& f) { return f.id != 0; });
+    }
 
     // ---- Group-number labels ----
     // Selects the group's channels (right: instead of the selection); true: a drag of the group begins.

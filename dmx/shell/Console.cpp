@@ -102,7 +102,9 @@
 #include "platform/winmsg/Hub.h"
 #include "relay/Relaydeck.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace stagora {
 
@@ -1213,6 +1215,46 @@ void Console::FaderScreenActivate()
     }
 }
 
+// The engine's timer duties after the crossfade step, in the order a pulse
+// runs them. visit(on, grid, periodSeconds, run): a duty with a grid runs
+// when its period comes round, one without on every pulse while it is on.
+// Each on is read just before its duty may run, as earlier duties can
+// change it.
+template <class Visit>
+void Console::ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit)
+{
+    visit(mem.MonitorOpen == -1 && p.monitor.Timer1Enabled(), &p.monitorTimer1, 0.100, [&] { p.monitor.Timer1Tick(); });
+    visit(p.crossfade.Timer1Enabled(), &p.faderTimer1, 0.050, [&] { p.crossfade.Timer1Tick(); });
+    visit(mem.MmTimerEngine != 1, &p.faderTimer3, mem.EngineTimerInterval / 1000.0, [&] { p.chasers.ChaserEngineTick(); });
+    visit(p.memoryRun.Timer7Enabled, &p.faderTimer7, std::max(1, p.memoryRun.Timer7Interval) / 1000.0,
+          [&] { p.memoryRun.MemoryRunTick(); });
+    // Timer5: the chaser panel's status lines.
+    visit(true, &p.faderTimer5, 0.100, [&] { p.chaserPanel.ChaserStatusTick(); });
+    // The show clock, the media position timer and the joystick poll run while enabled with an interval.
+    for (auto [timer, duty] : {std::pair{&p.desk.Timer4, &p.faderTimer4}, std::pair{&p.desk.Timer9, &p.faderTimer9},
+                               std::pair{&p.desk.Timer2, &p.faderTimer2}})
+        visit(timer->Enabled && timer->Interval > 0 && timer->onTimer, duty, timer->Interval / 1000.0,
+              [timer] { timer->onTimer(); });
+    // The Media Player window's display tick, while it is loaded.
+    MediaPlayer& mp = p.mediaPlayerWindow;
+    visit(mp.Timer1.Enabled, &p.mediaPlayerTimer1, mp.Timer1.Interval / 1000.0, [&] { mp.MediaPlayerTick(); });
+    visit(p.modes.Timer1Interval() > 0, &p.mainTimer1, p.modes.Timer1Interval() / 1000.0,
+          [&] { p.slave.CaptureSlaveInput(); });
+    visit(p.modes.Timer2Fires(), &p.mainTimer2, p.modes.Timer2Interval() / 1000.0, [&] { p.duplex.PollDmxInRemote(); });
+    visit(p.modes.Timer3Enabled(), &p.mainTimer3, OutputModes::kTimer3MergeMs / 1000.0,
+          [&] { p.merge.MergeExternalInput(); });
+    visit(p.inbox.TimerEnabled(), nullptr, 0, [&] { p.inbox.TimerTick(); });
+    visit(p.clips.Playing(), nullptr, 0, [&] { p.clips.Tick(); });
+    visit(p.groupPanel.AnyFading(), nullptr, 0, [&] { p.groupPanel.Tick(); });
+    visit(p.lamps.Running(), nullptr, 0, [&] { p.lamps.Tick(); });
+    visit(p.generator.Timer1.Enabled, &p.generatorTimer1, p.generator.Timer1.Interval / 1000.0,
+          [&] { p.generator.MovementMacroTick(); });
+    visit(p.lightWindow.CommandStepsRunning(), nullptr, 0, [&] { p.lightWindow.CommandStepsTick(); });
+    // What waited for a command's wait or fade goes on.
+    visit(p.interp.Waiting(), nullptr, 0, [&] { p.interp.Tick(); });
+    visit(p.macros.Running(), &p.macroTimer, 0.010, [&] { p.macros.Tick(); });
+}
+
 void Console::Pulse()
 {
     // A duty that waits with the window's events (the exit macro) may see
@@ -1229,44 +1271,26 @@ void Console::Pulse()
     // The internal crossfade engine runs its due steps.
     if (p.crossfade.InternalEngineRunning() && p.crossfade.SecondsUntilNextStep() <= 0)
         p.crossfade.InternalEngineTick();
-    if (mem_->MonitorOpen == -1 && p.monitor.Timer1Enabled() && p.monitorTimer1.due(now, 0.100))
-        p.monitor.Timer1Tick();
-    if (p.crossfade.Timer1Enabled() && p.faderTimer1.due(now, 0.050))
-        p.crossfade.Timer1Tick();
-    if (mem_->MmTimerEngine != 1 && p.faderTimer3.due(now, mem_->EngineTimerInterval / 1000.0))
-        p.chasers.ChaserEngineTick();
-    if (p.memoryRun.Timer7Enabled && p.faderTimer7.due(now, std::max(1, p.memoryRun.Timer7Interval) / 1000.0))
-        p.memoryRun.MemoryRunTick();
-    // Timer5: the chaser panel's status lines.
-    if (p.faderTimer5.due(now, 0.100))
-        p.chaserPanel.ChaserStatusTick();
-    // The show clock, the media position timer and the joystick poll run while enabled with an interval.
-    for (auto [timer, duty] : {std::pair{&p.desk.Timer4, &p.faderTimer4}, std::pair{&p.desk.Timer9, &p.faderTimer9},
-                               std::pair{&p.desk.Timer2, &p.faderTimer2}})
-        if (timer->Enabled && timer->Interval > 0 && timer->onTimer && duty->due(now, timer->Interval / 1000.0))
-            timer->onTimer();
-    // The Media Player window's display tick, while it is loaded.
-    if (MediaPlayer& mp = p.mediaPlayerWindow; mp.Timer1.Enabled && p.mediaPlayerTimer1.due(now, mp.Timer1.Interval / 1000.0))
-        mp.MediaPlayerTick();
-    if (p.modes.Timer1Interval() > 0 && p.mainTimer1.due(now, p.modes.Timer1Interval() / 1000.0))
-        p.slave.CaptureSlaveInput();
-    if (p.modes.Timer2Fires() && p.mainTimer2.due(now, p.modes.Timer2Interval() / 1000.0))
-        p.duplex.PollDmxInRemote();
-    if (p.modes.Timer3Enabled() && p.mainTimer3.due(now, OutputModes::kTimer3MergeMs / 1000.0))
-        p.merge.MergeExternalInput();
-    if (p.inbox.TimerEnabled())
-        p.inbox.TimerTick();
-    if (p.clips.Playing())
-        p.clips.Tick();
-    p.groupPanel.Tick();
-    p.lamps.Tick();
-    if (p.generator.Timer1.Enabled && p.generatorTimer1.due(now, p.generator.Timer1.Interval / 1000.0))
-        p.generator.MovementMacroTick();
-    p.lightWindow.CommandStepsTick();
-    // What waited for a command's wait or fade goes on.
-    p.interp.Tick();
-    if (p.macros.Running() && p.macroTimer.due(now, 0.010))
-        p.macros.Tick();
+    ForEachDuty(p, *mem_, [&](bool on, Duty* grid, double period, auto&& run) {
+        if (on && (grid == nullptr || grid->due(now, period)))
+            run();
+    });
+}
+
+double Console::SecondsToNextPulse()
+{
+    if (pulsing_)
+        return kPollSeconds;
+    Parts& p = *parts_;
+    const double now = ports_.clock.monotonicSeconds();
+    double next = std::numeric_limits<double>::infinity();
+    if (p.crossfade.InternalEngineRunning())
+        next = mem_->CrossfadePaused == 1 ? now + kPollSeconds : now + p.crossfade.SecondsUntilNextStep();
+    ForEachDuty(p, *mem_, [&](bool on, const Duty* grid, double, auto&&) {
+        if (on)
+            next = std::min(next, grid ? grid->next : now + kPollSeconds);
+    });
+    return std::max(0.0, next - now);
 }
 
 void Console::GoButtonPressed() { parts_->crossfade.GoButtonPressed(); }

@@ -134,8 +134,14 @@ public:
     void FaderScreenActivate();
     void StartUp(const std::string& commandLine);
 
-    // ---- The engine's timers: the program calls this every few ms ----
+    // ---- The engine's timers ----
+    // Runs every duty that is due. Calling it early does no harm.
     void Pulse();
+    // How long the program may sleep before the next Pulse: 0 when a duty is
+    // due now, kPollSeconds while a duty that cannot say when it is due has
+    // work, infinity when nothing runs.
+    double SecondsToNextPulse();
+    static constexpr double kPollSeconds = 0.002;
 
     // ---- Operator actions ----
     // A press on the GO button: pauses and resumes a fade under way whatever
@@ -308,6 +314,8 @@ public:
 
 private:
     struct Parts;
+    template <class Visit>
+    static void ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit);
     void step(const char* name, const std::function<void()>& work);
     void registerHeads();
     void wireKeyboard();

@@ -33,6 +33,7 @@
 #include "dmx/shell/ui/ToolWindows.h"
 #include "dmx/plan/ui/PlanWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -46,7 +47,10 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace stagora {
 
@@ -389,11 +393,20 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     // A hidden main window activates nothing yet: the first activation runs now.
     if (faderActivations_ == 0)
         console_.FaderScreenActivate();
-    // One fine-grained timer carries every engine timer of the model.
+    // One single-shot timer carries every engine timer of the model, armed
+    // to the earliest due duty: the window thread sleeps between them. Work
+    // that events start (commands, clicks, messages) is seen before the
+    // thread next sleeps.
     pulse_ = new QTimer(this);
     pulse_->setTimerType(Qt::PreciseTimer);
-    connect(pulse_, &QTimer::timeout, this, [this] { console_.Pulse(); });
-    pulse_->start(2);
+    pulse_->setSingleShot(true);
+    connect(pulse_, &QTimer::timeout, this, [this] {
+        console_.Pulse();
+        armPulse();
+    });
+    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
+            &MainWindow::armPulse);
+    armPulse();
     // The status bar mirrors the model's panels.
     statusTimer_ = new QTimer(this);
     connect(statusTimer_, &QTimer::timeout, this, &MainWindow::mirrorStatus);
@@ -506,6 +519,23 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void MainWindow::armPulse()
+{
+    if (pulse_ == nullptr || pulseStopped_)
+        return;
+    const double seconds = console_.SecondsToNextPulse();
+    if (!std::isfinite(seconds)) {
+        pulse_->stop();
+        return;
+    }
+    const int ms = int(std::clamp(std::ceil(seconds * 1000), 1.0, double(std::numeric_limits<int>::max())));
+    // An armed timer due no later stays: a pulse that comes early finds
+    // nothing due and arms again.
+    if (pulse_->isActive() && pulse_->remainingTime() <= ms)
+        return;
+    pulse_->start(ms);
+}
+
 void MainWindow::closeWithoutQuestion()
 {
     if (exiting_)
@@ -520,6 +550,7 @@ void MainWindow::runExitRoad()
     exiting_ = true;
     console_.FaderQueryUnload();
     console_.FaderUnload();
+    pulseStopped_ = true;
     if (pulse_)
         pulse_->stop();
     console_.MainUnload();

@@ -89,6 +89,8 @@ private:
     void showRecentFiles();
     void relayout();
     void mirrorStatus();
+    // Arms the engine pulse for the model's next due timer.
+    void armPulse();
     // The status bar panel under x (1, 2, 5, or 6 for the edition's panel); 0 for none.
     int statusPanelAt(int x) const;
     void runExitRoad();
@@ -110,6 +112,7 @@ private:
     QTimer* statusTimer_ = nullptr;
     QWidget* aboutPanel_ = nullptr; // status panel 6
     QTimer* pulse_ = nullptr;
+    bool pulseStopped_ = false;
     QToolBar* toolbar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QAction* recentSeparator_ = nullptr;
