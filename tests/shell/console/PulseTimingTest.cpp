@@ -92,10 +92,10 @@ TEST(PulseTiming, SleepingBetweenTimersPlaysTheSameShowAsPolling)
     };
     const Act acts[] = {
         {0.0, [](StartedConsole&) {}},
-        {6.025, [](StartedConsole& c) { c.console().Go(); }},
+        {6.025, [](StartedConsole& c) { c.console().GoButtonPressed(); }},
         {12.0, [](StartedConsole& c) { c.console().inbox().SetText("CHASER1 ON"); }},
         {12.5, [](StartedConsole& c) { c.console().groupPanel().TimedFade(2); }},
-        {16.025, [](StartedConsole& c) { c.console().Go(); }},
+        {16.025, [](StartedConsole& c) { c.console().GoButtonPressed(); }},
     };
     const double end = 20.0;
     // Both clocks start at the same reading; the acts' times count from it.
