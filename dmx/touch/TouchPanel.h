@@ -6,7 +6,7 @@
 
 #include "dmx/engine/CheckedArray.h"
 #include "dmx/engine/Ports.h"
-#include "dmx/shell/Brand.h"
+#include "dmx/common/Brand.h"
 #include "dmx/touch/GridLayout.h"
 #include "dmx/touch/NumericEntry.h"
 #include "dmx/touch/PanelEditor.h"

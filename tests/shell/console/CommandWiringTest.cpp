@@ -12,7 +12,7 @@
 #include "dmx/media/Cdpl.h"
 #include "dmx/media/MpegBoard.h"
 #include "dmx/movinglight/Vozad.h"
-#include "dmx/shell/CommandHeads.h"
+#include "dmx/common/CommandHeads.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/DesktopCommands.h"

@@ -5,7 +5,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
-#include "dmx/shell/ui/QtPorts.h"
+#include "dmx/common/ui/QtPorts.h"
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/touch/OVLClient6/DirectAccessServer.h"
 #include "dmx/touch/OVLClient6/ForwardedOrigin.h"

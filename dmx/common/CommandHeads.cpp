@@ -1,4 +1,4 @@
-#include "dmx/shell/CommandHeads.h"
+#include "dmx/common/CommandHeads.h"
 
 #include "dmx/engine/TextUtil.h"
 
