@@ -81,7 +81,7 @@
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/MidiInboxEndpoint.h"
 #include "dmx/shell/WindowFinding.h"
-#include "dmx/showfile/ChannelReports.h"
+#include "dmx/fixtures/ChannelReports.h"
 #include "dmx/showfile/DayFiles.h"
 #include "dmx/showfile/ConfigPanel.h"
 #include "dmx/showfile/HandOffInboxCheck.h"
@@ -95,11 +95,11 @@
 #include "dmx/showfile/ShowWriter.h"
 #include "dmx/showfile/TextEditor.h"
 #include "dmx/showfile/TouchPanelCommands.h"
-#include "dmx/touch/OVLClient6/ForwardedOrigin.h"
+#include "dmx/common/ForwardedOrigin.h"
 #include "platform/mci/Mci.h"
 #include "platform/mmtimer/MmTimer.h"
 #include "platform/winmsg/Hub.h"
-#include "relay/Relaydeck.h"
+#include "dmx/common/RelayHelp.h"
 
 #include <cstdio>
 
@@ -695,7 +695,7 @@ void Console::wireTools()
     p.mediaDevices.midi = &p.midiOut;
     CueActionHooks& a = p.actions.hooks;
     a.SyncModeList = [&p] { return p.sync.SyncModeList(); };
-    a.ShowRelayCommandHelp = [&p] { relay::Relaydeck::ShowHelpBox(p.ports.prompts); };
+    a.ShowRelayCommandHelp = [&p] { ShowRelayCommandHelp(p.ports.prompts); };
     a.ShowPresentationEditor = [&p] {
         if (p.menus.ShowWindow)
             p.menus.ShowWindow("Filler");

@@ -10,7 +10,7 @@
 #include "dmx/touch/GridLayout.h"
 #include "dmx/touch/NumericEntry.h"
 #include "dmx/touch/PanelEditor.h"
-#include "dmx/touch/PanelModel.h"
+#include "dmx/showfile/PanelModel.h"
 #include "dmx/touch/PanelPorts.h"
 #include "dmx/touch/StatusStrip.h"
 

@@ -19,7 +19,7 @@
 #include "dmx/shell/KeyStrokes.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/MacroFiles.h"
-#include "dmx/touch/PanelFile.h"
+#include "dmx/showfile/PanelFile.h"
 #include "platform/ioport/SimBus.h"
 #include "platform/midi/MidiOut.h"
 #include "StartedConsole.h"

@@ -8,7 +8,7 @@
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/touch/OVLClient6/DirectAccessServer.h"
-#include "dmx/touch/OVLClient6/ForwardedOrigin.h"
+#include "dmx/common/ForwardedOrigin.h"
 #include "dmx/touch/OVLClient6/OpSysInfo.h"
 #include "dmx/touch/OVLClient6/QtServerTransport.h"
 #include "dmx/touch/OVLClient6/ui/Form1.h"
