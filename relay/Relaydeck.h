@@ -49,9 +49,6 @@ public:
     bool RunningFromFile = false;
     std::string SerialPortText;
 
-    static std::string HelpText();
-    // The help box, as the console also shows it while a command is composed.
-    static void ShowHelpBox(Prompts& prompts);
     // Where IRL keeps the code it learned.
     std::string LearnedCodeFile() const { return ports_.programFolder + "irrec.ir"; }
 

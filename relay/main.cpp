@@ -5,7 +5,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
-#include "dmx/shell/ui/QtPorts.h"
+#include "dmx/common/ui/QtPorts.h"
 #include "platform/ioport/IoPort.h"
 #include "relay/QtCommControl.h"
 #include "relay/Relaydeck.h"

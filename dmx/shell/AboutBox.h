@@ -2,7 +2,7 @@
 // What the about box shows: its caption, the information text built at its
 // load, and whether the line of the firm the console is made for shows.
 
-#include "dmx/shell/Brand.h"
+#include "dmx/common/Brand.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 // events through) never changes the line the outer handler works on.
 
 #include "dmx/engine/Ports.h"
-#include "dmx/shell/CommandHeads.h"
+#include "dmx/common/CommandHeads.h"
 
 #include <cstdint>
 #include <functional>

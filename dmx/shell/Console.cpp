@@ -82,7 +82,7 @@
 #include "dmx/shell/MidiInboxEndpoint.h"
 #include "dmx/shell/RemoteLinePrompts.h"
 #include "dmx/shell/WindowFinding.h"
-#include "dmx/showfile/ChannelReports.h"
+#include "dmx/fixtures/ChannelReports.h"
 #include "dmx/showfile/DayFiles.h"
 #include "dmx/showfile/ConfigPanel.h"
 #include "dmx/showfile/HandOffInboxCheck.h"
@@ -96,11 +96,11 @@
 #include "dmx/showfile/ShowWriter.h"
 #include "dmx/showfile/TextEditor.h"
 #include "dmx/showfile/TouchPanelCommands.h"
-#include "dmx/touch/OVLClient6/ForwardedOrigin.h"
+#include "dmx/common/ForwardedOrigin.h"
 #include "platform/mci/Mci.h"
 #include "platform/mmtimer/MmTimer.h"
 #include "platform/winmsg/Hub.h"
-#include "relay/Relaydeck.h"
+#include "dmx/common/RelayHelp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -701,7 +701,7 @@ void Console::wireTools()
     p.mediaDevices.midi = &p.midiOut;
     CueActionHooks& a = p.actions.hooks;
     a.SyncModeList = [&p] { return p.sync.SyncModeList(); };
-    a.ShowRelayCommandHelp = [&p] { relay::Relaydeck::ShowHelpBox(p.ports.prompts); };
+    a.ShowRelayCommandHelp = [&p] { ShowRelayCommandHelp(p.ports.prompts); };
     a.ShowPresentationEditor = [&p] {
         if (p.menus.ShowWindow)
             p.menus.ShowWindow("Filler");

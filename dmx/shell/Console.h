@@ -7,7 +7,7 @@
 #include "dmx/engine/Ports.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
-#include "dmx/shell/Brand.h"
+#include "dmx/common/Brand.h"
 
 #include <cstdint>
 #include <functional>

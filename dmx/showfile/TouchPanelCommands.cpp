@@ -2,7 +2,7 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
-#include "dmx/touch/PanelFile.h"
+#include "dmx/showfile/PanelFile.h"
 
 namespace stagora {
 

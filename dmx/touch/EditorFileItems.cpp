@@ -4,7 +4,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/touch/PanelEditor.h"
-#include "dmx/touch/PanelFile.h"
+#include "dmx/showfile/PanelFile.h"
 #include "dmx/touch/TouchPanel.h"
 
 #include <cmath>

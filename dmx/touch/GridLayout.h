@@ -4,7 +4,7 @@
 // the status strip), columns share its width, and the template button sits
 // just outside the visible area.
 
-#include "dmx/touch/PanelModel.h"
+#include "dmx/showfile/PanelModel.h"
 
 #include <vector>
 

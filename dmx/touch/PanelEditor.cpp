@@ -4,7 +4,7 @@
 #include "dmx/touch/PanelEditor.h"
 
 #include "dmx/engine/TextUtil.h"
-#include "dmx/touch/GeneratedPanels.h"
+#include "dmx/showfile/GeneratedPanels.h"
 #include "dmx/touch/TouchPanel.h"
 
 #include <algorithm>

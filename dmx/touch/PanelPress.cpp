@@ -3,8 +3,8 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/TextUtil.h"
-#include "dmx/touch/GeneratedPanels.h"
-#include "dmx/touch/PanelFile.h"
+#include "dmx/showfile/GeneratedPanels.h"
+#include "dmx/showfile/PanelFile.h"
 #include "dmx/touch/TouchPanel.h"
 #include "platform/net/DirectAccess.h"
 

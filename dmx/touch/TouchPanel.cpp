@@ -2,8 +2,8 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/TextUtil.h"
-#include "dmx/touch/HandOffValues.h"
-#include "dmx/touch/PanelFile.h"
+#include "dmx/showfile/HandOffValues.h"
+#include "dmx/showfile/PanelFile.h"
 
 #include <cmath>
 

@@ -6,11 +6,11 @@
 
 #include "dmx/engine/CheckedArray.h"
 #include "dmx/engine/Ports.h"
-#include "dmx/shell/Brand.h"
+#include "dmx/common/Brand.h"
 #include "dmx/touch/GridLayout.h"
 #include "dmx/touch/NumericEntry.h"
 #include "dmx/touch/PanelEditor.h"
-#include "dmx/touch/PanelModel.h"
+#include "dmx/showfile/PanelModel.h"
 #include "dmx/touch/PanelPorts.h"
 #include "dmx/touch/StatusStrip.h"
 

@@ -5,7 +5,7 @@
 #include "ServerFakes.h"
 
 #include "dmx/touch/MessageLayerLink.h"
-#include "dmx/touch/OVLClient6/ForwardedOrigin.h"
+#include "dmx/common/ForwardedOrigin.h"
 #include "touch/ConsoleChild.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "ServerFakes.h"
 
 #include "dmx/touch/OVLClient6/CommandFraming.h"
-#include "dmx/touch/PanelFile.h"
+#include "dmx/showfile/PanelFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dmx/touch/GeneratedPanels.h"
+#include "dmx/showfile/GeneratedPanels.h"
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "TouchFakes.h"
 
-#include "dmx/touch/HandOffValues.h"
+#include "dmx/showfile/HandOffValues.h"
 #include "support/Mutation.h"
 
 #include <gtest/gtest.h>

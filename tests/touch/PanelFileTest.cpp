@@ -1,6 +1,6 @@
 #include "dmx/engine/SettingsFields.h"
-#include "dmx/touch/GeneratedPanels.h"
-#include "dmx/touch/PanelFile.h"
+#include "dmx/showfile/GeneratedPanels.h"
+#include "dmx/showfile/PanelFile.h"
 #include "support/Mutation.h"
 #include "support/TempFolder.h"
 

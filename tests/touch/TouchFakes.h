@@ -3,7 +3,7 @@
 // program folder (with the hand-off folder beside it).
 
 #include "dmx/engine/FileUtil.h"
-#include "dmx/touch/PanelFile.h"
+#include "dmx/showfile/PanelFile.h"
 #include "dmx/touch/TouchPanel.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"

@@ -7,7 +7,7 @@
 #include "dmx/Durareza/ui/Form1.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
-#include "dmx/shell/ui/QtPorts.h"
+#include "dmx/common/ui/QtPorts.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
 

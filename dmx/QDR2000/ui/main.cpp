@@ -7,7 +7,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
-#include "dmx/shell/ui/QtPorts.h"
+#include "dmx/common/ui/QtPorts.h"
 
 #include <QApplication>
 #include <QDir>

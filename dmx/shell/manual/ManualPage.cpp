@@ -1,13 +1,14 @@
 // Writes the instruction manual: the hand-written page with its command list
-// made here. A console is built on a scratch folder and its interpreter asked
-// which words it runs; each is listed with its line of help. A word without
-// help, or help for a word the console does not run, stops the build.
+// made here from the command table, every word with its line of help. A
+// console is built on a scratch folder and its interpreter asked which words
+// it runs: a word it runs without help, or help for a word it does not run,
+// stops the build.
 //
 //   stagora_manual_page TEMPLATE OUTPUT
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/SystemClock.h"
-#include "dmx/shell/CommandDescriptions.h"
+#include "dmx/common/CommandHeads.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/Console.h"
 #include "platform/mci/Mci.h"
@@ -73,15 +74,17 @@ std::string Html(const std::string& text)
     return out;
 }
 
-std::string CommandList(const std::vector<std::string>& heads)
+std::string CommandList()
 {
     std::string list = "<table class=\"commands\">\n";
-    for (const std::string& head : heads) {
-        // A head that ends in a blank shows the blank.
-        std::string shown = Html(head);
-        if (!shown.empty() && shown.back() == ' ')
-            shown.replace(shown.size() - 1, 1, "&#x2423;");
-        list += "<tr><td><code>" + shown + "</code></td><td>" + Html(DescriptionOf(head)) + "</td></tr>\n";
+    for (const CommandHeadRow& row : CommandHeadTable()) {
+        for (const CommandWord& word : row.words) {
+            // A head that ends in a blank shows the blank.
+            std::string shown = Html(word.head);
+            if (!shown.empty() && shown.back() == ' ')
+                shown.replace(shown.size() - 1, 1, "&#x2423;");
+            list += "<tr><td><code>" + shown + "</code></td><td>" + Html(word.help) + "</td></tr>\n";
+        }
     }
     return list + "</table>";
 }
@@ -129,11 +132,11 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> faults = DescriptionMismatches(heads);
     for (const std::string& fault : faults)
-        std::fprintf(stderr, "%s: the command word %s (dmx/shell/CommandDescriptions.cpp)\n", argv[0], fault.c_str());
+        std::fprintf(stderr, "%s: the command word %s (dmx/common/CommandHeads.cpp)\n", argv[0], fault.c_str());
     if (!faults.empty())
         return 1;
 
-    page.replace(at, std::string(kPlaceholder).size(), CommandList(heads));
+    page.replace(at, std::string(kPlaceholder).size(), CommandList());
     std::filesystem::create_directories(std::filesystem::path(argv[2]).parent_path(), ignored);
     if (!WriteFileAtomically(argv[2], page)) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);

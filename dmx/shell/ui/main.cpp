@@ -10,7 +10,7 @@
 #include "dmx/shell/display/DisplayDesktop.h"
 #include "dmx/shell/ui/ConsoleKeys.h"
 #include "dmx/shell/ui/MainWindow.h"
-#include "dmx/shell/ui/QtPorts.h"
+#include "dmx/common/ui/QtPorts.h"
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/media/Cdpl.h"
 #include "dmx/shell/ui/SplashWindow.h"

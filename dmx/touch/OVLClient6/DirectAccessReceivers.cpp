@@ -6,7 +6,7 @@
 #include "dmx/touch/OVLClient6/DirectAccessServer.h"
 
 #include "dmx/engine/FileUtil.h"
-#include "dmx/touch/PanelFile.h"
+#include "dmx/showfile/PanelFile.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/TextUtil.h"
-#include "dmx/touch/HandOffValues.h"
+#include "dmx/showfile/HandOffValues.h"
 #include "platform/net/DirectAccess.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "dmx/touch/OVLClient6/OpSysInfo.h"
 
 #include "dmx/engine/TextUtil.h"
-#include "dmx/touch/PanelModel.h"
+#include "dmx/showfile/PanelModel.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,7 +8,7 @@
 // Lines typed into the server's own window are the operator's and pass
 // without these checks.
 
-#include "dmx/shell/CommandHeads.h"
+#include "dmx/common/CommandHeads.h"
 
 #include <string>
 #include <vector>

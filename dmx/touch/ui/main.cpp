@@ -4,7 +4,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
-#include "dmx/shell/ui/QtPorts.h"
+#include "dmx/common/ui/QtPorts.h"
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/touch/QtPanelTransport.h"
 #include "dmx/touch/TouchPanel.h"

@@ -7,7 +7,6 @@
 #include "dmx/engine/OutputModes.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/AboutBox.h"
-#include "dmx/shell/CommandDescriptions.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/AboutWindow.h"

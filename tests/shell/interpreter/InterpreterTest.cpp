@@ -1,7 +1,7 @@
 #include "ShellFakes.h"
 
 #include "dmx/engine/TextUtil.h"
-#include "dmx/shell/CommandHeads.h"
+#include "dmx/common/CommandHeads.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "dmx/engine/TextUtil.h"
 #include "dmx/fixtures/PatchGrid.h"
-#include "dmx/showfile/ChannelReports.h"
+#include "dmx/fixtures/ChannelReports.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

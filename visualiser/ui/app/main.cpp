@@ -2,7 +2,7 @@
 // DMX output through the shared external map.
 
 #include "dmx/engine/SystemClock.h"
-#include "dmx/shell/ui/QtPorts.h"
+#include "dmx/common/ui/QtPorts.h"
 #include "visualiser/ui/FollowApp.h"
 #include "visualiser/ui/MainFrame.h"
 

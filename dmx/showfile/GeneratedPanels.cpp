@@ -1,4 +1,4 @@
-#include "dmx/touch/GeneratedPanels.h"
+#include "dmx/showfile/GeneratedPanels.h"
 
 #include "dmx/engine/Ports.h"
 #include "dmx/engine/SettingsFields.h"

@@ -1,4 +1,4 @@
-#include "dmx/shell/ui/QtPorts.h"
+#include "dmx/common/ui/QtPorts.h"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The three-letter words of the cue command language: which heads name a
-// command (in the order the interpreter tests them), how a line's head is
-// taken, and the allow-list that lines from other machines pass.
+// command (in the order the interpreter tests them), who may send each and
+// its line in the manual, how a line's head is taken, and the allow-list
+// that lines from other machines pass.
 
 #include <set>
 #include <string>
@@ -10,18 +11,44 @@
 
 namespace stagora {
 
-struct CommandHeadRow {
-    std::string key;                // the row's first head; handlers register under any head of the row
-    std::vector<std::string> heads; // every head that selects the row
-    std::string handler;            // the handler's name, for listings and the not-available notice
+// Who may send a command: any machine (the remote allow-list starts with
+// it), or only this machine (it names a file or a program, sends keys or
+// moves windows).
+enum class CommandSenders { AnyMachine, ThisMachine };
+
+struct CommandWord {
+    std::string head; // as the interpreter registers it ("BH " ends in a blank)
+    std::string help; // the manual's line: the form of the line and what it does
 };
 
-// The table in testing order.
+// One command: everything a reader needs about it in one row.
+struct CommandHeadRow {
+    CommandHeadRow(std::string key, std::string handler, CommandSenders senders, std::vector<CommandWord> words);
+
+    std::string key;                // the row's first head; handlers register under any head of the row
+    std::string handler;            // the handler's name, for listings and the not-available notice
+    CommandSenders senders;
+    std::vector<CommandWord> words; // every head that selects the row, with its line of help
+    std::vector<std::string> heads; // the heads of words, in the same order
+};
+
+// The one table of the cue command language, in testing order. The console
+// registers a handler for every row under the handler's name, the
+// instruction manual lists every word with its help (its build stops when a
+// row has no handler), and the remote allow-list starts with the rows any
+// machine may send.
 const std::vector<CommandHeadRow>& CommandHeadTable();
 
 // The first three characters of the line after its leading blanks,
 // upper-cased (shorter when the rest of the line is shorter).
 std::string CommandHead(std::string_view line);
+
+// The help line of a head; empty when the table has none.
+std::string DescriptionOf(const std::string& head);
+
+// What the table and the registered heads disagree on: a registered head
+// without a line, or a line whose head is not registered. Empty when they agree.
+std::vector<std::string> DescriptionMismatches(const std::vector<std::string>& registeredHeads);
 
 // Index of the row whose heads include head (compared whole), -1 for none.
 int FindCommandRow(std::string_view head);

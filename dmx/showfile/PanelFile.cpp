@@ -1,9 +1,9 @@
-#include "dmx/touch/PanelFile.h"
+#include "dmx/showfile/PanelFile.h"
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/SettingsFields.h"
 #include "dmx/engine/TextUtil.h"
-#include "dmx/touch/GeneratedPanels.h"
+#include "dmx/showfile/GeneratedPanels.h"
 
 #include <limits>
 #include <type_traits>

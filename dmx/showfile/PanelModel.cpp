@@ -1,4 +1,4 @@
-#include "dmx/touch/PanelModel.h"
+#include "dmx/showfile/PanelModel.h"
 
 #include "dmx/engine/TextUtil.h"
 

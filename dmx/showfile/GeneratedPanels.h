@@ -4,7 +4,7 @@
 // everything else, the template and the records beyond the grid included,
 // keeps its value. The caller rebuilds the grid.
 
-#include "dmx/touch/PanelModel.h"
+#include "dmx/showfile/PanelModel.h"
 
 #include <string>
 

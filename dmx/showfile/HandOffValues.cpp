@@ -1,4 +1,4 @@
-#include "dmx/touch/HandOffValues.h"
+#include "dmx/showfile/HandOffValues.h"
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/SettingsFields.h"

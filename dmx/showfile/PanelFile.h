@@ -6,7 +6,7 @@
 // Readers go by position and skip the labels, so every reader of these
 // files uses LoadPanelFile.
 
-#include "dmx/touch/PanelModel.h"
+#include "dmx/showfile/PanelModel.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "dmx/shell/Brand.h"
+#include "dmx/common/Brand.h"
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/SettingsFields.h"
