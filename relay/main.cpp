@@ -6,6 +6,7 @@
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/common/ui/QtPorts.h"
+#include "platform/cli/HelpOption.h"
 #include "platform/ioport/IoPort.h"
 #include "relay/QtCommControl.h"
 #include "relay/Relaydeck.h"
@@ -41,6 +42,8 @@ bool HasDisplay()
 
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, "usage: Relaydeck \"COMMAND\"  (Relaydeck HEL lists the commands)"))
+        return 0;
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

@@ -83,12 +83,12 @@ void LoadExpandDraw(benchmark::State& state)
 {
     const std::string bytes = SplashLikeFile();
     QImage screen(1024, 768, QImage::Format_RGB32);
-    vis::DibErrorReportsScope quiet;
+    stagora::vis::DibErrorReportsScope quiet;
     for (auto _ : state) {
         QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
-        vis::CDib dib;
+        stagora::vis::CDib dib;
         dib.LoadStream(buffer);
         dib.Expand();
         QPainter painter(&screen);
@@ -104,7 +104,7 @@ void LoadPacked24(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath("photo.qvi");
     {
-        vis::CDib dib;
+        stagora::vis::CDib dib;
         dib.CreateBlank(1024, 768);
         uint8_t* h = nullptr;
         dib.Lock(0);
@@ -122,9 +122,9 @@ void LoadPacked24(benchmark::State& state)
         if (!dib.SavePacked(path))
             state.SkipWithError("could not write the packed file");
     }
-    vis::DibErrorReportsScope quiet;
+    stagora::vis::DibErrorReportsScope quiet;
     for (auto _ : state) {
-        vis::CDib dib;
+        stagora::vis::CDib dib;
         benchmark::DoNotOptimize(dib.LoadAny(path));
     }
 }
@@ -133,17 +133,17 @@ BENCHMARK(LoadPacked24)->Unit(benchmark::kMillisecond);
 // The background picture in the desktop's colours at start.
 void Recolour24(benchmark::State& state)
 {
-    vis::CDib source;
+    stagora::vis::CDib source;
     source.CreateBlank(1024, 768);
     source.Lock(0);
     uint8_t* rows = source.MutableHeader() + 40;
     for (size_t i = 0; i < size_t(3072) * 768; ++i)
         rows[i] = uint8_t(i * 7 / 5);
     source.Unlock(false);
-    vis::CDibRecolor recolor;
+    stagora::vis::CDibRecolor recolor;
     for (auto _ : state) {
         state.PauseTiming();
-        vis::CDib dib;
+        stagora::vis::CDib dib;
         dib.CopyFrom(source);
         state.ResumeTiming();
         benchmark::DoNotOptimize(recolor.Recolor(&dib));

@@ -20,8 +20,6 @@ namespace {
 Integer LimitLevel(long long v) { return Integer(std::clamp<long long>(v, 0, 255)); }
 Integer RoundedLevel(double v) { return LimitLevel(RoundHalfEven(v)); }
 
-bool BeginsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
-
 } // namespace
 
 CollectiveCueOperations::CollectiveCueOperations(ShowMemory& mem, CueStore& cues, CueEdit& edit, Prompts& prompts,
@@ -236,7 +234,7 @@ void CollectiveCueOperations::keepPanTilt()
     for (int k : selectedCues())
         for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
             const std::string label = ToUpperAscii(mem_.ChannelTexts[ch]);
-            if (!BeginsWith(label, "PAN") && !BeginsWith(label, "TILT"))
+            if (!label.starts_with("PAN") && !label.starts_with("TILT"))
                 mem_.CueLevels(ch, k) = 0;
         }
     done();
@@ -349,9 +347,9 @@ void CollectiveCueOperations::recalibrate()
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
         const std::string label = ToUpperAscii(TrimBlanks(mem_.ChannelTexts[ch]));
         if (ToUpperAscii(TrimBlanks(mem_.ChannelBeams[ch])).substr(0, 4) != "SCAN" ||
-            (!BeginsWith(label, "PAN") && !BeginsWith(label, "TILT")))
+            (!label.starts_with("PAN") && !label.starts_with("TILT")))
             continue;
-        const bool wide = BeginsWith(label, "PAN+") || BeginsWith(label, "TILT+");
+        const bool wide = label.starts_with("PAN+") || label.starts_with("TILT+");
         long delta = 0;
         if (wide)
             delta = position(ch, n) - position(ch, o);

@@ -2,11 +2,11 @@
 
 #include "dmx/engine/CrossfadeViews.h"
 #include "dmx/engine/CueStore.h"
+#include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace stagora {
 
@@ -23,30 +23,21 @@ std::string ToLowerAscii(std::string text)
     return text;
 }
 
-bool BeginsWithAny(const std::string& text, std::initializer_list<const char*> heads)
-{
-    for (const char* head : heads)
-        if (text.rfind(head, 0) == 0)
-            return true;
-    return false;
-}
-
 // A channel of a moving-light fixture that the fixture selection marked.
 bool SelectedFixtureChannel(const ShowMemory& mem, long ch)
 {
-    return ToUpperAscii(TrimBlanks(mem.ChannelBeams[ch])).substr(0, 4) == "SCAN" && mem.ChannelMarks[ch] == 2;
+    return LabelBegins(mem.ChannelBeams[ch], "SCAN") && mem.ChannelMarks[ch] == 2;
 }
 
 // The label's class for recall button index; the length limits count the
 // label as stored, the heads the trimmed, upper-cased label.
 bool InRecallClass(int index, const std::string& label)
 {
-    const std::string head = ToUpperAscii(TrimBlanks(label));
     switch (index) {
     case 1: return true;
-    case 2: return label.size() <= 6 && BeginsWithAny(head, {"PAN", "TIL"});
-    case 3: return label.size() <= 9 && BeginsWithAny(head, {"CYAN", "MAGE", "YELL", "RED", "GREE", "BLUE", "COLO"});
-    case 5: return BeginsWithAny(head, {"GOBO", "FIXE", "ROTA", "FOCU", "FRAM", "SHUT"});
+    case 2: return label.size() <= 6 && LabelBeginsWithAny(label, {"PAN", "TIL"});
+    case 3: return label.size() <= 9 && LabelBeginsWithAny(label, {"CYAN", "MAGE", "YELL", "RED", "GREE", "BLUE", "COLO"});
+    case 5: return LabelBeginsWithAny(label, {"GOBO", "FIXE", "ROTA", "FOCU", "FRAM", "SHUT"});
     default: return false;
     }
 }

@@ -31,7 +31,7 @@ std::vector<long> PositionChannels(const scanner& f)
     return {};
 }
 
-bool IsIntensityLabel(const std::string& label)
+bool BeginsInteOrDimm(const std::string& label)
 {
     const std::string head = ToUpperAscii(TrimBlanks(label)).substr(0, 4);
     return head == "INTE" || head == "DIMM";
@@ -86,7 +86,7 @@ void Recalibrate(ShowMemory& mem, Prompts& prompts, ConsoleViews& views, const V
             if (!v.allParameters)
                 continue;
             for (long c = f.FirstChan; c <= f.LastChan; ++c)
-                if (!IsIntensityLabel(mem.ChannelTexts[c]) && mem.CueLevels(c, k) == mem.PresetABackup[c])
+                if (!BeginsInteOrDimm(mem.ChannelTexts[c]) && mem.CueLevels(c, k) == mem.PresetABackup[c])
                     mem.CueLevels(c, k) = Integer(mem.PresetA[c]);
         }
     }

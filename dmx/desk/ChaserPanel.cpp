@@ -16,14 +16,6 @@ namespace stagora {
 namespace {
 const char* const kHelpLine = "List of recorded Cues, click on a Cue and drag it on a Chaser button";
 
-// "###0.0": at least one digit before the point, one after it.
-std::string OneDecimal(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
-
 std::string WithoutLeadingBlank(std::string text)
 {
     if (!text.empty() && text.front() == ' ')

@@ -3,6 +3,7 @@
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/DragCodes.h"
+#include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/fixtures/FixtureBuilder.h"
@@ -75,8 +76,7 @@ void DeskDrops::PresetBFrameMouseDown() { mem_.DragSource = DragCode::PresetBCue
 
 bool DeskDrops::isIntensity(long c) const
 {
-    const std::string& text = static_cast<const ShowMemory&>(mem_).ChannelTexts[c];
-    return LabelBegins(text, "DIM") || LabelBegins(text, "INT");
+    return IsIntensityLabel(static_cast<const ShowMemory&>(mem_).ChannelTexts[c]);
 }
 
 void DeskDrops::writeChannel(int k, long c, bool intensityZero)

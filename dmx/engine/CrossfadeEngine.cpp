@@ -22,13 +22,6 @@ namespace stagora {
 namespace {
 constexpr const char* kInvalidDuringCrossfade = "Invalid operation during crossfade, Stop crossfade and try again";
 
-std::string OneDecimal(double v)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", v);
-    return buffer;
-}
-
 // Link text: target, "L", repeat count. Each L ends a token (a lower-case l
 // stays at its end); leading blanks of a token are dropped.
 void SplitLinkText(ShowMemory& mem, const std::string& text)

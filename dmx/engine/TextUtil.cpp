@@ -47,6 +47,13 @@ std::string StrForm(double v)
 
 std::string PlainForm(double v) { return Digits15(v); }
 
+std::string OneDecimal(double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", v);
+    return buffer;
+}
+
 double LeadingNumber(std::string_view text, bool* found)
 {
     if (found)

@@ -22,6 +22,8 @@ std::string StrForm(double v);
 double SingleValue(float v);
 // Plain form: "5", "2.5", "0.5", "-0.5"; no leading blank, always ".".
 std::string PlainForm(double v);
+// "###0.0": at least one digit before the point, one after it ("0.5", "12.0").
+std::string OneDecimal(double v);
 // Leading-number rule: skip blanks, take the longest leading decimal number
 // (sign, digits, one ".", exponent), 0 when there is none. Only "." separates.
 double LeadingNumber(std::string_view text, bool* found = nullptr);

@@ -1,8 +1,8 @@
 #include "dmx/mltools/Frames.h"
 
+#include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
-#include "dmx/fixtures/FixtureBuilder.h"
 #include "dmx/movinglight/Vozad.h"
 
 #include <cmath>

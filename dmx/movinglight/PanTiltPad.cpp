@@ -1,5 +1,6 @@
 #include "dmx/movinglight/PanTiltPad.h"
 
+#include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 
@@ -12,14 +13,12 @@ namespace {
 bool SixteenBitLayout(long mode) { return mode >= 1 && mode <= 4; }
 bool EightBitLayout(long mode) { return mode >= 11 && mode <= 14; }
 
-bool Begins(const std::string& label, const char* head) { return ToUpperAscii(label).rfind(head, 0) == 0; }
-
 long Nearest(double v) { return long(RoundHalfEven(v)); }
 
 // The axis's place along extent: 16-bit when its label says so, whatever the mode.
 long AxisPlace(const ShowMemory& mem, long adr, const char* sixteenBitHead, double extent)
 {
-    if (Begins(mem.ChannelTexts[adr], sixteenBitHead))
+    if (UntrimmedBeginsIgnoringCase(mem.ChannelTexts[adr], sixteenBitHead))
         return Nearest(extent * double(mem.PresetA[adr] * 256 + mem.PresetA[adr + 1])) / 65536;
     return Nearest(extent * double(mem.PresetA[adr])) / 256;
 }

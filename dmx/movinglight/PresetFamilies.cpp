@@ -1,8 +1,8 @@
 #include "dmx/movinglight/PresetFamilies.h"
 
+#include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
-#include "dmx/fixtures/FixtureBuilder.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -10,20 +10,6 @@
 namespace stagora {
 
 namespace {
-
-template <typename Heads>
-bool BeginsWithAnyOf(std::string_view label, const Heads& heads)
-{
-    for (std::string_view head : heads)
-        if (LabelBegins(label, head))
-            return true;
-    return false;
-}
-
-bool BeginsWithAny(std::string_view label, std::initializer_list<std::string_view> heads)
-{
-    return BeginsWithAnyOf(label, heads);
-}
 
 constexpr std::string_view kColourHeads[] = {"CYAN", "MAGE", "YELL", "GREE", "BLUE", "COLO", "RED"};
 
@@ -119,9 +105,9 @@ std::vector<PresetEntry> PresetList(const ShowMemory& mem, int family)
 bool ShownFixtureTakes(int family, std::string_view label)
 {
     switch (family) {
-    case kColourFamily: return BeginsWithAnyOf(label, kColourHeads);
-    case kGoboFamily: return BeginsWithAny(label, {"GOBO", "FIXE", "ROTA", "FOCU", "IRIS", "ROT."});
-    case kFramingFamily: return BeginsWithAny(label, {"FOCU", "FRAM", "SHUT", "IRIS"});
+    case kColourFamily: return LabelBeginsWithAny(label, kColourHeads);
+    case kGoboFamily: return LabelBeginsWithAny(label, {"GOBO", "FIXE", "ROTA", "FOCU", "IRIS", "ROT."});
+    case kFramingFamily: return LabelBeginsWithAny(label, {"FOCU", "FRAM", "SHUT", "IRIS"});
     case kAllFamily: return true;
     default: return false;
     }
@@ -130,10 +116,10 @@ bool ShownFixtureTakes(int family, std::string_view label)
 bool SelectedFixturesTake(int family, std::string_view label)
 {
     switch (family) {
-    case kPositionFamily: return label.size() <= 6 && BeginsWithAny(label, {"PAN", "TIL"});
-    case kColourFamily: return label.size() <= 9 && BeginsWithAnyOf(label, kColourHeads);
-    case kGoboFamily: return label.size() <= 17 && BeginsWithAny(label, {"GOBO", "FIXE", "ROTA", "FOCU"});
-    case kFramingFamily: return label.size() <= 17 && BeginsWithAny(label, {"FOCU", "FRAM", "SHUT"});
+    case kPositionFamily: return label.size() <= 6 && LabelBeginsWithAny(label, {"PAN", "TIL"});
+    case kColourFamily: return label.size() <= 9 && LabelBeginsWithAny(label, kColourHeads);
+    case kGoboFamily: return label.size() <= 17 && LabelBeginsWithAny(label, {"GOBO", "FIXE", "ROTA", "FOCU"});
+    case kFramingFamily: return label.size() <= 17 && LabelBeginsWithAny(label, {"FOCU", "FRAM", "SHUT"});
     case kAllFamily: return true;
     default: return false;
     }

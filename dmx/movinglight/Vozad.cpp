@@ -1,5 +1,6 @@
 #include "dmx/movinglight/Vozad.h"
 
+#include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/Ports.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"

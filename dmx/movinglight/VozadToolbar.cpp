@@ -3,9 +3,9 @@
 // held on its channels, and the copy of its levels into neighbouring cues.
 
 #include "dmx/engine/Ports.h"
+#include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
-#include "dmx/fixtures/FixtureBuilder.h"
 #include "dmx/movinglight/PanTiltPad.h"
 #include "dmx/movinglight/Vozad.h"
 
@@ -47,8 +47,6 @@ constexpr LampCommandText kReset{
     "This function gives the reset command to compatible fixtures only (Halden moving lights, Vari*Lite "
     "fixtures such as the VL1000). Do you want to go on?"};
 constexpr double kFirstChannelHold = 0.5, kControlHold = 3.1;
-
-bool IsIntensityLabel(const std::string& label) { return LabelBegins(label, "DIM") || LabelBegins(label, "INT"); }
 
 // Seven characters as they stand: a blank in front makes no NOLIGHT cue.
 bool IsNoLightCue(const std::string& text) { return ToUpperAscii(text.substr(0, 7)) == "NOLIGHT"; }

@@ -4,6 +4,7 @@
 // (the message layer checks every peer), and no message names a file: the
 // player opens nothing but its argument or the entries of that list.
 
+#include "platform/cli/HelpOption.h"
 #include "platform/mci/QtMediaBackend.h"
 #include "platform/player/PlayList.h"
 #include "platform/player/PlayListPlayer.h"
@@ -20,6 +21,7 @@
 using namespace stagora;
 
 int main(int argc, char** argv) {
+  if (stagora::cli::AnswerHelp(argc, argv, "usage: AudioPlayer [FILE]  (a sound file or a .m3u/.asx play list)")) return 0;
   QCoreApplication app(argc, argv);
   // The whole argument is the file, whatever it begins with.
   const std::string file = argc > 1 ? std::string(argv[1]) : std::string();

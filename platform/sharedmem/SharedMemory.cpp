@@ -1,4 +1,5 @@
 #include "platform/sharedmem/SharedMemory.h"
+#include "platform/session/SessionNamespace.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -67,11 +68,9 @@ void unlinkIfLastUser(int fd, const std::string& systemName)
 
 std::string SharedMemory::systemName(std::string_view name)
 {
-    // A namespace keeps test runs that go side by side apart; programs of one
-    // session leave it unset so that they meet under the same name.
-    std::string space;
-    if (const char* v = std::getenv("STAGORA_SHM_NAMESPACE"); v && *v && !std::strchr(v, '/'))
-        space = std::string(v) + ".";
+    std::string space = SessionNamespace();
+    if (!space.empty())
+        space += ".";
     return "/stagora." + std::to_string(::geteuid()) + "." + space + std::string(name);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/winmsg/Hub.h"
 
+#include "platform/winmsg/ExitCleanup.h"
 #include "platform/winmsg/Frame.h"
 #include "platform/winmsg/RuntimeDir.h"
 #include "platform/winmsg/WindowRecords.h"
@@ -92,6 +93,7 @@ struct Hub::LocalWindow {
   Handler handler;
   int listenFd = -1;
   int lockFd = -1;
+  int exitSlot = -1;
   int dispatching = 0;
   bool doomed = false;  // destroyed from inside its own handler
 };
@@ -188,6 +190,7 @@ Handle Hub::createWindow(const std::string& className, const std::string& title,
   win->handler = std::move(handler);
   win->listenFd = fd;
   win->lockFd = lockFd;
+  win->exitSlot = rememberWindowFiles(dir_, handle);
   windows_[handle] = std::move(win);
   return handle;
 }
@@ -206,6 +209,7 @@ void Hub::destroyWindow(Handle handle) {
   for (auto& [fd, in] : incoming_)
     if (in->window == handle) conns.push_back(fd);
   for (int fd : conns) closeIncoming(fd);
+  forgetWindowFiles(w.exitSlot);
   releaseHandle(dir_, handle, w.lockFd);
   windows_.erase(it);
 }

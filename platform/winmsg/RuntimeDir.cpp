@@ -1,10 +1,13 @@
 #include "platform/winmsg/RuntimeDir.h"
 
+#include "platform/session/SessionNamespace.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 namespace stagora::winmsg {
@@ -33,6 +36,20 @@ bool safeParent(const std::string& dir) {
   return (st.st_mode & 022) == 0 || (st.st_mode & S_ISVTX) != 0;
 }
 
+// "<stem>" or "<stem>.<namespace>"; a namespace too long for a socket path
+// is replaced by a hash of it, so it still keeps its suite apart.
+std::string withNamespace(const std::string& stem) {
+  const std::string space = SessionNamespace();
+  if (space.empty()) return stem;
+  if (stem.size() + 1 + space.size() <= kMaxDirLength) return stem + "." + space;
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : space) hash = (hash ^ c) * 1099511628211ull;
+  static const char* hex = "0123456789abcdef";
+  std::string out = stem + ".";
+  for (int shift = 60; shift >= 0; shift -= 4) out += hex[(hash >> shift) & 15];
+  return out;
+}
+
 }  // namespace
 
 bool preparePrivateDir(const std::string& dir, std::string* error) {
@@ -56,10 +73,10 @@ std::string runtimeDir(std::string* error) {
     std::string base = xdg;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     makeDirs(base);
-    std::string dir = base + "/stagora";
+    std::string dir = withNamespace(base + "/stagora");
     if (safeParent(base) && preparePrivateDir(dir, nullptr)) return dir;
   }
-  std::string dir = "/tmp/stagora-" + std::to_string(::geteuid());
+  std::string dir = withNamespace("/tmp/stagora-" + std::to_string(::geteuid()));
   if (preparePrivateDir(dir, error)) return dir;
   return {};
 }

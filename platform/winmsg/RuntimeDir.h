@@ -1,7 +1,8 @@
 #pragma once
 // The per-user folder that holds the windows' sockets and records:
 // $XDG_RUNTIME_DIR/stagora, or /tmp/stagora-<uid> when there is no usable
-// runtime folder. It must be a real folder of this user with no access for
+// runtime folder; with STAGORA_SHM_NAMESPACE set, "stagora.<namespace>" (and
+// "stagora-<uid>.<namespace>"), so only programs of one namespace meet. It must be a real folder of this user with no access for
 // anybody else; otherwise it is not used at all.
 
 #include <string>

@@ -78,10 +78,16 @@ void unlinkWindowFiles(const std::string& dir, Handle handle) {
 }
 
 // True while the owner of the handle holds its lock. A free lock means the
-// owner is gone: its files are removed on the way.
+// owner is gone: its files are removed on the way. A record or socket left
+// without its lock is stale too; the lock is made to remove them under it, so
+// that nobody claims the handle meanwhile.
 bool ownerAlive(const std::string& dir, Handle handle) {
   const std::string lockPath = pathOf(dir, handle, ".lock");
-  const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno == ENOENT &&
+      (::access(pathOf(dir, handle, ".rec").c_str(), F_OK) == 0 ||
+       ::access(socketPath(dir, handle).c_str(), F_OK) == 0))
+    fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   bool alive = false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -1,3 +1,4 @@
+#include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "support/Fakes.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 
 using namespace stagora;
 
@@ -127,6 +129,38 @@ TEST(Text, CharacterReplacements)
     acc.clear();
     CommaNumberToTenths("7,", acc);
     EXPECT_EQ(acc, "7");
+}
+
+// Channel labels as users type them: blanks around, any case.
+TEST(Text, LabelPrefixTestsTrimAsTheirNamesSay)
+{
+    struct Case {
+        const char* label;
+        const char* prefix;
+        bool trimmed;   // LabelBegins
+        bool untrimmed; // UntrimmedBeginsIgnoringCase
+    } cases[] = {
+        {"PAN16", "PAN16", true, true},   {"  pan16 ", "PAN16", true, false}, {"Tilt", "TILT", true, true},
+        {"TI", "TILT", false, false},     {"", "PAN", false, false},          {"   ", "", true, true},
+        {"PAN", "PAN+", false, false},    {"\tPAN", "PAN", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LabelBegins(c.label, c.prefix), c.trimmed) << '"' << c.label << "\" " << c.prefix;
+        EXPECT_EQ(UntrimmedBeginsIgnoringCase(c.label, c.prefix), c.untrimmed) << '"' << c.label << "\" " << c.prefix;
+    }
+    EXPECT_TRUE(LabelBeginsWithAny(" gobo 2", {"COLO", "GOBO"}));
+    EXPECT_FALSE(LabelBeginsWithAny("GOB", {"COLO", "GOBO"}));
+    for (const char* label : {"DIMMER", " dim", "Intensity", "INT "})
+        EXPECT_TRUE(IsIntensityLabel(label)) << label;
+    for (const char* label : {"DI", "RED", "IN", " D IM"})
+        EXPECT_FALSE(IsIntensityLabel(label)) << label;
+}
+
+TEST(Numbers, OneDecimalKeepsADigitEachSideOfThePoint)
+{
+    const std::pair<double, const char*> cases[] = {{0, "0.0"}, {0.26, "0.3"}, {2, "2.0"}, {12.34, "12.3"}, {-0.5, "-0.5"}};
+    for (const auto& [v, text] : cases)
+        EXPECT_EQ(OneDecimal(v), text) << v;
 }
 
 TEST(Tokeniser, CommandTokens)

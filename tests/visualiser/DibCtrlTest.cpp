@@ -19,7 +19,7 @@ namespace {
 // 4 x 2 pixels of pure red, 24 bits.
 std::string RedBmp()
 {
-    ::vis::test::Bmp bmp;
+    stagora::vis::test::Bmp bmp;
     bmp.bitCount = 24;
     for (int row = 0; row < 2; ++row)
         bmp.rows += std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF", 12);

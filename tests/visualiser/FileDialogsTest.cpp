@@ -159,7 +159,7 @@ TEST_F(FileDialogs, APlainPromptStartsInThePathsFolder)
 
 TEST_F(FileDialogs, ThePreviewOpensForABitmapAndFoldsAwayOtherwise)
 {
-    ::vis::test::Bmp bmp;
+    stagora::vis::test::Bmp bmp;
     bmp.bitCount = 24;
     bmp.rows = std::string(2 * 12, '\x40');
     const std::string bitmap = Write("red.bmp", bmp.file());

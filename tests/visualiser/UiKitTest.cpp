@@ -130,7 +130,7 @@ TEST_F(UiKit, StatusBoxLinesAreLimitedAndLaidOutByLineCount)
 TEST_F(UiKit, StatusBoxLinesAbortAndReset)
 {
     CStatusDialog box(nullptr, 2);
-    ::vis::StatusDisplay& display = box;
+    stagora::vis::StatusDisplay& display = box;
     display.SetTitle("Get Palette");
     display.SetLabel(1, "Colors :");
     display.SetValue(1, "3 of 16");

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -613,4 +614,134 @@ TEST(WinmsgCrossProcess, ASenderThatGivesUpDoesNotKeepTheHubBusy) {
   // The hub still serves a patient sender afterwards.
   EXPECT_EQ(runTool(hub, {"--handle", std::to_string(box), "--timeout", "3000", "--text", "x"}).exitCode, 0);
   EXPECT_EQ(handled, 2);
+}
+
+namespace {
+
+// Sets STAGORA_SHM_NAMESPACE for one scope and puts the run's own back.
+class NamespaceScope {
+ public:
+  explicit NamespaceScope(const std::string& space) {
+    if (const char* v = std::getenv("STAGORA_SHM_NAMESPACE")) saved_ = v;
+    ::setenv("STAGORA_SHM_NAMESPACE", space.c_str(), 1);
+  }
+  ~NamespaceScope() {
+    if (saved_) ::setenv("STAGORA_SHM_NAMESPACE", saved_->c_str(), 1);
+    else ::unsetenv("STAGORA_SHM_NAMESPACE");
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+bool windowFilesExist(const std::string& dir, Handle h) {
+  for (const char* suffix : {".sock", ".rec", ".lock"})
+    if (std::filesystem::exists(dir + "/" + std::to_string(h) + suffix)) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(WinmsgRuntimeDir, NamespaceKeepsSuitesApart) {
+  const std::string longName(120, 'n');
+  std::string dirA, dirB, dirLong;
+  Handle a = 0;
+  auto none = [](const Message&) { return 0; };
+  NamespaceScope outer("suite-a");
+  Hub hubA;
+  ASSERT_TRUE(hubA.ready()) << hubA.error();
+  a = hubA.createWindow("MIDI", "MIDI Monitor", none);
+  ASSERT_NE(a, 0);
+  dirA = hubA.dir();
+  {
+    NamespaceScope other("suite-b");
+    Hub hubB;
+    ASSERT_TRUE(hubB.ready()) << hubB.error();
+    dirB = hubB.dir();
+    EXPECT_EQ(hubB.findWindow(std::nullopt, "MIDI Monitor"), 0);
+    EXPECT_FALSE(hubB.closeWindowByTitle("MIDI Monitor"));
+  }
+  {
+    NamespaceScope tooLong(longName);
+    Hub hubLong;  // a namespace too long for a socket path still gets a folder of its own
+    ASSERT_TRUE(hubLong.ready()) << hubLong.error();
+    dirLong = hubLong.dir();
+    EXPECT_EQ(hubLong.findWindow(std::nullopt, "MIDI Monitor"), 0);
+  }
+  Hub again;  // same namespace: they meet
+  EXPECT_EQ(again.findWindow(std::nullopt, "MIDI Monitor"), a);
+  EXPECT_NE(dirA, dirB);
+  EXPECT_NE(dirLong, dirA);
+  EXPECT_NE(dirA.find("suite-a"), std::string::npos) << dirA;
+}
+
+// A program that does not handle SIGTERM or SIGINT itself is ended by it
+// without leaving its window behind; one that ignores the signal keeps it.
+TEST(WinmsgCrossProcess, EndingSignalLeavesNoRecordsBehind) {
+  Hub hub;
+  ASSERT_TRUE(hub.ready()) << hub.error();
+  const struct {
+    int sig;
+    bool ignored;
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}};
+  for (const auto& c : cases) {
+    const std::string title = "Ending " + std::to_string(c.sig) + (c.ignored ? " ignored" : "");
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, ignored;
+    sigemptyset(&none);
+    sigemptyset(&ignored);
+    sigaddset(&ignored, c.sig);
+    // What the test runner ignores must not leak into the program.
+    posix_spawnattr_setsigdefault(&attr, c.ignored ? &none : &ignored);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    if (c.ignored) ::signal(c.sig, SIG_IGN);
+    std::vector<std::string> args{WINMSG_SEND_PATH, "--serve", "Ender", title};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, WINMSG_SEND_PATH, nullptr, &attr, argv.data(), environ), 0);
+    posix_spawnattr_destroy(&attr);
+    if (c.ignored) ::signal(c.sig, SIG_DFL);
+    Handle h = 0;
+    for (const auto t0 = std::chrono::steady_clock::now(); h == 0 && msSince(t0) < 10000;)
+      if (!(h = hub.findWindow(std::nullopt, title))) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(h, 0) << title;
+    ASSERT_TRUE(windowFilesExist(hub.dir(), h));
+    ::kill(pid, c.sig);
+    int status = 0;
+    if (c.ignored) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << title;
+      EXPECT_EQ(hub.findWindow(std::nullopt, title), h);
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      continue;
+    }
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << title << " status " << status;
+    // Looked at on disk, not through a reader that would clean up.
+    EXPECT_FALSE(windowFilesExist(hub.dir(), h)) << title;
+  }
+}
+
+TEST(WinmsgRecords, ReaderRemovesRecordsWhoseOwnerIsGone) {
+  Hub hub;
+  ASSERT_TRUE(hub.ready()) << hub.error();
+  // A killed owner leaves its lock free; a record may also have lost its lock.
+  Child killed("Gone", "Killed Owner", true);
+  ASSERT_NE(killed.handle, 0);
+  killed.kill();
+  const Handle orphan = kMaxHandle - 7;
+  ASSERT_TRUE(writeRecord(hub.dir(), {orphan, "Gone", "Orphan Record", 1, ::geteuid(), true}));
+  for (const Handle h : {killed.handle, orphan}) ASSERT_TRUE(windowFilesExist(hub.dir(), h)) << h;
+
+  for (const WindowInfo& w : hub.enumerateWindows()) EXPECT_NE(w.className, "Gone") << w.title;
+  for (const Handle h : {killed.handle, orphan}) EXPECT_FALSE(windowFilesExist(hub.dir(), h)) << h;
+
+  // One looked up by handle goes the same way.
+  ASSERT_TRUE(writeRecord(hub.dir(), {orphan, "Gone", "Orphan Record", 1, ::geteuid(), true}));
+  EXPECT_FALSE(hub.windowInfo(orphan));
+  EXPECT_FALSE(windowFilesExist(hub.dir(), orphan));
 }

@@ -1,5 +1,6 @@
 // Writes the visualiser's built-in scene to the file named on the command
 // line; the build embeds that file as the resource ":/SCENE/DEMO".
+#include "platform/cli/HelpOption.h"
 #include "visualiser/SceneDocument.h"
 #include "visualiser/demo/DemoSceneAuthor.h"
 
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, "usage: make_demo_scene SCENE-FILE"))
+        return 0;
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <scene file>\n", argv[0]);
         return 2;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-namespace vis {
+namespace stagora::vis {
 
 namespace {
 
@@ -361,4 +361,4 @@ std::string CFileLzwOut::ErrorText() const
     return WordText(error_, "No output file(CFileLzwOut)", "Problems with allocation of buffer(CDataOut)");
 }
 
-} // namespace vis
+} // namespace stagora::vis

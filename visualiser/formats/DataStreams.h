@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace vis {
+namespace stagora::vis {
 
 // A block of memory that the memory streams read and write.
 class CGlobalBlock {
@@ -189,4 +189,4 @@ private:
     int headerSize_ = 0;
 };
 
-} // namespace vis
+} // namespace stagora::vis

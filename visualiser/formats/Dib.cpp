@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vis {
+namespace stagora::vis {
 
 namespace {
 
@@ -589,4 +589,4 @@ bool IsDibFile(const QString& path)
            && file.size() - kFileHeaderBytes > 39;
 }
 
-} // namespace vis
+} // namespace stagora::vis

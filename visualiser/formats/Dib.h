@@ -20,7 +20,7 @@ namespace stagora {
 class Prompts;
 }
 
-namespace vis {
+namespace stagora::vis {
 
 // The 40-byte header every bitmap is normalised to.
 struct BitmapInfoHeader {
@@ -213,4 +213,4 @@ int EncodeRle8Line(const uint8_t* row, int width, uint8_t* output, int limit);
 // The size of one row written as absolute runs only.
 int AbsoluteRowLimit(int width);
 
-} // namespace vis
+} // namespace stagora::vis

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vis {
+namespace stagora::vis {
 
 inline uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline uint32_t GetU32(const uint8_t* p)
@@ -38,4 +38,4 @@ inline void WriteInfoHeader(uint8_t* p, const BitmapInfoHeader& h)
     PutU32(p + 36, h.clrImportant);
 }
 
-} // namespace vis
+} // namespace stagora::vis

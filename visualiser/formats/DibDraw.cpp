@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace vis {
+namespace stagora::vis {
 
 namespace {
 
@@ -162,4 +162,4 @@ int CDib::Tile(QPainter& dc, const QRect& area, int offsetX, int offsetY)
     return 1;
 }
 
-} // namespace vis
+} // namespace stagora::vis

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vis {
+namespace stagora::vis {
 
 namespace {
 
@@ -314,4 +314,4 @@ int CaptureToFile(const QImage& picture, const QRect& rect, const QString& path,
     return image.Save(path, mode);
 }
 
-} // namespace vis
+} // namespace stagora::vis

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace vis {
+namespace stagora::vis {
 
 // Blue, green, red: the order of a 24-bit pixel.
 struct ColorTriple {
@@ -153,4 +153,4 @@ std::unique_ptr<CDibImage> NewImageFromAnyFile(const QString& path);
 // The rectangle of a picture saved as a 24-bit bitmap file.
 int CaptureToFile(const QImage& picture, const QRect& rect, const QString& path, int mode);
 
-} // namespace vis
+} // namespace stagora::vis

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace vis {
+namespace stagora::vis {
 
 namespace {
 
@@ -208,4 +208,4 @@ CMemoryDC::~CMemoryDC()
         painter_.end();
 }
 
-} // namespace vis
+} // namespace stagora::vis

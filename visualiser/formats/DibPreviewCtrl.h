@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace vis {
+namespace stagora::vis {
 
 class CDibPreviewCtrl : public QWidget {
 public:
@@ -73,4 +73,4 @@ private:
     int height_ = 0;
 };
 
-} // namespace vis
+} // namespace stagora::vis

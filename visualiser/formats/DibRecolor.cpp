@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace vis {
+namespace stagora::vis {
 
 namespace {
 
@@ -190,4 +190,4 @@ CDibRecolor::Result CDibRecolor::RecolorCopy(CDib* bitmap)
     return result;
 }
 
-} // namespace vis
+} // namespace stagora::vis

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-namespace vis {
+namespace stagora::vis {
 
 class CDibRecolor {
 public:
@@ -48,4 +48,4 @@ private:
     ColorTriple colours_[5];
 };
 
-} // namespace vis
+} // namespace stagora::vis

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdio>
 
-namespace vis {
+namespace stagora::vis {
 
 namespace {
 std::atomic<bool> g_reports{true};
@@ -39,4 +39,4 @@ void ReportDibMessage(const std::string& text, bool application)
     ShowImagingBox(text, title, false);
 }
 
-} // namespace vis
+} // namespace stagora::vis

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace vis {
+namespace stagora::vis {
 
 namespace {
 
@@ -401,4 +401,4 @@ int CDib::SaveFile(const QString& path, int mode)
     return result;
 }
 
-} // namespace vis
+} // namespace stagora::vis

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace vis {
+namespace stagora::vis {
 
 namespace {
 
@@ -246,4 +246,4 @@ bool IsPackedDibFile(const QString& path)
     return head.size() == 4 && head.startsWith("QVI");
 }
 
-} // namespace vis
+} // namespace stagora::vis

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vis {
+namespace stagora::vis {
 
 class CLzwCodec {
 public:
@@ -61,4 +61,4 @@ int ReadPacked(CGlobalBlock& block, const QString& path);
 int WritePacked(CGlobalBlock& block, const QString& path);
 bool IsPackedDibFile(const QString& path);
 
-} // namespace vis
+} // namespace stagora::vis

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace vis {
+namespace stagora::vis {
 
 int CDib::LoadPacked(const QString& path)
 {
@@ -43,4 +43,4 @@ int CDib::LoadAny(const QString& path)
     return IsPackedDibFile(path) ? LoadPacked(path) : LoadFile(path);
 }
 
-} // namespace vis
+} // namespace stagora::vis

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace vis {
+namespace stagora::vis {
 
 namespace {
 
@@ -132,4 +132,4 @@ void FindPaletteShown(CColorTable& table, CDibImage& source, int wanted, StatusD
     Search(table, source, wanted, true, dialog);
 }
 
-} // namespace vis
+} // namespace stagora::vis

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vis {
+namespace stagora::vis {
 
 // What the search shows of its progress; the status dialog implements it.
 class StatusDisplay {
@@ -24,4 +24,4 @@ int NearestColor(const CColorTable* table, const ColorTriple& colour, int& index
 void FindPalette(CColorTable& table, CDibImage& image, int wanted);
 void FindPaletteShown(CColorTable& table, CDibImage& source, int wanted, StatusDisplay* dialog);
 
-} // namespace vis
+} // namespace stagora::vis

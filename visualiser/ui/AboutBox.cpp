@@ -194,7 +194,7 @@ void CAboutBox::OnInitDialog()
     }
     pictureSize_ = QSize(PictureCtrl.imageWidth, PictureCtrl.imageHeight);
     if (pictureSize_.isNull()) {
-        ::vis::CDib probe;
+        vis::CDib probe;
         if (PictureCtrl.LoadImage(probe))
             pictureSize_ = QSize(PictureCtrl.imageWidth, PictureCtrl.imageHeight);
     }

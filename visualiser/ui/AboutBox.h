@@ -44,7 +44,7 @@ public:
     CTextButton WebButtons[kRows], MailButtons[kRows];
     std::int32_t TileBitmapId = 0;
     std::int32_t TileDeskColours = 0;
-    ::vis::CDib* TilePicture() const { return tilePicture_; }
+    vis::CDib* TilePicture() const { return tilePicture_; }
     // The picture's size as the box learnt it.
     QSize PictureSize() const { return pictureSize_; }
 
@@ -75,9 +75,9 @@ private:
     void ShowItem(int id, bool shown);
     bool OpenAddress(const std::string& address);
 
-    ::vis::CDib tileDib_;
-    std::unique_ptr<::vis::CDib> tileCopy_;
-    ::vis::CDib* tilePicture_ = nullptr;
+    vis::CDib tileDib_;
+    std::unique_ptr<vis::CDib> tileCopy_;
+    vis::CDib* tilePicture_ = nullptr;
     Launcher* launcher_ = nullptr;
     QSize pictureSize_;
     bool bound_ = false;

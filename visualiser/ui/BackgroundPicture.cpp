@@ -11,9 +11,9 @@ namespace stagora::vis {
 
 namespace {
 struct Background {
-    ::vis::CDib dib;
-    std::unique_ptr<::vis::CDib> copy; // the recoloured copy, when one was made
-    ::vis::CDib* picture = nullptr;
+    vis::CDib dib;
+    std::unique_ptr<vis::CDib> copy; // the recoloured copy, when one was made
+    vis::CDib* picture = nullptr;
     QString file;
     std::int32_t mode = 0;
     std::int32_t deskColours = 0;
@@ -35,7 +35,7 @@ template <typename Load> std::int32_t LoadWith(std::int32_t mode, bool deskColou
     b.deskColours = deskColours ? 1 : 0;
     int loaded = 0;
     {
-        const ::vis::DibErrorReportsScope quiet(false);
+        const vis::DibErrorReportsScope quiet(false);
         loaded = load(b.dib);
     }
     if (!loaded)
@@ -48,11 +48,11 @@ template <typename Load> std::int32_t LoadWith(std::int32_t mode, bool deskColou
 }
 } // namespace
 
-::vis::CDib* DeskColoured(::vis::CDib& picture, bool deskColours, std::unique_ptr<::vis::CDib>& copy)
+vis::CDib* DeskColoured(vis::CDib& picture, bool deskColours, std::unique_ptr<vis::CDib>& copy)
 {
     if (!deskColours)
         return &picture;
-    ::vis::CDibRecolor recolor;
+    vis::CDibRecolor recolor;
     auto result = recolor.RecolorCopy(&picture);
     copy = std::move(result.copy);
     return result.bitmap;
@@ -62,7 +62,7 @@ std::int32_t BackgroundMode() { return State().mode; }
 std::int32_t BackgroundDeskColours() { return State().deskColours; }
 std::int32_t BackgroundResource() { return State().resource; }
 QString BackgroundFile() { return State().file; }
-::vis::CDib* BackgroundPicture() { return State().picture; }
+vis::CDib* BackgroundPicture() { return State().picture; }
 
 void FreeBackground()
 {
@@ -99,7 +99,7 @@ std::int32_t LoadBackgroundSettings(std::int32_t resourceId)
 std::int32_t LoadBackgroundResource(std::int32_t resourceId, bool deskColours)
 {
     State().resource = resourceId;
-    return LoadWith(1, deskColours, [resourceId](::vis::CDib& dib) {
+    return LoadWith(1, deskColours, [resourceId](vis::CDib& dib) {
         return resourceId > 0 ? dib.LoadFromResource(QString::number(resourceId), "BITMAP") : 0;
     });
 }
@@ -107,7 +107,7 @@ std::int32_t LoadBackgroundResource(std::int32_t resourceId, bool deskColours)
 std::int32_t LoadBackgroundFile(const QString& path, bool deskColours)
 {
     State().file = path;
-    return LoadWith(2, deskColours, [&path](::vis::CDib& dib) { return dib.LoadFile(path); });
+    return LoadWith(2, deskColours, [&path](vis::CDib& dib) { return dib.LoadFile(path); });
 }
 
 } // namespace stagora::vis

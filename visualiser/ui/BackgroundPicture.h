@@ -14,7 +14,7 @@ namespace stagora::vis {
 
 // The picture itself, or recoloured to the desktop's colours (a copy kept in
 // `copy` where the picture could not change in place); null when that fails.
-::vis::CDib* DeskColoured(::vis::CDib& picture, bool deskColours, std::unique_ptr<::vis::CDib>& copy);
+vis::CDib* DeskColoured(vis::CDib& picture, bool deskColours, std::unique_ptr<vis::CDib>& copy);
 
 // 0 none, 1 from a resource, 2 from a file.
 std::int32_t BackgroundMode();
@@ -22,7 +22,7 @@ std::int32_t BackgroundDeskColours();
 std::int32_t BackgroundResource();
 QString BackgroundFile();
 // The picture to draw: null, the loaded one, or its recoloured copy.
-::vis::CDib* BackgroundPicture();
+vis::CDib* BackgroundPicture();
 
 void FreeBackground();
 // Reads "Settings" below the product key ("BackBMP status", "BackBMP file",

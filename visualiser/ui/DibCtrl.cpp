@@ -14,11 +14,11 @@ constexpr unsigned kFrameBits = 0x0F;
 constexpr unsigned kRepaintBits = 0x10F;
 
 // A canvas in the screen's format.
-std::unique_ptr<::vis::CMemoryDC> NewCanvas(int width, int height)
+std::unique_ptr<vis::CMemoryDC> NewCanvas(int width, int height)
 {
     QImage screenLike(1, 1, QImage::Format_RGB32);
     QPainter format(&screenLike);
-    return std::make_unique<::vis::CMemoryDC>(&format, width, height);
+    return std::make_unique<vis::CMemoryDC>(&format, width, height);
 }
 } // namespace
 
@@ -57,7 +57,7 @@ void CDibCtrl::SetCanvasSize(int width, int height)
     frameRect = canvasRect;
 }
 
-int CDibCtrl::LoadImage(::vis::CDib& image)
+int CDibCtrl::LoadImage(vis::CDib& image)
 {
     imageWidth = imageHeight = 0;
     int loaded = 0;
@@ -88,10 +88,10 @@ void CDibCtrl::Render()
     dc.fillRect(canvasRect, parent ? parent->palette().brush(parent->backgroundRole())
                                    : palette().brush(QPalette::Base));
     innerRect = frameRect;
-    ::vis::DrawStyleEdge(&dc, innerRect, style_ & kFrameBits, palette());
+    vis::DrawStyleEdge(&dc, innerRect, style_ & kFrameBits, palette());
     innerRect.adjust(1, 1, -1, -1);
     drawn = 0;
-    ::vis::CDib image;
+    vis::CDib image;
     if (LoadImage(image))
         drawn = image.Draw(dc, innerRect, true) ? 1 : 0;
 }
@@ -132,11 +132,11 @@ int CDibCtrl::DrawFrom(QPainter* dc, const QRect* clip)
     return 1;
 }
 
-std::unique_ptr<::vis::CMemoryDC> CDibCtrl::CopyInner() const
+std::unique_ptr<vis::CMemoryDC> CDibCtrl::CopyInner() const
 {
     if (!canvas_)
         return nullptr;
-    std::unique_ptr<::vis::CMemoryDC> copy = NewCanvas(innerRect.width(), innerRect.height());
+    std::unique_ptr<vis::CMemoryDC> copy = NewCanvas(innerRect.width(), innerRect.height());
     copy->dc().drawImage(QPoint(0, 0), canvas_->image(), innerRect);
     return copy;
 }

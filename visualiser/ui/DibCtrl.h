@@ -37,7 +37,7 @@ public:
     // Each side at least 16; a new canvas, canvasRect and frameRect its bounds.
     virtual void SetCanvasSize(int width, int height);
     // Loads the source into image: 1 with imageWidth and imageHeight set.
-    virtual int LoadImage(::vis::CDib& image);
+    virtual int LoadImage(vis::CDib& image);
     // Background, frame and image into the canvas.
     virtual void Render();
     // The canvas (or its part inside clip) onto dc at the canvas position.
@@ -48,11 +48,11 @@ public:
     // The reverse copy: dc's picture into the canvas at the canvas position.
     int DrawFrom(QPainter* dc, const QRect* clip);
     // A copy of the canvas inside the frame; none without a canvas.
-    std::unique_ptr<::vis::CMemoryDC> CopyInner() const;
+    std::unique_ptr<vis::CMemoryDC> CopyInner() const;
     // Adds what the frame takes to size; the height added.
     int AddFrameSize(QSize& size) const;
 
-    const ::vis::CMemoryDC* Canvas() const { return canvas_.get(); }
+    const vis::CMemoryDC* Canvas() const { return canvas_.get(); }
 
     QRect innerRect;
     QRect frameRect {0, 0, 256, 256};
@@ -72,7 +72,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    std::unique_ptr<::vis::CMemoryDC> canvas_;
+    std::unique_ptr<vis::CMemoryDC> canvas_;
     unsigned style_ = 0;
 };
 

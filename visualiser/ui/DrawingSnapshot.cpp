@@ -5,7 +5,7 @@
 
 namespace stagora::vis {
 
-std::unique_ptr<::vis::CMemoryDC> Snapshot(CDDDC& context, QPainter* dc, const QRect* rect, std::int32_t fromBack,
+std::unique_ptr<vis::CMemoryDC> Snapshot(CDDDC& context, QPainter* dc, const QRect* rect, std::int32_t fromBack,
                                            std::int32_t backgroundMode)
 {
     const int width = rect ? rect->width() : context.Width;
@@ -15,7 +15,7 @@ std::unique_ptr<::vis::CMemoryDC> Snapshot(CDDDC& context, QPainter* dc, const Q
     std::optional<SnapshotPicture> picture = context.Picture(width, height, fromBack, backgroundMode);
     if (!picture)
         return nullptr;
-    auto memory = std::make_unique<::vis::CMemoryDC>(dc, width, height);
+    auto memory = std::make_unique<vis::CMemoryDC>(dc, width, height);
     if (!picture->filled)
         return memory;
     QImage image(width, height, QImage::Format_RGB32);

@@ -11,7 +11,7 @@
 namespace stagora::vis {
 
 // rect null: the context's size. Null on failure.
-std::unique_ptr<::vis::CMemoryDC> Snapshot(CDDDC& context, QPainter* dc, const QRect* rect, std::int32_t fromBack,
+std::unique_ptr<vis::CMemoryDC> Snapshot(CDDDC& context, QPainter* dc, const QRect* rect, std::int32_t fromBack,
                                            std::int32_t backgroundMode);
 
 } // namespace stagora::vis

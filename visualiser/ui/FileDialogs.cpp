@@ -149,7 +149,7 @@ CTypedFileDialog::CTypedFileDialog(bool open, std::uint32_t defaultType, std::ui
     auto* row = new QHBoxLayout(previewRow_);
     row->setContentsMargins(0, 0, 0, 0);
     const DialogUnits units = UnitsOf(font());
-    preview_ = new ::vis::CDibPreviewCtrl(previewRow_);
+    preview_ = new vis::CDibPreviewCtrl(previewRow_);
     preview_->setObjectName(QString::number(kPreview));
     preview_->setFixedSize(units.ToPixelsX(80), units.ToPixelsY(60));
     preview_->SetFile(QString());

@@ -12,11 +12,9 @@
 
 class QLabel;
 
-namespace vis {
-class CDibPreviewCtrl;
-}
-
 namespace stagora::vis {
+
+class CDibPreviewCtrl;
 
 // Flags of the open and save dialogs.
 constexpr std::uint32_t kOfnOverwritePrompt = 0x00000002;
@@ -89,7 +87,7 @@ public:
 private:
     void BuildFilter(std::uint32_t defaultType);
 
-    ::vis::CDibPreviewCtrl* preview_ = nullptr;
+    vis::CDibPreviewCtrl* preview_ = nullptr;
     QWidget* previewRow_ = nullptr;
 };
 

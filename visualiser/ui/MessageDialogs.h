@@ -44,7 +44,7 @@ private:
 // once by the program at start-up (sets the application title too).
 void InstallReportDialogs(const std::string& applicationTitle);
 
-class CStatusDialog : public CTemplateDialog, public ::vis::StatusDisplay {
+class CStatusDialog : public CTemplateDialog, public vis::StatusDisplay {
 public:
     static constexpr int kAbortId = 3000;
     static constexpr int kMaxLines = 10;

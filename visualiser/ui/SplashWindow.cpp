@@ -9,7 +9,7 @@ namespace stagora::vis {
 
 std::uint32_t SplashDuration = 0;
 
-CSplashWindow::CSplashWindow(std::unique_ptr<::vis::CDib> picture)
+CSplashWindow::CSplashWindow(std::unique_ptr<vis::CDib> picture)
     : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint), picture_(std::move(picture))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -29,7 +29,7 @@ void CSplashWindow::paintEvent(QPaintEvent*)
 CSplashWindow* StartSplash(const QString& resourceName, std::uint32_t milliseconds)
 {
     SplashDuration = milliseconds;
-    auto picture = std::make_unique<::vis::CDib>();
+    auto picture = std::make_unique<vis::CDib>();
     if (!picture->LoadFromResource(resourceName, "DATA") || picture->width() <= 0 || picture->height() <= 0)
         return nullptr;
     auto* window = new CSplashWindow(std::move(picture));

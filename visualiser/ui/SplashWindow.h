@@ -17,15 +17,15 @@ extern std::uint32_t SplashDuration;
 class CSplashWindow : public QWidget {
 public:
     static constexpr const char* kTitle = "Halden Scenewright";
-    explicit CSplashWindow(std::unique_ptr<::vis::CDib> picture);
+    explicit CSplashWindow(std::unique_ptr<vis::CDib> picture);
     ~CSplashWindow() override;
-    ::vis::CDib* SplashPicture() const { return picture_.get(); }
+    vis::CDib* SplashPicture() const { return picture_.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::unique_ptr<::vis::CDib> picture_;
+    std::unique_ptr<vis::CDib> picture_;
 };
 
 // Loads the picture (resource type "DATA"), shows it for `milliseconds` and

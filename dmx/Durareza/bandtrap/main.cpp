@@ -10,6 +10,7 @@
 #include "dmx/Durareza/bandtrap/SoundSource.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
+#include "platform/cli/HelpOption.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
 
@@ -26,8 +27,14 @@
 using namespace stagora;
 using namespace stagora::bandtrap;
 
+namespace {
+constexpr const char* kUsage = "usage: Bandtrap [-s] [--input FILE.wav]";
+}
+
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, kUsage))
+        return 0;
     bool silent = false;
     std::optional<std::string> input;
     for (int i = 1; i < argc; ++i) {
@@ -36,7 +43,7 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {
             input = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: Bandtrap [-s] [--input FILE.wav]\n");
+            std::fprintf(stderr, "%s\n", kUsage);
             return 2;
         }
     }

@@ -8,6 +8,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/common/ui/QtPorts.h"
+#include "platform/cli/HelpOption.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
 
@@ -37,6 +38,8 @@ void OnTerminate(int)
 
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, "usage: Virarede [--input FILE.wav]"))
+        return 0;
     QApplication app(argc, argv);
     stagora::KeepNumbersInCLocale();
     QApplication::setApplicationName("Virarede");

@@ -8,6 +8,7 @@
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/common/ui/QtPorts.h"
+#include "platform/cli/HelpOption.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,8 @@ using namespace stagora::qdr;
 
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, "usage: QDR2000 [clip.qdz]"))
+        return 0;
     QApplication app(argc, argv);
     stagora::KeepNumbersInCLocale();
     QApplication::setApplicationName("QDR2000");

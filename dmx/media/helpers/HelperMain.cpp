@@ -5,6 +5,7 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/media/helpers/MidiHelper.h"
+#include "platform/cli/HelpOption.h"
 #include "platform/midi/MidiIn.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
@@ -43,6 +44,8 @@ std::string SourceOption(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, std::string("usage: ") + kName + " [--port NAME]"))
+        return 0;
     // Started by a console without a display, the helper has none either.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

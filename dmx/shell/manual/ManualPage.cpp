@@ -11,6 +11,7 @@
 #include "dmx/common/CommandHeads.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/Console.h"
+#include "platform/cli/HelpOption.h"
 #include "platform/mci/Mci.h"
 #include "platform/winmsg/Hub.h"
 
@@ -93,6 +94,8 @@ std::string CommandList()
 
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, "usage: stagora_manual_page TEMPLATE OUTPUT"))
+        return 0;
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s TEMPLATE OUTPUT\n", argv[0]);
         return 2;

@@ -1,6 +1,7 @@
 // stagora-poweroff SECONDS: waits, then asks the login manager to power off.
 
 #include "dmx/shell/poweroff/PowerOff.h"
+#include "platform/cli/HelpOption.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -11,14 +12,20 @@
 #include <cstdio>
 #include <thread>
 
+namespace {
+constexpr const char* kUsage = "usage: stagora-poweroff SECONDS (a number of seconds, 0 or more)";
+}
+
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, kUsage))
+        return 0;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const std::optional<double> delay =
         args.size() == 2 ? stagora::ParsePowerOffDelay(args[1].toStdString()) : std::nullopt;
     if (!delay) {
-        std::fprintf(stderr, "usage: stagora-poweroff SECONDS (a number of seconds, 0 or more)\n");
+        std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
     // In steps of a second at most, so no delay overflows the sleep.

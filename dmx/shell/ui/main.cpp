@@ -15,6 +15,7 @@
 #include "dmx/media/Cdpl.h"
 #include "dmx/shell/ui/SplashWindow.h"
 #include "dmx/showfile/ShowExchange.h"
+#include "platform/cli/HelpOption.h"
 #include "platform/joystick/Joysticks.h"
 #include "platform/mci/AudioOutputs.h"
 #include "platform/mci/Mci.h"
@@ -106,6 +107,8 @@ std::vector<std::string> CopyFolders(const std::string& appFolder)
 
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, "usage: stagora [show.asc]"))
+        return 0;
     QApplication app(argc, argv);
     stagora::KeepNumbersInCLocale();
     const std::string appFolder = ProgramFolderFromEnvironment();

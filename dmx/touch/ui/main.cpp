@@ -9,6 +9,7 @@
 #include "dmx/touch/QtPanelTransport.h"
 #include "dmx/touch/TouchPanel.h"
 #include "dmx/touch/ui/TouchWindow.h"
+#include "platform/cli/HelpOption.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
 
@@ -21,6 +22,8 @@ using namespace stagora;
 
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, "usage: Touch [panel.tsf]"))
+        return 0;
     QApplication app(argc, argv);
     stagora::KeepNumbersInCLocale();
     // A style that paints the buttons' own back colours.

@@ -61,6 +61,8 @@ int SendFromAnotherProgram(long handle, const std::string& text)
 TEST(ExitSignals, EachSignalArrivesOnTheWindowThread)
 {
     test::QtApp qt;
+    struct sigaction before {};
+    ::sigaction(SIGTERM, nullptr, &before);
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         ExitSignals listener;
         ASSERT_TRUE(listener.listening());
@@ -71,10 +73,11 @@ TEST(ExitSignals, EachSignalArrivesOnTheWindowThread)
         EXPECT_TRUE(ProcessUntil([&] { return !got.empty(); })) << number;
         EXPECT_EQ(got, std::vector<int>{number});
     }
-    // With no listener the signal's own action is back.
+    // With no listener the action from before is back (the default, or the
+    // message layer's removal of this process's windows).
     struct sigaction now {};
     ::sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    EXPECT_EQ(now.sa_handler, before.sa_handler);
 }
 
 TEST(EndToEnd, InboxCuesReachTheSharedMapAndSigtermTakesTheExitRoad)

@@ -18,7 +18,7 @@ namespace {
 // A 24-bit picture of a given size, all one colour.
 QByteArray Picture(int width, int height)
 {
-    ::vis::test::Bmp bmp;
+    stagora::vis::test::Bmp bmp;
     bmp.bitCount = 24;
     bmp.width = width;
     bmp.height = height;
@@ -260,7 +260,7 @@ TEST_F(AboutBox, ATileBitmapLinesTheBackgroundBehindTheTexts)
     for (const bool deskColours : {false, true}) {
         CAboutBox box("NOSUCHPICTURE", "DATA", nullptr, 7, deskColours);
         ASSERT_NE(box.TilePicture(), nullptr);
-        EXPECT_EQ(box.TilePicture()->storage() == ::vis::CDib::Memory, deskColours);
+        EXPECT_EQ(box.TilePicture()->storage() == stagora::vis::CDib::Memory, deskColours);
         box.OnInitDialog();
         const QImage tile = box.TilePicture()->ToImage();
         const QImage shown = box.grab().toImage();

@@ -23,7 +23,7 @@ namespace {
 
 std::string GreyBmp()
 {
-    ::vis::test::Bmp bmp;
+    stagora::vis::test::Bmp bmp;
     bmp.bitCount = 24;
     bmp.rows = std::string(2 * 12, '\x80');
     return bmp.file();
@@ -81,13 +81,13 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         const std::string bytes = GreyBmp();
         file.write(bytes.data(), qint64(bytes.size()));
-        ::vis::SetDibPrompts(&prompts);
+        stagora::vis::SetDibPrompts(&prompts);
         ClearSettings();
     }
     void TearDown() override
     {
         FreeBackground();
-        ::vis::SetDibPrompts(nullptr);
+        stagora::vis::SetDibPrompts(nullptr);
         ClearSettings();
     }
     static void ClearSettings()
@@ -141,7 +141,7 @@ TEST_F(Background, TheSettingsPickResourceOrFileAndTheDeskColours)
     EXPECT_EQ(LoadBackgroundSettings(7), 1);
     EXPECT_EQ(BackgroundDeskColours(), 1);
     ASSERT_NE(BackgroundPicture(), nullptr);
-    EXPECT_EQ(BackgroundPicture()->storage(), ::vis::CDib::Memory);
+    EXPECT_EQ(BackgroundPicture()->storage(), stagora::vis::CDib::Memory);
     EXPECT_NE(BackgroundPicture()->ToImage(), plain);
 
     Write(2, picturePath, 0);
@@ -169,7 +169,7 @@ TEST_F(Background, AFailedLoadLeavesNothingAndShowsNoBox)
     EXPECT_EQ(LoadBackgroundFile(broken.fileName(), false), 0);
     EXPECT_EQ(BackgroundPicture(), nullptr);
     EXPECT_TRUE(prompts.log.empty());
-    EXPECT_TRUE(::vis::DibErrorReports()); // switched back on after the load
+    EXPECT_TRUE(stagora::vis::DibErrorReports()); // switched back on after the load
 }
 
 } // namespace

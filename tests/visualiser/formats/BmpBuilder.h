@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vis::test {
+namespace stagora::vis::test {
 
 struct Bmp {
     int32_t width = 4;
@@ -69,4 +69,4 @@ inline std::vector<uint32_t> GreyPalette()
     return p;
 }
 
-} // namespace vis::test
+} // namespace stagora::vis::test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace vis::test {
+namespace stagora::vis::test {
 
 class DibFixture : public ::testing::Test {
 protected:
@@ -40,4 +40,4 @@ protected:
     stagora::test::FakePrompts prompts;
 };
 
-} // namespace vis::test
+} // namespace stagora::vis::test

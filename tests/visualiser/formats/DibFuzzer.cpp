@@ -15,11 +15,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    vis::SetDibErrorReports(false);
+    stagora::vis::SetDibErrorReports(false);
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    vis::CDib dib;
+    stagora::vis::CDib dib;
     if (size > 3 && std::memcmp(data, "QVI", 3) == 0) {
         // Packed input goes the way a file opened by name does.
         QTemporaryFile file;
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     dib.Expand();
     dib.Compress();
-    vis::CDib copy;
+    stagora::vis::CDib copy;
     copy.CopyFrom(dib);
     return 0;
 }

@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-using namespace vis;
+using namespace stagora::vis;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-using namespace vis;
+using namespace stagora::vis;
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <random>
 
-using namespace vis;
-using vis::test::Bmp;
+using namespace stagora::vis;
+using stagora::vis::test::Bmp;
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace vis;
-using vis::test::Bmp;
+using namespace stagora::vis;
+using stagora::vis::test::Bmp;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <random>
 
-using namespace vis;
+using namespace stagora::vis;
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "dmx/engine/SystemClock.h"
 #include "dmx/common/ui/QtPorts.h"
+#include "platform/cli/HelpOption.h"
 #include "visualiser/ui/FollowApp.h"
 #include "visualiser/ui/MainFrame.h"
 
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, "usage: RurAruv  (the stage visualiser; it follows the console's output)"))
+        return 0;
     QApplication qt(argc, argv);
     QApplication::setApplicationName("RurAruv");
     stagora::QtPrompts prompts;

@@ -12,6 +12,7 @@
 #include "dmx/touch/OVLClient6/OpSysInfo.h"
 #include "dmx/touch/OVLClient6/QtServerTransport.h"
 #include "dmx/touch/OVLClient6/ui/Form1.h"
+#include "platform/cli/HelpOption.h"
 #include "platform/mci/Mci.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
@@ -24,6 +25,8 @@ using namespace stagora;
 
 int main(int argc, char** argv)
 {
+    if (stagora::cli::AnswerHelp(argc, argv, "usage: OVLClient  (the direct access server; start it while the console runs)"))
+        return 0;
     QApplication app(argc, argv);
     KeepNumbersInCLocale();
     QApplication::setApplicationName(DirectAccessServer::kTitle);
