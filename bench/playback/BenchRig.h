@@ -26,7 +26,7 @@ namespace bench {
 using namespace stagora;
 
 // The four patched sends of the step, to the compute-only port 256.
-class DriverOutput : public Output {
+class DriverOutput : public StepOutput {
 public:
     explicit DriverOutput(ShowMemory& mem) : mem_(mem) {}
     void SendOutput() override { sendAll(); }

@@ -15,7 +15,6 @@ using namespace stagora;
 
 struct NoOutput : Output {
     void SendOutput() override {}
-    void SendAllUniverses() override {}
 };
 
 void BM_ShowSelection2048WithMonitor(benchmark::State& state)

@@ -471,11 +471,11 @@ void FaderDesk::ManualCrossfaderMoved()
     controlsChanged();
     const long n = mem_.ChannelCount;
     for (long c = 1; c <= n; ++c) {
-        mem_.CueLevels(c, -1) = Integer(mem_.PresetB[c]);
-        mem_.CueLevels(c, 0) = Integer(mem_.PresetA[c]);
+        mem_.CueLevels(c, kCrossfadeTargetRow) = Integer(mem_.PresetB[c]);
+        mem_.CueLevels(c, kCrossfadeStartRow) = Integer(mem_.PresetA[c]);
     }
     for (long c = 1; c <= n; ++c)
-        mem_.CrossfaderDeltas[c] = Integer(mem_.CueLevels(c, -1) - mem_.CueLevels(c, 0));
+        mem_.CrossfaderDeltas[c] = Integer(mem_.CueLevels(c, kCrossfadeTargetRow) - mem_.CueLevels(c, kCrossfadeStartRow));
     if (mem_.AutoSequence == 1)
         stepAutoSequence(x);
     // A linear mix of the levels taken before any cue was loaded above.
@@ -483,7 +483,7 @@ void FaderDesk::ManualCrossfaderMoved()
         std::lock_guard lock(mem_.OutputLock);
         for (long c = 1; c <= n; ++c)
             mem_.OutputLayer[c] = Long(
-                RoundHalfEven(double(x) / 100.0 * double(mem_.CrossfaderDeltas[c]) + double(mem_.CueLevels(c, 0))));
+                RoundHalfEven(double(x) / 100.0 * double(mem_.CrossfaderDeltas[c]) + double(mem_.CueLevels(c, kCrossfadeStartRow))));
     }
     output_.SendOutput();
 }

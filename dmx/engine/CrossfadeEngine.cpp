@@ -208,16 +208,16 @@ void CrossfadeEngine::continueCrossfade(int cue, const FadeTimes* forced)
 
     const long count = mem_.ChannelCount;
     for (long i = 1; i <= count; ++i) {
-        mem_.CueLevels(i, -1) = Integer(mem_.PresetB[i]);
-        mem_.CueLevels(i, 0) = Integer(mem_.PresetA[i]);
+        mem_.CueLevels(i, kCrossfadeTargetRow) = Integer(mem_.PresetB[i]);
+        mem_.CueLevels(i, kCrossfadeStartRow) = Integer(mem_.PresetA[i]);
         mem_.OutputLayer[i] = mem_.PresetA[i];
         const Long type = mem_.DimmerType[i] % 10;
         if (type == 2) {
-            mem_.PairLevels(i, -1) = mem_.PresetB[i] * 256 + mem_.PresetB[i + 1];
-            mem_.PairLevels(i, 0) = mem_.PresetA[i] * 256 + mem_.PresetA[i + 1];
+            mem_.PairLevels(i, kCrossfadeTargetRow) = mem_.PresetB[i] * 256 + mem_.PresetB[i + 1];
+            mem_.PairLevels(i, kCrossfadeStartRow) = mem_.PresetA[i] * 256 + mem_.PresetA[i + 1];
         }
         if (type == 4)
-            mem_.CueLevels(i, 0) = Integer(mem_.PresetB[i]);
+            mem_.CueLevels(i, kCrossfadeStartRow) = Integer(mem_.PresetB[i]);
     }
 
     const double in = forced ? forced->in : mem_.CueTimes(1, cue);
@@ -240,7 +240,7 @@ void CrossfadeEngine::continueCrossfade(int cue, const FadeTimes* forced)
     // end the crossfade.
     if ((in == 0 && out == 0) || total <= 0) {
         for (long i = 1; i <= count; ++i)
-            mem_.OutputLayer[i] = mem_.CueLevels(i, -1);
+            mem_.OutputLayer[i] = mem_.CueLevels(i, kCrossfadeTargetRow);
         mem_.CrossfadeStep = 1;
         mem_.CrossfadeTotalSteps = 1;
         lock.unlock();
@@ -452,8 +452,8 @@ void CrossfadeEngine::ControlCrossfade(int button)
             mem_.CrossfadeTotalSteps = 0;
             mem_.CrossfadeStep = 0;
             for (long i = 1; i <= mem_.ChannelCount; ++i) {
-                mem_.OutputLayer[i] = mem_.CueLevels(i, -1);
-                mem_.PresetA[i] = mem_.CueLevels(i, -1);
+                mem_.OutputLayer[i] = mem_.CueLevels(i, kCrossfadeTargetRow);
+                mem_.PresetA[i] = mem_.CueLevels(i, kCrossfadeTargetRow);
             }
         }
         output_.SendOutput();

@@ -285,7 +285,7 @@ void CueStore::LoadPresetAListCue()
     const int k = combo1_.selected + 1;
     if (k > mem_.CueCount || k < 1)
         return;
-    const int slot = mem_.NoLightCrossfade == -1 ? -1 : k;
+    const int slot = mem_.NoLightCrossfade == -1 ? kCrossfadeTargetRow : k;
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
         mem_.PresetA[ch] = mem_.CueLevels(ch, slot);
     views_.livellogr();

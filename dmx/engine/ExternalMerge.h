@@ -23,7 +23,8 @@ public:
 
 // The patched send of every universe in use, as the send routine sends them
 // (USB units or the driver library's patched sends), without the interface
-// sense, without publishing the map and whatever the freeze switch says.
+// sense, without publishing the map and whatever the freeze switch says
+// (SendRoutine.h: which carrier uses which send).
 class UniverseSender {
 public:
     virtual ~UniverseSender() = default;

@@ -49,7 +49,7 @@ void CrossfadeStepLevels(ShowMemory& mem)
     }
 }
 
-PlaybackStepEngine::PlaybackStepEngine(ShowMemory& mem, Output& output, ChaserEngine& chasers)
+PlaybackStepEngine::PlaybackStepEngine(ShowMemory& mem, StepOutput& output, ChaserEngine& chasers)
     : mem_(mem), output_(output), chasers_(chasers)
 {
 }

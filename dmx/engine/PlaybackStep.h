@@ -12,7 +12,7 @@
 
 namespace stagora {
 
-class Output;
+class StepOutput;
 class ChaserEngine;
 
 // Output levels of crossfade step s (fractions already set): channels move
@@ -21,7 +21,7 @@ void CrossfadeStepLevels(ShowMemory& mem);
 
 class PlaybackStepEngine {
 public:
-    PlaybackStepEngine(ShowMemory& mem, Output& output, ChaserEngine& chasers);
+    PlaybackStepEngine(ShowMemory& mem, StepOutput& output, ChaserEngine& chasers);
     PlaybackStepEngine(const PlaybackStepEngine&) = delete;
     PlaybackStepEngine& operator=(const PlaybackStepEngine&) = delete;
 
@@ -34,7 +34,7 @@ private:
     bool crossfadeStep();
 
     ShowMemory& mem_;
-    Output& output_;
+    StepOutput& output_;
     ChaserEngine& chasers_;
     std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
 };

@@ -39,7 +39,7 @@ void SendRoutine::SendOutput()
         return;
     MapExchange exchange;
     {
-        std::lock_guard lock(mem_.OutputLock);
+        const SendLock held(mem_);
         if (stepOwnsOutput()) {
             // Not lost until the chaser's next step: the next tick sends it.
             mem_.StepSendPending = 1;
@@ -51,18 +51,18 @@ void SendRoutine::SendOutput()
             exchange.missing = !map_.GetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
         }
         if (usbUnitOnePresent()) {
-            patchAndSendLocked();
+            PatchAndSend(held);
         } else {
             // With the PCI driver the status left by the bring-up is tested.
             if (mem_.PciCardDriver == 0)
-                senseInterface();
+                senseInterface(held);
             if (mem_.InterfaceStatus != 0)
                 mem_.InterfaceErrorSeen = 1;
-            sendPatchedUniverses();
+            sendPatchedUniverses(held);
         }
         if (mapped) {
             if (mem_.NoPatchToExternalMemory > 0)
-                remapOutputByChannel();
+                remapOutputByChannel(held);
             map_.SetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
             exchange.written = true;
         }
@@ -78,7 +78,7 @@ void SendRoutine::SendOutput()
 
 void SendRoutine::SendAllUniverses()
 {
-    std::lock_guard lock(mem_.OutputLock);
+    const SendLock held(mem_);
     // Silent on the timer thread; without a block the buffer taken is zeros,
     // so no override of an earlier block lingers.
     const bool mapped = mem_.MapExternalMemory > 0;
@@ -86,44 +86,32 @@ void SendRoutine::SendAllUniverses()
         map_.GetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
     if (mem_.MergeInStepTimer == -1)
         TakeExternalBlock(mem_);
-    sendUniversesLocked(!traits_.ntFamily);
+    sendUniversesInUse(held, !traits_.ntFamily);
     if (mapped)
         map_.SetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
 }
 
 void SendRoutine::SendUniverses()
 {
-    std::lock_guard lock(mem_.OutputLock);
-    sendUniversesLocked(false);
+    const SendLock held(mem_);
+    sendUniversesInUse(held, false);
 }
 
-void SendRoutine::sendUniversesLocked(bool sense)
+void SendRoutine::sendUniversesInUse(const SendLock& held, bool sense)
 {
     if (usbUnitOnePresent()) {
-        patchAndSendLocked();
+        PatchAndSend(held);
         return;
     }
     if (sense) {
-        senseInterface();
+        senseInterface(held);
         if (mem_.InterfaceStatus != 0)
             mem_.InterfaceErrorSeen = 1;
     }
-    sendPatchedUniverses();
+    sendPatchedUniverses(held);
 }
 
-void SendRoutine::PatchAndSend()
-{
-    std::lock_guard lock(mem_.OutputLock);
-    patchAndSendLocked();
-}
-
-void SendRoutine::UsbSendAll()
-{
-    std::lock_guard lock(mem_.OutputLock);
-    usbSendAllLocked();
-}
-
-void SendRoutine::senseInterface()
+void SendRoutine::senseInterface(const SendLock&)
 {
     Long status = Long(mem_.InterfaceStatus);
     Long inputPresent = Long(mem_.DmxInputPresent);
@@ -132,7 +120,7 @@ void SendRoutine::senseInterface()
     mem_.DmxInputPresent = inputPresent;
 }
 
-void SendRoutine::patchedSend(int universe, long port, bool link2)
+void SendRoutine::patchedSend(const SendLock&, int universe, long port, bool link2)
 {
     const long slot = firstSlotOf(universe);
     const long byte = slot - 1;
@@ -157,23 +145,23 @@ void SendRoutine::patchedSend(int universe, long port, bool link2)
         driver_.DMXPTCHSD(a);
 }
 
-void SendRoutine::sendPatchedUniverses()
+void SendRoutine::sendPatchedUniverses(const SendLock& held)
 {
     const bool dualInputOutput = mem_.DualInputOutput != 0;
-    patchedSend(1, mem_.CardPort1, false);
+    patchedSend(held, 1, mem_.CardPort1, false);
     if (mem_.ChannelCount > 512) {
         if (dualInputOutput)
-            patchedSend(2, mem_.CardPort1, true);
+            patchedSend(held, 2, mem_.CardPort1, true);
         else
-            patchedSend(2, mem_.CardPort2, false);
+            patchedSend(held, 2, mem_.CardPort2, false);
     }
     if (mem_.ChannelCount > 1024) {
-        patchedSend(3, mem_.CardPort2, false);
-        patchedSend(4, mem_.CardPort2, true);
+        patchedSend(held, 3, mem_.CardPort2, false);
+        patchedSend(held, 4, mem_.CardPort2, true);
     }
 }
 
-void SendRoutine::remapOutputByChannel()
+void SendRoutine::remapOutputByChannel(const SendLock&)
 {
     const long count = std::min(mem_.ChannelCount, kMaxChannels);
     // Every read before the first write, so no slot is read after it changed.
@@ -199,7 +187,7 @@ void SendRoutine::storeSlot(long slot, Long level)
 
 // The console's own merge: highest level over all eleven layers, then master,
 // constant, proportional level, on/off and curve, in that order.
-void SendRoutine::ownMerge(long firstSlot, long lastSlot)
+void SendRoutine::ownMerge(const SendLock&, long firstSlot, long lastSlot)
 {
     for (long d = firstSlot; d <= lastSlot; ++d) {
         const long c = mem_.PatchChannel[d];
@@ -223,29 +211,29 @@ void SendRoutine::ownMerge(long firstSlot, long lastSlot)
     }
 }
 
-void SendRoutine::patchAndSendLocked()
+void SendRoutine::PatchAndSend(const SendLock& held)
 {
     const long count = std::min(mem_.ChannelCount, kMaxChannels);
     if (mem_.NewerDriverLibrary == 0) {
         // Universes 1 and 2 through the library's compute-only port.
-        patchedSend(1, kComputeOnlyPort, false);
+        patchedSend(held, 1, kComputeOnlyPort, false);
         if (mem_.UsbUnits[2].Present != 0)
-            patchedSend(2, kComputeOnlyPort, false);
+            patchedSend(held, 2, kComputeOnlyPort, false);
         // The library computes its other port for universes 3 and 4 only when a
         // fourth card is registered; without one, units 3 and 4 would repeat
         // stale bytes, so those universes are merged here.
-        ownMerge(firstSlotOf(3), count);
+        ownMerge(held, firstSlotOf(3), count);
         for (long i = 1; i <= std::min(count, 2L * kUniverseSlots); ++i)
             storeSlot(i, mem_.ExternalMap[kOutputBlock + i - 1]);
     } else {
-        ownMerge(1, count);
+        ownMerge(held, 1, count);
     }
     for (long u = 1; u <= kMaxUsbUnits; ++u)
         mem_.UsbUnits[u].OutFrame[0] = 0;
-    usbSendAllLocked();
+    UsbSendAll(held);
 }
 
-void SendRoutine::usbSendAllLocked()
+void SendRoutine::UsbSendAll(const SendLock&)
 {
     if (mem_.SlaveMode == 1)
         return;

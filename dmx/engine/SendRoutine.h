@@ -10,9 +10,23 @@
 //   ExternalMapModule map(prompts, title);     // map.CreateSharedMemory(kExternalMapName, kExternalMapSize)
 //   SendRoutine send(mem, driver, map);
 //   send.setHooks({monitorRefresh, audioFromLastChannels});
-// Every model class that changes levels takes it as its Output. Sends from
-// the window thread and the step thread go one at a time, under the show
-// memory's OutputLock.
+//
+// Who sends, and through which door (one door per carrier of the output):
+//
+//   entry point        caller, thread                  port it is reached by     gates, extras
+//   SendOutput         every model that changes        Output                    gives way to the merge tick and
+//                      levels; window thread                                     the step, and stops while frozen;
+//                                                                                map exchange, monitor, audio
+//   SendAllUniverses   the multimedia engine step      StepOutput                none; map taken and published,
+//                      (PlaybackStep); timer thread    (PlaybackStepEngine)      merge block when the step merges
+//   SendUniverses      the external merge tick         UniverseSender            none; no sense, no map publish
+//                      (main window Timer3); window    (ExternalMerge)
+//
+// Each takes the show memory's OutputLock itself, so a caller must not hold
+// it (the lock is not recursive): change the layers under the lock, let go,
+// then send. Everything below the entry points (the USB units' PatchAndSend
+// and UsbSendAll, the patched sends, the sense) runs with the lock held and
+// takes a SendLock to say so: only a SendLock on the show memory makes one.
 
 #include "dmx/engine/ExternalMap.h"
 #include "dmx/engine/Output.h"
@@ -20,6 +34,7 @@
 #include "dmx/engine/ShowMemory.h"
 
 #include <functional>
+#include <mutex>
 
 namespace stagora {
 
@@ -29,7 +44,19 @@ struct SendHooks {
     std::function<void()> setAudioFromLastChannels; // audio levels from the last channels
 };
 
-class SendRoutine final : public Output {
+// The show memory's OutputLock, held for one send. Routines that must run
+// under it take one by reference, so they cannot be reached without it.
+class SendLock {
+public:
+    explicit SendLock(ShowMemory& mem) : guard_(mem.OutputLock) {}
+    SendLock(const SendLock&) = delete;
+    SendLock& operator=(const SendLock&) = delete;
+
+private:
+    std::lock_guard<std::mutex> guard_;
+};
+
+class SendRoutine final : public StepOutput {
 public:
     SendRoutine(ShowMemory& mem, DriverLibrary& driver, ExternalMapModule& map, HostTraits traits = {});
 
@@ -38,32 +65,29 @@ public:
     // While the step timer owns the output this leaves the send to its next
     // tick. A missing shared map is reported after the send, once.
     void SendOutput() override;
-    // The multimedia engine step's send: takes the shared map, merges its
-    // block 3 when the merge belongs to the step, senses the interface (not
-    // where the library cannot reach the hardware), sends every universe in
-    // use and publishes the map; it never prompts.
+    // Takes the shared map, merges its block 3 when the merge belongs to the
+    // step, senses the interface (not where the library cannot reach the
+    // hardware), sends every universe in use and publishes the map; it never
+    // prompts.
     void SendAllUniverses() override;
-    // The external-merge tick's send: every universe in use, without the
-    // sense, without publishing the map, whatever the freeze switch says.
+    // Every universe in use, without the sense, without publishing the map,
+    // whatever the freeze switch says.
     void SendUniverses();
-
-    // Fills the USB units' frames and the output block, then transmits.
-    void PatchAndSend();
-    // Transmits the frame of every present unit.
-    void UsbSendAll();
 
 private:
     bool usbUnitOnePresent() const { return mem_.UsbUnits[1].Present != 0; }
     bool stepOwnsOutput() const;
-    void senseInterface();
-    void patchedSend(int universe, long port, bool link2);
-    void sendPatchedUniverses();
-    void sendUniversesLocked(bool sense);
-    void ownMerge(long firstSlot, long lastSlot);
+    void sendUniversesInUse(const SendLock& held, bool sense);
+    // Fills the USB units' frames and the output block, then transmits.
+    void PatchAndSend(const SendLock& held);
+    // Transmits the frame of every present unit.
+    void UsbSendAll(const SendLock& held);
+    void senseInterface(const SendLock& held);
+    void patchedSend(const SendLock& held, int universe, long port, bool link2);
+    void sendPatchedUniverses(const SendLock& held);
+    void ownMerge(const SendLock& held, long firstSlot, long lastSlot);
     void storeSlot(long slot, Long level);
-    void remapOutputByChannel();
-    void patchAndSendLocked();
-    void usbSendAllLocked();
+    void remapOutputByChannel(const SendLock& held);
 
     ShowMemory& mem_;
     DriverLibrary& driver_;

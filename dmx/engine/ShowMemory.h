@@ -28,6 +28,10 @@ constexpr long kMaxMessages = 480;
 constexpr int kExternalMapSize = 6144;
 constexpr int kExternalBlockSize = 2048;
 constexpr long kMaxUsbUnits = 4;
+// The two slots of CueLevels (and PairLevels) below the cues: the running
+// crossfade's target (Preset B at GO) and its start (Preset A at GO).
+constexpr long kCrossfadeTargetRow = -1;
+constexpr long kCrossfadeStartRow = 0;
 
 using LevelLayer = CheckedArray<Long, 0, kMaxChannels>;
 
@@ -68,8 +72,8 @@ struct ShowMemory {
     void ApplyStartUpCounts();
 
     // Cue store moves: every per-cue table moves together (levels, number,
-    // text, times, follow-on, strings, macro parameters, hold flag). Slots -1
-    // and 0 of the level rows (the running crossfade) never move.
+    // text, times, follow-on, strings, macro parameters, hold flag). The
+    // crossfade's target and start rows of the levels never move.
     void insertCueSlot(long k);
     void removeCueSlot(long k);
     // Slot k as a fresh cue finds it: every table empty, follow-on -1 (none).
@@ -83,7 +87,7 @@ struct ShowMemory {
     LevelLayer PresetABackup, DmxInputLevels, InputLastValues;
 
     // ---- Other per-channel and engine arrays ----
-    CheckedArray2D<Long, 0, kMaxChannels, -1, 0> PairLevels;
+    CheckedArray2D<Long, 0, kMaxChannels, kCrossfadeTargetRow, kCrossfadeStartRow> PairLevels;
     CheckedArray<Integer, 0, kMaxChannels> CrossfaderDeltas;
     CheckedArray<Long, 0, kMaxChannels> ChannelMarks;
     CheckedArray<Integer, 0, kMaxChannels> SelectedChannels;
@@ -99,7 +103,7 @@ struct ShowMemory {
     CheckedArray<Long, 0, kMaxChannels> CurveTable;
 
     // ---- Cue store ----
-    RowStore<Integer, 0, kMaxChannels, -1, kMaxCueIndex> CueLevels;
+    RowStore<Integer, 0, kMaxChannels, kCrossfadeTargetRow, kMaxCueIndex> CueLevels;
     CheckedArray<double, 0, kMaxCueIndex> CueNumbers;
     CheckedArray<std::string, 0, kMaxCueIndex> CueTexts;
     RowStore<double, 0, 2, 0, kMaxCueIndex> CueTimes;

@@ -22,11 +22,11 @@ std::string LevelBackup::BuildLevelBackup()
         out += std::to_string(v);
         out += "\r\n";
     };
-    mem_.CueLevels(0, 0) = Integer(mem_.GrandMaster);
-    line(mem_.CueLevels(0, 0));
+    mem_.CueLevels(0, kCrossfadeStartRow) = Integer(mem_.GrandMaster);
+    line(mem_.CueLevels(0, kCrossfadeStartRow));
     for (long ch = 1; ch <= n; ++ch) {
-        mem_.CueLevels(ch, 0) = Integer(mem_.OutputLayer[ch]);
-        line(mem_.CueLevels(ch, 0));
+        mem_.CueLevels(ch, kCrossfadeStartRow) = Integer(mem_.OutputLayer[ch]);
+        line(mem_.CueLevels(ch, kCrossfadeStartRow));
     }
     for (long ch = 1; ch <= n; ++ch) {
         mem_.GroupLevels(ch, 0) = Integer(mem_.GroupLayer[ch]);
@@ -73,12 +73,12 @@ bool LevelBackup::ReadLevelBackupText(const std::string& data)
 
     std::size_t next = 0;
     for (long i = 0; i <= n; ++i) {
-        mem_.CueLevels(i, 0) = values[next++];
-        mem_.OutputLayer[i] = mem_.CueLevels(i, 0);
+        mem_.CueLevels(i, kCrossfadeStartRow) = values[next++];
+        mem_.OutputLayer[i] = mem_.CueLevels(i, kCrossfadeStartRow);
     }
     for (long ch = 1; ch <= n; ++ch)
         mem_.GroupLevels(ch, 0) = values[next++];
-    mem_.GrandMaster = mem_.CueLevels(0, 0);
+    mem_.GrandMaster = mem_.CueLevels(0, kCrossfadeStartRow);
     if (mem_.GrandMaster > 100)
         mem_.GrandMaster = 100;
     for (long g = 1; g <= kMaxGroups; ++g) {

@@ -22,13 +22,13 @@ public:
     explicit LevelBackup(ShowMemory& mem) : mem_(mem) {}
 
     // Puts the grand master and the output and group layers into the stores
-    // they are restored to (slot 0 of the cue levels, row 0 of the groups)
+    // they are restored to (the cue levels' crossfade start row, row 0 of the groups)
     // and returns the file's bytes.
     std::string BuildLevelBackup();
     // Writes AppFolder + mem0.bak; false (old file intact) when it cannot.
     bool WriteLevelBackup();
 
-    // Reads the backup into slot 0 of the cue levels, the output layer, the
+    // Reads the backup into the cue levels' crossfade start row, the output layer, the
     // merged group row, the group faders (rescaling each group's row) and
     // the grand master (at most 100). False, with nothing changed, when the
     // file is missing or does not fit the current channel count.

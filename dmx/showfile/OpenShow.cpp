@@ -28,7 +28,7 @@ ShowOpener::ShowOpener(ShowMemory& mem, const ShowFileServices& services) : mem_
 void ShowOpener::beginOpen(const std::string& path)
 {
     ShowWindows& windows = services_.windows ? *services_.windows : NoWindows();
-    // The crossfade step reads cue slots -1 and 0, which the clear empties.
+    // The crossfade step reads its start and target rows, which the clear empties.
     if (mem_.CrossfadeState >= 0)
         windows.StopCrossfade();
     mem_.ShowFileName = path;
@@ -129,7 +129,7 @@ void ShowOpener::RestorePresetsFromShow()
     const long last = std::min<long>(mem_.ChannelCount, kMaxChannels);
     for (long c = 1; c <= last; ++c) {
         mem_.GroupLayer[c] = mem_.GroupLevels(c, 0);
-        mem_.PresetA[c] = mem_.CueLevels(c, 0);
+        mem_.PresetA[c] = mem_.CueLevels(c, kCrossfadeStartRow);
         mem_.PresetB[c] = mem_.CueLevels(c, 1);
     }
     mem_.OutputLayer[0] = 0;

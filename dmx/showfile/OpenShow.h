@@ -39,7 +39,7 @@ public:
     // start the first cue is crossfaded. Anything else does nothing.
     void RunFileCommand();
     // The autosaved levels back onto the stage: group layer from the merged
-    // group row, Preset A from cue slot 0, Preset B from slot 1 (the first cue).
+    // group row, Preset A from the crossfade start row, Preset B from cue 1.
     void RestorePresetsFromShow();
 
 private:

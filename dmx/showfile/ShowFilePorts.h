@@ -18,7 +18,7 @@ public:
     virtual void SetWaitCursor(bool /*busy*/) {}
 
     // ---- Opening a show ----
-    // A running crossfade reads cue slots -1 and 0, which an open clears:
+    // A running crossfade reads its start and target rows, which an open clears:
     // break it off at once (no follow-on, no next cue) before the clear.
     virtual void StopCrossfade() {}
     virtual void HideMovingLightWindow() {}   // Vozad

@@ -42,8 +42,8 @@ TEST(InsertCueSlot, BelowAllMovesEveryCueWithAllItsDataAndOpensAnEmptySlot)
     CueFixture f;
     f.fill(6);
     f.mem.CueStrings(4, 1) = "string 4 stays with the cue";
-    f.mem.CueLevels(2, -1) = 11; // the running crossfade's slots never move
-    f.mem.CueLevels(2, 0) = 12;
+    f.mem.CueLevels(2, kCrossfadeTargetRow) = 11; // the running crossfade's slots never move
+    f.mem.CueLevels(2, kCrossfadeStartRow) = 12;
     ASSERT_EQ(f.cues.InsertCueSlot(0.5), 1);
     for (int tag = 1; tag <= 6; ++tag)
         f.expectCue(tag + 1, tag, "cue " + std::to_string(tag));
@@ -51,8 +51,8 @@ TEST(InsertCueSlot, BelowAllMovesEveryCueWithAllItsDataAndOpensAnEmptySlot)
     // A new slot inherits nothing of the cue that moved out of it.
     f.expectEmptySlot(1);
     EXPECT_EQ(f.mem.CueStrings(4, 1), "");
-    EXPECT_EQ(f.mem.CueLevels(2, -1), 11);
-    EXPECT_EQ(f.mem.CueLevels(2, 0), 12);
+    EXPECT_EQ(f.mem.CueLevels(2, kCrossfadeTargetRow), 11);
+    EXPECT_EQ(f.mem.CueLevels(2, kCrossfadeStartRow), 12);
 }
 
 TEST(InsertCueSlot, AReplacedCueKeepsItsDataAndAnAppendedSlotStartsEmpty)

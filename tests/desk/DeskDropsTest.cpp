@@ -109,7 +109,7 @@ TEST(DeskDrops, ChannelsGoIntoEveryCueOfTheRange)
             const bool in = cue >= k.first && cue <= k.last;
             EXPECT_EQ(r.mem.CueLevels(12, cue), in ? 222 : 0) << k.current << "/" << k.entry << " cue " << cue;
         }
-        EXPECT_EQ(r.mem.CueLevels(12, -1), 0) << "the crossfade's slots stay";
+        EXPECT_EQ(r.mem.CueLevels(12, kCrossfadeTargetRow), 0) << "the crossfade's slots stay";
         EXPECT_EQ(r.mem.PresetB[13], 111) << "Preset B reloads its cue";
     }
     // The questions, with the number text of cue 0.5.

@@ -185,8 +185,8 @@ TEST_F(FaderDeskTest, ManualCrossfaderMixesLinearlyAndRounds)
         EXPECT_EQ(desk.Gauge2, c.x);
         EXPECT_EQ(desk.Gauge1, 100 - c.x);
     }
-    EXPECT_EQ(mem->CueLevels(1, -1), 100) << "the target slot holds Preset B";
-    EXPECT_EQ(mem->CueLevels(1, 0), 200) << "the start slot holds Preset A";
+    EXPECT_EQ(mem->CueLevels(1, kCrossfadeTargetRow), 100) << "the target slot holds Preset B";
+    EXPECT_EQ(mem->CueLevels(1, kCrossfadeStartRow), 200) << "the start slot holds Preset A";
     EXPECT_EQ(mem->CrossfaderDeltas[1], -100);
     // Both presets at full: the manual move gives full, the next idle mix half.
     mem->PresetA[4] = mem->PresetB[4] = 255;

@@ -49,9 +49,9 @@ TEST(ShowMemory, FreshMemoryHoldsTheStartUpDefaults)
     EXPECT_EQ(mem->PresetA[2049], 0);
     EXPECT_EQ(mem->GroupLevels(2049, -3), 80);
     // Cue slots -1 and 0 exist for the running crossfade.
-    mem->CueLevels(1, -1) = 11;
-    mem->CueLevels(1, 0) = 12;
-    EXPECT_EQ(mem->CueLevels(1, -1), 11);
+    mem->CueLevels(1, kCrossfadeTargetRow) = 11;
+    mem->CueLevels(1, kCrossfadeStartRow) = 12;
+    EXPECT_EQ(mem->CueLevels(1, kCrossfadeTargetRow), 11);
     EXPECT_EQ(mem->CueLevels(1, -2), 0);
 }
 
@@ -67,7 +67,7 @@ TEST(ShowMemory, InsertingAndRemovingACueMovesEveryPerCueTable)
         mem->CueMacroParameters(219, k) = Integer(k);
         mem->CueFollowOn[k] = k;
     }
-    mem->CueLevels(5, 0) = 99; // the running crossfade's start slot never moves
+    mem->CueLevels(5, kCrossfadeStartRow) = 99; // the running crossfade's start slot never moves
     mem->CueLevels(7, kMaxCueIndex) = 42;
 
     mem->insertCueSlot(2);
@@ -80,7 +80,7 @@ TEST(ShowMemory, InsertingAndRemovingACueMovesEveryPerCueTable)
     EXPECT_EQ(mem->CueTimes(1, 4), 3);
     EXPECT_EQ(mem->CueStrings(2, 4), "3L1");
     EXPECT_EQ(mem->CueMacroParameters(219, 4), 3);
-    EXPECT_EQ(mem->CueLevels(5, 0), 99);
+    EXPECT_EQ(mem->CueLevels(5, kCrossfadeStartRow), 99);
     EXPECT_EQ(mem->CueLevels(7, kMaxCueIndex), 0) << "the last slot falls off the end";
 
     mem->removeCueSlot(2);
@@ -89,5 +89,5 @@ TEST(ShowMemory, InsertingAndRemovingACueMovesEveryPerCueTable)
     EXPECT_EQ(mem->CueLevels(5, 3), 30);
     EXPECT_EQ(mem->CueNumbers[3], 3);
     EXPECT_EQ(mem->CueTexts[kMaxCueIndex], "");
-    EXPECT_EQ(mem->CueLevels(5, 0), 99);
+    EXPECT_EQ(mem->CueLevels(5, kCrossfadeStartRow), 99);
 }

@@ -7,9 +7,7 @@ namespace stagora::test {
 class CountingOutput : public Output {
 public:
     void SendOutput() override { ++sends; }
-    void SendAllUniverses() override { ++stepSends; }
     int sends = 0;
-    int stepSends = 0;
 };
 
 } // namespace stagora::test

@@ -9,10 +9,23 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace stagora::test {
 namespace {
+
+// Each carrier has its own door: the port every model holds has no step send,
+// and what runs under the send lock cannot be called without one.
+template <class T>
+concept HasStepSend = requires(T& t) { t.SendAllUniverses(); };
+template <class T>
+concept HasUsbSendWithoutLock = requires(T& t) { t.PatchAndSend(); } || requires(T& t) { t.UsbSendAll(); };
+template <class T>
+concept HasUsbSendFromOutside = requires(T& t, const SendLock& held) { t.PatchAndSend(held); };
+static_assert(!HasStepSend<Output> && HasStepSend<StepOutput>);
+static_assert(!HasUsbSendWithoutLock<SendRoutine> && !HasUsbSendFromOutside<SendRoutine>);
+static_assert(!std::is_copy_constructible_v<SendLock> && !std::is_default_constructible_v<SendLock>);
 
 using Calls = std::vector<std::string>;
 

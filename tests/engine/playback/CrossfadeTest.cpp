@@ -448,7 +448,7 @@ TEST(CrossfadeControls, BackFadesToTheCueBeforeInThreeSecondsUnderBothEngines)
         EXPECT_EQ(rig.mem.CrossfadeState, 1);
         EXPECT_EQ(rig.mem.CrossfadeSeconds, 3);
         EXPECT_EQ(rig.mem.CrossfadeTotalSteps, 60);
-        EXPECT_EQ(rig.mem.CueLevels(1, 0), reached) << "the old fade ended where it was, then the new one began";
+        EXPECT_EQ(rig.mem.CueLevels(1, kCrossfadeStartRow), reached) << "the old fade ended where it was, then the new one began";
         EXPECT_EQ(rig.mem.PresetA[1], reached);
         EXPECT_EQ(rig.mem.CueTimes(1, 4), 7) << "the cue's own times are kept";
         EXPECT_EQ(rig.mem.CueTimes(2, 4), 9);
@@ -489,8 +489,8 @@ TEST(CrossfadeControls, GotoNextBreaksAndFadesToTheCueAfterUnderBothEngines)
         const long reached = rig.mem.OutputLayer[1];
         rig.crossfade.ControlCrossfade(7);
         EXPECT_EQ(rig.mem.CurrentCue, 3);
-        EXPECT_EQ(rig.mem.CueLevels(1, 0), reached);
-        EXPECT_EQ(rig.mem.CueLevels(1, -1), 30);
+        EXPECT_EQ(rig.mem.CueLevels(1, kCrossfadeStartRow), reached);
+        EXPECT_EQ(rig.mem.CueLevels(1, kCrossfadeTargetRow), 30);
         rig.run(2.1);
         EXPECT_EQ(rig.mem.PresetA[1], 30);
         EXPECT_EQ(rig.cues.Combo2().selected, 3);

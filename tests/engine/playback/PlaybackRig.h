@@ -25,7 +25,7 @@
 
 namespace stagora::test {
 
-class RecordingOutput : public Output {
+class RecordingOutput : public StepOutput {
 public:
     void SendOutput() override
     {

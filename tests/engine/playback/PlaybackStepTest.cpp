@@ -18,8 +18,8 @@ struct StepRig : PlaybackRig {
     {
         for (long ch = 1; ch <= mem.ChannelCount; ++ch)
             if (mem.DimmerType[ch] % 10 == 2) {
-                mem.PairLevels(ch, 0) = mem.CueLevels(ch, 0) * 256 + mem.CueLevels(ch + 1, 0);
-                mem.PairLevels(ch, -1) = mem.CueLevels(ch, -1) * 256 + mem.CueLevels(ch + 1, -1);
+                mem.PairLevels(ch, kCrossfadeStartRow) = mem.CueLevels(ch, kCrossfadeStartRow) * 256 + mem.CueLevels(ch + 1, kCrossfadeStartRow);
+                mem.PairLevels(ch, kCrossfadeTargetRow) = mem.CueLevels(ch, kCrossfadeTargetRow) * 256 + mem.CueLevels(ch + 1, kCrossfadeTargetRow);
             }
         mem.CrossfadeInSteps = inSteps;
         mem.CrossfadeOutSteps = outSteps;
@@ -29,8 +29,8 @@ struct StepRig : PlaybackRig {
     }
     void level(long ch, int start, int target)
     {
-        mem.CueLevels(ch, 0) = Integer(start);
-        mem.CueLevels(ch, -1) = Integer(target);
+        mem.CueLevels(ch, kCrossfadeStartRow) = Integer(start);
+        mem.CueLevels(ch, kCrossfadeTargetRow) = Integer(target);
     }
 };
 
@@ -40,12 +40,12 @@ TEST(PlaybackStep, LevelsByStep)
     rig.level(1, 0, 1);      // rising by half a level per step
     rig.level(2, 70, 70);    // unchanged
     rig.level(3, 0, 200);    // snap: start set to the target at GO
-    rig.mem.CueLevels(3, 0) = 200;
+    rig.mem.CueLevels(3, kCrossfadeStartRow) = 200;
     rig.mem.DimmerType[3] = 24;
     rig.level(4, 0, 0);      // 16-bit pair 4/5: 0/0 -> 255/255
     rig.level(5, 0, 0);
-    rig.mem.CueLevels(4, -1) = 255;
-    rig.mem.CueLevels(5, -1) = 255;
+    rig.mem.CueLevels(4, kCrossfadeTargetRow) = 255;
+    rig.mem.CueLevels(5, kCrossfadeTargetRow) = 255;
     rig.mem.DimmerType[4] = 2;
     rig.level(6, 255, 0);    // pair 6/7 falling 255/255 -> 0/0, also on the in time
     rig.level(7, 255, 0);

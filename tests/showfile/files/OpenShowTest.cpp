@@ -25,7 +25,7 @@ struct OpenRig : test::ShowFileRig {
             m.CueNumbers[k] = k;
             m.CueLevels(2, k) = 99;
         }
-        m.CueLevels(1, 0) = 77; // the running crossfade's start row
+        m.CueLevels(1, kCrossfadeStartRow) = 77; // the running crossfade's start row
         m.CueMacroParameters(219, 1) = 3;
         m.GroupCount = 12;
         m.GroupLevels(1, 2) = 50;
@@ -82,11 +82,11 @@ TEST(OpenShow, ARunningCrossfadeIsStoppedBeforeItsRowsAreCleared)
     ShowOpener(*rig.mem, rig.services).OpenShow(rig.folder.file("plain.asc"));
     EXPECT_EQ(rig.windows.startRowSeenAtStop, 77);
     EXPECT_EQ(rig.windows.calls[1], "StopCrossfade");
-    EXPECT_EQ(rig.mem->CueLevels(1, 0), 0);
+    EXPECT_EQ(rig.mem->CueLevels(1, kCrossfadeStartRow), 0);
 
     // A CLEAR line read while a crossfade runs stops it as well.
     rig.mem->CrossfadeState = 1;
-    rig.mem->CueLevels(1, 0) = 55;
+    rig.mem->CueLevels(1, kCrossfadeStartRow) = 55;
     ShowReader(*rig.mem, rig.services).ReadShowText("CLEAR ALL\n");
     EXPECT_EQ(rig.windows.startRowSeenAtStop, 55);
 }
@@ -142,9 +142,9 @@ TEST(OpenShow, RestorePresetsFromShow)
     ShowMemory& m = *rig.mem;
     m.ChannelCount = 512;
     m.GroupLevels(3, 0) = 40;
-    m.CueLevels(3, 0) = 50;
+    m.CueLevels(3, kCrossfadeStartRow) = 50;
     m.CueLevels(3, 1) = 60;
-    m.CueLevels(600, 0) = 70;
+    m.CueLevels(600, kCrossfadeStartRow) = 70;
     m.OutputLayer[0] = 9;
     ShowOpener(m, rig.services).RestorePresetsFromShow();
     EXPECT_EQ(m.GroupLayer[3], 40);

@@ -21,7 +21,7 @@ public:
     {
         calls.push_back("StopCrossfade");
         if (mem_) {
-            startRowSeenAtStop = mem_->CueLevels(1, 0);
+            startRowSeenAtStop = mem_->CueLevels(1, kCrossfadeStartRow);
             mem_->CrossfadeState = -1;
         }
     }

@@ -221,7 +221,7 @@ TEST(ShowReaderLines, LinesAfterEnddataAreReadAndChanBeforeASectionIsNot)
     ReaderRig rig;
     rig.read("CHAN 1@HFF\nTEXT nothing\nCUE 1\nENDDATA ! End\nCHAN 2@HFF\r\nMANUFACTURER X\nTEXT after");
     EXPECT_EQ(rig.mem->CueLevels(1, 1), 0);
-    EXPECT_EQ(rig.mem->CueLevels(1, 0), 0);
+    EXPECT_EQ(rig.mem->CueLevels(1, kCrossfadeStartRow), 0);
     EXPECT_EQ(rig.mem->CueLevels(2, 1), 255);
     EXPECT_EQ(rig.mem->CueTexts[1], "after");
     EXPECT_EQ(rig.mem->CueTexts[0], "");

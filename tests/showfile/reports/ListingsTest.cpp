@@ -95,8 +95,8 @@ TEST(ShowListing, LevelsBelowOnePercentAreLeftOutButTheirChangesAreListed)
     m.CueLevels(4, 2) = 2;
     m.CueLevels(5, 2) = 255;
     // The running crossfade's start slot is not a cue: cue 1 is compared with darkness.
-    m.CueLevels(5, 0) = 255;
-    m.CueLevels(7, 0) = 90;
+    m.CueLevels(5, kCrossfadeStartRow) = 255;
+    m.CueLevels(7, kCrossfadeStartRow) = 90;
     const std::string text = ShowListingText(m, rig.services);
     EXPECT_EQ(LinesBetween(text, "! GROUPS ", "! CUES "),
               (Lines{"", "GROUP  3 ", "TEXT ", "CHAN  1@100 2@50", "", "GROUP  4 ", "TEXT ", "", ""}));

@@ -49,8 +49,8 @@ TEST_F(BackupFixture, WritesTheGoldenLayout)
     EXPECT_EQ(data, Golden512());
     EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 1073);
     // The writer leaves each value in the store it is restored to.
-    EXPECT_EQ(mem->CueLevels(0, 0), 80);
-    EXPECT_EQ(mem->CueLevels(300, 0), 300 % 256);
+    EXPECT_EQ(mem->CueLevels(0, kCrossfadeStartRow), 80);
+    EXPECT_EQ(mem->CueLevels(300, kCrossfadeStartRow), 300 % 256);
     EXPECT_EQ(mem->GroupLevels(300, 0), (300 * 7) % 256);
 }
 
@@ -65,7 +65,7 @@ TEST_F(BackupFixture, ReadsBackIntoLayersGroupsAndGrandMaster)
     EXPECT_EQ(mem->GrandMaster, 80);
     EXPECT_EQ(mem->OutputLayer[1], 1);
     EXPECT_EQ(mem->OutputLayer[300], 300 % 256);
-    EXPECT_EQ(mem->CueLevels(300, 0), 300 % 256);
+    EXPECT_EQ(mem->CueLevels(300, kCrossfadeStartRow), 300 % 256);
     EXPECT_EQ(mem->GroupLevels(10, 0), 70);
     EXPECT_EQ(mem->GroupLevels(513, -25), 50);
     EXPECT_EQ(mem->GroupLevels(1, -25), 128); // 127.5 to the even neighbour
