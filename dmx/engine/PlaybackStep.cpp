@@ -14,8 +14,8 @@ void CrossfadeStepLevels(ShowMemory& mem)
     const double in = mem.CrossfadeInFraction;
     const double out = mem.CrossfadeOutFraction;
     const long count = mem.ChannelCount;
-    const Integer* start = mem.CueLevels.row(0);
-    const Integer* target = mem.CueLevels.row(-1);
+    const Integer* start = mem.CueLevels.row(kCrossfadeStartRow);
+    const Integer* target = mem.CueLevels.row(kCrossfadeTargetRow);
     // Fractions of a fade give levels between the two cues' levels: every
     // channel is first taken as a single one in a loop the compiler takes
     // many channels at a time; then the 16-bit pairs in channel order.
@@ -37,8 +37,8 @@ void CrossfadeStepLevels(ShowMemory& mem)
         }
         // A pair on the last channel has no second channel: it fades alone.
         if (mem.DimmerType[i] % 10 == 2 && i < count) {
-            const double a = mem.PairLevels(i, 0);
-            const double b = mem.PairLevels(i, -1);
+            const double a = mem.PairLevels(i, kCrossfadeStartRow);
+            const double b = mem.PairLevels(i, kCrossfadeTargetRow);
             const long long v = RoundFadeLevel((b - a) * in + a);
             mem.OutputLayer[i] = Long(v / 256);
             mem.OutputLayer[i + 1] = Long(v % 256);
