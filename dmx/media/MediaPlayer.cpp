@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,10 @@ long long CarryCd(long long code)
     ss %= 60;
     t += mm / 100;
     mm %= 100;
+    // A position read from a garbled caption can be any number: the track
+    // saturates rather than overflowing.
+    constexpr long long kLastTrack = std::numeric_limits<long long>::max() / 100000 - 1;
+    t = std::clamp(t, -kLastTrack, kLastTrack);
     return t * 100000 + mm * 1000 + ss * 10 + f;
 }
 

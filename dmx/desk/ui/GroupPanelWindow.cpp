@@ -266,6 +266,9 @@ bool GroupPanelWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    // Only mouse events are read below; every other event goes on untouched.
+    if (!press && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return QWidget::eventFilter(watched, event);
     for (int g = 1; g <= 48; ++g) {
         if (watched == levels_[std::size_t(g)]) {
             auto* mouse = static_cast<QMouseEvent*>(event);

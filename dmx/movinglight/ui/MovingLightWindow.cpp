@@ -532,6 +532,9 @@ bool MovingLightWindow::dragToolbar(QObject* watched, QEvent* event)
     QWidget* copy = toolActions_[36] ? toolbar_->widgetForAction(toolActions_[36]) : nullptr;
     if (!copy || watched != copy)
         return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
         toolbarDragFrom_ = mouse->position().toPoint();

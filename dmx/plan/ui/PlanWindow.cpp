@@ -88,7 +88,6 @@ PlanWindow::PlanWindow(LightingPlan& plan, const SpotIconList& icons, QWidget* p
                      : slot == 1 ? static_cast<QWidget*>(new FillStyleDialog(plan_, this))
                                  : static_cast<QWidget*>(new LineWidthDialog(plan_, this));
         dialogs_[slot] = d;
-        connect(d, &QObject::destroyed, this, [this, slot] { dialogs_[slot] = nullptr; });
         d->showNormal();
     };
     h.LoadPicture = [this](const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include "dmx/plan/ui/PlanPainter.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -53,7 +54,8 @@ private:
     QScrollBar* hscroll_;
     QScrollBar* vscroll_;
     QList<QAction*> buttons_;
-    QWidget* dialogs_[3] = {};
+    // Guarded pointers: a dialog closed on its own (or destroyed with the window) clears its slot.
+    QPointer<QWidget> dialogs_[3];
     bool showingButtons_ = false;
 };
 
