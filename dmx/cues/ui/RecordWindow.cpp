@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace stagora {
 
@@ -190,7 +191,7 @@ RecordWindow::RecordWindow(Record& model, QWidget* parent)
 
     auto act = [this](QPushButton* b, void (Record::*f)()) {
         connect(b, &QPushButton::clicked, this, [this, f] {
-            (model_.*f)();
+            std::invoke(f, model_);
             mirror();
         });
     };

@@ -22,9 +22,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct MidiConsole : test::StartedConsole {
-    MidiConsole() { console().setMidiOutputs(ports); }
+// The ports come first so that they outlive the console and the device it holds open.
+struct MidiPorts {
     midi::MemoryOutputs ports{{"Synth A", "Synth B"}};
+};
+
+struct MidiConsole : MidiPorts, test::StartedConsole {
+    MidiConsole() { console().setMidiOutputs(ports); }
 };
 
 TEST(Midi, MouSendsThroughTheCommandLanguage)
