@@ -1,4 +1,7 @@
-// Every command word of the cue command language and the handler it runs.
+// Every command word of the cue command language and the handler it runs:
+// one line a row of the command table (dmx/common/CommandHeads.cpp), in its
+// order. No other place registers a handler; the manual's build stops when a
+// row has none here or more than one.
 
 #include "dmx/shell/ConsoleParts.h"
 
@@ -8,71 +11,10 @@ void Console::registerHeads()
 {
     Parts& p = *parts_;
     CommandInterpreter& in = p.interp;
-    in.registerHead("GRO", [&p](const std::string& l, CommandOrigin) { p.groups.RunGRO(l); });
-    in.registerHead("CUE", [&p](const std::string& l, CommandOrigin) { p.engine.RunCUE(l); });
-    in.registerHead("CNL", [&p](const std::string& l, CommandOrigin) { p.engine.RunCNL(l); });
-    in.registerHead("BOU", [&p](const std::string& l, CommandOrigin) { p.engine.RunBOU(l); });
-    in.registerHead("CLR", [&p](const std::string& l, CommandOrigin) { p.engine.RunCLR(l); });
-    in.registerHead("FRZ", [&p](const std::string& l, CommandOrigin) { p.engine.RunFRZ(l); });
-    in.registerHead("DEL", [&p](const std::string& l, CommandOrigin) { p.engine.RunDEL(l); });
-    in.registerHead("ESC", [&p](const std::string&, CommandOrigin) { p.selection.EscapeAll(); });
-    in.registerHead("WRI", [this](const std::string&, CommandOrigin) { WriteStatusReport(); });
-    in.registerHead("QDZ", [&p](const std::string& l, CommandOrigin) {
-        p.mem.CommandLine = l;
-        p.clips.PlayCompressedClip();
-    });
-    in.registerHead("QDR", [&p](const std::string& l, CommandOrigin) {
-        p.mem.CommandLine = l;
-        p.clips.PlayTextClip();
-    });
-    // CFD is GO as keys and inputs give it, not the GO button's press: a
-    // second one pauses only with "Pause on double Go", and in a macro each
-    // one starts a crossfade.
-    in.registerHead("CFD", [&p](const std::string&, CommandOrigin) { p.crossfade.StartCrossfade(); });
-    // PRE recalls a preset of the moving-light window.
-    in.registerHead("PRE", [&p](const std::string& l, CommandOrigin) { p.engine.RunPRE(l); });
-    // The lamp commands hold the command that runs them until their last step.
-    in.registerHead("LON", [&p, &in](const std::string&, CommandOrigin) {
-        p.lamps.SendDelayedLampOn();
-        in.HoldUntil([&p] { return !p.lamps.Running(); });
-    });
-    in.registerHead("LOF", [&p, &in](const std::string&, CommandOrigin) {
-        p.lamps.SendLampOff();
-        in.HoldUntil([&p] { return !p.lamps.Running(); });
-    });
-    in.registerHead("FGR", [&p](const std::string& l, CommandOrigin) {
-        p.mem.CommandLine = l;
-        p.fixtureSelection.RunFixtureGroupCommand();
-    });
-    in.registerHead("CHA", [&p](const std::string& l, CommandOrigin) { p.chasers.RunCHA(l); });
-    in.registerHead("MEM", [&p](const std::string& l, CommandOrigin) { p.memoryRun.RunMEM(l); });
-    // REC can plant a command (SHELL ...) that runs at the next GO: it stays
-    // off the remote allow-list.
-    in.registerHead("REC", [&p](const std::string& l, CommandOrigin) { p.recorder.RunRecCommand(l); });
-    in.registerHead("DUP", [&p](const std::string& l, CommandOrigin) {
-        p.mem.CommandLine = l;
-        p.modes.SetDuplexFromCommand();
-    });
-    in.registerHead("SYN", [&p](const std::string& l, CommandOrigin) {
-        p.mem.CommandLine = l;
-        p.sync.RunSyncCommand();
-    });
-    in.registerHead("JOY", [&p](const std::string& l, CommandOrigin) {
-        p.mem.CommandLine = l;
-        p.joystick.RunJoystickCommand();
-    });
-    in.registerHead("MOU", [&p](const std::string& l, CommandOrigin) {
-        p.mem.CommandLine = l;
-        p.midiOut.RunMidiOutCommand();
-    });
-    in.registerHead("FIL", [&p](const std::string& l, CommandOrigin) {
-        p.mem.CommandLine = l;
-        p.opener.RunFileCommand();
-    });
+    // The window commands open documents and start programs as the menus do.
     DesktopCommands& d = p.desktopCommands;
     d.OpenDocument = [&p](const std::string& document) { return p.menus.OpenDocument(document); };
     d.ProgramsFolder = [&p] { return p.menus.ProgramsFolder; };
-    d.RegisterHeads(in);
     // The outside players: DVD's key goes to the player it started, typed at once.
     OutsidePlayerCommands& o = p.players;
     o.SendKeysNow = [&p](const std::string& keys) {
@@ -80,14 +22,87 @@ void Console::registerHeads()
             p.keySender.SendKeysLater(*p.desktopCommands.displayKeys, keys, 0);
     };
     o.ProgramsFolder = [&p] { return p.menus.ProgramsFolder; };
-    in.registerHead("DVD", [&o](const std::string& l, CommandOrigin) { o.RunDvdCommand(l); });
-    in.registerHead("WMP", [&o](const std::string& l, CommandOrigin) { o.RunMediaPlayerCommand(l); });
-    in.registerHead("WAM", [&o](const std::string& l, CommandOrigin) { o.RunWinampCommand(l); });
-    // Media files on numbered outputs, and the MPEG decoder board.
-    in.registerHead("WAV", [&p](const std::string& l, CommandOrigin) { p.mciMedia.RunWaveCommand(l); });
-    in.registerHead("MID", [&p](const std::string& l, CommandOrigin) { p.mciMedia.RunMidiFileCommand(l); });
-    in.registerHead("HAP", [&p](const std::string& l, CommandOrigin) { p.mpegBoard.RunMpegPlayCommand(l); });
-    in.registerHead("HAC", [&p](const std::string& l, CommandOrigin) { p.mpegBoard.RunMpegCardCommand(l); });
+
+    using Line = const std::string&;
+    // Work that reads its line from the show memory.
+    auto readingLine = [&p](std::function<void()> work) -> CommandHandler {
+        return [&p, work = std::move(work)](Line l, CommandOrigin) {
+            p.mem.CommandLine = l;
+            work();
+        };
+    };
+    const std::pair<const char*, CommandHandler> handlers[] = {
+        {"WAM", [&o](Line l, CommandOrigin) { o.RunWinampCommand(l); }},
+        {"WMP", [&o](Line l, CommandOrigin) { o.RunMediaPlayerCommand(l); }},
+        {"FRZ", [&p](Line l, CommandOrigin) { p.engine.RunFRZ(l); }},
+        {"DVD", [&o](Line l, CommandOrigin) { o.RunDvdCommand(l); }},
+        {"SCS", [&d](Line l, CommandOrigin) { d.StartRelayWithCommand(l); }},
+        // The lamp commands hold the command that runs them until their last step.
+        {"LON",
+         [&p, &in](Line, CommandOrigin) {
+             p.lamps.SendDelayedLampOn();
+             in.HoldUntil([&p] { return !p.lamps.Running(); });
+         }},
+        {"LOF",
+         [&p, &in](Line, CommandOrigin) {
+             p.lamps.SendLampOff();
+             in.HoldUntil([&p] { return !p.lamps.Running(); });
+         }},
+        {"DEL", [&p](Line l, CommandOrigin) { p.engine.RunDEL(l); }},
+        // REC can plant a command (SHELL ...) that runs at the next GO: it stays
+        // off the remote allow-list.
+        {"REC", [&p](Line l, CommandOrigin) { p.recorder.RunRecCommand(l); }},
+        {"MEM", [&p](Line l, CommandOrigin) { p.memoryRun.RunMEM(l); }},
+        {"CNL", [&p](Line l, CommandOrigin) { p.engine.RunCNL(l); }},
+        {"WRI", [this](Line, CommandOrigin) { WriteStatusReport(); }},
+        {"CUE", [&p](Line l, CommandOrigin) { p.engine.RunCUE(l); }},
+        {"ESC", [&p](Line, CommandOrigin) { p.selection.EscapeAll(); }},
+        {"MAC", [&p](Line l, CommandOrigin) { p.macros.RunMacroFile(l); }},
+        {"BOU", [&p](Line l, CommandOrigin) { p.engine.RunBOU(l); }},
+        {"CLR", [&p](Line l, CommandOrigin) { p.engine.RunCLR(l); }},
+        {"PPT", [&d](Line l, CommandOrigin) { d.SendKeysToPresentation(l); }},
+        {"PGW", [&d](Line l, CommandOrigin) { d.SendKeysToWindow(l, false); }},
+        {"PGP", [&d](Line l, CommandOrigin) { d.SendKeysToWindow(l, true); }},
+        {"FCP", [&d](Line l, CommandOrigin from) { d.CopyFileFromCommand(l, from); }},
+        {"KIL", [&p](Line l, CommandOrigin) { p.finder.CloseWindowByTitle(l); }},
+        {"TRA", [&d](Line l, CommandOrigin) { d.SetWindowTransparency(l); }},
+        // The line names no window that holds a text box: accepted, nothing changes.
+        {"TTD", [](Line, CommandOrigin) {}},
+        {"CRO", [&d](Line l, CommandOrigin) { d.SetWindowKeyColour(l); }},
+        {"HAP", [&p](Line l, CommandOrigin) { p.mpegBoard.RunMpegPlayCommand(l); }},
+        {"HAC", [&p](Line l, CommandOrigin) { p.mpegBoard.RunMpegCardCommand(l); }},
+        {"MGW", [&d](Line l, CommandOrigin) { d.MoveWindowFromCommand(l); }},
+        {"BAK", [&in](Line, CommandOrigin) { in.BackOneCue(); }},
+        // CFD is GO as keys and inputs give it, not the GO button's press: a
+        // second one pauses only with "Pause on double Go", and in a macro each
+        // one starts a crossfade.
+        {"CFD", [&p](Line, CommandOrigin) { p.crossfade.StartCrossfade(); }},
+        {"CHA", [&p](Line l, CommandOrigin) { p.chasers.RunCHA(l); }},
+        // Media files on numbered outputs.
+        {"WAV", [&p](Line l, CommandOrigin) { p.mciMedia.RunWaveCommand(l); }},
+        {"MID", [&p](Line l, CommandOrigin) { p.mciMedia.RunMidiFileCommand(l); }},
+        {"MOU", readingLine([&p] { p.midiOut.RunMidiOutCommand(); })},
+        {"FIL", readingLine([&p] { p.opener.RunFileCommand(); })},
+        {"GRO", [&p](Line l, CommandOrigin) { p.groups.RunGRO(l); }},
+        {"SEN", [&d](Line l, CommandOrigin) { d.SendKeysToConsole(l); }},
+        {"SHE", [&d](Line l, CommandOrigin from) { d.RunShellCommand(l, 6, from); }},
+        {"EXE", [&d](Line l, CommandOrigin from) { d.OpenDocumentFromCommand(l, from); }},
+        {"FSH", [&d](Line l, CommandOrigin from) { d.RunShellCommand(l, 7, from); }},
+        {"QDR", readingLine([&p] { p.clips.PlayTextClip(); })},
+        {"QDZ", readingLine([&p] { p.clips.PlayCompressedClip(); })},
+        {"SYN", readingLine([&p] { p.sync.RunSyncCommand(); })},
+        {"JOY", readingLine([&p] { p.joystick.RunJoystickCommand(); })},
+        {"DUP", readingLine([&p] { p.modes.SetDuplexFromCommand(); })},
+        {"BHN", [&d](Line l, CommandOrigin) { d.SendBeamhostCommand(l, 0); }},
+        {"BHR", [&d](Line l, CommandOrigin) { d.SendBeamhostCommand(l, 1); }},
+        {"CLE", [&in](Line, CommandOrigin) { in.CloseMediaDevices(); }},
+        // PRE recalls a preset of the moving-light window.
+        {"PRE", [&p](Line l, CommandOrigin) { p.engine.RunPRE(l); }},
+        {"FGR", readingLine([&p] { p.fixtureSelection.RunFixtureGroupCommand(); })},
+        {"CAL", [&in](Line, CommandOrigin) { in.RecalculateDay(); }},
+    };
+    for (const auto& [head, handler] : handlers)
+        in.registerHead(head, handler);
 }
 
 } // namespace stagora
