@@ -2,8 +2,6 @@
 
 #include "dmx/engine/TextUtil.h"
 
-#include <algorithm>
-
 namespace stagora {
 
 CommandHeadRow::CommandHeadRow(std::string key, std::string handler, CommandSenders senders,
@@ -156,16 +154,26 @@ std::string DescriptionOf(const std::string& head)
     return {};
 }
 
-std::vector<std::string> DescriptionMismatches(const std::vector<std::string>& registeredHeads)
+std::vector<std::string> RegistrationMismatches(const std::vector<std::string>& registrations)
 {
+    const auto& table = CommandHeadTable();
+    std::vector<int> handlers(table.size(), 0);
     std::vector<std::string> faults;
-    for (const std::string& head : registeredHeads)
-        if (DescriptionOf(head).empty())
-            faults.push_back("\"" + head + "\" has no description");
-    for (const CommandHeadRow& row : CommandHeadTable())
-        for (const CommandWord& w : row.words)
-            if (std::find(registeredHeads.begin(), registeredHeads.end(), w.head) == registeredHeads.end())
-                faults.push_back("\"" + w.head + "\" is described but not registered");
+    for (const std::string& head : registrations) {
+        const int row = FindCommandRow(ToUpperAscii(head));
+        if (row < 0)
+            faults.push_back("\"" + head + "\" is registered but names no command");
+        else
+            ++handlers[std::size_t(row)];
+    }
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        if (handlers[r] != 1)
+            faults.push_back("\"" + table[r].key + "\" has " +
+                             (handlers[r] == 0 ? std::string("no handler") : std::to_string(handlers[r]) + " handlers"));
+        for (const CommandWord& w : table[r].words)
+            if (w.help.empty())
+                faults.push_back("\"" + w.head + "\" has no line of help");
+    }
     return faults;
 }
 

@@ -33,10 +33,10 @@ struct CommandHeadRow {
 };
 
 // The one table of the cue command language, in testing order. The console
-// registers a handler for every row under the handler's name, the
-// instruction manual lists every word with its help (its build stops when a
-// row has no handler), and the remote allow-list starts with the rows any
-// machine may send.
+// registers one handler for every row (Console::registerHeads, in
+// dmx/shell/ConsoleCommands.cpp), the instruction manual lists every word
+// with its help (its build stops when a row has no handler or more than
+// one), and the remote allow-list starts with the rows any machine may send.
 const std::vector<CommandHeadRow>& CommandHeadTable();
 
 // The first three characters of the line after its leading blanks,
@@ -46,9 +46,11 @@ std::string CommandHead(std::string_view line);
 // The help line of a head; empty when the table has none.
 std::string DescriptionOf(const std::string& head);
 
-// What the table and the registered heads disagree on: a registered head
-// without a line, or a line whose head is not registered. Empty when they agree.
-std::vector<std::string> DescriptionMismatches(const std::vector<std::string>& registeredHeads);
+// What the table and the handlers registered disagree on (registrations:
+// the head of each registration, in any case): a head that names no
+// command, a row registered under no handler or more than one, a word
+// without its line of help. Empty when every row has exactly one handler.
+std::vector<std::string> RegistrationMismatches(const std::vector<std::string>& registrations);
 
 // Index of the row whose heads include head (compared whole), -1 for none.
 int FindCommandRow(std::string_view head);

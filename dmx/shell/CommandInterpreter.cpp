@@ -37,14 +37,12 @@ bool Over(const std::function<bool()>& done)
 CommandInterpreter::CommandInterpreter(ShowMemory& mem, StatusPanels& status, mci::Mci& mci)
     : mem_(mem), status_(status), mci_(mci)
 {
-    registerHead("BAK", [this](const std::string&, CommandOrigin) { backOneCue(); });
-    registerHead("CLE", [this](const std::string&, CommandOrigin) { closeMediaDevices(); });
-    registerHead("CAL", [this](const std::string&, CommandOrigin) { recalculateDay(); });
 }
 
 bool CommandInterpreter::registerHead(const std::string& head, CommandHandler handler)
 {
-    const int row = FindCommandRow(ToUpperAscii(head));
+    registrations_.push_back(ToUpperAscii(head));
+    const int row = FindCommandRow(registrations_.back());
     if (row < 0)
         return false;
     handlers_[row] = std::move(handler);
@@ -55,16 +53,6 @@ bool CommandInterpreter::hasHandler(const std::string& head) const
 {
     const auto it = handlers_.find(FindCommandRow(ToUpperAscii(head)));
     return it != handlers_.end() && it->second;
-}
-
-std::vector<std::string> CommandInterpreter::registeredHeads() const
-{
-    std::vector<std::string> heads;
-    const auto& table = CommandHeadTable();
-    for (std::size_t r = 0; r < table.size(); ++r)
-        if (const auto it = handlers_.find(int(r)); it != handlers_.end() && it->second)
-            heads.insert(heads.end(), table[r].heads.begin(), table[r].heads.end());
-    return heads;
 }
 
 void CommandInterpreter::RunCommand(const std::string& line, CommandOrigin origin) { run(line, origin, nullptr); }
@@ -175,7 +163,7 @@ void CommandInterpreter::notAvailable(int row)
     status_.setText(1, "Command " + CommandHeadTable()[std::size_t(row)].key + " is not available yet");
 }
 
-void CommandInterpreter::backOneCue()
+void CommandInterpreter::BackOneCue()
 {
     if (mem_.CurrentCue <= 1)
         return;
@@ -194,7 +182,7 @@ void CommandInterpreter::backOneCue()
     });
 }
 
-void CommandInterpreter::closeMediaDevices()
+void CommandInterpreter::CloseMediaDevices()
 {
     if (SendMciPreparation) {
         sendMci("stop cdaudio ");
@@ -203,7 +191,7 @@ void CommandInterpreter::closeMediaDevices()
     mem_.MediaDevice = "None";
 }
 
-void CommandInterpreter::recalculateDay()
+void CommandInterpreter::RecalculateDay()
 {
     if (!services.ComputeSunTimes && !services.RearmClockTriggers && !services.OpenTodaysDayFile) {
         // The sun window, the clock triggers and the day files are not built yet.

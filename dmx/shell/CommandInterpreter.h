@@ -55,11 +55,14 @@ public:
 
     // Registers the handler of a command row under any of its heads ("CIR"
     // and "CNL" name one row). False for a head that names no command.
-    // BAK, CLE and CAL are built in; registering one of them replaces it.
+    // Registering a row again replaces its handler. The console registers
+    // every row in one place (dmx/shell/ConsoleCommands.cpp).
     bool registerHead(const std::string& head, CommandHandler handler);
     bool hasHandler(const std::string& head) const;
-    // Every head that selects a registered handler, in testing order.
-    std::vector<std::string> registeredHeads() const;
+    // Every head registerHead was given, upper-cased, once a call and
+    // refused ones too: from it the manual's build checks that every row
+    // has exactly one handler.
+    const std::vector<std::string>& registrations() const { return registrations_; }
 
     // Runs one line (the cue command dispatch). Never throws. Work the line
     // leaves going holds the command that runs it, if any.
@@ -84,6 +87,11 @@ public:
     // opens before it, the close and play after an error). The media layer
     // here opens nothing by itself, so they are sent.
     bool SendMciPreparation = true;
+    // The handlers of BAK, CLE and CAL: their work is the interpreter's own.
+    void BackOneCue();
+    void CloseMediaDevices();
+    void RecalculateDay();
+
     // Depth of commands running inside one another (0 when idle).
     int depth() const { return depth_; }
     // A line from another machine is running (or a command inside it).
@@ -100,9 +108,6 @@ private:
     void run(const std::string& line, CommandOrigin origin, std::function<void()> rest);
     void dispatch(const std::string& line, CommandOrigin origin);
     void notAvailable(int row);
-    void backOneCue();
-    void closeMediaDevices();
-    void recalculateDay();
     void runMciLine(const std::string& line);
     std::uint32_t sendMci(const std::string& command);
 
@@ -110,6 +115,7 @@ private:
     StatusPanels& status_;
     mci::Mci& mci_;
     std::map<int, CommandHandler> handlers_; // by table row
+    std::vector<std::string> registrations_;
     CommandAllowList remoteAllowList_ = CommandAllowList::Default();
     int depth_ = 0;
     int remoteDepth_ = 0;

@@ -317,6 +317,11 @@ private:
     template <class Visit>
     static void ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit);
     void step(const char* name, const std::function<void()>& work);
+    // The wiring, a file a concern: ConsoleCommands.cpp (every command word's
+    // handler), ConsoleKeyboard.cpp, ConsoleMenus.cpp, ConsoleTools.cpp,
+    // ConsoleSync.cpp (with MIDI and audio), ConsoleMovingLight.cpp (the level
+    // wheel and the joystick). The pulse is in ConsolePulse.cpp, the roads in
+    // ConsoleStartUp.cpp and ConsoleExit.cpp.
     void registerHeads();
     void wireKeyboard();
     void wireMenus();

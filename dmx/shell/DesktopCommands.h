@@ -52,9 +52,6 @@ class DesktopCommands {
 public:
     explicit DesktopCommands(DesktopCommandPorts ports);
 
-    // Registers every head this class serves.
-    void RegisterHeads(class CommandInterpreter& interpreter);
-
     void SendKeysToPresentation(const std::string& line);          // PPT
     void SendKeysToWindow(const std::string& line, bool timed);     // PGW, PGP
     void MoveWindowFromCommand(const std::string& line);            // MGW

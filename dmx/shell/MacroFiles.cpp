@@ -10,10 +10,7 @@
 
 namespace stagora {
 
-MacroFiles::MacroFiles(ShowMemory& mem, CommandInterpreter& interpreter) : mem_(mem), interpreter_(interpreter)
-{
-    interpreter_.registerHead("MAC", [this](const std::string& line, CommandOrigin) { RunMacroFile(line); });
-}
+MacroFiles::MacroFiles(ShowMemory& mem, CommandInterpreter& interpreter) : mem_(mem), interpreter_(interpreter) {}
 
 MacroFiles::~MacroFiles() = default;
 

@@ -30,7 +30,6 @@ class MacroFiles {
 public:
     static constexpr int kMaxDepth = 10;
 
-    // Registers itself as the handler of MAC.
     MacroFiles(ShowMemory& mem, CommandInterpreter& interpreter);
     ~MacroFiles();
     MacroFiles(const MacroFiles&) = delete;

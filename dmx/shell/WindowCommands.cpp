@@ -2,7 +2,6 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
-#include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/DesktopCommands.h"
 #include "dmx/shell/KeyStrokes.h"
 #include "dmx/shell/WindowFinding.h"
@@ -29,27 +28,6 @@ std::optional<int> WholeNumber(const std::string& word)
 } // namespace
 
 DesktopCommands::DesktopCommands(DesktopCommandPorts ports) : p_(ports) {}
-
-void DesktopCommands::RegisterHeads(CommandInterpreter& in)
-{
-    in.registerHead("PPT", [this](const std::string& l, CommandOrigin) { SendKeysToPresentation(l); });
-    in.registerHead("PGW", [this](const std::string& l, CommandOrigin) { SendKeysToWindow(l, false); });
-    in.registerHead("PGP", [this](const std::string& l, CommandOrigin) { SendKeysToWindow(l, true); });
-    in.registerHead("MGW", [this](const std::string& l, CommandOrigin) { MoveWindowFromCommand(l); });
-    in.registerHead("TRA", [this](const std::string& l, CommandOrigin) { SetWindowTransparency(l); });
-    in.registerHead("CRO", [this](const std::string& l, CommandOrigin) { SetWindowKeyColour(l); });
-    in.registerHead("FCP", [this](const std::string& l, CommandOrigin o) { CopyFileFromCommand(l, o); });
-    // The line names no window that holds a text box: accepted, nothing changes.
-    in.registerHead("TTD", [](const std::string&, CommandOrigin) {});
-    in.registerHead("KIL", [this](const std::string& l, CommandOrigin) { p_.finder.CloseWindowByTitle(l); });
-    in.registerHead("SEN", [this](const std::string& l, CommandOrigin) { SendKeysToConsole(l); });
-    in.registerHead("SHE", [this](const std::string& l, CommandOrigin o) { RunShellCommand(l, 6, o); });
-    in.registerHead("FSH", [this](const std::string& l, CommandOrigin o) { RunShellCommand(l, 7, o); });
-    in.registerHead("EXE", [this](const std::string& l, CommandOrigin o) { OpenDocumentFromCommand(l, o); });
-    in.registerHead("SCS", [this](const std::string& l, CommandOrigin) { StartRelayWithCommand(l); });
-    in.registerHead("BHN", [this](const std::string& l, CommandOrigin) { SendBeamhostCommand(l, 0); });
-    in.registerHead("BHR", [this](const std::string& l, CommandOrigin) { SendBeamhostCommand(l, 1); });
-}
 
 void DesktopCommands::SendKeysToPresentation(const std::string& line)
 {

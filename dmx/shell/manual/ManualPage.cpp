@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: no scratch folder\n", argv[0]);
         return 1;
     }
-    std::vector<std::string> heads;
+    std::vector<std::string> registrations;
     {
         SystemClock clock;
         SystemRng rng;
@@ -128,14 +128,15 @@ int main(int argc, char** argv)
         options.dir = scratch + "/run";
         winmsg::Hub hub(options);
         Console console({clock, prompts, launcher, rng, pump, media, hub}, scratch + "/app", scratch + "/win");
-        heads = console.interpreter().registeredHeads();
+        registrations = console.interpreter().registrations();
     }
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 
-    const std::vector<std::string> faults = DescriptionMismatches(heads);
+    const std::vector<std::string> faults = RegistrationMismatches(registrations);
     for (const std::string& fault : faults)
-        std::fprintf(stderr, "%s: the command word %s (dmx/common/CommandHeads.cpp)\n", argv[0], fault.c_str());
+        std::fprintf(stderr, "%s: the command word %s (dmx/common/CommandHeads.cpp, dmx/shell/ConsoleCommands.cpp)\n",
+                     argv[0], fault.c_str());
     if (!faults.empty())
         return 1;
 

@@ -366,6 +366,46 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
     }
 }
 
+// Every command of the table has exactly one handler, registered under a
+// head of the table: a second registration of a row would silently replace
+// the first, and a head outside the table would run nothing.
+TEST(CommandWiring, EveryCommandHasExactlyOneHandler)
+{
+    StartedConsole c;
+    const std::vector<std::string> registered = c.console().interpreter().registrations();
+    EXPECT_EQ(RegistrationMismatches(registered), std::vector<std::string>{});
+    EXPECT_EQ(registered.size(), CommandHeadTable().size());
+
+    // Each way the two can disagree is found.
+    using Strings = std::vector<std::string>;
+    Strings complete;
+    for (const CommandHeadRow& row : CommandHeadTable())
+        complete.push_back(row.key);
+    auto without = [&](const std::string& head) {
+        Strings fewer = complete;
+        std::erase(fewer, head);
+        return fewer;
+    };
+    auto with = [&](const std::string& head) {
+        Strings more = complete;
+        more.push_back(head);
+        return more;
+    };
+    const struct {
+        Strings registrations;
+        Strings faults;
+    } cases[] = {
+        {without("CUE"), {"\"CUE\" has no handler"}},
+        {with("MAC"), {"\"MAC\" has 2 handlers"}},
+        {with("cir"), {"\"CNL\" has 2 handlers"}}, // another head of the same row, in any case
+        {with("bh "), {"\"BHN\" has 2 handlers"}},
+        {with("ZZZ"), {"\"ZZZ\" is registered but names no command"}},
+        {with("BH"), {"\"BH\" is registered but names no command"}},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(RegistrationMismatches(k.registrations), k.faults) << k.faults.front();
+}
+
 // The status reply names each group's level as the group command left it.
 TEST(CommandWiring, InboxStatusShowsTheGroupsSetByTheGroupCommand)
 {

@@ -323,22 +323,10 @@ TEST(MainMenus, TheManualOpensInTheDesktopsViewerOrSaysWhyNot)
     }
 }
 
+// The page the build wrote: one row per word of the command table, each with
+// its line (the build checked the console's handlers against the table).
 TEST(MainMenus, TheManualListsEveryCommandTheConsoleRunsWithItsLine)
 {
-    MenusConsole c;
-    const std::vector<std::string> heads = c.console().interpreter().registeredHeads();
-    ASSERT_GE(heads.size(), 51u) << "the 51 commands, some under several heads";
-    EXPECT_EQ(DescriptionMismatches(heads), std::vector<std::string>{});
-
-    // A word run without help, or help for a word not run, is found.
-    std::vector<std::string> fewer(heads.begin() + 1, heads.end());
-    EXPECT_EQ(DescriptionMismatches(fewer),
-              std::vector<std::string>{"\"" + heads.front() + "\" is described but not registered"});
-    std::vector<std::string> more = heads;
-    more.push_back("ZZZ");
-    EXPECT_EQ(DescriptionMismatches(more), std::vector<std::string>{"\"ZZZ\" has no description"});
-
-    // The page the build wrote: one row per word, each with its line.
     std::string page;
     ASSERT_TRUE(ReadWholeFile(STAGORA_MANUAL_PAGE, page));
     const std::size_t from = page.find("<table class=\"commands\">");
@@ -347,9 +335,14 @@ TEST(MainMenus, TheManualListsEveryCommandTheConsoleRunsWithItsLine)
     std::size_t rows = 0;
     for (std::size_t at = list.find("<tr>"); at != std::string::npos; at = list.find("<tr>", at + 1))
         ++rows;
-    EXPECT_EQ(rows, heads.size());
-    for (const std::string& head : heads)
-        EXPECT_NE(list.find("</code></td><td>" + DescriptionOf(head) + "</td></tr>"), std::string::npos) << head;
+    std::size_t words = 0;
+    for (const CommandHeadRow& row : CommandHeadTable())
+        for (const CommandWord& word : row.words) {
+            ++words;
+            EXPECT_NE(list.find("</code></td><td>" + word.help + "</td></tr>"), std::string::npos) << word.head;
+        }
+    EXPECT_GE(words, 51u) << "the 51 commands, some under several heads";
+    EXPECT_EQ(rows, words);
     EXPECT_EQ(page.find("<!-- COMMAND LIST -->"), std::string::npos);
 }
 

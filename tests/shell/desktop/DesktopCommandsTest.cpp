@@ -121,7 +121,27 @@ struct Rig {
             return true;
         };
         cmds.ProgramsFolder = [this] { return programs; };
-        cmds.RegisterHeads(interp);
+        // The heads run what the console's command table gives them.
+        using Line = const std::string&;
+        const std::pair<const char*, CommandHandler> heads[] = {
+            {"PPT", [this](Line l, CommandOrigin) { cmds.SendKeysToPresentation(l); }},
+            {"PGW", [this](Line l, CommandOrigin) { cmds.SendKeysToWindow(l, false); }},
+            {"PGP", [this](Line l, CommandOrigin) { cmds.SendKeysToWindow(l, true); }},
+            {"MGW", [this](Line l, CommandOrigin) { cmds.MoveWindowFromCommand(l); }},
+            {"TRA", [this](Line l, CommandOrigin) { cmds.SetWindowTransparency(l); }},
+            {"CRO", [this](Line l, CommandOrigin) { cmds.SetWindowKeyColour(l); }},
+            {"FCP", [this](Line l, CommandOrigin from) { cmds.CopyFileFromCommand(l, from); }},
+            {"KIL", [this](Line l, CommandOrigin) { finder.CloseWindowByTitle(l); }},
+            {"SEN", [this](Line l, CommandOrigin) { cmds.SendKeysToConsole(l); }},
+            {"SHE", [this](Line l, CommandOrigin from) { cmds.RunShellCommand(l, 6, from); }},
+            {"FSH", [this](Line l, CommandOrigin from) { cmds.RunShellCommand(l, 7, from); }},
+            {"EXE", [this](Line l, CommandOrigin from) { cmds.OpenDocumentFromCommand(l, from); }},
+            {"SCS", [this](Line l, CommandOrigin) { cmds.StartRelayWithCommand(l); }},
+            {"BHN", [this](Line l, CommandOrigin) { cmds.SendBeamhostCommand(l, 0); }},
+            {"BHR", [this](Line l, CommandOrigin) { cmds.SendBeamhostCommand(l, 1); }},
+        };
+        for (const auto& [head, handler] : heads)
+            interp.registerHead(head, handler);
     }
     void run(const std::string& line, CommandOrigin origin = CommandOrigin::Cue) { interp.RunCommand(line, origin); }
 

@@ -23,6 +23,7 @@ struct MacroFixture : stagora::test::ShellFixture {
 
     MacroFixture()
     {
+        interpreter.registerHead("MAC", [this](const std::string& line, CommandOrigin) { macros.RunMacroFile(line); });
         for (const char* head : {"CUE", "GRO", "CFD", "WRI", "ESC"})
             record(head);
     }

@@ -47,6 +47,14 @@ struct ShellFixture {
     CommandInterpreter interpreter{*mem, status, mci};
     std::vector<HandledLine> handled;
 
+    // BAK, CLE and CAL run the interpreter's own work, as the console registers them.
+    ShellFixture()
+    {
+        interpreter.registerHead("BAK", [this](const std::string&, CommandOrigin) { interpreter.BackOneCue(); });
+        interpreter.registerHead("CLE", [this](const std::string&, CommandOrigin) { interpreter.CloseMediaDevices(); });
+        interpreter.registerHead("CAL", [this](const std::string&, CommandOrigin) { interpreter.RecalculateDay(); });
+    }
+
     // Registers a handler that logs its line under the given head.
     void record(const std::string& head)
     {

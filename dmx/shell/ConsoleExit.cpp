@@ -1,0 +1,69 @@
+// The console's road to its end: the questions, the closing macro, the
+// settings and the last backups.
+
+#include "dmx/shell/ConsoleParts.h"
+
+#include "platform/mci/Mci.h"
+
+namespace stagora {
+
+bool Console::MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips)
+{
+    mem_->StartOnSecondMonitor = mainWindowLeftTwips >= screenWidthTwips - 100 ? 1 : 0;
+    if (mem_->NoQuitConfirmation == 1)
+        return true;
+    const std::string text = "Do you really want to quit " + brand.BrandTitle + " ?\r\r" +
+                             "To save your work in a file, click <No> and save the file. \r" +
+                             "Otherwise your data will be anyway saved on disk,\r" + "But the file " +
+                             mem_->ShowFileName + " it is not automatically updated.";
+    return ports_.prompts.messageBox(text, MainCaption(), MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+}
+
+void Console::FaderQueryUnload()
+{
+    Parts& p = *parts_;
+    step("EndCrossfade", [&] {
+        if (mem_->CrossfadeState >= 0)
+            p.crossfade.EndCrossfade();
+    });
+    step("CloseMedia", [&] {
+        std::string reply;
+        ports_.mci.sendString("stop cdaudio ", &reply);
+        ports_.mci.sendString("close all ", &reply);
+    });
+    step("StopMpegBoard", [&] { p.mpegBoard.StopMpegBoard(); });
+    step("StopStepTimer", [&] { p.crossfade.StopStepTimer(); });
+    step("ClearExternalMap", [&] { mem_->ExternalMap.clear(); });
+    step("DestroySharedMemory", [&] { p.map.DestroySharedMemory(); });
+    step("RunClosingMacro", [&] {
+        p.engine.RunClosingMacro();
+        // The exit macro runs to its end, or for kClosingMacroSeconds at
+        // most, with the window's events, the engine's timers and any fade
+        // it starts going on.
+        const double until = ports_.clock.monotonicSeconds() + kClosingMacroSeconds;
+        while (p.macros.Running() && ports_.clock.monotonicSeconds() < until) {
+            ports_.pump.processEvents();
+            Pulse();
+            ports_.clock.sleepFor(0.002);
+        }
+    });
+    step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(0); });
+}
+
+void Console::FaderUnload()
+{
+    Parts& p = *parts_;
+    step("CloseMidi", [&] {
+        p.midiOut.CloseMidiOut();
+        p.midiPrograms.CloseMidiMonitors();
+    });
+    step("CloseCompanions", [&] { p.menus.CloseCompanionsAtExit(); });
+    step("CloseUsbUnits", [&] { p.usb.CloseUsbUnits(); });
+}
+
+void Console::MainUnload()
+{
+    step("ShutDown", [&] { parts_->session.ShutDown(); });
+}
+
+} // namespace stagora

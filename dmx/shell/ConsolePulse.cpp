@@ -1,0 +1,88 @@
+// The engine's timers: one pulse runs every duty that is due.
+
+#include "dmx/shell/ConsoleParts.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace stagora {
+
+// The engine's timer duties after the crossfade step, in the order a pulse
+// runs them. visit(on, grid, periodSeconds, run): a duty with a grid runs
+// when its period comes round, one without on every pulse while it is on.
+// Each on is read just before its duty may run, as earlier duties can
+// change it.
+template <class Visit>
+void Console::ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit)
+{
+    visit(mem.MonitorOpen == -1 && p.monitor.Timer1Enabled(), &p.monitorTimer1, 0.100, [&] { p.monitor.Timer1Tick(); });
+    visit(p.crossfade.Timer1Enabled(), &p.faderTimer1, 0.050, [&] { p.crossfade.Timer1Tick(); });
+    visit(mem.MmTimerEngine != 1, &p.faderTimer3, mem.EngineTimerInterval / 1000.0, [&] { p.chasers.ChaserEngineTick(); });
+    visit(p.memoryRun.Timer7Enabled, &p.faderTimer7, std::max(1, p.memoryRun.Timer7Interval) / 1000.0,
+          [&] { p.memoryRun.MemoryRunTick(); });
+    // Timer5: the chaser panel's status lines.
+    visit(true, &p.faderTimer5, 0.100, [&] { p.chaserPanel.ChaserStatusTick(); });
+    // The show clock, the media position timer and the joystick poll run while enabled with an interval.
+    for (auto [timer, duty] : {std::pair{&p.desk.Timer4, &p.faderTimer4}, std::pair{&p.desk.Timer9, &p.faderTimer9},
+                               std::pair{&p.desk.Timer2, &p.faderTimer2}})
+        visit(timer->Enabled && timer->Interval > 0 && timer->onTimer, duty, timer->Interval / 1000.0,
+              [timer] { timer->onTimer(); });
+    // The Media Player window's display tick, while it is loaded.
+    MediaPlayer& mp = p.mediaPlayerWindow;
+    visit(mp.Timer1.Enabled, &p.mediaPlayerTimer1, mp.Timer1.Interval / 1000.0, [&] { mp.MediaPlayerTick(); });
+    visit(p.modes.Timer1Interval() > 0, &p.mainTimer1, p.modes.Timer1Interval() / 1000.0,
+          [&] { p.slave.CaptureSlaveInput(); });
+    visit(p.modes.Timer2Fires(), &p.mainTimer2, p.modes.Timer2Interval() / 1000.0, [&] { p.duplex.PollDmxInRemote(); });
+    visit(p.modes.Timer3Enabled(), &p.mainTimer3, OutputModes::kTimer3MergeMs / 1000.0,
+          [&] { p.merge.MergeExternalInput(); });
+    visit(p.inbox.TimerEnabled(), nullptr, 0, [&] { p.inbox.TimerTick(); });
+    visit(p.clips.Playing(), nullptr, 0, [&] { p.clips.Tick(); });
+    visit(p.groupPanel.AnyFading(), nullptr, 0, [&] { p.groupPanel.Tick(); });
+    visit(p.lamps.Running(), nullptr, 0, [&] { p.lamps.Tick(); });
+    visit(p.generator.Timer1.Enabled, &p.generatorTimer1, p.generator.Timer1.Interval / 1000.0,
+          [&] { p.generator.MovementMacroTick(); });
+    visit(p.lightWindow.CommandStepsRunning(), nullptr, 0, [&] { p.lightWindow.CommandStepsTick(); });
+    // What waited for a command's wait or fade goes on.
+    visit(p.interp.Waiting(), nullptr, 0, [&] { p.interp.Tick(); });
+    visit(p.macros.Running(), &p.macroTimer, 0.010, [&] { p.macros.Tick(); });
+}
+
+void Console::Pulse()
+{
+    // A duty that waits with the window's events (the exit macro) may see
+    // the program's timer call in again: the outer pulse carries on alone.
+    if (pulsing_)
+        return;
+    pulsing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{pulsing_};
+    Parts& p = *parts_;
+    const double now = ports_.clock.monotonicSeconds();
+    // The internal crossfade engine runs its due steps.
+    if (p.crossfade.InternalEngineRunning() && p.crossfade.SecondsUntilNextStep() <= 0)
+        p.crossfade.InternalEngineTick();
+    ForEachDuty(p, *mem_, [&](bool on, Duty* grid, double period, auto&& run) {
+        if (on && (grid == nullptr || grid->due(now, period)))
+            run();
+    });
+}
+
+double Console::SecondsToNextPulse()
+{
+    if (pulsing_)
+        return kPollSeconds;
+    Parts& p = *parts_;
+    const double now = ports_.clock.monotonicSeconds();
+    double next = std::numeric_limits<double>::infinity();
+    if (p.crossfade.InternalEngineRunning())
+        next = mem_->CrossfadePaused == 1 ? now + kPollSeconds : now + p.crossfade.SecondsUntilNextStep();
+    ForEachDuty(p, *mem_, [&](bool on, const Duty* grid, double, auto&&) {
+        if (on)
+            next = std::min(next, grid ? grid->next : now + kPollSeconds);
+    });
+    return std::max(0.0, next - now);
+}
+
+} // namespace stagora

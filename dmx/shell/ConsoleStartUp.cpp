@@ -1,0 +1,143 @@
+// The console's road from start-up to its first send.
+
+#include "dmx/shell/ConsoleParts.h"
+
+#include "dmx/engine/CurveProfiles.h"
+
+#include <cstdio>
+
+namespace stagora {
+
+void Console::step(const char* name, const std::function<void()>& work)
+{
+    stepLog.emplace_back(name);
+    // Each step stands alone: one that fails leaves the next to run.
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+void Console::MainWindowLoad()
+{
+    mem_->ShowFileName = "Untitled";
+    // The manual is an HTML page, opened by the desktop's viewer.
+    static const char* kHelp[] = {"stagorae.html", "stagoraf.html", "stagorai.html"};
+    if (mem_->Language >= 0 && mem_->Language <= 2)
+        helpFile_ = appFolder_ + kHelp[mem_->Language];
+    parts_->menus.HelpFile = helpFile_;
+    parts_->fileMenu.RefreshMainCaption();
+}
+
+void Console::StartUp(const std::string& commandLine)
+{
+    ShowMemory& m = *mem_;
+    Parts& p = *parts_;
+    step("DetectWindowsVersion", [&] { m.WindowsNT5 = 0; });
+    step("MonthStartDays", [&] { m.BuildMonthTable(); });
+    step("AudioMixer", [&] {
+        // Destination 0 alone is looked at here; the panel's own discovery
+        // (when destination 0 is the speakers line) reads every destination.
+        p.mixerAccess.LoadMixerLines();
+        if (!p.mixerAccess.MixerLines.empty())
+            p.volumePanel.Load();
+        p.mixerAccess.ListMixerLines();
+    });
+    step("RecordTarget", [&] { m.RecordTarget = -1; });
+    step("CreateSharedMemory", [&] { p.map.CreateSharedMemory(kExternalMapName, kExternalMapSize); });
+    step("Defaults", [&] { m.ApplyStartUpCounts(); });
+    step("AppFolder", [&] {
+        m.AppFolder = appFolder_;
+        m.DialogFolder = appFolder_;
+    });
+    step("LoadMessages", [&] { p.session.LoadMessages(); });
+    step("BuildLevelLabels", [&] { BuildLevelLabels(m); });
+    step("ReadConfig", [&] {
+        p.session.ReadConfig();
+        p.session.LoadMessagesForConfiguredLanguage();
+    });
+    step("MapExternalMemory", [&] { m.MapExternalMemory = 0; });
+    step("InitInterface", [&] { p.bringUp.InitInterface(); });
+    step("RestoreSession", [&] { p.session.RestoreSession(); });
+    step("MapExternalMemoryAgain", [&] { m.MapExternalMemory = 0; });
+    step("BuildReversePatch", [&] { BuildReversePatch(m); });
+    step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(1); });
+    step("OpenTodaysDayFile", [&] {
+        if (m.SyncType == 11 || m.SyncType == 111)
+            p.dayFiles.OpenTodaysDayFile();
+    });
+    step("LoadShowFile", [&] {
+        // The whole command line is one path.
+        if (!commandLine.empty() && FileExists(commandLine))
+            p.opener.LoadShowFile(commandLine);
+    });
+    step("CountDownDate", [&] {
+        if (m.CountDownDate.year == 0)
+            m.CountDownDate = ports_.clock.now();
+        const CivilDateTime& d = m.CountDownDate;
+        m.CountDownSecondOfYear = (long(m.MonthStartDays[d.month]) + d.day - 1) * 86400L + d.hour * 3600L +
+                                  d.minute * 60L + d.second;
+    });
+    step("RecentFiles", [&] { p.fileMenu.ShowRecentFiles(); });
+    step("StartEngineTimers", [&] {
+        if (m.MmTimerEngine == 1)
+            p.crossfade.StartStepTimer();
+        else
+            p.crossfade.StartFormTimers();
+    });
+    step("LoadCurveProfiles", [&] { LoadCurveProfiles(m); });
+    step("StartTime", [&] { m.StartTime = GeneralDateText(ports_.clock.now()); });
+    step("ReadTouchPanelCommands", [&] { p.session.ReadTouchPanelCommands(); });
+    step("LoadMpegCardDriver", [&] { p.mpegBoard.LoadMpegCardDriver(); });
+}
+
+void Console::FaderScreenLoad(const std::string& commandLine)
+{
+    Parts& p = *parts_;
+    StartUp(commandLine);
+    step("RefreshCueLists", [&] {
+        p.cues.RefreshCueLists();
+        // The status panels name the cues, not the show loading that came before.
+        p.cues.ShowCueStatus();
+    });
+    step("NumberFaders", [&] {
+        p.desk.NumberFaders();
+        p.selection.ShowSelection();
+    });
+    step("livellogr", [&] {
+        p.desk.livellogr();
+        p.desk.livellogrB();
+    });
+    step("manda", [&] { p.desk.manda(); });
+    step("aggiornacomboscanners", [&] { p.fixtureList.aggiornacomboscanners(); });
+    step("StartCompanions", [&] { p.menus.StartCompanionsAtLoad(); });
+    step("ReportMessageLayer", [&] {
+        // Companion programs find no inbox: the operator hears it once.
+        if (messageLayerFault_.empty())
+            return;
+        status_.setText(1, messageLayerFault_);
+        std::fprintf(stderr, "stagora: %s\n", messageLayerFault_.c_str());
+    });
+}
+
+void Console::FaderScreenActivate()
+{
+    Parts& p = *parts_;
+    p.desk.UpdatePageButton();
+    p.desk.mastervalue();
+    p.desk.manda();
+    p.desk.livellogr();
+    p.sync.ApplySyncMode();
+    p.joystick.StartAtActivation();
+    // Starting the first cue by itself belongs to the first activation only:
+    // a second activation must not press GO again.
+    if (activatedOnce_)
+        return;
+    activatedOnce_ = true;
+    if (mem_->AutoStartCrossfade == 1 && !p.cues.Combo2().lines.empty()) {
+        p.cues.SelectNextCueEntry(0);
+        p.crossfade.GoCrossfade();
+    }
+}
+
+} // namespace stagora
