@@ -51,6 +51,11 @@ public:
     int count() const { return count_; }
 
 private:
+    // "CHAN " + sign place + 19 digits + "@", with room to spare.
+    static constexpr std::size_t kEntryHeadMax = 32;
+    std::size_t entryHead(char* out, long number) const;
+    void endEntry();
+
     std::string& out_;
     std::string fullEnd_;
     int count_ = 0;

@@ -33,18 +33,30 @@ namespace {
 
 // A cue or group level: hexadecimal after "H" (in cues also "&H"), "FL" for
 // full, else a percentage; limited to 0..255.
-long LevelFromToken(const std::string& token, bool ampersandHex)
+long LevelFromToken(std::string_view token, bool ampersandHex)
 {
     const long hex = DmxLevelValue(token, ampersandHex);
-    const double v = hex >= 0 ? double(hex) : TokenNumber(token) * (255.0 / 100.0);
+    if (hex >= 0) // already whole and never negative
+        return std::min(hex, 255L);
+    const double v = TokenNumber(token) * (255.0 / 100.0);
     return long(RoundHalfEven(std::clamp(v, 0.0, 255.0)));
 }
+
+// Looks keywords up by a view of the line's upper-cased first token.
+struct KeywordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 } // namespace
 
 const ShowReader::KeywordEntry* ShowReader::findKeyword(std::string_view upperToken)
 {
-    using Table = std::unordered_map<std::string, KeywordEntry>;
+    // The level lines are most of a show: they skip the table.
+    static constexpr KeywordEntry kChan{Keyword::Chan, 0};
+    if (upperToken == "CHAN")
+        return &kChan;
+    using Table = std::unordered_map<std::string, KeywordEntry, KeywordHash, std::equal_to<>>;
     static const Table table = [] {
         Table t;
         const std::pair<const char*, Keyword> plain[] = {
@@ -81,9 +93,11 @@ const ShowReader::KeywordEntry* ShowReader::findKeyword(std::string_view upperTo
         }
         return t;
     }();
-    const auto it = table.find(std::string(upperToken));
+    const auto it = table.find(upperToken);
     return it == table.end() ? nullptr : &it->second;
 }
+
+bool ShowReader::IsLevelLine(const KeywordEntry& entry) { return entry.keyword == Keyword::Chan; }
 
 bool ShowReader::dispatch(const KeywordEntry& entry)
 {
@@ -219,21 +233,24 @@ void ShowReader::ReadChanLine()
         return;
     Integer* cueRow = cue ? mem_.CueLevels.row(cue) : nullptr;
     for (int p = 2; p <= 30; p += 2) {
+        // Tokens are filled in order: after an empty one there are no more pairs.
+        if (span(p).empty())
+            return;
         long first;
-        if (!WholeNumber(token(p), kIntegerMin, kIntegerMax, first))
+        if (!WholeNumber(span(p), kIntegerMin, kIntegerMax, first))
             return;
         if (fixtureGroup) {
             long member;
             if (first < 1 || first > kMaxFixtures + 1)
                 continue;
-            if (!WholeNumber(token(p + 1), kIntegerMin, kIntegerMax, member))
+            if (!WholeNumber(span(p + 1), kIntegerMin, kIntegerMax, member))
                 return;
             mem_.FixtureGroupMembers(first - 1, section_) = Integer(member);
             continue;
         }
         if (first < 1 || first > kMaxChannels)
             continue;
-        const long level = LevelFromToken(token(p + 1), cue != 0);
+        const long level = LevelFromToken(span(p + 1), cue != 0);
         if (cueRow)
             cueRow[first] = Integer(level);
         else
