@@ -3,7 +3,6 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,18 +34,7 @@ std::string TwoDigits(int n)
     return buf;
 }
 
-// The value of each byte as a hexadecimal digit, -1 for any other byte.
-constexpr std::array<signed char, 256> kHexDigits = [] {
-    std::array<signed char, 256> t{};
-    for (int c = 0; c < 256; ++c)
-        t[std::size_t(c)] = c >= '0' && c <= '9'   ? char(c - '0')
-                            : c >= 'A' && c <= 'F' ? char(c - 'A' + 10)
-                            : c >= 'a' && c <= 'f' ? char(c - 'a' + 10)
-                                                   : -1;
-    return t;
-}();
-
-int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+int HexDigit(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
 
 // Hexadecimal digits at the front of text, saturating at the largest Long.
 long HexDigitsValue(std::string_view text)
@@ -238,21 +226,8 @@ bool TokenValue(std::string_view token, double& out)
     return !std::isinf(std::strtod(digits.c_str(), nullptr));
 }
 
-bool WholeNumber(std::string_view token, long lo, long hi, long& out)
+bool WholeNumberByRule(std::string_view token, long lo, long hi, long& out)
 {
-    // Channel numbers ("12@") come by the million: plain digits that no
-    // fraction or exponent follows are read at once.
-    long whole = 0;
-    std::size_t i = 0;
-    while (i < token.size() && i < 9 && token[i] >= '0' && token[i] <= '9')
-        whole = whole * 10 + (token[i++] - '0');
-    if (i > 0 && (i == token.size() || (token[i] != '.' && token[i] != 'E' && token[i] != 'e' &&
-                                        !(token[i] >= '0' && token[i] <= '9')))) {
-        if (whole < lo || whole > hi)
-            return false;
-        out = whole;
-        return true;
-    }
     double v;
     return TokenValue(token, v) && WholeValue(v, lo, hi, out);
 }
@@ -274,12 +249,8 @@ bool StrictWholeNumber(std::string_view token, long lo, long hi, long& out)
 
 long HexLevelValue(std::string_view token, bool ampersandAllowed)
 {
-    // The writer's own form, "H" and two digits.
-    if (token.size() == 3 && (token[0] == 'H' || token[0] == 'h')) {
-        const int high = HexDigit(token[1]), low = HexDigit(token[2]);
-        if (high >= 0 && low >= 0)
-            return high * 16 + low;
-    }
+    if (long level; WriterHexLevel(token, level))
+        return level;
     const std::string_view t = SkipBlanks(token);
     if (!t.empty() && (t[0] == 'H' || t[0] == 'h'))
         return HexDigitsValue(t.substr(1));

@@ -187,6 +187,8 @@ bool ShowReader::readLine(std::string_view line)
         reportLongLine(line);
         return true;
     }
+    if (ReadWrittenLevelLine(line))
+        return true;
     const ShowLineSpans found = SplitShowLine(line, spans_);
     const std::string_view first = spans_[1];
     if (first.empty())

@@ -96,6 +96,10 @@ private:
     void SelectGroup();
     void SelectFixtureGroup();
     void ReadChanLine();
+    // A level line exactly as the writer writes it ("CHAN  1@HFF 2@H80"),
+    // read straight from its characters into a cue or group; false, having
+    // changed nothing, for any other line.
+    bool ReadWrittenLevelLine(std::string_view line);
     void ReadTextLine();
     void ReadCueTime(int which);
     void ReadFollowOn();

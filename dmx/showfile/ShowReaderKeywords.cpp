@@ -35,6 +35,8 @@ namespace {
 // full, else a percentage; limited to 0..255.
 long LevelFromToken(std::string_view token, bool ampersandHex)
 {
+    if (long level; WriterHexLevel(token, level))
+        return level;
     const long hex = DmxLevelValue(token, ampersandHex);
     if (hex >= 0) // already whole and never negative
         return std::min(hex, 255L);
@@ -256,6 +258,52 @@ void ShowReader::ReadChanLine()
         else
             mem_.GroupLevels(first, group) = Integer(level);
     }
+}
+
+bool ShowReader::ReadWrittenLevelLine(std::string_view line)
+{
+    // Most of a show's bytes are these lines; they give the same levels as
+    // ReadChanLine gives for them, without cutting tokens first.
+    const int cue = currentCue();
+    const int group = cue ? 0 : currentGroup();
+    auto blank = [](char c) { return c == ' ' || c == '<'; };
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    if (end - p < 4 || std::string_view(p, 4) != "CHAN" || (p + 4 < end && !blank(p[4])))
+        return false;
+    if (!cue && !group)
+        return false;
+    p += 4;
+    long channels[15], levels[15];
+    int pairs = 0;
+    while (pairs < 15) {
+        while (p < end && blank(*p))
+            ++p;
+        if (p == end)
+            break;
+        // Up to four digits, "@", "H" and two hexadecimal digits, then a blank or the end.
+        long channel = 0;
+        const char* digits = p;
+        while (p < end && p - digits < 5 && *p >= '0' && *p <= '9')
+            channel = channel * 10 + (*p++ - '0');
+        long level;
+        if (p == digits || p - digits > 4 || end - p < 4 || *p != '@' ||
+            !WriterHexLevel(std::string_view(p + 1, 3), level) || (p + 4 < end && !blank(p[4])))
+            return false;
+        p += 4;
+        channels[pairs] = channel;
+        levels[pairs++] = level;
+    }
+    Integer* cueRow = cue ? mem_.CueLevels.row(cue) : nullptr;
+    for (int i = 0; i < pairs; ++i) {
+        if (channels[i] < 1 || channels[i] > kMaxChannels)
+            continue;
+        if (cueRow)
+            cueRow[channels[i]] = Integer(levels[i]);
+        else
+            mem_.GroupLevels(channels[i], group) = Integer(levels[i]);
+    }
+    return true;
 }
 
 void ShowReader::ReadTextLine()

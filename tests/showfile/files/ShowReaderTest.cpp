@@ -234,6 +234,46 @@ TEST(ShowReaderNumbers, FormsReadFromTheFrontOfAToken)
               std::vector<int>({255, 128, 255}));
 }
 
+// Level lines in the writer's own form ("CHAN" in capitals) are read by a
+// shorter road than those of other consoles ("Chan"): both roads give the
+// same levels, whatever the line holds.
+TEST(ShowReaderLevels, WrittenLevelLinesReadAsEveryOtherLevelLine)
+{
+    // Mostly the writer's entries, now and then without a blank between
+    // them or with a piece of another form.
+    const std::string_view odd[] = {"@",    "H80", ",",      "TEXT", "1@H80,", "9@H7G", "1.5@H10", "+3@H10", "4@ H10",
+                                    "\t",   "$x",  "5@&H80", "5@FL", "7@40",   "12@H8", "12@H800", "99999@H20"};
+    std::mt19937 rng(2048);
+    auto entry = [&rng] {
+        std::string e = std::string(rng() % 8 == 0 ? 1 : 0, '0') + std::to_string(rng() % 3100) + "@";
+        const char* hex = rng() % 2 ? "0123456789ABCDEF" : "0123456789abcdef";
+        e += rng() % 2 ? 'H' : 'h';
+        e += hex[rng() % 16];
+        e += hex[rng() % 16];
+        return e;
+    };
+    ReaderRig written, other;
+    auto levels = [](const ShowMemory& m) {
+        std::vector<int> v;
+        for (long c = 0; c <= kMaxChannels; ++c) {
+            v.push_back(m.CueLevels(c, 1));
+            v.push_back(m.GroupLevels(c, 2));
+        }
+        return v;
+    };
+    for (int n = 0; n < 3000; ++n) {
+        std::string body;
+        for (int i = int(rng() % 20); i > 0; --i) {
+            const unsigned sep = rng() % 16;
+            body += sep == 0 ? "" : sep == 1 ? "<" : sep == 2 ? "  " : " ";
+            body += rng() % 12 == 0 ? std::string(odd[rng() % std::size(odd)]) : entry();
+        }
+        written.read("CUE 1\nCHAN" + body + "\nGROUP 2\nCHAN" + body + "\n");
+        other.read("CUE 1\nChan" + body + "\nGROUP 2\nChan" + body + "\n");
+        ASSERT_EQ(levels(*written.mem), levels(*other.mem)) << "CHAN" << body;
+    }
+}
+
 TEST(ShowReaderLevels, CueAndGroupLevelForms)
 {
     ReaderRig rig;
