@@ -100,17 +100,39 @@ void ChanLines::entry(long number, std::string_view value)
     endEntry();
 }
 
-void ChanLines::level(long channel, long level)
+std::size_t ChanLines::levelEntry(char* out, long channel, long level) const
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const unsigned v = static_cast<unsigned>(level) & 0xFFu;
-    char text[kEntryHeadMax + 3];
-    std::size_t n = entryHead(text, channel);
-    text[n++] = 'H';
-    text[n++] = kHex[v >> 4];
-    text[n++] = kHex[v & 15];
-    out_.append(text, n);
+    std::size_t n = entryHead(out, channel);
+    out[n++] = 'H';
+    out[n++] = kHex[v >> 4];
+    out[n++] = kHex[v & 15];
+    return n;
+}
+
+void ChanLines::level(long channel, long level)
+{
+    char text[kEntryMax];
+    out_.append(text, levelEntry(text, channel, level));
     endEntry();
+}
+
+void ChanLines::levels(const std::int16_t* row, long first, long last)
+{
+    char line[8 * kEntryMax];
+    std::size_t n = 0;
+    for (long c = first; c <= last; ++c) {
+        if (row[c] < 1)
+            continue;
+        n += levelEntry(line + n, c, row[c]);
+        if ((count_ + 1) % 8 == 0) { // the entry fills its line: out before the line end
+            out_.append(line, n);
+            n = 0;
+        }
+        endEntry();
+    }
+    out_.append(line, n);
 }
 
 void PatchEntryLines(PrintWriter& w, const ShowMemory& mem)

@@ -156,9 +156,7 @@ void ShowWriter::writeCueLevels(std::string& out, int k) const
 {
     ChanLines lines(out);
     if (const Integer* row = mem_.CueLevels.row(k))
-        for (long c = 1; c <= kMaxChannels; ++c)
-            if (row[c] >= 1)
-                lines.level(c, row[c]);
+        lines.levels(row, 1, kMaxChannels);
     lines.end();
 }
 

@@ -148,6 +148,28 @@ TEST(ChanLinesText, EntriesKeepTheStrFormOfTheirNumber)
     lines.end();
     EXPECT_EQ(out, "CHAN  0@HFF-3@H0A 2048@H00 2049@7-2147483648@x 123456789@HAB 5@ 9@H80<BR>\r\n"
                    "CHAN  10@H01\r\n");
+
+    // A row at once gives what its entries give one by one, also after
+    // entries already on the line.
+    std::int16_t row[2049] = {};
+    for (long c : {1L, 2L, 7L, 300L, 301L, 302L, 303L, 304L, 305L, 306L, 1000L, 2047L, 2048L})
+        row[c] = std::int16_t(c % 256);
+    row[5] = -4;
+    for (int before = 0; before <= 9; ++before) {
+        std::string one, whole;
+        ChanLines single(one, "<BR>"), rowAtOnce(whole, "<BR>");
+        for (int i = 0; i < before; ++i) {
+            single.level(i, 1);
+            rowAtOnce.level(i, 1);
+        }
+        for (long c = 1; c <= 2048; ++c)
+            if (row[c] >= 1)
+                single.level(c, row[c]);
+        rowAtOnce.levels(row, 1, 2048);
+        single.end();
+        rowAtOnce.end();
+        EXPECT_EQ(whole, one) << before;
+    }
 }
 
 TEST(ShowListing, ChannelLinesAndTheLoadTotal)
