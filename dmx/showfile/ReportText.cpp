@@ -34,12 +34,6 @@ PrintWriter& PrintWriter::endLine() { return text("\r\n"); }
 
 namespace {
 
-std::string Blanks(int n) { return std::string(std::size_t(n), ' '); }
-
-} // namespace
-
-namespace {
-
 // " 12@" for every channel, built once: show file cue lines hold millions of them.
 struct EntryPrefix {
     char text[8];
@@ -59,6 +53,8 @@ const std::array<EntryPrefix, kMaxChannels + 2>& EntryPrefixes()
     }();
     return prefixes;
 }
+
+std::string Blanks(int n) { return std::string(std::size_t(n), ' '); }
 
 } // namespace
 

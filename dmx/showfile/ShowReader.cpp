@@ -134,16 +134,25 @@ ShowLineSpans SplitShowLine(std::string_view line, std::string_view* tokens)
     return result;
 }
 
-void TokeniseShowLine(std::string_view line, std::string* tokens)
+namespace {
+
+// The tokens as texts, from the spans SplitShowLine found.
+void FillTokens(const std::string_view* spans, ShowLineSpans found, std::string* tokens)
 {
-    std::string_view spans[kShowLineTokens + 1];
-    const ShowLineSpans found = SplitShowLine(line, spans);
     for (int i = 0; i <= kShowLineTokens; ++i)
         tokens[i].assign(spans[i]);
     if (found.restOfLine) {
         std::string& rest = tokens[found.count];
         std::replace(rest.begin(), rest.end(), '<', ' ');
     }
+}
+
+} // namespace
+
+void TokeniseShowLine(std::string_view line, std::string* tokens)
+{
+    std::string_view spans[kShowLineTokens + 1];
+    FillTokens(spans, SplitShowLine(line, spans), tokens);
 }
 
 ShowReader::ShowReader(ShowMemory& mem, const ShowFileServices& services)
@@ -207,7 +216,7 @@ bool ShowReader::readLine(std::string_view line)
         ReadChanLine();
         return true;
     }
-    TokeniseShowLine(line, tokens_);
+    FillTokens(spans_, found, tokens_);
     for (int i = 0; i <= kShowLineTokens; ++i)
         spans_[i] = tokens_[i];
     if (entry)
