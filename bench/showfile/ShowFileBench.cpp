@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -83,6 +84,7 @@ void BM_WriteLargestShow(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(WriteShowFile(*show, files.services, path));
     state.counters["MB"] = double(std::filesystem::file_size(path)) / 1e6;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
 }
 
 void ReadInto(benchmark::State& state, const std::string& path)
@@ -97,14 +99,16 @@ void ReadInto(benchmark::State& state, const std::string& path)
     if (mem->CueCount != kMaxCueIndex || mem->CueNumbers[1] != 1 || mem->CueLevels(2048, 2999) == 0)
         state.SkipWithError("the show did not read back whole");
     state.counters["MB"] = double(std::filesystem::file_size(path)) / 1e6;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
 }
 
 void BM_ReadLargestShow(benchmark::State& state) { ReadInto(state, TheFiles().forward); }
 void BM_ReadLargestShowReverseOrder(benchmark::State& state) { ReadInto(state, TheFiles().reverse); }
 
-BENCHMARK(BM_WriteLargestShow)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadLargestShow)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadLargestShowReverseOrder)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Wall time: a write ends when the file is on the disk.
+BENCHMARK(BM_WriteLargestShow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ReadLargestShow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ReadLargestShowReverseOrder)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 } // namespace stagora

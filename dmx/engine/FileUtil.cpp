@@ -1,5 +1,6 @@
 #include "dmx/engine/FileUtil.h"
 
+#include "dmx/engine/AtomicFile.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <cerrno>
@@ -50,35 +51,8 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
 
 bool WriteFileAtomically(const std::string& path, const std::string& data)
 {
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        done += std::size_t(n);
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    // Keep the mode of the file we replace (a 0600 settings file stays 0600).
-    struct stat st{};
-    if (ok && ::stat(path.c_str(), &st) == 0)
-        ::chmod(temp.c_str(), st.st_mode & 07777);
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    AtomicFile file(path);
+    return file.write(data) && file.commit();
 }
 
 bool ReadWholeFile(const std::string& path, std::string& data)

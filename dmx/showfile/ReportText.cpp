@@ -5,8 +5,10 @@
 #include "dmx/showfile/ShowFileFormat.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace stagora {
 
@@ -33,12 +35,20 @@ PrintWriter& PrintWriter::endLine() { return text("\r\n"); }
 namespace {
 
 // " 12@" for every channel, built once: show file cue lines hold millions of them.
-const std::array<std::string, kMaxChannels + 2>& EntryPrefixes()
+struct EntryPrefix {
+    char text[8];
+    std::size_t size;
+};
+
+const std::array<EntryPrefix, kMaxChannels + 2>& EntryPrefixes()
 {
     static const auto prefixes = [] {
-        std::array<std::string, kMaxChannels + 2> p;
-        for (long c = 0; c <= kMaxChannels + 1; ++c)
-            p[std::size_t(c)] = IntStr(c) + "@";
+        std::array<EntryPrefix, kMaxChannels + 2> p{};
+        for (long c = 0; c <= kMaxChannels + 1; ++c) {
+            const std::string text = IntStr(c) + "@";
+            text.copy(p[std::size_t(c)].text, text.size());
+            p[std::size_t(c)].size = text.size();
+        }
         return p;
     }();
     return prefixes;
@@ -48,19 +58,78 @@ std::string Blanks(int n) { return std::string(std::size_t(n), ' '); }
 
 } // namespace
 
-void ChanLines::entry(long number, std::string_view value)
+// "CHAN " before a line's first entry, then " 12@" (the number as IntStr
+// writes it): one piece, so a large show's millions of entries cost one
+// append each.
+std::size_t ChanLines::entryHead(char* out, long number) const
 {
-    if (count_ % 8 == 0)
-        out_ += "CHAN ";
-    out_ += number >= 0 && number <= kMaxChannels + 1 ? EntryPrefixes()[std::size_t(number)] : IntStr(number) + "@";
-    out_ += value;
+    std::size_t n = 0;
+    if (count_ % 8 == 0) {
+        std::memcpy(out, "CHAN ", 5);
+        n = 5;
+    }
+    if (number >= 0 && number <= kMaxChannels + 1) {
+        const EntryPrefix& prefix = EntryPrefixes()[std::size_t(number)];
+        std::memcpy(out + n, prefix.text, sizeof prefix.text);
+        return n + prefix.size;
+    }
+    if (number >= 0)
+        out[n++] = ' ';
+    n = std::size_t(std::to_chars(out + n, out + kEntryHeadMax, number).ptr - out);
+    out[n++] = '@';
+    return n;
+}
+
+void ChanLines::endEntry()
+{
     if (++count_ % 8 == 0) {
         out_ += fullEnd_;
         out_ += "\r\n";
     }
 }
 
-void ChanLines::level(long channel, long level) { entry(channel, HexLevel(level)); }
+void ChanLines::entry(long number, std::string_view value)
+{
+    char head[kEntryHeadMax];
+    out_.append(head, entryHead(head, number));
+    out_ += value;
+    endEntry();
+}
+
+std::size_t ChanLines::levelEntry(char* out, long channel, long level) const
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const unsigned v = static_cast<unsigned>(level) & 0xFFu;
+    std::size_t n = entryHead(out, channel);
+    out[n++] = 'H';
+    out[n++] = kHex[v >> 4];
+    out[n++] = kHex[v & 15];
+    return n;
+}
+
+void ChanLines::level(long channel, long level)
+{
+    char text[kEntryMax];
+    out_.append(text, levelEntry(text, channel, level));
+    endEntry();
+}
+
+void ChanLines::levels(const std::int16_t* row, long first, long last)
+{
+    char line[8 * kEntryMax];
+    std::size_t n = 0;
+    for (long c = first; c <= last; ++c) {
+        if (row[c] < 1)
+            continue;
+        n += levelEntry(line + n, c, row[c]);
+        if ((count_ + 1) % 8 == 0) { // the entry fills its line: out before the line end
+            out_.append(line, n);
+            n = 0;
+        }
+        endEntry();
+    }
+    out_.append(line, n);
+}
 
 void PatchEntryLines(PrintWriter& w, const ShowMemory& mem)
 {

@@ -5,6 +5,7 @@
 
 #include "dmx/engine/Ports.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +47,21 @@ public:
     void entry(long number, std::string_view value);
     // The hexadecimal level form of the show file: " 12@H80".
     void level(long channel, long level);
+    // level() for each entry of row[first..last] that is at least 1; a line
+    // of entries goes out in one piece.
+    void levels(const std::int16_t* row, long first, long last);
     // One line end: ends a partial line, or leaves an empty one.
     void end() { out_ += "\r\n"; }
     int count() const { return count_; }
 
 private:
+    // "CHAN " + sign place + 19 digits + "@", with room to spare.
+    static constexpr std::size_t kEntryHeadMax = 32;
+    static constexpr std::size_t kEntryMax = kEntryHeadMax + 3;
+    std::size_t entryHead(char* out, long number) const;
+    std::size_t levelEntry(char* out, long channel, long level) const;
+    void endEntry();
+
     std::string& out_;
     std::string fullEnd_;
     int count_ = 0;

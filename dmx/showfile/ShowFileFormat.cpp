@@ -34,16 +34,7 @@ std::string TwoDigits(int n)
     return buf;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+int HexDigit(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
 
 // Hexadecimal digits at the front of text, saturating at the largest Long.
 long HexDigitsValue(std::string_view text)
@@ -235,7 +226,7 @@ bool TokenValue(std::string_view token, double& out)
     return !std::isinf(std::strtod(digits.c_str(), nullptr));
 }
 
-bool WholeNumber(std::string_view token, long lo, long hi, long& out)
+bool WholeNumberByRule(std::string_view token, long lo, long hi, long& out)
 {
     double v;
     return TokenValue(token, v) && WholeValue(v, lo, hi, out);
@@ -258,6 +249,8 @@ bool StrictWholeNumber(std::string_view token, long lo, long hi, long& out)
 
 long HexLevelValue(std::string_view token, bool ampersandAllowed)
 {
+    if (long level; WriterHexLevel(token, level))
+        return level;
     const std::string_view t = SkipBlanks(token);
     if (!t.empty() && (t[0] == 'H' || t[0] == 'h'))
         return HexDigitsValue(t.substr(1));

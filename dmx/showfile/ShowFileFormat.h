@@ -5,6 +5,8 @@
 
 #include "dmx/engine/Ports.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -52,12 +54,61 @@ double TokenNumber(std::string_view token);
 bool TokenValue(std::string_view token, double& out);
 // v rounded half to even into lo..hi; false when it does not fit.
 bool WholeValue(double v, long lo, long hi, long& out);
+// Plain digits at the front of a token that no fraction or exponent follows
+// ("12@", "7"), as channel numbers come by the million: their value, read
+// without the general rule. False for any other token.
+inline bool PlainDigitsNumber(std::string_view token, long& out)
+{
+    long whole = 0;
+    std::size_t i = 0;
+    while (i < token.size() && i < 9 && token[i] >= '0' && token[i] <= '9')
+        whole = whole * 10 + (token[i++] - '0');
+    if (i == 0 || (i < token.size() && (token[i] == '.' || token[i] == 'E' || token[i] == 'e' ||
+                                        (token[i] >= '0' && token[i] <= '9'))))
+        return false;
+    out = whole;
+    return true;
+}
+// WholeNumber for the tokens that PlainDigitsNumber does not take.
+bool WholeNumberByRule(std::string_view token, long lo, long hi, long& out);
 // TokenValue rounded half to even; false when it does not fit lo..hi (the
 // field's width), which ends the handling of the line.
-bool WholeNumber(std::string_view token, long lo, long hi, long& out);
+inline bool WholeNumber(std::string_view token, long lo, long hi, long& out)
+{
+    long plain;
+    if (!PlainDigitsNumber(token, plain))
+        return WholeNumberByRule(token, lo, hi, out);
+    if (plain < lo || plain > hi)
+        return false;
+    out = plain;
+    return true;
+}
 // The whole token must be a number (blanks around it allowed); rounded half
 // to even into lo..hi. False otherwise.
 bool StrictWholeNumber(std::string_view token, long lo, long hi, long& out);
+// The value of each byte as a hexadecimal digit, -1 for any other byte.
+inline constexpr std::array<signed char, 256> kHexDigitValues = [] {
+    std::array<signed char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = c >= '0' && c <= '9'   ? char(c - '0')
+                            : c >= 'A' && c <= 'F' ? char(c - 'A' + 10)
+                            : c >= 'a' && c <= 'f' ? char(c - 'a' + 10)
+                                                   : -1;
+    return t;
+}();
+// The level in the writer's own form, "H" and two hexadecimal digits ("H80",
+// any case); false for any other token.
+inline bool WriterHexLevel(std::string_view token, long& level)
+{
+    if (token.size() != 3 || (token[0] != 'H' && token[0] != 'h'))
+        return false;
+    const int high = kHexDigitValues[static_cast<unsigned char>(token[1])];
+    const int low = kHexDigitValues[static_cast<unsigned char>(token[2])];
+    if (high < 0 || low < 0)
+        return false;
+    level = high * 16 + low;
+    return true;
+}
 // A level token in hexadecimal ("H80", or "&H80" where allowed), after its
 // leading blanks and in any case; -1 when the token is no hexadecimal level.
 long HexLevelValue(std::string_view token, bool ampersandAllowed);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,32 +24,43 @@ public:
     template <typename OnLine>
     bool feed(const char* data, std::size_t size, OnLine&& onLine)
     {
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (c != '\n' && c != '\r') {
-                afterCr_ = false;
-                continue;
-            }
-            if (c == '\n' && afterCr_) { // the LF of a CR LF
-                afterCr_ = false;
-                start = i + 1;
-                continue;
-            }
-            afterCr_ = c == '\r';
+        if (size == 0)
+            return true;
+        const char* const end = data + size;
+        const char* p = data;
+        if (afterCr_ && p < end && *p == '\n') // the LF of a CR LF split between two feeds
+            ++p;
+        afterCr_ = false;
+        // Line ends are found with memchr, many bytes at a time. The next LF
+        // is remembered, so a file of lone CRs is not searched to its end
+        // for every line.
+        const char* lf = nullptr;
+        while (p < end) {
+            if (!lf || lf < p)
+                lf = Find(p, end, '\n');
+            const char* cr = Find(p, lf, '\r');
+            const char* stop = cr != lf ? cr : lf;
+            if (stop == end)
+                break;
             bool go;
             if (pending_.empty()) {
-                go = onLine(std::string_view(data + start, std::min(i - start, kKept)));
+                go = onLine(std::string_view(p, std::min(std::size_t(stop - p), kKept)));
             } else {
-                keep(data + start, i - start);
+                keep(p, std::size_t(stop - p));
                 go = onLine(std::string_view(pending_));
                 pending_.clear();
             }
-            start = i + 1;
+            p = stop + 1;
+            if (*stop == '\r') {
+                if (p == end)
+                    afterCr_ = true;
+                else if (*p == '\n')
+                    ++p;
+            }
             if (!go)
                 return false;
         }
-        keep(data + start, size - start);
+        keep(p, std::size_t(end - p));
         return true;
     }
 
@@ -67,6 +79,13 @@ public:
     std::size_t buffered() const { return pending_.size(); }
 
 private:
+    // The first c in [from, to), or to.
+    static const char* Find(const char* from, const char* to, char c)
+    {
+        const void* hit = from < to ? std::memchr(from, c, std::size_t(to - from)) : nullptr;
+        return hit ? static_cast<const char*>(hit) : to;
+    }
+
     void keep(const char* data, std::size_t size)
     {
         if (pending_.size() < kKept)

@@ -6,6 +6,8 @@
 #include "dmx/showfile/ReversePatch.h"
 #include "dmx/showfile/ShowLines.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace stagora {
@@ -36,7 +38,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-bool IsRestOfLineKeyword(const std::string& token)
+bool IsRestOfLineKeyword(std::string_view token)
 {
     // Checked after every character: rule out the usual tokens (numbers,
     // levels) at once.
@@ -64,50 +66,98 @@ bool IsForeignSectionKeyword(std::string_view upper)
 
 } // namespace
 
-void TokeniseShowLine(std::string_view line, std::string* tokens)
+namespace {
+
+// How the tokeniser sees each byte: "<" counts as a blank, and a delimiter
+// other than the blank ends its token and stays at its end.
+enum CharClass : unsigned char { Plain, Blank, Delimiter };
+
+const std::array<unsigned char, 256> kCharClass = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = c == ' ' || c == '<' ? Blank : IsTokenDelimiter(char(c)) ? Delimiter : Plain;
+    return t;
+}();
+
+CharClass ClassOf(char c) { return CharClass(kCharClass[static_cast<unsigned char>(c)]); }
+
+} // namespace
+
+ShowLineSpans SplitShowLine(std::string_view line, std::string_view* tokens)
 {
+    ShowLineSpans result;
     for (int i = 0; i <= kShowLineTokens; ++i)
-        tokens[i].clear();
-    int index = 1;
-    bool restOfLine = false;
-    for (char c : line) {
-        if (index > kShowLineTokens)
-            break;
-        if (c == '<')
-            c = ' ';
-        std::string& token = tokens[index];
-        if (c == ' ') {
-            // Leading blanks never start a token; outside rest-of-line mode a
-            // blank is trimmed from the token's end and so ends it.
-            if (token.empty())
-                continue;
-            if (restOfLine)
-                token += ' ';
-            else
-                ++index;
-            continue;
+        tokens[i] = {};
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (int index = 1; index <= kShowLineTokens; ++index) {
+        while (p < end && ClassOf(*p) == Blank)
+            ++p;
+        if (p == end)
+            return result;
+        // A token runs to a blank, or through a delimiter, or through a
+        // rest-of-line keyword, whichever comes first. Only a token that
+        // begins like one of those keywords is compared after each character.
+        const char* start = p;
+        bool restOfLine = false;
+        if (*p == 'T' || *p == 't' || *p == '$') {
+            while (p < end && ClassOf(*p) != Blank) {
+                const char c = *p++;
+                if (IsRestOfLineKeyword(std::string_view(start, std::size_t(p - start)))) {
+                    restOfLine = true;
+                    break;
+                }
+                if (ClassOf(c) == Delimiter)
+                    break;
+            }
+        } else {
+            while (p < end && ClassOf(*p) == Plain)
+                ++p;
+            if (p < end && ClassOf(*p) == Delimiter)
+                ++p;
         }
-        token += c;
-        if (restOfLine)
-            continue;
-        if (IsRestOfLineKeyword(token)) {
-            restOfLine = true;
-            ++index;
-        } else if (IsTokenDelimiter(c)) {
-            ++index;
+        tokens[index] = std::string_view(start, std::size_t(p - start));
+        result.count = index;
+        if (restOfLine) {
+            if (index == kShowLineTokens)
+                return result;
+            while (p < end && ClassOf(*p) == Blank)
+                ++p;
+            if (p < end) {
+                tokens[index + 1] = std::string_view(p, std::size_t(end - p));
+                result.count = index + 1;
+                result.restOfLine = true;
+            }
+            return result;
         }
     }
+    return result;
+}
+
+namespace {
+
+// The tokens as texts, from the spans SplitShowLine found.
+void FillTokens(const std::string_view* spans, ShowLineSpans found, std::string* tokens)
+{
+    for (int i = 0; i <= kShowLineTokens; ++i)
+        tokens[i].assign(spans[i]);
+    if (found.restOfLine) {
+        std::string& rest = tokens[found.count];
+        std::replace(rest.begin(), rest.end(), '<', ' ');
+    }
+}
+
+} // namespace
+
+void TokeniseShowLine(std::string_view line, std::string* tokens)
+{
+    std::string_view spans[kShowLineTokens + 1];
+    FillTokens(spans, SplitShowLine(line, spans), tokens);
 }
 
 ShowReader::ShowReader(ShowMemory& mem, const ShowFileServices& services)
     : mem_(mem), services_(services), tokens_(mem.CommandTokens.data())
 {
-}
-
-const std::string& ShowReader::token(int n) const
-{
-    static const std::string empty;
-    return n >= 0 && n <= kShowLineTokens ? tokens_[n] : empty;
 }
 
 void ShowReader::begin(ShowReadMode mode)
@@ -146,13 +196,32 @@ bool ShowReader::readLine(std::string_view line)
         reportLongLine(line);
         return true;
     }
-    TokeniseShowLine(line, tokens_);
-    const std::string& first = tokens_[1];
+    if (ReadWrittenLevelLine(line))
+        return true;
+    const ShowLineSpans found = SplitShowLine(line, spans_);
+    const std::string_view first = spans_[1];
     if (first.empty())
         return true;
-    const std::string upper = ToUpperAscii(first);
-    if (const KeywordEntry* entry = upper.size() <= 24 ? findKeyword(upper) : nullptr)
+    // Every keyword fits in a small buffer: no text is built per line.
+    char keyword[24];
+    const KeywordEntry* entry = nullptr;
+    if (first.size() <= sizeof keyword) {
+        for (std::size_t i = 0; i < first.size(); ++i)
+            keyword[i] = UpperAscii(first[i]);
+        entry = findKeyword(std::string_view(keyword, first.size()));
+    }
+    // Level lines, most of a show, are read from the spans of the line; every
+    // other line fills the token table first.
+    if (entry && IsLevelLine(*entry) && !found.restOfLine) {
+        ReadChanLine();
+        return true;
+    }
+    FillTokens(spans_, found, tokens_);
+    for (int i = 0; i <= kShowLineTokens; ++i)
+        spans_[i] = tokens_[i];
+    if (entry)
         return dispatch(*entry);
+    const std::string upper = ToUpperAscii(first);
     if (upper.rfind("CUE-", 0) == 0) {
         // Negative cue numbers were once written without a blank (older
         // show files and exports).

@@ -37,6 +37,15 @@ enum class ShowReadResult {
 // ("TEXT", "$Mci" ...) the rest of the line is one token.
 void TokeniseShowLine(std::string_view line, std::string* tokens /* 41 entries */);
 
+// The same cut as spans of the line: tokens 1..count, entry 0 and the rest
+// empty. A rest-of-line token is the line's text as it stands (its "<" not
+// yet made blanks); restOfLine says the last token is one.
+struct ShowLineSpans {
+    int count = 0;
+    bool restOfLine = false;
+};
+ShowLineSpans SplitShowLine(std::string_view line, std::string_view* tokens /* 41 entries */);
+
 // The services are held by reference and must outlive the reader.
 class ShowReader {
 public:
@@ -65,9 +74,17 @@ private:
     bool readStream(std::FILE* file);
     void reportLongLine(std::string_view line);
     static const KeywordEntry* findKeyword(std::string_view upperToken);
+    static bool IsLevelLine(const KeywordEntry& entry);
     bool dispatch(const KeywordEntry& entry);
 
-    const std::string& token(int n) const;
+    // Token n of the line as a span; valid for every keyword.
+    std::string_view span(int n) const { return n >= 0 && n <= kShowLineTokens ? spans_[n] : std::string_view{}; }
+    // Token n as text of the token table; not filled for level lines (CHAN).
+    const std::string& token(int n) const
+    {
+        static const std::string empty;
+        return n >= 0 && n <= kShowLineTokens ? tokens_[n] : empty;
+    }
     int currentCue() const;   // the section's cue index, 0 when none
     int currentGroup() const; // 1..48, 0 when none
     bool channelSelected() const;
@@ -79,6 +96,10 @@ private:
     void SelectGroup();
     void SelectFixtureGroup();
     void ReadChanLine();
+    // A level line exactly as the writer writes it ("CHAN  1@HFF 2@H80"),
+    // read straight from its characters into a cue or group; false, having
+    // changed nothing, for any other line.
+    bool ReadWrittenLevelLine(std::string_view line);
     void ReadTextLine();
     void ReadCueTime(int which);
     void ReadFollowOn();
@@ -102,6 +123,7 @@ private:
     ShowMemory& mem_;
     const ShowFileServices& services_;
     std::string* tokens_; // the show memory's CommandTokens, entries 0..40
+    std::string_view spans_[kShowLineTokens + 1];
 
     // Reader state: lives for one read.
     ShowReadMode mode_ = ShowReadMode::Show;

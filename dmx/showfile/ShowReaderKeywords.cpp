@@ -33,18 +33,32 @@ namespace {
 
 // A cue or group level: hexadecimal after "H" (in cues also "&H"), "FL" for
 // full, else a percentage; limited to 0..255.
-long LevelFromToken(const std::string& token, bool ampersandHex)
+long LevelFromToken(std::string_view token, bool ampersandHex)
 {
+    if (long level; WriterHexLevel(token, level))
+        return level;
     const long hex = DmxLevelValue(token, ampersandHex);
-    const double v = hex >= 0 ? double(hex) : TokenNumber(token) * (255.0 / 100.0);
+    if (hex >= 0) // already whole and never negative
+        return std::min(hex, 255L);
+    const double v = TokenNumber(token) * (255.0 / 100.0);
     return long(RoundHalfEven(std::clamp(v, 0.0, 255.0)));
 }
+
+// Looks keywords up by a view of the line's upper-cased first token.
+struct KeywordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 } // namespace
 
 const ShowReader::KeywordEntry* ShowReader::findKeyword(std::string_view upperToken)
 {
-    using Table = std::unordered_map<std::string, KeywordEntry>;
+    // The level lines are most of a show: they skip the table.
+    static constexpr KeywordEntry kChan{Keyword::Chan, 0};
+    if (upperToken == "CHAN")
+        return &kChan;
+    using Table = std::unordered_map<std::string, KeywordEntry, KeywordHash, std::equal_to<>>;
     static const Table table = [] {
         Table t;
         const std::pair<const char*, Keyword> plain[] = {
@@ -81,9 +95,11 @@ const ShowReader::KeywordEntry* ShowReader::findKeyword(std::string_view upperTo
         }
         return t;
     }();
-    const auto it = table.find(std::string(upperToken));
+    const auto it = table.find(upperToken);
     return it == table.end() ? nullptr : &it->second;
 }
+
+bool ShowReader::IsLevelLine(const KeywordEntry& entry) { return entry.keyword == Keyword::Chan; }
 
 bool ShowReader::dispatch(const KeywordEntry& entry)
 {
@@ -219,26 +235,75 @@ void ShowReader::ReadChanLine()
         return;
     Integer* cueRow = cue ? mem_.CueLevels.row(cue) : nullptr;
     for (int p = 2; p <= 30; p += 2) {
+        // Tokens are filled in order: after an empty one there are no more pairs.
+        if (span(p).empty())
+            return;
         long first;
-        if (!WholeNumber(token(p), kIntegerMin, kIntegerMax, first))
+        if (!WholeNumber(span(p), kIntegerMin, kIntegerMax, first))
             return;
         if (fixtureGroup) {
             long member;
             if (first < 1 || first > kMaxFixtures + 1)
                 continue;
-            if (!WholeNumber(token(p + 1), kIntegerMin, kIntegerMax, member))
+            if (!WholeNumber(span(p + 1), kIntegerMin, kIntegerMax, member))
                 return;
             mem_.FixtureGroupMembers(first - 1, section_) = Integer(member);
             continue;
         }
         if (first < 1 || first > kMaxChannels)
             continue;
-        const long level = LevelFromToken(token(p + 1), cue != 0);
+        const long level = LevelFromToken(span(p + 1), cue != 0);
         if (cueRow)
             cueRow[first] = Integer(level);
         else
             mem_.GroupLevels(first, group) = Integer(level);
     }
+}
+
+bool ShowReader::ReadWrittenLevelLine(std::string_view line)
+{
+    // Most of a show's bytes are these lines; they give the same levels as
+    // ReadChanLine gives for them, without cutting tokens first.
+    const int cue = currentCue();
+    const int group = cue ? 0 : currentGroup();
+    auto blank = [](char c) { return c == ' ' || c == '<'; };
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    if (end - p < 4 || std::string_view(p, 4) != "CHAN" || (p + 4 < end && !blank(p[4])))
+        return false;
+    if (!cue && !group)
+        return false;
+    p += 4;
+    long channels[15], levels[15];
+    int pairs = 0;
+    while (pairs < 15) {
+        while (p < end && blank(*p))
+            ++p;
+        if (p == end)
+            break;
+        // Up to four digits, "@", "H" and two hexadecimal digits, then a blank or the end.
+        long channel = 0;
+        const char* digits = p;
+        while (p < end && p - digits < 5 && *p >= '0' && *p <= '9')
+            channel = channel * 10 + (*p++ - '0');
+        long level;
+        if (p == digits || p - digits > 4 || end - p < 4 || *p != '@' ||
+            !WriterHexLevel(std::string_view(p + 1, 3), level) || (p + 4 < end && !blank(p[4])))
+            return false;
+        p += 4;
+        channels[pairs] = channel;
+        levels[pairs++] = level;
+    }
+    Integer* cueRow = cue ? mem_.CueLevels.row(cue) : nullptr;
+    for (int i = 0; i < pairs; ++i) {
+        if (channels[i] < 1 || channels[i] > kMaxChannels)
+            continue;
+        if (cueRow)
+            cueRow[channels[i]] = Integer(levels[i]);
+        else
+            mem_.GroupLevels(channels[i], group) = Integer(levels[i]);
+    }
+    return true;
 }
 
 void ShowReader::ReadTextLine()

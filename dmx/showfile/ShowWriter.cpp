@@ -1,5 +1,6 @@
 #include "dmx/showfile/ShowWriter.h"
 
+#include "dmx/engine/AtomicFile.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
@@ -155,9 +156,7 @@ void ShowWriter::writeCueLevels(std::string& out, int k) const
 {
     ChanLines lines(out);
     if (const Integer* row = mem_.CueLevels.row(k))
-        for (long c = 1; c <= kMaxChannels; ++c)
-            if (row[c] >= 1)
-                lines.level(c, row[c]);
+        lines.levels(row, 1, kMaxChannels);
     lines.end();
 }
 
@@ -293,6 +292,18 @@ std::string ShowWriter::ShowFileText() const
                 levels += row[c] >= 1;
     std::string out;
     out.reserve(levels * 11 + std::size_t(std::max(cues, 0)) * 4096 + 65536);
+    writeShow(out, {});
+    return out;
+}
+
+void ShowWriter::writeShow(std::string& out, const TextSink& sink) const
+{
+    // Between records the text written so far may go to the sink, which
+    // empties out: a file is written through one small buffer.
+    auto spill = [&] {
+        if (sink && out.size() >= kSpillSize)
+            sink(out);
+    };
     writeHeader(out);
     Line(out, "");
     Line(out, "! PATCH 1");
@@ -302,21 +313,27 @@ std::string ShowWriter::ShowFileText() const
     Line(out, "");
     writePatch(out, 2);
     Line(out, "! GROUPS ");
-    for (int g = 1; g <= std::min<int>(mem_.GroupCount, kMaxGroups); ++g)
+    for (int g = 1; g <= std::min<int>(mem_.GroupCount, kMaxGroups); ++g) {
         writeGroup(out, g);
+        spill();
+    }
     Line(out, "");
     Line(out, "! CUES ");
     Line(out, "");
-    for (int k = 1; k <= std::min<int>(mem_.CueCount, kMaxCueIndex); ++k)
+    for (int k = 1; k <= std::min<int>(mem_.CueCount, kMaxCueIndex); ++k) {
         writeCue(out, k);
+        spill();
+    }
     Line(out, "");
     writeChasers(out);
     Line(out, "! FIXTURE GROUPS ");
     writeFixtureGroups(out);
+    spill();
     Line(out, "");
     Line(out, "! CHANNELS (MANUFACTURER SPECIFIC) ");
     Line(out, "");
     writeChannels(out);
+    spill();
     Line(out, "! COLOR PICTURE (MANUFACTURER SPECIFIC) ");
     TextLine(out, "$$COLORPICTURE", TrimBlanks(mem_.ColorPictureFile));
     Line(out, "! GRAPHICS (MANUFACTURER SPECIFIC) ");
@@ -325,7 +342,6 @@ std::string ShowWriter::ShowFileText() const
     writeShapes(out);
     Line(out, "");
     Line(out, "ENDDATA ! End of the data stream");
-    return out;
 }
 
 void ShowWriter::writeGroupSection(std::string& out, int g) const
@@ -390,7 +406,19 @@ std::string ShowWriter::JournalSectionText(JournalSection kind, int number) cons
 
 bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path)
 {
-    const bool ok = !path.empty() && WriteFileAtomically(path, ShowWriter(mem, services).ShowFileText());
+    bool ok = !path.empty();
+    if (ok) {
+        // Written as it is made, through a buffer that stays small and warm:
+        // the largest show is tens of megabytes of text.
+        AtomicFile file(path);
+        std::string buffer;
+        buffer.reserve(ShowWriter::kSpillSize + (std::size_t(64) << 10));
+        ShowWriter(mem, services).writeShow(buffer, [&file](std::string& text) {
+            file.write(text);
+            text.clear();
+        });
+        ok = file.write(buffer) && file.commit();
+    }
     if (!ok && services.prompts)
         services.prompts->messageBox("The show could not be written to the file " + path +
                                          ". The file on disk is unchanged.",

@@ -14,6 +14,8 @@
 
 #include "dmx/showfile/ShowFilePorts.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace stagora {
@@ -32,6 +34,15 @@ public:
     // One journal section: group g (1..48), cue index k (1..CueCount) or
     // channel c (1..2048). Empty for a number outside those bounds.
     std::string JournalSectionText(JournalSection kind, int number) const;
+
+    // Takes the text written so far and leaves it empty.
+    using TextSink = std::function<void(std::string& text)>;
+    // Size of text at which writeShow hands it to its sink.
+    static constexpr std::size_t kSpillSize = std::size_t(1) << 20;
+    // The whole show file into out; with a sink, out is handed to it between
+    // records whenever it holds kSpillSize bytes or more, and the caller
+    // takes what is left at the end.
+    void writeShow(std::string& out, const TextSink& sink) const;
 
 private:
     void writeHeader(std::string& out) const;

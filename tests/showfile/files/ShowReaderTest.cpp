@@ -1,10 +1,14 @@
 #include "files/SampleShow.h"
 
+#include "dmx/showfile/ShowFileFormat.h"
 #include "dmx/showfile/ShowLines.h"
 #include "dmx/showfile/ShowReader.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <random>
 
 namespace stagora {
 namespace {
@@ -51,12 +55,224 @@ TEST(ShowReaderTokens, LinesCutAsTheFormatSays)
     EXPECT_EQ(tokens.back(), "39");
 }
 
+// The tokenising rule, character by character as the format states it.
+std::vector<std::string> RuleTokens(std::string_view line)
+{
+    static const std::string_view restOfLine[] = {
+        "TEXT", "$TEXT", "$PARAMFILE", "$CHANNELPICTURE", "$BEAM", "$POSITION", "$MANUFACTURER", "$TYPE", "$FILTER",
+        "$$COUNTDOWNDATE", "$$SHOWTEXT", "$$PICTURE", "$$COLORPICTURE", "$RecordedAt", "$Mci", "$Chaser1Interval",
+        "$Chaser8Interval", "$Chaser1FromCue", "$Chaser8FromCue"};
+    auto upper = [](std::string t) {
+        for (char& c : t)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return t;
+    };
+    std::vector<std::string> tokens(41);
+    std::size_t k = 1;
+    bool rest = false;
+    for (char c : line) {
+        if (k > 40)
+            break;
+        if (c == '<')
+            c = ' ';
+        std::string& t = tokens[k];
+        t += c;
+        t.erase(0, std::min(t.find_first_not_of(' '), t.size()));
+        if (!rest)
+            t.erase(std::min(t.find_last_not_of(' ') + 1, t.size()));
+        if (t.empty() || rest)
+            continue;
+        bool keyword = false;
+        for (std::string_view w : restOfLine)
+            keyword = keyword || upper(t) == upper(std::string(w));
+        if (keyword) {
+            rest = true;
+            ++k;
+        } else if (std::string_view(",\t/;=>@ ").find(c) != std::string_view::npos) {
+            ++k;
+        }
+    }
+    std::vector<std::string> out;
+    for (std::size_t i = 1; i <= 40 && !tokens[i].empty(); ++i)
+        out.push_back(tokens[i]);
+    return out;
+}
+
+TEST(ShowReaderTokens, RandomLinesCutAsTheCharacterRuleCutsThem)
+{
+    const std::string_view pieces[] = {
+        " ", "  ", "<", ",", "\t", "/", ";", "=", ">", "@", "CHAN", "12", "H80", "&H", "TEXT", "text", "$TEXT",
+        "$$SHOWTEXT", "$Mci", "$MCI", "$Chaser8FromCue", "$chaser1interval", "T", "TEX", "$", "$$", "x", "FL", "!"};
+    std::mt19937 rng(95);
+    for (int n = 0; n < 20000; ++n) {
+        std::string line;
+        for (int i = int(rng() % 60); i > 0; --i)
+            line += pieces[rng() % std::size(pieces)];
+        ASSERT_EQ(Tokens(line), RuleTokens(line)) << line;
+    }
+}
+
+// Lines as a plain walk over the bytes finds them, whatever the pieces the
+// bytes arrive in: CR LF, LF and a lone CR end a line, a CR LF split
+// between two pieces is one end.
+TEST(ShowReaderLines, LineEndsAreFoundAcrossAnyPieces)
+{
+    std::mt19937 rng(1101);
+    const std::string_view pieces[] = {"\r\n", "\r", "\n", "\r\r\n", "\n\r", "CHAN 1@H80", "x", ""};
+    for (int n = 0; n < 3000; ++n) {
+        std::string bytes;
+        for (int i = int(rng() % 40); i > 0; --i)
+            bytes += pieces[rng() % std::size(pieces)];
+        if (rng() % 4 == 0)
+            bytes += std::string(rng() % 900, 'y');
+        std::vector<std::string> expected;
+        std::string current;
+        bool open = false;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\r' || bytes[i] == '\n') {
+                expected.push_back(current.substr(0, 401));
+                current.clear();
+                open = false;
+                if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                    ++i;
+            } else {
+                current += bytes[i];
+                open = true;
+            }
+        }
+        if (open)
+            expected.push_back(current.substr(0, 401));
+
+        ShowLineSplitter lines;
+        std::vector<std::string> seen;
+        auto onLine = [&seen](std::string_view line) {
+            seen.emplace_back(line);
+            return true;
+        };
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t size = std::min<std::size_t>(bytes.size() - at, rng() % 7);
+            lines.feed(bytes.data() + at, size, onLine);
+            at += size;
+        }
+        lines.finish(onLine);
+        ASSERT_EQ(seen, expected) << n;
+    }
+}
+
 struct ReaderRig : ShowFileRig {
     ShowReadResult read(std::string_view text, ShowReadMode mode = ShowReadMode::Show)
     {
         return ShowReader(*mem, services).ReadShowText(text, mode);
     }
 };
+
+// Every form of number the reader takes, with the value it stands for.
+TEST(ShowReaderNumbers, FormsReadFromTheFrontOfAToken)
+{
+    const std::pair<std::string_view, double> numbers[] = {
+        {"12", 12},        {"12@", 12},     {"007", 7},        {"+5", 5},       {"-5", -5},     {".5", .5},
+        {"-.5", -.5},      {"5.", 5},       {"2.5", 2.5},      {"1.5.3", 1.5},  {"1E3", 1000},  {"1e+2", 100},
+        {"25E-1", 2.5},    {"1E", 1},       {"1Ex", 1},        {"12D3", 12},    {"1,5", 1},     {"  7", 7},
+        {"\t7", 7},        {"&H80", 128},   {"&hff", 255},     {"&H", 0},       {"&H1G", 1},    {"abc", 0},
+        {"", 0},           {",", 0},        {"FL", 0},         {"H80", 0},      {"0x10", 0},    {"1E999", 0},
+        {"+", 0},          {"-", 0},        {".", 0},          {"- 5", 0},      {"1 2", 1},     {"12345678901", 12345678901},
+        {"1234567890123456", 1234567890123456}, {"0.000001", 0.000001}};
+    for (const auto& [token, value] : numbers)
+        EXPECT_EQ(TokenNumber(token), value) << token;
+
+    // Whole numbers: halves to the even neighbour, false when the field
+    // cannot hold the value.
+    struct Whole {
+        std::string_view token;
+        long lo, hi;
+        bool fits;
+        long value;
+    };
+    const Whole wholes[] = {
+        {"2.5", kIntegerMin, kIntegerMax, true, 2},       {"3.5", kIntegerMin, kIntegerMax, true, 4},
+        {"-2.5", kIntegerMin, kIntegerMax, true, -2},     {"12@", kIntegerMin, kIntegerMax, true, 12},
+        {"32767", kIntegerMin, kIntegerMax, true, 32767}, {"32768", kIntegerMin, kIntegerMax, false, 0},
+        {"-32768", kIntegerMin, kIntegerMax, true, -32768}, {"-32769", kIntegerMin, kIntegerMax, false, 0},
+        {"32767.4", kIntegerMin, kIntegerMax, true, 32767}, {"32767.5", kIntegerMin, kIntegerMax, false, 0},
+        {"&H7FFF", kIntegerMin, kIntegerMax, true, 32767}, {"&H8000", kIntegerMin, kIntegerMax, false, 0},
+        {"1E4", kIntegerMin, kIntegerMax, true, 10000},   {"1E999", kIntegerMin, kIntegerMax, false, 0},
+        {"abc", kIntegerMin, kIntegerMax, true, 0},       {"", kIntegerMin, kIntegerMax, true, 0},
+        {"99999999999", kIntegerMin, kIntegerMax, false, 0}, {"0000000000012", kIntegerMin, kIntegerMax, true, 12},
+        {"2147483647", kLongMin, kLongMax, true, 2147483647}, {"2147483648", kLongMin, kLongMax, false, 0},
+        {"-2147483648", kLongMin, kLongMax, true, kLongMin}, {"1.9", 0, 220, true, 2},
+        {"221", 0, 220, false, 0},                        {"-1", 0, 220, false, 0}};
+    for (const Whole& w : wholes) {
+        long out = -7;
+        EXPECT_EQ(WholeNumber(w.token, w.lo, w.hi, out), w.fits) << w.token;
+        EXPECT_EQ(out, w.fits ? w.value : -7) << w.token;
+    }
+
+    // Levels of a CHAN line, channel by channel: hexadecimal after "H" (in a
+    // cue also "&H"), "FL" full, else a percentage x 2.55; limited to 0..255.
+    const std::pair<std::string_view, int> levels[] = {
+        {"H80", 128}, {"h0a", 10},  {"&H80", 128}, {"&h80", 128}, {"HFF", 255},  {"H100", 255}, {"H", 0},
+        {"HG", 0},    {"H7", 7},    {"FL", 255},   {"fl", 255},   {"FLAT", 0},   {"100", 255},  {"30", 76},
+        {"10", 26},   {"1", 3},     {"40", 102},   {"150", 255},  {"-10", 0},    {"1.5", 4},    {"2.5E1", 64},
+        {"abc", 0},   {"+40", 102}, {".4", 1},     {"H0", 0},     {"H000FF", 255}};
+    ReaderRig rig;
+    std::string text = "CUE 1\n";
+    for (std::size_t i = 0; i < std::size(levels); ++i)
+        text += "CHAN " + std::to_string(i + 1) + "@" + std::string(levels[i].first) + "\n";
+    // Channel tokens in their forms: signs, fractions, hexadecimal.
+    text += "CHAN +100@HFF 101.4@HFF 101.5@H01 &H67@HFF 104.9@H02 0@HFF 2049@HFF 2048@H03\n";
+    text += "GROUP 2\nCHAN 1@&H80 2@H80 3@FL\n";
+    rig.read(text);
+    const ShowMemory& m = *rig.mem;
+    for (std::size_t i = 0; i < std::size(levels); ++i)
+        EXPECT_EQ(m.CueLevels(long(i + 1), 1), levels[i].second) << levels[i].first;
+    const std::pair<long, int> channels[] = {{100, 255}, {101, 255}, {102, 1}, {103, 255},
+                                             {105, 2},   {0, 0},     {2048, 3}};
+    for (const auto& [channel, level] : channels)
+        EXPECT_EQ(m.CueLevels(channel, 1), level) << channel;
+    // "&H80" is 128 percent in a group.
+    EXPECT_EQ(std::vector<int>({m.GroupLevels(1, 2), m.GroupLevels(2, 2), m.GroupLevels(3, 2)}),
+              std::vector<int>({255, 128, 255}));
+}
+
+// Level lines in the writer's own form ("CHAN" in capitals) are read by a
+// shorter road than those of other consoles ("Chan"): both roads give the
+// same levels, whatever the line holds.
+TEST(ShowReaderLevels, WrittenLevelLinesReadAsEveryOtherLevelLine)
+{
+    // Mostly the writer's entries, now and then without a blank between
+    // them or with a piece of another form.
+    const std::string_view odd[] = {"@",    "H80", ",",      "TEXT", "1@H80,", "9@H7G", "1.5@H10", "+3@H10", "4@ H10",
+                                    "\t",   "$x",  "5@&H80", "5@FL", "7@40",   "12@H8", "12@H800", "99999@H20"};
+    std::mt19937 rng(2048);
+    auto entry = [&rng] {
+        std::string e = std::string(rng() % 8 == 0 ? 1 : 0, '0') + std::to_string(rng() % 3100) + "@";
+        const char* hex = rng() % 2 ? "0123456789ABCDEF" : "0123456789abcdef";
+        e += rng() % 2 ? 'H' : 'h';
+        e += hex[rng() % 16];
+        e += hex[rng() % 16];
+        return e;
+    };
+    ReaderRig written, other;
+    auto levels = [](const ShowMemory& m) {
+        std::vector<int> v;
+        for (long c = 0; c <= kMaxChannels; ++c) {
+            v.push_back(m.CueLevels(c, 1));
+            v.push_back(m.GroupLevels(c, 2));
+        }
+        return v;
+    };
+    for (int n = 0; n < 3000; ++n) {
+        std::string body;
+        for (int i = int(rng() % 20); i > 0; --i) {
+            const unsigned sep = rng() % 16;
+            body += sep == 0 ? "" : sep == 1 ? "<" : sep == 2 ? "  " : " ";
+            body += rng() % 12 == 0 ? std::string(odd[rng() % std::size(odd)]) : entry();
+        }
+        written.read("CUE 1\nCHAN" + body + "\nGROUP 2\nCHAN" + body + "\n");
+        other.read("CUE 1\nChan" + body + "\nGROUP 2\nChan" + body + "\n");
+        ASSERT_EQ(levels(*written.mem), levels(*other.mem)) << "CHAN" << body;
+    }
+}
 
 TEST(ShowReaderLevels, CueAndGroupLevelForms)
 {

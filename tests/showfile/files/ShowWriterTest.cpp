@@ -8,6 +8,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +157,42 @@ TEST(ShowWriter, FailedWriteLeavesTheOldFileAndIsReported)
 
     EXPECT_FALSE(WriteShowFile(*rig.mem, rig.services, folder.file("no/such/folder/show.asc")));
     EXPECT_EQ(rig.prompts.log.size(), 2u);
+}
+
+// A show of several megabytes goes to the file in pieces: the file holds the
+// very bytes of the show's text, and a write that fails part way (the file
+// size limit here) leaves the old file whole and no piece of the new one.
+TEST(ShowWriter, ALargeShowIsWrittenWholeOrNotAtAll)
+{
+    test::TempFolder folder;
+    ShowFileRig rig;
+    ShowMemory& m = *rig.mem;
+    m.CueCount = 300;
+    for (int k = 1; k <= m.CueCount; ++k) {
+        m.CueNumbers[k] = k;
+        m.CueTexts[k] = "Cue " + std::to_string(k);
+        for (long c = 1; c <= kMaxChannels; ++c)
+            m.CueLevels(c, k) = Integer(1 + (c + k) % 255);
+    }
+    const std::string text = ShowWriter(m, rig.services).ShowFileText();
+    ASSERT_GT(text.size(), 4 * ShowWriter::kSpillSize);
+    ASSERT_TRUE(WriteShowFile(m, rig.services, folder.file("big.asc")));
+    EXPECT_TRUE(folder.read("big.asc") == text);
+
+    folder.write("old.asc", "OLD");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 2 * ShowWriter::kSpillSize;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteShowFile(m, rig.services, folder.file("old.asc"));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(folder.read("old.asc"), "OLD");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+    EXPECT_EQ(rig.prompts.log.size(), 1u);
 }
 
 TEST(ShowWriter, PathKeepsItsCase)

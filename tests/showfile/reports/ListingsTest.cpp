@@ -3,6 +3,7 @@
 #include "ReportFiles.h"
 #include "files/SampleShow.h"
 
+#include "dmx/showfile/ReportText.h"
 #include "dmx/showfile/ShowListings.h"
 #include "support/TempFolder.h"
 
@@ -126,6 +127,49 @@ TEST(ShowListing, EightLevelsFillALineAndTheCueShowsItsOptionalLines)
     EXPECT_EQ(LinesBetween(text, "CUE 1.5", "Difference from Cue 0: "),
               (Lines{"TEXT Open", "UP 1:15.25", "DOWN 3", "FOLLOWON 0", "$Mci CNL 1 100",
                      "CHAN  1@100 2@100 3@100 4@100 5@100 6@100 7@100 8@100", "", ""}));
+}
+
+// Entry numbers in every form the Str form takes: the blank before a number
+// that is not negative (zero too), the sign of a negative one, and numbers
+// past the channels.
+TEST(ChanLinesText, EntriesKeepTheStrFormOfTheirNumber)
+{
+    std::string out;
+    ChanLines lines(out, "<BR>");
+    lines.level(0, 255);
+    lines.level(-3, 10);
+    lines.level(2048, 0);
+    lines.entry(2049, "7");
+    lines.entry(-2147483648L, "x");
+    lines.level(123456789, 0x1AB); // the last two digits of the level
+    lines.entry(5, "");
+    lines.level(9, 128); // ends the full line with its mark
+    lines.level(10, 1);
+    lines.end();
+    EXPECT_EQ(out, "CHAN  0@HFF-3@H0A 2048@H00 2049@7-2147483648@x 123456789@HAB 5@ 9@H80<BR>\r\n"
+                   "CHAN  10@H01\r\n");
+
+    // A row at once gives what its entries give one by one, also after
+    // entries already on the line.
+    std::int16_t row[2049] = {};
+    for (long c : {1L, 2L, 7L, 300L, 301L, 302L, 303L, 304L, 305L, 306L, 1000L, 2047L, 2048L})
+        row[c] = std::int16_t(c % 256);
+    row[5] = -4;
+    for (int before = 0; before <= 9; ++before) {
+        std::string one, whole;
+        ChanLines single(one, "<BR>"), rowAtOnce(whole, "<BR>");
+        for (int i = 0; i < before; ++i) {
+            single.level(i, 1);
+            rowAtOnce.level(i, 1);
+        }
+        for (long c = 1; c <= 2048; ++c)
+            if (row[c] >= 1)
+                single.level(c, row[c]);
+        rowAtOnce.levels(row, 1, 2048);
+        single.end();
+        rowAtOnce.end();
+        EXPECT_EQ(whole, one) << before;
+    }
 }
 
 TEST(ShowListing, ChannelLinesAndTheLoadTotal)

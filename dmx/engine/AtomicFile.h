@@ -1,0 +1,33 @@
+#pragma once
+// A file written in pieces beside its path and renamed over it only when
+// whole, so a crash or a failed write never leaves half a file and a large
+// text need not sit whole in memory first.
+
+#include <string>
+#include <string_view>
+
+namespace stagora {
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path);
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    // Without a successful commit the temporary file is removed and path
+    // keeps what it held.
+    ~AtomicFile();
+
+    // Appends data; false once any write has failed (later writes do nothing).
+    bool write(std::string_view data);
+    // Flushes the data to the disk, keeps the mode of the file it replaces
+    // and renames it over path. False (and the old file intact) on failure.
+    bool commit();
+
+private:
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
+} // namespace stagora
