@@ -98,6 +98,13 @@ void SlotPlan::make(const int32_t* patch, const int32_t* proportional, const int
         }
     }
     lowChannel = std::min(lowChannel, highChannel);
+    for (int block = 0; block * kPlanBlock < slots; ++block) {
+        const int first = block * kPlanBlock;
+        bool consecutive = first + kPlanBlock <= slots;
+        for (int i = first; consecutive && i < first + kPlanBlock; ++i)
+            consecutive = channel[i] == channel[first] + (i - first) && channel[i] < kChannelLimit;
+        blockChannel[block] = consecutive ? channel[first] : -1;
+    }
     SlotShaping::prepare(proportional, proportional16.data(), 0, slots);
 }
 
@@ -178,10 +185,24 @@ void selectRuleResults(const uint8_t* __restrict atSlot, const uint8_t* __restri
 
 void UniverseMerge::merge(int begin, int end)
 {
+    constexpr int kBlock = SlotPlan::kPlanBlock;
     std::array<uint8_t, kMaxChannels> atSlot;
     const uint8_t* rows = channelRows_[0];
-    for (int i = begin; i < end; ++i)
-        atSlot[i] = rows[plan_.source[i]];
+    for (int block = begin / kBlock * kBlock; block < end; block += kBlock) {
+        const int low = std::max(begin, block);
+        const int high = std::min(end, block + kBlock);
+        const int32_t first = plan_.blockChannel[block / kBlock];
+        if (first < 0) {
+            for (int i = low; i < high; ++i)
+                atSlot[i] = rows[plan_.source[i]];
+            continue;
+        }
+        // Consecutive channels: the rule rows are read as they stand.
+        const uint8_t* highest = channelRows_[kHighestRow] + first - block;
+        const uint8_t* nonZero = channelRows_[kNonZeroRow] + first - block;
+        for (int i = low; i < high; ++i)
+            atSlot[i] = pick(plan_.nonZero[i], nonZero[i], highest[i]);
+    }
     selectRuleResults(atSlot.data(), plan_.nonZero.data(), memory_.lastResult.data(), levels_.data(), begin, end);
 }
 
@@ -214,22 +235,32 @@ void UniverseMerge::mergeLatestChange(int begin, int end)
 {
     // Latest-change slots are often few: only the blocks of slots that hold
     // one take their layer levels from the channel rows and are merged.
-    constexpr int kBlock = 32;
+    constexpr int kBlock = SlotPlan::kPlanBlock;
     const uint16_t* last = plan_.changeSlots.data() + plan_.changeCount;
     const uint16_t* p = std::lower_bound(plan_.changeSlots.data(), last, begin);
     const uint8_t* in = channelRows_[0];
     Row rows[kLayerCount];
     static_assert(sizeof(memory_.lastSeen) == sizeof(rows));
+    static_assert(kMaxChannels % kBlock == 0);
     while (p != last && *p < end) {
-        const int low = std::max(begin, *p / kBlock * kBlock);
-        const int high = std::min(end, low + kBlock);
-        for (Row& row : rows)
-            std::fill(row + low, row + high, 0);
-        for (; p != last && *p < high; ++p) {
-            const uint8_t* at = in + plan_.channel[*p];
-#pragma GCC unroll 11
+        const int block = *p / kBlock * kBlock;
+        const int low = std::max(begin, block);
+        const int high = std::min(end, block + kBlock);
+        const int32_t first = plan_.blockChannel[block / kBlock];
+        if (first >= 0) {
+            // Consecutive channels: the block's rows are the channel rows.
             for (int j = 0; j < kLayerCount; ++j)
-                rows[j][*p] = at[j * kChannelRowLength];
+                std::copy_n(channelRows_[j] + first, kBlock, rows[j] + block);
+            p = std::lower_bound(p, last, high);
+        } else {
+            for (Row& row : rows)
+                std::fill_n(row + block, kBlock, 0);
+            for (; p != last && *p < high; ++p) {
+                const uint8_t* at = in + plan_.channel[*p];
+#pragma GCC unroll 11
+                for (int j = 0; j < kLayerCount; ++j)
+                    rows[j][*p] = at[j * kChannelRowLength];
+            }
         }
         mergeChangedRows(rows, reinterpret_cast<Row*>(memory_.lastSeen.data()), plan_.change.data(),
                          memory_.lastResult.data(), levels_.data(), low, high);

@@ -84,6 +84,10 @@ struct SlotPlan {
     std::array<uint16_t, kMaxChannels> proportional16;
     // Channels lowChannel..highChannel-1 hold every patched channel.
     int lowChannel = 0, highChannel = 0;
+    // Per block of kPlanBlock slots whose slots read consecutive channels,
+    // as a patch one to one does: the first slot's channel; otherwise -1.
+    static constexpr int kPlanBlock = 32;
+    std::array<int32_t, kMaxChannels / kPlanBlock> blockChannel;
     // The latest-change slots and the curve slots with their curve's start,
     // in slot order.
     int changeCount = 0, curveCount = 0;

@@ -197,7 +197,7 @@ TEST_F(MergeReference, PatchAndTypeChangesInPlaceAreFollowedOnEveryDelivery)
             ASSERT_EQ(outputOf(1, count), expected(model, 1, count)) << "call " << call;
             moveSomeLevels();
             const int d = static_cast<int>(rng() % count);
-            switch (call % 6) {
+            switch (call % 7) {
             case 0: // one slot to another channel, another slot out of the layers and back
                 patch[d] = 1 + static_cast<int32_t>(rng() % 2048);
                 patch[(d + 1) % count] = patch[(d + 1) % count] > 0 ? 0 : 1 + d;
@@ -215,6 +215,11 @@ TEST_F(MergeReference, PatchAndTypeChangesInPlaceAreFollowedOnEveryDelivery)
                 break;
             case 4: // every slot one merge, then back to mixed codes below
                 type.fill(pickOf({0, 20, 60}));
+                break;
+            case 5: // a stretch patched one to one, as most shows are, but for one slot
+                for (int i = d / 2; i < count; ++i)
+                    patch[i] = 1500 + i;
+                patch[(d / 2 + 40) % count] = static_cast<int32_t>(rng() % 2100);
                 break;
             default:
                 for (int i = 0; i < count; ++i)
