@@ -68,6 +68,10 @@ constexpr int kChannelRowLength = kChannelLimit + 1;
 // kept between sends and made again only when the arrays differ from the
 // copies it was made from.
 struct SlotPlan {
+    // Nothing but the count is written before the first plan, so the memories
+    // of interfaces never used take no pages.
+    SlotPlan() {}
+
     bool matches(const int32_t* patch, const int32_t* proportional, const int32_t* type, int count) const;
     void make(const int32_t* patch, const int32_t* proportional, const int32_t* type, int count);
 
@@ -98,6 +102,14 @@ struct SlotPlan {
 // per layer the level each slot last saw, and each slot's last result; and
 // the plan of its slots.
 struct MergeMemory {
+    // As when the library was just loaded.
+    void clear()
+    {
+        lastSeen = {};
+        lastResult = {};
+        plan.count = 0;
+    }
+
     std::array<std::array<uint8_t, kMaxChannels>, kLayerCount> lastSeen{};
     std::array<uint8_t, kMaxChannels> lastResult{};
     SlotPlan plan;

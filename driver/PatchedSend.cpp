@@ -52,7 +52,7 @@ MergeMemory& DriverCore::mergeMemory(const Selected& s, int link, const void* ou
     }
     oldest->output = output;
     oldest->lastUse = ++computeOnlyUses_;
-    oldest->memory = MergeMemory{};
+    oldest->memory.clear();
     return oldest->memory;
 }
 
