@@ -61,7 +61,7 @@ void SlotShaping::apply(uint8_t* levels, const uint8_t* codes, const uint16_t* p
 
 bool SlotPlan::matches(const int32_t* patch, const int32_t* proportional, const int32_t* type, int slots) const
 {
-    return slots == count && std::equal(patch, patch + slots, patchCopy.begin()) &&
+    return slots == count && count > 0 && std::equal(patch, patch + slots, patchCopy.begin()) &&
            std::equal(type, type + slots, typeCopy.begin()) &&
            std::equal(proportional, proportional + slots, proportionalCopy.begin());
 }

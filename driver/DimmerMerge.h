@@ -75,7 +75,7 @@ struct SlotPlan {
     bool matches(const int32_t* patch, const int32_t* proportional, const int32_t* type, int count) const;
     void make(const int32_t* patch, const int32_t* proportional, const int32_t* type, int count);
 
-    int count = 0; // slots planned; 0 before the first send
+    int count = 0; // slots planned; 0 before the first send or after a clear
     std::array<int32_t, kMaxChannels> patchCopy, proportionalCopy, typeCopy;
     // A slot's layer channel; kChannelLimit for a patch outside the layers.
     std::array<int32_t, kMaxChannels> channel;
