@@ -251,7 +251,8 @@ void UniverseMerge::mergeLatestChange(int begin, int end)
             // Consecutive channels: the block's rows are the channel rows.
             for (int j = 0; j < kLayerCount; ++j)
                 std::copy_n(channelRows_[j] + first, kBlock, rows[j] + block);
-            p = std::lower_bound(p, last, high);
+            while (p != last && *p < high)
+                ++p;
         } else {
             for (Row& row : rows)
                 std::fill_n(row + block, kBlock, 0);
@@ -271,11 +272,17 @@ void UniverseMerge::applyCurves(int begin, int end)
 {
     const uint16_t* first = plan_.curveSlots.data();
     const uint16_t* last = first + plan_.curveCount;
+    const uint16_t* p = std::lower_bound(first, last, begin);
+    if (p == last || *p >= end)
+        return;
+    // Both curves as bytes first, in a loop taken many entries at a time.
+    std::array<uint8_t, 512> curve;
+    for (int k = 0; k < 512; ++k)
+        curve[k] = static_cast<uint8_t>(clampPercent(curves_[k], 255));
     const uint16_t* start = plan_.curveStart.data();
-    const int32_t* const curves = curves_;
     uint8_t* const levels = levels_.data();
-    for (const uint16_t* p = std::lower_bound(first, last, begin); p != last && *p < end; ++p)
-        levels[*p] = static_cast<uint8_t>(clampPercent(curves[levels[*p] + start[p - first]], 255));
+    for (; p != last && *p < end; ++p)
+        levels[*p] = curve[levels[*p] + start[p - first]];
 }
 
 void UniverseMerge::applyOverrides(int begin, int end)
