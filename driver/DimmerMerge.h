@@ -49,63 +49,106 @@ constexpr uint32_t clampPercent(int32_t value, int32_t high)
 // 25500, and a product past 16 bits is 255 anyway.
 class SlotShaping {
 public:
-    // Shaping codes are read from codes[i], proportional levels prepared here.
-    void prepare(const int32_t* proportional, int begin, int end);
-    void apply(uint8_t* levels, const uint8_t* codes, uint32_t master, int begin, int end) const;
+    // Proportional levels as apply() takes them.
+    static void prepare(const int32_t* proportional, uint16_t* prepared, int begin, int end);
+    // Shaping codes are read from codes[i], prepared proportional levels from proportional[i].
+    static void apply(uint8_t* levels, const uint8_t* codes, const uint16_t* proportional, uint32_t master,
+                      int begin, int end);
+};
 
-private:
-    std::array<uint16_t, kMaxChannels> proportional_;
+// The rows of the merge per channel: the layers' level bytes, the highest
+// level and the last non-zero; each has one more channel, kChannelLimit,
+// always 0, which a patch outside the layers reads.
+constexpr int kHighestRow = kLayerCount;
+constexpr int kNonZeroRow = kLayerCount + 1;
+constexpr int kChannelRowLength = kChannelLimit + 1;
+
+// What the merge of a universe takes from its patch, proportional levels and
+// type codes. They change only when the operator edits them, so the plan is
+// kept between sends and made again only when the arrays differ from the
+// copies it was made from.
+struct SlotPlan {
+    // Nothing but the count is written before the first plan, so the memories
+    // of interfaces never used take no pages.
+    SlotPlan() {}
+
+    bool matches(const int32_t* patch, const int32_t* proportional, const int32_t* type, int count) const;
+    void make(const int32_t* patch, const int32_t* proportional, const int32_t* type, int count);
+
+    int count = 0; // slots planned; 0 before the first send or after a clear
+    std::array<int32_t, kMaxChannels> patchCopy, proportionalCopy, typeCopy;
+    // A slot's layer channel; kChannelLimit for a patch outside the layers.
+    std::array<int32_t, kMaxChannels> channel;
+    // Where in the channel rows a slot finds its rule's result (the highest
+    // level for latest-change slots, which take theirs elsewhere).
+    std::array<int32_t, kMaxChannels> source;
+    std::array<uint8_t, kMaxChannels> change;  // mask: the layer that changed last wins
+    std::array<uint8_t, kMaxChannels> nonZero; // mask: the last non-zero layer wins
+    std::array<uint8_t, kMaxChannels> shaping; // t
+    std::array<uint16_t, kMaxChannels> proportional16;
+    // Channels lowChannel..highChannel-1 hold every patched channel.
+    int lowChannel = 0, highChannel = 0;
+    // Per block of kPlanBlock slots whose slots read consecutive channels,
+    // as a patch one to one does: the first slot's channel; otherwise -1.
+    static constexpr int kPlanBlock = 32;
+    std::array<int32_t, kMaxChannels / kPlanBlock> blockChannel;
+    // The latest-change slots and the curve slots with their curve's start,
+    // in slot order.
+    int changeCount = 0, curveCount = 0;
+    std::array<uint16_t, kMaxChannels> changeSlots, curveSlots, curveStart;
 };
 
 // What the latest-change and latest-non-zero merges remember of one universe:
-// per layer the level each slot last saw, and each slot's last result.
+// per layer the level each slot last saw, and each slot's last result; and
+// the plan of its slots.
 struct MergeMemory {
-    std::array<std::array<uint8_t, kMaxChannels>, kLayerCount> lastSeen{};
-    std::array<uint8_t, kMaxChannels> lastResult{};
-};
-
-// The merge of one universe for the full patched send. Slots are worked
-// layer by layer over byte rows, so the compiler can take many slots at once;
-// every rule's result is computed and each slot's own is selected.
-class UniverseMerge {
-public:
-    UniverseMerge(const int32_t* const* layers, const int32_t* patch, const int32_t* proportional,
-                  const int32_t* type, const int32_t* curves, int32_t grandMaster, const uint8_t* overrideFlags,
-                  const uint8_t* overrideLevels, MergeMemory& memory)
-        : patch_(patch), proportional_(proportional), type_(type), curves_(curves),
-          overrideFlags_(overrideFlags), overrideLevels_(overrideLevels), master_(clampPercent(grandMaster, 100)),
-          memory_(memory)
+    // As when the library was just loaded.
+    void clear()
     {
-        std::copy_n(layers, kLayerCount, layers_.begin());
+        lastSeen = {};
+        lastResult = {};
+        plan.count = 0;
     }
 
-    // Merges, shapes and overrides slots begin..end-1; then level(i) is the
-    // byte of slot i.
+    std::array<std::array<uint8_t, kMaxChannels>, kLayerCount> lastSeen{};
+    std::array<uint8_t, kMaxChannels> lastResult{};
+    SlotPlan plan;
+};
+
+// The merge of one universe for the full patched send. The layers are merged
+// once per send over the patched channels, the highest level and the last
+// non-zero side by side, and each slot takes its rule's result through the
+// patch; only latest-change slots take every layer's level for themselves.
+class UniverseMerge {
+public:
+    // Plans `count` slots unless the memory's plan already fits.
+    UniverseMerge(const int32_t* const* layers, const int32_t* patch, const int32_t* proportional,
+                  const int32_t* type, const int32_t* curves, int32_t grandMaster, const uint8_t* overrideFlags,
+                  const uint8_t* overrideLevels, MergeMemory& memory, int count);
+
+    // Merges, shapes and overrides slots begin..end-1 (within count); then
+    // level(i) is the byte of slot i.
     void run(int begin, int end);
     uint8_t level(int i) const { return levels_[i]; }
+    const uint8_t* levels() const { return levels_.data(); }
 
 private:
-    void prepare(int begin, int end);
+    void mergeChannels();
     void merge(int begin, int end);
+    void mergeLatestChange(int begin, int end);
     void applyCurves(int begin, int end);
     void applyOverrides(int begin, int end);
 
     std::array<const int32_t*, kLayerCount> layers_{};
-    const int32_t* patch_;
-    const int32_t* proportional_;
-    const int32_t* type_;
     const int32_t* curves_;
     const uint8_t* overrideFlags_;
     const uint8_t* overrideLevels_;
     uint32_t master_;
     MergeMemory& memory_;
+    const SlotPlan& plan_;
 
-    std::array<int32_t, kMaxChannels> channel_;
-    std::array<uint8_t, kMaxChannels> keep_;     // 0 for a patch outside the layers
-    std::array<uint8_t, kMaxChannels> typeCode_; // k
-    std::array<uint8_t, kMaxChannels> shaping_;  // t
-    SlotShaping shaper_;
-    std::array<std::array<uint8_t, kMaxChannels>, kLayerCount> gathered_;
+    bool channelsMerged_ = false;
+    uint8_t channelRows_[kLayerCount + 2][kChannelRowLength];
     std::array<uint8_t, kMaxChannels> levels_;
 };
 
@@ -124,6 +167,7 @@ public:
 
     void run(int begin, int end);
     uint8_t level(int i) const { return levels_[i]; }
+    const uint8_t* levels() const { return levels_.data(); }
 
 private:
     std::array<const int32_t*, kLayers> layers_{};
@@ -131,7 +175,7 @@ private:
     const int32_t* proportional_;
     const int32_t* type_;
     uint32_t master_;
-    SlotShaping shaper_;
+    std::array<uint16_t, kMaxChannels> proportional16_;
     std::array<uint8_t, kMaxChannels> codes_;
     std::array<uint8_t, kMaxChannels> levels_;
 };

@@ -157,11 +157,12 @@ private:
     struct ComputeOnlyMemory {
         const void* output = nullptr;
         uint64_t lastUse = 0; // 0: never used
-        MergeMemory memory{};
+        MergeMemory memory;
     };
-    std::array<MergeMemory, kParallelSlotCount> parallelMemory_{};
-    std::array<std::array<MergeMemory, 2>, kCardSlotCount> cardMemory_{};
-    std::array<ComputeOnlyMemory, kComputeOnlyMemories> computeOnlyMemory_{};
+    // Default-initialised, so that plans never made write no pages.
+    std::array<MergeMemory, kParallelSlotCount> parallelMemory_;
+    std::array<std::array<MergeMemory, 2>, kCardSlotCount> cardMemory_;
+    std::array<ComputeOnlyMemory, kComputeOnlyMemories> computeOnlyMemory_;
     uint64_t computeOnlyUses_ = 0;
 };
 

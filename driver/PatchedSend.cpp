@@ -52,11 +52,11 @@ MergeMemory& DriverCore::mergeMemory(const Selected& s, int link, const void* ou
     }
     oldest->output = output;
     oldest->lastUse = ++computeOnlyUses_;
-    oldest->memory = MergeMemory{};
+    oldest->memory.clear();
     return oldest->memory;
 }
 
-// makeMerge() gives the merge once the record is ready; merge.run(begin, end)
+// makeMerge(count) gives the merge of count slots once the record is ready; merge.run(begin, end)
 // merges a range of slots and merge.level(i) gives a slot's byte; finish(i, v)
 // stores it where the caller wants it. A parallel adapter is asked whether it
 // is ready between the two, slot by slot, so a time-out leaves that slot
@@ -67,17 +67,20 @@ void DriverCore::deliverPatched(Selected s, int link, MakeMerge&& makeMerge, Fin
     InterfaceSlot& slot = *s.slot;
     switch (s.kind) {
     case Kind::ComputeOnly: {
-        auto merge = makeMerge();
+        auto merge = makeMerge(kMaxChannels);
         merge.run(0, kMaxChannels);
+        // Copies, so that the byte stores cannot touch what the loop reads.
+        const uint8_t* __restrict levels = merge.levels();
+        auto put = finish;
         for (int i = 0; i < kMaxChannels; ++i)
-            finish(i, merge.level(i));
+            put(i, levels[i]);
         return;
     }
     case Kind::Card: {
         if (!slot.Present)
             return;
         const uint32_t buffer = link == 1 ? ioport::card::kBufferA : ioport::card::kBufferB;
-        auto merge = makeMerge();
+        auto merge = makeMerge(slot.Channels);
         merge.run(0, slot.Channels);
         for (int i = 0; i < slot.Channels; ++i)
             windowWrite(slot.Port, buffer + i, finish(i, merge.level(i)));
@@ -92,7 +95,7 @@ void DriverCore::deliverPatched(Selected s, int link, MakeMerge&& makeMerge, Fin
             slot.ErrorFlags |= kErrorNotReadyFrame;
             return;
         }
-        auto merge = makeMerge();
+        auto merge = makeMerge(slot.Channels);
         for (int i = 0; i < slot.Channels; ++i) {
             merge.run(i, i + 1);
             if (perByte && !line.waitStatusSet(kReady)) {
@@ -129,9 +132,9 @@ void DriverCore::patchedSend(int link, const int32_t* port, const int32_t* grand
     s.slot->SendMaster = *grandMaster;
 
     const int32_t master = *grandMaster;
-    auto makeMerge = [&] {
+    auto makeMerge = [&](int count) {
         return UniverseMerge(layers, patch, proportional, type, curves, master, overrideFlags, overrideLevels,
-                             mergeMemory(s, link, output));
+                             mergeMemory(s, link, output), count);
     };
     deliverPatched(s, link, makeMerge, [output](int i, uint8_t v) {
         output[i] = v;
@@ -192,7 +195,7 @@ void DriverCore::olderSend(int link, const int32_t* port, const int32_t* grandMa
     s.slot->SendMaster = *grandMaster;
 
     const int32_t master = *grandMaster;
-    auto makeMerge = [&] { return OlderMerge(layers, patch, proportional, type, master); };
+    auto makeMerge = [&](int) { return OlderMerge(layers, patch, proportional, type, master); };
     deliverPatched(s, link, makeMerge, [](int, uint8_t v) { return v; });
 }
 

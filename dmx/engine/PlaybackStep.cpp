@@ -6,8 +6,49 @@
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace stagora {
+
+namespace {
+
+// The loops over every channel are also built for AVX2, chosen when the
+// program starts on a processor that has it; without fused multiply-add, so
+// every level is the same double as in the plain build.
+
+// Every channel taken as a single one, rising by the in fraction and falling
+// by the out fraction (both within 0..1).
+__attribute__((target_clones("avx2", "default")))
+void FadeSingleChannels(const Integer* start, const Integer* target, Long* output, double in, double out, long count)
+{
+    for (long i = 1; i <= count; ++i) {
+        const double a = start[i];
+        const double b = target[i];
+        output[i] = Long(NearestEvenBelow2To51(a + (b - a) * (b < a ? out : in)));
+    }
+}
+
+// 1 for a 16-bit pair or a snap channel (type % 10 of 2 or 4), which the fade
+// treats one by one. A negative type has a negative remainder, so it is neither.
+__attribute__((target_clones("avx2", "default")))
+void MarkPairsAndSnaps(const Long* types, Byte* marks, long count)
+{
+    for (long i = 1; i <= count; ++i) {
+        const std::uint32_t r = std::uint32_t(types[i]) % 10u;
+        marks[i] = types[i] >= 0 && (r == 2 || r == 4);
+    }
+}
+
+bool AnyMarkedInEight(const Byte* marks)
+{
+    std::uint64_t eight;
+    std::memcpy(&eight, marks, sizeof eight);
+    return eight != 0;
+}
+
+} // namespace
 
 void CrossfadeStepLevels(ShowMemory& mem)
 {
@@ -25,13 +66,12 @@ void CrossfadeStepLevels(ShowMemory& mem)
         return a + (b - a) * (b < a ? out : in);
     };
     const bool between = in >= 0 && in <= 1 && out >= 0 && out <= 1;
-    Long* output = mem.OutputLayer.data();
     const long plain = between ? std::min(count, kMaxChannels) : 0;
-    for (long i = 1; i <= plain; ++i)
-        output[i] = Long(NearestEvenBelow2To51(level(i)));
-    const Long* types = mem.DimmerType.data();
+    FadeSingleChannels(start, target, mem.OutputLayer.data(), in, out, plain);
+    std::array<Byte, kMaxChannels + 1> marks;
+    MarkPairsAndSnaps(mem.DimmerType.data(), marks.data(), plain);
     for (long i = 1; i <= count; ++i) {
-        if (between && i + 7 <= plain && !AnyPairOrSnapInEight(types + i)) {
+        if (between && i + 7 <= plain && !AnyMarkedInEight(&marks[i])) {
             i += 7; // eight single channels the first loop has done
             continue;
         }

@@ -168,5 +168,67 @@ TEST_F(MergeReference, AdapterSlotBySlotMatchesTheModel)
     }
 }
 
+// The console edits its patch, proportional levels and type codes in place,
+// between sends of the same arrays: every send follows the arrays as they are
+// then, whatever the library kept from earlier sends.
+TEST_F(MergeReference, PatchAndTypeChangesInPlaceAreFollowedOnEveryDelivery)
+{
+    enum class Delivery { ComputeOnly, Card, Adapter };
+    for (Delivery delivery : {Delivery::ComputeOnly, Delivery::Card, Delivery::Adapter}) {
+        SCOPED_TRACE(static_cast<int>(delivery));
+        SetUp();
+        int32_t port = kComputeOnlyPort;
+        int count = 512;
+        if (delivery == Delivery::Card) {
+            card();
+            port = kCard;
+            count = 300;
+        } else if (delivery == Delivery::Adapter) {
+            adapter().config.answerReads = 1;
+            port = kLpt1;
+            count = 64;
+        }
+        if (port != kComputeOnlyPort)
+            init(port, count);
+        randomise();
+        ReferenceMerge model;
+        for (int call = 0; call < 48; ++call) {
+            send(port);
+            ASSERT_EQ(outputOf(1, count), expected(model, 1, count)) << "call " << call;
+            moveSomeLevels();
+            const int d = static_cast<int>(rng() % count);
+            switch (call % 7) {
+            case 0: // one slot to another channel, another slot out of the layers and back
+                patch[d] = 1 + static_cast<int32_t>(rng() % 2048);
+                patch[(d + 1) % count] = patch[(d + 1) % count] > 0 ? 0 : 1 + d;
+                break;
+            case 1: // codes moved across the three merges and the shapes
+                for (int n = 0; n < 8; ++n)
+                    type[rng() % count] = pickOf({0, 1, 3, 5, 6, 10, 15, 20, 25, 45, 60, 66, 75, 256 + 5});
+                break;
+            case 2:
+                proportional[d] = pickOf({0, 50, 100, 200, 30000});
+                break;
+            case 3: // the whole patch moved by one channel
+                for (int i = 0; i < count; ++i)
+                    patch[i] = patch[i] % 2048 + 1;
+                break;
+            case 4: // every slot one merge, then back to mixed codes below
+                type.fill(pickOf({0, 20, 60}));
+                break;
+            case 5: // a stretch patched one to one, as most shows are, but for one slot
+                for (int i = d / 2; i < count; ++i)
+                    patch[i] = 1500 + i;
+                patch[(d / 2 + 40) % count] = static_cast<int32_t>(rng() % 2100);
+                break;
+            default:
+                for (int i = 0; i < count; ++i)
+                    type[i] = static_cast<int32_t>(rng() % 100);
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace stagora::driver::testing
