@@ -425,11 +425,12 @@ void MainWindow::mirrorStatus()
 {
     if (!fader_)
         return;
-    // Only panels written since the last mirror change the message.
+    // Only panels written since the last mirror change the message, unless
+    // something else (a status tip) took the bar meanwhile.
     std::array<int, std::size(kMessagePanels)> writes;
     for (std::size_t i = 0; i < writes.size(); ++i)
         writes[i] = console_.status().writes(kMessagePanels[i]);
-    if (writes == mirroredWrites_)
+    if (writes == mirroredWrites_ && fader_->statusBar()->currentMessage() == mirroredText_)
         return;
     mirroredWrites_ = writes;
     QString text;
@@ -438,6 +439,7 @@ void MainWindow::mirrorStatus()
         if (!t.empty())
             text += (text.isEmpty() ? "" : kPanelSeparator) + QString::fromStdString(Cp1252ToUtf8(t));
     }
+    mirroredText_ = text;
     fader_->statusBar()->showMessage(text);
 }
 

@@ -184,14 +184,21 @@ TEST(PulseTimingWindow, TheStatusBarFollowsTheModelWithoutATimerOfItsOwn)
     w.showDemo();
     for (int i = 0; i < 2000 && w.rig.console.mem().CrossfadeState >= 0; ++i)
         w.rig.run(0.005);
+    auto shown = [&] {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        bool found = false;
+        for (QStatusBar* bar : w.window.findChildren<QStatusBar*>())
+            found |= bar->currentMessage().contains("Next cue 7");
+        return found;
+    };
     w.rig.console.status().setText(2, "Next cue 7");
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
-    bool shown = false;
+    EXPECT_TRUE(shown());
+    // A status tip that cleared the bar gives way to the panels again.
     for (QStatusBar* bar : w.window.findChildren<QStatusBar*>())
-        shown |= bar->currentMessage().contains("Next cue 7");
-    EXPECT_TRUE(shown);
+        bar->clearMessage();
+    EXPECT_TRUE(shown());
     for (QTimer* t : w.window.findChildren<QTimer*>())
         EXPECT_FALSE(t->isActive() && !t->isSingleShot()) << "a timer repeats every " << t->interval() << " ms";
 }
