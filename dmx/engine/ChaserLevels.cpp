@@ -3,9 +3,78 @@
 #include "dmx/engine/FadeSteps.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace stagora {
+
+namespace {
+
+// The start row of a fade in from nothing.
+const std::array<Integer, kMaxChannels + 1> kDarkRow{};
+
+// The longest fade the byte pass below can step exactly.
+constexpr long kMaxByteFadeSteps = 65535;
+
+// Step k of n (0 <= k <= n <= kMaxByteFadeSteps) of channels 1..count, in
+// 16-bit integers the compiler takes eight channels at a time. Exact only
+// while every level of both rows is a byte: false when one is not, and then
+// what was written is to be replaced.
+//
+// With d = b - a and u = |d|, the level is a + d k / n rounded, halves to
+// even. Let 2k = I n + R (R < n) and M = ceil(R 2^24 / n) < 2^24. Then
+// P = u M = floor(u R / n) 2^24 + f, where f < 256 when u R / n is whole and
+// 2^24 / n <= f < 2^24 otherwise (u <= 255 and n < 65793 keep it so). So
+// H = floor(2 u k / n) = u I + P >> 24, and 2 u k / n is whole exactly when
+// f < 256. An odd whole H is a half: it goes to the even neighbour.
+bool FadeByteLevels(Long* out, const Integer* from, const Integer* to, long count, long k, long n)
+{
+    const std::uint16_t whole = std::uint16_t(2 * k / n);
+    const std::uint64_t rest = std::uint64_t(2 * k - whole * n);
+    const std::uint32_t m = std::uint32_t(((rest << 24) + std::uint64_t(n) - 1) / std::uint64_t(n));
+    const std::uint16_t mHigh = std::uint16_t(m >> 16), mLow = std::uint16_t(m);
+    std::uint16_t levels = 0;
+    for (long ch = 1; ch <= count; ++ch) {
+        const std::uint16_t a = std::uint16_t(from[ch]), b = std::uint16_t(to[ch]);
+        levels |= a | b;
+        const std::uint16_t d = std::uint16_t(b - a);
+        const std::uint16_t sign = std::uint16_t(std::int16_t(d) >> 15);
+        const std::uint16_t u = std::uint16_t((d ^ sign) - sign);
+        // P in two halves: W = P >> 16 (below 2^16), low = P mod 2^16.
+        const std::uint16_t low = std::uint16_t(u * mLow);
+        const std::uint16_t w = std::uint16_t(u * mHigh + ((std::uint32_t(u) * mLow) >> 16));
+        const std::uint16_t h = std::uint16_t(u * whole + (w >> 8));
+        const std::uint16_t exact = ((w & 0xFF) | (low >> 8)) == 0;
+        std::uint16_t q = std::uint16_t((h + 1) >> 1);
+        q = std::uint16_t(q - (exact & h & (a + q) & 1));
+        out[ch] = Long(std::uint16_t(a + ((q ^ sign) - sign)));
+    }
+    return levels <= 255;
+}
+
+// Marks (non-zero) the channels 1..count a fade treats one by one: snap
+// channels and 16-bit pairs (type % 10 of 4 or 2). Types beyond 16 bits and
+// negative ones are marked too, and taken one by one by the exact rule. In
+// 16 bits, x / 10 = x * 52429 >> 19, so the loop takes many channels at a time.
+void MarkPairsAndSnaps(std::uint8_t* marks, const Long* types, long count)
+{
+    for (long ch = 1; ch <= count; ++ch) {
+        const std::uint32_t t = std::uint32_t(types[ch]);
+        const std::uint16_t x = std::uint16_t(t);
+        const std::uint16_t r = std::uint16_t(x - ((std::uint32_t(x) * 52429u) >> 19) * 10);
+        marks[ch] = std::uint8_t((t >> 16 != 0) | (r == 2) | (r == 4));
+    }
+}
+
+bool AnyMarkedInEight(const std::uint8_t* marks)
+{
+    std::uint64_t eight;
+    std::memcpy(&eight, marks, sizeof eight);
+    return eight != 0;
+}
+
+} // namespace
 
 void WriteChaserFade(const ShowMemory& mem, LevelLayer& layer, const Integer* from, const Integer* to, long k,
                      long n)
@@ -16,27 +85,20 @@ void WriteChaserFade(const ShowMemory& mem, LevelLayer& layer, const Integer* fr
         k = n = 1;
     const long count = mem.ChannelCount;
     auto a = [&](long ch) -> std::int64_t { return from ? from[ch] : 0; };
-    // A step between the two ends (always, from the engines) gives levels
-    // between the two cues' levels: every channel is first taken as a linear
-    // one in a loop the compiler takes many channels at a time. A difference
-    // of levels (below 2^16) times a step (below 2^32) is exact in doubles.
-    const bool between = k >= 0 && k <= n && n < (1L << 32);
-    const double steps = double(n), step = double(k);
+    // A step between the two ends (always, from the engines) of byte levels
+    // gives every channel first as a linear one, many channels at a time.
     const long plain = std::min(count, kMaxChannels);
-    Long* out = layer.data();
-    if (between && from) {
-        for (long ch = 1; ch <= plain; ++ch)
-            out[ch] = Long(NearestEvenBelow2To51(double(to[ch] - from[ch]) * step / steps + double(from[ch])));
-    } else if (between) {
-        for (long ch = 1; ch <= plain; ++ch)
-            out[ch] = Long(NearestEvenBelow2To51(double(to[ch]) * step / steps));
-    }
-    // Then snap channels and 16-bit pairs (and any channel of a step beyond
-    // the ends) in channel order: a pair's second channel is not treated again.
-    const Long* types = mem.DimmerType.data();
+    const bool bytePass = k >= 0 && k <= n && n <= kMaxByteFadeSteps &&
+                          FadeByteLevels(layer.data(), from ? from : kDarkRow.data(), to, plain, k, n);
+    // Then snap channels and 16-bit pairs (and every channel the byte pass
+    // could not take) in channel order: a pair's second channel is not
+    // treated again.
+    std::array<std::uint8_t, kMaxChannels + 1> marks;
+    if (bytePass)
+        MarkPairsAndSnaps(marks.data(), mem.DimmerType.data(), plain);
     for (long ch = 1; ch <= count; ++ch) {
-        if (between && ch + 7 <= plain && !AnyPairOrSnapInEight(types + ch)) {
-            ch += 7; // eight channels the first loop has done
+        if (bytePass && ch + 7 <= plain && !AnyMarkedInEight(marks.data() + ch)) {
+            ch += 7; // eight channels the byte pass has done
             continue;
         }
         const Long type = mem.DimmerType[ch] % 10;
@@ -52,7 +114,7 @@ void WriteChaserFade(const ShowMemory& mem, LevelLayer& layer, const Integer* fr
             layer[ch] = Long(v / 256);
             layer[ch + 1] = Long(v % 256);
             ++ch;
-        } else if (!between) {
+        } else if (!bytePass) {
             layer[ch] = Long(RoundFadeLevel(double((b - a(ch)) * k) / double(n) + double(a(ch))));
         }
     }

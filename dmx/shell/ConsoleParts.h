@@ -99,6 +99,8 @@
 #include "platform/mmtimer/MmTimer.h"
 #include "platform/winmsg/Hub.h"
 
+#include <cmath>
+
 namespace stagora {
 
 // A periodic duty of the engine's timers, on the monotonic clock.
@@ -106,10 +108,16 @@ struct Duty {
     double next = 0;
     bool due(double now, double periodSeconds)
     {
-        if (now < next)
+        // Grid points a microsecond apart are one moment, whatever the
+        // rounding of the sums that gave them.
+        constexpr double kSameMoment = 1e-6;
+        if (now + kSameMoment < next)
             return false;
-        // Keep to the grid, but never run a backlog of missed periods.
-        next = (next == 0 || now - next > periodSeconds) ? now + periodSeconds : next + periodSeconds;
+        // Every timer keeps to a grid of its period counted from the clock's
+        // zero, so timers of related periods share their wakes; a late run
+        // skips the periods it missed instead of running a backlog.
+        next = periodSeconds > 0 ? (std::floor((now + kSameMoment) / periodSeconds) + 1) * periodSeconds
+                                 : now + periodSeconds;
         return true;
     }
 };

@@ -404,13 +404,13 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
         console_.Pulse();
         armPulse();
     });
-    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
-            &MainWindow::armPulse);
+    // Before the thread sleeps, the status bar mirrors the model's panels:
+    // every change is shown, and the mirror wakes the thread for nothing.
+    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        mirrorStatus();
+        armPulse();
+    });
     armPulse();
-    // The status bar mirrors the model's panels.
-    statusTimer_ = new QTimer(this);
-    connect(statusTimer_, &QTimer::timeout, this, &MainWindow::mirrorStatus);
-    statusTimer_->start(100);
     refreshCaption();
     relayout();
 }
@@ -425,12 +425,21 @@ void MainWindow::mirrorStatus()
 {
     if (!fader_)
         return;
+    // Only panels written since the last mirror change the message, unless
+    // something else (a status tip) took the bar meanwhile.
+    std::array<int, std::size(kMessagePanels)> writes;
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        writes[i] = console_.status().writes(kMessagePanels[i]);
+    if (writes == mirroredWrites_ && fader_->statusBar()->currentMessage() == mirroredText_)
+        return;
+    mirroredWrites_ = writes;
     QString text;
     for (int p : kMessagePanels) {
         const std::string& t = console_.status().text(p);
         if (!t.empty())
             text += (text.isEmpty() ? "" : kPanelSeparator) + QString::fromStdString(Cp1252ToUtf8(t));
     }
+    mirroredText_ = text;
     fader_->statusBar()->showMessage(text);
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -109,7 +110,9 @@ private:
     SelectionWindow* selectionWindow_ = nullptr;
     MovementMacroWindow* macroWindow_ = nullptr;
     FramesWindow* framesWindow_ = nullptr;
-    QTimer* statusTimer_ = nullptr;
+    // The model's writes of status panels 1, 2 and 5 the status bar shows, and its message.
+    std::array<int, 3> mirroredWrites_{-1, -1, -1};
+    QString mirroredText_;
     QWidget* aboutPanel_ = nullptr; // status panel 6
     QTimer* pulse_ = nullptr;
     bool pulseStopped_ = false;

@@ -7,6 +7,7 @@
 #include "WindowRig.h"
 
 #include <QEventLoop>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,36 @@ TEST(PulseTiming, SleepingBetweenTimersPlaysTheSameShowAsPolling)
     EXPECT_GT(compared, 0);
 }
 
+// A window thread held up past a timer's period (a dialog, a long load)
+// skips the missed ticks but keeps every timer on its grid: the 50 ms timers
+// (Timer1, the chaser tick) and Timer5 (100 ms) go on sharing their wakes.
+TEST(PulseTiming, TimersKeepSharingWakesAfterTheThreadWasHeldUp)
+{
+    StartedConsole c;
+    SettleDemo(c);
+    auto wakesInASecond = [&] {
+        FakeClock& clock = c.rig->clock;
+        const double until = clock.monotonicSeconds() + 1.0;
+        int wakes = 0;
+        while (true) {
+            const double wake = clock.monotonicSeconds() + std::max(1.0, std::ceil(c.console().SecondsToNextPulse() * 1000)) / 1000;
+            if (wake > until)
+                return wakes;
+            clock.advance(wake - clock.monotonicSeconds());
+            c.console().Pulse();
+            ++wakes;
+        }
+    };
+    c.runFor(0.2);
+    const int before = wakesInASecond();
+    EXPECT_LE(before, 21);
+    for (double held : {0.130, 0.070, 0.260}) {
+        c.rig->clock.advance(held);
+        c.console().Pulse();
+        EXPECT_EQ(wakesInASecond(), before) << "after " << held << " s held up";
+    }
+}
+
 // The window's pulse is one single-shot timer armed to the model's next due
 // timer: an idle window has no timer of 2 ms or less.
 TEST(PulseTimingWindow, TheIdleWindowHasNoFineGrainedPoll)
@@ -143,6 +174,33 @@ TEST(PulseTimingWindow, TheIdleWindowHasNoFineGrainedPoll)
         EXPECT_TRUE(t->isSingleShot() || t->interval() > 2) << "a timer repeats every " << t->interval() << " ms";
     }
     EXPECT_EQ(pulses, 1) << "the engine's pulse is armed";
+}
+
+// The status bar follows the model's panels before the thread sleeps, with
+// no timer of its own: the engine's pulse is the window's only timer.
+TEST(PulseTimingWindow, TheStatusBarFollowsTheModelWithoutATimerOfItsOwn)
+{
+    WindowRig w;
+    w.showDemo();
+    for (int i = 0; i < 2000 && w.rig.console.mem().CrossfadeState >= 0; ++i)
+        w.rig.run(0.005);
+    auto shown = [&] {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        bool found = false;
+        for (QStatusBar* bar : w.window.findChildren<QStatusBar*>())
+            found |= bar->currentMessage().contains("Next cue 7");
+        return found;
+    };
+    w.rig.console.status().setText(2, "Next cue 7");
+    EXPECT_TRUE(shown());
+    // A status tip that cleared the bar gives way to the panels again.
+    for (QStatusBar* bar : w.window.findChildren<QStatusBar*>())
+        bar->clearMessage();
+    EXPECT_TRUE(shown());
+    for (QTimer* t : w.window.findChildren<QTimer*>())
+        EXPECT_FALSE(t->isActive() && !t->isSingleShot()) << "a timer repeats every " << t->interval() << " ms";
 }
 
 } // namespace
