@@ -75,4 +75,19 @@ void BM_MemcpyOfTheLayerBytes(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyOfTheLayerBytes);
 
+// A scattered universe reads its channels anywhere in the four universes:
+// the copy of every layer byte it may read.
+void BM_MemcpyOfAllFourUniversesLayerBytes(benchmark::State& state)
+{
+    Universe u;
+    std::vector<int32_t> copy(11 * 2048);
+    for (auto _ : state) {
+        for (int j = 0; j < 11; ++j)
+            std::memcpy(copy.data() + 2048 * j, u.layers[j].data(), 2048 * sizeof(int32_t));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyOfAllFourUniversesLayerBytes);
+
 } // namespace
