@@ -62,32 +62,20 @@ void BM_PatchedSendComputeOnly(benchmark::State& state)
 }
 BENCHMARK(BM_PatchedSendComputeOnly)->ArgName("scattered")->Arg(1)->Arg(0);
 
+// channels 512: the layer bytes of one universe; 2048: every layer byte a
+// scattered universe may read, its channels lying anywhere in the four.
 void BM_MemcpyOfTheLayerBytes(benchmark::State& state)
 {
     Universe u;
-    std::vector<int32_t> copy(11 * 512);
+    const auto channels = static_cast<std::size_t>(state.range(0));
+    std::vector<int32_t> copy(11 * channels);
     for (auto _ : state) {
-        for (int j = 0; j < 11; ++j)
-            std::memcpy(copy.data() + 512 * j, u.layers[j].data(), 512 * sizeof(int32_t));
+        for (std::size_t j = 0; j < 11; ++j)
+            std::memcpy(copy.data() + channels * j, u.layers[j].data(), channels * sizeof(int32_t));
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_MemcpyOfTheLayerBytes);
-
-// A scattered universe reads its channels anywhere in the four universes:
-// the copy of every layer byte it may read.
-void BM_MemcpyOfAllFourUniversesLayerBytes(benchmark::State& state)
-{
-    Universe u;
-    std::vector<int32_t> copy(11 * 2048);
-    for (auto _ : state) {
-        for (int j = 0; j < 11; ++j)
-            std::memcpy(copy.data() + 2048 * j, u.layers[j].data(), 2048 * sizeof(int32_t));
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_MemcpyOfAllFourUniversesLayerBytes);
+BENCHMARK(BM_MemcpyOfTheLayerBytes)->ArgName("channels")->Arg(512)->Arg(2048);
 
 } // namespace
