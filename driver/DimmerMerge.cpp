@@ -1,5 +1,7 @@
 #include "driver/DimmerMerge.h"
 
+#include "driver/VectorClones.h"
+
 namespace stagora::driver {
 
 namespace {
@@ -33,7 +35,7 @@ void SlotShaping::prepare(const int32_t* proportional, uint16_t* prepared, int b
 // it; the results are the same integers. They stay local to this file: the
 // resolver of an exported clone would leave the library's calling interface.
 namespace {
-__attribute__((target_clones("avx2", "default")))
+STAGORA_VECTOR_CLONES
 void shapeSlots(uint8_t* levels, const uint8_t* codes, const uint16_t* proportional, uint32_t master, int begin,
                 int end)
 {
@@ -136,7 +138,7 @@ void UniverseMerge::run(int begin, int end)
 namespace {
 // Per channel begin..end-1: each layer's level byte in its own row, the
 // highest in row kHighestRow and the last non-zero in row kNonZeroRow.
-__attribute__((target_clones("avx2", "default")))
+STAGORA_VECTOR_CLONES
 void mergeLayersPerChannel(const int32_t* const* layers, uint8_t* __restrict rows, int begin, int end)
 {
     const int32_t* in[kLayerCount];
@@ -171,7 +173,7 @@ void UniverseMerge::mergeChannels()
 namespace {
 // Each slot's rule result from `atSlot`, the highest or the last non-zero of
 // its channel; with every layer at 0 the latest non-zero keeps its last result.
-__attribute__((target_clones("avx2", "default")))
+STAGORA_VECTOR_CLONES
 void selectRuleResults(const uint8_t* __restrict atSlot, const uint8_t* __restrict nonZeroRule,
                        uint8_t* __restrict result, uint8_t* __restrict levels, int begin, int end)
 {
@@ -211,7 +213,7 @@ using Row = uint8_t[kMaxChannels];
 
 // The latest change of slots begin..end-1 from their layer levels in rows;
 // only slots whose mask `change` is set take part, each slot at once.
-__attribute__((target_clones("avx2", "default")))
+STAGORA_VECTOR_CLONES
 void mergeChangedRows(const Row* __restrict rows, Row* __restrict seen, const uint8_t* __restrict change,
                       uint8_t* __restrict result, uint8_t* __restrict levels, int begin, int end)
 {

@@ -4,6 +4,7 @@
 #include "dmx/engine/FadeSteps.h"
 #include "dmx/engine/Output.h"
 #include "dmx/engine/TextUtil.h"
+#include "driver/VectorClones.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +21,7 @@ namespace {
 
 // Every channel taken as a single one, rising by the in fraction and falling
 // by the out fraction (both within 0..1).
-__attribute__((target_clones("avx2", "default")))
+STAGORA_VECTOR_CLONES
 void FadeSingleChannels(const Integer* start, const Integer* target, Long* output, double in, double out, long count)
 {
     for (long i = 1; i <= count; ++i) {
@@ -32,7 +33,7 @@ void FadeSingleChannels(const Integer* start, const Integer* target, Long* outpu
 
 // 1 for a 16-bit pair or a snap channel (type % 10 of 2 or 4), which the fade
 // treats one by one. A negative type has a negative remainder, so it is neither.
-__attribute__((target_clones("avx2", "default")))
+STAGORA_VECTOR_CLONES
 void MarkPairsAndSnaps(const Long* types, Byte* marks, long count)
 {
     for (long i = 1; i <= count; ++i) {
