@@ -120,12 +120,14 @@ int main(int argc, char** argv)
         std::system(("rm -rf '" + work + "'").c_str());
         return 1;
     }
+    // The namespace separates the shared map and the message layer: the
+    // soak's own side of the inbox must live in the console's.
+    setenv("STAGORA_SHM_NAMESPACE", ("soak" + std::to_string(getpid())).c_str(), 1);
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("STAGORA_HOME", (work + "/app").c_str(), 1);
         setenv("STAGORA_WINDIR", (work + "/win").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (work + "/run").c_str(), 1);
-        setenv("STAGORA_SHM_NAMESPACE", ("soak" + std::to_string(getpid())).c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         std::freopen((work + "/console.log").c_str(), "w", stdout);
         std::freopen((work + "/console.log").c_str(), "a", stderr);
