@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace stagora {
 
@@ -53,27 +52,6 @@ bool FadeByteLevels(Long* out, const Integer* from, const Integer* to, long coun
     return levels <= 255;
 }
 
-// Marks (non-zero) the channels 1..count a fade treats one by one: snap
-// channels and 16-bit pairs (type % 10 of 4 or 2). Types beyond 16 bits and
-// negative ones are marked too, and taken one by one by the exact rule. In
-// 16 bits, x / 10 = x * 52429 >> 19, so the loop takes many channels at a time.
-void MarkPairsAndSnaps(std::uint8_t* marks, const Long* types, long count)
-{
-    for (long ch = 1; ch <= count; ++ch) {
-        const std::uint32_t t = std::uint32_t(types[ch]);
-        const std::uint16_t x = std::uint16_t(t);
-        const std::uint16_t r = std::uint16_t(x - ((std::uint32_t(x) * 52429u) >> 19) * 10);
-        marks[ch] = std::uint8_t((t >> 16 != 0) | (r == 2) | (r == 4));
-    }
-}
-
-bool AnyMarkedInEight(const std::uint8_t* marks)
-{
-    std::uint64_t eight;
-    std::memcpy(&eight, marks, sizeof eight);
-    return eight != 0;
-}
-
 } // namespace
 
 void WriteChaserFade(const ShowMemory& mem, LevelLayer& layer, const Integer* from, const Integer* to, long k,
@@ -95,7 +73,7 @@ void WriteChaserFade(const ShowMemory& mem, LevelLayer& layer, const Integer* fr
     // treated again.
     std::array<std::uint8_t, kMaxChannels + 1> marks;
     if (bytePass)
-        MarkPairsAndSnaps(marks.data(), mem.DimmerType.data(), plain);
+        MarkPairsAndSnaps(mem.DimmerType.data(), marks.data(), plain);
     for (long ch = 1; ch <= count; ++ch) {
         if (bytePass && ch + 7 <= plain && !AnyMarkedInEight(marks.data() + ch)) {
             ch += 7; // eight channels the byte pass has done

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace stagora {
 
@@ -26,17 +27,26 @@ inline long long RoundFadeLevel(double v)
     return static_cast<long long>(NearestEvenBelow2To51(v));
 }
 
-// Whether any of the eight dimmer types from `types` is a 16-bit pair or a
-// snap channel (type % 10 of 2 or 4), which the fades treat one by one. A
-// negative type has a negative remainder, so it is neither.
-inline bool AnyPairOrSnapInEight(const Long* types)
+// Marks (non-zero) the channels 1..count a fade treats one by one: snap
+// channels and 16-bit pairs (type % 10 of 4 or 2). Types beyond 16 bits and
+// negative ones are marked too, and taken one by one by the exact rule. In
+// 16 bits, x / 10 = x * 52429 >> 19, so the loop takes many channels at a time.
+inline void MarkPairsAndSnaps(const Long* types, std::uint8_t* marks, long count)
 {
-    bool any = false;
-    for (int j = 0; j < 8; ++j) {
-        const std::uint32_t r = std::uint32_t(types[j]) % 10u;
-        any |= types[j] >= 0 && (r == 2 || r == 4);
+    for (long ch = 1; ch <= count; ++ch) {
+        const std::uint32_t t = std::uint32_t(types[ch]);
+        const std::uint16_t x = std::uint16_t(t);
+        const std::uint16_t r = std::uint16_t(x - ((std::uint32_t(x) * 52429u) >> 19) * 10);
+        marks[ch] = std::uint8_t((t >> 16 != 0) | (r == 2) | (r == 4));
     }
-    return any;
+}
+
+// Whether any of the eight marks from `marks` is set.
+inline bool AnyMarkedInEight(const std::uint8_t* marks)
+{
+    std::uint64_t eight;
+    std::memcpy(&eight, marks, sizeof eight);
+    return eight != 0;
 }
 
 } // namespace stagora

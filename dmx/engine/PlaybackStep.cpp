@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace stagora {
 
@@ -29,24 +28,6 @@ void FadeSingleChannels(const Integer* start, const Integer* target, Long* outpu
         const double b = target[i];
         output[i] = Long(NearestEvenBelow2To51(a + (b - a) * (b < a ? out : in)));
     }
-}
-
-// 1 for a 16-bit pair or a snap channel (type % 10 of 2 or 4), which the fade
-// treats one by one. A negative type has a negative remainder, so it is neither.
-STAGORA_VECTOR_CLONES
-void MarkPairsAndSnaps(const Long* types, Byte* marks, long count)
-{
-    for (long i = 1; i <= count; ++i) {
-        const std::uint32_t r = std::uint32_t(types[i]) % 10u;
-        marks[i] = types[i] >= 0 && (r == 2 || r == 4);
-    }
-}
-
-bool AnyMarkedInEight(const Byte* marks)
-{
-    std::uint64_t eight;
-    std::memcpy(&eight, marks, sizeof eight);
-    return eight != 0;
 }
 
 } // namespace
