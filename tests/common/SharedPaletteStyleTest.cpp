@@ -108,6 +108,27 @@ TEST(SharedPaletteStyle, ToggledColoursDrawThroughOnePalettePerColour)
         w->setStyle(nullptr);
 }
 
+// The analyser's buttons take their colours from style sheets.
+TEST(SharedPaletteStyle, StyleSheetColoursShareToo)
+{
+    App();
+    auto* noting = new NotingStyle;
+    SharedPaletteStyle style(noting);
+    QPushButton button("Bass");
+    button.setStyle(&style);
+    button.resize(60, 24);
+    QImage image(button.size(), QImage::Format_ARGB32);
+    for (int i = 0; i < 10; ++i) {
+        button.setStyleSheet(i % 2 ? "QPushButton { background-color: #00ff00; color: black; }"
+                                   : "QPushButton { background-color: #808080; color: black; }");
+        button.render(&image);
+        ASSERT_FALSE(noting->faces.empty());
+        EXPECT_EQ(noting->faces.back().button, i % 2 ? QColor(0, 255, 0) : QColor(128, 128, 128)) << "draw " << i;
+    }
+    EXPECT_EQ(Keys(noting->faces).size(), 2u);
+    button.setStyle(nullptr);
+}
+
 TEST(SharedPaletteStyle, PalettesShareOnlyWhenEveryBrushIsEqual)
 {
     App();
