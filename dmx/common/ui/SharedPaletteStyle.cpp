@@ -64,8 +64,7 @@ const QPalette& SharedPaletteStyle::shared(const QPalette& palette) const
 void SharedPaletteStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                        const QWidget* widget) const
 {
-    DrawShared(*this, option,
-         [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(element, o, painter, widget); });
+    DrawShared(*this, option, [&](const QStyleOption* o) { QProxyStyle::drawPrimitive(element, o, painter, widget); });
 }
 
 void SharedPaletteStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
