@@ -1,8 +1,12 @@
 // Soak of the running console: starts the built console offscreen on the
 // four-universe show with chaser 1 fading all 2048 channels in a loop, sends
-// mixed command lines (CNL, CUE, GROUP, chaser on/off, CFD) to its inbox as
-// a remote panel does, and prints the resident memory at the start, after
-// the warm-up and at the end.
+// mixed command lines (CNL, CUE, GROUP, chaser on/off, CFD, BOU) to its inbox
+// as a remote panel does, and prints the resident memory at the start, after
+// the warm-up and at the end. Right after the warm-up a run of BOU lines
+// alone is measured on its own. Every kind of control that changes colour as
+// the lines run is in the mix: the Preset A level cells (black at 0, yellow
+// lit, magenta under a group), the next cue's Preset B, the chaser lights,
+// and the black-out button with the master frame and fader.
 //
 //   build/bench/console_soak [COMMANDS] [ENGINE] [SHOW]
 //
@@ -10,7 +14,8 @@
 // ENGINE: crossfade engine type, 0 internal (default) or 1 multimedia timer.
 // SHOW: another show file, played with the program folder's first settings
 // (the simulated parallel adapter, one universe) instead; ENGINE is then unused.
-// Exit status 0 when the memory after the warm-up grew by 2 MB or less.
+// Exit status 0 when the memory after the warm-up grew by 2 MB or less (the
+// BOU run included) and the BOU run alone by less than 0.6 MB.
 
 #include "platform/winmsg/Hub.h"
 
@@ -35,6 +40,10 @@ using stagora::winmsg::Hub;
 using stagora::winmsg::HubOptions;
 
 constexpr long kAllowedGrowthKb = 2048;
+// Each BOU repaints the black-out button, the master frame and its fader in
+// new colours: the lines alone show a growth the mix would dilute.
+constexpr long kBlackoutLines = 3000;
+constexpr long kBlackoutGrowthKb = 614; // under 0.6 MB
 
 long residentKb(pid_t pid)
 {
@@ -79,11 +88,14 @@ Handle inboxHandle(const std::string& handOff)
 // The i-th line of the mix: mostly channel levels, as a busy panel sends them.
 std::string commandLine(long i)
 {
+    const bool odd = i / 10 % 2;
     switch (i % 10) {
-    case 0: return "CUE " + std::to_string(1 + i / 10 % 2);
+    case 0: return "CUE " + std::to_string(1 + odd);
     case 1: return "Group" + std::to_string(1 + i % 4) + " " + std::to_string(i % 101);
-    case 2: return i / 10 % 2 ? "Chaser2 ON" : "Chaser2 OFF";
-    case 3: return i % 1000 == 3 ? "CFD" : "CNL 7 " + std::to_string(i % 101);
+    case 2: return odd ? "Chaser2 ON" : "Chaser2 OFF";
+    // Channel 7 is on the shown page: its cell turns black at 0 and back.
+    case 3: return i % 1000 == 3 ? "CFD" : "CNL 7 " + std::to_string(odd ? i % 100 + 1 : 0);
+    case 4: return "BOU";
     default: return "CNL " + std::to_string(1 + i % 2048) + " " + std::to_string(i % 101);
     }
 }
@@ -173,7 +185,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     const long warmUp = total / 10;
-    long warmKb = 0;
+    long warmKb = 0, blackoutKb = 0;
     long failed = 0;
     const auto began = std::chrono::steady_clock::now();
     for (long i = 0; i < total; ++i) {
@@ -186,6 +198,17 @@ int main(int argc, char** argv)
             warmKb = residentKb(pid);
             std::printf("warmed up  %8.1f MB  after %ld lines\n", warmKb / 1024.0, warmUp);
             std::fflush(stdout);
+            // The warm-up has toggled the blackout often enough.
+            for (long b = 0; b < kBlackoutLines; ++b)
+                if (!hub.setText(inbox, "BOU").ok() && ++failed > 100) {
+                    std::fprintf(stderr, "the inbox stopped answering at BOU %ld\n", b);
+                    return finish(1);
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            blackoutKb = residentKb(pid) - warmKb;
+            std::printf("%ld BOU   %+8.2f MB: %s\n", kBlackoutLines, blackoutKb / 1024.0,
+                        blackoutKb < kBlackoutGrowthKb ? "under 0.6 MB" : "0.6 MB OR MORE");
+            std::fflush(stdout);
         }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -196,5 +219,5 @@ int main(int argc, char** argv)
     const long growth = endKb - warmKb;
     std::printf("growth after warm-up %+.2f MB: %s\n", growth / 1024.0,
                 growth <= kAllowedGrowthKb ? "within 2 MB" : "MORE THAN 2 MB");
-    return finish(growth <= kAllowedGrowthKb ? 0 : 2);
+    return finish(growth <= kAllowedGrowthKb && blackoutKb < kBlackoutGrowthKb ? 0 : 2);
 }

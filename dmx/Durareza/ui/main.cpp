@@ -8,6 +8,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/common/ui/QtPorts.h"
+#include "dmx/common/ui/SharedPaletteStyle.h"
 #include "platform/cli/HelpOption.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     stagora::KeepNumbersInCLocale();
     QApplication::setApplicationName("Virarede");
+    // The band buttons change colour with the music.
+    QApplication::setStyle(new SharedPaletteStyle);
     QtPrompts prompts;
     QtLauncher launcher;
     winmsg::Hub hub;

@@ -11,6 +11,7 @@
 #include "dmx/shell/ui/ConsoleKeys.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/common/ui/QtPorts.h"
+#include "dmx/common/ui/SharedPaletteStyle.h"
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/media/Cdpl.h"
 #include "dmx/shell/ui/SplashWindow.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv)
         return 0;
     QApplication app(argc, argv);
     stagora::KeepNumbersInCLocale();
+    // The fader screen recolours its controls at every blackout, master move and level change.
+    QApplication::setStyle(new SharedPaletteStyle);
     const std::string appFolder = ProgramFolderFromEnvironment();
     const std::string windowsFolder = WindowsFolderFromEnvironment();
     SeedProgramFolder(appFolder);

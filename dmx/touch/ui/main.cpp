@@ -5,6 +5,7 @@
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/common/ui/QtPorts.h"
+#include "dmx/common/ui/SharedPaletteStyle.h"
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/touch/QtPanelTransport.h"
 #include "dmx/touch/TouchPanel.h"
@@ -26,8 +27,8 @@ int main(int argc, char** argv)
         return 0;
     QApplication app(argc, argv);
     stagora::KeepNumbersInCLocale();
-    // A style that paints the buttons' own back colours.
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    // A style that paints the buttons' own back colours, which change as the console reports.
+    QApplication::setStyle(new SharedPaletteStyle(QStyleFactory::create("Fusion")));
     const std::string appFolder = ProgramFolderFromEnvironment();
     const std::string windowsFolder = WindowsFolderFromEnvironment();
     EnsureFolder(appFolder, 0700);
