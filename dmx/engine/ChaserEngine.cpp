@@ -16,6 +16,13 @@ namespace stagora {
 namespace {
 constexpr long long kLongMax = std::numeric_limits<Long>::max();
 constexpr long long kLongMin = std::numeric_limits<Long>::min();
+
+// Where the next period of a chaser counts from: the moment its step was due,
+// not the tick that found it due, so a tick a little early or late costs
+// nothing and lateness never adds up. A chaser a whole period behind (a stall,
+// a start long after its last step) counts afresh from now instead of
+// catching up in a burst of steps.
+double ScheduledFrom(double due, double now, double period) { return now - due < period ? due : now; }
 } // namespace
 
 ChaserEngine::ChaserEngine(ShowMemory& mem, Clock& clock, Rng& rng, Output& output, CommandRunner& runner,
@@ -137,9 +144,28 @@ double ChaserEngine::snapWait(int n, int p, double interval)
 {
     if (mem_.ChaserTimeRandom[n] == 1)
         return rng_.next() * interval;
-    if (mem_.CueHoldFlags[p] == 1)
-        return mem_.CueFollowOn[p];
-    return interval;
+    return steadyWait(p, interval);
+}
+
+double ChaserEngine::steadyWait(int p, double interval) const
+{
+    return mem_.CueHoldFlags[p] == 1 ? mem_.CueFollowOn[p] : interval;
+}
+
+double ChaserEngine::NextSnapStepDue() const
+{
+    double next = std::numeric_limits<double>::infinity();
+    if (!Timer3Enabled)
+        return next;
+    for (int n = 1; n <= 8; ++n) {
+        // Random waits are drawn afresh at every tick: they have no due time.
+        if (mem_.ChaserRunning[n] != -1 || mem_.ChaserTimeRandom[n] == 1)
+            continue;
+        const double interval = intervalValue(n, false);
+        if (interval > 0)
+            next = std::min(next, mem_.ChaserLastStepTime[n] + steadyWait(mem_.ChaserCurrentCue[n], interval));
+    }
+    return next;
 }
 
 double ChaserEngine::fadeTime(int n, int p, int q)
@@ -154,13 +180,16 @@ double ChaserEngine::fadeTime(int n, int p, int q)
 ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
 {
     // The monotonic clock has no midnight to wrap at.
-    const double e = now - mem_.ChaserLastStepTime[n];
     const int p = mem_.ChaserCurrentCue[n];
     const double interval = intervalValue(n, false);
     if (interval > 0) {
-        if (e < snapWait(n, p, interval))
+        const double wait = snapWait(n, p, interval);
+        // The same sum as NextSnapStepDue, so the pulse woken for it finds it due.
+        const double due = mem_.ChaserLastStepTime[n] + wait;
+        if (now < due)
             return TickResult::Next;
-        mem_.ChaserLastStepTime[n] = now;
+        // A random wait has no tempo to keep.
+        mem_.ChaserLastStepTime[n] = mem_.ChaserTimeRandom[n] == 1 ? now : ScheduledFrom(due, now, wait);
         mem_.ChaserElapsedMs[n] = 0;
         if (runCueCommandAndCheckStop(p))
             return TickResult::EndTick;
@@ -172,6 +201,11 @@ ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
     }
 
     if (mem_.ChaserFadeStep[n] == 0) {
+        // A fade that follows one ending on its own starts when that one's
+        // last step was due, so the chaser's period is its fade time.
+        const double previousEnd = mem_.ChaserLastStepTime[n];
+        const bool followsFade = fadeEnded_[std::size_t(n)];
+        fadeEnded_[std::size_t(n)] = false;
         mem_.ChaserLastStepTime[n] = now;
         mem_.ChaserElapsedMs[n] = 0;
         const int q = chooseNext(n, false, false);
@@ -189,9 +223,12 @@ ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
         }
         mem_.ChaserFadeSteps[n] = Long(steps);
         mem_.ChaserFadeStep[n] = 1;
-        return TickResult::Next;
+        if (followsFade)
+            mem_.ChaserLastStepTime[n] = ScheduledFrom(previousEnd, now, steps * mem_.ChaserTickSeconds);
+        // Steps already due on that schedule are made at this tick.
     }
 
+    const double e = now - mem_.ChaserLastStepTime[n];
     long k = mem_.ChaserFadeStep[n];
     const long steps = mem_.ChaserFadeSteps[n];
     const double tick = mem_.ChaserTickSeconds;
@@ -205,6 +242,9 @@ ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
     if (k > steps) {
         mem_.ChaserFadeStep[n] = 0;
         mem_.ChaserCurrentCue[n] = mem_.ChaserNextCue[n];
+        // The next fade counts from when this one's last step was due.
+        mem_.ChaserLastStepTime[n] += steps * tick;
+        fadeEnded_[std::size_t(n)] = true;
     } else {
         mem_.ChaserFadeStep[n] = Long(k);
     }
@@ -235,9 +275,15 @@ long ChaserEngine::playbackStep(int n)
     const int p = mem_.ChaserCurrentCue[n];
     const double interval = intervalValue(n, true);
     if (interval > 0) {
-        if (mem_.ChaserElapsedMs[n] < RoundToRange(snapWait(n, p, interval) * 1000, kLongMin, kLongMax))
+        const long long wait = RoundToRange(snapWait(n, p, interval) * 1000, kLongMin, kLongMax);
+        const long long elapsed = mem_.ChaserElapsedMs[n];
+        if (elapsed < wait)
             return 0;
-        mem_.ChaserElapsedMs[n] = 0;
+        // Counted from when the step was due, as the form engine does: what
+        // the tick overshot counts towards the next wait, so an interval that
+        // is no whole number of ticks keeps its tempo on average.
+        const double from = ScheduledFrom(double(wait), double(elapsed), double(wait));
+        mem_.ChaserElapsedMs[n] = mem_.ChaserTimeRandom[n] == 1 ? 0 : Long(elapsed - from);
         const int next = chooseNext(n, true, true);
         mem_.ChaserCurrentCue[n] = Integer(next);
         copyCueToLayer(n, next);
@@ -255,7 +301,8 @@ long ChaserEngine::playbackStep(int n)
         }
         mem_.ChaserFadeSteps[n] = Long(steps);
         mem_.ChaserFadeStep[n] = 1;
-        return 0;
+        // The first step is made at the start's own tick: a fade of N steps
+        // then takes N ticks, its fade time, with no idle tick between fades.
     }
     const long k = mem_.ChaserFadeStep[n];
     const long steps = mem_.ChaserFadeSteps[n];
@@ -322,6 +369,7 @@ void ChaserEngine::startChaser(int n)
 {
     mem_.ChaserFirstStep[n] = -1;
     mem_.ChaserFadeStep[n] = 0;
+    fadeEnded_[std::size_t(n)] = false;
     const int start = CueIndexOfNumber(mem_, fromCueValue(n, false));
     if (start > 0)
         mem_.ChaserCurrentCue[n] = Integer(start);
@@ -479,6 +527,7 @@ void ChaserEngine::DriveChaserFromCommand()
             std::lock_guard lock(mem_.OutputLock);
             mem_.ChaserElapsedMs[n] = 0;
             mem_.ChaserFadeStep[n] = 0;
+            fadeEnded_[std::size_t(n)] = false;
             const int start = CueIndexOfNumber(mem_, fromCueValue(n, false));
             if (start > 0)
                 mem_.ChaserCurrentCue[n] = Integer(start);

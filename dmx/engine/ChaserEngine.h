@@ -29,6 +29,10 @@ public:
     // tick of the internal engine. Does nothing while Timer3Enabled is false.
     void ChaserEngineTick();
     bool Timer3Enabled = false;
+    // When the tick next has a snap step to make (monotonic seconds, the
+    // clock's reading the tick compares), infinity when no running chaser
+    // can say: the program wakes the tick then rather than at its next 50 ms.
+    double NextSnapStepDue() const;
 
     // The chasers' part of the multimedia step, on the timer's thread: steps
     // every running chaser and returns the work done (2 per layer change).
@@ -70,6 +74,7 @@ private:
     long playbackStep(int n);
     int chooseNext(int n, bool snap, bool cached);
     double snapWait(int n, int p, double interval);
+    double steadyWait(int p, double interval) const;
     double fadeTime(int n, int p, int q);
     void copyCueToLayer(int n, int k);
     void writeFadeLevels(int n, int from, int to, long step, long steps);
@@ -91,6 +96,9 @@ private:
     Prompts& prompts_;
     ConsoleViews& views_;
     std::array<bool, 9> buttonStop_{};
+    // Form engine: chaser n's last fade ended on its own, and its
+    // ChaserLastStepTime is when that fade's last step was due.
+    std::array<bool, 9> fadeEnded_{};
 
     std::array<std::atomic<double>, 9> cachedInterval_{};
     std::array<std::atomic<double>, 9> cachedFromCue_{};

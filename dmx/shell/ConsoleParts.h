@@ -99,20 +99,31 @@
 #include "platform/mmtimer/MmTimer.h"
 #include "platform/winmsg/Hub.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace stagora {
 
 // A periodic duty of the engine's timers, on the monotonic clock.
 struct Duty {
     double next = 0;
+    // A moment off the grid at which the duty is due as well (a chaser's
+    // step). Each such moment runs the duty once: one it leaves pending
+    // cannot keep the thread awake.
+    double offGrid = std::numeric_limits<double>::infinity();
+    double offGridRun = -std::numeric_limits<double>::infinity();
+    double nextDue() const { return offGrid > offGridRun ? std::min(next, offGrid) : next; }
     bool due(double now, double periodSeconds)
     {
         // Grid points a microsecond apart are one moment, whatever the
         // rounding of the sums that gave them.
         constexpr double kSameMoment = 1e-6;
-        if (now + kSameMoment < next)
+        const bool offGridDue = offGrid > offGridRun && now >= offGrid;
+        if (now + kSameMoment < next && !offGridDue)
             return false;
+        if (offGrid <= now)
+            offGridRun = offGrid;
         // Every timer keeps to a grid of its period counted from the clock's
         // zero, so timers of related periods share their wakes; a late run
         // skips the periods it missed instead of running a backlog.

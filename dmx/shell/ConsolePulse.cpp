@@ -17,6 +17,10 @@ void Console::ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit)
 {
     visit(mem.MonitorOpen == -1 && p.monitor.Timer1Enabled(), &p.monitorTimer1, 0.100, [&] { p.monitor.Timer1Tick(); });
     visit(p.crossfade.Timer1Enabled(), &p.faderTimer1, 0.050, [&] { p.crossfade.Timer1Tick(); });
+    // The chaser tick also runs when a snap chaser's step is due, so a step
+    // waits for no grid tick.
+    p.faderTimer3.offGrid =
+        mem.MmTimerEngine != 1 ? p.chasers.NextSnapStepDue() : std::numeric_limits<double>::infinity();
     visit(mem.MmTimerEngine != 1, &p.faderTimer3, mem.EngineTimerInterval / 1000.0, [&] { p.chasers.ChaserEngineTick(); });
     visit(p.memoryRun.Timer7Enabled, &p.faderTimer7, std::max(1, p.memoryRun.Timer7Interval) / 1000.0,
           [&] { p.memoryRun.MemoryRunTick(); });
@@ -80,7 +84,7 @@ double Console::SecondsToNextPulse()
         next = mem_->CrossfadePaused == 1 ? now + kPollSeconds : now + p.crossfade.SecondsUntilNextStep();
     ForEachDuty(p, *mem_, [&](bool on, const Duty* grid, double, auto&&) {
         if (on)
-            next = std::min(next, grid ? grid->next : now + kPollSeconds);
+            next = std::min(next, grid ? grid->nextDue() : now + kPollSeconds);
     });
     return std::max(0.0, next - now);
 }

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace stagora {
 namespace {
 
+using test::FakeClock;
 using test::PlaybackRig;
 
 // Cues 1..4 with channel 1 at 10 x the cue number.
@@ -52,6 +54,115 @@ TEST(Chaser, SnapChaserShowsEachCueForItsIntervalAndLoops)
     const auto changes = rig.run(1, 8.5); // 2 s = 32 ticks
     const std::vector<std::pair<int, int>> expected{{1, 1}, {33, 2}, {65, 3}, {97, 4}, {129, 1}};
     EXPECT_EQ(changes, expected);
+}
+
+// A loaded window thread's 50 ms tick: a few ms early or late, and every
+// 13th tick nearly a whole tick late. The same ticks for every run.
+class JitteryTicks {
+public:
+    explicit JitteryTicks(FakeClock& clock) : clock_(clock), start_(clock.monotonicSeconds()) {}
+    // Moves the clock to tick i (from 1) and returns the seconds since tick 0.
+    double moveTo(int i)
+    {
+        seed_ = seed_ * 1103515245u + 12345u;
+        const double jitter = ((seed_ >> 16) % 7001) / 1e6 - 0.0035;
+        const double late = i % 13 == 0 ? 0.045 : 0.0;
+        const double at = start_ + i * 0.05 + jitter + late;
+        clock_.advance(std::max(0.0, at - clock_.monotonicSeconds()));
+        return clock_.monotonicSeconds() - start_;
+    }
+
+private:
+    FakeClock& clock_;
+    double start_;
+    unsigned seed_ = 7;
+};
+
+// A chaser keeps the tempo of its interval (snap) or of its cues' fade time
+// (fade) under either engine: as many cues a minute as the period gives, and
+// each change no further from its place on the schedule than the ticks'
+// own lateness, however long it runs.
+TEST(Chaser, KeepsItsTempoWithTicksThatComeEarlyAndLate)
+{
+    struct Case {
+        const char* name;
+        int engine;
+        const char* interval;
+        double fade;    // the cues' in time (fade mode)
+        double seconds; // how long it runs
+        double period;  // seconds per cue
+        int tolerance;  // in cue changes
+    };
+    const Case cases[] = {
+        {"snap 0.1 s, form engine", 0, "0.1", 0, 10, 0.1, 5},
+        {"snap 1.5 s, form engine", 0, "1.5", 0, 60, 1.5, 1},
+        {"snap 0.13 s, form engine", 0, "0.13", 0, 10, 0.13, 1},
+        {"fade 1 s, form engine", 0, "0", 1, 60, 1, 1},
+        {"fade 0.5 s, form engine", 0, "0", 0.5, 60, 0.5, 1},
+        {"snap 0.1 s, multimedia engine", 1, "0.1", 0, 10, 0.1, 5},
+        {"snap 1.5 s, multimedia engine", 1, "1.5", 0, 60, 1.5, 1},
+        {"snap 0.13 s, multimedia engine", 1, "0.13", 0, 10, 0.13, 1},
+        {"fade 1 s, multimedia engine", 1, "0", 1, 60, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChaserRig rig;
+        rig.mem.MmTimerEngine = c.engine;
+        for (int k = 1; k <= 4; ++k)
+            rig.mem.CueTimes(1, k) = c.fade;
+        rig.setUp(1, "1", c.interval);
+        rig.clock.advance(100);
+        rig.chasers.ToggleChaser(1);
+        JitteryTicks ticks(rig.clock);
+        std::vector<double> changes;
+        int cue = rig.mem.ChaserCurrentCue[1];
+        for (int i = 1; i <= int(std::lround(c.seconds / 0.05)); ++i) {
+            double at = i * 0.05;
+            if (c.engine == 0) {
+                at = ticks.moveTo(i);
+                rig.chasers.ChaserEngineTick();
+            } else {
+                rig.step.PlaybackStep(); // the multimedia timer keeps an exact grid
+            }
+            if (rig.mem.ChaserCurrentCue[1] != cue) {
+                cue = rig.mem.ChaserCurrentCue[1];
+                changes.push_back(at);
+            }
+        }
+        const double expected = c.seconds / c.period;
+        EXPECT_NEAR(double(changes.size()), expected, c.tolerance);
+        ASSERT_FALSE(changes.empty());
+        double worst = 0;
+        for (std::size_t k = 0; k < changes.size(); ++k)
+            worst = std::max(worst, std::abs(changes[k] - changes[0] - k * c.period));
+        // A change waits at most for the tick after its due time: 50 ms, and
+        // 49 ms more when that tick is late; never more as the run goes on.
+        EXPECT_LT(worst, 0.11) << "the changes drift from the schedule";
+    }
+}
+
+// A window thread held up for a second starts the chaser's count afresh:
+// the steps it missed are not made up in a burst.
+TEST(Chaser, AfterAStallTheStepsGoOnAtTheirIntervalWithoutABurst)
+{
+    ChaserRig rig;
+    rig.setUp(1, "1", "0.1");
+    rig.clock.advance(100);
+    rig.chasers.ToggleChaser(1);
+    auto stepsIn = [&](double seconds) {
+        int steps = 0;
+        int cue = rig.mem.ChaserCurrentCue[1];
+        for (int i = 0; i < int(std::lround(seconds / 0.05)); ++i) {
+            rig.clock.advance(0.05);
+            rig.chasers.ChaserEngineTick();
+            steps += rig.mem.ChaserCurrentCue[1] != cue;
+            cue = rig.mem.ChaserCurrentCue[1];
+        }
+        return steps;
+    };
+    stepsIn(1);
+    rig.clock.advance(1.0);
+    EXPECT_NEAR(stepsIn(1), 10, 1) << "one step a tick would be 20";
 }
 
 TEST(Chaser, MultimediaEngineCountsTicksForTheInterval)

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace stagora::test {
 namespace {
@@ -53,6 +54,53 @@ void PollingRunTo(StartedConsole& c, double until)
         c.console().Pulse();
     }
     clock.advance(until - clock.monotonicSeconds());
+}
+
+// A chaser run from the inbox on the demo show keeps its tempo with a timer
+// that wakes as a loaded machine's does: each wake 3.5 ms early to 3.5 ms
+// late, and every 17th 25 ms late. The window thread wakes for the chaser's
+// steps, so no step waits for the next 50 ms tick: each falls within a late
+// wake of its place on the schedule, and the count follows from the interval.
+TEST(PulseTiming, AChaserKeepsItsTempoWhenTheTimerWakesEarlyAndLate)
+{
+    struct Case {
+        const char* interval;
+        double seconds;
+        int steps;
+        int tolerance;
+    };
+    for (const Case& t : {Case{"0.1", 10, 100, 5}, Case{"1.5", 60, 40, 1}}) {
+        SCOPED_TRACE(t.interval);
+        StartedConsole c;
+        SettleDemo(c);
+        c.console().inbox().SetText(std::string("CHASER1 INT ") + t.interval);
+        c.console().inbox().SetText("CHASER1 ON");
+        ASSERT_EQ(c.mem().ChaserRunning[1], -1);
+        FakeClock& clock = c.rig->clock;
+        const double from = clock.monotonicSeconds() + 0.5;
+        std::vector<double> steps;
+        int cue = c.mem().ChaserCurrentCue[1];
+        unsigned seed = 11;
+        for (int wake = 1; clock.monotonicSeconds() < from + t.seconds; ++wake) {
+            seed = seed * 1103515245u + 12345u;
+            const double jitter = ((seed >> 16) % 7001) / 1e6 - 0.0035 + (wake % 17 == 0 ? 0.025 : 0.0);
+            const double ms = std::max(1.0, std::ceil(c.console().SecondsToNextPulse() * 1000));
+            clock.advance(std::max(0.0, ms / 1000 + jitter));
+            c.console().Pulse();
+            if (c.mem().ChaserCurrentCue[1] != cue) {
+                cue = c.mem().ChaserCurrentCue[1];
+                if (clock.monotonicSeconds() >= from && clock.monotonicSeconds() < from + t.seconds)
+                    steps.push_back(clock.monotonicSeconds());
+            }
+        }
+        EXPECT_NEAR(double(steps.size()), t.steps, t.tolerance);
+        ASSERT_FALSE(steps.empty());
+        const double interval = std::stod(t.interval);
+        double worst = 0;
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            worst = std::max(worst, std::abs(steps[k] - steps[0] - k * interval));
+        EXPECT_LT(worst, 0.04) << "a step waited for a tick, or the steps drift";
+    }
 }
 
 TEST(PulseTiming, AnIdleConsoleSleepsUntilItsNextTimerAndWorkAnEventStartsIsDueAtOnce)
