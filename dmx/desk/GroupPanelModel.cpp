@@ -47,6 +47,14 @@ void gruppi::SetFaderValue(int g, int value)
         fader->setValue(value);
 }
 
+void gruppi::ClearGroup(int g)
+{
+    if (FaderValue(g) == 255)
+        store_.MergeGroups(g); // the change handling the same value would not run
+    else
+        SetFaderValue(g, 255);
+}
+
 void gruppi::BlackoutGroups() { store_.BlackoutGroups(); }
 
 void gruppi::Load(long mainWindowHeight)

@@ -35,6 +35,7 @@ public:
     // ---- The faders as the GRO command, the keys and DMX input drive them ----
     int FaderValue(int g) override;
     void SetFaderValue(int g, int value) override;
+    void ClearGroup(int g) override;
     void BlackoutGroups() override;
     bool RadioMode() override { return GroupRadioMode == 1; }
     void SetFadeTime(int seconds) override { GroupFadeTime = seconds; }

@@ -1,14 +1,105 @@
 #include "dmx/engine/AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace stagora {
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), temp_(path_ + ".tmp" + std::to_string(::getpid()))
+namespace {
+
+std::string FolderPart(const std::string& path)
 {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NamePart(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A symbolic link is written through, not replaced: the file it names is the
+// one renamed over (a link left dangling names the file to create).
+std::string LinkTarget(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return path;
+        const std::string named(target, std::size_t(n));
+        path = named[0] == '/' ? named : FolderPart(path) + "/" + named;
+    }
+    return path;
+}
+
+// "name.tmp<pid>" with pid all digits: the temporary file of a write of name.
+bool LeftoverPid(const std::string& entry, const std::string& prefix, long& pid)
+{
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const std::string digits = entry.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0')
+        return false;
+    pid = std::strtol(digits.c_str(), nullptr, 10);
+    return pid > 0;
+}
+
+// A write killed midway leaves its temporary file beside the target for
+// ever: such files of the same target are removed, only our own regular
+// files, and only when no process of ours has that id any more (a live one
+// may be writing the same file right now).
+void RemoveLeftovers(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = name + ".tmp";
+    const long self = long(::getpid());
+    while (const dirent* e = ::readdir(dir)) {
+        long pid = 0;
+        if (!LeftoverPid(e->d_name, prefix, pid) || pid == self)
+            continue;
+        // EPERM: the id is another user's process now, not a writer of ours.
+        if (::kill(pid_t(pid), 0) == 0 || (errno != ESRCH && errno != EPERM))
+            continue;
+        const std::string path = folder + "/" + e->d_name;
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid())
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+// The rename is on the disk only once the folder's entry is.
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::string path) : path_(LinkTarget(std::move(path)))
+{
+    RemoveLeftovers(FolderPart(path_), NamePart(path_));
+    temp_ = path_ + ".tmp" + std::to_string(::getpid());
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ok_ = fd_ >= 0;
 }
@@ -52,6 +143,8 @@ bool AtomicFile::commit()
         ok = false;
     if (!ok)
         ::unlink(temp_.c_str());
+    else
+        SyncFolder(FolderPart(path_));
     ok_ = false;
     return ok;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A file written in pieces beside its path and renamed over it only when
 // whole, so a crash or a failed write never leaves half a file and a large
-// text need not sit whole in memory first.
+// text need not sit whole in memory first. A path that is a symbolic link is
+// written through to the file it names; the link stays.
 
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@ namespace stagora {
 
 class AtomicFile {
 public:
+    // Removes the temporary files that killed writes of the same path left.
     explicit AtomicFile(std::string path);
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -19,8 +21,9 @@ public:
 
     // Appends data; false once any write has failed (later writes do nothing).
     bool write(std::string_view data);
-    // Flushes the data to the disk, keeps the mode of the file it replaces
-    // and renames it over path. False (and the old file intact) on failure.
+    // Flushes the data to the disk, keeps the mode of the file it replaces,
+    // renames it over path and flushes the folder's entry. False (and the
+    // old file intact) on failure.
     bool commit();
 
 private:

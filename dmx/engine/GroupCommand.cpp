@@ -70,7 +70,7 @@ void GroupCommand::SetGroupFromCommand()
     if (g == 0) {
         const int value = FaderForPercent(LeadingNumber(arg));
         for (int group = 1; group <= mem_.GroupCount && group <= kMaxGroups; ++group)
-            panel_.SetFaderValue(group, value);
+            setFader(group, value);
         return;
     }
     if (g < 1 || g > kMaxGroups)
@@ -114,7 +114,16 @@ void GroupCommand::SetGroupFromCommand()
         value = std::min(now + 5, 255);
     else
         value = FaderForPercent(v);
-    panel_.SetFaderValue(group, value);
+    setFader(group, value);
+}
+
+void GroupCommand::setFader(int group, int value)
+{
+    // A level of zero always clears the group, even under a fader at zero.
+    if (value == 255)
+        panel_.ClearGroup(group);
+    else
+        panel_.SetFaderValue(group, value);
 }
 
 } // namespace stagora

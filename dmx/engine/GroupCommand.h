@@ -19,6 +19,10 @@ public:
     // Sets the fader; a new value runs its change handling (the group layer
     // is merged again and sent), the same value runs nothing.
     virtual void SetFaderValue(int g, int value) = 0;
+    // Group g to zero. Unlike setting the fader to zero, a fader already
+    // there still takes group g off the group layer, so that a level left
+    // on it under a fader at zero goes too.
+    virtual void ClearGroup(int g) { SetFaderValue(g, 255); }
     virtual void BlackoutGroups() = 0;
     virtual bool RadioMode() = 0;            // one group at a time
     virtual void SetFadeTime(int seconds) = 0;
@@ -37,6 +41,8 @@ public:
     void RunGRO(const std::string& line);
 
 private:
+    void setFader(int group, int value);
+
     ShowMemory& mem_;
     GroupPanel& panel_;
     StatusPanels* status_;

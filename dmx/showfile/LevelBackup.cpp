@@ -5,6 +5,7 @@
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/SettingsFields.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -89,7 +90,23 @@ bool LevelBackup::ReadLevelBackupText(const std::string& data)
             mem_.GroupLevels(ch, -g) = Integer(RoundHalfEven(scaled));
         }
     }
+    KeepGroupLevelsOfRaisedGroups();
     return true;
+}
+
+void LevelBackup::KeepGroupLevelsOfRaisedGroups()
+{
+    const long n = mem_.ChannelCount;
+    std::vector<int> raised;
+    for (int g = 1; g <= kMaxGroups; ++g)
+        if (mem_.GroupLevels(n + 1, -g) > 0)
+            raised.push_back(g);
+    for (long ch = 1; ch <= n; ++ch) {
+        const bool recorded = std::any_of(raised.begin(), raised.end(),
+                                          [&](int g) { return mem_.GroupLevels(ch, g) > 0; });
+        if (!recorded)
+            mem_.GroupLevels(ch, 0) = 0;
+    }
 }
 
 } // namespace stagora

@@ -38,6 +38,12 @@ public:
     std::string LevelBackupPath() const;
 
 private:
+    // The saved group layer comes back only on channels that a restored
+    // raised fader's group records: a level no fader accounts for (left by
+    // groups cleared under raised faders) would light the stage with every
+    // fader at zero, out of reach of the faders and the GRO command.
+    void KeepGroupLevelsOfRaisedGroups();
+
     ShowMemory& mem_;
 };
 

@@ -68,14 +68,28 @@ void ShowOpener::clearPlan()
     mem_.CurrentCue = 0;
 }
 
+bool ShowOpener::refuseNonText(const std::string& path)
+{
+    if (!IsPlainlyNotText(path))
+        return false;
+    if (services_.prompts)
+        services_.prompts->messageBox(path + "\nis no show file: it does not hold text.\n"
+                                             "The show in memory is left as it is.",
+                                      "Warning", MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+
 ShowReadResult ShowOpener::OpenShow(const std::string& path)
 {
+    if (refuseNonText(path))
+        return ShowReadResult::NotText;
     ShowWindows& windows = services_.windows ? *services_.windows : NoWindows();
     windows.HideMovingLightWindow();
     beginOpen(path);
     clearShowTables(true);
     clearPlan();
-    const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path);
+    ShowReader reader(mem_, services_);
+    const ShowReadResult result = reader.ReadShowFile(path);
     windows.RefreshCueLists();
     windows.CloseMidiMonitors();
     windows.ApplySyncMode();
@@ -87,30 +101,47 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path)
     windows.RedrawPresetBLabels();
     windows.HideFaderScreenNote();
     windows.WriteStatusReport();
+    // The cue status above took panel 1.
+    reader.ShowSkippedLongLines();
     return result;
 }
 
 ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
 {
+    if (refuseNonText(path))
+        return ShowReadResult::NotText;
     beginOpen(path);
     clearShowTables(false);
     clearPlan();
     const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path);
-    if (services_.windows)
-        services_.windows->RefreshFixtureList();
+    refreshAfterLoad();
     return result;
 }
 
 ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
 {
+    if (refuseNonText(path))
+        return ShowReadResult::NotText;
     beginOpen(path);
     clearShowTables(false);
     mem_.CueMacroParameters.clear();
     mem_.CurrentCue = 0;
     const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path);
-    if (services_.windows)
-        services_.windows->RefreshFixtureList();
+    refreshAfterLoad();
     return result;
+}
+
+void ShowOpener::refreshAfterLoad()
+{
+    if (!services_.windows)
+        return;
+    services_.windows->RefreshFixtureList();
+    // The clear took the group faders' percents with the groups: the faders
+    // follow them down, and their change takes the old groups' levels off
+    // the group layer, as the full open does. Raised faders left standing
+    // would keep levels on stage that no fader accounts for, and the level
+    // backup would save them as group levels of no group.
+    services_.windows->RefreshGroupPanel();
 }
 
 void ShowOpener::RunFileCommand()
@@ -119,7 +150,8 @@ void ShowOpener::RunFileCommand()
     const std::string path = line.size() > 9 ? TrimBlanks(std::string_view(line).substr(9)) : std::string();
     if (!HasShowExtension(path) || !FileExists(path))
         return;
-    OpenShow(path);
+    if (OpenShow(path) == ShowReadResult::NotText)
+        return;
     if (mem_.AutoStartCrossfade == 1 && mem_.CueCount >= 1 && services_.windows)
         services_.windows->StartFirstCue();
 }

@@ -24,11 +24,13 @@ public:
     // Full open: the file becomes the current show, every show table is
     // cleared (cue and group counts included), the file is read and every
     // window that shows show data is refreshed. A running crossfade is
-    // stopped first. The caller has checked that the file exists.
+    // stopped first. The caller has checked that the file exists. A file
+    // that is plainly no text is refused with a box before anything is
+    // cleared (so by each open below too).
     ShowReadResult OpenShow(const std::string& path);
     // Short open: clears almost the same tables (not the fixture groups, the
     // copy flags or the cue macro parameters), reads the file and rebuilds
-    // only the fixture list.
+    // the fixture list and the group faders (down with their cleared percents).
     ShowReadResult LoadShowFile(const std::string& path);
     // An import from another console: as the short open, with the cue
     // effect parameters cleared too and the plan's picture kept; no cue is
@@ -43,7 +45,10 @@ public:
     void RestorePresetsFromShow();
 
 private:
+    // A file that is plainly no text gets one box, and the show stays.
+    bool refuseNonText(const std::string& path);
     void beginOpen(const std::string& path);
+    void refreshAfterLoad();
     void clearShowTables(bool fullOpen);
     void clearPlan();
 

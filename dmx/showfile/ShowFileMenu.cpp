@@ -125,7 +125,8 @@ void ShowFileMenu::OpenShowDialog()
     if (!chosen || !HasShowExtension(*chosen) || !FileExists(*chosen))
         return;
     const std::string path = *chosen;
-    opener_.OpenShow(path);
+    if (opener_.OpenShow(path) == ShowReadResult::NotText)
+        return;
     // The file's $$SHOWTEXT line may have named another file: the chosen one is current.
     mem_.ShowFileName = path;
     addRecentFile(path);

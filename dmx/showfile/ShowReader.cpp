@@ -167,6 +167,7 @@ void ShowReader::begin(ShowReadMode mode)
     kind_ = SectionKind::Cue;
     channel_ = 0;
     patchChanged_ = false;
+    longLines_ = 0;
     if (services_.windows)
         services_.windows->SetWaitCursor(true);
 }
@@ -175,19 +176,81 @@ void ShowReader::finish()
 {
     if (patchChanged_)
         BuildReversePatch(mem_);
+    ShowSkippedLongLines();
     if (services_.windows)
         services_.windows->SetWaitCursor(false);
 }
 
+namespace {
+
+// As much of a line as a box shows: a binary file's "line" would fill the
+// screen with bytes that print as nothing or as garbage.
+constexpr std::size_t kShownLineLength = 80;
+
+// Bytes that print as nothing in the file's character set (controls and the
+// five that Windows-1252 leaves unassigned) are shown as \xNN.
+bool IsPrintable(unsigned char c)
+{
+    return c >= 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D;
+}
+
+std::string ShownLine(std::string_view line)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        const std::size_t width = IsPrintable(c) ? 1 : 4;
+        if (shown.size() + width > kShownLineLength)
+            return shown + "...";
+        if (width == 1) {
+            shown += ch;
+        } else {
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
 void ShowReader::reportLongLine(std::string_view line)
 {
+    // One box a read: a file that is no show has a long line every few
+    // hundred bytes, and each box would wait for its OK.
+    if (++longLines_ > 1)
+        return;
     const std::string& title = mem_.Messages[400];
     if (services_.status)
         services_.status->setText(1, title);
     if (services_.prompts)
-        services_.prompts->messageBox("The line: " + std::string(line) +
+        services_.prompts->messageBox("The line: " + ShownLine(line) +
                                           "\nIs too long. Please correct it editing the Ascii file",
                                       title, MsgButtons::Ok, MsgIcon::Critical);
+}
+
+void ShowReader::ShowSkippedLongLines() const
+{
+    if (longLines_ > 1 && services_.status)
+        services_.status->setText(1, std::to_string(longLines_ - 1) + " more lines too long");
+}
+
+bool IsPlainlyNotText(const std::string& path)
+{
+    constexpr std::size_t kLooked = std::size_t(64) << 10;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::vector<char> head(kLooked);
+    const std::size_t n = std::fread(head.data(), 1, kLooked, file);
+    std::fclose(file);
+    const auto begin = head.begin(), end = head.begin() + long(n);
+    if (std::find(begin, end, '\0') != end)
+        return true;
+    // A short file without a line end is one line, which the reader takes.
+    return n == kLooked && std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; }) == end;
 }
 
 bool ShowReader::readLine(std::string_view line)

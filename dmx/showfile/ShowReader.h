@@ -29,7 +29,12 @@ enum class ShowReadResult {
     Read,    // read to its end
     Refused, // a CONSOLE line of another product ended the reading (edition 2)
     Failed,  // the file exists but could not be read; what was read stays
+    NotText, // the file's first bytes are no show text: refused, nothing changed
 };
+
+// The first 64 KB of the file hold a NUL byte, or no line end at all: no
+// show file, whatever its name (a picture, an archive, random bytes).
+bool IsPlainlyNotText(const std::string& path);
 
 // Cuts one line into tokens 1..40 of tokens (entry 0 stays empty), by the
 // show file rules: "<" counts as a blank, a delimiter other than the blank
@@ -61,6 +66,10 @@ public:
 
     // True when the last read changed the patch (PATCH, SET PATCH DEFAULT, CLEAR).
     bool patchChanged() const { return patchChanged_; }
+    // Only the first over-long line of a read gets its box; the others are
+    // counted: "N more lines too long" in status panel 1 (again after the
+    // caller's own status texts, when it calls this last).
+    void ShowSkippedLongLines() const;
 
 private:
     enum class SectionKind { Cue, Group, FixtureGroup };
@@ -131,6 +140,7 @@ private:
     SectionKind kind_ = SectionKind::Cue;
     long channel_ = 0;
     bool patchChanged_ = false;
+    long longLines_ = 0;
 };
 
 } // namespace stagora

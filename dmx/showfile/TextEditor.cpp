@@ -177,6 +177,14 @@ void frmEditor::UpdateToProgramMemory()
     std::vector<Long> groups(std::size_t(count + 1));
     for (long ch = 1; ch <= count; ++ch)
         groups[std::size_t(ch)] = mem_.GroupLayer[ch];
+    // The group faders stay where they stand, and so does the layer they
+    // make: the text's CLEAR line would take their scaled rows and percents
+    // (which the level backup saves) from under the raised faders.
+    std::vector<Integer> faders;
+    faders.reserve(std::size_t(kMaxGroups + 1) * std::size_t(count + 1));
+    for (int g = -kMaxGroups; g <= 0; ++g)
+        for (long ch = 1; ch <= count + 1; ++ch)
+            faders.push_back(mem_.GroupLevels(ch, g));
     const long fixture = mem_.CurrentFixture;
     const double onStage = mem_.CueNumbers[mem_.CurrentCue];
 
@@ -189,6 +197,10 @@ void frmEditor::UpdateToProgramMemory()
     mem_.CurrentCue = CueIndexOfNumber(mem_, onStage);
     for (long ch = 1; ch <= count; ++ch)
         mem_.GroupLayer[ch] = groups[std::size_t(ch)];
+    std::size_t next = 0;
+    for (int g = -kMaxGroups; g <= 0; ++g)
+        for (long ch = 1; ch <= count + 1; ++ch)
+            mem_.GroupLevels(ch, g) = faders[next++];
     if (hooks.RefreshCueLists)
         hooks.RefreshCueLists();
     if (hooks.RefreshFixtureList)

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace stagora;
 
 TEST(Encoding, Windows1252RoundTrip)
@@ -45,4 +51,59 @@ TEST(FileUtil, AtomicWriteAndCaseInsensitiveLookup)
     EXPECT_EQ(FindInFolder(dir.folder(), "absent.txt"), dir.file("absent.txt"));
     EXPECT_FALSE(FileExists(""));
     EXPECT_FALSE(FileExists(dir.path()));
+}
+
+// The id of a process of ours that has ended (and was reaped).
+static pid_t EndedPid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(FileUtil, AKilledWritesLeftoversGoOnTheNextWriteOfTheSameFile)
+{
+    test::TempFolder dir;
+    const std::string dead = std::to_string(EndedPid());
+    const std::string alive = std::to_string(::getppid()); // the test runner: it may be writing
+    dir.write("show.asc", "old");
+    for (const std::string& name : {"show.asc.tmp" + dead, "show.asc.tmp" + alive, "other.asc.tmp" + dead,
+                                    "show.asc.tmp" + dead + "x", "show.asc.tmpx" + dead, std::string("show.asc.bak")})
+        dir.write(name, "left");
+    ASSERT_TRUE(WriteFileAtomically(dir.file("show.asc"), "new"));
+    EXPECT_EQ(dir.read("show.asc"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("show.asc.tmp" + dead)));
+    for (const std::string& kept : {"show.asc.tmp" + alive, "other.asc.tmp" + dead, "show.asc.tmp" + dead + "x",
+                                    "show.asc.tmpx" + dead, std::string("show.asc.bak")})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(kept))) << kept;
+    // A leftover that is no regular file (a folder of that name) stays too.
+    std::filesystem::create_directory(dir.file("show.asc.tmp" + dead));
+    ASSERT_TRUE(WriteFileAtomically(dir.file("show.asc"), "again"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("show.asc.tmp" + dead)));
+}
+
+TEST(FileUtil, ASymbolicLinkIsWrittenThroughAndKept)
+{
+    test::TempFolder dir;
+    std::filesystem::create_directory(dir.file("shows"));
+    dir.write("shows/real.asc", "old");
+    ::chmod(dir.file("shows/real.asc").c_str(), 0600);
+    // A relative link, and a link to that link.
+    std::filesystem::create_symlink("shows/real.asc", dir.file("link.asc"));
+    std::filesystem::create_symlink("link.asc", dir.file("chain.asc"));
+    ASSERT_TRUE(WriteFileAtomically(dir.file("chain.asc"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("chain.asc")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.asc")));
+    EXPECT_EQ(dir.read("shows/real.asc"), "new");
+    struct stat st{};
+    ASSERT_EQ(::stat(dir.file("shows/real.asc").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "no temporary file beside";
+    // A dangling link names the file to create.
+    std::filesystem::create_symlink("shows/new.asc", dir.file("fresh.asc"));
+    ASSERT_TRUE(WriteFileAtomically(dir.file("fresh.asc"), "made"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("fresh.asc")));
+    EXPECT_EQ(dir.read("shows/new.asc"), "made");
 }

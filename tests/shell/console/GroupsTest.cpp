@@ -62,6 +62,24 @@ TEST(Groups, TheGroupCommandDrivesThePanelsFaders)
     EXPECT_EQ(c.console().inbox().ConsoleStatus().substr(40, 4), "  50");
 }
 
+// A level left on the group layer under faders at zero (the channel
+// options window sets the layer by itself) goes with GRO n 0 and GRO 0 0,
+// although the fader does not move.
+TEST(Groups, GroupZeroClearsTheLayerUnderAFaderAlreadyAtZero)
+{
+    test::StartedConsole c;
+    for (const char* line : {"GRO 1 0", "GRO 0 0"}) {
+        SCOPED_TRACE(line);
+        c.mem().GroupLayer[2] = 255;
+        c.console().desk().livellogr();
+        ASSERT_EQ(c.console().desk().level1[2].caption(), "FL");
+        c.run(line);
+        EXPECT_EQ(c.mem().GroupLayer[2], 0);
+        EXPECT_EQ(c.console().desk().level1[2].caption(), "");
+        EXPECT_EQ(c.console().groupStore().FaderValue(1), 255);
+    }
+}
+
 TEST(Groups, RecordIsRefusedDuringACrossfade)
 {
     test::StartedConsole c;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace stagora {
 namespace {
 
@@ -103,7 +105,65 @@ TEST(OpenShow, LoadShowFileKeepsFixtureGroupsAndRefreshesOnlyTheFixtureList)
     EXPECT_EQ(m.ShowFileName, rig.folder.file("plain.asc"));
     EXPECT_EQ(rig.windows.calls, (std::vector<std::string>{"RefreshMainCaption", "RepaintFaderScreen",
                                                            "ClearPlanPicture", "wait", "arrow",
-                                                           "RefreshFixtureList"}));
+                                                           "RefreshFixtureList", "RefreshGroupPanel"}));
+}
+
+// Bytes of no show: NULs, or a first 64 KB without a line end.
+std::string RandomBytes(std::size_t size, int lowest, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> byte(lowest, 255);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = char(byte(rng));
+    return bytes;
+}
+
+TEST(OpenShow, AFileThatIsNoTextIsRefusedWithOneBoxBeforeTheShowIsCleared)
+{
+    OpenRig rig;
+    ShowMemory& m = *rig.mem;
+    rig.folder.write("random.asc", RandomBytes(5u << 20, 0, 7));
+    rig.folder.write("nul.asc", std::string("CUE 1\r\nTEXT a") + '\0' + "b\r\n");
+    rig.folder.write("flat.asc", std::string(70000, 'x'));
+    ShowOpener opener(m, rig.services);
+    using Open = ShowReadResult (ShowOpener::*)(const std::string&);
+    for (const char* name : {"random.asc", "nul.asc", "flat.asc"}) {
+        for (Open open : {&ShowOpener::OpenShow, &ShowOpener::LoadShowFile, &ShowOpener::ImportShowFile}) {
+            SCOPED_TRACE(name);
+            rig.fillPreviousShow();
+            m.ShowFileName = "current.asc";
+            rig.prompts.log.clear();
+            rig.windows.calls.clear();
+            EXPECT_EQ((opener.*open)(rig.folder.file(name)), ShowReadResult::NotText);
+            ASSERT_EQ(rig.prompts.log.size(), 1u);
+            EXPECT_EQ(rig.prompts.log[0].text, rig.folder.file(name) +
+                                                   "\nis no show file: it does not hold text.\n"
+                                                   "The show in memory is left as it is.");
+            EXPECT_EQ(m.CueCount, 5);
+            EXPECT_EQ(m.CueLevels(2, 3), 99);
+            EXPECT_EQ(m.FixtureGroupTexts[9], "Old");
+            EXPECT_EQ(m.ShowFileName, "current.asc");
+            EXPECT_TRUE(rig.windows.calls.empty());
+        }
+    }
+    // FIL with automatic start does not start the old show's first cue.
+    m.AutoStartCrossfade = 1;
+    m.CommandLine = "FIL      " + rig.folder.file("nul.asc");
+    opener.RunFileCommand();
+    EXPECT_TRUE(rig.windows.calls.empty());
+    EXPECT_EQ(m.CueCount, 5);
+
+    // Text that is no show but no binary either is read, with one box at most.
+    std::string garbage = RandomBytes(200u << 10, 1, 11);
+    for (std::size_t at = 3000; at < garbage.size(); at += 3000) // a long line now and then
+        garbage.replace(at - 1200, 1200, std::string(1200, 'k'));
+    rig.folder.write("garbage.asc", garbage);
+    rig.prompts.log.clear();
+    EXPECT_EQ(opener.OpenShow(rig.folder.file("garbage.asc")), ShowReadResult::Read);
+    EXPECT_EQ(rig.prompts.log.size(), 1u);
+    EXPECT_NE(rig.status.text(1).find(" more lines too long"), std::string::npos)
+        << "the count outlives the cue status of the open";
 }
 
 TEST(OpenShow, FileCommand)

@@ -411,9 +411,33 @@ TEST(ShowReaderLines, LongLinesAreReportedAndSkipped)
     EXPECT_EQ(rig.mem->CueTexts[1], std::string(395, 'a'));
     EXPECT_EQ(rig.mem->GroupTexts[1], "short");
     ASSERT_EQ(rig.prompts.log.size(), 1u);
-    EXPECT_EQ(rig.prompts.log[0].text,
-              "The line: " + at401 + "\nIs too long. Please correct it editing the Ascii file");
+    // The box shows the line cut to 80 characters.
+    EXPECT_EQ(rig.prompts.log[0].text, "The line: TEXT " + std::string(75, 'b') +
+                                           "...\nIs too long. Please correct it editing the Ascii file");
     EXPECT_EQ(rig.prompts.log[0].title, "Message 400");
+    EXPECT_EQ(rig.status.text(1), "Message 400");
+}
+
+TEST(ShowReaderLines, OneBoxARead_TheOtherLongLinesAreCounted)
+{
+    // Binary bytes in the first long line print escaped; the box waits for
+    // one OK, whatever the number of long lines.
+    ReaderRig rig;
+    const std::string binary = std::string("AB\x01\t\x7F\x81\xE9") + std::string(400, 'z');
+    std::string text = "CUE 1\n" + binary + "\n";
+    for (int i = 0; i < 68; ++i)
+        text += std::string(401 + i, char('a' + i % 26)) + "\r\n";
+    text += "TEXT read on\n";
+    rig.read(text);
+    EXPECT_EQ(rig.mem->CueTexts[1], "read on");
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    EXPECT_EQ(rig.prompts.log[0].text, "The line: AB\\x01\\x09\\x7F\\x81\xE9" + std::string(61, 'z') +
+                                           "...\nIs too long. Please correct it editing the Ascii file");
+    EXPECT_EQ(rig.status.text(1), "68 more lines too long");
+
+    // The next read counts afresh; a read with one long line says no count.
+    rig.read("CUE 1\n" + std::string(500, 'q') + "\n");
+    ASSERT_EQ(rig.prompts.log.size(), 2u);
     EXPECT_EQ(rig.status.text(1), "Message 400");
 }
 
@@ -690,9 +714,9 @@ TEST(ShowReaderLines, ALineWithoutAnEndIsNeverHeldWholeNorShownWhole)
     ASSERT_EQ(ShowReader(*rig.mem, rig.services).ReadShowFile(folder.file("flat.asc")), ShowReadResult::Read);
     EXPECT_EQ(rig.mem->CueTexts[1], "after");
     ASSERT_EQ(rig.prompts.log.size(), 1u);
-    // The box names the line by its first 401 characters.
+    // The box names the line by its first 80 characters.
     EXPECT_EQ(rig.prompts.log[0].text,
-              "The line: TEXT " + huge.substr(0, 396) + "\nIs too long. Please correct it editing the Ascii file");
+              "The line: TEXT " + huge.substr(0, 75) + "...\nIs too long. Please correct it editing the Ascii file");
 
     // The same from text in memory.
     ReaderRig inMemory;

@@ -216,6 +216,12 @@ TEST(TextEditor, UpdateToProgramMemoryKeepsTheStageCueAndTheGroupLayer)
     ASSERT_EQ(m.CueNumbers[2], 2);
     m.CurrentCue = 2;
     m.GroupLayer[1] = 77;
+    // Group 1's fader at 30 %: its scaled row and percent, which the text's
+    // CLEAR ALL line would take from under the raised fader.
+    const long mark = m.ChannelCount + 1;
+    m.GroupLevels(mark, -1) = 30;
+    m.GroupLevels(1, -1) = 77;
+    m.GroupLevels(1, 0) = 77;
     m.CurrentFixture = 3;
     // Channel 13 of cue 2 changes, and a cue 1.5 comes before it.
     std::string text = t.editor->text();
@@ -228,6 +234,9 @@ TEST(TextEditor, UpdateToProgramMemoryKeepsTheStageCueAndTheGroupLayer)
     EXPECT_EQ(m.CurrentCue, 3);
     EXPECT_EQ(m.CueLevels(13, 3), 0x10);
     EXPECT_EQ(m.GroupLayer[1], 77);
+    EXPECT_EQ(m.GroupLevels(mark, -1), 30);
+    EXPECT_EQ(m.GroupLevels(1, -1), 77);
+    EXPECT_EQ(m.GroupLevels(1, 0), 77);
     EXPECT_EQ(m.CurrentFixture, 3);
     EXPECT_EQ(t.calls, (std::vector<std::string>{"RefreshCueLists", "RefreshFixtureList", "WriteConfig", "Close"}));
     EXPECT_NE(t.file("backup.asc").find("CUE 1.5\r\nTEXT inserted\r\n"), std::string::npos);

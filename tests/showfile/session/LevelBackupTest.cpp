@@ -60,6 +60,7 @@ TEST_F(BackupFixture, ReadsBackIntoLayersGroupsAndGrandMaster)
     mem->GroupLevels(1, 25) = 255;
     mem->GroupLevels(2, 25) = 253;
     mem->GroupLevels(3, 12) = 255;
+    mem->GroupLevels(10, 7) = 200; // group 7 (at 14 %) records channel 10
     mem->GrandMaster = 100;
     ASSERT_TRUE(LevelBackup(*mem).ReadLevelBackup());
     EXPECT_EQ(mem->GrandMaster, 80);
@@ -67,6 +68,7 @@ TEST_F(BackupFixture, ReadsBackIntoLayersGroupsAndGrandMaster)
     EXPECT_EQ(mem->OutputLayer[300], 300 % 256);
     EXPECT_EQ(mem->CueLevels(300, kCrossfadeStartRow), 300 % 256);
     EXPECT_EQ(mem->GroupLevels(10, 0), 70);
+    EXPECT_EQ(mem->GroupLevels(11, 0), 0) << "no group records channel 11";
     EXPECT_EQ(mem->GroupLevels(513, -25), 50);
     EXPECT_EQ(mem->GroupLevels(1, -25), 128); // 127.5 to the even neighbour
     EXPECT_EQ(mem->GroupLevels(2, -25), 126); // 126.5 likewise
@@ -92,6 +94,45 @@ TEST_F(BackupFixture, ScaledRowFollowsTheFaderPercent)
     mem->GroupLevels(7, 3) = 255;
     ASSERT_TRUE(LevelBackup(*mem).ReadLevelBackup());
     EXPECT_EQ(mem->GroupLevels(7, -3), 64);
+}
+
+// The group layer a backup holds comes back where a raised fader's group
+// records the channel, and nowhere else: a level saved under faders at zero
+// (groups cleared by a show load under raised faders) stays dark.
+TEST_F(BackupFixture, TheGroupLayerComesBackOnlyWhereARaisedGroupRecordsIt)
+{
+    struct Case {
+        const char* what;
+        Integer percent1;   // group 1 records channels 1-4 at full
+        Integer percent2;   // group 2 records channel 9 at full
+        Long layer[10];     // saved group layer, channels 0..9
+        Long restored[10];
+    };
+    const Case cases[] = {
+        {"both faders up", 100, 50, {0, 255, 255, 255, 255, 0, 0, 0, 0, 128}, {0, 255, 255, 255, 255, 0, 0, 0, 0, 128}},
+        {"levels under faders at zero", 0, 0, {0, 255, 255, 255, 255, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a level no group records", 0, 100, {0, 0, 0, 0, 0, 90, 0, 0, 0, 255}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 255}},
+        {"a fade cut halfway", 40, 0, {0, 102, 102, 102, 102, 0, 0, 0, 0, 0}, {0, 102, 102, 102, 102, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto writer = fresh(512);
+        for (long ch = 1; ch <= 9; ++ch)
+            writer->GroupLayer[ch] = c.layer[ch];
+        writer->GroupLevels(513, -1) = c.percent1;
+        writer->GroupLevels(513, -2) = c.percent2;
+        ASSERT_TRUE(LevelBackup(*writer).WriteLevelBackup());
+
+        auto m = fresh(512);
+        for (long ch = 1; ch <= 4; ++ch)
+            m->GroupLevels(ch, 1) = 255;
+        m->GroupLevels(9, 2) = 255;
+        ASSERT_TRUE(LevelBackup(*m).ReadLevelBackup());
+        for (long ch = 1; ch <= 9; ++ch)
+            EXPECT_EQ(m->GroupLevels(ch, 0), c.restored[ch]) << "channel " << ch;
+        EXPECT_EQ(m->GroupLevels(513, -1), c.percent1);
+        EXPECT_EQ(m->GroupLevels(513, -2), c.percent2);
+    }
 }
 
 TEST_F(BackupFixture, BackupThatDoesNotFitIsNotRead)

@@ -229,6 +229,9 @@ TEST_F(SessionFixture, LevelsOfTheLastRunComeBackOnStage)
     run->session->WriteConfig();
     run->mem->GrandMaster = 70;
     run->mem->OutputLayer[10] = 200;
+    // Group 3, which records channel 11, at 20 %.
+    run->mem->GroupLevels(11, 3) = 250;
+    run->mem->GroupLevels(run->mem->ChannelCount + 1, -3) = 20;
     run->mem->GroupLayer[11] = 50;
     run->session->ShutDown();
 
@@ -237,6 +240,7 @@ TEST_F(SessionFixture, LevelsOfTheLastRunComeBackOnStage)
     EXPECT_EQ(next->mem->PresetA[10], 200);
     EXPECT_EQ(next->mem->OutputLayer[10], 200);
     EXPECT_EQ(next->mem->GroupLayer[11], 50);
+    EXPECT_EQ(next->mem->GroupLevels(11, -3), 50);
     EXPECT_EQ(next->mem->OutputLayer[0], 0);
     EXPECT_EQ(next->mem->CueNumbers[0], 0);
 }
