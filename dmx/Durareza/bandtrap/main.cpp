@@ -8,6 +8,7 @@
 #include "dmx/Durareza/bandtrap/BandtrapWindow.h"
 #include "dmx/Durareza/bandtrap/QtAudioInput.h"
 #include "dmx/Durareza/bandtrap/SoundSource.h"
+#include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "platform/cli/HelpOption.h"
@@ -60,6 +61,10 @@ int main(int argc, char** argv)
     SystemClock clock;
     std::unique_ptr<SoundSource> source;
     if (input) {
+        if (!FileExists(*input)) {
+            std::fprintf(stderr, "Bandtrap: the sound file %s does not exist\n", input->c_str());
+            return 1;
+        }
         auto wav = ReadWavFile(*input);
         if (!wav) {
             std::fprintf(stderr, "Bandtrap: %s is no WAV file this program reads\n", input->c_str());
