@@ -141,8 +141,8 @@ std::array<std::uint8_t, kBands> BandAnalyser::bars() const
         for (int b = 0; b < kBands; ++b)
             sums[std::size_t(b)] += slot[std::size_t(b)];
     std::array<std::uint8_t, kBands> out{};
-    for (int b = 0; b < kBands; ++b)
-        out[std::size_t(b)] = std::uint8_t(BarFromRms(std::sqrt(sums[std::size_t(b)] / double(window_)), kBandSpecs[std::size_t(b)]));
+    for (std::size_t b = 0; b < std::size_t(kBands); ++b)
+        out[b] = std::uint8_t(BarFromRms(std::sqrt(sums[b] / double(window_)), kBandSpecs[b]));
     return out;
 }
 
