@@ -245,6 +245,7 @@ public:
 
     bool ready() const { return ready_; }
     std::string why() { return t_.read("pa.log"); }
+    std::string log(const std::string& name) const { return t_.read(name); }
     std::string client() const { return "PULSE_SERVER=unix:" + t_.file("pa.sock"); }
     std::string folder() const { return t_.path(); }
 
@@ -273,7 +274,8 @@ TEST(BandtrapProgram, HearsTheDefaultInputOfTheSoundSystem)
     WriteFile(tone, test::WavBytes(test::Sine(1000, 0.5, 1.5, 48000, 2), 48000, 2));
     Watch w;
     ChildProcess bandtrap({BANDTRAP_PATH, "-s"}, {pulse.client()}, pulse.folder() + "/bandtrap.log");
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 5));
+    // Connecting to the sound server can take seconds on a busy machine.
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 15)) << pulse.log("bandtrap.log");
     ChildProcess play({"/usr/bin/paplay", "--device=vsink", tone}, {pulse.client()});
     // Half scale is 6 dB below full: 6/35 of the full-scale 40 below it.
     EXPECT_TRUE(w.barReaches(6, 32, 34, 5)) << w.bar(6);
@@ -282,7 +284,7 @@ TEST(BandtrapProgram, HearsTheDefaultInputOfTheSoundSystem)
     EXPECT_TRUE(w.barReaches(6, 0, 0, 2)); // silence after the tone
     winmsg::Hub hub;
     ASSERT_TRUE(hub.postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE));
-    EXPECT_EQ(bandtrap.waitExit(5), 0);
+    EXPECT_EQ(bandtrap.waitExit(5), 0) << pulse.log("bandtrap.log");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -29,10 +30,10 @@ using namespace stagora;
 using namespace stagora::bandtrap;
 
 namespace {
-constexpr const char* kUsage = "usage: Bandtrap [-s] [--input FILE.wav]";
-}
 
-int main(int argc, char** argv)
+constexpr const char* kUsage = "usage: Bandtrap [-s] [--input FILE.wav]";
+
+int RunBandtrap(int argc, char** argv)
 {
     if (stagora::cli::AnswerHelp(argc, argv, kUsage))
         return 0;
@@ -113,4 +114,18 @@ int main(int argc, char** argv)
     });
     tick.start(20);
     return app->exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int code = RunBandtrap(argc, argv);
+    // By now the record is cleared and every object of ours is gone. The
+    // sound system's client thread may still be dispatching a server event
+    // when the multimedia library's static teardown frees its context (an
+    // abort at exit, seen after a live input closed): end without that
+    // teardown.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
