@@ -205,6 +205,16 @@ TEST(ViraredeProgram, PassesARelativeSoundFileOnAndNamesAMissingOne)
     test::TempFolder t;
     WriteFile(t.file("band1.wav"), test::WavBytes(test::Sine(1000, 1.0, 4.0, 48000, 1), 48000, 1));
     Watch w;
+    // Should a check below fail with the analyser killed, the capture program
+    // it started is closed all the same.
+    struct CloseLeftCapture {
+        const Watch& w;
+        ~CloseLeftCapture()
+        {
+            if (w.handle() != 0)
+                winmsg::Hub().postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE);
+        }
+    } closeLeft{w};
     const std::vector<std::string> offscreen{"QT_QPA_PLATFORM=offscreen"};
 
     ChildProcess missing({VIRAREDE_PATH, "--input", "band2.wav"}, offscreen, t.file("missing.log"), t.path());
