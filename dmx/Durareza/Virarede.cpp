@@ -5,6 +5,7 @@
 #include "platform/winmsg/Messages.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace stagora {
 
@@ -65,9 +66,17 @@ void Virarede::StartVirarede()
 
 std::string Virarede::SoundFileArgument(const std::vector<std::string>& args)
 {
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--input")
-            return args[i + 1];
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "--input")
+            continue;
+        if (args[i + 1].empty())
+            return {};
+        // The capture program starts in its own folder: a path relative to
+        // ours would name another file there.
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(args[i + 1], error);
+        return error ? args[i + 1] : absolute.string();
+    }
     return {};
 }
 

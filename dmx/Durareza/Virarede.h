@@ -103,7 +103,8 @@ public:
     // The WAV file the capture program plays instead of the sound input
     // (the command line's --input); empty: it hears the input.
     std::string SoundFile;
-    // The FILE of "--input FILE" among the program's arguments; empty when none.
+    // The FILE of "--input FILE" among the program's arguments, made absolute
+    // against the current folder; empty when none.
     static std::string SoundFileArgument(const std::vector<std::string>& args);
 
     // ---- State ----

@@ -31,63 +31,88 @@ Bars Analyse(const std::vector<float>& frames, int rate = 48000, int channels = 
     return a.bars();
 }
 
-TEST(BandtrapAnalysis, FullScaleThousandHertzFillsBarSixAndNotItsFarNeighbours)
-{
-    const Bars bars = Analyse(test::Sine(1000, 1.0, 0.5));
-    EXPECT_GE(bars[5], 250);
-    // Three octaves away: 125 Hz is in bar 3, 8 kHz in bar 9.
-    EXPECT_LT(bars[2], 128);
-    EXPECT_LT(bars[8], 128);
-}
+double CentreOf(const BandSpec& band) { return std::sqrt(band.low * band.high); }
 
 TEST(BandtrapAnalysis, ATopAtTheHeartOfABandLightsThatBarMost)
 {
-    // Each band's geometric centre.
     for (int b = 0; b < kBands; ++b) {
-        const double centre = std::sqrt(kBandEdges[std::size_t(b)].low * kBandEdges[std::size_t(b)].high);
+        const double centre = CentreOf(kBandSpecs[std::size_t(b)]);
         const Bars bars = Analyse(test::Sine(centre, 0.5, 0.5));
-        const auto loudest = std::max_element(bars.begin(), bars.end()) - bars.begin();
-        EXPECT_EQ(loudest, b) << centre << " Hz";
-        // Half scale is 6 dB down: 6/60 of 255 below full.
-        EXPECT_NEAR(bars[std::size_t(b)], 229.5, 6) << centre << " Hz";
+        // Most for its own scale: the share of each bar's full-scale value.
+        std::array<double, kBands> shares{};
+        for (int k = 0; k < kBands; ++k)
+            shares[std::size_t(k)] = double(bars[std::size_t(k)]) / kBandSpecs[std::size_t(k)].fullScaleBar;
+        EXPECT_EQ(std::max_element(shares.begin(), shares.end()) - shares.begin(), b) << centre << " Hz";
+        // Half scale is 6 dB down: the sub-bass bar 6/60 of 255 below full,
+        // the others 6/35 of their full-scale value (40, Treble 36) below it.
+        // Under a cycle of the sub-bass tone fits in the 20 ms window: its
+        // reading sways by about a decibel.
+        const double expected = b == 0 ? 255 * (1 - 6.02 / 60) : (b < 7 ? 40 : 36) * (1 - 6.02 / 35);
+        EXPECT_NEAR(bars[std::size_t(b)], expected, b == 0 ? 6 : 1) << centre << " Hz";
     }
     const Bars low = Analyse(test::Sine(40, 1.0, 0.5));
     EXPECT_GE(low[0], 242);
 }
 
+// Each bar's steady gain for a sine, in dB, after the filter has settled.
+double GainDb(const BandSpec& band, double hz)
+{
+    const double rate = 48000;
+    BandPass filter(band, rate);
+    double squares = 0;
+    const int settled = int(rate) / 2, count = int(rate) / 2;
+    for (int n = 0; n < settled + count; ++n) {
+        const double y = filter.step(std::sin(2 * std::numbers::pi * hz * n / rate));
+        if (n >= settled)
+            squares += y * y;
+    }
+    return 20 * std::log10(std::sqrt(2 * squares / count));
+}
+
 // A Butterworth band-pass passes its centre whole and its two edges 3 dB down.
 TEST(BandtrapAnalysis, EachBandIsButterworthFlatAtItsCentreAndThreeDecibelsDownAtItsEdges)
 {
-    const double rate = 48000;
-    for (const BandEdges& e : kBandEdges) {
-        const double centre = std::sqrt(e.low * e.high);
-        for (const auto& [hz, gain] : {std::pair{centre, 1.0}, {e.low, std::sqrt(0.5)}, {e.high, std::sqrt(0.5)}}) {
-            // The amplitude after the filter has settled, from its RMS.
-            BandPass filter(e, rate);
-            double squares = 0;
-            const int settled = int(rate) / 2, count = int(rate) / 2;
-            for (int n = 0; n < settled + count; ++n) {
-                const double y = filter.step(std::sin(2 * std::numbers::pi * hz * n / rate));
-                if (n >= settled)
-                    squares += y * y;
-            }
-            EXPECT_NEAR(std::sqrt(2 * squares / count), gain, 0.01) << e.low << "-" << e.high << " at " << hz << " Hz";
-        }
-    }
+    for (const BandSpec& band : kBandSpecs)
+        for (const auto& [hz, db] : {std::pair{CentreOf(band), 0.0}, {band.low, -3.01}, {band.high, -3.01}})
+            EXPECT_NEAR(GainDb(band, hz), db, 0.1) << band.low << "-" << band.high << " at " << hz << " Hz";
 }
 
-TEST(BandtrapAnalysis, ScaleRunsFromSixtyDecibelsDownToFullScale)
+// At the analyser's shipped settings a bar fires from about 28 dB below full
+// scale: a tone at the heart of one band must be further down than that in
+// every other band but the sub-bass one, whose trigger level sits 12 dB down.
+TEST(BandtrapAnalysis, ATopAtTheHeartOfABandIsOverThirtyDecibelsDownInEveryOther)
+{
+    for (int b = 0; b < kBands; ++b)
+        for (int other = 0; other < kBands; ++other) {
+            if (other == b)
+                continue;
+            const double hz = CentreOf(kBandSpecs[std::size_t(b)]);
+            EXPECT_LT(GainDb(kBandSpecs[std::size_t(other)], hz), other == 0 ? -15 : -30)
+                << hz << " Hz in bar " << other + 1;
+        }
+}
+
+TEST(BandtrapAnalysis, BarsRunFromTheirFloorToTheirFullScaleValueAndOnToTheTopOfTheByte)
 {
     const double sine = 1 / std::sqrt(2.0); // RMS of a full-scale sine
+    const auto down = [&](double db) { return sine * std::pow(10.0, db / 20); };
     struct Case {
+        int bar; // 1 to 10
         double rms;
-        int bar;
+        int expected;
     };
     const Case cases[] = {
-        {0, 0}, {sine * 1e-4, 0}, {sine * 1e-3, 0}, {sine * 1e-2, 85}, {sine * 0.1, 170}, {sine, 255}, {1.0, 255},
+        // Sub bass: 0 at 60 dB down, 255 at full scale.
+        {1, 0, 0}, {1, down(-70), 0}, {1, down(-60), 0}, {1, down(-40), 85}, {1, down(-20), 170}, {1, sine, 255},
+        {1, 2 * sine, 255},
+        // Bass and Medium: 0 at 35 dB down, 40 at full scale, up to 255 above it.
+        {2, down(-40), 0}, {2, down(-35), 0}, {6, down(-17.5), 20}, {6, sine, 40}, {7, down(7), 48},
+        {5, 1e12, 255},
+        // Treble: 36 at full scale.
+        {10, down(-35), 0}, {8, down(-17.5), 18}, {9, sine, 36},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BarFromRms(c.rms), c.bar) << c.rms;
+        EXPECT_EQ(BarFromRms(c.rms, kBandSpecs[std::size_t(c.bar - 1)]), c.expected) << c.bar << ": " << c.rms;
 }
 
 TEST(BandtrapAnalysis, SilenceGivesNothingAndOddSamplesAreTakenAsSilence)
@@ -115,7 +140,7 @@ TEST(BandtrapRecord, StopZeroesAndPausesStartResumesAndTheHandleIsHighByteFirst)
 
     const auto tone = test::Sine(1000, 1.0, 0.2);
     core.Feed(tone.data(), tone.size() / 2, 2);
-    EXPECT_GE(view.data()[RecordByteOfBar(6)], 250);
+    EXPECT_EQ(view.data()[RecordByteOfBar(6)], 40);
     core.Stop();
     for (int k = 1; k <= kBarCount; ++k)
         EXPECT_EQ(view.data()[RecordByteOfBar(k)], 0) << k;
@@ -123,7 +148,7 @@ TEST(BandtrapRecord, StopZeroesAndPausesStartResumesAndTheHandleIsHighByteFirst)
     EXPECT_EQ(view.data()[RecordByteOfBar(6)], 0);
     core.Start();
     core.Feed(tone.data(), tone.size() / 2, 2);
-    EXPECT_GE(view.data()[RecordByteOfBar(6)], 250);
+    EXPECT_EQ(view.data()[RecordByteOfBar(6)], 40);
 }
 
 TEST(BandtrapRecord, LeavingClearsTheRecord)

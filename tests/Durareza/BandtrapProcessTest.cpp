@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 #include "Tones.h"
+#include "ViraredeRig.h"
 
 #include "dmx/Durareza/BandRecord.h"
 #include "platform/sharedmem/SharedMemory.h"
@@ -15,9 +16,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <numbers>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -48,7 +52,8 @@ TEST(BandtrapProgram, AnalysesAFileAndFollowsStopStartAndClose)
     Watch w;
     ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", t.file("tone.wav")}, {}, t.file("out.log"));
     ASSERT_TRUE(bandtrap.started());
-    ASSERT_TRUE(w.barReaches(6, 250, 255, 5)) << w.bar(6) << " " << t.read("out.log");
+    // Full scale reads 40 in a Medium bar: level 100 at the shipped gain of 10.
+    ASSERT_TRUE(w.barReaches(6, 39, 41, 5)) << w.bar(6) << " " << t.read("out.log");
     EXPECT_LT(w.bar(3), 128);
     EXPECT_LT(w.bar(9), 128);
     ASSERT_GT(w.handle(), 0);
@@ -62,88 +67,171 @@ TEST(BandtrapProgram, AnalysesAFileAndFollowsStopStartAndClose)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(w.bar(6), 0); // the file plays on, the bars stay down
     ASSERT_TRUE(hub.postMessage(winmsg::Handle(w.handle()), BandtrapStart));
-    ASSERT_TRUE(w.barReaches(6, 250, 255, 2));
+    ASSERT_TRUE(w.barReaches(6, 39, 41, 2));
     ASSERT_TRUE(hub.postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE));
     EXPECT_EQ(bandtrap.waitExit(5), 0);
     EXPECT_EQ(w.bar(6), 0);
     EXPECT_EQ(w.handle(), 0);
 }
 
-// The loudest reading of each bar (index 1 to 10) while the capture program
-// plays the sound from a file.
-std::array<int, kBarCount + 1> LoudestBars(const std::vector<float>& sound)
+// A sine of `amplitude` that fades in and out over 50 ms: a tone, without
+// the click of a sudden start or end.
+std::vector<float> Tone(double hz, double amplitude, double seconds)
 {
-    test::TempFolder t;
-    WriteFile(t.file("beats.wav"), test::WavBytes(sound, 48000, 1));
-    Watch w;
-    ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", t.file("beats.wav")}, {}, t.file("out.log"));
+    auto tone = test::Sine(hz, amplitude, seconds, 48000, 1);
+    const std::size_t fade = 48000 / 20;
+    for (std::size_t i = 0; i < fade && i < tone.size(); ++i) {
+        const float gain = float(0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(fade)));
+        tone[i] *= gain;
+        tone[tone.size() - 1 - i] *= gain;
+    }
+    return tone;
+}
+
+// Sounds one after the other, each followed by 0.1 s of silence.
+std::vector<float> OneAfterAnother(const std::vector<std::vector<float>>& sounds)
+{
+    std::vector<float> out;
+    for (const auto& s : sounds) {
+        out.insert(out.end(), s.begin(), s.end());
+        out.insert(out.end(), 4800, 0.0f);
+    }
+    return out;
+}
+
+// What the analyser at its shipped settings made of a sound the real
+// capture program played: the loudest level of each bar (raw x gain / 4,
+// before the drawing clips it at 100) and the bars that fired.
+struct Heard {
     std::array<int, kBarCount + 1> loudest{};
-    if (!bandtrap.started() || !ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 5))
-        return loudest;
+    std::set<int> fired;
+};
+
+Heard PlayToTheAnalyser(const std::vector<float>& sound)
+{
+    test::ViraredeRig r; // no settings file: the shipped gains and trigger levels
+    r.ConnectConsole();
+    WriteFile(r.home.file("sound.wav"), test::WavBytes(sound, 48000, 1));
+    Heard heard;
+    ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", r.home.file("sound.wav")}, {}, r.home.file("out.log"));
+    const auto handle = [&] { return r.capture.data()[16] * 256 + r.capture.data()[17]; };
+    if (!bandtrap.started() || !ChildProcess::WaitUntil([&] { return handle() != 0; }, 5))
+        return heard;
     ChildProcess::WaitUntil(
         [&] {
-            for (int k = 1; k <= kBarCount; ++k)
-                loudest[std::size_t(k)] = std::max(loudest[std::size_t(k)], w.bar(k));
+            r.v.TriggerFromBands();
+            for (int k = 1; k <= kBarCount; ++k) {
+                const int raw = r.capture.data()[RecordByteOfBar(k)];
+                const int level = raw * r.v.HScroll2[std::size_t(Virarede::BandOfBar(k))].value() / 4;
+                heard.loudest[std::size_t(k)] = std::max(heard.loudest[std::size_t(k)], level);
+                if (r.v.Triggered[k] == 1)
+                    heard.fired.insert(k);
+            }
             return false;
         },
         double(sound.size()) / 48000 + 0.3);
     winmsg::Hub hub;
-    hub.postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE);
+    hub.postMessage(winmsg::Handle(handle()), winmsg::WM_CLOSE);
     bandtrap.waitExit(5);
-    return loudest;
+    return heard;
 }
 
-std::vector<float> Beats(const std::vector<std::pair<double, double>>& hzAndAmplitude)
+// A frequency at the heart of each bar, bar 1 first.
+constexpr double kHeartOfBar[kBarCount + 1] = {0, 35, 77, 126, 200, 400, 1000, 2530, 5020, 7940, 12650};
+
+TEST(BandtrapProgram, AtTheShippedSettingsAFullScaleToneFillsItsOwnBarAndFiresNoOther)
 {
-    std::vector<float> sound;
-    for (const auto& [hz, amplitude] : hzAndAmplitude) {
-        const auto beat = test::Sine(hz, amplitude, 0.3, 48000, 1);
-        sound.insert(sound.end(), beat.begin(), beat.end());
-        sound.insert(sound.end(), 4800, 0.0f);
+    for (int k = 1; k <= kBarCount; ++k) {
+        const Heard heard = PlayToTheAnalyser(Tone(kHeartOfBar[k], 1.0, 0.5));
+        EXPECT_EQ(heard.fired, std::set<int>{k}) << kHeartOfBar[k] << " Hz";
+        // About a full bar; the sub-bass bar's gain of 1 reaches only a
+        // quarter of the record's top, over its trigger level of 50.
+        if (k == 1)
+            EXPECT_GE(heard.loudest[1], 60);
+        else
+            EXPECT_NEAR(heard.loudest[std::size_t(k)], 100, 5) << kHeartOfBar[k] << " Hz";
     }
-    return sound;
 }
 
-// The analyser's shipped band settings: a bar fires when Int(raw x gain / 4)
-// exceeds its band's trigger level.
-struct ShippedBand {
-    const char* band;
-    int firstBar, lastBar, gain, trigger;
-};
-constexpr ShippedBand kShippedBands[] = {
-    {"Sub Bass", 1, 1, 1, 50}, {"Bass", 2, 4, 10, 20}, {"Medium", 5, 7, 10, 20}, {"Treble", 8, 10, 11, 20}};
-
-bool Fires(int raw, const ShippedBand& b) { return raw * b.gain / 4 > b.trigger; }
-
-TEST(BandtrapProgram, AFullScaleBeatInEveryBandCrossesItsShippedTriggerLevel)
+TEST(BandtrapProgram, AtTheShippedSettingsABandThirtyDecibelsDownShowsButDoesNotFire)
 {
-    // A full-scale beat at the heart of each bar from 2 to 10 in turn: each
-    // bar's loudest reading is its own beat's.
-    const auto bars = LoudestBars(Beats(
-        {{77, 1}, {126, 1}, {200, 1}, {400, 1}, {1000, 1}, {2530, 1}, {5020, 1}, {7940, 1}, {12650, 1}}));
-    for (const ShippedBand& b : kShippedBands)
-        for (int k = std::max(2, b.firstBar); k <= b.lastBar; ++k)
-            EXPECT_TRUE(Fires(bars[std::size_t(k)], b)) << b.band << " bar " << k << ": raw " << bars[std::size_t(k)];
-    // Full scale reads as the top of the record's range.
-    EXPECT_GE(bars[6], 250);
+    std::vector<std::vector<float>> quiet;
+    for (int k = 1; k <= kBarCount; ++k)
+        quiet.push_back(Tone(kHeartOfBar[k], std::pow(10.0, -30.0 / 20), 0.5));
+    const Heard heard = PlayToTheAnalyser(OneAfterAnother(quiet));
+    EXPECT_TRUE(heard.fired.empty()) << *heard.fired.begin();
+    for (int k = 2; k <= kBarCount; ++k)
+        EXPECT_GT(heard.loudest[std::size_t(k)], 0) << "bar " << k;
+}
 
-    // The sub-bass bar alone: a full-scale beat at its heart, and the 55 Hz
-    // beat at -3 dBFS of a real show.
-    for (const auto& [hz, amplitude] : {std::pair{35.0, 1.0}, {55.0, 0.708}}) {
-        const int raw = LoudestBars(Beats({{hz, amplitude}}))[1];
-        EXPECT_TRUE(Fires(raw, kShippedBands[0])) << hz << " Hz: raw " << raw;
-    }
+TEST(BandtrapProgram, SharpLowBeatsFireTheSubBassAndLeaveMediumAndTrebleAlone)
+{
+    // Beats that start and stop at once, as a kick drum does: full scale at
+    // the heart of the sub-bass band, and the 55 Hz beat at -3 dBFS of a
+    // real show, four times each.
+    std::vector<std::vector<float>> beats;
+    for (int i = 0; i < 4; ++i)
+        beats.push_back(test::Sine(35, 1.0, 0.3, 48000, 1));
+    for (int i = 0; i < 4; ++i)
+        beats.push_back(test::Sine(55, 0.708, 0.3, 48000, 1));
+    const Heard heard = PlayToTheAnalyser(OneAfterAnother(beats));
+    EXPECT_TRUE(heard.fired.count(1));
+    // The Bass bars border on 55 Hz; Medium and Treble lie far above it.
+    for (int k = 5; k <= kBarCount; ++k)
+        EXPECT_FALSE(heard.fired.count(k)) << "bar " << k << " at level " << heard.loudest[std::size_t(k)];
 }
 
 TEST(BandtrapProgram, RefusesWhatItCannotPlay)
 {
     test::TempFolder t;
     WriteFile(t.file("bad.wav"), "RIFF....WAVEjunk");
-    ChildProcess bad({BANDTRAP_PATH, "-s", "--input", t.file("bad.wav")});
+    ChildProcess bad({BANDTRAP_PATH, "-s", "--input", t.file("bad.wav")}, {}, t.file("bad.log"));
     EXPECT_EQ(bad.waitExit(5), 1);
+    EXPECT_NE(t.read("bad.log").find(t.file("bad.wav") + " is no WAV file"), std::string::npos) << t.read("bad.log");
+    ChildProcess missing({BANDTRAP_PATH, "-s", "--input", t.file("none.wav")}, {}, t.file("missing.log"));
+    EXPECT_EQ(missing.waitExit(5), 1);
+    EXPECT_NE(t.read("missing.log").find(t.file("none.wav") + " does not exist"), std::string::npos)
+        << t.read("missing.log");
     ChildProcess usage({BANDTRAP_PATH, "--bogus"});
     EXPECT_EQ(usage.waitExit(5), 2);
 }
+
+#ifdef VIRAREDE_PATH
+// The analyser started by hand from the user's folder with a file named as
+// it lies there: the capture program it starts from its own folder plays
+// that file, and a file that is not there is named before anything starts.
+TEST(ViraredeProgram, PassesARelativeSoundFileOnAndNamesAMissingOne)
+{
+    test::TempFolder t;
+    WriteFile(t.file("band1.wav"), test::WavBytes(test::Sine(1000, 1.0, 4.0, 48000, 1), 48000, 1));
+    Watch w;
+    // Should a check below fail with the analyser killed, the capture program
+    // it started is closed all the same.
+    struct CloseLeftCapture {
+        const Watch& w;
+        ~CloseLeftCapture()
+        {
+            if (w.handle() != 0)
+                winmsg::Hub().postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE);
+        }
+    } closeLeft{w};
+    const std::vector<std::string> offscreen{"QT_QPA_PLATFORM=offscreen"};
+
+    ChildProcess missing({VIRAREDE_PATH, "--input", "band2.wav"}, offscreen, t.file("missing.log"), t.path());
+    EXPECT_EQ(missing.waitExit(5), 1);
+    EXPECT_NE(t.read("missing.log").find(t.file("band2.wav") + " does not exist"), std::string::npos)
+        << t.read("missing.log");
+    EXPECT_EQ(w.handle(), 0); // no capture program
+
+    ChildProcess virarede({VIRAREDE_PATH, "--input", "band1.wav"}, offscreen, t.file("virarede.log"), t.path());
+    ASSERT_TRUE(virarede.started());
+    EXPECT_TRUE(w.barReaches(6, 39, 41, 10)) << w.bar(6) << " " << t.read("virarede.log");
+    // Closing the analyser closes the capture program it started.
+    virarede.terminate();
+    EXPECT_EQ(virarede.waitExit(5), 0);
+    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() == 0; }, 5)) << t.read("virarede.log");
+}
+#endif
 
 // A sound server of the test's own: a null sink whose monitor is remapped
 // into a plain source (Qt lists no monitor sources), made the default input.
@@ -167,6 +255,7 @@ public:
 
     bool ready() const { return ready_; }
     std::string why() { return t_.read("pa.log"); }
+    std::string log(const std::string& name) const { return t_.read(name); }
     std::string client() const { return "PULSE_SERVER=unix:" + t_.file("pa.sock"); }
     std::string folder() const { return t_.path(); }
 
@@ -195,16 +284,17 @@ TEST(BandtrapProgram, HearsTheDefaultInputOfTheSoundSystem)
     WriteFile(tone, test::WavBytes(test::Sine(1000, 0.5, 1.5, 48000, 2), 48000, 2));
     Watch w;
     ChildProcess bandtrap({BANDTRAP_PATH, "-s"}, {pulse.client()}, pulse.folder() + "/bandtrap.log");
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 5));
+    // Connecting to the sound server can take seconds on a busy machine.
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 15)) << pulse.log("bandtrap.log");
     ChildProcess play({"/usr/bin/paplay", "--device=vsink", tone}, {pulse.client()});
-    // Half scale is 6 dB below full: 6/60 of 255 below the top.
-    EXPECT_TRUE(w.barReaches(6, 222, 237, 5)) << w.bar(6);
+    // Half scale is 6 dB below full: 6/35 of the full-scale 40 below it.
+    EXPECT_TRUE(w.barReaches(6, 32, 34, 5)) << w.bar(6);
     EXPECT_LT(w.bar(3), 128);
     EXPECT_EQ(play.waitExit(10), 0);
     EXPECT_TRUE(w.barReaches(6, 0, 0, 2)); // silence after the tone
     winmsg::Hub hub;
     ASSERT_TRUE(hub.postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE));
-    EXPECT_EQ(bandtrap.waitExit(5), 0);
+    EXPECT_EQ(bandtrap.waitExit(5), 0) << pulse.log("bandtrap.log");
 }
 
 } // namespace

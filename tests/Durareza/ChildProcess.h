@@ -20,9 +20,10 @@ namespace stagora::test {
 
 class ChildProcess {
 public:
-    // extraEnv: "NAME=value" entries that go before the inherited ones.
+    // extraEnv: "NAME=value" entries that go before the inherited ones;
+    // workingFolder: where it starts (empty: the test's own).
     ChildProcess(std::vector<std::string> argv, const std::vector<std::string>& extraEnv = {},
-                 const std::string& outputFile = "/dev/null")
+                 const std::string& outputFile = "/dev/null", const std::string& workingFolder = {})
     {
         std::vector<std::string> env = extraEnv;
         for (char** e = environ; *e; ++e)
@@ -38,6 +39,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (!workingFolder.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
         if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -53,6 +56,12 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // Asks it to end, as a logout or kill does.
+    void terminate()
+    {
+        if (running())
+            ::kill(pid_, SIGTERM);
+    }
     bool running()
     {
         if (pid_ <= 0 || exited_)
@@ -60,7 +69,8 @@ public:
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             exited_ = true;
-            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            // Ended by a signal: 128 + its number, as a shell says.
+            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         return !exited_;
     }

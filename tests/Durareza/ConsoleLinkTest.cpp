@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace stagora {
 namespace {
 
@@ -30,17 +32,22 @@ TEST(ViraredeStart, CreatesTheWholeRecordAndStartsTheCaptureProgramSilently)
 
 TEST(ViraredeStart, ASoundFileOnTheCommandLineGoesToTheCaptureProgramAsOneArgument)
 {
+    // The capture program starts in another folder: a relative path is taken
+    // from ours.
+    const std::string here = std::filesystem::current_path().string();
     const struct {
         std::vector<std::string> args;
         std::string file;
     } cases[] = {
         {{"--input", "/music/set 1; rm -rf x.wav"}, "/music/set 1; rm -rf x.wav"},
-        {{"-x", "--input", "a.wav", "b"}, "a.wav"},
+        {{"-x", "--input", "a.wav", "b"}, here + "/a.wav"},
+        {{"--input", "sets/b 2.wav"}, here + "/sets/b 2.wav"},
         {{"--input"}, ""},
+        {{"--input", ""}, ""},
         {{}, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Virarede::SoundFileArgument(c.args), c.file) << c.args.size();
+        EXPECT_EQ(Virarede::SoundFileArgument(c.args), c.file) << c.file;
 
     test::TempFolder home, windir;
     test::FakePrompts prompts;

@@ -72,7 +72,7 @@ TEST(ViraredeReaderFuzz, WavFilesAreReadWhollyOrRefused)
         bandtrap::BandAnalyser analyser(wav->sampleRate);
         analyser.processInterleaved(wav->samples.data(), wav->frames(), wav->channels);
         for (int bar : analyser.bars())
-            ASSERT_LE(bar, bandtrap::kFullBar);
+            ASSERT_LE(bar, bandtrap::kTopBar);
     }
     EXPECT_GT(read, 0);
 }

@@ -33,12 +33,14 @@ Complex Response(const Biquad& s, double omega)
 
 } // namespace
 
-BandPass::BandPass(BandEdges edges, double sampleRate)
+BandPass::BandPass(const BandSpec& band, double sampleRate)
 {
     const double nyquist = sampleRate / 2;
-    const double low = edges.low;
-    const double high = std::min(edges.high, 0.45 * sampleRate);
-    if (!(sampleRate > 0) || !(low > 0) || high <= low || high >= nyquist)
+    const double low = band.low;
+    const double high = std::min(band.high, 0.45 * sampleRate);
+    const int order = band.sections;
+    if (!(sampleRate > 0) || !(low > 0) || high <= low || high >= nyquist || order < 2 || order % 2 != 0 ||
+        order > kMaxSections)
         return;
     // Band edges pre-warped for the bilinear transform.
     const double fs2 = 2 * sampleRate;
@@ -46,51 +48,56 @@ BandPass::BandPass(BandEdges edges, double sampleRate)
     const double w2 = fs2 * std::tan(std::numbers::pi * high / sampleRate);
     const double w0sq = w1 * w2;
     const double bandwidth = w2 - w1;
-    // The second-order Butterworth low-pass pole in the upper half plane;
-    // s -> (s^2 + w0^2) / (B s) turns it into two band-pass poles, whose
-    // conjugates come from the other prototype pole.
-    const Complex proto = std::polar(1.0, 0.75 * std::numbers::pi);
-    const Complex pb = proto * bandwidth;
-    const Complex root = std::sqrt(pb * pb - 4.0 * w0sq);
-    const Complex analog[2] = {(pb + root) / 2.0, (pb - root) / 2.0};
-    Biquad sections[2];
-    for (int i = 0; i < 2; ++i) {
-        const Complex z = (1.0 + analog[i] / fs2) / (1.0 - analog[i] / fs2);
-        sections[i] = SectionFor(z);
+    // Each upper-half-plane pole of the Butterworth low-pass prototype turns
+    // under s -> (s^2 + w0^2) / (B s) into two band-pass poles; their
+    // conjugates come from the prototype's lower-half-plane poles.
+    std::array<Biquad, kMaxSections> sections;
+    for (int k = 0; k < order / 2; ++k) {
+        const Complex proto = std::polar(1.0, std::numbers::pi / 2 + std::numbers::pi * (2 * k + 1) / (2 * order));
+        const Complex pb = proto * bandwidth;
+        const Complex root = std::sqrt(pb * pb - 4.0 * w0sq);
+        const Complex analog[2] = {(pb + root) / 2.0, (pb - root) / 2.0};
+        for (int i = 0; i < 2; ++i) {
+            const Complex z = (1.0 + analog[i] / fs2) / (1.0 - analog[i] / fs2);
+            sections[std::size_t(2 * k + i)] = SectionFor(z);
+        }
     }
-    // Unity gain at the centre of the band.
+    // Unity gain at the centre of the band, shared evenly by the sections.
     const double centre = 2 * std::atan(std::sqrt(w0sq) / fs2);
-    const double gain = std::abs(Response(sections[0], centre) * Response(sections[1], centre));
-    if (!(gain > 0))
+    Complex response = 1.0;
+    for (int i = 0; i < order; ++i)
+        response *= Response(sections[std::size_t(i)], centre);
+    const double gain = std::abs(response);
+    if (!(gain > 0) || !std::isfinite(gain))
         return;
-    const double each = 1 / std::sqrt(gain);
-    for (Biquad& s : sections) {
-        s.b0 *= each;
-        s.b2 *= each;
+    const double each = std::pow(gain, -1.0 / order);
+    for (int i = 0; i < order; ++i) {
+        sections[std::size_t(i)].b0 *= each;
+        sections[std::size_t(i)].b2 *= each;
     }
-    first_ = sections[0];
-    second_ = sections[1];
-    passes_ = true;
+    sections_ = sections;
+    count_ = order;
 }
 
 void BandPass::reset()
 {
-    first_.z1 = first_.z2 = second_.z1 = second_.z2 = 0;
+    for (Biquad& s : sections_)
+        s.z1 = s.z2 = 0;
 }
 
-int BarFromRms(double rms)
+int BarFromRms(double rms, const BandSpec& band)
 {
     if (!(rms > 0))
         return 0;
     const double db = 20 * std::log10(rms * std::numbers::sqrt2);
-    const double bar = (db - kFloorDb) * kFullBar / -kFloorDb;
-    return int(std::lround(std::clamp(bar, 0.0, double(kFullBar))));
+    const double bar = (db - band.floorDb) * band.fullScaleBar / -band.floorDb;
+    return int(std::lround(std::clamp(bar, 0.0, double(kTopBar))));
 }
 
 BandAnalyser::BandAnalyser(double sampleRate) : sampleRate_(sampleRate)
 {
-    for (const BandEdges& e : kBandEdges)
-        filters_.emplace_back(e, sampleRate);
+    for (const BandSpec& band : kBandSpecs)
+        filters_.emplace_back(band, sampleRate);
     window_ = std::max<std::size_t>(1, std::size_t(std::lround(std::max(sampleRate, 0.0) * kWindowSeconds)));
     squares_.assign(window_, {});
 }
@@ -134,8 +141,8 @@ std::array<std::uint8_t, kBands> BandAnalyser::bars() const
         for (int b = 0; b < kBands; ++b)
             sums[std::size_t(b)] += slot[std::size_t(b)];
     std::array<std::uint8_t, kBands> out{};
-    for (int b = 0; b < kBands; ++b)
-        out[std::size_t(b)] = std::uint8_t(BarFromRms(std::sqrt(sums[std::size_t(b)] / double(window_))));
+    for (std::size_t b = 0; b < std::size_t(kBands); ++b)
+        out[b] = std::uint8_t(BarFromRms(std::sqrt(sums[b] / double(window_)), kBandSpecs[b]));
     return out;
 }
 

@@ -1,13 +1,24 @@
 #pragma once
 // The capture program's analysis: ten frequency bands of the incoming
-// sound, each a fourth-order Butterworth band-pass (two biquads whose state
+// sound, each a Butterworth band-pass (second-order sections whose state
 // carries over from block to block), and the level of each band over the
-// last 20 ms as a bar of 0 to 255, the whole range of the band record.
+// last 20 ms as a bar in one byte of the band record.
 //
-// Bar scale: the RMS of the filtered signal in dB, 0 dB being a full-scale
-// sine; -60 dB and below give 0, 0 dB and above give 255. The analyser
-// reads raw x gain / 4, so a full-scale beat crosses even the sub-bass
-// trigger level of 50 at that band's gain of 1.
+// Bar scale, per bar: the RMS of the filtered signal in dB, 0 dB being a
+// full-scale sine, laid on a line from the bar's floor (bar 0) to 0 dB (the
+// bar's full-scale value), going on above it up to 255. The analyser shows
+// raw x gain / 4 and fires above its band's trigger level, so the full-scale
+// values are chosen for its shipped settings: 40 x 10 / 4 for Bass and
+// Medium and 36 x 11 / 4 for Treble give level 100 (a full bar) for a
+// full-scale beat, and with the floor 35 dB down the trigger level of 20 is
+// crossed from about 28 dB below full scale: a band 30 dB down stays quiet.
+// The sub-bass bar, shipped at gain 1 and trigger level 50, keeps the whole
+// byte over 60 dB and fires from about 12 dB below full scale.
+//
+// Filter orders: a tone in the heart of one band stays more than 30 dB down
+// in its neighbours, so it does not fire them. The wide bands (250 Hz to
+// 4 kHz) need more sections for their skirts to fall as fast in octaves as
+// the narrow ones'; the low bands keep fewer, as each section adds delay.
 
 #include <array>
 #include <cstddef>
@@ -17,19 +28,22 @@
 namespace stagora::bandtrap {
 
 constexpr int kBands = 10;
-constexpr int kFullBar = 255;
-constexpr double kFloorDb = -60.0;
+constexpr int kTopBar = 255;
 constexpr double kWindowSeconds = 0.020;
+constexpr int kMaxSections = 10;
 
-struct BandEdges {
-    double low, high; // Hz
+struct BandSpec {
+    double low, high; // edges, Hz
+    int sections;     // the low-pass prototype's order: even, up to kMaxSections
+    double floorDb;   // this RMS and below read 0
+    int fullScaleBar; // what a full-scale sine at the band's centre reads
 };
 // Bar 1 to 10.
-inline constexpr std::array<BandEdges, kBands> kBandEdges{{
-    {20, 60},
-    {60, 100}, {100, 160}, {160, 250},
-    {250, 630}, {630, 1600}, {1600, 4000},
-    {4000, 6300}, {6300, 10000}, {10000, 16000},
+inline constexpr std::array<BandSpec, kBands> kBandSpecs{{
+    {20, 60, 6, -60, 255},
+    {60, 100, 6, -35, 40}, {100, 160, 6, -35, 40}, {160, 250, 6, -35, 40},
+    {250, 630, 10, -35, 40}, {630, 1600, 10, -35, 40}, {1600, 4000, 10, -35, 40},
+    {4000, 6300, 6, -35, 36}, {6300, 10000, 6, -35, 36}, {10000, 16000, 6, -35, 36},
 }};
 
 // One second-order section, transposed direct form II.
@@ -49,13 +63,20 @@ struct Biquad {
 class BandPass {
 public:
     // A band that does not fit below half the sample rate passes nothing.
-    BandPass(BandEdges edges, double sampleRate);
-    double step(double x) { return passes_ ? second_.step(first_.step(x)) : 0.0; }
+    BandPass(const BandSpec& band, double sampleRate);
+    double step(double x)
+    {
+        if (count_ == 0)
+            return 0.0;
+        for (int i = 0; i < count_; ++i)
+            x = sections_[std::size_t(i)].step(x);
+        return x;
+    }
     void reset();
 
 private:
-    Biquad first_, second_;
-    bool passes_ = false;
+    std::array<Biquad, kMaxSections> sections_;
+    int count_ = 0; // 0: the band passes nothing
 };
 
 class BandAnalyser {
@@ -67,7 +88,7 @@ public:
     void process(const float* samples, std::size_t count);
     // Feeds interleaved frames of `channels` channels; the channels are averaged.
     void processInterleaved(const float* samples, std::size_t frames, int channels);
-    // The bars (0..255) of the last 20 ms.
+    // The bars of the last 20 ms, each on its own scale.
     std::array<std::uint8_t, kBands> bars() const;
     // Forgets the signal: the filters and the window start from silence.
     void reset();
@@ -82,7 +103,7 @@ private:
     std::size_t next_ = 0;
 };
 
-// A RMS level (full scale sine = 1/sqrt(2)) as a bar of 0..255.
-int BarFromRms(double rms);
+// A RMS level (full scale sine = 1/sqrt(2)) as a bar on the band's scale.
+int BarFromRms(double rms, const BandSpec& band);
 
 } // namespace stagora::bandtrap

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace stagora::bandtrap {
 
 BandtrapWindow::BandtrapWindow(const BandtrapCore& core, QWidget* parent) : QWidget(parent), core_(core)
@@ -17,7 +19,9 @@ void BandtrapWindow::paintEvent(QPaintEvent*)
     const auto bars = core_.Bars();
     const double slot = double(width()) / kBands;
     for (int b = 0; b < kBands; ++b) {
-        const int h = int(height() * double(bars[std::size_t(b)]) / kFullBar);
+        // Full height at full scale; louder is clipped.
+        const double share = double(bars[std::size_t(b)]) / kBandSpecs[std::size_t(b)].fullScaleBar;
+        const int h = int(height() * std::min(share, 1.0));
         p.fillRect(QRectF(b * slot + 2, height() - h, slot - 4, h), core_.stopped() ? Qt::darkGray : Qt::green);
     }
 }

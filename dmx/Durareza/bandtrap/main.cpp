@@ -8,6 +8,7 @@
 #include "dmx/Durareza/bandtrap/BandtrapWindow.h"
 #include "dmx/Durareza/bandtrap/QtAudioInput.h"
 #include "dmx/Durareza/bandtrap/SoundSource.h"
+#include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "platform/cli/HelpOption.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -28,10 +30,10 @@ using namespace stagora;
 using namespace stagora::bandtrap;
 
 namespace {
-constexpr const char* kUsage = "usage: Bandtrap [-s] [--input FILE.wav]";
-}
 
-int main(int argc, char** argv)
+constexpr const char* kUsage = "usage: Bandtrap [-s] [--input FILE.wav]";
+
+int RunBandtrap(int argc, char** argv)
 {
     if (stagora::cli::AnswerHelp(argc, argv, kUsage))
         return 0;
@@ -60,6 +62,10 @@ int main(int argc, char** argv)
     SystemClock clock;
     std::unique_ptr<SoundSource> source;
     if (input) {
+        if (!FileExists(*input)) {
+            std::fprintf(stderr, "Bandtrap: the sound file %s does not exist\n", input->c_str());
+            return 1;
+        }
         auto wav = ReadWavFile(*input);
         if (!wav) {
             std::fprintf(stderr, "Bandtrap: %s is no WAV file this program reads\n", input->c_str());
@@ -108,4 +114,18 @@ int main(int argc, char** argv)
     });
     tick.start(20);
     return app->exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int code = RunBandtrap(argc, argv);
+    // By now the record is cleared and every object of ours is gone. The
+    // sound system's client thread may still be dispatching a server event
+    // when the multimedia library's static teardown frees its context (an
+    // abort at exit, seen after a live input closed): end without that
+    // teardown.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -19,6 +19,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -41,6 +43,13 @@ int main(int argc, char** argv)
 {
     if (stagora::cli::AnswerHelp(argc, argv, "usage: Virarede [--input FILE.wav]"))
         return 0;
+    const std::string soundFile = Virarede::SoundFileArgument(std::vector<std::string>(argv + 1, argv + argc));
+    // Said here, where the user typed it, rather than by a capture program
+    // that would end at once and leave the bars at zero.
+    if (!soundFile.empty() && !FileExists(soundFile)) {
+        std::fprintf(stderr, "Virarede: the sound file %s does not exist\n", soundFile.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     stagora::KeepNumbersInCLocale();
     QApplication::setApplicationName("Virarede");
@@ -56,11 +65,7 @@ int main(int argc, char** argv)
     Virarede model({prompts, launcher, link},
                    {ProgramFolderFromEnvironment(), WindowsFolderFromEnvironment(),
                     QCoreApplication::applicationDirPath().toStdString()});
-    const QStringList arguments = QCoreApplication::arguments();
-    std::vector<std::string> args;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        args.push_back(arguments[i].toStdString());
-    model.SoundFile = Virarede::SoundFileArgument(args);
+    model.SoundFile = soundFile;
     Form1 window(model, prompts);
     prompts.setParent(&window);
     window.Load();
