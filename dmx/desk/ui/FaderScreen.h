@@ -28,6 +28,7 @@ class QProgressBar;
 namespace stagora {
 
 class FaderDesk;
+struct Rgb;
 
 class FaderScreen : public QWidget {
     Q_OBJECT
@@ -35,7 +36,8 @@ public:
     FaderScreen(FaderDesk& desk, QWidget* parent = nullptr);
 
     // Lays the screen out for the main window's and the screen's widths (px).
-    void layoutPanel(int mainWindowWidthPx, int screenWidthPx);
+    // startOnSecondMonitor: the configuration's "Start on the second monitor".
+    void layoutPanel(int mainWindowWidthPx, int screenWidthPx, int startOnSecondMonitor);
     FaderPanelLayout lastLayout() const { return layout_; }
     QStatusBar* statusBar() const { return statusBar_; }
     QPushButton* goButton() const { return go_; }
@@ -47,6 +49,10 @@ public:
     void showCueLists(const std::vector<std::string>& presetA, int selectedA, const std::vector<std::string>& next,
                       int selectedNext);
     void showChaserRunning(int n, bool running);
+    // Fixture-group button n in the colour its last recall gave it.
+    void showFixtureGroupColour(int n, Rgb colour);
+    // Gives the focus to Preset A's first fader.
+    void focusFirstFader();
     QPushButton* crossfadeControlButton(int i) const { return command8_[std::size_t(i >= 1 && i <= 7 ? i : 0)]; }
     QScrollBar* manualCrossfader() const { return slider4_; }
     QPushButton* blackoutButton() const { return blackout_; }
