@@ -598,7 +598,7 @@ void FaderScreen::showFixtureGroupColour(int n, Rgb colour)
         SetBackground(fixGr_[std::size_t(n)], ToQColor(colour));
 }
 
-void FaderScreen::focusFirstFader() { faders_[1]->setFocus(); }
+void FaderScreen::focusFirstFader() { fader(1)->setFocus(); }
 
 void FaderScreen::showChaserRunning(int n, bool running)
 {

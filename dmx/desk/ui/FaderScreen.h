@@ -63,6 +63,8 @@ public:
     QLabel* channelHint() const { return hint_; }
     QLabel* channelTextLabel(int i) const { return label1_[std::size_t(i >= 1 && i <= 32 ? i : 0)]; }
     QPushButton* recordButton(bool presetA) const { return presetA ? record3_ : record4_; }
+    // Fader i: 1..32 Preset A, 33..64 Preset B.
+    QScrollBar* fader(int i) const { return faders_[std::size_t(i >= 1 && i <= 64 ? i : 0)]; }
     QLabel* numberLabel(int i) const { return numbers_[std::size_t(i >= 1 && i <= 64 ? i : 0)]; }
     QPushButton* groupButton(int g) const { return groups_[std::size_t(g >= 1 && g <= 32 ? g : 0)]; }
     QLabel* chaserButton(int n) const { return chasers_[std::size_t(n >= 1 && n <= 8 ? n : 0)]; }

@@ -3,6 +3,7 @@
 // port the console's adapters implement. The lists below are checked
 // against the headers, so a hook added without being wired fails here.
 
+#include "StartedConsole.h"
 #include "WindowRig.h"
 
 #include "dmx/cues/CueActionBuilder.h"
@@ -12,10 +13,15 @@
 #include "dmx/shell/ConsoleParts.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/shell/ui/ToolWindows.h"
+#include "dmx/desk/ui/FaderScreen.h"
+#include "dmx/mltools/ui/SelectionWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 
 #include <filesystem>
 #include <fstream>
@@ -719,6 +725,145 @@ TEST(HookWiring, TheRunningConsoleSetsEveryHook)
             EXPECT_TRUE(ProgramSets(h.name)) << h.name << " is not set by the program";
         else
             EXPECT_TRUE(h.set(w.rig.console)) << h.header << " " << h.name << " is left empty";
+    }
+}
+
+} // namespace
+
+namespace {
+
+using test::ConsoleRig;
+using test::StartedConsole;
+
+// FIL opens a show and, with "AUTO START IN CROSSFADE", crossfades its first cue.
+TEST(HookWiring, FilStartsTheFirstCueOnlyWithAutoStart)
+{
+    for (const int autoStart : {1, 0}) {
+        StartedConsole c;
+        c.mem().AutoStartCrossfade = autoStart;
+        c.run("FILEOPEN " + ConsoleRig::CopyDemoShow(c.dir, "other.asc"));
+        ASSERT_EQ(c.mem().ShowFileName, c.dir.file("other.asc"));
+        EXPECT_EQ(c.mem().CurrentCue, autoStart == 1 ? 1 : 0) << autoStart;
+        EXPECT_EQ(c.mem().CrossfadeState >= 0, autoStart == 1) << autoStart;
+    }
+}
+
+// A show's "$$FULLDUPLEX" line, on an interface that reads DMX input, sets the Mode menu.
+TEST(HookWiring, AShowsFullDuplexLineSetsTheModeMenu)
+{
+    struct Case {
+        int active;
+        int checked;
+    } cases[] = {{1, kModeFullDuplex}, {0, kModeMaster}};
+    for (const Case& k : cases) {
+        StartedConsole c;
+        std::string show;
+        ReadWholeFile(ConsoleRig::CopyDemoShow(c.dir, "duplex.asc"), show);
+        c.dir.write("duplex.asc", show + "$$FULLDUPLEX " + std::to_string(k.active) + " ! Full Duplex Active\r\n");
+        c.mem().InterfaceType = 4;
+        c.console().outputModes().ApplyModeMenuItem(k.active == 1 ? kModeMaster : kModeFullDuplex);
+        c.run("FILEOPEN " + c.dir.file("duplex.asc"));
+        EXPECT_EQ(c.mem().FullDuplexActive, k.active);
+        EXPECT_TRUE(c.console().outputModes().ItemChecked(k.checked)) << k.active;
+        EXPECT_FALSE(c.console().outputModes().ItemChecked(k.active == 1 ? kModeMaster : kModeFullDuplex)) << k.active;
+    }
+}
+
+// The recording panel's "Select Active on A" selects exactly the fixtures
+// whose dimmer is up on Preset A; a recorded preset cue resets the Moving
+// Light Window's preset list.
+TEST(HookWiring, TheRecordingPanelReachesTheSelectionAndTheLightWindow)
+{
+    StartedConsole c;
+    ShowMemory& m = c.mem();
+    ASSERT_GT(m.Fixtures[1].DimAdr, 0);
+    ASSERT_GT(m.Fixtures[2].DimAdr, 0);
+    m.Fixtures[2].Selected = 1;
+    m.PresetA[m.Fixtures[1].DimAdr] = 10;
+    c.console().recordPanel().hooks.SelectActiveOnPresetA();
+    EXPECT_NE(m.Fixtures[1].Selected, 0);
+    EXPECT_EQ(m.Fixtures[2].Selected, 0);
+
+    c.console().lightWindow().comboText = "PP1 Stage";
+    c.console().recordPanel().hooks.RefreshLightPresets();
+    EXPECT_EQ(c.console().lightWindow().comboText, Vozad::kComboPrompt);
+}
+
+QColor Background(QWidget* w) { return w->palette().color(QPalette::Window); }
+
+// A fixture group recalled from the fader screen's button shows its colour
+// there (green: selected, cyan: unselected) and minimises the selection window.
+TEST(HookWiring, FixtureGroupButtonsShowTheirRecall)
+{
+    test::WindowRig w;
+    w.showDemo();
+    Console& c = w.rig.console;
+    c.mem().FixtureGroupMembers(0, 3) = 1; // the first fixture is group 3
+    c.lightWindowViews()->ShowSelectionWindowOnTop();
+    QLabel* button = w.window.faderScreen()->fixtureGroupButton(3);
+    EXPECT_EQ(Background(button), QColor(0, 255, 255));
+    c.drops().FixtureGroupClick(3);
+    QApplication::processEvents();
+    EXPECT_EQ(Background(button), QColor(0, 255, 0));
+    EXPECT_NE(c.mem().Fixtures[1].Selected, 0);
+    ASSERT_NE(w.window.selectionWindow(), nullptr);
+    EXPECT_TRUE(w.window.selectionWindow()->isMinimized());
+    c.drops().FixtureGroupClick(3);
+    EXPECT_EQ(Background(button), QColor(0, 255, 255));
+    EXPECT_EQ(c.mem().Fixtures[1].Selected, 0);
+}
+
+// File New answered Yes to erasing the chasers closes the chaser panel.
+TEST(HookWiring, FileNewErasingTheChasersClosesTheChaserPanel)
+{
+    test::WindowRig w;
+    w.showDemo();
+    Console& c = w.rig.console;
+    ASSERT_TRUE(c.menus().ShowWindow("chas"));
+    ASSERT_NE(w.window.tools()->chaserPanel(), nullptr);
+    // Go on, save nothing, then No to every part but the chasers (the seventh question).
+    w.rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No,
+                             MsgResult::No, MsgResult::Yes, MsgResult::No, MsgResult::No, MsgResult::No};
+    c.FilesMenuClick(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w.window.tools()->chaserPanel(), nullptr);
+    EXPECT_TRUE(c.mem().ChaserFromCue[1].empty());
+}
+
+// Joystick mode 21: every key brings the fader screen forward; Up also
+// gives the first Preset A fader the focus.
+TEST(HookWiring, JoystickMode21KeysFocusTheFaderScreen)
+{
+    test::WindowRig w;
+    w.showDemo();
+    Console& c = w.rig.console;
+    w.window.activateWindow();
+    QApplication::setActiveWindow(&w.window);
+    c.mem().JoystickMode = 21;
+    QLineEdit elsewhere(&w.window);
+    elsewhere.setFocus();
+    QApplication::processEvents();
+    int key = vk::Down;
+    c.keys().HandleKeyDown(key, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.window.faderScreen());
+    key = vk::Up;
+    c.keys().HandleKeyDown(key, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.window.faderScreen()->fader(1));
+}
+
+// "Start on the second monitor" as the last exit wrote it is read back by the layout.
+TEST(HookWiring, TheLayoutReadsStartOnSecondMonitor)
+{
+    for (const int second : {1, 0}) {
+        test::WindowRig w;
+        w.showDemo();
+        w.rig.console.mem().StartOnSecondMonitor = second;
+        w.window.resize(1200, 700);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(w.window.faderScreen()->lastLayout().moveMainWindowToScreenWidth, second == 1) << second;
     }
 }
 
