@@ -232,7 +232,7 @@ void DeskDrops::DropOnTrash()
         const int k = cues_.Combo2().selected + 1;
         if (k >= 1 && k <= mem_.CueCount)
             cues_.AskDeleteCue(k);
-        Call(ResetPointer);
+        // The drag's pointer went back to the arrow with the drop itself.
         Call(WriteConfig);
         cues_.ShowCueStatus();
         break;

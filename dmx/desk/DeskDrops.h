@@ -51,7 +51,6 @@ public:
     std::function<void()> WriteConfig;            // configuration and the whole show autosaved
     std::function<void()> ShowDeletePanel;
     std::function<void()> ReopenPlan;             // the 2D plan closed and shown again
-    std::function<void()> ResetPointer;           // the fader screen's pointer back to the arrow
     // The fixture selection window.
     std::function<void()> ShowFixtureSelection;
     std::function<void()> MinimiseFixtureSelection;

@@ -156,8 +156,6 @@ public:
     // Channel ch's Preset A level goes to the Moving Light Window's slider
     // when that window shows it.
     std::function<void(long ch)> ShowOnLightWindow;
-    // A new page is shown (the selection highlight follows it).
-    std::function<void()> onPageChanged;
     // Another bank of 512 channels is shown (the output monitor follows it).
     std::function<void()> onBankChanged;
     // The level refresh's part on the 2D plan while it is shown: its labels recoloured.

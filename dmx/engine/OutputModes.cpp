@@ -66,7 +66,6 @@ void OutputModes::SetTimer3Enabled(bool enabled)
     if (Timer3Enabled() == enabled)
         return;
     mem_.MergeTimerEnabled = enabled ? 1 : 0;
-    timersChanged();
 }
 
 void OutputModes::setTimer1Interval(int ms)
@@ -74,7 +73,6 @@ void OutputModes::setTimer1Interval(int ms)
     if (timer1Interval_ == ms)
         return;
     timer1Interval_ = ms;
-    timersChanged();
 }
 
 void OutputModes::setTimer2(bool enabled, int intervalMs)
@@ -83,13 +81,6 @@ void OutputModes::setTimer2(bool enabled, int intervalMs)
         return;
     timer2Enabled_ = enabled;
     timer2Interval_ = intervalMs;
-    timersChanged();
-}
-
-void OutputModes::timersChanged()
-{
-    if (onTimersChanged)
-        onTimersChanged();
 }
 
 void OutputModes::UpdateModeMenuChecks()

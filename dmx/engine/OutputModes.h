@@ -71,8 +71,7 @@ public:
     // that ran in the engine step back over to Timer3.
     void SetTimer3Enabled(bool enabled);
 
-    // The window mirrors these: timers (start/stop its QTimers), menu marks.
-    std::function<void()> onTimersChanged;
+    // The window mirrors the menu marks; the console's pulse reads the timers.
     std::function<void()> onMenuView;
 
 private:
@@ -82,7 +81,6 @@ private:
     bool toggleChecked(int index);
     void setTimer1Interval(int ms);
     void setTimer2(bool enabled, int intervalMs);
-    void timersChanged();
 
     ShowMemory& mem_;
     Output& output_;

@@ -61,6 +61,7 @@ public:
     SendRoutine(ShowMemory& mem, DriverLibrary& driver, ExternalMapModule& map, HostTraits traits = {});
 
     void setHooks(SendHooks hooks) { hooks_ = std::move(hooks); }
+    const SendHooks& hooks() const { return hooks_; }
 
     // While the step timer owns the output this leaves the send to its next
     // tick. A missing shared map is reported after the send, once.

@@ -60,6 +60,8 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };
     p.views.onRefreshGroupPanel = [this] { parts_->groupStore.aggiornaform(); };
     p.views.onRefreshFixtureList = [&p] { p.fixtureList.aggiornacomboscanners(); };
+    p.views.onStartFirstCue = [this] { StartFirstCue(); };
+    p.views.onApplyModeMenuItem = [&p](int item) { p.modes.ApplyModeMenuItem(item); };
     // The Moving Light Window: its sends and the fader screen's refresh,
     // the page's levels on its sliders, hidden at every GO and reloaded at
     // the end of a fade.
@@ -117,6 +119,7 @@ DeletePanel& Console::deletePanel() { return parts_->deletePanel; }
 CueEdit& Console::cueEdit() { return parts_->cueEdit; }
 CollectiveCueOperations& Console::cueOperations() { return parts_->cueOperations; }
 Record& Console::recordPanel() { return parts_->record; }
+CueActionBuilder& Console::cueActions() { return parts_->actions; }
 PresentationEditor& Console::presentationEditor() { return parts_->presentation; }
 OutputModes& Console::outputModes() { return parts_->modes; }
 CommandInterpreter& Console::interpreter() { return parts_->interp; }
@@ -194,6 +197,7 @@ MpegBoard& Console::mpegBoard() { return parts_->mpegBoard; }
 MediaSync& Console::mediaSync() { return parts_->mediaSync; }
 MciMediaCommands& Console::mciMedia() { return parts_->mciMedia; }
 WinampRemote& Console::winamp() { return parts_->winamp; }
+OutsidePlayerCommands& Console::outsidePlayers() { return parts_->players; }
 
 DesktopCommands& Console::desktopCommands() { return parts_->desktopCommands; }
 WindowFinder& Console::windowFinder() { return parts_->finder; }
@@ -210,6 +214,7 @@ bool Console::WriteEditorBackup()
     return WriteShowFile(*mem_, parts_->services, JoinPath(appFolder_, "backup.asc"));
 }
 long Console::inboxHandle() const { return parts_->endpoint ? parts_->endpoint->handle() : 0; }
+CommandInboxEndpoint* Console::inboxEndpoint() { return parts_->endpoint.get(); }
 
 void Console::GoButtonPressed() { parts_->crossfade.GoButtonPressed(); }
 void Console::ToggleBlackout() { parts_->engine.ToggleBlackout(); }

@@ -43,6 +43,9 @@ class ChannelSelection;
 class ClipPlayers;
 class ChaserEngine;
 class CommandInbox;
+class CommandInboxEndpoint;
+class CueActionBuilder;
+class OutsidePlayerCommands;
 class CommandInterpreter;
 class ConsoleViewsBridge;
 class CrossfadeEngine;
@@ -208,8 +211,10 @@ public:
     CueEdit& cueEdit();
     // The cue editor's operation list.
     CollectiveCueOperations& cueOperations();
-    // The recording panel's model; it keeps its place between openings.
+    // The recording panel's model; it keeps its place between openings,
+    // and the part that builds its action commands.
     Record& recordPanel();
+    CueActionBuilder& cueActions();
     PresentationEditor& presentationEditor();
     OutputModes& outputModes();
     CommandInterpreter& interpreter();
@@ -263,6 +268,8 @@ public:
     // The Media Player window's model.
     MediaPlayer& mediaPlayerWindow();
     WinampRemote& winamp();
+    // The media commands that start and drive the outside players.
+    OutsidePlayerCommands& outsidePlayers();
     // The MPEG decoder board, the media position timer (Timer9's work) and WAV and MID.
     MpegBoard& mpegBoard();
     MediaSync& mediaSync();
@@ -304,6 +311,8 @@ public:
     // The toolbar's "Text editor": the whole show into backup.asc for the editor to open.
     bool WriteEditorBackup();
     long inboxHandle() const;
+    // The command inbox on the message layer (null: none).
+    CommandInboxEndpoint* inboxEndpoint();
 
     BrandNames brand;
     // Names of the start-up and exit steps as they ran, in order.
@@ -317,6 +326,8 @@ private:
     template <class Visit>
     static void ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit);
     void step(const char* name, const std::function<void()>& work);
+    // The first entry of the next-cue list selected and crossfaded (GO).
+    void StartFirstCue();
     // The wiring, a file a concern: ConsoleCommands.cpp (every command word's
     // handler), ConsoleKeyboard.cpp, ConsoleMenus.cpp, ConsoleTools.cpp,
     // ConsoleSync.cpp (with MIDI and audio), ConsoleMovingLight.cpp (the level

@@ -70,17 +70,19 @@ public:
     void RefreshCueLists() override { call(onRefreshCueLists); }
     void ShowCueStatus() override { call(onShowCueStatus); }
     void RefreshFixtureList() override { call(onRefreshFixtureList); }
-    void RefreshChaserPanel() override
-    {
-        call(onRefreshOtherCueLists);
-        call(onRefreshChaserForm);
-    }
+    void RefreshChaserCueList() override { call(onRefreshChaserCueList); }
+    void RefreshChaserPanel() override { call(onRefreshChaserForm); }
     void CloseMidiMonitors() override { call(onCloseMidiMonitors); }
     void ApplySyncMode() override { call(onApplySyncMode); }
     void RedrawPresetBLabels() override;
     void HideFaderScreenNote() override;
     void WriteStatusReport() override { call(onWriteStatusReport); }
     void ClearPlanPicture() override { call(onClearPlanPicture); }
+    void SetWaitCursor(bool busy) override { call(onWaitCursor, busy); }
+    void RepaintFaderScreen() override { call(onRepaintFaderScreen); }
+    void UnloadChaserPanel() override { call(onUnloadChaserPanel); }
+    void StartFirstCue() override { call(onStartFirstCue); }
+    void ApplyModeMenuItem(int item) override { call(onApplyModeMenuItem, item); }
 
     std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
         onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList, onCloseMidiMonitors, onApplySyncMode,
@@ -93,7 +95,16 @@ public:
     std::function<void()> onHideMovingLightWindow, onRefreshMovingLightWindow, onAudioFromLastChannels;
     std::function<void(bool)> onMergeTimer;
     std::function<void(int, bool)> onChaserRunning, onChaserPanelRunning;
-    std::function<void()> onRefreshChaserForm;
+    std::function<void()> onRefreshChaserForm, onRefreshChaserCueList;
+    // File New with the chasers erased: the chaser panel's window closes.
+    std::function<void()> onUnloadChaserPanel;
+    // The hourglass while a show is read; the fader screen painted at once.
+    std::function<void(bool)> onWaitCursor;
+    std::function<void()> onRepaintFaderScreen;
+    // FIL with "AUTO START IN CROSSFADE": the first cue selected and crossfaded.
+    std::function<void()> onStartFirstCue;
+    // A show's $$FULLDUPLEX: the main window's Mode menu item.
+    std::function<void(int)> onApplyModeMenuItem;
     std::function<void()> onSendGoControlChange; // MIDI out at GO in type 10
     std::function<void(int, const std::string&)> onAppendShowSection;
     // The movement generator takes a cue's or group's stored settings.

@@ -23,6 +23,7 @@ void Console::wireKeyboard()
     p.views.onChaserPanelRunning = [&p](int n, bool running) { p.chaserPanel.ShowRunning(n, running); };
     p.views.onRefreshChaserForm = [&p] { p.chaserPanel.RefreshChaserForm(); };
     // Every refresh of the cue lists rebuilds the cue editor's grid and the chaser panel's list.
+    p.views.onRefreshChaserCueList = [&p] { p.chaserPanel.aggiornadelete(); };
     p.views.onRefreshOtherCueLists = [&p] {
         p.cueEdit.aggiornagrid();
         p.chaserPanel.aggiornadelete();

@@ -130,14 +130,22 @@ void Console::FaderScreenActivate()
     p.sync.ApplySyncMode();
     p.joystick.StartAtActivation();
     // Starting the first cue by itself belongs to the first activation only:
-    // a second activation must not press GO again.
+    // the fader screen is activated again each time the operator comes back
+    // from another window, and that must not throw the show back to cue 1.
     if (activatedOnce_)
         return;
     activatedOnce_ = true;
-    if (mem_->AutoStartCrossfade == 1 && !p.cues.Combo2().lines.empty()) {
-        p.cues.SelectNextCueEntry(0);
-        p.crossfade.GoCrossfade();
-    }
+    if (mem_->AutoStartCrossfade == 1)
+        StartFirstCue();
+}
+
+void Console::StartFirstCue()
+{
+    Parts& p = *parts_;
+    if (p.cues.Combo2().lines.empty())
+        return;
+    p.cues.SelectNextCueEntry(0);
+    p.crossfade.GoCrossfade();
 }
 
 } // namespace stagora

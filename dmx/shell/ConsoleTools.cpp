@@ -75,6 +75,11 @@ void Console::wireTools()
     p.exchange.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
     p.cueEdit.hooks.ShowSelectionWindow = showSelectionWindow;
     p.record.hooks.ShowSelectionWindow = showSelectionWindow;
+    p.record.hooks.SelectActiveOnPresetA = [&p] {
+        p.fixtureSelection.FixtureSelectionButtonClick(FixtureSelection::ActiveOnA);
+    };
+    // A recorded preset cue is a new entry of the Moving Light Window's preset list.
+    p.record.hooks.RefreshLightPresets = [&p] { p.lightWindow.aggiornacombo(); };
     // The recording panel's option list reaches the synchronisation list,
     // the show player server's help, the presentation editor and the
     // shut-down helper installed beside the console.

@@ -224,8 +224,6 @@ bool MainMenus::Checked(const std::string& array, int index) const
     return false;
 }
 
-void MainMenus::checksChanged() { call(onChecks); }
-
 void MainMenus::Click(const std::string& array, int index)
 {
     const std::string caption = CaptionOf(array, index);
@@ -262,7 +260,6 @@ void MainMenus::Click(const std::string& array, int index)
                 if (SetToolbarVisible)
                     SetToolbarVisible(toolbarShown_);
             });
-            checksChanged();
         } else if (array == "menuwindowitem")
             windowClick(index);
         else if (array == "menuspecialit")
@@ -271,10 +268,8 @@ void MainMenus::Click(const std::string& array, int index)
             countDownClick(index);
         else if (array == "menuhelpitem")
             helpClick(index);
-        else if (array == "menuaudioitem" && AudioMenuClick) {
+        else if (array == "menuaudioitem" && AudioMenuClick)
             AudioMenuClick(index);
-            checksChanged();
-        }
         else if (!caption.empty())
             // Patch, curves, export, import and the audio mixer.
             notAvailable(caption);
@@ -440,7 +435,6 @@ void MainMenus::specialClick(int index)
             guarded([&] { prompts_.messageBox(kTouchWarning, kTouchTitle, MsgButtons::Ok, MsgIcon::Warning); });
             guarded([&] { killTouch(); });
         }
-        checksChanged();
         break;
     }
     case 12:
@@ -463,7 +457,6 @@ void MainMenus::specialClick(int index)
     }
     case 15:
         textPanelChecked_ = !textPanelChecked_;
-        checksChanged();
         break;
     default: break;
     }
@@ -592,7 +585,6 @@ void MainMenus::StartCompanionsAtLoad()
         startCompanion("OVLClient");
     if (mem_.StartTouchPanel > 0)
         startCompanion("Touch");
-    checksChanged();
 }
 
 void MainMenus::CloseCompanionsAtExit()

@@ -130,8 +130,6 @@ public:
     std::function<void(bool visible)> SetToolbarVisible;
     std::function<void()> PrinterSetup;
     std::function<void()> ExitConsole;
-    // Called after a check mark changed.
-    std::function<void()> onChecks;
     // Called after an item was shown or hidden.
     std::function<void()> onVisibility;
 
@@ -155,7 +153,6 @@ private:
     void closeWindowTitled(const std::string& title);
     void killTouch();
     void invalidInput();
-    void checksChanged();
     static void call(const std::function<void()>& f);
 
     ShowMemory& mem_;

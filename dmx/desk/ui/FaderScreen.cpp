@@ -318,7 +318,7 @@ QRect FaderScreen::rect(const TwipRect& r) const
     return QRect(left, top, std::max(0, px(r.right()) - left), std::max(0, px(r.bottom()) - top));
 }
 
-void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
+void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx, int startOnSecondMonitor)
 {
     // A new layout puts the Preset B faders back.
     if (desk_.showingChannelTexts())
@@ -330,6 +330,7 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx)
     in.mainWindowWidth = long(mainWindowWidthPx * toTwips);
     in.screenWidth = long(screenWidthPx * toTwips);
     in.numberLabelHeight = long(fontMetrics().height() * toTwips) + 30;
+    in.startOnSecondMonitor = startOnSecondMonitor;
     layout_ = LayoutFaderPanel(in);
     const FaderPanelLayout& L = layout_;
 
@@ -590,6 +591,14 @@ void FaderScreen::showCueLists(const std::vector<std::string>& presetA, int sele
     fill(combo2_, next, selectedNext);
     syncing_ = false;
 }
+
+void FaderScreen::showFixtureGroupColour(int n, Rgb colour)
+{
+    if (n >= 1 && n <= 64)
+        SetBackground(fixGr_[std::size_t(n)], ToQColor(colour));
+}
+
+void FaderScreen::focusFirstFader() { fader(1)->setFocus(); }
 
 void FaderScreen::showChaserRunning(int n, bool running)
 {

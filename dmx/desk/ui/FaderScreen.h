@@ -28,6 +28,7 @@ class QProgressBar;
 namespace stagora {
 
 class FaderDesk;
+struct Rgb;
 
 class FaderScreen : public QWidget {
     Q_OBJECT
@@ -35,7 +36,8 @@ public:
     FaderScreen(FaderDesk& desk, QWidget* parent = nullptr);
 
     // Lays the screen out for the main window's and the screen's widths (px).
-    void layoutPanel(int mainWindowWidthPx, int screenWidthPx);
+    // startOnSecondMonitor: the configuration's "Start on the second monitor".
+    void layoutPanel(int mainWindowWidthPx, int screenWidthPx, int startOnSecondMonitor);
     FaderPanelLayout lastLayout() const { return layout_; }
     QStatusBar* statusBar() const { return statusBar_; }
     QPushButton* goButton() const { return go_; }
@@ -47,6 +49,10 @@ public:
     void showCueLists(const std::vector<std::string>& presetA, int selectedA, const std::vector<std::string>& next,
                       int selectedNext);
     void showChaserRunning(int n, bool running);
+    // Fixture-group button n in the colour its last recall gave it.
+    void showFixtureGroupColour(int n, Rgb colour);
+    // Gives the focus to Preset A's first fader.
+    void focusFirstFader();
     QPushButton* crossfadeControlButton(int i) const { return command8_[std::size_t(i >= 1 && i <= 7 ? i : 0)]; }
     QScrollBar* manualCrossfader() const { return slider4_; }
     QPushButton* blackoutButton() const { return blackout_; }
@@ -57,6 +63,8 @@ public:
     QLabel* channelHint() const { return hint_; }
     QLabel* channelTextLabel(int i) const { return label1_[std::size_t(i >= 1 && i <= 32 ? i : 0)]; }
     QPushButton* recordButton(bool presetA) const { return presetA ? record3_ : record4_; }
+    // Fader i: 1..32 Preset A, 33..64 Preset B.
+    QScrollBar* fader(int i) const { return faders_[std::size_t(i >= 1 && i <= 64 ? i : 0)]; }
     QLabel* numberLabel(int i) const { return numbers_[std::size_t(i >= 1 && i <= 64 ? i : 0)]; }
     QPushButton* groupButton(int g) const { return groups_[std::size_t(g >= 1 && g <= 32 ? g : 0)]; }
     QLabel* chaserButton(int n) const { return chasers_[std::size_t(n >= 1 && n <= 8 ? n : 0)]; }

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,6 +28,14 @@ void PaintBackground(QWidget* w, Rgb c)
     p.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
     p.setColor(QPalette::WindowText, Qt::black);
     w->setPalette(p);
+}
+
+void SetWaitCursor(bool busy)
+{
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void Look(QWidget* w, const ControlLook& c)

@@ -26,6 +26,8 @@ struct Rgb;
 void Look(QWidget* w, const ControlLook& c);
 // A widget's background in the model's colour, its text black.
 void PaintBackground(QWidget* w, Rgb c);
+// The hourglass over every window of the program while busy, the arrow afterwards.
+void SetWaitCursor(bool busy);
 
 // The console's button of a Qt mouse button (any other than left and right is the middle).
 MouseButton ButtonOf(Qt::MouseButton b);

@@ -15,6 +15,7 @@
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
 #include "dmx/movinglight/ui/MovingLightWindow.h"
+#include "dmx/mltools/FixtureSelection.h"
 #include "dmx/mltools/ui/SelectionWindow.h"
 #include "dmx/mltools/ui/MovementMacroWindow.h"
 #include "dmx/mltools/ui/FramesWindow.h"
@@ -23,6 +24,7 @@
 #include "dmx/common/Brand.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/DesktopCommands.h"
+#include "dmx/shell/KeyShortcuts.h"
 #include "dmx/shell/ConsoleAdapters.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/ExitSignals.h"
@@ -161,6 +163,17 @@ MainWindow::MainWindow(Console& console) : console_(console)
 MainWindow::~MainWindow()
 {
     console_.desktopCommands().FocusFaderScreen = nullptr;
+    KeyShortcuts& keys = console_.keys();
+    keys.FocusFaderScreen = nullptr;
+    keys.FocusFirstFader = nullptr;
+    FixtureSelection& fixtures = console_.fixtureSelection();
+    fixtures.onFixGrColour = nullptr;
+    fixtures.FocusPlan = nullptr;
+    console_.drops().MinimiseFixtureSelection = nullptr;
+    ConsoleViewsBridge& views = console_.views();
+    views.onWaitCursor = nullptr;
+    views.onRepaintFaderScreen = nullptr;
+    views.onUnloadChaserPanel = nullptr;
     console_.menus().onVisibility = nullptr;
     if (console_.lightWindowViews() == lightViews_.get())
         console_.setLightWindowViews(nullptr);
@@ -176,12 +189,7 @@ void MainWindow::addFixtureList(QToolBar* bar)
     fixtureControls_ = new ToolbarFixtureControls(console_.fixtureList(), bar);
     bar->addWidget(fixtureControls_);
     auto lightViews = std::make_unique<MainWindowLightViews>(
-        [this] {
-            if (!fader_)
-                return;
-            mdi_->setActiveSubWindow(faderWindow_);
-            fader_->setFocus();
-        },
+        [this] { focusFaderScreen(); },
         [this] {
             if (!lightWindow_)
                 lightWindow_ = new MovingLightWindow(console_.lightWindow(), this);
@@ -293,6 +301,15 @@ void MainWindow::buildModeMenu()
     mirror();
 }
 
+void MainWindow::focusFaderScreen()
+{
+    if (!fader_)
+        return;
+    activateWindow();
+    mdi_->setActiveSubWindow(faderWindow_);
+    fader_->setFocus();
+}
+
 void MainWindow::refreshCaption()
 {
     // The caption ends with the show's path, which is no 8-bit text of the console.
@@ -366,12 +383,30 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     connect(fader_, &FaderScreen::blackoutClicked, this, [this] { console_.ToggleBlackout(); });
     connect(fader_, &FaderScreen::syncClicked, this, [this] { console_.SyncButtonClick(); });
     fader_->statusBar()->installEventFilter(this);
-    // SEN and PGWF: the keys that follow go to the fader screen.
-    console_.desktopCommands().FocusFaderScreen = [this] {
-        activateWindow();
-        mdi_->setActiveSubWindow(faderWindow_);
-        fader_->setFocus();
+    // SEN and PGWF: the keys that follow go to the fader screen; so does
+    // every key of joystick mode 21, whose Up also puts the focus on the first fader.
+    console_.desktopCommands().FocusFaderScreen = [this] { focusFaderScreen(); };
+    KeyShortcuts& keys = console_.keys();
+    keys.FocusFaderScreen = [this] { focusFaderScreen(); };
+    keys.FocusFirstFader = [this] { fader_->focusFirstFader(); };
+    // A fixture group recalled from the selection window or the fader screen
+    // shows on its fader-screen button; the plan, when shown, keeps the focus.
+    FixtureSelection& fixtures = console_.fixtureSelection();
+    fixtures.onFixGrColour = [this](int g, Rgb colour) { fader_->showFixtureGroupColour(g, colour); };
+    fixtures.FocusPlan = [this] {
+        if (PlanWindow* plan = tools_->planWindow()) {
+            plan->activateWindow();
+            plan->setFocus();
+        }
     };
+    drops.MinimiseFixtureSelection = [this] {
+        if (selectionWindow_)
+            selectionWindow_->showMinimized();
+    };
+    // Reading a show: the hourglass, the fader screen painted first.
+    views.onWaitCursor = [](bool busy) { SetWaitCursor(busy); };
+    views.onRepaintFaderScreen = [this] { fader_->repaint(); };
+    views.onUnloadChaserPanel = [this] { tools_->closeChaserPanel(); };
     // Panel 6 names the edition; a click on it shows the about box.
     auto* edition = new QLabel(QString::fromStdString(Cp1252ToUtf8(console_.brand.BrandShortName)), fader_->statusBar());
     edition->setObjectName("StatusPanel6");
@@ -481,7 +516,7 @@ void MainWindow::relayout()
         return;
     const QScreen* screen = this->screen();
     const int screenWidth = screen ? screen->geometry().width() : width();
-    fader_->layoutPanel(width(), screenWidth);
+    fader_->layoutPanel(width(), screenWidth, console_.mem().StartOnSecondMonitor);
     const FaderPanelLayout& layout = fader_->lastLayout();
     console_.mem().StartMaximized = layout.StartMaximized;
     // The fixture list fills the toolbar to the right of "+", and every

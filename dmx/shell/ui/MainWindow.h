@@ -89,6 +89,8 @@ private:
     void buildCuesMenu();
     void showRecentFiles();
     void relayout();
+    // The fader screen active, with the focus.
+    void focusFaderScreen();
     void mirrorStatus();
     // Arms the engine pulse for the model's next due timer.
     void armPulse();

@@ -264,6 +264,14 @@ ChaserPanelWindow* ToolWindows::showChaserPanel()
     return chasers_;
 }
 
+void ToolWindows::closeChaserPanel()
+{
+    if (chasers_)
+        chasers_->close();
+}
+
+ChaserPanelWindow* ToolWindows::chaserPanel() const { return chasers_; }
+
 VolumeWindow* ToolWindows::showVolumePanel()
 {
     if (!volume_) {

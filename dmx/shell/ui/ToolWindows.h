@@ -52,6 +52,9 @@ public:
     // The group panel, loaded at its first showing after a close.
     GroupPanelWindow* showGroupPanel();
     ChaserPanelWindow* showChaserPanel();
+    // The chaser panel unloaded: its next showing loads it afresh.
+    void closeChaserPanel();
+    ChaserPanelWindow* chaserPanel() const;
     // The sun clock's window, loaded at its first use.
     SunWindow* showSun();
     // The Volume Control panel, loaded (its mixer discovery) at its first showing.

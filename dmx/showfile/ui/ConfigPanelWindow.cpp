@@ -154,12 +154,7 @@ ConfigPanelWindow::ConfigPanelWindow(Configurazione& model, QWidget* parent)
 
     model_.onPageBuilt = [this] { mirrorAll(); };
     model_.hooks.Close = [this] { close(); };
-    model_.hooks.SetWaitCursor = [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
+    model_.hooks.SetWaitCursor = [](bool busy) { SetWaitCursor(busy); };
 }
 
 ConfigPanelWindow::~ConfigPanelWindow()

@@ -16,12 +16,10 @@ struct ModesFixture : ::testing::Test {
     test::FakeDesk desk;
     test::FakeInputServices services{*mem};
     OutputModes modes{*mem, output, status, desk, services};
-    int timerChanges = 0;
 
     void SetUp() override
     {
         mem->InterfaceType = 2; // a card: the slave capture timer runs
-        modes.onTimersChanged = [this] { ++timerChanges; };
     }
 };
 
@@ -72,7 +70,6 @@ TEST_F(ModesFixture, SlaveThenMasterSwitchesCaptureAndStatus)
     EXPECT_FALSE(desk.unpatchBoxVisible);
     EXPECT_EQ(mem->UnpatchToPresetA, 0);
     EXPECT_EQ(status.text(5), "MST 2048");
-    EXPECT_EQ(timerChanges, 3); // Timer2 disabled, Timer1 started, Timer1 stopped
 }
 
 TEST_F(ModesFixture, SlaveWithoutCaptureInterfaceShowsTextOnly)
