@@ -12,6 +12,7 @@
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -311,7 +312,9 @@ void CrossfadeEngine::showProgress(double elapsed)
     views_.ShowGauges(int(std::floor((1 - mem_.CrossfadeOutFraction) * 100)),
                       int(std::floor(mem_.CrossfadeInFraction * 100)));
     views_.ShowOutputOnPresetAFaders();
-    status_.setText(2, StrForm(std::floor(double(mem_.CrossfadeSeconds) - elapsed)) + " Sec. CROSSFADE " +
+    // A step late past the fade's end (a fade of 0 s above all) has no time left, not less.
+    const double left = std::max(0.0, std::floor(double(mem_.CrossfadeSeconds) - elapsed));
+    status_.setText(2, StrForm(left) + " Sec. CROSSFADE " +
                            StrForm(std::floor(done)) + " % Done");
 }
 

@@ -11,6 +11,7 @@ class StatusPanels {
 public:
     virtual ~StatusPanels() = default;
     virtual void setText(int panel, const std::string& text) = 0;
+    virtual const std::string& text(int panel) const = 0;
 };
 
 // Keeps the last text of each panel; the console's window mirrors it, tests read it.
@@ -23,7 +24,7 @@ public:
             ++writes_[panel];
         }
     }
-    const std::string& text(int panel) const { return texts_[(panel >= 1 && panel <= 5) ? panel : 0]; }
+    const std::string& text(int panel) const override { return texts_[(panel >= 1 && panel <= 5) ? panel : 0]; }
     int writes(int panel) const { return (panel >= 1 && panel <= 5) ? writes_[panel] : 0; }
 
 private:
@@ -37,6 +38,14 @@ inline void ClearStatusLines(StatusPanels& status)
     const std::string blanks(37, ' ');
     status.setText(1, blanks);
     status.setText(2, blanks);
+}
+
+// A panel that still shows a message (one that begins with `shown`) which no
+// longer holds is blanked; one that another message took since is left alone.
+inline void ClearStatusTextIfShown(StatusPanels& status, int panel, const std::string& shown)
+{
+    if (status.text(panel).compare(0, shown.size(), shown) == 0)
+        status.setText(panel, std::string(37, ' '));
 }
 
 } // namespace stagora

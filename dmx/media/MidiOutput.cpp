@@ -106,13 +106,15 @@ void MidiOutput::CloseMidiOut() { MidiOutHandle.reset(); }
 
 void MidiOutput::Reached(int device, bool reached)
 {
+    const std::string lost = "MIDI Out device " + std::to_string(device) + " cannot be reached";
     if (reached) {
-        unreachable_.erase(device);
+        if (unreachable_.erase(device) > 0)
+            ClearStatusTextIfShown(status_, 1, lost);
         return;
     }
     // Told once per loss, not at every GO.
     if (unreachable_.insert(device).second)
-        status_.setText(1, "MIDI Out device " + std::to_string(device) + " cannot be reached");
+        status_.setText(1, lost);
 }
 
 } // namespace stagora

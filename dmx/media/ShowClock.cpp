@@ -149,7 +149,7 @@ void ShowClock::clockJob(long second)
             return;
     }
 
-    status_.setText(type > 100 ? 2 : 1, "Sync. with Internal Clock: " + StrForm(code));
+    status_.setText(type > 100 ? 2 : 1, kInternalClockStatus + StrForm(code));
     if (timeCue)
         return;
     fireRepeatCode(hhmmss);

@@ -127,6 +127,11 @@ void SyncModes::ApplySyncMode()
         startTimer4();
         devices().ComputeSunTimes();
     }
+    // The clock's last time would otherwise stand as if it still followed.
+    if (!controls_.Timer4.Enabled) {
+        ClearStatusTextIfShown(status_, 1, kInternalClockStatus);
+        ClearStatusTextIfShown(status_, 2, kInternalClockStatus);
+    }
 }
 
 void SyncModes::RunSyncCommand()

@@ -55,6 +55,8 @@ struct SyncControls {
 };
 
 inline constexpr int kShowClockIntervalMs = 300;
+// What the show clock writes while it follows the time (the time follows).
+inline constexpr const char* kInternalClockStatus = "Sync. with Internal Clock: ";
 inline constexpr int kMediaPositionIntervalMs = 18;
 
 class SyncModes {

@@ -167,6 +167,12 @@ void CommandInterpreter::BackOneCue()
 {
     if (mem_.CurrentCue <= 1)
         return;
+    // A fade left running would end on the cue after the one named here.
+    if (mem_.CrossfadeState >= 0)
+        guarded([&] {
+            if (services.EndCrossfadeWhereItStands)
+                services.EndCrossfadeWhereItStands();
+        });
     guarded([&] { --mem_.CurrentCue; });
     guarded([&] {
         if (services.LoadCurrentCueToPresetA)

@@ -33,8 +33,9 @@ using CommandHandler = std::function<void(const std::string& line, CommandOrigin
 // Services of other subsystems that the built-in commands use. An unset
 // service is a step skipped.
 struct InterpreterServices {
-    // BAK: load the current cue into Preset A; select list entries (each runs
-    // that list's own selection handling).
+    // BAK: end a running crossfade where it stands; load the current cue into
+    // Preset A; select list entries (each runs that list's own selection handling).
+    std::function<void()> EndCrossfadeWhereItStands;
     std::function<void()> LoadCurrentCueToPresetA;
     std::function<void(int entry)> SelectPresetAEntry; // the Preset A cue list
     std::function<void(int entry)> SelectNextCueEntry; // the Preset B (next cue) list

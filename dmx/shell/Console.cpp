@@ -87,6 +87,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.inbox.groupCaption = [this](int g) {
         return g >= 1 && g <= 48 ? parts_->groupStore.level1[std::size_t(g)].caption() : std::string();
     };
+    p.interp.services.EndCrossfadeWhereItStands = [this] { parts_->crossfade.ControlCrossfade(3); };
     p.interp.services.LoadCurrentCueToPresetA = [this] { parts_->cues.LoadCurrentCueToPresetA(); };
     p.interp.services.SelectPresetAEntry = [this](int e) { parts_->cues.SelectPresetAEntry(e); };
     p.interp.services.SelectNextCueEntry = [this](int e) { parts_->cues.SelectNextCueEntry(e); };

@@ -30,12 +30,15 @@ void frmEditor::show(std::string text, std::string caption)
     caption_ = std::move(caption);
     if (onView)
         onView();
+    // As the window holds it (its line ends may differ from the file's).
+    markSaved();
 }
 
 void frmEditor::Load()
 {
     caret_ = -1;
     printEnabled_ = false;
+    unloadAgreed_ = false;
     show({}, "Text Editor");
     if (FileExists(backupPath()))
         OpenEditorFile(backupPath());
@@ -103,8 +106,10 @@ bool frmEditor::writeFile(const std::string& path)
     std::string bytes;
     if (!fileBytes(bytes))
         return false;
-    if (WriteFileAtomically(path, bytes))
+    if (WriteFileAtomically(path, bytes)) {
+        markSaved();
         return true;
+    }
     if (services_.prompts)
         services_.prompts->messageBox("Error encountered while trying to save file, please retry.\r" + path, kTitle,
                                       MsgButtons::Ok, MsgIcon::Warning);
@@ -149,12 +154,15 @@ void frmEditor::Open()
     }
 }
 
-void frmEditor::SaveAs()
+void frmEditor::SaveAs() { saveAs(); }
+
+bool frmEditor::saveAs()
 {
-    if (const std::string path = askPath(true); !path.empty()) {
-        EditorFileName = path;
-        SaveEditorFile(path);
-    }
+    const std::string path = askPath(true);
+    if (path.empty())
+        return false;
+    EditorFileName = path;
+    return SaveEditorFile(path);
 }
 
 void frmEditor::UpdateToFile() { SaveAs(); }
@@ -167,8 +175,27 @@ void frmEditor::Print(bool hasSelection)
 
 void frmEditor::Exit()
 {
-    if (hooks.Close)
+    if (QueryUnload() && hooks.Close)
         hooks.Close();
+}
+
+bool frmEditor::QueryUnload()
+{
+    if (unloadAgreed_ || text() == savedText_ || !services_.prompts)
+        return true;
+    switch (services_.prompts->messageBox("The text has changed since it was opened or saved.\rSave it?", kTitle,
+                                          MsgButtons::YesNoCancel, MsgIcon::Question)) {
+    case MsgResult::Yes:
+        if (!saveAs())
+            return false;
+        break;
+    case MsgResult::No:
+        break;
+    default:
+        return false;
+    }
+    unloadAgreed_ = true;
+    return true;
 }
 
 void frmEditor::UpdateToProgramMemory()

@@ -44,6 +44,10 @@ public:
     void Activate();
     // Close from the window's menu (0) or the task manager (3) unloads the editor.
     void UnloadEditor(int mode);
+    // Whether the editor may close: text typed since it was opened, saved or
+    // updated is asked about (Yes saves as Save As does, No lets it go,
+    // Cancel keeps the editor open). Asked once per closing.
+    bool QueryUnload();
 
     // ---- File operations ----
     // Loads the file into the editor unless the caption already names it.
@@ -79,11 +83,17 @@ private:
     void show(std::string text, std::string caption);
     // The chosen path; empty when the dialog was cancelled.
     std::string askPath(bool save);
+    // Save As; false when nothing was written.
+    bool saveAs();
+    // What Exit compares the text with: as it was opened, saved or updated.
+    void markSaved() { savedText_ = text(); }
 
     ShowMemory& mem_;
     const ShowFileServices& services_;
     std::string appTitle_;
     std::string text_;
+    std::string savedText_;
+    bool unloadAgreed_ = false;
     std::string caption_ = "Text Editor";
     bool printEnabled_ = false;
     long caret_ = -1;

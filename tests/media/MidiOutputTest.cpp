@@ -155,22 +155,28 @@ TEST(MidiOutput, ADeviceThatCannotBeReachedIsReportedOnceUntilItAnswersAgain)
     r.out.SendGoControlChange();
     EXPECT_EQ(r.status.writes(1), 1);
     EXPECT_EQ(r.status.text(1), "MIDI Out device 1 cannot be reached");
-    // Back: the GO reaches it, and a later loss is told again.
+    // Back: the GO reaches it, the message goes, and a later loss is told again.
     r.ports.unreachable.clear();
     r.out.SendGoControlChange();
     EXPECT_EQ(r.ports.sent[1].size(), 2u);
+    EXPECT_EQ(r.status.text(1).find("cannot be reached"), std::string::npos) << r.status.text(1);
+    EXPECT_EQ(r.status.writes(1), 2);
     r.ports.unreachable = {1};
     r.out.SendGoControlChange();
-    EXPECT_EQ(r.status.writes(1), 2);
+    EXPECT_EQ(r.status.writes(1), 3);
 
     // MOU to a device that is not there.
     r.mou("MOUT5 904060");
     r.mou("MOUT5 904060");
-    EXPECT_EQ(r.status.writes(1), 3);
+    EXPECT_EQ(r.status.writes(1), 4);
     EXPECT_EQ(r.status.text(1), "MIDI Out device 5 cannot be reached");
     // A line with no message to send says nothing about the device.
     r.mou("MOUT0 4060");
-    EXPECT_EQ(r.status.writes(1), 3);
+    EXPECT_EQ(r.status.writes(1), 4);
+    // Device 1 answering again does not blank what device 5's loss says.
+    r.ports.unreachable = {5};
+    r.out.SendGoControlChange();
+    EXPECT_EQ(r.status.text(1), "MIDI Out device 5 cannot be reached");
 }
 
 TEST(MidiPorts, MessagesHaveTheLengthTheirStatusGives)

@@ -88,6 +88,36 @@ TEST(ShowClock, TimeCuesFireOnceInTheirSecond)
     EXPECT_EQ(r.fired.back(), 100000);
 }
 
+TEST(ShowClock, TheClocksTimeGoesFromTheStatusBarWithTheClock)
+{
+    const struct {
+        int type, panel;
+    } cases[] = {{1, 1}, {101, 2}};
+    for (const auto& c : cases) {
+        ClockRig r;
+        r.mem->SyncType = c.type;
+        r.cues({143005});
+        r.tickAt(At(14, 30, 5));
+        ASSERT_EQ(r.status.text(c.panel).rfind("Sync. with Internal Clock: ", 0), 0u) << c.type;
+        // Another type that keeps the clock leaves the time; SYNC 0 takes it away.
+        r.mem->SyncType = 11;
+        r.sync.ApplySyncMode();
+        EXPECT_EQ(r.status.text(c.panel).rfind("Sync. with Internal Clock: ", 0), 0u) << c.type;
+        r.mem->SyncType = 0;
+        r.sync.ApplySyncMode();
+        EXPECT_EQ(r.status.text(c.panel).find("Internal Clock"), std::string::npos) << c.type;
+    }
+    // What another part wrote since is left standing.
+    ClockRig r;
+    r.mem->SyncType = 1;
+    r.cues({143005});
+    r.tickAt(At(14, 30, 5));
+    r.status.setText(1, "Cue 1 done");
+    r.mem->SyncType = 0;
+    r.sync.ApplySyncMode();
+    EXPECT_EQ(r.status.text(1), "Cue 1 done");
+}
+
 TEST(ShowClock, NothingFiresInASecondSpentInAFade)
 {
     ClockRig r;

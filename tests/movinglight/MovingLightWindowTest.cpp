@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -141,6 +143,19 @@ TEST_F(MovingLightWindowTest, TheWindowMenuOpensItOnTheFirstFixture)
     EXPECT_EQ(ml->clientArea()->height(), px(8700));
     EXPECT_EQ(ml->fixtureButton(3)->isEnabled(), true);
     EXPECT_EQ(ml->fixtureButton(4)->isEnabled(), false) << "fixture 3 does not exist";
+
+    // The row of 30 fixture buttons is wider than the window: it scrolls,
+    // inside the window, and the last button can be brought into view.
+    auto* strip = ml->findChild<QScrollArea*>("fixtureStrip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_LE(strip->geometry().right(), ml->clientArea()->width() - 1);
+    EXPECT_LE(strip->geometry().bottom(), ml->clientArea()->height() - 1);
+    EXPECT_GT(strip->horizontalScrollBar()->maximum(), 0);
+    QPushButton* last = ml->fixtureButton(Vozad::kLastFixtureButton);
+    strip->ensureWidgetVisible(last);
+    const QRect shown(last->mapTo(ml->clientArea(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(ml->clientArea()->rect().contains(shown)) << "the last fixture button is in the window";
+    EXPECT_TRUE(strip->viewport()->rect().contains(QRect(last->mapTo(strip->viewport(), QPoint(0, 0)), last->size())));
 
     // A second menu click while it is shown does nothing.
     m().CurrentFixture = 2;

@@ -169,7 +169,10 @@ CueEditWindow::CueEditWindow(CueEdit& model, CollectiveCueOperations& operations
     };
 
     model_.onGridAboutToChange = [rows] { rows->aboutToChange(); };
-    model_.onGridChanged = [rows] { rows->changed(); };
+    model_.onGridChanged = [this, rows] {
+        rows->changed();
+        GrowColumnsToContents(grid_, grid_->horizontalHeader());
+    };
     model_.onCellChanged = [rows](int r, int c) { rows->cellChanged(r, c); };
     model_.onView = [this] { mirror(); };
     model_.hooks.SetTopmost = [this](bool on) { on ? SetFormTopmost(this) : ClearFormTopmost(this); };
@@ -181,6 +184,7 @@ CueEditWindow::CueEditWindow(CueEdit& model, CollectiveCueOperations& operations
     move(int(std::lround(model_.CueEditLeft / tx)), int(std::lround(model_.CueEditTop / ty)));
     model_.Load();
     mirror();
+    GrowColumnsToContents(grid_, grid_->horizontalHeader());
 }
 
 CueEditWindow::~CueEditWindow()

@@ -9,6 +9,8 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QGuiApplication>
 #include <QPainter>
@@ -105,6 +107,19 @@ int CaptionAdvance(const QWidget* w, QString caption)
         widest = std::max(widest, w->fontMetrics().horizontalAdvance(line));
     }
     return widest;
+}
+
+void GrowColumnsToContents(QAbstractItemView* view, QHeaderView* header)
+{
+    if (!view || !header)
+        return;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int need = std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+        if (header->sectionSize(c) < need)
+            header->resizeSection(c, need);
+    }
 }
 
 void GrowToCaption(QWidget* w)

@@ -15,6 +15,8 @@
 
 class QPrinter;
 class QWidget;
+class QAbstractItemView;
+class QHeaderView;
 
 namespace stagora {
 
@@ -48,6 +50,9 @@ int CaptionAdvance(const QWidget* w, QString caption);
 // the left to show its whole caption at its own font (a word-wrapped label
 // grows downward). Call after the caption and font are set.
 void GrowToCaption(QWidget* w);
+// The designed column widths of a grid or list are minimums too: a column
+// widens to show its header caption and its cells' texts whole.
+void GrowColumnsToContents(QAbstractItemView* view, QHeaderView* header);
 
 // Above all other windows, or back into the normal order, at the same place
 // and size and without taking the focus.

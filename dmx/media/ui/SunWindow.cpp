@@ -23,6 +23,8 @@ QString FromModel(const std::string& text)
     // The label's lines are parted by carriage returns.
     QString s = QString::fromStdString(Cp1252ToUtf8(text));
     s.replace('\r', '\n');
+    // A closing "!" stays on its sentence's line when the label wraps.
+    s.replace(" !", QStringLiteral("\u00A0!"));
     return s;
 }
 

@@ -20,6 +20,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
@@ -166,8 +168,17 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
         }
     });
 
+    fixtureStrip_ = new QScrollArea(client_);
+    fixtureStrip_->setObjectName("fixtureStrip");
+    fixtureStrip_->setFrameShape(QFrame::NoFrame);
+    fixtureStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    fixtureStrip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixtureStrip_->setWidgetResizable(false);
+    auto* strip = new QWidget;
+    strip->setObjectName("fixtureRow");
+    fixtureStrip_->setWidget(strip);
     for (int i = Vozad::kFirstFixtureButton; i <= Vozad::kLastFixtureButton; ++i) {
-        auto* b = new QPushButton(Text(FixtureButtonCaption(i)), client_);
+        auto* b = new QPushButton(Text(FixtureButtonCaption(i)), strip);
         b->setObjectName(QString("Command3_%1").arg(i));
         b->setFlat(true);
         Colour(b, kButtonGreen);
@@ -396,13 +407,24 @@ void MovingLightWindow::showModel()
         combo_->setCurrentIndex(model_.Combo1.listIndex());
         combo_->setEditText(Text(model_.comboText));
     }
+    // The row keeps its design places inside a strip from the first button's
+    // left to the window's right edge, with room below for its scroll bar.
+    const long firstLeft = FixtureButtonLeft(Vozad::kFirstFixtureButton);
+    int rowRight = 0, rowBottom = 0;
     for (int i = Vozad::kFirstFixtureButton; i <= Vozad::kLastFixtureButton; ++i) {
         QPushButton* b = fixtureButtons_[std::size_t(i)];
         const ControlLook& look = model_.Command3[std::size_t(i)];
-        place(b, FixtureButtonLeft(i), look.top(), look.width(), look.height());
+        place(b, FixtureButtonLeft(i) - firstLeft, 0, look.width(), look.height());
         b->setEnabled(look.enabled());
         b->setToolTip(Text(model_.fixtureButtonTips[std::size_t(i)]));
+        rowRight = std::max(rowRight, b->geometry().right() + 1);
+        rowBottom = std::max(rowBottom, b->geometry().bottom() + 1);
     }
+    fixtureStrip_->widget()->resize(rowRight, rowBottom);
+    const ControlLook& first = model_.Command3[std::size_t(Vozad::kFirstFixtureButton)];
+    const int stripLeft = px(firstLeft);
+    fixtureStrip_->setGeometry(stripLeft, px(first.top()), std::max(1, px(model_.Width()) + padShift_ - stripLeft),
+                               rowBottom + fixtureStrip_->horizontalScrollBar()->sizeHint().height());
     for (int i = 1; i <= Vozad::kToolbarButtons; ++i)
         if (QAction* a = toolActions_[std::size_t(i)]) {
             a->setVisible(model_.Toolbar2[std::size_t(i)].visible);

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QTabBar;
 class QToolBar;
@@ -80,6 +81,8 @@ private:
     QPushButton *command4_ = nullptr, *immediate_ = nullptr, *macro_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QComboBox* combo_ = nullptr;
+    // The fixture buttons' row is wider than the window: it scrolls sideways.
+    QScrollArea* fixtureStrip_ = nullptr;
     std::array<QPushButton*, 32> fixtureButtons_{};
     std::array<QAction*, 37> toolActions_{};
     std::array<RowWidgets, 51> rows_;

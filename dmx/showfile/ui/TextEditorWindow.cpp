@@ -105,7 +105,11 @@ void TextEditorWindow::changeEvent(QEvent* event)
 
 void TextEditorWindow::closeEvent(QCloseEvent* event)
 {
-    // The close box closes at once; the text is not asked about.
+    // Typed text is not thrown away without a word.
+    if (!closing_ && !model_.QueryUnload()) {
+        event->ignore();
+        return;
+    }
     closing_ = true;
     model_.UnloadEditor(0);
     event->accept();

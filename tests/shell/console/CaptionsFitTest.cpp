@@ -3,6 +3,7 @@
 // font it is drawn in.
 
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/ToolWindows.h"
@@ -11,6 +12,11 @@
 #include "shell/console/WindowRig.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTextLayout>
+#include <QTreeView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -21,8 +27,62 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace stagora::test {
 namespace {
+
+// A line of a word-wrapped label that holds no letter or digit (a "!" the
+// wrap has parted from its sentence), or empty when there is none.
+QString StrayWrappedLine(QLabel* label)
+{
+    const QMargins m = label->contentsMargins();
+    const int width = label->width() - m.left() - m.right() - 2 * label->margin();
+    if (width <= 0)
+        return {};
+    for (const QString& paragraph : label->text().split('\n')) {
+        QTextLayout layout(paragraph, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const QString text = paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            if (!text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
+                layout.endLayout();
+                return text;
+            }
+        }
+        layout.endLayout();
+    }
+    return {};
+}
+
+// The first header caption or cell text of a grid or list that its column
+// cuts, or empty when every one shows whole.
+std::string CutColumn(QAbstractItemView* view)
+{
+    QHeaderView* header = nullptr;
+    if (auto* table = qobject_cast<QTableView*>(view))
+        header = table->horizontalHeader();
+    else if (auto* tree = qobject_cast<QTreeView*>(view))
+        header = tree->header();
+    if (!header || !view->model())
+        return {};
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
+        if (!header->isHidden() && header->sectionSizeHint(c) > header->sectionSize(c))
+            return "header \"" + caption.toStdString() + "\" needs " + std::to_string(header->sectionSizeHint(c)) +
+                   " px, has " + std::to_string(header->sectionSize(c));
+        if (view->sizeHintForColumn(c) > header->sectionSize(c))
+            return "a cell of column \"" + caption.toStdString() + "\" needs " + std::to_string(view->sizeHintForColumn(c)) +
+                   " px, has " + std::to_string(header->sectionSize(c));
+    }
+    return {};
+}
 
 // What of w's caption is cut off, or empty when all of it shows. The room
 // counted is only what the style really leaves for the text: the frame of a
@@ -40,7 +100,12 @@ std::string Cut(QWidget* w)
         const QMargins m = label->contentsMargins();
         const int room = label->width() - m.left() - m.right() - 2 * label->margin() - std::max(0, label->indent());
         if (label->wordWrap() || Qt::mightBeRichText(text)) {
-            // Wrapped or formatted text: every line must fit in the height.
+            // Wrapped or formatted text: every line must fit in the height,
+            // and no line may be left with a stray mark of the one before.
+            if (label->wordWrap() && !Qt::mightBeRichText(text)) {
+                if (const QString stray = StrayWrappedLine(label); !stray.isEmpty())
+                    return "wraps \"" + stray.toStdString() + "\" onto a line of its own";
+            }
             if (label->heightForWidth(label->width()) <= label->height() + 1)
                 return {};
             return "needs " + std::to_string(label->heightForWidth(label->width())) + " px high, has " +
@@ -80,6 +145,12 @@ std::string Cut(QWidget* w)
 TEST(CaptionsFit, NoWindowCutsItsOwnCaptions)
 {
     WindowRig w;
+    // The libraries as shipped, so that their lists hold the shipped entries.
+    for (const char* name : {"spotlist.dbt", "filtlist.dbt"}) {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/" + name, bytes));
+        w.dir.write(std::string("app/") + name, bytes);
+    }
     w.showDemo();
     Console& console = w.rig.console;
     // The windows the Window menu, the toolbar, the Help menu and the
@@ -99,11 +170,19 @@ TEST(CaptionsFit, NoWindowCutsItsOwnCaptions)
     QApplication::processEvents();
 
     int controls = 0;
+    const auto checkAll = [&controls] {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
         QList<QWidget*> all = top->findChildren<QWidget*>();
         for (QWidget* c : all) {
+            if (auto* view = qobject_cast<QAbstractItemView*>(c); view && c->window() == top && c->isVisible()) {
+                ++controls;
+                const std::string cut = CutColumn(view);
+                EXPECT_EQ(cut, "") << cut << ": " << top->windowTitle().toStdString() << " / "
+                                   << c->objectName().toStdString();
+                continue;
+            }
             if (c->window() != top || !c->isVisible() ||
                 !(qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c)))
                 continue;
@@ -117,7 +196,13 @@ TEST(CaptionsFit, NoWindowCutsItsOwnCaptions)
                                << "\"";
         }
     }
+    };
+    checkAll();
     EXPECT_GT(controls, 300) << "the windows opened";
+    // The spot and filter libraries share one list window: the spots' turn.
+    EXPECT_TRUE(w.window.showWindowNamed("SpotLibrary"));
+    QApplication::processEvents();
+    checkAll();
 }
 
 } // namespace

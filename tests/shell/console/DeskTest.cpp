@@ -114,6 +114,54 @@ TEST(Desk, CfdPausesASecondTimeOnlyWhenPauseOnDoubleGoIsSet)
     }
 }
 
+// BAK while a fade runs: the fade ends where it stands and the cue BAK names
+// is the one on stage, not the target of the fade it cut.
+TEST(Desk, BakDuringAFadeLeavesTheCueItNamesOnStage)
+{
+    DeskConsole c;
+    c.run("CUE 2");
+    c.runFor(6);
+    ASSERT_EQ(c.mem().CrossfadeState, -1);
+    c.run("CFD"); // cue 3: in 2 s, out 4 s
+    c.runFor(1);
+    ASSERT_GE(c.mem().CrossfadeState, 0);
+    ASSERT_EQ(c.mem().CurrentCue, 3);
+    c.run("BAK");
+    c.runFor(5);
+    EXPECT_EQ(c.mem().CrossfadeState, -1);
+    EXPECT_EQ(c.mem().CurrentCue, 2);
+    // Cue 2: channel 1 at full, 3 at 220, 9 (cue 3's back light) off, 13 at 100.
+    const struct {
+        long channel;
+        int level;
+    } cue2[] = {{1, 255}, {3, 220}, {9, 0}, {13, 100}};
+    for (const auto& e : cue2) {
+        EXPECT_EQ(c.mem().OutputLayer[e.channel], e.level) << "on stage, channel " << e.channel;
+        EXPECT_EQ(c.mem().PresetA[e.channel], e.level) << "Preset A, channel " << e.channel;
+    }
+    EXPECT_EQ(c.cues().Combo1().selected, 1) << "Preset A's list names cue 2";
+}
+
+// A fade shorter than a second has no whole second left from its start: its
+// progress never counts below nothing left.
+TEST(Desk, AShortFadeShowsNoTimeBelowZero)
+{
+    DeskConsole c;
+    c.mem().CueTimes(1, 5) = 0.4;
+    c.mem().CueTimes(2, 5) = 0.4;
+    std::vector<std::string> progress;
+    c.run("CUE 5");
+    c.runFor(1, [&] {
+        const std::string& t = c.console().status().text(2);
+        if (t.find("Sec. CROSSFADE") != std::string::npos && (progress.empty() || progress.back() != t))
+            progress.push_back(t);
+    });
+    ASSERT_EQ(c.mem().CrossfadeState, -1);
+    ASSERT_FALSE(progress.empty());
+    for (const std::string& t : progress)
+        EXPECT_EQ(t.rfind(" 0 Sec. CROSSFADE ", 0), 0u) << t;
+}
+
 // While a macro runs (here: waiting on the fade its CFD started), a GO from
 // elsewhere starts a crossfade; it never pauses, whatever the setting.
 TEST(Desk, WhileAMacroRunsACfdStartsACrossfade)

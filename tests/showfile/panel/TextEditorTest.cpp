@@ -268,5 +268,51 @@ TEST(TextEditor, ClosesOnlyForItsOwnCloseOrTheTaskManager)
     EXPECT_EQ(t.calls, (std::vector<std::string>{"Close", "Close"}));
 }
 
+// Exit lets typed text go only when the operator says so: unchanged text
+// closes at once; changed text is asked about, Yes saving as Save As does.
+TEST(TextEditor, ExitAsksAboutTextTypedSinceItWasOpenedOrSaved)
+{
+    struct Case {
+        const char* name;
+        bool typed;
+        std::vector<MsgResult> answers;
+        std::vector<std::optional<std::string>> files; // the Save As dialog's choice
+        bool closes, saved, asked;
+    };
+    const Case cases[] = {
+        {"unchanged", false, {}, {}, true, false, false},
+        {"No", true, {MsgResult::No}, {}, true, false, true},
+        {"Cancel", true, {MsgResult::Cancel}, {}, false, false, true},
+        {"Yes, saved", true, {MsgResult::Yes}, {std::string("saved.asc")}, true, true, true},
+        {"Yes, dialog cancelled", true, {MsgResult::Yes}, {std::nullopt}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        Editor t;
+        t.dir.write("show.asc", "CUE 1\r\n");
+        t.editor->OpenEditorFile(t.dir.file("show.asc"));
+        if (c.typed)
+            t.editor->setText("CUE 1\nTEXT typed\n");
+        t.prompts.answers.assign(c.answers.begin(), c.answers.end());
+        for (const auto& f : c.files)
+            t.prompts.files.push_back(f ? std::optional<std::string>(t.dir.file(*f)) : std::nullopt);
+        t.editor->Exit();
+        EXPECT_EQ(t.calls == std::vector<std::string>{"Close"}, c.closes) << c.name;
+        EXPECT_EQ(FileExists(t.dir.file("saved.asc")), c.saved) << c.name;
+        if (c.saved)
+            EXPECT_EQ(t.file("saved.asc"), "CUE 1\r\nTEXT typed\r\n\r\n") << c.name;
+        const bool asked = !t.prompts.log.empty() && t.prompts.log[0].kind != "file";
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(t.file("show.asc"), "CUE 1\r\n") << c.name << ": the open file is left as it was";
+    }
+    // Saved since it was typed: nothing to ask.
+    Editor t;
+    t.editor->setText("TEXT typed");
+    t.prompts.files = {t.dir.file("kept.asc")};
+    t.editor->SaveAs();
+    t.editor->Exit();
+    EXPECT_EQ(t.calls, std::vector<std::string>{"Close"});
+    ASSERT_EQ(t.prompts.log.size(), 1u) << "the Save As dialog only";
+}
+
 } // namespace
 } // namespace stagora
