@@ -146,14 +146,15 @@ void CommandInbox::TimerTick()
     if (ticking_ || pending_.empty())
         return;
     ticking_ = true;
-    // Every waiting line in order, but one long-running line a tick: one
-    // that came while this tick runs waits for the next.
-    bool ranDeferred = false;
-    while (!pending_.empty() && !(ranDeferred && pending_.front().deferred)) {
+    // The waiting lines in order up to and with a long-running one; what
+    // follows it waits for the next tick, so that the windows have taken in
+    // what it started before the next line is read against them.
+    while (!pending_.empty()) {
         const Pending next = pending_.front();
         pending_.pop_front();
-        ranDeferred = ranDeferred || next.deferred;
         runner_.RunCommand(next.line, next.origin);
+        if (next.deferred)
+            break;
     }
     if (pending_.empty()) {
         text_.clear();

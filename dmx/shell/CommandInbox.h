@@ -44,9 +44,9 @@ public:
     void SetText(const std::string& text, CommandOrigin origin = CommandOrigin::LocalProcess,
                  const StatusReply& reply = {});
 
-    // The one-shot timer (1 ms): runs the waiting lines in order, one
-    // long-running line a tick. The console keeps the timer running while
-    // TimerEnabled().
+    // The one-shot timer (1 ms): runs the waiting lines in order, up to and
+    // with the next long-running one. The console keeps the timer running
+    // while TimerEnabled().
     void TimerTick();
     bool TimerEnabled() const { return !pending_.empty(); }
     std::size_t PendingCount() const { return pending_.size(); }

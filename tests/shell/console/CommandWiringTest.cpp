@@ -461,7 +461,7 @@ TEST(CommandWiring, InboxBurstsEndOnTheLastLineSent)
         StartedConsole c;
         c.console().inbox().SetText("CUE 3");
         c.console().inbox().SetText("CFD");
-        c.runFor(3);
+        c.runFor(9);
         EXPECT_EQ(c.mem().CurrentCue, 3);
         EXPECT_EQ(c.mem().OutputLayer[9], 255) << "cue 3 on stage";
         EXPECT_EQ(c.mem().OutputLayer[1], 60);

@@ -175,6 +175,7 @@ TEST(CommandInbox, AFullQueueSaysSoOnce)
         EXPECT_EQ(f.status.writes(1), round);
         EXPECT_EQ(f.status.text(1), CommandInbox::kDroppedText);
         f.inbox.TimerTick();
+        f.inbox.TimerTick();
         EXPECT_FALSE(f.inbox.TimerEnabled());
         ASSERT_EQ(f.lines().size(), CommandInbox::kMaxPending);
         EXPECT_EQ(f.lines().front(), "CUE 1");
