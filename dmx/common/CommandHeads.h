@@ -16,9 +16,13 @@ namespace stagora {
 // moves windows).
 enum class CommandSenders { AnyMachine, ThisMachine };
 
+// A word's line in the manual: the form the handler reads (blanks as they
+// must be written), what it does, and a line that runs as it says.
 struct CommandWord {
-    std::string head; // as the interpreter registers it ("BH " ends in a blank)
-    std::string help; // the manual's line: the form of the line and what it does
+    std::string head;    // as the interpreter registers it ("BH " ends in a blank)
+    std::string form;    // "CHASERn verb [value]"
+    std::string help;    // what it does
+    std::string example; // "CHASER1 ON"
 };
 
 // One command: everything a reader needs about it in one row.
@@ -43,13 +47,10 @@ const std::vector<CommandHeadRow>& CommandHeadTable();
 // upper-cased (shorter when the rest of the line is shorter).
 std::string CommandHead(std::string_view line);
 
-// The help line of a head; empty when the table has none.
-std::string DescriptionOf(const std::string& head);
-
 // What the table and the handlers registered disagree on (registrations:
 // the head of each registration, in any case): a head that names no
 // command, a row registered under no handler or more than one, a word
-// without its line of help. Empty when every row has exactly one handler.
+// without its form, help or example. Empty when every row has exactly one handler.
 std::vector<std::string> RegistrationMismatches(const std::vector<std::string>& registrations);
 
 // Index of the row whose heads include head (compared whole), -1 for none.

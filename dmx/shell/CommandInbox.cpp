@@ -1,6 +1,7 @@
 #include "dmx/shell/CommandInbox.h"
 
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
@@ -90,7 +91,10 @@ std::string BuildConsoleStatus(const ShowMemory& mem, const std::function<std::s
     return status;
 }
 
-CommandInbox::CommandInbox(ShowMemory& mem, CommandRunner& runner) : mem_(mem), runner_(runner) {}
+CommandInbox::CommandInbox(ShowMemory& mem, CommandRunner& runner, StatusPanels& status)
+    : mem_(mem), runner_(runner), status_(status)
+{
+}
 
 std::string CommandInbox::ConsoleStatus() const { return BuildConsoleStatus(mem_, groupCaption); }
 
@@ -104,13 +108,27 @@ void CommandInbox::SetText(const std::string& text, CommandOrigin origin, const 
         text_.clear();
         return;
     }
-    if (IsDeferredHead(head)) {
-        if (pending_.size() < kMaxPending)
-            pending_.push_back({text, origin});
+    const bool deferred = IsDeferredHead(head);
+    if (deferred || !pending_.empty()) {
+        keep(text, origin, deferred);
         return;
     }
     runner_.RunCommand(text, origin);
     text_.clear();
+}
+
+void CommandInbox::keep(const std::string& line, CommandOrigin origin, bool deferred)
+{
+    // The later long-running line stands: the one still waiting never runs.
+    if (deferred)
+        std::erase_if(pending_, [](const Pending& p) { return p.deferred; });
+    if (pending_.size() >= kMaxPending) {
+        if (!droppedSaid_)
+            status_.setText(1, kDroppedText);
+        droppedSaid_ = true;
+        return;
+    }
+    pending_.push_back({line, origin, deferred});
 }
 
 void CommandInbox::answerStatusQuery(const std::string& text, const StatusReply& reply)
@@ -124,15 +142,24 @@ void CommandInbox::answerStatusQuery(const std::string& text, const StatusReply&
 void CommandInbox::TimerTick()
 {
     // A line that lets events through may see the timer fire again inside
-    // it; the next line waits for the next tick.
+    // it; what waits then waits for the next tick.
     if (ticking_ || pending_.empty())
         return;
     ticking_ = true;
-    const Pending next = pending_.front();
-    pending_.pop_front();
-    runner_.RunCommand(next.line, next.origin);
-    if (pending_.empty())
+    // The waiting lines in order up to and with a long-running one; what
+    // follows it waits for the next tick, so that the windows have taken in
+    // what it started before the next line is read against them.
+    while (!pending_.empty()) {
+        const Pending next = pending_.front();
+        pending_.pop_front();
+        runner_.RunCommand(next.line, next.origin);
+        if (next.deferred)
+            break;
+    }
+    if (pending_.empty()) {
         text_.clear();
+        droppedSaid_ = false;
+    }
     ticking_ = false;
 }
 

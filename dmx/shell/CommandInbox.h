@@ -2,8 +2,14 @@
 // The command inbox: the hidden text box through which other programs on
 // this machine drive the console. Setting its text runs the line at once,
 // answers a status query ("OCX" and the asker's window handle), or, for the
-// long-running commands (CUE, QDR, QDZ, MAC), queues the line for the
+// long-running commands (CUE, QDR, QDZ, MAC), keeps the line for the
 // one-shot timer so that the sender is answered first.
+//
+// Order and replacement: a long-running line that arrives while another one
+// still waits for its tick takes its place (a burst of cue lines ends on the
+// last one sent); any other line that arrives while one waits is kept behind
+// it, so lines run in the order they came. A status query answers at once
+// and leaves the waiting lines alone.
 
 #include "dmx/engine/Ports.h"
 
@@ -15,6 +21,7 @@
 namespace stagora {
 
 struct ShowMemory;
+class StatusPanels;
 
 // The status text of a query: the current cue number (24 characters,
 // zero-padded), "01"/"00" for chasers 1-8, and the level caption of each of
@@ -30,14 +37,16 @@ public:
     // the handle's range, the sender checks whose window it is.
     using StatusReply = std::function<void(std::int32_t handle, const std::string& status)>;
 
-    CommandInbox(ShowMemory& mem, CommandRunner& runner);
+    // status: panel 1 says when lines had to be dropped.
+    CommandInbox(ShowMemory& mem, CommandRunner& runner, StatusPanels& status);
 
     // The box's text was set (its change event).
     void SetText(const std::string& text, CommandOrigin origin = CommandOrigin::LocalProcess,
                  const StatusReply& reply = {});
 
-    // The one-shot timer (1 ms): runs the oldest waiting line. The console
-    // keeps the timer running while TimerEnabled().
+    // The one-shot timer (1 ms): runs the waiting lines in order, up to and
+    // with the next long-running one. The console keeps the timer running
+    // while TimerEnabled().
     void TimerTick();
     bool TimerEnabled() const { return !pending_.empty(); }
     std::size_t PendingCount() const { return pending_.size(); }
@@ -49,22 +58,30 @@ public:
     // The group panel's level captions; unset: taken from the show memory.
     std::function<std::string(int group)> groupCaption;
 
-    // A peer that floods the box cannot make the queue grow without end.
+    // A peer that floods the box while a line waits cannot make the queue
+    // grow without end: past this many, lines are dropped and status panel 1
+    // says so once, until the queue has drained.
     static constexpr std::size_t kMaxPending = 1024;
+    static constexpr const char* kDroppedText =
+        "Command inbox full: lines from other programs are dropped until it catches up";
 
 private:
     struct Pending {
         std::string line;
         CommandOrigin origin;
+        bool deferred;
     };
 
     void answerStatusQuery(const std::string& text, const StatusReply& reply);
+    void keep(const std::string& line, CommandOrigin origin, bool deferred);
 
     ShowMemory& mem_;
     CommandRunner& runner_;
+    StatusPanels& status_;
     std::string text_ = "OEM Message";
     std::deque<Pending> pending_;
     bool ticking_ = false;
+    bool droppedSaid_ = false;
 };
 
 } // namespace stagora

@@ -4,6 +4,7 @@
 // sets up, and reports every command line it runs through a pipe.
 
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInboxEndpoint.h"
 #include "platform/winmsg/Hub.h"
@@ -121,7 +122,8 @@ private:
         if (setup)
             setup(*mem);
         Runner runner(*mem, fd, bool(originOf), whileRunning);
-        CommandInbox inbox(*mem, runner);
+        StatusTexts status;
+        CommandInbox inbox(*mem, runner, status);
         CommandInboxEndpoint endpoint(hub, inbox);
         if (originOf)
             endpoint.originOf = [&hub, &originOf](const winmsg::Message& m) { return originOf(hub, m); };

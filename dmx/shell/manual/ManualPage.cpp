@@ -75,16 +75,21 @@ std::string Html(const std::string& text)
     return out;
 }
 
+// Blanks in a form or an example are part of it ("QDR  file"): the page
+// keeps them as they are written.
+std::string Code(const std::string& text) { return "<code>" + Html(text) + "</code>"; }
+
 std::string CommandList()
 {
-    std::string list = "<table class=\"commands\">\n";
+    std::string list = "<table class=\"commands\">\n<tr><th>Word</th><th>Form</th><th>What it does</th><th>Example</th></tr>\n";
     for (const CommandHeadRow& row : CommandHeadTable()) {
         for (const CommandWord& word : row.words) {
             // A head that ends in a blank shows the blank.
             std::string shown = Html(word.head);
             if (!shown.empty() && shown.back() == ' ')
                 shown.replace(shown.size() - 1, 1, "&#x2423;");
-            list += "<tr><td><code>" + shown + "</code></td><td>" + Html(word.help) + "</td></tr>\n";
+            list += "<tr><td><code>" + shown + "</code></td><td>" + Code(word.form) + "</td><td>" + Html(word.help) +
+                    "</td><td>" + Code(word.example) + "</td></tr>\n";
         }
     }
     return list + "</table>";

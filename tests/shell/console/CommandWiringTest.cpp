@@ -5,6 +5,7 @@
 
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/InputCommands.h"
 #include "dmx/engine/OutputModes.h"
@@ -41,8 +42,6 @@ namespace {
 using test::ConsoleRig;
 using test::StartedConsole;
 
-std::string NotAvailable(const std::string& key) { return "Command " + key + " is not available yet"; }
-
 // Without a display the window commands say that they cannot reach other programs.
 bool SaysUnreachable(StartedConsole& c)
 {
@@ -65,7 +64,11 @@ struct TypedKeys : KeySink {
     std::string typed;
 };
 
-int playerStops = 0; // stops the audio player's window received
+// What the doubles saw of the last example run.
+int playerStops = 0;    // stops the audio player's window received
+int lightingHits = 0;   // messages the separate lighting program took as meant
+int windowCloses = 0;   // closes the touch panel's window received
+bool delayOver = false; // the line after a DELAY ran
 
 // A console's media command strings include this one.
 bool Sent(StartedConsole& c, const std::string& command)
@@ -74,14 +77,34 @@ bool Sent(StartedConsole& c, const std::string& command)
     return std::find(sent.begin(), sent.end(), command) != sent.end();
 }
 
-// The console reaching a simulated MPEG board, its driver open.
-mpeg::SimulatedMpegBoard& SimulatedBoard(StartedConsole& c)
+// The simulated MPEG board the console reaches, its driver open.
+mpeg::SimulatedMpegBoard& Board()
 {
     static mpeg::SimulatedMpegBoard board;
-    c.console().mpegBoard().SetLibrary(board);
-    c.console().mpegBoard().LoadMpegCardDriver();
-    board.calls.clear();
     return board;
+}
+void OpenBoard(StartedConsole& c)
+{
+    c.console().mpegBoard().SetLibrary(Board());
+    c.console().mpegBoard().LoadMpegCardDriver();
+    Board().calls.clear();
+}
+
+// Two MIDI outputs that keep what they are sent.
+midi::MemoryOutputs& MidiPorts()
+{
+    static midi::MemoryOutputs ports({"Synth", "Sampler"});
+    return ports;
+}
+
+// The manual's examples name their files under /home/show/: here that is
+// the test's own folder.
+std::string InTestFolder(StartedConsole& c, std::string line)
+{
+    const std::string folder = "/home/show/";
+    if (const std::size_t at = line.find(folder); at != std::string::npos)
+        line.replace(at, folder.size(), c.dir.path() + "/");
+    return line;
 }
 
 // A layout where capitals need Shift, as on the display's keyboard.
@@ -92,89 +115,106 @@ struct ShiftedKeys : TypedKeys {
     }
 };
 
-// Every command word of the table: a word the console serves changes what
-// its case says; any other word says that it is not available.
-TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
+// Every word of the command table, by the example the manual gives for it:
+// the line reaches its handler and does what the manual says, with the
+// arguments the example names (a form the handler does not read would do
+// nothing, or the wrong thing, without a word).
+TEST(CommandWiring, EveryManualExampleDoesWhatTheManualSays)
 {
     struct Case {
-        std::function<void(StartedConsole&)> act;
-        std::function<bool(StartedConsole&)> changed;
+        std::function<void(StartedConsole&)> setup; // before the example runs
+        std::function<bool(StartedConsole&)> done;  // what it did
     };
-    auto line = [](std::string text) { return [text](StartedConsole& c) { c.run(text); }; };
-    const std::map<std::string, Case> served = {
-        {"FRZ", {line("FRZ 1"), [](StartedConsole& c) { return c.mem().FreezeOutput == 1; }}},
+    const auto nothing = [](StartedConsole&) {};
+    const auto beamhost = [](std::uint32_t message, int number, int last) {
+        return [=](StartedConsole& c) {
+            lightingHits = 0;
+            c.rig->hub.createWindow(kBeamhostClass, "", [=](const winmsg::Message& m) {
+                lightingHits += m.msg == message && m.wParam == number && m.lParam == last;
+                return 0;
+            });
+        };
+    };
+    const auto lightingTookIt = [](StartedConsole& c) { return lightingHits == 1 && c.rig->prompts.log.empty(); };
+    const auto started = [](const char* program, std::vector<std::string> args) {
+        return [=](StartedConsole& c) {
+            return !c.rig->launcher.started.empty() && c.rig->launcher.started.back().program == program &&
+                   c.rig->launcher.started.back().args == args;
+        };
+    };
+    const std::map<std::string, Case> cases = {
+        {"FRZ", {nothing, [](StartedConsole& c) { return c.mem().FreezeOutput == 1; }}},
+        // The wait holds what follows the line for its 2 s.
         {"DEL",
-         {[](StartedConsole& c) { c.run("MACRO " + c.macro("wait.ovl", "DELAY 2\r\nCNL 9 100\r\n")); },
+         {[](StartedConsole&) { delayOver = false; },
           [](StartedConsole& c) {
-              const bool held = c.mem().PresetA[9] == 0;
+              const bool held = !delayOver;
               c.runFor(2.1);
-              return held && c.mem().PresetA[9] == 255;
+              return held && delayOver;
           }}},
         {"MEM",
-         {line("MEM 3"),
+         {nothing,
           [](StartedConsole& c) {
               c.runFor(2.5);
               return c.mem().ChaserLayers[8][9] == 255;
           }}},
-        {"CNL", {line("CIR 5@50"), [](StartedConsole& c) { return c.mem().PresetA[5] == 128; }}},
-        {"CUE", {line("CUE 3"), [](StartedConsole& c) { return c.mem().CurrentCue == 3 && c.mem().CrossfadeState >= 0; }}},
-        {"MAC",
-         {[](StartedConsole& c) { c.run("MACRO " + c.macro("m.txt", "CNL 7 100\r\n")); },
-          [](StartedConsole& c) { return c.mem().PresetA[7] == 255; }}},
+        {"CNL", {nothing, [](StartedConsole& c) { return c.mem().PresetA[12] == 128; }}},
+        {"CIR", {nothing, [](StartedConsole& c) { return c.mem().PresetA[14] == 255; }}},
+        {"WRI", {nothing, [](StartedConsole& c) { return FileExists(c.dir.file("app/OVLStatus.HTM")); }}},
+        {"CUE", {nothing, [](StartedConsole& c) { return c.mem().CurrentCue == 3 && c.mem().CrossfadeState >= 0; }}},
         {"ESC",
          {[](StartedConsole& c) {
               c.mem().SelectedChannels[0] = 1;
               c.mem().SelectedChannels[1] = 7;
-              c.run("ESC");
           },
           [](StartedConsole& c) { return c.mem().SelectedChannels[0] == 0; }}},
-        {"BOU", {line("BOU"), [](StartedConsole& c) { return c.mem().GrandMaster == 0; }}},
+        {"MAC",
+         {[](StartedConsole& c) { c.dir.write("app/start.ovl", "CNL 7 100\r\n"); },
+          [](StartedConsole& c) { return c.mem().PresetA[7] == 255; }}},
+        {"BOU", {nothing, [](StartedConsole& c) { return c.mem().GrandMaster == 0; }}},
         {"CLR",
-         {[](StartedConsole& c) {
-              c.mem().PresetA[3] = 100;
-              c.run("CLR");
-          },
+         {[](StartedConsole& c) { c.mem().PresetA[3] = 100; },
           [](StartedConsole& c) { return c.mem().PresetA[3] == 0; }}},
         {"BAK",
-         {[](StartedConsole& c) {
-              c.mem().CurrentCue = 3;
-              c.run("BAK");
-          },
+         {[](StartedConsole& c) { c.mem().CurrentCue = 3; },
           [](StartedConsole& c) { return c.mem().CurrentCue == 2 && c.mem().PresetA[13] == 100; }}},
-        {"CFD", {line("CFD"), [](StartedConsole& c) { return c.mem().CurrentCue == 1 && c.mem().CrossfadeState >= 0; }}},
-        {"CHA", {line("CHASER1 ON"), [](StartedConsole& c) { return c.mem().ChaserRunning[1] == -1; }}},
+        {"CFD", {nothing, [](StartedConsole& c) { return c.mem().CurrentCue == 1 && c.mem().CrossfadeState >= 0; }}},
+        {"CHA",
+         {nothing,
+          [](StartedConsole& c) { return c.mem().ChaserRunning[1] == -1 && c.mem().ChaserRunning[2] == 0; }}},
         {"FIL",
-         {[](StartedConsole& c) { c.run("FILEOPEN " + ConsoleRig::CopyDemoShow(c.dir, "other.asc")); },
+         {[](StartedConsole& c) { ConsoleRig::CopyDemoShow(c.dir, "other.asc"); },
           [](StartedConsole& c) { return c.mem().ShowFileName == c.dir.file("other.asc"); }}},
         // With day files on, today's file (the fake clock's Sunday: "1.asc") opens.
         {"CAL",
          {[](StartedConsole& c) {
               c.mem().SyncType = 11;
               ConsoleRig::CopyDemoShow(c.dir, "app/1.asc");
-              c.run("CAL");
           },
           [](StartedConsole& c) { return c.mem().ShowFileName == c.dir.file("app/1.asc"); }}},
+        // Output 1 of two gets the note-on, status byte first.
         {"MOU",
          {[](StartedConsole& c) {
-              static midi::MemoryOutputs ports({"Synth"});
-              c.console().setMidiOutputs(ports);
-              c.run("MOUT0 FA");
-              c.mem().CommandLine = ports.sent[0].size() == 1 ? "sent" : "";
+              MidiPorts().sent.clear();
+              c.console().setMidiOutputs(MidiPorts());
           },
-          [](StartedConsole& c) { return c.mem().CommandLine == "sent"; }}},
+          [](StartedConsole&) {
+              return MidiPorts().sent[0].empty() &&
+                     MidiPorts().sent[1] == std::vector<std::vector<std::uint8_t>>{{0x90, 0x40, 0x60}};
+          }}},
         {"SYN",
-         {line("SYNC 13"),
-          [](StartedConsole& c) { return c.mem().SyncType == 13 && c.console().desk().Timer9.Interval == 18; }}},
+         {nothing, [](StartedConsole& c) { return c.mem().SyncType == 13 && c.console().desk().Timer9.Interval == 18; }}},
         {"JOY",
-         {line("JOY 4"),
-          [](StartedConsole& c) { return c.mem().JoystickMode == 4 && c.console().desk().Timer2.Enabled; }}},
-        {"GRO", {line("Group2 100"), [](StartedConsole& c) { return c.mem().GroupLayer[9] == 255; }}},
-        {"DUP", {line("DUPLEX 1"), [](StartedConsole& c) { return c.mem().FullDuplexActive == 1; }}},
+         {nothing, [](StartedConsole& c) { return c.mem().JoystickMode == 4 && c.console().desk().Timer2.Enabled; }}},
+        {"GRO",
+         {nothing,
+          [](StartedConsole& c) {
+              return c.console().inbox().ConsoleStatus().substr(40, 4) == "  50" && c.mem().GroupLayer[9] > 0 &&
+                     c.mem().GroupLayer[9] < 255;
+          }}},
+        {"DUP", {nothing, [](StartedConsole& c) { return c.mem().FullDuplexActive == 1; }}},
         {"REC",
-         {[](StartedConsole& c) {
-              c.mem().PresetA[30] = 99;
-              c.run("REC 6 2 3");
-          },
+         {[](StartedConsole& c) { c.mem().PresetA[30] = 99; },
           [](StartedConsole& c) { return c.mem().CueCount == 6 && c.mem().CueLevels(30, 6) == 99; }}},
         // The demo show's first fixture made a Halden one with a lamp channel.
         {"LON",
@@ -182,10 +222,9 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
               const long first = c.mem().Fixtures[1].FirstChan;
               c.mem().ChannelManufacturers[first + 1] = "Halden";
               c.mem().ChannelTexts[first + 1] = "LAMP";
-              c.run("LON");
           },
           [](StartedConsole& c) { return c.mem().OutputLayer[c.mem().Fixtures[1].FirstChan + 1] == 230; }}},
-        {"LOF", {line("LOF"), [](StartedConsole& c) {
+        {"LOF", {nothing, [](StartedConsole& c) {
                      return c.console().status().text(1) == "Giving the Lamp-Off Command to all compatible Fixtures";
                  }}},
         // A position preset named by the line, with the demo fixture shown.
@@ -196,114 +235,92 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
               c.console().lightWindow().Attivazione();
               m.CueTexts[3] = "PP1 Stage";
               m.CueLevels(m.Fixtures[1].PanAdr, 3) = 77;
-              c.run("PREPP1");
           },
           [](StartedConsole& c) { return c.mem().OutputLayer[c.mem().Fixtures[1].PanAdr] == 77; }}},
         {"FGR",
-         {[](StartedConsole& c) {
-              c.mem().FixtureGroupMembers(1, 3) = 1;
-              c.run("FGR 3");
-          },
+         {[](StartedConsole& c) { c.mem().FixtureGroupMembers(1, 3) = 1; },
           [](StartedConsole& c) { return c.mem().Fixtures[2].Selected != 0 && c.mem().Fixtures[1].Selected == 0; }}},
-        {"WRI",
-         {line("WRI"), [](StartedConsole& c) { return FileExists(c.dir.file("app/OVLStatus.HTM")); }}},
         // One frame of eight channels, channel 1 at 99.
         {"QDZ",
-         {[](StartedConsole& c) {
-              c.dir.write("clip.qdz", std::string("\x08\x00\x81\x80\x80\x63\x00\x00\x00\x00", 10));
-              c.run("QDZ  " + c.dir.file("clip.qdz"));
-          },
+         {[](StartedConsole& c) { c.dir.write("intro.qdz", std::string("\x08\x00\x81\x80\x80\x63\x00\x00\x00\x00", 10)); },
           [](StartedConsole& c) { return c.mem().OutputLayer[1] == 99; }}},
         {"QDR",
          {[](StartedConsole& c) {
               std::string clip;
               for (long ch = 1; ch <= c.mem().ChannelCount; ++ch)
                   clip += ch == 2 ? "98\r\n" : "0\r\n";
-              c.dir.write("clip.qdr", clip + "\"          \"\r\n0\r\n");
-              c.run("QDR  " + c.dir.file("clip.qdr"));
+              c.dir.write("intro.qdr", clip + "\"          \"\r\n0\r\n");
           },
           [](StartedConsole& c) { return c.mem().OutputLayer[2] == 98; }}},
         {"CLE",
-         {[](StartedConsole& c) {
-              c.mem().MediaDevice = "cdaudio";
-              c.run("CLE");
-          },
+         {[](StartedConsole& c) { c.mem().MediaDevice = "cdaudio"; },
           [](StartedConsole& c) { return c.mem().MediaDevice == "None"; }}},
-        {"PPT", {line("PPT abc"), SaysUnreachable}},
-        {"PGW", {line("PGW notepad abc"), SaysUnreachable}},
-        {"PGP", {line("PGP notepad abc 10 10"), SaysUnreachable}},
-        {"MGW", {line("MGW notepad 1 2 3 4"), SaysUnreachable}},
-        {"TRA", {line("TRA notepad 50"), SaysUnreachable}},
-        {"CRO", {line("CRO notepad 50"), SaysUnreachable}},
+        {"PPT", {nothing, SaysUnreachable}},
+        {"PGW", {nothing, SaysUnreachable}},
+        {"PGP", {nothing, SaysUnreachable}},
+        {"MGW", {nothing, SaysUnreachable}},
+        {"TRA", {nothing, SaysUnreachable}},
+        {"CRO", {nothing, SaysUnreachable}},
         // Accepted; the line names no text box to fill.
-        {"TTD", {line("TTD a b"), [](StartedConsole&) { return true; }}},
+        {"TTD", {nothing, [](StartedConsole& c) { return c.rig->media.sent.empty(); }}},
         // Our own programs are reached on the message layer, display or not.
         {"KIL",
          {[](StartedConsole& c) {
-              static int closes;
-              closes = 0;
+              windowCloses = 0;
               c.rig->hub.createWindow("Touch", "Touch Panel", [](const winmsg::Message& m) {
-                  closes += m.msg == winmsg::WM_CLOSE;
+                  windowCloses += m.msg == winmsg::WM_CLOSE;
                   return 0;
               });
-              c.run("Kill Touch");
+          },
+          [](StartedConsole& c) {
               c.rig->hub.pump(50);
-              EXPECT_EQ(closes, 1);
-          },
-          [](StartedConsole& c) { return c.console().status().text(1) == "Found: Touch Panel"; }}},
+              return windowCloses == 1 && c.console().status().text(1) == "Found: Touch Panel";
+          }}},
         {"FCP",
-         {[](StartedConsole& c) {
-              c.dir.write("app/a.txt", "x");
-              c.run("FCP|a.txt|b.txt");
-          },
-          [](StartedConsole& c) { return c.dir.read("app/b.txt") == "x"; }}},
+         {[](StartedConsole& c) { c.dir.write("app/show.asc", "x"); },
+          [](StartedConsole& c) { return c.dir.read("app/backup.asc") == "x"; }}},
         {"SEN",
          {[](StartedConsole& c) {
               static TypedKeys keys;
               keys.typed.clear();
               c.console().desktopCommands().consoleKeys = &keys;
-              c.run("SENDKEYS {F5}");
-              std::this_thread::sleep_for(std::chrono::milliseconds(300));
-              c.console().desktopCommands().consoleKeys = nullptr;
-              EXPECT_EQ(keys.typed, "{116}");
-          },
-          [](StartedConsole&) { return true; }}},
-        {"SHE",
-         {line("SHELL mousepad notes.txt"),
-          [](StartedConsole& c) { return c.rig->launcher.started.back().program == "mousepad"; }}},
-        {"FSH",
-         {line("FSHELL mousepad notes.txt"),
-          [](StartedConsole& c) { return c.rig->launcher.started.back().program == "mousepad"; }}},
-        {"EXE",
-         {line("EXECUTE page.html"),
-          [](StartedConsole& c) { return c.rig->launcher.started.back().args == std::vector<std::string>{"page.html"}; }}},
-        {"SCS",
-         {[](StartedConsole& c) {
-              c.console().menus().ProgramsFolder = "/opt/stagora/bin/";
-              c.run("SCS 1 3 5 0");
           },
           [](StartedConsole& c) {
-              return c.rig->launcher.started.back().program == "/opt/stagora/bin/Relaydeck" &&
-                     c.rig->launcher.started.back().args == std::vector<std::string>{"SCS 1 3 5 0"};
+              std::this_thread::sleep_for(std::chrono::milliseconds(300));
+              auto* keys = static_cast<TypedKeys*>(c.console().desktopCommands().consoleKeys);
+              c.console().desktopCommands().consoleKeys = nullptr;
+              return keys->typed == "{116}";
           }}},
+        {"SHE", {nothing, started("mousepad", {"notes.txt"})}},
+        {"FSH", {nothing, started("mousepad", {"notes.txt"})}},
+        {"EXE",
+         {nothing,
+          [](StartedConsole& c) {
+              return !c.rig->launcher.started.empty() &&
+                     c.rig->launcher.started.back().args == std::vector<std::string>{"notes.html"};
+          }}},
+        {"SCS",
+         {[](StartedConsole& c) { c.console().menus().ProgramsFolder = "/opt/stagora/bin/"; },
+          started("/opt/stagora/bin/Relaydeck", {"SCS 1 3 5 0"})}},
         // The video player starts on the one argument, then F (Shift and F) goes to it at once.
         {"DVD",
          {[](StartedConsole& c) {
-              ShiftedKeys keys;
+              static ShiftedKeys keys;
+              keys.typed.clear();
               c.console().desktopCommands().displayKeys = &keys;
-              c.run("DVD /media/VIDEO_TS");
-              c.console().desktopCommands().displayKeys = nullptr;
-              EXPECT_EQ(keys.typed, "{16}F");
           },
           [](StartedConsole& c) {
-              return c.rig->launcher.started.back().program == "/usr/bin/vlc" &&
-                     c.rig->launcher.started.back().args == std::vector<std::string>{"/media/VIDEO_TS"};
+              auto* keys = static_cast<TypedKeys*>(c.console().desktopCommands().displayKeys);
+              c.console().desktopCommands().displayKeys = nullptr;
+              return keys->typed == "{16}F" && !c.rig->launcher.started.empty() &&
+                     c.rig->launcher.started.back().program == "/usr/bin/vlc" &&
+                     c.rig->launcher.started.back().args == std::vector<std::string>{"/media/dvd/VIDEO_TS"};
           }}},
         {"WMP",
-         {line("WMP /clips/intro.mpg"),
+         {nothing,
           [](StartedConsole& c) {
               return c.console().mediaPlayer().MediaPlayerLoaded() == 1 &&
-                     c.console().mediaPlayer().MP1().Name() == "/clips/intro.mpg";
+                     c.console().mediaPlayer().MP1().Name() == c.dir.file("intro.mpg");
           }}},
         {"WAM",
          {[](StartedConsole& c) {
@@ -312,57 +329,46 @@ TEST(CommandWiring, EveryHeadChangesSomethingOrSaysItIsNotAvailable)
                   playerStops += m.msg == winmsg::WM_COMMAND && m.wParam == 40047;
                   return 0;
               });
-              c.run("WAM stop");
           },
           [](StartedConsole&) { return playerStops == 1; }}},
-        {"WAV", {line("WAV 2 /show/intro.wav"), [](StartedConsole& c) { return Sent(c, "set W2 output  2"); }}},
-        {"MID", {line("MID 0 song.mid"), [](StartedConsole& c) { return Sent(c, "set WavProv0 port  0"); }}},
+        {"WAV",
+         {nothing,
+          [](StartedConsole& c) {
+              return Sent(c, "open " + c.dir.file("intro.wav") + " alias W1") && Sent(c, "set W1 output  1");
+          }}},
+        {"MID",
+         {nothing,
+          [](StartedConsole& c) {
+              return Sent(c, "open " + c.dir.file("song.mid") + " alias WavProv0") &&
+                     Sent(c, "set WavProv0 port  0");
+          }}},
         {"HAP",
          {[](StartedConsole& c) {
-              c.dir.write("clip.mpg", "x");
-              mpeg::SimulatedMpegBoard& board = SimulatedBoard(c);
-              c.run("HAP 1 2 " + c.dir.file("clip.mpg"));
-              EXPECT_EQ(board.calls, (std::vector<std::string>{"mpgLoad(0, 1, " + c.dir.file("clip.mpg") + ")",
-                                                               "mpgPlay(0, 1)"}));
+              c.dir.write("intro.mpg", "x");
+              OpenBoard(c);
           },
-          [](StartedConsole& c) { return c.console().mpegBoard().MpegDriverOpen == 1; }}},
-        {"HAC",
-         {[](StartedConsole& c) {
-              mpeg::SimulatedMpegBoard& board = SimulatedBoard(c);
-              c.run("HAC MPGPLAYALL");
-              EXPECT_EQ(board.calls, std::vector<std::string>{"mpgPlayAll()"});
-          },
-          [](StartedConsole& c) { return c.console().mpegBoard().MpegChannelCount == 4; }}},
-        {"BHN",
-         {[](StartedConsole& c) {
-              c.rig->hub.createWindow(kBeamhostClass, "", [](const winmsg::Message& m) {
-                  return m.msg == kBeamhostCueMessage && m.wParam == 12 && m.lParam == 0 ? 0 : 1;
-              });
-              c.run("BHN Cue 12");
-          },
-          [](StartedConsole& c) { return c.rig->prompts.log.empty(); }}},
-        {"BHR",
-         {[](StartedConsole& c) {
-              c.rig->hub.createWindow(kBeamhostClass, "", [](const winmsg::Message& m) {
-                  return m.msg == kBeamhostListMessage && m.wParam == 3 && m.lParam == 1 ? 1 : 0;
-              });
-              c.run("BHR LST 3");
-          },
-          [](StartedConsole& c) { return c.rig->prompts.log.size() == 1; }}},
+          [](StartedConsole& c) {
+              return Board().calls ==
+                     std::vector<std::string>{"mpgLoad(0, 1, " + c.dir.file("intro.mpg") + ")", "mpgPlay(0, 1)"};
+          }}},
+        {"HAC", {OpenBoard, [](StartedConsole&) { return Board().calls == std::vector<std::string>{"mpgPlayAll()"}; }}},
+        {"BHN", {beamhost(kBeamhostCueMessage, 12, 0), lightingTookIt}},
+        {"BH1", {beamhost(kBeamhostCueMessage, 12, 0), lightingTookIt}},
+        {"BH ", {beamhost(kBeamhostCueMessage, 12, 0), lightingTookIt}},
+        {"BHR", {beamhost(kBeamhostListMessage, 3, 1), lightingTookIt}},
     };
     for (const CommandHeadRow& row : CommandHeadTable()) {
-        StartedConsole c;
-        c.console().status().setText(1, "");
-        const auto it = served.find(row.key);
-        if (it == served.end()) {
-            c.run(row.key + " 1");
-            EXPECT_EQ(c.console().status().text(1), NotAvailable(row.key)) << row.key;
-            continue;
+        for (const CommandWord& word : row.words) {
+            const auto it = cases.find(word.head);
+            ASSERT_NE(it, cases.end()) << "\"" << word.head << "\": give its example a case here";
+            StartedConsole c;
+            c.console().status().setText(1, "");
+            it->second.setup(c);
+            const std::string line = InTestFolder(c, word.example);
+            c.console().interpreter().RunCommandThen(line, CommandOrigin::LocalUi, [] { delayOver = true; });
+            EXPECT_TRUE(it->second.done(c)) << word.example << ": " << c.console().status().text(1);
+            EXPECT_FALSE(Sent(c, line)) << word.example << " went to the media command strings";
         }
-        EXPECT_TRUE(c.console().interpreter().hasHandler(row.key)) << row.key;
-        it->second.act(c);
-        EXPECT_TRUE(it->second.changed(c)) << row.key;
-        EXPECT_NE(c.console().status().text(1), NotAvailable(row.key)) << row.key;
     }
 }
 
@@ -430,6 +436,35 @@ TEST(CommandWiring, InboxStatusShowsTheGroupsSetByTheGroupCommand)
         // Every other group is still at zero.
         const std::string others = status.substr(40, 2 * std::size_t(k.group - 1)) + status.substr(40 + 2 * std::size_t(k.group));
         EXPECT_EQ(others, std::string(94, ' ')) << k.line;
+    }
+}
+
+// Lines from other programs through the inbox: a burst of cue lines ends
+// on the last one, and a GO sent after a cue line comes after that cue's
+// GO (inside its fade, where a second GO does nothing), not before it.
+TEST(CommandWiring, InboxBurstsEndOnTheLastLineSent)
+{
+    {
+        StartedConsole c;
+        c.console().inbox().SetText("CUE 2");
+        c.console().inbox().SetText("CUE 5");
+        c.runFor(4);
+        EXPECT_EQ(c.mem().CurrentCue, 5);
+        EXPECT_LT(c.mem().CrossfadeState, 0) << "the fade is over";
+        const CueListBox& presetA = c.console().cues().Combo1();
+        ASSERT_GE(presetA.selected, 0);
+        EXPECT_EQ(presetA.lines[std::size_t(presetA.selected)].find(" 5  Blackout"), 0u);
+        EXPECT_EQ(c.mem().OutputLayer[1], 0) << "cue 2's levels never came up";
+        EXPECT_EQ(c.mem().OutputLayer[13], 0);
+    }
+    {
+        StartedConsole c;
+        c.console().inbox().SetText("CUE 3");
+        c.console().inbox().SetText("CFD");
+        c.runFor(9);
+        EXPECT_EQ(c.mem().CurrentCue, 3);
+        EXPECT_EQ(c.mem().OutputLayer[9], 255) << "cue 3 on stage";
+        EXPECT_EQ(c.mem().OutputLayer[1], 60);
     }
 }
 

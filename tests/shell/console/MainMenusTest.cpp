@@ -324,7 +324,8 @@ TEST(MainMenus, TheManualOpensInTheDesktopsViewerOrSaysWhyNot)
 }
 
 // The page the build wrote: one row per word of the command table, each with
-// its line (the build checked the console's handlers against the table).
+// its form, line and example (the build checked the console's handlers
+// against the table).
 TEST(MainMenus, TheManualListsEveryCommandTheConsoleRunsWithItsLine)
 {
     std::string page;
@@ -339,10 +340,13 @@ TEST(MainMenus, TheManualListsEveryCommandTheConsoleRunsWithItsLine)
     for (const CommandHeadRow& row : CommandHeadTable())
         for (const CommandWord& word : row.words) {
             ++words;
-            EXPECT_NE(list.find("</code></td><td>" + word.help + "</td></tr>"), std::string::npos) << word.head;
+            EXPECT_NE(list.find("<td><code>" + word.form + "</code></td><td>" + word.help + "</td><td><code>" +
+                                word.example + "</code></td></tr>"),
+                      std::string::npos)
+                << word.head;
         }
     EXPECT_GE(words, 51u) << "the 51 commands, some under several heads";
-    EXPECT_EQ(rows, words);
+    EXPECT_EQ(rows, words + 1) << "a heading row, then one row a word";
     EXPECT_EQ(page.find("<!-- COMMAND LIST -->"), std::string::npos);
 }
 

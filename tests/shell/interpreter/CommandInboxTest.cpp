@@ -13,7 +13,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 struct InboxFixture : stagora::test::ShellFixture {
-    CommandInbox inbox{*mem, interpreter};
+    CommandInbox inbox{*mem, interpreter, status};
     std::vector<std::pair<std::int32_t, std::string>> replies;
     CommandInbox::StatusReply reply = [this](std::int32_t h, const std::string& s) { replies.emplace_back(h, s); };
 
@@ -111,22 +111,76 @@ TEST(CommandInbox, LongCommandsWaitForTheTimer)
     EXPECT_FALSE(f.inbox.TimerEnabled());
 }
 
-// A second waiting line, or a status query, used to drop the line that
-// waited; now every line runs, in order, with its own origin.
-TEST(CommandInbox, WaitingLinesAreQueued)
+// Lines run in the order they came; a long-running line that comes while
+// another still waits takes its place. A status query answers at once and
+// leaves the waiting line alone.
+TEST(CommandInbox, LinesKeepTheirOrderAndALaterCueStands)
+{
+    struct Case {
+        Strings sent;
+        Strings atOnce; // run before the first tick
+        Strings all;    // run once the timer has stopped
+    } cases[] = {
+        {{"CUE 2", "CUE 5"}, {}, {"CUE 5"}},
+        {{"CUE 5", "GRO 13 40"}, {}, {"CUE 5", "GRO 13 40"}},
+        {{"GRO 1 50", "CUE 5", "GRO 2 50"}, {"GRO 1 50"}, {"GRO 1 50", "CUE 5", "GRO 2 50"}},
+        {{"CUE 2", "GRO 1 50", "cue 5", "ESC"}, {}, {"GRO 1 50", "cue 5", "ESC"}},
+        {{"cue 5", "QDR  a.qdr", "OCX 99", "MACRO x.ovl"}, {}, {"MACRO x.ovl"}},
+        {{"CUE 5", "OCX 99"}, {}, {"CUE 5"}},
+    };
+    for (const Case& k : cases) {
+        InboxFixture f;
+        for (const std::string& line : k.sent)
+            f.inbox.SetText(line, CommandOrigin::LocalProcess, f.reply);
+        EXPECT_EQ(f.lines(), k.atOnce) << k.sent[1];
+        for (int ticks = 0; f.inbox.TimerEnabled() && ticks < 10; ++ticks)
+            f.inbox.TimerTick();
+        EXPECT_FALSE(f.inbox.TimerEnabled()) << k.sent[1];
+        EXPECT_EQ(f.lines(), k.all) << k.sent[1];
+        EXPECT_EQ(f.inbox.Text(), "") << k.sent[1];
+        EXPECT_EQ(f.status.writes(1), 0) << k.sent[1];
+    }
+    InboxFixture f;
+    f.inbox.SetText("CUE 5", CommandOrigin::LocalProcess);
+    f.inbox.SetText("OCX 99", CommandOrigin::LocalProcess, f.reply);
+    EXPECT_EQ(f.replies.size(), 1u) << "the query is answered while the cue waits";
+}
+
+// Each waiting line keeps its own origin: a remote line that waits behind
+// a local cue is still refused by the interpreter's allow-list.
+TEST(CommandInbox, WaitingLinesKeepTheirOrigin)
 {
     InboxFixture f;
-    f.inbox.SetText("cue 5", CommandOrigin::LocalProcess);
-    f.inbox.SetText("QDR  a.qdr", CommandOrigin::Remote);
-    f.inbox.SetText("OCX 99", CommandOrigin::LocalProcess, f.reply);
-    f.inbox.SetText("MACRO x.ovl", CommandOrigin::LocalProcess);
-    EXPECT_EQ(f.replies.size(), 1u);
-    EXPECT_EQ(f.inbox.PendingCount(), 3u);
+    f.inbox.SetText("CUE 5", CommandOrigin::LocalProcess);
+    f.inbox.SetText("MACRO x.ovl", CommandOrigin::Remote);
+    f.inbox.SetText("GRO 1 50", CommandOrigin::Remote);
     while (f.inbox.TimerEnabled())
         f.inbox.TimerTick();
-    // The remote clip line is refused by the interpreter's allow-list.
-    EXPECT_EQ(f.lines(), (Strings{"cue 5", "MACRO x.ovl"}));
+    EXPECT_EQ(f.lines(), (Strings{"GRO 1 50"}));
+    EXPECT_EQ(f.handled[0].origin, CommandOrigin::Remote);
     EXPECT_NE(f.status.text(1).find("not allowed"), std::string::npos);
+}
+
+// Lines that pile up behind a waiting cue stop at the bound; the operator
+// is told once, and again only after the queue has drained.
+TEST(CommandInbox, AFullQueueSaysSoOnce)
+{
+    InboxFixture f;
+    for (int round = 1; round <= 2; ++round) {
+        f.handled.clear();
+        f.inbox.SetText("CUE 1");
+        for (std::size_t i = 0; i < CommandInbox::kMaxPending + 10; ++i)
+            f.inbox.SetText("GRO 1 " + std::to_string(i));
+        EXPECT_EQ(f.inbox.PendingCount(), CommandInbox::kMaxPending);
+        EXPECT_EQ(f.status.writes(1), round);
+        EXPECT_EQ(f.status.text(1), CommandInbox::kDroppedText);
+        f.inbox.TimerTick();
+        f.inbox.TimerTick();
+        EXPECT_FALSE(f.inbox.TimerEnabled());
+        ASSERT_EQ(f.lines().size(), CommandInbox::kMaxPending);
+        EXPECT_EQ(f.lines().front(), "CUE 1");
+        EXPECT_EQ(f.lines().back(), "GRO 1 " + std::to_string(CommandInbox::kMaxPending - 2));
+    }
 }
 
 // A waiting line that lets events through sees the timer fire inside it:
