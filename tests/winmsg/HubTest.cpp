@@ -637,6 +637,39 @@ TEST(WinmsgCrossProcess, PostsToAReceiverHeldStillArriveOnceInOrder) {
   EXPECT_EQ(got, expected);
 }
 
+// Posts that come while the receiver cannot handle them (it waits inside a
+// send of its own) and outgrow its queue are left in the socket, not lost:
+// the sender's further posts wait their turn, and all arrive in order.
+TEST(WinmsgCrossProcess, PostsBeyondTheReceiversQueueWaitInsteadOfBeingLost) {
+  constexpr int kLines = 12000;  // more than the queue holds
+  Hub hub;
+  std::vector<int> got;
+  const Handle inbox = hub.createWindow("Inbox", "Busy Inbox", [&](const Message& m) {
+    got.push_back(std::stoi(m.text));
+    return 0;
+  });
+  ASSERT_NE(inbox, 0);
+  // Asked by a send, the child posts every line to our inbox before it
+  // answers, offering each refused one again.
+  Child child("Poster", "Poster", true, [inbox](Hub& own, const Message&) {
+    const auto t0 = std::chrono::steady_clock::now();
+    int n = 1;
+    while (n <= kLines && msSince(t0) < 10000) {
+      if (own.postText(inbox, std::to_string(n), 0, 0)) ++n;
+      else own.pump(1);
+    }
+    return n - 1;
+  });
+  ASSERT_NE(child.handle, 0);
+  // Our send waits (posts are not handled meanwhile) and gives up first.
+  EXPECT_EQ(hub.sendMessage(child.handle, WM_USER, 0, 0, {}, 0, 1000).status, SendStatus::Timeout);
+  const auto t0 = std::chrono::steady_clock::now();
+  while (got.size() < std::size_t(kLines) && msSince(t0) < 15000) hub.pump(5);
+  std::vector<int> expected(kLines);
+  for (int n = 1; n <= kLines; ++n) expected[std::size_t(n - 1)] = n;
+  EXPECT_EQ(got, expected);
+}
+
 // A handler that waits with events (a message box) while its sender gives
 // up: the sender's hang-up must not keep the hub readable, or every nested
 // event loop would spin on it.
