@@ -9,16 +9,17 @@
 
 namespace stagora {
 
-enum class Delivery { Sent, Refused, TimedOut };
+enum class Delivery { Sent, Refused, Busy };
 
 class AnalyserLink {
 public:
     virtual ~AnalyserLink() = default;
     // True when handle is a live command inbox of a console of this user.
     virtual bool IsConsoleInbox(long handle) = 0;
-    // Sets the inbox's text (the console runs it as a command). Refused
-    // unless IsConsoleInbox(handle); a console that does not take the text
-    // within a short time is given up on (TimedOut).
+    // Posts the text to the inbox (the console runs it as a command),
+    // without waiting for the console. Refused unless IsConsoleInbox(handle);
+    // Busy when the console cannot take it now: nothing of it was sent, and
+    // it may be posted again later.
     virtual Delivery SendToConsole(long handle, const std::string& text) = 0;
     // Posts msg to the capture program's window; false (nothing posted)
     // unless handle is a live capture-program window of this user.

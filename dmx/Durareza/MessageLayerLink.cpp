@@ -17,10 +17,10 @@ Delivery MessageLayerLink::SendToConsole(long handle, const std::string& text)
 {
     if (!IsConsoleInbox(handle))
         return Delivery::Refused;
-    const winmsg::SendResult r = hub_.setText(winmsg::Handle(handle), text, 0, sendTimeoutMs_);
-    if (r.status == winmsg::SendStatus::Timeout)
-        return Delivery::TimedOut;
-    return r.ok() ? Delivery::Sent : Delivery::Refused;
+    // Posted, never waited for: the display tick must go on.
+    if (hub_.postText(winmsg::Handle(handle), text, 0, 0))
+        return Delivery::Sent;
+    return hub_.windowInfo(winmsg::Handle(handle)) ? Delivery::Busy : Delivery::Refused;
 }
 
 bool MessageLayerLink::PostToCapture(long handle, std::uint32_t msg)

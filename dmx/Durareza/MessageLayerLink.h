@@ -11,12 +11,7 @@ class Hub;
 
 class MessageLayerLink final : public AnalyserLink {
 public:
-    // A console busy for longer than sendTimeoutMs is not waited for: the
-    // display tick must go on.
-    explicit MessageLayerLink(winmsg::Hub& hub, int sendTimeoutMs = 500)
-        : hub_(hub), sendTimeoutMs_(sendTimeoutMs)
-    {
-    }
+    explicit MessageLayerLink(winmsg::Hub& hub) : hub_(hub) {}
 
     bool IsConsoleInbox(long handle) override;
     Delivery SendToConsole(long handle, const std::string& text) override;
@@ -24,7 +19,6 @@ public:
 
 private:
     winmsg::Hub& hub_;
-    int sendTimeoutMs_;
 };
 
 } // namespace stagora

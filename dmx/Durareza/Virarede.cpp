@@ -5,6 +5,7 @@
 #include "platform/winmsg/Messages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace stagora {
@@ -27,6 +28,7 @@ std::string Num(int v) { return std::to_string(v); }
 Virarede::Virarede(ViraredePorts ports, ViraredeFolders folders)
     : ports_(ports), folders_(std::move(folders)), bandRecord_(ports.prompts, kApplicationTitle)
 {
+    Log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     for (int band = 0; band < kBandCount; ++band) {
         HScroll2[band] = SliderControl(1, kMaxGain, kBandDefaults[band].gain);
         Hscroll3[band] = SliderControl(0, 100, kBandDefaults[band].triggerLevel);
@@ -141,10 +143,21 @@ void Virarede::CloseVirarede()
 
 void Virarede::Send(const std::string& text)
 {
-    if (ConsoleHandle <= 0 || consoleStalled_)
+    if (ConsoleHandle <= 0)
         return;
-    if (ports_.link.SendToConsole(ConsoleHandle, text) == Delivery::TimedOut)
-        consoleStalled_ = true;
+    outbox_.post({text}, [this](const LineOutbox::Line& line) { return PostLine(line); });
+}
+
+PostOutcome Virarede::PostLine(const LineOutbox::Line& line)
+{
+    if (ConsoleHandle <= 0)
+        return PostOutcome::Gone;
+    switch (ports_.link.SendToConsole(ConsoleHandle, line.text)) {
+    case Delivery::Sent: return PostOutcome::Taken;
+    case Delivery::Busy: return PostOutcome::Busy;
+    case Delivery::Refused: break;
+    }
+    return PostOutcome::Gone;
 }
 
 void Virarede::AutoGainStep(int band, int level)
@@ -162,7 +175,7 @@ void Virarede::AutoGainStep(int band, int level)
 
 void Virarede::TriggerFromBands()
 {
-    SendRound round(*this);
+    outbox_.flush([this](const LineOutbox::Line& line) { return PostLine(line); });
     std::array<std::uint8_t, kBandRecordSize> record{};
     // A failed block was reported when it was created; the tick reads zeros.
     bandRecord_.GetExternalMap(record.data(), record.size(), MapReport::Silent);
@@ -223,7 +236,6 @@ void Virarede::SelectGroup(int k)
 {
     if (k < 1 || k > kBarCount)
         return;
-    SendRound round(*this);
     if (BarTakesChaser(k))
         Send("Chaser" + Num(k) + " off");
     TriggerTo[k] = kTargetGroup;
@@ -234,7 +246,6 @@ void Virarede::SelectCue(int k)
 {
     if (k < 1 || k > kBarCount)
         return;
-    SendRound round(*this);
     TriggerTo[k] = kTargetCue;
     Send("Group" + Num(k) + " 0");
     if (BarTakesChaser(k))
@@ -246,7 +257,6 @@ void Virarede::SelectChaser(int k)
 {
     if (!BarTakesChaser(k))
         return;
-    SendRound round(*this);
     TriggerTo[k] = kTargetChaser;
     Send("Group" + Num(k) + " 0");
     if (Check1[k].value() != 1)
@@ -256,7 +266,6 @@ void Virarede::SelectChaser(int k)
 
 void Virarede::SelectCrossfade()
 {
-    SendRound round(*this);
     TriggerTo[1] = kTargetCrossfade;
     Send("CFD");
     Command4Colour = kRed;
@@ -267,7 +276,6 @@ void Virarede::ChooseGlobal(int option)
 {
     if (option < 0 || option > 2)
         return;
-    SendRound round(*this);
     GlobalChoice = option;
     const int last = option == 2 ? kLastChaserBar : kBarCount;
     for (int k = 1; k <= last; ++k) {

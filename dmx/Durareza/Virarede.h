@@ -12,6 +12,7 @@
 
 #include "dmx/Durareza/AnalyserLink.h"
 #include "dmx/Durareza/BandRecord.h"
+#include "dmx/common/LineOutbox.h"
 #include "dmx/engine/CheckedArray.h"
 #include "dmx/engine/Controls.h"
 #include "dmx/engine/ExternalMap.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,26 +133,18 @@ public:
     // What the bars show after the last tick: the level, 0 to 100.
     CheckedArray<int, 1, kBarCount> BarHeight;
 
+    // Lines the console could not take wait, in order, up to this many;
+    // the surplus is dropped and the log says so once.
+    static constexpr std::size_t kMaxWaitingLines = 4096;
+    std::size_t waitingLines() const { return outbox_.waiting(); }
+    // One line of the analyser's log (standard error unless set).
+    std::function<void(const std::string&)> Log;
+
 private:
-    // Texts sent during one operation (a tick, a click, a file load): once
-    // the console has let one of them time out, the rest are dropped rather
-    // than each waiting in turn.
-    class SendRound {
-    public:
-        explicit SendRound(Virarede& v) : v_(v)
-        {
-            if (v_.sendDepth_++ == 0)
-                v_.consoleStalled_ = false;
-        }
-        ~SendRound() { --v_.sendDepth_; }
-        SendRound(const SendRound&) = delete;
-        SendRound& operator=(const SendRound&) = delete;
-
-    private:
-        Virarede& v_;
-    };
-
+    // Posts a text to the console behind any that wait; each tick offers
+    // the waiting ones again first.
     void Send(const std::string& text);
+    PostOutcome PostLine(const LineOutbox::Line& line);
     void PostToServer(std::uint32_t msg);
     void TakeInbox(long handle);
     void AutoGainStep(int band, int level);
@@ -161,8 +155,11 @@ private:
     ViraredePorts ports_;
     ViraredeFolders folders_;
     ExternalMapModule bandRecord_;
-    int sendDepth_ = 0;
-    bool consoleStalled_ = false;
+    // Lines the console could not take yet, in order.
+    LineOutbox outbox_{kMaxWaitingLines, "Virarede", [this](const std::string& line) {
+        if (Log)
+            Log(line);
+    }};
 };
 
 } // namespace stagora

@@ -106,7 +106,6 @@ void Virarede::ReadViraredeFile(const std::string& path)
 
 void Virarede::ApplyViraredeSettings(const std::string& data)
 {
-    SendRound round(*this);
     SettingsValues values(data);
     for (int band = 0; band < kBandCount; ++band) {
         // setValue refuses what is outside a control's range.

@@ -5,6 +5,7 @@
 
 #include "dmx/shell/Console.h"
 
+#include "dmx/common/LineOutbox.h"
 #include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueActionBuilder.h"
 #include "dmx/cues/CueEdit.h"
@@ -100,6 +101,7 @@
 #include "platform/winmsg/Hub.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -273,11 +275,27 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     void CloseMidiOut() override { midiOut.CloseMidiOut(); }
 
     // ---- FirstInstanceLink: "Cue n" to the first console instance ----
+    // Posted, in order: a first console too busy to take a report now gets
+    // it at a later pulse, and never holds this one.
     void SendText(long window, const std::string& text) override
     {
         if (inboxCheck.IsOwnConsoleInbox(window))
-            ports.hub.setText(winmsg::Handle(window), text);
+            firstConsoleReports.post({text, int(window)}, [this](const LineOutbox::Line& line) { return PostReport(line); });
     }
+    PostOutcome PostReport(const LineOutbox::Line& line)
+    {
+        if (ports.hub.postText(winmsg::Handle(line.tag), line.text, 0, 0))
+            return PostOutcome::Taken;
+        return ports.hub.windowInfo(winmsg::Handle(line.tag)) ? PostOutcome::Busy : PostOutcome::Gone;
+    }
+    void FlushReports()
+    {
+        firstConsoleReports.flush([this](const LineOutbox::Line& line) { return PostReport(line); });
+    }
+    static constexpr std::size_t kMaxWaitingReports = 4096;
+    LineOutbox firstConsoleReports{kMaxWaitingReports, "stagora", [](const std::string& line) {
+                           std::fprintf(stderr, "%s\n", line.c_str());
+                       }};
 
     Console& console;
     ShowMemory& mem;
@@ -377,7 +395,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     std::unique_ptr<MidiInboxEndpoint> midiEndpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer2, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9,
-        mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1, mediaPlayerTimer1;
+        mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1, mediaPlayerTimer1, firstConsoleReportTimer;
 };
 
 } // namespace stagora

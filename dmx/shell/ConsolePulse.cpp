@@ -49,6 +49,8 @@ void Console::ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit)
     // What waited for a command's wait or fade goes on.
     visit(p.interp.Waiting(), nullptr, 0, [&] { p.interp.Tick(); });
     visit(p.macros.Running(), &p.macroTimer, 0.010, [&] { p.macros.Tick(); });
+    // Reports to a first console that could not take them yet.
+    visit(p.firstConsoleReports.waiting() > 0, &p.firstConsoleReportTimer, 0.020, [&] { p.FlushReports(); });
 }
 
 void Console::Pulse()

@@ -42,10 +42,9 @@ LinkResult MessageLayerLink::postText(long handle, const std::string& text)
 {
     if (handle <= 0 || handle > std::numeric_limits<winmsg::Handle>::max())
         return LinkResult::NoWindow;
-    // A console too busy to read its queue for this long loses the line
-    // rather than hold the caller.
-    constexpr int kPostWriteMs = 50;
-    if (hub_.postText(winmsg::Handle(handle), text, box_, kPostWriteMs))
+    // A console too busy to take the line now is not waited for: the line
+    // was not sent at all, and the caller posts it again later.
+    if (hub_.postText(winmsg::Handle(handle), text, box_, 0))
         return LinkResult::Ok;
     return hub_.windowInfo(winmsg::Handle(handle)) ? LinkResult::Failed : LinkResult::NoWindow;
 }

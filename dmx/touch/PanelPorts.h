@@ -74,7 +74,9 @@ public:
     // layer's default.
     virtual LinkResult putText(long handle, const std::string& text, int timeoutMs) = 0;
     // Hands the text to the inbox without waiting for the console to handle
-    // it (a line that needs no answer). Ok once the console's queue took it.
+    // it (a line that needs no answer). Ok once the console's queue took it;
+    // Failed when the console cannot take it now (nothing of it was sent:
+    // post it again later, before anything after it).
     virtual LinkResult postText(long handle, const std::string& text) { return putText(handle, text, -1); }
     // The callback box's handle; 0 when it could not be made.
     virtual long callbackHandle() const = 0;

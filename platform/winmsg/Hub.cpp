@@ -23,8 +23,11 @@ namespace {
 constexpr std::uint64_t kTagListen = 1ull << 32;
 constexpr std::uint64_t kTagIncoming = 2ull << 32;
 constexpr std::uint64_t kTagWake = 3ull << 32;
+constexpr std::uint64_t kTagOutgoing = 4ull << 32;
 constexpr std::size_t kMaxIncoming = 256;
-constexpr std::size_t kMaxPosted = 10000;  // posts beyond this are dropped
+// Posts waiting for pump() beyond this leave their senders' bytes unread
+// until the queue has gone down: the senders' posts then wait their turn.
+constexpr std::size_t kMaxPosted = 10000;
 constexpr int kReplyWriteMs = 2000;
 
 std::int64_t nowMs() {
@@ -106,11 +109,16 @@ struct Hub::Incoming {
   FrameReader reader;
   bool busy = false;
   bool closeAfter = false;
+  bool paused = false;  // left unread while the post queue is full
 };
 
 struct Hub::Outgoing {
   int fd = -1;
   FrameReader reader;
+  // The rest of a frame the receiver took only in part: it goes before
+  // anything else, or the stream would break.
+  std::string unsent;
+  bool watched = false;  // in the epoll set until unsent is out
   ~Outgoing() {
     if (fd >= 0) ::close(fd);
   }
@@ -280,10 +288,17 @@ bool Hub::deliverLocal(Handle to, Message message, std::int32_t* result) {
 Hub::Outgoing* Hub::connectTo(Handle to, SendStatus* why) {
   *why = SendStatus::NoWindow;
   if (auto it = outgoing_.find(to); it != outgoing_.end()) {
-    // A cached connection that reads as ready holds an end of stream or
-    // stray bytes: start afresh.
-    pollfd p{it->second->fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) == 0) return it->second.get();
+    // A cached connection that reads as ready holds late answers (of a send
+    // that timed out), an end of stream or garbage. Late answers are let go
+    // and the connection kept: a fresh one could overtake what this one
+    // still carries.
+    Outgoing& c = *it->second;
+    pollfd p{c.fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 0) return &c;
+    const bool open = drain(c.fd, c.reader);
+    for (Frame stale; c.reader.next(stale);) {
+    }
+    if (open && !c.reader.failed()) return &c;
     outgoing_.erase(it);
   }
   sockaddr_un addr{};
@@ -315,9 +330,10 @@ Hub::Outgoing* Hub::connectTo(Handle to, SendStatus* why) {
 
 void Hub::dropOutgoing(Handle to) { outgoing_.erase(to); }
 
-bool Hub::writeAll(int fd, const std::string& bytes, int timeoutMs) {
+std::size_t Hub::writeSome(int fd, std::string_view bytes, int timeoutMs, bool* broken) {
   const std::int64_t deadline = nowMs() + timeoutMs;
   std::size_t done = 0;
+  *broken = false;
   while (done < bytes.size()) {
     const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
@@ -328,12 +344,51 @@ bool Hub::writeAll(int fd, const std::string& bytes, int timeoutMs) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       const std::int64_t left = deadline - nowMs();
       pollfd p{fd, POLLOUT, 0};
-      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return done;
       continue;
     }
-    return false;
+    *broken = true;
+    return done;
   }
+  return done;
+}
+
+bool Hub::writeAll(int fd, const std::string& bytes, int timeoutMs) {
+  bool broken = false;
+  return writeSome(fd, bytes, timeoutMs, &broken) == bytes.size();
+}
+
+bool Hub::flushUnsent(Outgoing& conn, int timeoutMs, bool* broken) {
+  *broken = false;
+  if (conn.unsent.empty()) return true;
+  conn.unsent.erase(0, writeSome(conn.fd, conn.unsent, timeoutMs, broken));
+  if (!conn.unsent.empty()) return false;
+  if (conn.watched) ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, conn.fd, nullptr);
+  conn.watched = false;
   return true;
+}
+
+Hub::Put Hub::putFrame(Handle to, Outgoing& conn, const std::string& bytes, int timeoutMs) {
+  bool broken = false;
+  if (!flushUnsent(conn, timeoutMs, &broken)) return broken ? Put::Broken : Put::None;
+  const std::size_t done = writeSome(conn.fd, bytes, timeoutMs, &broken);
+  if (broken) return Put::Broken;
+  if (done == 0) return Put::None;
+  if (done == bytes.size()) return Put::Whole;
+  // Begun: the receiver gets the rest as it reads (pump() writes it on).
+  conn.unsent.assign(bytes, done);
+  epoll_event ev{};
+  ev.events = EPOLLOUT;
+  ev.data.u64 = kTagOutgoing | static_cast<std::uint32_t>(to);
+  conn.watched = ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, conn.fd, &ev) == 0;
+  return Put::Begun;
+}
+
+void Hub::writeOn(Handle to) {
+  auto it = outgoing_.find(to);
+  if (it == outgoing_.end()) return;
+  bool broken = false;
+  if (!flushUnsent(*it->second, 0, &broken) && broken) outgoing_.erase(it);
 }
 
 Frame Hub::outgoingFrame(int kind, std::uint32_t msg, std::int32_t wParam, std::int32_t lParam, Handle from,
@@ -370,7 +425,15 @@ SendResult Hub::sendMessage(Handle to, std::uint32_t msg, std::int32_t wParam, s
 
   const Frame frame = outgoingFrame(Frame::Send, msg, wParam, lParam, from, text);
   const std::int64_t deadline = nowMs() + timeoutMs;
-  if (!writeAll(conn->fd, encodeFrame(frame), timeoutMs)) return {SendStatus::Failed, 0};
+  const Put put = putFrame(to, *conn, encodeFrame(frame), timeoutMs);
+  if (put == Put::Broken) return {SendStatus::Failed, 0};
+  if (put != Put::Whole) {
+    // Not taken in time (nothing of it sent: failed), or taken in part (the
+    // rest follows: it may yet be handled). Either way the connection keeps
+    // its place, so that later frames stay behind.
+    if (!outgoing_.count(to)) outgoing_[to] = std::move(conn);
+    return {put == Put::Begun ? SendStatus::Timeout : SendStatus::Failed, 0};
+  }
 
   ++waiting_;
   SendResult result{SendStatus::Timeout, 0};
@@ -400,8 +463,10 @@ SendResult Hub::sendMessage(Handle to, std::uint32_t msg, std::int32_t wParam, s
     if (!done && fds[1].revents != 0) processEvents(0);
   }
   if (--waiting_ == 0 && !posted_.empty()) wake();
-  // A connection that timed out may still get the late answer: not reused.
-  if (result.ok() && !outgoing_.count(to)) outgoing_[to] = std::move(conn);
+  // A connection that timed out is kept too (its late answer is let go when
+  // it is next used): the frame may still be handled, and what is sent
+  // after it must not overtake it on a fresh connection.
+  if (result.status != SendStatus::Failed && !outgoing_.count(to)) outgoing_[to] = std::move(conn);
   return result;
 }
 
@@ -430,7 +495,12 @@ bool Hub::post(Handle to, std::uint32_t msg, std::int32_t wParam, std::int32_t l
   Outgoing* conn = connectTo(to, &why);
   if (!conn) return false;
   const Frame frame = outgoingFrame(Frame::Post, msg, wParam, lParam, from, text);
-  if (writeAll(conn->fd, encodeFrame(frame), writeMs)) return true;
+  switch (putFrame(to, *conn, encodeFrame(frame), writeMs)) {
+    case Put::Whole:
+    case Put::Begun: return true;
+    case Put::None: return false;  // nothing of it left: the caller may post it again
+    case Put::Broken: break;
+  }
   dropOutgoing(to);
   return false;
 }
@@ -454,6 +524,18 @@ void Hub::dispatchPosted() {
     posted_.pop_front();
     dispatch(to, message);
   }
+  if (posted_.size() < kMaxPosted) resumeReading();
+}
+
+void Hub::resumeReading() {
+  for (auto& [fd, in] : incoming_) {
+    if (!in->paused) continue;
+    in->paused = false;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kTagIncoming | static_cast<std::uint32_t>(fd);
+    ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+  }
 }
 
 void Hub::processEvents(int timeoutMs) {
@@ -474,6 +556,8 @@ void Hub::processEvents(int timeoutMs) {
         continue;
       }
       readIncoming(id);
+    } else if (tag == kTagOutgoing) {
+      writeOn(id);
     } else if (tag == kTagWake) {
       std::uint64_t count = 0;
       [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
@@ -521,6 +605,13 @@ void Hub::readIncoming(int fd) {
   auto it = incoming_.find(fd);
   if (it == incoming_.end() || it->second->busy) return;
   Incoming* in = it->second.get();
+  if (posted_.size() >= kMaxPosted && !in->paused) {
+    // Its bytes stay in the socket, so its sender's later posts wait
+    // rather than being lost here.
+    ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
+    in->paused = true;
+    return;
+  }
   const bool open = drain(fd, in->reader);
   // While its handler runs, the connection is left alone by nested pumps.
   in->busy = true;
@@ -534,7 +625,7 @@ void Hub::readIncoming(int fd) {
                     {in->uid, in->pid, verifiedSender(frame.from, in->pid)},
                     frame.kind == Frame::Post};
     if (message.posted) {
-      if (posted_.size() < kMaxPosted) posted_.emplace_back(in->window, std::move(message));
+      posted_.emplace_back(in->window, std::move(message));
       wake();
       continue;
     }

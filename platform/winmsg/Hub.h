@@ -77,7 +77,10 @@ class Hub {
                    Handle from = 0);
   // WM_SETTEXT posted rather than sent: the caller does not wait for the
   // receiver to handle it. A receiver that does not read gives writeMs at
-  // most to take the frame; then the post fails.
+  // most to take the frame; then the post fails and nothing of it was sent,
+  // so the caller may post it again later (after it, nothing overtakes).
+  // A frame the receiver took in part counts as posted: its rest goes out
+  // ahead of anything else to that window as the receiver reads.
   bool postText(Handle to, std::string_view text, Handle from = 0, int writeMs = -1);
   // Posts WM_CLOSE to the first top-level window with exactly this title.
   bool closeWindowByTitle(const std::string& title);
@@ -95,7 +98,13 @@ class Hub {
   bool deliverLocal(Handle to, Message message, std::int32_t* result);
   Outgoing* connectTo(Handle to, SendStatus* why);
   void dropOutgoing(Handle to);
+  enum class Put { Whole, Begun, None, Broken };
+  std::size_t writeSome(int fd, std::string_view bytes, int timeoutMs, bool* broken);
   bool writeAll(int fd, const std::string& bytes, int timeoutMs);
+  bool flushUnsent(Outgoing& conn, int timeoutMs, bool* broken);
+  Put putFrame(Handle to, Outgoing& conn, const std::string& bytes, int timeoutMs);
+  void writeOn(Handle to);
+  void resumeReading();
   void processEvents(int timeoutMs);
   void acceptOn(Handle window, int listenFd);
   void readIncoming(int fd);

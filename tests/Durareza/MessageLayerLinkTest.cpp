@@ -109,15 +109,30 @@ TEST(ViraredeMessageLayer, TextsGoOnlyToAConsoleInboxAndPostsOnlyToTheCapturePro
     EXPECT_EQ(other.seen(), (std::vector<std::string>{"inbox 12 Cue 3", "capture 1025 "}));
 }
 
-TEST(ViraredeMessageLayer, ABusyConsoleIsGivenUpOn)
+// A console too busy to read is never waited for: once its socket is full
+// a line is said busy and nothing of it is sent, and every line it took
+// arrives, in order.
+TEST(ViraredeMessageLayer, ABusyConsoleIsNotWaitedFor)
 {
     OtherProgram other;
     winmsg::Hub hub;
-    MessageLayerLink link(hub, 50);
+    MessageLayerLink link(hub);
     other.hold();
-    EXPECT_EQ(link.SendToConsole(other.inbox, "Group1 100"), Delivery::TimedOut);
+    std::vector<std::string> taken;
+    const auto start = std::chrono::steady_clock::now();
+    Delivery last = Delivery::Sent;
+    for (int n = 1; n <= 20000 && last == Delivery::Sent; ++n) {
+        const std::string line = "Group1 " + std::to_string(n);
+        last = link.SendToConsole(other.inbox, line);
+        if (last == Delivery::Sent)
+            taken.push_back("inbox 12 " + line);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(last, Delivery::Busy);
     other.release();
-    EXPECT_EQ(link.SendToConsole(other.inbox, "Group1 90"), Delivery::Sent);
+    ASSERT_TRUE(other.waitFor(taken.size()));
+    std::this_thread::sleep_for(20ms); // a line said busy would have arrived by now
+    EXPECT_EQ(other.seen(), taken);
 }
 
 } // namespace

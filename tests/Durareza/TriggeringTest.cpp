@@ -265,17 +265,38 @@ TEST(ViraredeTriggering, GlobalChoiceOfChasersLeavesBarsNineAndTen)
     EXPECT_EQ(r.v.GlobalChoice, 0);
 }
 
-TEST(ViraredeTriggering, AConsoleThatTimesOutIsNotWaitedForAgainInTheSameTick)
+// Lines the console cannot take wait and go out, in order, once it takes
+// them again; only the surplus beyond the outbox is dropped, said once.
+TEST(ViraredeTriggering, LinesAConsoleCannotTakeForAWhileAllArriveInOrder)
 {
     ViraredeRig r;
+    std::vector<std::string> log;
+    r.v.Log = [&](const std::string& line) { log.push_back(line); };
     r.ConnectConsole();
     r.SetGains(4);
-    r.SetAllRaw(60);
-    r.link.timeouts = 1;
+    Texts expected;
+    r.link.busy = 3;
+    for (int raw = 60; raw < 64; ++raw) {
+        r.SetAllRaw(raw);
+        r.v.TriggerFromBands();
+        for (int k = 1; k <= kBarCount; ++k)
+            expected.push_back("Group" + std::to_string(k) + " " + std::to_string(raw));
+    }
+    EXPECT_EQ(r.v.waitingLines(), 0u);
+    EXPECT_EQ(r.TakeTexts(), expected);
+
+    r.link.busy = 1 << 30;
+    while (r.v.waitingLines() < Virarede::kMaxWaitingLines)
+        r.v.TriggerFromBands();
     r.v.TriggerFromBands();
-    EXPECT_TRUE(r.TakeTexts().empty());
     r.v.TriggerFromBands();
-    EXPECT_EQ(r.TakeTexts().size(), 10u);
+    EXPECT_EQ(r.v.waitingLines(), Virarede::kMaxWaitingLines);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("dropped"), std::string::npos) << log[0];
+    r.link.busy = 0;
+    r.v.TriggerFromBands();
+    EXPECT_EQ(r.v.waitingLines(), 0u);
+    EXPECT_EQ(r.TakeTexts().size(), Virarede::kMaxWaitingLines + kBarCount);
 }
 
 } // namespace

@@ -24,9 +24,9 @@ public:
     {
         if (!IsConsoleInbox(handle))
             return Delivery::Refused;
-        if (timeouts > 0) {
-            --timeouts;
-            return Delivery::TimedOut;
+        if (busy > 0) {
+            --busy;
+            return Delivery::Busy;
         }
         texts.push_back(text);
         return Delivery::Sent;
@@ -41,7 +41,7 @@ public:
 
     std::set<long> inboxes;        // handles that are console inboxes
     std::set<long> captureWindows; // handles that are capture-program windows
-    int timeouts = 0;              // so many next sends time out
+    int busy = 0;                  // so many next sends find the console busy
     std::vector<std::string> texts;
     std::vector<std::pair<long, std::uint32_t>> posts;
 };

@@ -95,5 +95,79 @@ TEST(ServerToConsole, ALineTheConsoleIsBusyWithDoesNotHoldTheServer)
     EXPECT_EQ(status.size(), 136u);
 }
 
+// A console that takes nothing for a while (held still, its socket full):
+// every line of a peer, of the operator and of a macro still reaches it
+// once, each source's in order; the peer's next lines wait in its queue.
+TEST(ServerToConsole, LinesAConsoleCannotTakeForAWhileAllArriveInOrder)
+{
+    test::ConsoleChild console;
+    ASSERT_GT(console.handle(), 0);
+    ServerOnTheLayer beside(console);
+    DirectAccessServer& server = beside.server();
+    std::vector<std::string> log;
+    server.Log = [&](const std::string& line) { log.push_back(line); };
+    server.SelectServerMode(15);
+    server.ReadConsoleHandle();
+    server.AcceptClient(1);
+
+    constexpr int kLines = 900;
+    std::vector<std::string> peer;
+    std::string burst;
+    for (int n = 1; n <= kLines; ++n) {
+        peer.push_back("CNL " + std::to_string(n) + " " + std::to_string(n % 256));
+        burst += peer.back() + "\r";
+    }
+    console.hold(true);
+    server.ReceiveClientData(1, burst);
+    const std::size_t held = server.queuedCommands();
+    ASSERT_GT(held, 0u) << "the console's socket took them all: nothing was held";
+    // The operator's line and a macro's lines wait too.
+    server.RunReceived("Group1 50", CommandOrigin::LocalUi);
+    beside.rig.writeApp("m.txt", "BOUT\r\nCFD\r\n");
+    server.RunReceived("MACRO m.txt", CommandOrigin::LocalUi);
+    EXPECT_EQ(server.unpostedLines(), 3u);
+    for (int tick = 0; tick < 5; ++tick)
+        server.ServiceTimers();
+    EXPECT_EQ(server.queuedCommands(), held) << "nothing is taken while the console is held";
+
+    console.hold(false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((server.queuedCommands() > 0 || server.unpostedLines() > 0) && std::chrono::steady_clock::now() < until) {
+        server.ServiceTimers();
+        beside.hub.pump(5);
+    }
+    // The peer's lines that had gone out, then what waited in the server,
+    // then the rest of the peer's.
+    const auto sent = peer.begin() + std::ptrdiff_t(kLines - held);
+    std::vector<std::string> expected(peer.begin(), sent);
+    expected.insert(expected.end(), {"Group1 50", "BOUT", "CFD"});
+    expected.insert(expected.end(), sent, peer.end());
+    EXPECT_EQ(LinesOf(console, expected.size()), expected);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// A line far longer than any command is dropped whole, and said so; the
+// good line after it, in the same arrival, still runs.
+TEST(ServerToConsole, AnOverlongLineCostsNotTheLineAfterIt)
+{
+    test::FakeServerTransport transport;
+    test::ServerRig rig(transport);
+    rig.remote.inboxes = rig.local.inboxes = {40};
+    rig.writeHandOff(40);
+    DirectAccessServer& server = rig.server();
+    std::vector<std::string> log;
+    server.Log = [&](const std::string& line) { log.push_back(line); };
+    server.SelectServerMode(15);
+    server.ReadConsoleHandle();
+    server.AcceptClient(1);
+    const std::string chunk(64 * 1024, 'A');
+    for (int i = 0; i < 15; ++i)
+        server.ReceiveClientData(1, chunk);
+    server.ReceiveClientData(1, chunk + "\rCNL 1 50\r");
+    EXPECT_EQ(rig.remote.texts(), std::vector<std::string>{"CNL 1 50"});
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("longer than 65536 bytes"), std::string::npos) << log[0];
+}
+
 } // namespace
 } // namespace stagora

@@ -38,12 +38,15 @@ TEST(CommandFraming, CutsAtCrAndByte26WithOneBufferEach)
         EXPECT_EQ(got, c.commands) << c.arrivals[0];
         EXPECT_EQ(framer.pending(), c.pending) << c.arrivals[0];
     }
-    // A command is kept to 64 KiB; the rest of it up to its end is dropped.
+    // A command of 64 KiB runs; a longer one is dropped whole (cut down, it
+    // would be another command) and counted, and the next one runs.
     CommandFramer framer;
-    const Texts longOne = framer.feed(std::string(70000, 'x') + "\x1a" + "y\x1a");
-    ASSERT_EQ(longOne.size(), 2u);
-    EXPECT_EQ(longOne[0], std::string(65536, 'x'));
-    EXPECT_EQ(longOne[1], "y");
+    const Texts longOnes = framer.feed(std::string(65536, 'w') + "\x1a" + std::string(65537, 'x') + "\x1a" + "y\x1a");
+    ASSERT_EQ(longOnes.size(), 2u);
+    EXPECT_EQ(longOnes[0], std::string(65536, 'w'));
+    EXPECT_EQ(longOnes[1], "y");
+    EXPECT_EQ(framer.takeOverlong(), 1u);
+    EXPECT_EQ(framer.takeOverlong(), 0u);
 }
 
 std::string Packet(int d1, int d2, int d3, int d4, int d5, int d6)

@@ -65,6 +65,12 @@ public:
     ConsoleChild& operator=(const ConsoleChild&) = delete;
 
     long handle() const { return handle_; }
+    // Holds the console still (as a show load does) and lets it go on.
+    void hold(bool still) const
+    {
+        if (pid_ > 0)
+            ::kill(pid_, still ? SIGSTOP : SIGCONT);
+    }
     void stop()
     {
         if (pid_ > 0) {

@@ -588,6 +588,88 @@ TEST(WinmsgHub, PostQueueIsBounded) {
   EXPECT_TRUE(hub.postMessage(h, WM_USER));  // room again
 }
 
+// A receiver held still (as by a show load) fills its socket: a post it
+// cannot take is refused whole, so that the sender can post it again
+// later; a frame it took in part is finished as it reads again; the
+// connection is kept throughout. Every line arrives once, in order.
+TEST(WinmsgCrossProcess, PostsToAReceiverHeldStillArriveOnceInOrder) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const int report = fds[1];
+  Child child("Inbox", "Held Inbox", true, [report](Hub&, const Message& m) {
+    const std::string line = m.text.substr(0, m.text.find(' ')) + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(report, line.data(), line.size());
+    return 0;
+  });
+  ::close(fds[1]);
+  ASSERT_NE(child.handle, 0);
+  Hub hub;
+  // Lines of mixed lengths, so that the socket also fills part-way through one.
+  constexpr int kLines = 1000;
+  auto line = [](int n) { return std::to_string(n) + " " + std::string(std::size_t(n % 8) * 9000, 'x'); };
+  ::kill(child.pid, SIGSTOP);
+  int next = 1;
+  int refused = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  while (msSince(t0) < 300 && next <= kLines) {
+    if (hub.postText(child.handle, line(next), 0, 0)) ++next;
+    else ++refused;
+    hub.pump(0);
+  }
+  EXPECT_GT(refused, 0) << "the receiver's socket never filled";
+  EXPECT_LT(next, kLines);
+  ::kill(child.pid, SIGCONT);
+  while (next <= kLines && msSince(t0) < 10000) {
+    if (hub.postText(child.handle, line(next), 0, 0)) ++next;
+    else hub.pump(1);
+  }
+  EXPECT_GT(next, kLines);
+  std::string got;
+  std::string expected;
+  for (int n = 1; n <= kLines; ++n) expected += std::to_string(n) + "\n";
+  ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  char buf[4096];
+  while (got.size() < expected.size() && msSince(t0) < 15000) {
+    hub.pump(5);
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
+  }
+  ::close(fds[0]);
+  EXPECT_EQ(got, expected);
+}
+
+// Posts that come while the receiver cannot handle them (it waits inside a
+// send of its own) and outgrow its queue are left in the socket, not lost:
+// the sender's further posts wait their turn, and all arrive in order.
+TEST(WinmsgCrossProcess, PostsBeyondTheReceiversQueueWaitInsteadOfBeingLost) {
+  constexpr int kLines = 12000;  // more than the queue holds
+  Hub hub;
+  std::vector<int> got;
+  const Handle inbox = hub.createWindow("Inbox", "Busy Inbox", [&](const Message& m) {
+    got.push_back(std::stoi(m.text));
+    return 0;
+  });
+  ASSERT_NE(inbox, 0);
+  // Asked by a send, the child posts every line to our inbox before it
+  // answers, offering each refused one again.
+  Child child("Poster", "Poster", true, [inbox](Hub& own, const Message&) {
+    const auto t0 = std::chrono::steady_clock::now();
+    int n = 1;
+    while (n <= kLines && msSince(t0) < 10000) {
+      if (own.postText(inbox, std::to_string(n), 0, 0)) ++n;
+      else own.pump(1);
+    }
+    return n - 1;
+  });
+  ASSERT_NE(child.handle, 0);
+  // Our send waits (posts are not handled meanwhile) and gives up first.
+  EXPECT_EQ(hub.sendMessage(child.handle, WM_USER, 0, 0, {}, 0, 1000).status, SendStatus::Timeout);
+  const auto t0 = std::chrono::steady_clock::now();
+  while (got.size() < std::size_t(kLines) && msSince(t0) < 15000) hub.pump(5);
+  std::vector<int> expected(kLines);
+  for (int n = 1; n <= kLines; ++n) expected[std::size_t(n - 1)] = n;
+  EXPECT_EQ(got, expected);
+}
+
 // A handler that waits with events (a message box) while its sender gives
 // up: the sender's hang-up must not keep the hub readable, or every nested
 // event loop would spin on it.

@@ -11,10 +11,20 @@ std::vector<std::string> CommandFramer::feed(std::string_view bytes)
         if (lineEndLf)
             continue;
         if (c == '\r' || c == kCommandEnd) {
-            commands.emplace_back();
-            commands.back().swap(buffer_);
+            if (cut_)
+                ++overlong_;
+            else
+                commands.push_back(std::move(buffer_));
+            buffer_.clear();
+            cut_ = false;
+        } else if (cut_) {
+            // The rest of a command too long to run, up to its end.
         } else if (buffer_.size() < kMaxCommand) {
             buffer_.push_back(c);
+        } else {
+            cut_ = true;
+            buffer_.clear();
+            buffer_.shrink_to_fit();
         }
     }
     return commands;

@@ -61,6 +61,7 @@ void DirectAccessServer::ReceiveClientData(int id, const std::string& bytes)
         } else if (mode == 7) {
             for (std::string& command : c.framer.feed(bytes))
                 Enqueue(id, c, std::move(command));
+            ReportOverlong(c.peer, c.framer);
         }
         RunQueuedSoon();
         return;
@@ -98,16 +99,33 @@ bool DirectAccessServer::RunQueuedCommands()
     if (running_)
         return !turns_.empty();
     running_ = true;
-    for (int ran = 0; ran < kCommandsPerPass && !turns_.empty();) {
+    // What the console could not take before goes first.
+    FlushUnposted();
+    for (int ran = 0; ran < kCommandsPerPass && !turns_.empty() && !consoleBusy_;) {
         const int id = turns_.front();
         turns_.pop_front();
-        const auto it = clients_.find(id);
+        auto it = clients_.find(id);
         if (it == clients_.end() || it->second.queue.empty())
             continue;
+        // It stays queued until the console has it. Run from a copy: running
+        // may let other events in, and nothing of the connection is held
+        // across it.
+        const std::string command = it->second.queue.front();
+        ++ran;
+        holdPeerLine_ = true;
+        peerLineRefused_ = false;
+        RunRemote(command);
+        holdPeerLine_ = false;
+        it = clients_.find(id);
+        if (it == clients_.end())
+            continue;
         Client& c = it->second;
-        std::string command = std::move(c.queue.front());
+        if (peerLineRefused_) {
+            turns_.push_front(id);
+            break;
+        }
+        c.queuedBytes -= c.queue.front().size();
         c.queue.pop_front();
-        c.queuedBytes -= command.size();
         if (!c.queue.empty()) {
             turns_.push_back(id);
         } else {
@@ -116,17 +134,14 @@ bool DirectAccessServer::RunQueuedCommands()
             if (c.gone)
                 clients_.erase(it);
         }
-        ++ran;
-        // May let other events in: nothing of the connection is held across it.
-        RunRemote(command);
     }
     running_ = false;
-    return !turns_.empty();
+    return !turns_.empty() && !consoleBusy_;
 }
 
 void DirectAccessServer::RunQueuedSoon()
 {
-    if (passAsked_ || running_ || turns_.empty())
+    if (passAsked_ || running_ || turns_.empty() || consoleBusy_)
         return;
     std::weak_ptr<bool> alive = alive_;
     passAsked_ = s_.transport.callSoon([this, alive] {
@@ -153,6 +168,13 @@ void DirectAccessServer::WriteLog(const std::string& line) const
 {
     if (Log)
         Log(line);
+}
+
+void DirectAccessServer::ReportOverlong(const std::string& from, CommandFramer& framer)
+{
+    if (const std::size_t n = framer.takeOverlong(); n > 0)
+        WriteLog("OVLClient: " + std::to_string(n) + " command(s) from " + from + " longer than " +
+                 std::to_string(kMaxCommand) + " bytes dropped");
 }
 
 void DirectAccessServer::ClientClosed(int id)
@@ -208,6 +230,7 @@ void DirectAccessServer::ReceiveSerialCommand(const std::string& bytes)
     case 6:
         for (const std::string& command : serialFramer_.feed(bytes))
             RunRemote(command);
+        ReportOverlong("the serial line", serialFramer_);
         break;
     default:
         break;
@@ -253,7 +276,10 @@ void DirectAccessServer::ServiceTimers()
         for (const int id : idle)
             EndConnection(id);
     }
-    RunQueuedSoon();
+    // A console that took nothing is offered its lines again at this tick.
+    consoleBusy_ = false;
+    if (FlushUnposted())
+        RunQueuedSoon();
 }
 
 void DirectAccessServer::LoadKeyboardMap()

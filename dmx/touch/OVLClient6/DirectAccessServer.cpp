@@ -275,7 +275,6 @@ void DirectAccessServer::RunReceived(const std::string& text, CommandOrigin orig
 
 void DirectAccessServer::Forward(const std::string& text, CommandOrigin origin)
 {
-    ConsoleLink& link = origin == CommandOrigin::Remote ? s_.remoteLink : s_.localLink;
     // A console that has gone (or was not there yet) is looked for again.
     if (ConsoleInboxHandle <= 0 || !s_.localLink.isConsoleInbox(ConsoleInboxHandle)) {
         ConsoleInboxHandle = 0;
@@ -286,16 +285,55 @@ void DirectAccessServer::Forward(const std::string& text, CommandOrigin origin)
     // Only a status request waits for the console (its answer comes back
     // inside the send); every other line is posted, so that a console busy
     // with a line, or showing a box, never holds the server.
-    const bool answered = ToUpperAscii(std::string_view(text).substr(0, 3)) == "OCX";
-    const auto deliver = [&] {
-        return answered ? link.putText(ConsoleInboxHandle, text, -1) : link.postText(ConsoleInboxHandle, text);
-    };
-    if (deliver() != LinkResult::NoWindow)
+    if (ToUpperAscii(std::string_view(text).substr(0, 3)) == "OCX") {
+        ConsoleLink& link = origin == CommandOrigin::Remote ? s_.remoteLink : s_.localLink;
+        if (link.putText(ConsoleInboxHandle, text, -1) != LinkResult::NoWindow)
+            return;
+        ConsoleInboxHandle = 0;
+        ReadConsoleHandle();
+        if (ConsoleInboxHandle > 0)
+            link.putText(ConsoleInboxHandle, text, -1);
         return;
-    ConsoleInboxHandle = 0;
-    ReadConsoleHandle();
-    if (ConsoleInboxHandle > 0)
-        deliver();
+    }
+    LineOutbox::Line line{text, int(origin)};
+    if (holdPeerLine_ && origin == CommandOrigin::Remote) {
+        // The peer's queue keeps it, and what it sent after it.
+        if (unposted_.waiting() > 0 || PostLine(line) == PostOutcome::Busy)
+            peerLineRefused_ = consoleBusy_ = true;
+        return;
+    }
+    unposted_.post(std::move(line), [this](const LineOutbox::Line& l) { return PostLine(l); });
+    if (unposted_.waiting() > 0)
+        consoleBusy_ = true;
+}
+
+PostOutcome DirectAccessServer::PostLine(const LineOutbox::Line& line)
+{
+    ConsoleLink& link = CommandOrigin(line.tag) == CommandOrigin::Remote ? s_.remoteLink : s_.localLink;
+    if (ConsoleInboxHandle <= 0)
+        return PostOutcome::Gone;
+    LinkResult r = link.postText(ConsoleInboxHandle, line.text);
+    if (r == LinkResult::NoWindow) {
+        ConsoleInboxHandle = 0;
+        ReadConsoleHandle();
+        if (ConsoleInboxHandle > 0)
+            r = link.postText(ConsoleInboxHandle, line.text);
+    }
+    switch (r) {
+    case LinkResult::Ok: return PostOutcome::Taken;
+    case LinkResult::NoWindow: return PostOutcome::Gone;
+    case LinkResult::Timeout:
+    case LinkResult::Failed: break;
+    }
+    return PostOutcome::Busy;
+}
+
+bool DirectAccessServer::FlushUnposted()
+{
+    if (unposted_.flush([this](const LineOutbox::Line& l) { return PostLine(l); }))
+        return true;
+    consoleBusy_ = true;
+    return false;
 }
 
 } // namespace stagora

@@ -5,6 +5,7 @@
 // sequence. The Qt window shows txtOutput and the menu and calls these
 // operations; tests drive it through fakes of its ports.
 
+#include "dmx/common/LineOutbox.h"
 #include "dmx/engine/Ports.h"
 #include "dmx/touch/OVLClient6/CommandFraming.h"
 #include "dmx/touch/OVLClient6/KeyboardDecoder.h"
@@ -103,18 +104,24 @@ public:
     void ReceiveClientData(int id, const std::string& bytes);
     void ClientClosed(int id);
     // Runs up to kCommandsPerPass queued commands, one connection's at a
-    // time in turn; true when more wait (another pass is then asked of the
-    // transport).
+    // time in turn; true when more wait and may run now (another pass is
+    // then asked of the transport). A command stays at the head of its
+    // connection's queue until the console has taken it: while the console
+    // takes nothing, passes wait for the next service tick.
     bool RunQueuedCommands();
     // Commands waiting to run, over all connections.
     std::size_t queuedCommands() const;
+    // Lines of other sources (the operator, macros, the serial line, the
+    // keyboard, single commands) that the console could not take yet.
+    std::size_t unpostedLines() const { return unposted_.waiting(); }
     // MSComm1: mode 1 takes what arrives until the line has been quiet for
     // kSerialQuietSeconds; mode 6 cuts at CR and byte 26.
     void ReceiveSerialCommand(const std::string& bytes);
     // MSComm2 in modes 3 and 4, a byte at a time.
     void ReceiveKeyboardPacket(const std::string& bytes);
-    // Runs often from a timer: ends mode 1's quiet wait and closes a
-    // connection of modes 8 and 9 that has sent nothing for a while.
+    // Runs often from a timer: ends mode 1's quiet wait, closes a
+    // connection of modes 8 and 9 that has sent nothing for a while, and
+    // offers the console again what it could not take.
     void ServiceTimers();
     // Fills KeyboardMap from the commands of the Touch.ini panel buttons.
     void LoadKeyboardMap();
@@ -148,6 +155,9 @@ private:
     std::optional<std::string> AskPort(const std::string& title, const std::string& prompt, const std::string& stored,
                                        const std::string& fallback);
     void Forward(const std::string& text, CommandOrigin origin);
+    PostOutcome PostLine(const LineOutbox::Line& line);
+    bool FlushUnposted();
+    void ReportOverlong(const std::string& from, CommandFramer& framer);
     void RunRemote(const std::string& text);
     void ServeWaitingConnection();
     void EndConnection(int id);
@@ -170,6 +180,13 @@ private:
     void WriteLog(const std::string& line) const;
     std::map<int, Client> clients_;
     std::deque<int> turns_; // connections with queued commands, in turn
+    LineOutbox unposted_{kMaxBacklogCommands, kTitle, [this](const std::string& line) { WriteLog(line); }};
+    // Set around a pass's peer command: a console that cannot take it
+    // leaves it at the head of its queue (consoleBusy_ then holds the
+    // passes until the next service tick).
+    bool holdPeerLine_ = false;
+    bool peerLineRefused_ = false;
+    bool consoleBusy_ = false;
     bool running_ = false;
     bool passAsked_ = false;
     bool capLogged_ = false; // a refused connection has been logged since the last one ended
