@@ -8,6 +8,7 @@
 
 #include "dmx/engine/Ports.h"
 
+#include <cstdint>
 #include <string>
 
 namespace stagora {
@@ -57,6 +58,7 @@ public:
 
 private:
     void run(const std::string& line, void (EngineCommands::*handler)());
+    void holdChannelThroughFade(long channel, std::int32_t value);
 
     ShowMemory& mem_;
     Clock& clock_;

@@ -466,6 +466,24 @@ TEST(CommandWiring, InboxBurstsEndOnTheLastLineSent)
         EXPECT_EQ(c.mem().OutputLayer[9], 255) << "cue 3 on stage";
         EXPECT_EQ(c.mem().OutputLayer[1], 60);
     }
+    {
+        // A level sent behind a cue stands when the cue's fade has ended.
+        StartedConsole c;
+        c.console().inbox().SetText("CUE 2");
+        c.runFor(6);
+        c.console().inbox().SetText("CUE 5");
+        c.console().inbox().SetText("CNL 13 40");
+        c.console().inbox().SetText("CNL 14 40");
+        c.runFor(1);
+        EXPECT_EQ(c.mem().OutputLayer[13], 102) << "40 % at once, inside the fade";
+        c.runFor(4);
+        EXPECT_LT(c.mem().CrossfadeState, 0);
+        EXPECT_EQ(c.mem().CurrentCue, 5);
+        EXPECT_EQ(c.mem().OutputLayer[13], 102);
+        EXPECT_EQ(c.mem().PresetA[13], 102);
+        EXPECT_EQ(c.mem().OutputLayer[14], 102);
+        EXPECT_EQ(c.mem().OutputLayer[1], 0) << "the rest of the stage went to the blackout";
+    }
 }
 
 // A macro's DEL waits the seconds after the first five characters, as

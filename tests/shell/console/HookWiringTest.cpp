@@ -417,6 +417,7 @@ std::vector<Hook> Hooks()
         // CommandInboxEndpoint
         HOOK("shell/CommandInboxEndpoint.h", *c.inboxEndpoint(), originOf),
         // InterpreterServices
+        HOOK("shell/CommandInterpreter.h", c.interpreter().services, EndCrossfadeWhereItStands),
         HOOK("shell/CommandInterpreter.h", c.interpreter().services, LoadCurrentCueToPresetA),
         HOOK("shell/CommandInterpreter.h", c.interpreter().services, SelectPresetAEntry),
         HOOK("shell/CommandInterpreter.h", c.interpreter().services, SelectNextCueEntry),
