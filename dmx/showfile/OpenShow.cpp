@@ -3,6 +3,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/HeldShowRead.h"
 #include "dmx/showfile/ShowFileClear.h"
 
 #include <algorithm>
@@ -73,9 +74,11 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path)
     ShowWindows& windows = services_.windows ? *services_.windows : NoWindows();
     windows.HideMovingLightWindow();
     beginOpen(path);
+    HeldShowRead held(mem_, services_);
     clearShowTables(true);
     clearPlan();
-    const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path);
+    const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path);
+    held.finish();
     windows.RefreshCueLists();
     windows.CloseMidiMonitors();
     windows.ApplySyncMode();
@@ -93,9 +96,11 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path)
 ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
 {
     beginOpen(path);
+    HeldShowRead held(mem_, services_);
     clearShowTables(false);
     clearPlan();
-    const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path);
+    const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path);
+    held.finish();
     if (services_.windows)
         services_.windows->RefreshFixtureList();
     return result;
@@ -104,10 +109,12 @@ ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
 ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
 {
     beginOpen(path);
+    HeldShowRead held(mem_, services_);
     clearShowTables(false);
     mem_.CueMacroParameters.clear();
     mem_.CurrentCue = 0;
-    const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path);
+    const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path);
+    held.finish();
     if (services_.windows)
         services_.windows->RefreshFixtureList();
     return result;
