@@ -134,9 +134,10 @@ TEST(ConsoleEngineThreads, AChasedChannelAtFullInEveryCueStaysAtFullWhileTheShow
     StartedConsole c;
     std::string text = "IDENT 3:0\nCLEAR ALL\nSET CHANNELS  512\nSET DIMMERS  512\nSET PATCH DEFAULT\n";
     for (int k = 1; k <= 400; ++k) {
-        text += "CUE " + std::to_string(k) + "\nUP 0\nDOWN 0\nCHAN  40@HFF";
+        text += "CUE " + std::to_string(k) + "\nUP 0\nDOWN 0\nCHAN  40@HFF\n";
         for (int ch = 41; ch <= 200; ++ch)
-            text += " " + std::to_string(ch) + "@H" + (k % 2 ? "80" : "20");
+            text += (ch % 40 == 1 ? "CHAN " : " ") + std::to_string(ch) + "@H" + (k % 2 ? "80" : "20") +
+                    (ch % 40 == 0 ? "\n" : "");
         text += "\n";
     }
     text += "$Chaser1FromCue 1\n$Chaser1Interval 0.05\n";
@@ -148,9 +149,16 @@ TEST(ConsoleEngineThreads, AChasedChannelAtFullInEveryCueStaysAtFullWhileTheShow
     const EngineOne engine(c);
     c.run("Chaser1 ON");
     ASSERT_EQ(c.mem().ChaserRunning[1], -1);
+    // The engine's steps keep real time: a few of them.
+    const auto stepsPass = [&](int pulses) {
+        for (int i = 0; i < pulses; ++i) {
+            Pulse(c);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
     int sent = 0;
-    for (int i = 0; i < 200 && sent != 255; ++i) {
-        Pulse(c);
+    for (int i = 0; i < 100 && sent != 255; ++i) {
+        stepsPass(1);
         sent = SentLevel(c.mem(), 40);
     }
     ASSERT_EQ(sent, 255);
@@ -168,8 +176,7 @@ TEST(ConsoleEngineThreads, AChasedChannelAtFullInEveryCueStaysAtFullWhileTheShow
     });
     for (int i = 0; i < 18; ++i) {
         c.console().OpenShowFile(show);
-        for (int j = 0; j < 4; ++j)
-            Pulse(c);
+        stepsPass(12);
     }
     opening = false;
     watch.join();
