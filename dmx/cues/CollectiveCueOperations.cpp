@@ -5,6 +5,7 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/WindowUnits.h"
 
@@ -112,6 +113,15 @@ std::vector<int> CollectiveCueOperations::selectedCues() const
     return cues;
 }
 
+void CollectiveCueOperations::changeSelectedCues(const std::function<void(int)>& change)
+{
+    const std::vector<int> cues = selectedCues();
+    // The chasers' step reads the cues.
+    const StepHold hold(mem_);
+    for (int k : cues)
+        change(k);
+}
+
 long CollectiveCueOperations::askChannel()
 {
     const long long c = RoundHalfEven(askValue("Type Channel No. for modification in selected Cues"));
@@ -150,8 +160,7 @@ void CollectiveCueOperations::newLevel()
         if (level > 255 || level < 0)
             cues_.ShowNumberOutOfRange();
         else
-            for (int k : selectedCues())
-                mem_.CueLevels(c, k) = Integer(level);
+            changeSelectedCues([&](int k) { mem_.CueLevels(c, k) = Integer(level); });
     }
     done();
 }
@@ -164,8 +173,7 @@ void CollectiveCueOperations::changeChannel(const std::string& prompt, double (*
         if (change > 100 || change < -100)
             cues_.ShowNumberOutOfRange();
         else
-            for (int k : selectedCues())
-                mem_.CueLevels(c, k) = RoundedLevel(level(mem_.CueLevels(c, k), change));
+            changeSelectedCues([&](int k) { mem_.CueLevels(c, k) = RoundedLevel(level(mem_.CueLevels(c, k), change)); });
     }
     done();
 }
@@ -176,10 +184,11 @@ void CollectiveCueOperations::threshold()
                                                "minimal cleaning , 100 will clean all Cues"));
     if (p >= 1 && p <= 100) {
         const double limit = double(p) * 2.55 + 1;
-        for (int k : selectedCues())
+        changeSelectedCues([&](int k) {
             for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
                 if (mem_.CueLevels(ch, k) < limit)
                     mem_.CueLevels(ch, k) = 0;
+        });
     }
     done();
 }
@@ -208,6 +217,7 @@ void CollectiveCueOperations::addCues()
     }
     int j = 0;
     const int count = mem_.CueCount;
+    StepHold hold(mem_);
     for (int k = 1; k <= count; ++k) {
         if (edit_.IsCueSelected(k))
             for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
@@ -223,6 +233,7 @@ void CollectiveCueOperations::addCues()
         if (f + j > l)
             j = 0;
     }
+    hold.release();
     done();
 }
 
@@ -231,12 +242,13 @@ void CollectiveCueOperations::keepPanTilt()
     if (!yes("Do you really want to clear ALL the values except Pan and Tilt in all selected Cues? ", "Warning",
              true))
         return;
-    for (int k : selectedCues())
+    changeSelectedCues([&](int k) {
         for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
             const std::string label = ToUpperAscii(mem_.ChannelTexts[ch]);
             if (!label.starts_with("PAN") && !label.starts_with("TILT"))
                 mem_.CueLevels(ch, k) = 0;
         }
+    });
     done();
 }
 
@@ -259,7 +271,7 @@ void CollectiveCueOperations::copyChannels()
         cues_.ShowNumberOutOfRange();
     // The sources are read before any is written, so an overlap copies each level once.
     std::vector<Integer> source(std::size_t(std::min<long long>(count, kMaxChannels + 1)));
-    for (int k : selectedCues()) {
+    changeSelectedCues([&](int k) {
         for (std::size_t o = 0; o < source.size(); ++o)
             source[o] = mem_.CueLevels(long(from + static_cast<long long>(o)), k);
         for (std::size_t o = 0; o < source.size(); ++o) {
@@ -268,7 +280,7 @@ void CollectiveCueOperations::copyChannels()
                 continue;
             mem_.CueLevels(long(dst), k) = source[o];
         }
-    }
+    });
     cues_.RefreshCueLists();
     done();
 }
@@ -279,9 +291,11 @@ void CollectiveCueOperations::times()
 {
     double t = 0;
     const std::vector<int> selected = selectedCues();
-    if (askTime("Enter Time In", t) && t > -1)
+    if (askTime("Enter Time In", t) && t > -1) {
+        const StepHold hold(mem_);
         for (int k : selected)
             mem_.CueTimes(1, k) = t;
+    }
     if (askTime("Enter Time Out", t) && t > -1)
         for (int k : selected)
             mem_.CueTimes(2, k) = t;
@@ -298,8 +312,7 @@ void CollectiveCueOperations::followOn()
         answer == MsgResult::No ||
         (answer == MsgResult::Yes && askTime("Enter the time that the Cue should wait before linking to the next Cue", wait));
     if (store)
-        for (int k : selectedCues())
-            mem_.CueFollowOn[k] = wait;
+        changeSelectedCues([&](int k) { mem_.CueFollowOn[k] = wait; });
     edit_.aggiornagrid();
     done();
 }
@@ -344,6 +357,7 @@ void CollectiveCueOperations::recalibrate()
     // Always the number range, whatever the kind of selection.
     const int first = std::max(edit_.CueSelectionFirst, 1);
     const int last = std::min(edit_.CueSelectionLast, mem_.CueCount);
+    StepHold hold(mem_);
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
         const std::string label = ToUpperAscii(TrimBlanks(mem_.ChannelTexts[ch]));
         if (ToUpperAscii(TrimBlanks(mem_.ChannelBeams[ch])).substr(0, 4) != "SCAN" ||
@@ -367,6 +381,7 @@ void CollectiveCueOperations::recalibrate()
             }
         }
     }
+    hold.release();
     prompts_.messageBox("Scanner succesfully recalibrated", "Scanner recalibration", MsgButtons::Ok, MsgIcon::None);
 }
 

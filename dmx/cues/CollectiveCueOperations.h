@@ -47,6 +47,8 @@ private:
     long askChannel();
     // The selected cue indices as they are now, ascending.
     std::vector<int> selectedCues() const;
+    // change(k) for each selected cue, with the engine's step held.
+    void changeSelectedCues(const std::function<void(int)>& change);
     // Reads a time answer: false on Cancel or a text that is no time.
     bool askTime(const std::string& prompt, double& seconds);
 

@@ -4,8 +4,10 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 
+#include <mutex>
 #include <algorithm>
 
 namespace stagora {
@@ -348,8 +350,12 @@ void CueEdit::editOneCue(int k)
     case TimeIn:
         if (!readTime(text, 0, seconds))
             return;
-        mem_.CueTimes(1, k) = seconds;
-        mem_.CueTimes(2, k) = seconds;
+        // The chasers' step reads the times, follow-ons and numbers of the cues.
+        {
+            std::lock_guard lock(mem_.OutputLock);
+            mem_.CueTimes(1, k) = seconds;
+            mem_.CueTimes(2, k) = seconds;
+        }
         setCell(r, TimeIn, FormatCueTime(seconds));
         setCell(r, TimeOut, FormatCueTime(seconds));
         column_ = TimeOut;
@@ -366,7 +372,7 @@ void CueEdit::editOneCue(int k)
             seconds = -1;
         else if (!readTime(text, -1, seconds))
             return;
-        mem_.CueFollowOn[k] = seconds;
+        SetUnderSendLock(mem_, mem_.CueFollowOn[k], seconds);
         setCell(r, c, seconds == -1 ? std::string() : FormatCueTime(seconds));
         break;
     case Link: editLink(k, text); break;
@@ -388,7 +394,7 @@ void CueEdit::editNumber(int k, const std::string& answer)
     const bool belowNext = k >= mem_.CueCount || v < mem_.CueNumbers[k + 1];
     const bool recordable = v != 0 && v >= -1e16 && v <= 1e16;
     if (v > below && belowNext && recordable) {
-        mem_.CueNumbers[k] = v;
+        SetUnderSendLock(mem_, mem_.CueNumbers[k], v);
         setCell(row_, Number, text);
         return;
     }
@@ -444,11 +450,13 @@ void CueEdit::editAllCues()
         break;
     }
     case TimeIn:
-        if (readTime(*answer, 0, seconds))
+        if (readTime(*answer, 0, seconds)) {
+            std::lock_guard lock(mem_.OutputLock);
             for (int k = 1; k <= count; ++k) {
                 mem_.CueTimes(1, k) = seconds;
                 mem_.CueTimes(2, k) = seconds;
             }
+        }
         break;
     case TimeOut:
         if (!readTime(*answer, 0, seconds))
@@ -457,9 +465,11 @@ void CueEdit::editAllCues()
             mem_.CueTimes(2, k) = seconds;
         break;
     case Follow:
-        if (readTime(*answer, -1, seconds))
+        if (readTime(*answer, -1, seconds)) {
+            std::lock_guard lock(mem_.OutputLock);
             for (int k = 1; k <= count; ++k)
                 mem_.CueFollowOn[k] = seconds;
+        }
         break;
     case Command:
         for (int k = 1; k <= count; ++k)

@@ -2,6 +2,7 @@
 
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
@@ -46,13 +47,17 @@ void CuesFromCommands::RunRecCommand(const std::string& line)
     StoreRecCue(mem_.SyncPosition, times[0], times[1], command);
 }
 
+bool CuesFromCommands::roomForCue()
+{
+    if (mem_.CueCount < mem_.MaxCues)
+        return true;
+    cues_.ShowTooMuchCues();
+    return false;
+}
+
 int CuesFromCommands::slotFor(double number)
 {
-    if (mem_.CueCount >= mem_.MaxCues) {
-        cues_.ShowTooMuchCues();
-        return 0;
-    }
-    if (!RecordableNumber(number))
+    if (mem_.CueCount >= mem_.MaxCues || !RecordableNumber(number))
         return 0;
     return cues_.InsertCueSlot(number);
 }
@@ -64,31 +69,44 @@ void CuesFromCommands::storePresetA(int k, double number)
         mem_.CueLevels(ch, k) = Integer(mem_.PresetA[ch]);
     mem_.CueFollowOn[k] = -1;
     mem_.CurrentCue = k;
-    cues_.RefreshCueLists();
-    autoFill();
 }
 
 void CuesFromCommands::StoreRecCue(double number, double timeIn, double timeOut, const std::string& command)
 {
-    const int k = slotFor(number);
-    if (k < 1)
+    if (!roomForCue())
         return;
-    mem_.CueTexts[k] = "Stored from <<REC>> MCI Command";
-    mem_.CueTimes(1, k) = timeIn;
-    mem_.CueTimes(2, k) = timeOut;
-    mem_.CueStrings(1, k) = command;
-    storePresetA(k, number);
+    {
+        // The chasers' step reads the cues: it is held from the new slot to its last level.
+        const StepHold hold(mem_);
+        const int k = slotFor(number);
+        if (k < 1)
+            return;
+        mem_.CueTexts[k] = "Stored from <<REC>> MCI Command";
+        mem_.CueTimes(1, k) = timeIn;
+        mem_.CueTimes(2, k) = timeOut;
+        mem_.CueStrings(1, k) = command;
+        storePresetA(k, number);
+    }
+    cues_.RefreshCueLists();
+    autoFill();
 }
 
 void CuesFromCommands::RecordSyncPositionCue(double position)
 {
-    const int k = slotFor(position);
-    if (k < 1)
+    if (!roomForCue())
         return;
-    mem_.CueTexts[k] = "Position for Synchro ";
-    mem_.CueTimes(1, k) = 0;
-    mem_.CueTimes(2, k) = 0;
-    storePresetA(k, position);
+    {
+        const StepHold hold(mem_);
+        const int k = slotFor(position);
+        if (k < 1)
+            return;
+        mem_.CueTexts[k] = "Position for Synchro ";
+        mem_.CueTimes(1, k) = 0;
+        mem_.CueTimes(2, k) = 0;
+        storePresetA(k, position);
+    }
+    cues_.RefreshCueLists();
+    autoFill();
 }
 
 void CuesFromCommands::RecordPositionWhileFollowing()
@@ -135,6 +153,7 @@ void CuesFromCommands::AssignChannelsToCues()
         return;
     }
     const Integer level = Integer(RoundHalfEven(percent * 2.55));
+    StepHold hold(mem_);
     for (long c = first; c <= last; ++c) {
         if (mem_.CueCount >= mem_.MaxCues)
             continue;
@@ -155,6 +174,7 @@ void CuesFromCommands::AssignChannelsToCues()
         mem_.CueFollowOn[k] = -1;
         mem_.CurrentCue = k;
     }
+    hold.release();
     cues_.RefreshCueLists();
 }
 

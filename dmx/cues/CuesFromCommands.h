@@ -37,8 +37,9 @@ public:
     std::function<bool()> PositionTimerRunning;
 
 private:
-    // The full-store and number tests every recording makes first; the index
-    // to write, 0 when nothing is to be stored.
+    // The full-store test every recording makes first; says so when full.
+    bool roomForCue();
+    // The index to write, 0 when nothing is to be stored.
     int slotFor(double number);
     // The number, Preset A's levels and no follow-on; the cue becomes current.
     void storePresetA(int k, double number);

@@ -3,6 +3,7 @@
 #include "dmx/engine/CrossfadeViews.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/ShowFileFormat.h"
 
@@ -67,6 +68,8 @@ void Recalibrate(ShowMemory& mem, Prompts& prompts, ConsoleViews& views, const V
     if (!BackUpShow(mem, prompts, v, copyLine))
         return;
     bool changed = false;
+    // The chasers' step reads the cues; the box below opens after the hold.
+    StepHold hold(mem);
     for (int k = 1; k <= mem.CueCount; ++k) {
         for (long fi = 1; fi <= mem.FixtureCount; ++fi) {
             const scanner& f = mem.Fixtures[fi];
@@ -90,6 +93,7 @@ void Recalibrate(ShowMemory& mem, Prompts& prompts, ConsoleViews& views, const V
                     mem.CueLevels(c, k) = Integer(mem.PresetA[c]);
         }
     }
+    hold.release();
     const std::string result = changed ? "Fixtures succesfully recalibrated" : v.nothingFound;
     prompts.messageBox(result + "\r" + copyLine, v.title, MsgButtons::Ok, MsgIcon::None);
 }

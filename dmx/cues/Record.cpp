@@ -5,6 +5,7 @@
 #include "dmx/engine/CrossfadeViews.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 #include "platform/mci/Mci.h"
 
@@ -317,10 +318,16 @@ void Record::RecordCue()
         else
             RecalibratePresets(mem_, prompts_, views_);
     }
-    const int k = cues_.InsertCueSlot(number);
-    if (k < 1)
-        return;
-    store(k, number);
+    int k;
+    {
+        // The chasers' step reads the cues: held from the new slot to its last field.
+        const StepHold hold(mem_);
+        k = cues_.InsertCueSlot(number);
+        if (k < 1)
+            return;
+        store(k, number);
+    }
+    views_.AppendShowSection(k, "cue");
     finish();
 }
 
@@ -368,7 +375,6 @@ void Record::store(int k, double number)
             mem_.CueMacroParameters(220, k) = Integer(macro->direction);
         }
     }
-    views_.AppendShowSection(k, "cue");
     if (fromA)
         mem_.CurrentCue = k;
 }

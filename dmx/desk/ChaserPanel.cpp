@@ -29,7 +29,11 @@ chas::chas(ShowMemory& mem, ChaserEngine& engine, Prompts& prompts, ConsoleViews
 {
     Label1.setCaption(kHelpLine);
     Check1.onClick = [this] { mem_.ChaserSendCommand = Check1.value() ? 1 : 0; };
-    Check4.onClick = [this] { mem_.ChaserHoldOnFollowOn = Check4.value() ? 1 : 0; };
+    // The step thread reads the hold and random flags under the send lock.
+    Check4.onClick = [this] {
+        std::lock_guard lock(mem_.OutputLock);
+        mem_.ChaserHoldOnFollowOn = Check4.value() ? 1 : 0;
+    };
     Check5.onClick = [this] {
         engine_.RadioMode = Check5.value();
         if (Check5.value())
@@ -51,8 +55,14 @@ chas::chas(ShowMemory& mem, ChaserEngine& engine, Prompts& prompts, ConsoleViews
             Command5[std::size_t(n)].setCaption(value > 0 ? "Interval Secs. : " + mem_.ChaserInterval[n]
                                                            : "Interval 0: FADE");
         };
-        Check2[i].onClick = [this, n] { mem_.ChaserTimeRandom[n] = Check2[std::size_t(n)].value() ? 1 : 0; };
-        Check3[i].onClick = [this, n] { mem_.ChaserCueRandom[n] = Check3[std::size_t(n)].value() ? 1 : 0; };
+        Check2[i].onClick = [this, n] {
+            std::lock_guard lock(mem_.OutputLock);
+            mem_.ChaserTimeRandom[n] = Check2[std::size_t(n)].value() ? 1 : 0;
+        };
+        Check3[i].onClick = [this, n] {
+            std::lock_guard lock(mem_.OutputLock);
+            mem_.ChaserCueRandom[n] = Check3[std::size_t(n)].value() ? 1 : 0;
+        };
     }
 }
 
@@ -180,9 +190,12 @@ void chas::ChaserPanelCommand(int index)
         for (long long n = std::max(from, 1LL); n <= to && n <= 8; ++n) {
             mem_.ChaserFromCue[n].clear();
             mem_.ChaserInterval[n].clear();
-            mem_.ChaserCueRandom[n] = 0;
-            mem_.ChaserTimeRandom[n] = 0;
-            mem_.ChaserFadeSteps[n] = 0;
+            {
+                std::lock_guard lock(mem_.OutputLock);
+                mem_.ChaserCueRandom[n] = 0;
+                mem_.ChaserTimeRandom[n] = 0;
+                mem_.ChaserFadeSteps[n] = 0;
+            }
             Command2[std::size_t(n)].setCaption("Until Cue: ");
         }
         engine_.StopAllKeepingLevels();
@@ -271,6 +284,7 @@ void chas::IntervalClick(int n)
             return;
         const int s = std::max(startIndex(n), 1), e = sequenceEnd(n);
         const double v = LeadingNumber(answer);
+        std::lock_guard lock(mem_.OutputLock);
         if (v > 0)
             for (int k = s; k <= e; ++k) {
                 mem_.CueTimes(1, k) = v;

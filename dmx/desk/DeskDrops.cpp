@@ -5,6 +5,7 @@
 #include "dmx/engine/DragCodes.h"
 #include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/fixtures/FixtureBuilder.h"
 
@@ -81,7 +82,8 @@ bool DeskDrops::isIntensity(long c) const
 
 void DeskDrops::writeChannel(int k, long c, bool intensityZero)
 {
-    mem_.CueLevels(c, k) = Integer(intensityZero && isIntensity(c) ? 0 : mem_.PresetA[c]);
+    // The chasers' step reads the cues.
+    SetUnderSendLock(mem_, mem_.CueLevels(c, k), Integer(intensityZero && isIntensity(c) ? 0 : mem_.PresetA[c]));
 }
 
 void DeskDrops::copyEffects(int k, int source)
@@ -218,7 +220,8 @@ void DeskDrops::DropOnTrash()
         if (!ask("Do you want to delete all the parameters of scanner No. " + StrForm(from)))
             break;
         for (long c = from; c <= to; ++c) {
-            mem_.DimmerType[c] = 0;
+            // The send reads the dimmer types on the step thread too.
+            SetUnderSendLock(mem_, mem_.DimmerType[c], 0);
             clearDescription(c);
         }
         for (long i = 0; i <= kMaxFixtures; ++i)

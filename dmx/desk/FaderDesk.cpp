@@ -6,6 +6,7 @@
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 
+#include <array>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -182,9 +183,16 @@ void FaderDesk::livellogrB()
 
 void FaderDesk::ShowOutputOnPresetAFaders()
 {
+    // The step thread fades the output layer: the faders show one step's levels.
+    std::array<long, 33> levels{};
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        for (int i = 1; i <= 32; ++i)
+            levels[std::size_t(i)] = mem_.OutputLayer[channelOf(i)];
+    }
     for (int i = 1; i <= 32; ++i) {
         SliderControl& fader = VScroll1[std::size_t(i)];
-        const long level = mem_.OutputLayer[channelOf(i)];
+        const long level = levels[std::size_t(i)];
         if (level < 0 || level > 255)
             continue;
         if (mem_.LevelLabels[255 - fader.value()] != mem_.LevelLabels[level])

@@ -319,6 +319,8 @@ long ChaserEngine::playbackStep(int n)
 long ChaserEngine::StepChasersForPlayback()
 {
     std::lock_guard lock(mem_.OutputLock);
+    if (mem_.StepHolds > 0)
+        return 0;
     long work = 0;
     mem_.ChasersActive = 0;
     for (int n = 1; n <= 8; ++n) {
@@ -556,6 +558,7 @@ void ChaserEngine::DriveChaserFromCommand()
             const long long v = RoundToRange(LeadingNumber(value), -kLongMax, kLongMax);
             if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max())
                 return outOfRange();
+            std::lock_guard lock(mem_.OutputLock);
             (sub == "RTI" ? mem_.ChaserTimeRandom : mem_.ChaserCueRandom)[n] = Integer(v);
         }
         RefreshStepCache();

@@ -513,8 +513,12 @@ void CrossfadeEngine::StartStepTimer()
         prompts_.messageBox(kInvalidDuringCrossfade, "", MsgButtons::Ok, MsgIcon::None);
         return;
     }
-    for (int n = 1; n <= 8; ++n)
-        mem_.ChaserFadeStep[n] = 0;
+    {
+        // A step timer already running reads them.
+        std::lock_guard lock(mem_.OutputLock);
+        for (int n = 1; n <= 8; ++n)
+            mem_.ChaserFadeStep[n] = 0;
+    }
     if (mem_.StepTimerId > 0)
         return;
     step_.chasers().RefreshStepCache();

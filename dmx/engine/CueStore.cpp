@@ -3,6 +3,7 @@
 #include "dmx/engine/CrossfadeViews.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 
 namespace stagora {
@@ -90,6 +91,7 @@ void CueStore::RemoveCue(int i)
     // anything and so lose the last cue: such calls change nothing.
     if (i < 1 || i > mem_.CueCount)
         return;
+    const StepHold hold(mem_);
     mem_.removeCueSlot(i);
     --mem_.CueCount;
     if (mem_.CurrentCue >= i)
@@ -130,6 +132,8 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
         ShowTooMuchCues();
         return false;
     }
+    // The chasers' step reads the cues: held from the new slot until the old one is gone.
+    StepHold hold(mem_);
     const int countBefore = mem_.CueCount;
     const int target = InsertCueSlot(n);
     if (target < 1)
@@ -155,6 +159,7 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
         if (source < target)
             --written;
     }
+    hold.release();
     views_.AppendShowSection(written, "cue");
     return true;
 }
@@ -179,8 +184,10 @@ void CueStore::RenumberCues()
     }
     const auto answer = prompts_.inputBox("Do you want to add an offset value?", "Sort all Cue numbers", "0");
     const double offset = answer ? LeadingNumber(*answer) : 0.0;
+    StepHold hold(mem_);
     for (int i = 1; i <= mem_.CueCount; ++i)
         mem_.CueNumbers[i] = RoundSignificant15(offset + i);
+    hold.release();
     views_.WriteConfig();
     RefreshCueLists();
 }
@@ -197,8 +204,10 @@ void CueStore::OffsetCueNumbers()
         cancellationNotice();
         return;
     }
+    StepHold hold(mem_);
     for (int i = 1; i <= mem_.CueCount; ++i)
         mem_.CueNumbers[i] = RoundSignificant15(mem_.CueNumbers[i] + offset);
+    hold.release();
     views_.WriteConfig();
     RefreshCueLists();
 }

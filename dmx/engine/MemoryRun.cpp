@@ -8,6 +8,7 @@
 #include "dmx/engine/TextUtil.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace stagora {
 
@@ -38,17 +39,24 @@ void MemoryRun::StartMemoryRun()
     MemoryRunDelay = LeadingNumber(mem_.CommandTokens[2]);
     MemoryRunStart = clock_.monotonicSeconds();
     MemoryRunSavedFromCue = mem_.ChaserFromCue[kChaser];
-    mem_.ChaserCurrentCue[kChaser] = Integer(cue);
-    mem_.ChaserRunning[kChaser] = 0;
-    mem_.ChaserElapsedMs[kChaser] = 0;
-    mem_.ChaserFadeStep[kChaser] = 0;
+    {
+        // Chaser 8's record and layer are the step thread's too.
+        std::lock_guard lock(mem_.OutputLock);
+        mem_.ChaserCurrentCue[kChaser] = Integer(cue);
+        mem_.ChaserRunning[kChaser] = 0;
+        mem_.ChaserElapsedMs[kChaser] = 0;
+        mem_.ChaserFadeStep[kChaser] = 0;
+    }
     Timer7Interval = mem_.EngineTimerInterval;
     Timer7Enabled = true;
 }
 
 void MemoryRun::endRun()
 {
-    mem_.ChaserFadeStep[kChaser] = 0;
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        mem_.ChaserFadeStep[kChaser] = 0;
+    }
     mem_.ChaserFromCue[kChaser] = MemoryRunSavedFromCue;
     Timer7Enabled = false;
     output_.SendOutput();
@@ -61,19 +69,27 @@ void MemoryRun::MemoryRunTick()
     const double now = clock_.monotonicSeconds();
     if (now - MemoryRunStart < MemoryRunDelay)
         return;
+    // Chaser 8's record and layer are the step thread's too: read and
+    // written under the send lock, the cue's command and the send outside it.
+    std::unique_lock lock(mem_.OutputLock);
     const int cue = mem_.ChaserCurrentCue[kChaser];
     auto& layer = mem_.ChaserLayers[kChaser];
 
     if (mem_.ChaserFadeStep[kChaser] == 0) {
         const double fade = mem_.CueTimes(1, cue);
-        if (mem_.ChaserSendCommand == 1)
-            runner_.RunCommand(mem_.CueStrings(1, cue), CommandOrigin::Cue);
+        if (mem_.ChaserSendCommand == 1) {
+            const std::string command = mem_.CueStrings(1, cue);
+            lock.unlock();
+            runner_.RunCommand(command, CommandOrigin::Cue);
+            lock.lock();
+        }
         mem_.ChaserLastStepTime[kChaser] = now;
         mem_.ChaserElapsedMs[kChaser] = 0;
         const long long steps = RoundToRange(fade * mem_.CrossfadeStepsPerSecond, 0, 0x7fffffff);
         if (steps <= 0) {
             // No time, or too little for one step: the cue is shown at once.
             WriteChaserFade(mem_, layer, nullptr, mem_.CueLevels.row(cue), 1, 1);
+            lock.unlock();
             output_.SendOutput();
             endRun();
             return;
@@ -94,8 +110,10 @@ void MemoryRun::MemoryRunTick()
         WriteChaserFade(mem_, layer, nullptr, mem_.CueLevels.row(cue), k, steps);
         mem_.ChaserFadeStep[kChaser] = Long(k + 1);
     }
+    const bool done = mem_.ChaserFadeStep[kChaser] > mem_.ChaserFadeSteps[kChaser];
+    lock.unlock();
     output_.SendOutput();
-    if (mem_.ChaserFadeStep[kChaser] > mem_.ChaserFadeSteps[kChaser])
+    if (done)
         endRun();
 }
 

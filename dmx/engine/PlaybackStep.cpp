@@ -81,6 +81,8 @@ bool PlaybackStepEngine::crossfadeStep()
     // Under the lock a GO on the window thread cannot refill the start and
     // target slots half way through: the step sees the old fade or the new.
     std::lock_guard lock(mem_.OutputLock);
+    if (mem_.StepHolds > 0)
+        return false;
     if (!(mem_.CrossfadeState >= 0 && mem_.CrossfadeStep < mem_.CrossfadeTotalSteps && mem_.CrossfadePaused == 0))
         return false;
     mem_.StepSendCount = 0;

@@ -79,6 +79,11 @@ void SendRoutine::SendOutput()
 void SendRoutine::SendAllUniverses()
 {
     const SendLock held(mem_);
+    // The tables change under a hold: this send waits for the tick after it.
+    if (mem_.StepHolds > 0) {
+        mem_.StepSendPending = 1;
+        return;
+    }
     // Silent on the timer thread; without a block the buffer taken is zeros,
     // so no override of an earlier block lingers.
     const bool mapped = mem_.MapExternalMemory > 0;

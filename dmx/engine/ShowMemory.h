@@ -231,6 +231,9 @@ struct ShowMemory {
     // records. Held for short copies only: never around a message box, a
     // wait or a call out to a window, and never taken twice on one thread.
     std::mutex OutputLock;
+    // Above 0 the step thread leaves every table alone (StepHold); read and
+    // written under OutputLock only.
+    int StepHolds = 0;
 
     // ---- Crossfade state (shared with the multimedia-timer thread) ----
     std::atomic<int> CrossfadeState{-1};

@@ -3,6 +3,7 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/Ports.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/fixtures/FixtureBuilder.h"
 
@@ -144,6 +145,8 @@ int Howto::confirmedCue()
 
 void Howto::copyIntoFixture(int cue)
 {
+    // The chasers' step reads the cues.
+    const StepHold hold(mem_);
     const scanner& f = mem_.Fixtures[mem_.CurrentFixture];
     for (long i = f.FirstChan; i <= f.LastChan; ++i)
         if (ticked(int(i - f.FirstChan + 1)))
@@ -152,6 +155,7 @@ void Howto::copyIntoFixture(int cue)
 
 void Howto::copyIntoSelected(int cue)
 {
+    const StepHold hold(mem_);
     const scanner& f = mem_.Fixtures[mem_.CurrentFixture];
     for (long i = f.FirstChan; i <= f.LastChan; ++i) {
         if (!ticked(int(i - f.FirstChan + 1)))

@@ -5,6 +5,7 @@
 #include "dmx/engine/Ports.h"
 #include "dmx/engine/LabelPrefixes.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/movinglight/PanTiltPad.h"
 #include "dmx/movinglight/Vozad.h"
@@ -263,6 +264,8 @@ void Vozad::CopyFixtureToNeighbourCues(NeighbourCues direction)
     }
 
     auto copyInto = [&](long P) {
+        // The chasers' step reads the cues.
+        const StepHold hold(mem_);
         for (long c = first; c <= last; ++c)
             mem_.CueLevels(c, P) = Integer(IsIntensityLabel(mem_.ChannelTexts[c]) ? 0 : mem_.PresetA[c]);
     };

@@ -2,6 +2,7 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/HeldShowRead.h"
 #include "dmx/showfile/ShowReader.h"
 #include "dmx/showfile/ShowWriter.h"
 
@@ -77,7 +78,9 @@ bool AutosaveJournal::RestoreAutosave()
     const std::string path = AutosaveFilePath();
     if (!FileExists(path))
         return false;
-    const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path, ShowReadMode::RestoreAutosave);
+    HeldShowRead held(mem_, services_);
+    const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path, ShowReadMode::RestoreAutosave);
+    held.finish();
     // What was read is the journal's state from now on.
     journalKnown_ = result == ShowReadResult::Read;
     journalCues_ = cueNumbersInStore();

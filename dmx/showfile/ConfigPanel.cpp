@@ -390,15 +390,20 @@ void Configurazione::check2Click()
 {
     const bool ticked = Check2.value();
     if (ConfigPage == 2) {
+        // The step thread reads the engine type: it changes only while no step timer runs.
         if (ticked) {
-            mem_.MmTimerEngine = 1;
+            if (mem_.MmTimerEngine != 1) {
+                if (mem_.StepTimerId > 0)
+                    call(hooks.StopStepTimer);
+                mem_.MmTimerEngine = 1;
+            }
             call(hooks.StopFormTimers);
             if (mem_.StepTimerId == 0)
                 call(hooks.StartStepTimer);
         } else {
-            mem_.MmTimerEngine = 0;
             if (mem_.StepTimerId > 0)
                 call(hooks.StopStepTimer);
+            mem_.MmTimerEngine = 0;
             call(hooks.StartFormTimers);
         }
     } else if (ConfigPage == 4) {

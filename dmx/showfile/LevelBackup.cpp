@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace stagora {
@@ -23,12 +24,15 @@ std::string LevelBackup::BuildLevelBackup()
         out += std::to_string(v);
         out += "\r\n";
     };
+    // The step thread fades the output layer from the start row.
+    std::unique_lock lock(mem_.OutputLock);
     mem_.CueLevels(0, kCrossfadeStartRow) = Integer(mem_.GrandMaster);
     line(mem_.CueLevels(0, kCrossfadeStartRow));
     for (long ch = 1; ch <= n; ++ch) {
         mem_.CueLevels(ch, kCrossfadeStartRow) = Integer(mem_.OutputLayer[ch]);
         line(mem_.CueLevels(ch, kCrossfadeStartRow));
     }
+    lock.unlock();
     for (long ch = 1; ch <= n; ++ch) {
         mem_.GroupLevels(ch, 0) = Integer(mem_.GroupLayer[ch]);
         line(mem_.GroupLevels(ch, 0));

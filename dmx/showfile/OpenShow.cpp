@@ -3,6 +3,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/HeldShowRead.h"
 #include "dmx/showfile/ShowFileClear.h"
 
 #include <algorithm>
@@ -86,10 +87,12 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path)
     ShowWindows& windows = services_.windows ? *services_.windows : NoWindows();
     windows.HideMovingLightWindow();
     beginOpen(path);
+    HeldShowRead held(mem_, services_);
     clearShowTables(true);
     clearPlan();
-    ShowReader reader(mem_, services_);
+    ShowReader reader(mem_, held.services());
     const ShowReadResult result = reader.ReadShowFile(path);
+    held.finish();
     windows.RefreshCueLists();
     windows.CloseMidiMonitors();
     windows.ApplySyncMode();
@@ -111,9 +114,11 @@ ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
     if (refuseNonText(path))
         return ShowReadResult::NotText;
     beginOpen(path);
+    HeldShowRead held(mem_, services_);
     clearShowTables(false);
     clearPlan();
-    const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path);
+    const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path);
+    held.finish();
     refreshAfterLoad();
     return result;
 }
@@ -123,10 +128,12 @@ ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
     if (refuseNonText(path))
         return ShowReadResult::NotText;
     beginOpen(path);
+    HeldShowRead held(mem_, services_);
     clearShowTables(false);
     mem_.CueMacroParameters.clear();
     mem_.CurrentCue = 0;
-    const ShowReadResult result = ShowReader(mem_, services_).ReadShowFile(path);
+    const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path);
+    held.finish();
     refreshAfterLoad();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/Session.h"
@@ -56,12 +57,16 @@ void ShowFileMenu::NewShow()
         WarnAndRefreshCaption();
         return;
     }
-    // Each part of the show is erased only when its question is answered Yes.
+    // Each part of the show is erased only when its question is answered Yes,
+    // with the engine's step held for the erase (never over a question).
     if (askYes(mem_.Messages[85]))
         ClearGroupStore(mem_);
-    if (askYes(mem_.Messages[86]))
+    if (askYes(mem_.Messages[86])) {
+        const StepHold hold(mem_);
         ClearCueStore(mem_, true, true);
+    }
     if (askYes(mem_.Messages[87])) {
+        const StepHold hold(mem_);
         mem_.CopyParameterFlags.clear();
         mem_.FixtureGroupTexts.clear();
         mem_.FixtureGroupMembers.clear();
@@ -75,18 +80,25 @@ void ShowFileMenu::NewShow()
     }
     if (askYes("Erase all attributes for Chasers ")) {
         // The running flags stay: a running chaser goes on with empty steps.
-        mem_.ChaserCueRandom.clear();
-        mem_.ChaserTimeRandom.clear();
-        mem_.ChaserFromCue.clear();
-        mem_.ChaserInterval.clear();
-        mem_.ChaserCurrentCue.clear();
+        {
+            const StepHold hold(mem_);
+            mem_.ChaserCueRandom.clear();
+            mem_.ChaserTimeRandom.clear();
+            mem_.ChaserFromCue.clear();
+            mem_.ChaserInterval.clear();
+            mem_.ChaserCurrentCue.clear();
+        }
         if (services_.windows)
             services_.windows->UnloadChaserPanel();
     }
-    if (askYes(mem_.Messages[88]))
+    if (askYes(mem_.Messages[88])) {
+        const StepHold hold(mem_);
         SetIdentityPatches(mem_, true);
-    if (askYes(mem_.Messages[89]))
+    }
+    if (askYes(mem_.Messages[89])) {
+        const StepHold hold(mem_);
         mem_.DimmerType.clear();
+    }
     if (askYes("Clear all presets? ") && ClearAllLayers)
         ClearAllLayers();
 

@@ -6,6 +6,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/ShowFileFormat.h"
+#include "dmx/showfile/HeldShowRead.h"
 #include "dmx/showfile/ShowReader.h"
 
 #include <vector>
@@ -220,7 +221,8 @@ void frmEditor::UpdateToProgramMemory()
     const std::string path = backupPath();
     if (!writeFile(path))
         return;
-    ShowReader(mem_, services_).ReadShowFile(path);
+    HeldShowRead held(mem_, services_);
+    ShowReader(mem_, held.services()).ReadShowFile(path);
     mem_.CurrentCue = CueIndexOfNumber(mem_, onStage);
     for (long ch = 1; ch <= count; ++ch)
         mem_.GroupLayer[ch] = groups[std::size_t(ch)];
@@ -228,6 +230,7 @@ void frmEditor::UpdateToProgramMemory()
     for (int g = -kMaxGroups; g <= 0; ++g)
         for (long ch = 1; ch <= count + 1; ++ch)
             mem_.GroupLevels(ch, g) = faders[next++];
+    held.finish();
     if (hooks.RefreshCueLists)
         hooks.RefreshCueLists();
     if (hooks.RefreshFixtureList)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -24,28 +25,36 @@ int SentLevel(ShowMemory& mem, long slot)
     return mem.ExternalMap[2 * kExternalBlockSize + slot - 1];
 }
 
+// The multimedia engine, as the configuration panel switches to it; its
+// step thread ends before the console does, however the test ends.
+struct EngineOne {
+    CrossfadeEngine& engine;
+    explicit EngineOne(StartedConsole& c) : engine(c.console().crossfade())
+    {
+        c.mem().MmTimerEngine = 1;
+        engine.StartStepTimer();
+    }
+    ~EngineOne() { engine.StopStepTimer(); }
+};
+
+void Pulse(StartedConsole& c)
+{
+    c.rig->clock.advance(0.01);
+    c.console().Pulse();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+}
+
 TEST(ConsoleEngineThreads, WindowLinesMeetTheStepThreadWhileChasersAndAFadeRun)
 {
     StartedConsole c;
-    // As the configuration panel switches engines.
-    c.mem().MmTimerEngine = 1;
-    c.console().crossfade().StartStepTimer();
+    const EngineOne engine(c);
     ASSERT_GT(c.mem().StepTimerId, 0);
-    // The step thread ends before the console does, however the test ends.
-    struct StopSteps {
-        CrossfadeEngine& engine;
-        ~StopSteps() { engine.StopStepTimer(); }
-    } stopSteps{c.console().crossfade()};
     for (const char* line : {"Chaser1 INT 0.2", "Chaser2 CUE 1", "Chaser2 INT 0.1", "Chaser1 ON", "Chaser2 ON"})
         c.run(line);
     ASSERT_EQ(c.mem().ChaserRunning[1], -1);
     ASSERT_EQ(c.mem().ChaserRunning[2], -1);
 
-    const auto pulse = [&] {
-        c.rig->clock.advance(0.01);
-        c.console().Pulse();
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    };
+    const auto pulse = [&] { Pulse(c); };
     // The first half with the chasers alone, the second with a crossfade too
     // (GO, then pause and resume).
     for (int i = 0; i < 400; ++i) {
@@ -73,6 +82,105 @@ TEST(ConsoleEngineThreads, WindowLinesMeetTheStepThreadWhileChasersAndAFadeRun)
         sent = SentLevel(c.mem(), 23);
     }
     EXPECT_EQ(sent, 255);
+}
+
+// Show opens (the FIL line and the File menu's), REC, MEM and the chasers'
+// random flags while three chasers and a crossfade run on the step thread.
+TEST(ConsoleEngineThreads, ShowChangesMeetTheStepThreadWhileChasersAndAFadeRun)
+{
+    StartedConsole c;
+    const std::string show = ConsoleRig::CopyDemoShow(c.dir, "again.asc");
+    const EngineOne engine(c);
+    ASSERT_GT(c.mem().StepTimerId, 0);
+    const auto startChasers = [&] {
+        for (const char* line : {"Chaser1 CUE 1", "Chaser1 INT 0.1", "Chaser2 CUE 1", "Chaser2 INT 0", "Chaser3 CUE 2",
+                                 "Chaser3 INT 0.05", "Chaser0 ON"})
+            c.run(line);
+    };
+    startChasers();
+    ASSERT_EQ(c.mem().ChaserRunning[2], -1);
+
+    for (int i = 0; i < 120; ++i) {
+        if (i % 20 == 0)
+            c.run("CFD");
+        if (i % 20 == 5) {
+            if (i % 40 == 5)
+                c.run("FILEOPEN " + show);
+            else
+                c.console().OpenShowFile(show);
+            startChasers();
+        }
+        if (i % 10 == 3)
+            c.run("REC " + std::to_string(10 + i) + " 0.5 0.5");
+        if (i % 20 == 8)
+            c.run("MEM 3 0");
+        if (i % 6 == 1)
+            c.run(std::string("Chaser") + std::to_string(1 + i % 3) + (i % 4 < 2 ? " RTI " : " RCU ") +
+                  std::to_string(i % 12 < 6 ? 1 : 0));
+        c.run("CNL " + std::to_string(20 + i % 8) + " " + std::to_string(i % 101));
+        Pulse(c);
+    }
+    // The last open left the file's cues, and the REC lines after it theirs.
+    EXPECT_GE(c.mem().CueCount, 5);
+    EXPECT_EQ(c.mem().ShowFileName, show);
+}
+
+// A channel at full in every cue of a show, chased through them all at
+// every step of the engine: while the same show opens again and again, the
+// interface never sees that channel below full (the step never meets a
+// table the open has cleared and not yet read back).
+TEST(ConsoleEngineThreads, AChasedChannelAtFullInEveryCueStaysAtFullWhileTheShowOpens)
+{
+    StartedConsole c;
+    std::string text = "IDENT 3:0\nCLEAR ALL\nSET CHANNELS  512\nSET DIMMERS  512\nSET PATCH DEFAULT\n";
+    for (int k = 1; k <= 400; ++k) {
+        text += "CUE " + std::to_string(k) + "\nUP 0\nDOWN 0\nCHAN  40@HFF\n";
+        for (int ch = 41; ch <= 200; ++ch)
+            text += (ch % 40 == 1 ? "CHAN " : " ") + std::to_string(ch) + "@H" + (k % 2 ? "80" : "20") +
+                    (ch % 40 == 0 ? "\n" : "");
+        text += "\n";
+    }
+    text += "$Chaser1FromCue 1\n$Chaser1Interval 0.05\n";
+    c.dir.write("full.asc", text);
+    const std::string show = c.dir.file("full.asc");
+    c.console().OpenShowFile(show);
+    ASSERT_EQ(c.mem().CueCount, 400);
+
+    const EngineOne engine(c);
+    c.run("Chaser1 ON");
+    ASSERT_EQ(c.mem().ChaserRunning[1], -1);
+    // The engine's steps keep real time: a few of them.
+    const auto stepsPass = [&](int pulses) {
+        for (int i = 0; i < pulses; ++i) {
+            Pulse(c);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    int sent = 0;
+    for (int i = 0; i < 100 && sent != 255; ++i) {
+        stepsPass(1);
+        sent = SentLevel(c.mem(), 40);
+    }
+    ASSERT_EQ(sent, 255);
+
+    // What the interface is sent, watched from a thread of its own.
+    std::atomic<bool> opening{true};
+    std::atomic<int> lowest{255};
+    std::thread watch([&] {
+        while (opening) {
+            const int level = SentLevel(c.mem(), 40);
+            if (level < lowest)
+                lowest = level;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 0; i < 18; ++i) {
+        c.console().OpenShowFile(show);
+        stepsPass(12);
+    }
+    opening = false;
+    watch.join();
+    EXPECT_EQ(lowest, 255);
 }
 
 } // namespace

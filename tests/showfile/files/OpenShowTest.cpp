@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <random>
 
 namespace stagora {
@@ -212,6 +213,59 @@ TEST(OpenShow, RestorePresetsFromShow)
     EXPECT_EQ(m.PresetB[3], 60);
     EXPECT_EQ(m.PresetA[600], 0);
     EXPECT_EQ(m.OutputLayer[0], 0);
+}
+
+// An open holds the engine's step from the first clear to the last line;
+// a box of the reader (a line too long) opens after the whole file is read,
+// with the step going on again: never over a half-read show, never held.
+TEST(OpenShow, TheReadersBoxesOpenAfterTheReadWithTheStepNoLongerHeld)
+{
+    struct Seen {
+        int holds, cues;
+    };
+    struct WatchingPrompts : test::FakePrompts {
+        ShowMemory* mem = nullptr;
+        std::vector<Seen> seen;
+        MsgResult messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                             MsgIcon icon) override
+        {
+            std::lock_guard lock(mem->OutputLock);
+            seen.push_back({mem->StepHolds, mem->CueCount});
+            return FakePrompts::messageBox(text, title, buttons, icon);
+        }
+    };
+    struct HeldDuringRead : test::RecordingWindows {
+        using RecordingWindows::RecordingWindows;
+        ShowMemory* watched = nullptr;
+        std::vector<int> holds;
+        void SetWaitCursor(bool busy) override
+        {
+            std::lock_guard lock(watched->OutputLock);
+            holds.push_back(watched->StepHolds);
+            RecordingWindows::SetWaitCursor(busy);
+        }
+    };
+    OpenRig rig;
+    ShowMemory& m = *rig.mem;
+    WatchingPrompts prompts;
+    prompts.mem = &m;
+    HeldDuringRead windows(&m);
+    windows.watched = &m;
+    rig.services.prompts = &prompts;
+    rig.services.windows = &windows;
+    rig.folder.write("long.asc", "CUE 1\nCHAN 1@HFF\n" + std::string(kShowLineLimit + 1, 'x') + "\nCUE 2\n");
+    ShowOpener opener(m, rig.services);
+    using Open = ShowReadResult (ShowOpener::*)(const std::string&);
+    for (Open open : {&ShowOpener::OpenShow, &ShowOpener::LoadShowFile, &ShowOpener::ImportShowFile}) {
+        prompts.seen.clear();
+        windows.holds.clear();
+        EXPECT_EQ((opener.*open)(rig.folder.file("long.asc")), ShowReadResult::Read);
+        ASSERT_EQ(prompts.seen.size(), 1u);
+        EXPECT_EQ(prompts.seen[0].holds, 0);
+        EXPECT_EQ(prompts.seen[0].cues, 2);
+        EXPECT_EQ(windows.holds, (std::vector<int>{1, 1})); // the reader's hourglass and arrow
+        EXPECT_EQ(m.StepHolds, 0);
+    }
 }
 
 TEST(ReversePatch, ListsAndMapFollowThePatch)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace stagora {
 namespace {
@@ -341,6 +342,32 @@ TEST(ConfigPanel, CheckBoxesAndOptionsBySharedControlPage)
     t.panel.Exit();
     EXPECT_EQ(t.calls["WriteConfig"], 1);
     EXPECT_EQ(t.calls["Close"], 2);
+}
+
+// The step thread reads the engine type on every tick: the panel changes
+// it only while no step timer runs, stopping a running one first.
+TEST(ConfigPanel, TheEngineTypeChangesOnlyWhileNoStepTimerRuns)
+{
+    Panel t;
+    std::vector<std::string> seen;
+    t.panel.hooks.StartStepTimer = [&] {
+        seen.push_back("start with engine " + std::to_string(t.m().MmTimerEngine));
+        t.m().StepTimerId = 7;
+    };
+    t.panel.hooks.StopStepTimer = [&] {
+        seen.push_back("stop with engine " + std::to_string(t.m().MmTimerEngine));
+        t.m().StepTimerId = 0;
+    };
+    t.page(2);
+    t.panel.Check2.setValue(true);
+    t.panel.Check2.setValue(false);
+    EXPECT_EQ(t.m().MmTimerEngine, 0);
+    // A step timer left running under engine 0 is stopped before the type turns 1.
+    t.m().StepTimerId = 3;
+    t.panel.Check2.setValue(true);
+    EXPECT_EQ(t.m().MmTimerEngine, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"start with engine 1", "stop with engine 1", "stop with engine 0",
+                                              "start with engine 1"}));
 }
 
 TEST(ConfigPanel, AutoDetectSearchesAndSaysWhatItFound)
