@@ -135,6 +135,11 @@ void Virarede::ToggleTriggering()
 void Virarede::CloseVirarede()
 {
     SaveViraredeIni();
+    // A close before the first tick that read the capture program's handle
+    // would leave it running with the sound input open.
+    std::array<std::uint8_t, kBandRecordSize> record{};
+    bandRecord_.GetExternalMap(record.data(), record.size(), MapReport::Silent);
+    takeServerHandle(record.data());
     PostToServer(winmsg::WM_CLOSE);
     bandRecord_.DestroySharedMemory();
 }
@@ -173,14 +178,19 @@ void Virarede::AutoGainStep(int band, int level)
         gain.setValue(g - 1);
 }
 
+void Virarede::takeServerHandle(const std::uint8_t* record)
+{
+    if (record[kCaptureHandleHighByte] < 128)
+        ServerHandle = std::int16_t(record[kCaptureHandleHighByte] * 256 + record[kCaptureHandleLowByte]);
+}
+
 void Virarede::TriggerFromBands()
 {
     outbox_.flush([this](const LineOutbox::Line& line) { return PostLine(line); });
     std::array<std::uint8_t, kBandRecordSize> record{};
     // A failed block was reported when it was created; the tick reads zeros.
     bandRecord_.GetExternalMap(record.data(), record.size(), MapReport::Silent);
-    if (record[kCaptureHandleHighByte] < 128)
-        ServerHandle = std::int16_t(record[kCaptureHandleHighByte] * 256 + record[kCaptureHandleLowByte]);
+    takeServerHandle(record.data());
 
     for (const int band : kBandOrder) {
         const int trigger = Hscroll3[band].value();

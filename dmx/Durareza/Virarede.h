@@ -141,6 +141,8 @@ public:
     std::function<void(const std::string&)> Log;
 
 private:
+    // The capture program's window handle as its record gives it (none: kept).
+    void takeServerHandle(const std::uint8_t* record);
     // Posts a text to the console behind any that wait; each tick offers
     // the waiting ones again first.
     void Send(const std::string& text);

@@ -33,6 +33,9 @@ public:
     // clock's reading the tick compares), infinity when no running chaser
     // can say: the program wakes the tick then rather than at its next 50 ms.
     double NextSnapStepDue() const;
+    // The engine changes: a fade the other engine ended gives the next one no
+    // time to count from. Window thread, while no step timer runs.
+    void ForgetFadeEnds() { fadeEnded_.fill(false); }
 
     // The chasers' part of the multimedia step, on the timer's thread: steps
     // every running chaser and returns the work done (2 per layer change).

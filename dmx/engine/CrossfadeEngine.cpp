@@ -99,6 +99,30 @@ void CrossfadeEngine::GoButtonPressed()
         GoCrossfade();
 }
 
+void CrossfadeEngine::HoldChannel(long channel, std::int32_t level)
+{
+    {
+        // Without this the level would be lost when the fade ends.
+        std::lock_guard lock(mem_.OutputLock);
+        for (int row : {kCrossfadeStartRow, kCrossfadeTargetRow}) {
+            mem_.CueLevels(channel, row) = Integer(level);
+            if (mem_.DimmerType[channel] % 10 == 2)
+                mem_.PairLevels(channel, row) = level * 256 + mem_.PairLevels(channel, row) % 256;
+            if (channel > 1 && mem_.DimmerType[channel - 1] % 10 == 2)
+                mem_.PairLevels(channel - 1, row) = mem_.PairLevels(channel - 1, row) / 256 * 256 + level;
+        }
+        mem_.OutputLayer[channel] = level;
+    }
+    // One entry a channel, however many lines set it during the fade.
+    const auto same = std::find_if(heldChannels_.begin(), heldChannels_.end(),
+                                   [channel](const auto& held) { return held.first == channel; });
+    if (same != heldChannels_.end())
+        same->second = level;
+    else
+        heldChannels_.emplace_back(channel, level);
+    output_.SendOutput();
+}
+
 void CrossfadeEngine::ResetGoButton()
 {
     setCaption(GoCaption::Crossfade);
@@ -201,6 +225,7 @@ void CrossfadeEngine::continueCrossfade(int cue, const FadeTimes* forced)
     // A new crossfade starts from its first step, also when one is under way.
     // The step thread computes under the same lock, so it sees the old fade
     // or the new one whole, never start and target slots of both.
+    heldChannels_.clear(); // the new fade starts from Preset A, which has them
     std::unique_lock lock(mem_.OutputLock);
     mem_.CrossfadeTotalSteps = 0;
     mem_.CrossfadeStep = 0;
@@ -360,6 +385,10 @@ void CrossfadeEngine::EndCrossfade()
         else if (mem_.RestartAtLastCue == 1 && mem_.CueCount > 0)
             cues_.SelectNextCueEntry(0);
     }
+    // The lists loaded the cue into Preset A: the levels set during the fade stand on it.
+    for (const auto& [channel, level] : heldChannels_)
+        mem_.PresetA[channel] = level;
+    heldChannels_.clear();
     followLink();
 
     views_.ShowGauges(100, 0);
@@ -521,6 +550,7 @@ void CrossfadeEngine::StartStepTimer()
     }
     if (mem_.StepTimerId > 0)
         return;
+    step_.chasers().ForgetFadeEnds();
     step_.chasers().RefreshStepCache();
     const int period = int(RoundHalfEven(1000.0 / mem_.CrossfadeStepsPerSecond));
     mem_.StepTimerId = stepTimer_.Start(period, [this] { step_.PlaybackStep(); });
@@ -530,6 +560,7 @@ void CrossfadeEngine::StopStepTimer()
 {
     stepTimer_.Stop(mem_.StepTimerId);
     mem_.StepTimerId = 0;
+    step_.chasers().ForgetFadeEnds();
     // No tick runs any more: the chasers of the last one must not keep the
     // send routine out, and a send left to the next tick goes out now.
     mem_.ChasersActive = 0;

@@ -15,7 +15,10 @@
 
 #include "dmx/engine/Ports.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace stagora {
 
@@ -64,6 +67,9 @@ public:
     void ControlCrossfade(int button);
     // A manual crossfader move ended the automatic crossfade: GO reads "Cross&fade" again.
     void ResetGoButton();
+    // A channel of Preset A set while the fade runs (CNL): it leaves the fade
+    // at that level and keeps it when the fade ends and Preset A takes the cue.
+    void HoldChannel(long channel, std::int32_t level);
 
     void StartStepTimer();
     void StopStepTimer();
@@ -108,6 +114,7 @@ private:
     bool timer1On_ = true;
     bool loopActive_ = false;
     double followOnStart_ = 0; // monotonic start of the follow-on wait
+    std::vector<std::pair<long, std::int32_t>> heldChannels_; // set during the running fade
 };
 
 } // namespace stagora

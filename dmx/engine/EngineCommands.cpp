@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <mutex>
 
 namespace stagora {
 
@@ -73,24 +72,9 @@ void EngineCommands::SetChannelsFromCommand()
     }
     mem_.PresetA[channel] = value;
     if (mem_.CrossfadeState >= 0)
-        holdChannelThroughFade(channel, value);
+        crossfade_.HoldChannel(channel, value);
     views_.manda();
     views_.livellogr();
-}
-
-void EngineCommands::holdChannelThroughFade(long channel, std::int32_t value)
-{
-    // A level set while a fade runs would be lost when the fade ends (Preset
-    // A takes the output then): the channel leaves the fade at that level.
-    std::lock_guard lock(mem_.OutputLock);
-    for (int row : {kCrossfadeStartRow, kCrossfadeTargetRow}) {
-        mem_.CueLevels(channel, row) = Integer(value);
-        if (mem_.DimmerType[channel] % 10 == 2)
-            mem_.PairLevels(channel, row) = value * 256 + mem_.PairLevels(channel, row) % 256;
-        if (channel > 1 && mem_.DimmerType[channel - 1] % 10 == 2)
-            mem_.PairLevels(channel - 1, row) = mem_.PairLevels(channel - 1, row) / 256 * 256 + value;
-    }
-    mem_.OutputLayer[channel] = value;
 }
 
 void EngineCommands::GoToCue(double n)

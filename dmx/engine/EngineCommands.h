@@ -58,7 +58,6 @@ public:
 
 private:
     void run(const std::string& line, void (EngineCommands::*handler)());
-    void holdChannelThroughFade(long channel, std::int32_t value);
 
     ShowMemory& mem_;
     Clock& clock_;

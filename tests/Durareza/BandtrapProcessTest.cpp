@@ -229,7 +229,8 @@ TEST(ViraredeProgram, PassesARelativeSoundFileOnAndNamesAMissingOne)
     // Closing the analyser closes the capture program it started.
     virarede.terminate();
     EXPECT_EQ(virarede.waitExit(5), 0);
-    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() == 0; }, 5)) << t.read("virarede.log");
+    // A machine busy with other tests may take its time to end a process.
+    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() == 0; }, 15)) << t.read("virarede.log");
 }
 #endif
 

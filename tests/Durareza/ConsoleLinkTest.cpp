@@ -175,6 +175,13 @@ TEST(ViraredeStart, ClosingAsksTheCaptureProgramToCloseAndLetsGoOfTheRecord)
     ViraredeRig quiet;
     quiet.v.CloseVirarede();
     EXPECT_TRUE(quiet.link.posts.empty());
+
+    // Closed before any tick read the capture program's handle: it is read then.
+    ViraredeRig early;
+    early.SetCaptureWindow(0x00, 0x2B);
+    early.link.captureWindows = {43};
+    early.v.CloseVirarede();
+    EXPECT_EQ(early.link.posts, (Posts{{43, winmsg::WM_CLOSE}}));
 }
 
 } // namespace

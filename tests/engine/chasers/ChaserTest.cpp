@@ -198,6 +198,30 @@ TEST(Chaser, ChaserOnAHighChannelReachesTheOutputAtTheSameTick)
     EXPECT_EQ(seen, 99);
 }
 
+// A fade the form engine ended gives no time to count from once the engine
+// changed in between: the first fade after the way back starts at its start.
+TEST(Chaser, AFadeAfterTheEngineChangedBackStartsAtItsFirstStep)
+{
+    ChaserRig rig;
+    rig.setUp(1, "1", "0");
+    rig.chasers.ToggleChaser(1);
+    bool started = false;
+    for (int i = 0; i < 200 && !(started && rig.mem.ChaserFadeStep[1] == 0); ++i) {
+        rig.clock.advance(0.05);
+        rig.chasers.ChaserEngineTick();
+        started = started || rig.mem.ChaserFadeStep[1] > 0;
+    }
+    ASSERT_EQ(rig.mem.ChaserFadeStep[1], 0) << "the first fade ended on its own";
+    rig.mem.MmTimerEngine = 1;
+    rig.crossfade.StartStepTimer();
+    rig.clock.advance(0.6);
+    rig.crossfade.StopStepTimer();
+    rig.mem.MmTimerEngine = 0;
+    rig.clock.advance(0.05);
+    rig.chasers.ChaserEngineTick();
+    EXPECT_LE(rig.mem.ChaserFadeStep[1], 2) << "not part-way into the fade";
+}
+
 TEST(Chaser, OneSecondFadeTakesTwentySixStepsAndEndsOnTheTarget)
 {
     ChaserRig rig;
