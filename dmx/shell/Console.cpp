@@ -77,6 +77,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.fixtureSelection.EscapeAll = [&p] { p.selection.EscapeAll(); };
     p.fixtureSelection.AddRangeToSelection = [&p] { p.selection.AddRangeToSelection(); };
     p.lamps.manda = [&p] { p.desk.manda(); };
+    p.lamps.sendNow = [&p] { p.send.SendAllUniverses(); };
     p.views.onRefreshMovingLightWindow = [&p] {
         if (!p.lightWindow.Visible())
             return;

@@ -94,6 +94,41 @@ TEST_F(LampCommandsTest, LampOnStrikesHaldenSixTimesAndRestoresTheStageLevel)
     EXPECT_EQ(status.text(1), std::string(37, ' '));
 }
 
+// While the multimedia engine's step owns the output (chasers running), the
+// fader screen's send is left to its next tick; the unscaled frame goes out
+// at once instead, before the patch level is put back.
+TEST_F(LampCommandsTest, TheUnscaledFrameGoesOutWhileTheStepOwnsTheOutput)
+{
+    fixture(1, "Halden", "LAMP");
+    build();
+    m.PatchLevel[2] = 96;
+    watched = 2;
+    lamps.manda = [this] {
+        for (long c = 1; c <= 64; ++c)
+            m.OutputLayer[c] = m.PresetA[c];
+        m.StepSendPending = 1; // the step's tick will send
+    };
+    std::vector<Send> now;
+    lamps.sendNow = [&] { now.push_back({clock.monotonicSeconds(), m.OutputLayer[2], m.PatchLevel[2]}); };
+    lamps.SendLampOff();
+    ASSERT_EQ(now.size(), 3u);
+    for (const Send& s : now) {
+        EXPECT_EQ(s.level, 255);
+        EXPECT_EQ(s.patchLevel, 100);
+    }
+    EXPECT_EQ(m.PatchLevel[2], 96);
+    // Owned by nobody, the fader screen's own send serves: nothing more.
+    m.StepSendPending = 0;
+    lamps.manda = [this] { sends.push_back({0, m.PresetA[2], m.PatchLevel[2]}); };
+    runFor(10);
+    now.clear();
+    sends.clear();
+    lamps.SendLampOff();
+    EXPECT_TRUE(now.empty());
+    ASSERT_EQ(sends.size(), 3u);
+    EXPECT_EQ(sends[0].patchLevel, 100);
+}
+
 TEST_F(LampCommandsTest, LampOffSendsUnscaledThenTwentyEightScaled)
 {
     fixture(1, "Halden", "LAMP");

@@ -246,6 +246,7 @@ std::vector<Hook> Hooks()
         HOOK("fixtures/ChannelOptions.h", c.channelOptions(), onClose),
         // LampCommands
         HOOK("fixtures/LampCommands.h", c.lamps(), manda),
+        HOOK("fixtures/LampCommands.h", c.lamps(), sendNow),
         // listv
         HOOK("fixtures/ListView.h", c.listView(), ParameterSlider),
         HOOK("fixtures/ListView.h", c.listView(), ParameterSliderChanged),
