@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace stagora {
 
 namespace {
@@ -28,21 +30,24 @@ std::string NamePart(const std::string& path)
 }
 
 // A symbolic link is written through, not replaced: the file it names is the
-// one renamed over (a link left dangling names the file to create).
-std::string LinkTarget(std::string path)
+// one renamed over (a link left dangling names the file to create). The
+// path, each link on the way and, last, that file.
+std::vector<std::string> LinkChain(std::string path)
 {
+    std::vector<std::string> chain{path};
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st{};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
+            break;
         char target[PATH_MAX];
         const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
         if (n <= 0)
-            return path;
+            break;
         const std::string named(target, std::size_t(n));
         path = named[0] == '/' ? named : FolderPart(path) + "/" + named;
+        chain.push_back(path);
     }
-    return path;
+    return chain;
 }
 
 // "name.tmp<pid>" with pid all digits: the temporary file of a write of name.
@@ -96,9 +101,14 @@ bool SyncFolder(const std::string& folder)
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(LinkTarget(std::move(path)))
+AtomicFile::AtomicFile(std::string path)
 {
-    RemoveLeftovers(FolderPart(path_), NamePart(path_));
+    // Leftovers may carry a link's name as well as the target's (a write
+    // that took the link for the file): both kinds go.
+    const std::vector<std::string> chain = LinkChain(std::move(path));
+    path_ = chain.back();
+    for (const std::string& p : chain)
+        RemoveLeftovers(FolderPart(p), NamePart(p));
     temp_ = path_ + ".tmp" + std::to_string(::getpid());
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ok_ = fd_ >= 0;

@@ -11,7 +11,8 @@ namespace stagora {
 
 class AtomicFile {
 public:
-    // Removes the temporary files that killed writes of the same path left.
+    // Removes the temporary files that killed writes of the same path left,
+    // named after the file or after a symbolic link on the way to it.
     explicit AtomicFile(std::string path);
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;

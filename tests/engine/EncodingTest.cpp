@@ -93,7 +93,17 @@ TEST(FileUtil, ASymbolicLinkIsWrittenThroughAndKept)
     // A relative link, and a link to that link.
     std::filesystem::create_symlink("shows/real.asc", dir.file("link.asc"));
     std::filesystem::create_symlink("link.asc", dir.file("chain.asc"));
+    // Leftovers of killed writes named after either link go as the target's
+    // do; a live writer's stays.
+    const std::string dead = std::to_string(EndedPid());
+    const std::string alive = std::to_string(::getppid());
+    for (const std::string& name : {"chain.asc.tmp" + dead, "link.asc.tmp" + dead, "shows/real.asc.tmp" + dead,
+                                    "link.asc.tmp" + alive})
+        dir.write(name, "left");
     ASSERT_TRUE(WriteFileAtomically(dir.file("chain.asc"), "new"));
+    for (const std::string& name : {"chain.asc.tmp" + dead, "link.asc.tmp" + dead, "shows/real.asc.tmp" + dead})
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    ASSERT_TRUE(std::filesystem::remove(dir.file("link.asc.tmp" + alive)));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("chain.asc")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.asc")));
     EXPECT_EQ(dir.read("shows/real.asc"), "new");

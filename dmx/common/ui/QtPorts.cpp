@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -35,11 +36,32 @@ QString QtFilter(const std::string& filter)
     }
     return out.join(";;");
 }
+// A box waits for an answer, so it shows the normal pointer even where a
+// load has put up the wait cursor; that comes back once the box closes.
+class NormalCursorWhileOpen {
+public:
+    NormalCursorWhileOpen() : covered_(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (covered_)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalCursorWhileOpen()
+    {
+        if (covered_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    NormalCursorWhileOpen(const NormalCursorWhileOpen&) = delete;
+    NormalCursorWhileOpen& operator=(const NormalCursorWhileOpen&) = delete;
+
+private:
+    bool covered_;
+};
 } // namespace
 
 MsgResult QtPrompts::messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
                                 MsgIcon icon)
 {
+    const NormalCursorWhileOpen normalCursor;
     QMessageBox box(parent_);
     box.setWindowTitle(FromShow(title));
     box.setText(FromShow(text).replace('\r', '\n'));
@@ -72,6 +94,7 @@ MsgResult QtPrompts::messageBox(const std::string& text, const std::string& titl
 std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const std::string& title,
                                                const std::string& initial)
 {
+    const NormalCursorWhileOpen normalCursor;
     bool ok = false;
     const QString text =
         QInputDialog::getText(parent_, FromShow(title), FromShow(prompt).replace('\r', '\n'), QLineEdit::Normal,
@@ -83,6 +106,7 @@ std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const 
 
 std::optional<std::int32_t> QtPrompts::colorDialog(std::int32_t initial)
 {
+    const NormalCursorWhileOpen normalCursor;
     const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
     const QColor c = QColorDialog::getColor(start, parent_);
     if (!c.isValid())
@@ -92,6 +116,7 @@ std::optional<std::int32_t> QtPrompts::colorDialog(std::int32_t initial)
 
 std::optional<FontChoice> QtPrompts::fontDialog(const FontChoice& initial)
 {
+    const NormalCursorWhileOpen normalCursor;
     QFont start(FromShow(initial.name));
     if (initial.size > 0)
         start.setPointSizeF(initial.size);
@@ -112,6 +137,7 @@ std::optional<FontChoice> QtPrompts::fontDialog(const FontChoice& initial)
 
 std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& request)
 {
+    const NormalCursorWhileOpen normalCursor;
     const QString folder = PathOnScreen(request.folder + request.fileName);
     const QString filters = QtFilter(request.filter);
     QString selected = filters.split(";;").value(request.filterIndex);

@@ -98,8 +98,15 @@ bool KeyboardFilter::handle(QKeyEvent* key)
     const int code = VirtualKeyOf(key->key(), key->modifiers() & Qt::KeypadModifier);
     if (code != 0) {
         int k = code;
+        // A key that moved the focus was meant for the control it left: the
+        // one it moved to must not act on it too (Up on a fader moves it),
+        // even where the focus went away and came back to the same control.
+        bool focusMoved = false;
+        const QMetaObject::Connection watch =
+            connect(qApp, &QApplication::focusChanged, this, [&focusMoved] { focusMoved = true; });
         console_.keys().HandleKeyDown(k, ShiftMaskOf(key->modifiers()));
-        consumed = k == 0;
+        disconnect(watch);
+        consumed = k == 0 || focusMoved;
     }
     const std::string text = Utf8ToCp1252(key->text().toStdString());
     if (text.size() == 1 && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {

@@ -510,12 +510,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+namespace {
+
+// The screen width of the layout and the exit is the first monitor's, where
+// the second monitor begins, whichever monitor the window is on now.
+int FirstMonitorRightEdge(int fallback)
+{
+    const QScreen* first = QGuiApplication::primaryScreen();
+    return first ? first->geometry().x() + first->geometry().width() : fallback;
+}
+
+} // namespace
+
 void MainWindow::relayout()
 {
     if (!fader_)
         return;
-    const QScreen* screen = this->screen();
-    const int screenWidth = screen ? screen->geometry().width() : width();
+    const int screenWidth = FirstMonitorRightEdge(width());
     fader_->layoutPanel(width(), screenWidth, console_.mem().StartOnSecondMonitor);
     const FaderPanelLayout& layout = fader_->lastLayout();
     console_.mem().StartMaximized = layout.StartMaximized;
@@ -551,10 +562,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    const QScreen* screen = this->screen();
     const double toTwips = 1440.0 / std::max(1, logicalDpiX());
     const long left = long(x() * toTwips);
-    const long screenWidth = long((screen ? screen->geometry().width() : 0) * toTwips);
+    const long screenWidth = long(FirstMonitorRightEdge(0) * toTwips);
     if (!console_.MainQueryUnload(left, screenWidth)) {
         event->ignore();
         return;

@@ -12,6 +12,11 @@
 #include "dmx/shell/CommandInboxEndpoint.h"
 #include "dmx/shell/ConsoleParts.h"
 #include "dmx/shell/ui/MainWindow.h"
+#include "dmx/common/ui/QtPorts.h"
+#include "dmx/desk/GroupPanelModel.h"
+#include "dmx/engine/SystemClock.h"
+#include "dmx/shell/CommandInterpreter.h"
+#include "support/TempFolder.h"
 #include "dmx/shell/ui/ToolWindows.h"
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/mltools/ui/SelectionWindow.h"
@@ -23,6 +28,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +36,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace stagora;
@@ -62,6 +69,20 @@ struct PortMethod {
 #define PORT(header, Impl, method)                                                                                     \
     PortMethod { header, #method, std::is_same_v<DeclaringClass<decltype(&Impl::method)>::type, Impl> }
 
+const std::filesystem::path& DmxFolder();
+
+// The console's own parts (a type private to it) implement some ports: their
+// overrides are read from the header that declares them.
+bool PartsOverride(const std::string& method)
+{
+    std::ifstream in(DmxFolder() / "shell/ConsoleParts.h");
+    std::stringstream text;
+    text << in.rdbuf();
+    return std::regex_search(text.str(), std::regex("\\b" + method + R"(\([^;{]*\)\s*(const\s*)?override\b)"));
+}
+
+#define PORT_OF_PARTS(header, method) PortMethod{header, #method, PartsOverride(#method)}
+
 // The console's models and the members that are not hooks for it to set.
 const std::set<std::string> kNotHooks = {
     "engine/TimedSteps.h run",        // a queued step's own work
@@ -79,53 +100,165 @@ bool Skipped(const std::filesystem::path& rel)
     return rel.filename() == "Controls.h";
 }
 
-std::string WithoutComment(const std::string& line) { return line.substr(0, line.find("//")); }
-
-// "folder/Header.h name" of every std::function member declared in the models' headers.
-std::set<std::string> DeclaredHooks(const std::filesystem::path& dmx)
+// A header's text without its comments.
+std::string WithoutComments(const std::string& text)
 {
-    std::set<std::string> found;
-    const std::regex decl(R"(^\s*std::function<.*>\s+([\w\s,]+);\s*$)");
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "//") == 0) {
+            i = text.find('\n', i);
+            if (i == std::string::npos)
+                break;
+            out += '\n';
+        } else if (text.compare(i, 2, "/*") == 0) {
+            i = text.find("*/", i + 2);
+            if (i == std::string::npos)
+                break;
+            ++i;
+            out += ' ';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// "folder/Header.h" and its text without comments, for every header of the
+// console's models below dmx.
+std::vector<std::pair<std::string, std::string>> ModelHeaders(const std::filesystem::path& dmx)
+{
+    std::vector<std::pair<std::string, std::string>> headers;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dmx)) {
         const auto rel = std::filesystem::relative(entry.path(), dmx);
         if (entry.path().extension() != ".h" || Skipped(rel))
             continue;
         std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line)) {
-            std::string text = WithoutComment(line);
-            if (text.find("std::function<") == std::string::npos || text.find_first_not_of(" \t") != text.find("std::function<"))
-                continue;
-            while (text.find(';') == std::string::npos && std::getline(in, line))
-                text += " " + WithoutComment(line);
-            std::smatch m;
-            if (!std::regex_match(text, m, decl))
-                continue;
-            std::stringstream names(m[1].str());
-            std::string name;
-            while (std::getline(names, name, ',')) {
-                name.erase(0, name.find_first_not_of(" \t"));
-                name.erase(name.find_last_not_of(" \t") + 1);
-                if (!name.empty() && name.back() != '_')
-                    found.insert(rel.generic_string() + " " + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        headers.emplace_back(rel.generic_string(), WithoutComments(text.str()));
+    }
+    return headers;
+}
+
+// Just past the bracket that closes the one at open ('<', '(', '{' or '[');
+// npos when none does. Only brackets of its own kind count.
+std::size_t PastClosing(const std::string& t, std::size_t open)
+{
+    const char opening = t[open];
+    const char closing = opening == '<' ? '>' : opening == '(' ? ')' : opening == '{' ? '}' : ']';
+    int depth = 0;
+    for (std::size_t i = open; i < t.size(); ++i) {
+        if (t[i] == opening)
+            ++depth;
+        else if (t[i] == closing && --depth == 0)
+            return i + 1;
+    }
+    return std::string::npos;
+}
+
+bool OpensBracket(char c) { return c == '(' || c == '{' || c == '['; }
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::size_t SkipBlanks(const std::string& t, std::size_t p)
+{
+    while (p < t.size() && std::isspace(static_cast<unsigned char>(t[p])))
+        ++p;
+    return p;
+}
+
+// The members a statement at p declares after its type ("a, b = nullptr,
+// c{}"); empty when it declares a function or something else.
+std::vector<std::string> DeclaredNames(const std::string& t, std::size_t p)
+{
+    std::vector<std::string> names;
+    while (true) {
+        p = SkipBlanks(t, p);
+        std::size_t end = p;
+        while (end < t.size() && IsNameChar(t[end]))
+            ++end;
+        if (end == p)
+            return {}; // "&", "*", "::": a parameter, a reference, a nested name
+        names.push_back(t.substr(p, end - p));
+        p = SkipBlanks(t, end);
+        if (p >= t.size() || t[p] == '(')
+            return {};
+        if (t[p] == '{') {
+            p = PastClosing(t, p);
+        } else if (t[p] == '=') {
+            for (++p; p != std::string::npos && p < t.size() && t[p] != ',' && t[p] != ';';)
+                p = OpensBracket(t[p]) ? PastClosing(t, p) : p + 1;
+        }
+        if (p == std::string::npos)
+            return {};
+        p = SkipBlanks(t, p);
+        if (p < t.size() && t[p] == ';')
+            return names;
+        if (p >= t.size() || t[p] != ',')
+            return {};
+        ++p;
+    }
+}
+
+// "folder/Header.h name" of every std::function member declared in the
+// models' headers: plain, with an initialiser, or through an alias.
+std::set<std::string> DeclaredHooks(const std::filesystem::path& dmx)
+{
+    const auto headers = ModelHeaders(dmx);
+    std::set<std::string> types = {"std::function"};
+    const std::regex alias(R"(using\s+(\w+)\s*=\s*std::function\s*<)");
+    const std::regex typedefd(R"(typedef\s+std::function\s*<)");
+    for (const auto& [rel, text] : headers) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), alias); it != std::sregex_iterator(); ++it)
+            types.insert((*it)[1].str());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), typedefd); it != std::sregex_iterator(); ++it) {
+            const std::size_t past = PastClosing(text, std::size_t(it->position(0) + it->length(0) - 1));
+            const std::vector<std::string> named = past == std::string::npos ? std::vector<std::string>{}
+                                                                             : DeclaredNames(text, past);
+            types.insert(named.begin(), named.end());
+        }
+    }
+    std::set<std::string> found;
+    for (const auto& [rel, text] : headers) {
+        for (const std::string& type : types) {
+            for (std::size_t at = text.find(type); at != std::string::npos; at = text.find(type, at + 1)) {
+                // The type begins a statement ...
+                std::size_t before = at;
+                while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t'))
+                    --before;
+                if ((before > 0 && std::string_view("\n;{}:").find(text[before - 1]) == std::string_view::npos) ||
+                    (at + type.size() < text.size() && IsNameChar(text[at + type.size()])))
+                    continue;
+                std::size_t p = SkipBlanks(text, at + type.size());
+                if (p < text.size() && text[p] == '<')
+                    p = PastClosing(text, p);
+                if (p == std::string::npos)
+                    continue;
+                // ... and declares members, each a hook unless private.
+                for (const std::string& name : DeclaredNames(text, p))
+                    if (name.back() != '_')
+                        found.insert(rel + " " + name);
             }
         }
     }
     return found;
 }
 
-// "folder/Header.h method" of every virtual method with an empty body in a port header.
-std::set<std::string> EmptyPortMethods(const std::filesystem::path& dmx, const std::set<std::string>& headers)
+// "folder/Header.h method" of every virtual method with a body of its own
+// (a default a port's implementation may forget to replace), in every
+// header of the models.
+std::set<std::string> DefaultPortMethods(const std::filesystem::path& dmx)
 {
     std::set<std::string> found;
-    const std::regex method(R"(virtual\s+[\w:<>&\s]+?\s+(\w+)\s*\([^;]*\)\s*(const\s*)?\{\s*\})");
-    for (const std::string& header : headers) {
-        std::ifstream in(dmx / header);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string all = text.str();
-        for (auto it = std::sregex_iterator(all.begin(), all.end(), method); it != std::sregex_iterator(); ++it)
-            found.insert(header + " " + (*it)[1].str());
+    const std::regex method(R"(virtual\s+[\w:<>,&*\s]+?[\s&*](\w+)\s*\()");
+    for (const auto& [rel, text] : ModelHeaders(dmx)) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), method); it != std::sregex_iterator(); ++it) {
+            std::size_t p = PastClosing(text, std::size_t(it->position(0) + it->length(0) - 1));
+            while (p < text.size() && text[p] != '{' && text[p] != ';' && text[p] != '=')
+                ++p;
+            if (p < text.size() && text[p] == '{')
+                found.insert(rel + " " + (*it)[1].str());
+        }
     }
     return found;
 }
@@ -661,7 +794,27 @@ std::vector<PortMethod> PortMethods()
         PORT("plan/PlanNeighbours.h", ConsolePlanNeighbours, WriteConfig),
         // ConsoleMergeCarrier
         PORT("engine/ExternalMerge.h", ConsoleMergeCarrier, ReportRead),
+        // The program's own ports
+        PORT("engine/Ports.h", SystemClock, daylightSaving),
+        PORT("engine/Ports.h", SystemClock, standardUtcOffsetMinutes),
+        PORT("engine/Ports.h", QtPrompts, colorDialog),
+        PORT("engine/Ports.h", QtPrompts, fontDialog),
+        PORT("engine/Ports.h", QtLauncher, runAndWait),
+        // CommandInterpreter
+        PORT("engine/Ports.h", CommandInterpreter, RunCommandThen),
+        PORT("engine/Ports.h", CommandInterpreter, HoldUntil),
+        // gruppi
+        PORT("engine/GroupCommand.h", gruppi, ClearGroup),
+        // Console::Parts
+        PORT_OF_PARTS("media/SyncModes.h", CloseMidiMonitors),
+        PORT_OF_PARTS("media/SyncModes.h", StartMidiProgram),
+        PORT_OF_PARTS("media/SyncModes.h", SelectMidiOutDevice),
+        PORT_OF_PARTS("media/SyncModes.h", CloseMidiOut),
+        PORT_OF_PARTS("media/SyncModes.h", ComputeSunTimes),
+        // ConsolePlanNeighbours
+        PORT("plan/PlanNeighbours.h", ConsolePlanNeighbours, ShowLevelWheel),
         // chan
+        PORT("fixtures/ListView.h", chan, Visible),
         PORT("fixtures/ListView.h", chan, ShowNormal),
         PORT("fixtures/ListView.h", chan, SpotPicked),
         PORT("fixtures/ListView.h", chan, AppendFilterText),
@@ -695,13 +848,63 @@ TEST(HookWiring, TheListsNameEveryHookOfTheHeaders)
     for (const std::string& l : listed)
         EXPECT_TRUE(declared.count(l)) << l << ": listed but no longer declared";
 
-    std::set<std::string> ports, portHeaders;
-    for (const PortMethod& m : PortMethods()) {
-        ports.insert(m.header + " " + m.name);
-        portHeaders.insert(m.header);
-    }
-    for (const std::string& declared : EmptyPortMethods(DmxFolder(), portHeaders))
-        EXPECT_TRUE(ports.count(declared)) << declared << ": a new port method; implement it and list it here";
+    std::set<std::string> ports;
+    for (const PortMethod& m : PortMethods())
+        EXPECT_TRUE(ports.insert(m.header + " " + m.name).second) << m.header << " " << m.name << " listed twice";
+    const std::set<std::string> defaults = DefaultPortMethods(DmxFolder());
+    for (const std::string& d : defaults)
+        EXPECT_TRUE(ports.count(d)) << d << ": a new port method; implement it and list it here";
+    for (const std::string& l : ports)
+        EXPECT_TRUE(defaults.count(l)) << l << ": listed but no longer a default";
+}
+
+// The scan reads every form a hook or a port's default takes, in any header.
+TEST(HookWiring, TheScanFindsEveryFormOfHookAndDefault)
+{
+    test::TempFolder dmx;
+    std::filesystem::create_directories(dmx.file("lights/ui"));
+    dmx.write("lights/Alias.h", "using Notify = std::function<void(int)>;\n"
+                                "typedef std::function<bool()> Question;\n");
+    dmx.write("lights/Sample.h",
+              "struct SampleHooks {\n"
+              "    std::function<void()> Plain;\n"
+              "    std::function<void()> WithNull = nullptr; // said empty\n"
+              "    std::function<bool(int, int)> WithBraces{};\n"
+              "    std::function<int(int)> WithLambda = [](int a) { return a > 0 ? 1 : 0; };\n"
+              "    std::function<void(const std::string&,\n"
+              "                       int)> OverTwoLines;\n"
+              "    Notify ThroughAlias;\n"
+              "    Question First, Second = nullptr;\n"
+              "    std::function<void()> Accessor() const;\n"
+              "    std::function<void()> own_;\n"
+              "    void take(std::function<void()> argument);\n"
+              "    // std::function<void()> Commented;\n"
+              "};\n"
+              "class SamplePort {\n"
+              "public:\n"
+              "    virtual ~SamplePort() = default;\n"
+              "    virtual void Empty() {}\n"
+              "    virtual bool Answer() const { return false; }\n"
+              "    virtual std::optional<int> Spread(int a,\n"
+              "                                      int b)\n"
+              "    {\n"
+              "        (void)a, (void)b;\n"
+              "        return std::nullopt;\n"
+              "    }\n"
+              "    virtual void Pure() = 0;\n"
+              "    virtual void Declared();\n"
+              "};\n");
+    dmx.write("lights/ui/Window.h", "struct Window {\n    std::function<void()> OwnWindowHook;\n"
+                                    "    virtual void Paint() {}\n};\n");
+    const std::set<std::string> hooks = DeclaredHooks(dmx.path());
+    const std::set<std::string> expectedHooks = {
+        "lights/Sample.h Plain",        "lights/Sample.h WithNull",     "lights/Sample.h WithBraces",
+        "lights/Sample.h WithLambda",   "lights/Sample.h OverTwoLines", "lights/Sample.h ThroughAlias",
+        "lights/Sample.h First",        "lights/Sample.h Second"};
+    EXPECT_EQ(hooks, expectedHooks);
+    const std::set<std::string> expectedDefaults = {"lights/Sample.h Empty", "lights/Sample.h Answer",
+                                                    "lights/Sample.h Spread"};
+    EXPECT_EQ(DefaultPortMethods(dmx.path()), expectedDefaults);
 }
 
 TEST(HookWiring, ThePortsEmptyDefaultsAreAllImplemented)

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <functional>
@@ -488,6 +489,31 @@ TEST(KeyboardWindow, KeysThroughTheWindowReachTheShortcutsAndTheKeypad)
     Press(handle, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     EXPECT_LT(m.CrossfadeState, 0);
     EXPECT_EQ(m.SelectedChannels[0], 0);
+}
+
+// Joystick mode 21 through the window: Up clears the intensities and gives
+// the first fader the focus, and that fader does not take the same Up.
+TEST(KeyboardWindow, JoystickUpFocusesTheFirstFaderWithoutMovingIt)
+{
+    test::WindowRig w;
+    w.showDemo();
+    w.window.activateWindow();
+    QApplication::setActiveWindow(&w.window);
+    ShowMemory& m = w.rig.console.mem();
+    m.JoystickMode = 21;
+    w.window.faderScreen()->goButton()->setFocus();
+    QApplication::processEvents();
+    m.PresetA[1] = 200;
+    w.rig.console.desk().livellogr();
+    QScrollBar* first = w.window.faderScreen()->fader(1);
+    Press(w.window.windowHandle(), Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(m.PresetA[1], 0) << "cleared, and not raised again by the key";
+    // Once it has the focus, Up is the fader's own again.
+    Press(w.window.windowHandle(), Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(m.PresetA[1], 0) << "a second Up clears again";
 }
 
 // The text a field shows, whatever kind of field it is.
