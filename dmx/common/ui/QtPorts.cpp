@@ -36,6 +36,7 @@ QString QtFilter(const std::string& filter)
     }
     return out.join(";;");
 }
+
 // A box waits for an answer, so it shows the normal pointer even where a
 // load has put up the wait cursor; that comes back once the box closes.
 class NormalCursorWhileOpen {
