@@ -149,6 +149,10 @@ bool MainWindow::showWindowNamed(const std::string& name)
     if (name == "fad") {
         if (!faderWindow_)
             return false;
+        // The fader screen fills the main window: maximised, it takes the
+        // whole screen, and the resize lays it out to that size.
+        if (!isMaximized() || isMinimized())
+            showMaximized();
         faderWindow_->showMaximized();
         mdi_->setActiveSubWindow(faderWindow_);
         return true;
