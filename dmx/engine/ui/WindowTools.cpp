@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QUrl>
 #include <QWidget>
 
@@ -135,6 +137,17 @@ void ShrinkFontToFit(QWidget* w, const QStringList& captions, int room)
     }
     if (font != w->font())
         w->setFont(font);
+}
+
+QRect TabCaptionRect(const QTabBar* bar, int i)
+{
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    option.rect = bar->tabRect(i);
+    option.text = bar->tabText(i);
+    option.shape = bar->shape();
+    option.documentMode = bar->documentMode();
+    return bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
 }
 
 QRect GroupBoxTitleRect(const QGroupBox* box)

@@ -18,6 +18,7 @@ class QPrinter;
 class QWidget;
 class QAbstractItemView;
 class QGroupBox;
+class QTabBar;
 class QHeaderView;
 
 namespace stagora {
@@ -60,6 +61,8 @@ void ShrinkFontToFit(QWidget* w, const QStringList& captions, int room);
 // label whose size the window sets: its font shrinks as above until the
 // caption fits. Call after the caption, font and size are set.
 void ShrinkCaptionToFit(QWidget* w);
+// Where the style draws tab i's caption, inside its padding.
+QRect TabCaptionRect(const QTabBar* bar, int i);
 // Where the style draws a frame's title (text and its padding).
 QRect GroupBoxTitleRect(const QGroupBox* box);
 // A frame's title within the frame's width: its font shrinks as above.

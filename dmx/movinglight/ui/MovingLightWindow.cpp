@@ -96,9 +96,14 @@ class SharedWidthTabBar : public QTabBar {
 public:
     using QTabBar::QTabBar;
 
-    // Pixels across a tab leaves for its caption: a few for its frame.
-    int captionRoom() const { return tabWidth() - kTabFrame; }
-    static constexpr int kTabFrame = 6;
+    // Pixels across the narrowest tab leaves for its caption.
+    int captionRoom() const
+    {
+        int room = tabWidth();
+        for (int i = 0; i < count(); ++i)
+            room = std::min(room, TabCaptionRect(this, i).width());
+        return room;
+    }
 
 protected:
     int tabWidth() const { return std::max(1, width() / std::max(1, count())); }
@@ -158,6 +163,8 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
     tabs_->setUsesScrollButtons(false);
     tabs_->setExpanding(false);
     tabs_->setElideMode(Qt::ElideNone);
+    // A narrow padding: the style's own leaves no room for the captions.
+    tabs_->setStyleSheet("QTabBar::tab { padding: 1px 2px; min-width: 0px; }");
     for (const char* t : {"Posi", "Color", "Gobo", "Frame", "All"})
         tabs_->addTab(t);
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {

@@ -109,15 +109,14 @@ std::string CutTab(QTabBar* bar)
     for (QToolButton* arrow : bar->findChildren<QToolButton*>())
         if (arrow->isVisible())
             return "tabs scroll behind arrows";
-    constexpr int kFrame = 6; // the tab's own edges, a few pixels
     for (int i = 0; i < bar->count(); ++i) {
         const QRect tab = bar->tabRect(i);
         if (tab.left() < 0 || tab.right() >= bar->width())
             return "tab \"" + bar->tabText(i).toStdString() + "\" lies outside the bar";
-        const int need = CaptionAdvance(bar, bar->tabText(i)) + kFrame;
-        if (need > tab.width())
+        const int need = CaptionAdvance(bar, bar->tabText(i));
+        if (need > TabCaptionRect(bar, i).width())
             return "tab \"" + bar->tabText(i).toStdString() + "\" needs " + std::to_string(need) + " px, has " +
-                   std::to_string(tab.width());
+                   std::to_string(TabCaptionRect(bar, i).width());
     }
     return {};
 }
