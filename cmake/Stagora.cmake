@@ -54,3 +54,51 @@ function(stagora_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# stagora_test_under_faces(NAME): runs the test NAME (made by stagora_test)
+# once more under each sans-serif face that a desktop's "Arial", "MS Sans
+# Serif" and default font come out as, each through a private fontconfig
+# file that shows only that face's folder; so a layout that holds only at
+# the build machine's face fails here. A first test per face checks that
+# the face is installed (scripts/packages.txt) and is what "Arial" gives.
+set(STAGORA_FACES dejavu liberation urw)
+set(STAGORA_FACE_dejavu_DIR /usr/share/fonts/truetype/dejavu)
+set(STAGORA_FACE_dejavu_FAMILY "DejaVu Sans")
+set(STAGORA_FACE_liberation_DIR /usr/share/fonts/truetype/liberation2)
+set(STAGORA_FACE_liberation_FAMILY "Liberation Sans")
+set(STAGORA_FACE_urw_DIR /usr/share/fonts/opentype/urw-base35)
+set(STAGORA_FACE_urw_FAMILY "Nimbus Sans")
+function(stagora_test_under_faces name)
+  find_program(STAGORA_FC_MATCH fc-match)
+  foreach(face ${STAGORA_FACES})
+    set(conf ${CMAKE_BINARY_DIR}/fontfaces/${face}.conf)
+    get_property(made GLOBAL PROPERTY STAGORA_FACE_${face}_MADE)
+    if(NOT made)
+      set_property(GLOBAL PROPERTY STAGORA_FACE_${face}_MADE TRUE)
+      # The system's rules (aliases, hinting) with one folder of fonts.
+      file(WRITE ${conf}
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+        "  <dir>${STAGORA_FACE_${face}_DIR}</dir>\n"
+        "  <cachedir>${CMAKE_BINARY_DIR}/fontfaces/cache-${face}</cachedir>\n"
+        "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n")
+      add_test(NAME fonts_face_${face} COMMAND ${STAGORA_FC_MATCH} Arial)
+      set_tests_properties(fonts_face_${face} PROPERTIES
+        ENVIRONMENT "FONTCONFIG_FILE=${conf}"
+        PASS_REGULAR_EXPRESSION "\"${STAGORA_FACE_${face}_FAMILY}\""
+        FIXTURES_SETUP face_${face})
+    endif()
+    set(run ${name}_face_${face})
+    set(home ${CMAKE_BINARY_DIR}/testhome/${run})
+    set(env "STAGORA_HOME=${home}/app" "STAGORA_WINDIR=${home}/win" "XDG_RUNTIME_DIR=${home}/run"
+            "STAGORA_SHM_NAMESPACE=${run}" "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${conf}")
+    set(timeout 300)
+    if(STAGORA_SANITIZE MATCHES "address")
+      list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    endif()
+    if(STAGORA_SANITIZE)
+      set(timeout 1200)
+    endif()
+    add_test(NAME ${run} COMMAND ${name})
+    set_tests_properties(${run} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED face_${face} TIMEOUT ${timeout})
+  endforeach()
+endfunction()

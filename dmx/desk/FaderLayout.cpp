@@ -2,6 +2,8 @@
 
 #include "dmx/engine/TextUtil.h"
 
+#include <algorithm>
+
 namespace stagora {
 
 namespace {
@@ -77,6 +79,10 @@ FaderPanelLayout LayoutFaderPanel(const FaderLayoutInput& in)
     L.Frame4.height = (H - FaderPanelLayout::statusBarHeight - 460) / 2;
     L.Frame1.top = L.Frame4.height + 400;
     L.Frame1.height = H - FaderPanelLayout::statusBarHeight - L.Frame4.height - L.PAGINA.height - 50;
+    // The fixture-group frame keeps its designed height where the screen has
+    // room for it, and ends above the status bar where it has not.
+    L.Frame7.height =
+        std::max(0.0, std::min(kFrame7.height, H - FaderPanelLayout::statusBarHeight - L.Frame7.top - 30));
     const double F4W = L.Frame4.width, F4H = L.Frame4.height;
     // 11. Bank buttons, right to left.
     L.Command5.left = F4W - L.Command5.width - 200;

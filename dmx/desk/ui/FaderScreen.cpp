@@ -1,5 +1,6 @@
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/ui/DragPictures.h"
+#include "dmx/engine/ui/WindowTools.h"
 
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/DragCodes.h"
@@ -383,6 +384,10 @@ void FaderScreen::layoutPanel(int mainWindowWidthPx, int screenWidthPx, int star
         command8_[std::size_t(b)]->setGeometry(rect(TwipRect{left, 580 + row * 330, width, 315}));
     }
     autoSeq_->setGeometry(rect(TwipRect{90, 1160, 1230, 300}));
+    // The banks' buttons and "Auto Seq." keep their designed widths: at a
+    // face with wider letters their captions take a smaller font.
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{record3_, clear5_, lab9_, record4_, clear6_, autoSeq_})
+        ShrinkCaptionToFit(b);
     slider4_->setGeometry(rect(TwipRect{150, 1580, 300, 1800}));
     gaugeLabelA_->setGeometry(rect(TwipRect{560, 1500, 400, 240}));
     gaugeLabelB_->setGeometry(rect(TwipRect{760, 1500, 600, 240}));

@@ -18,8 +18,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace stagora {
 
@@ -97,16 +102,73 @@ void PlaceTwips(QWidget* w, long left, long top, long width, long height)
     w->setGeometry(int(left / tx), int(top / ty), int(width / tx), int(height / ty));
 }
 
-int CaptionAdvance(const QWidget* w, QString caption)
+namespace {
+int Advance(const QFontMetrics& metrics, QString caption)
 {
     caption.replace("&&", QChar(1)).remove('&').replace(QChar(1), "&");
     int widest = 0;
     for (QString line : caption.split('\n')) {
         while (line.endsWith(' '))
             line.chop(1);
-        widest = std::max(widest, w->fontMetrics().horizontalAdvance(line));
+        widest = std::max(widest, metrics.horizontalAdvance(line));
     }
     return widest;
+}
+} // namespace
+
+int CaptionAdvance(const QWidget* w, QString caption) { return Advance(w->fontMetrics(), std::move(caption)); }
+
+void ShrinkFontToFit(QWidget* w, const QStringList& captions, int room)
+{
+    constexpr double kFloor = 5;
+    w->ensurePolished();
+    QFont font = w->font();
+    double points = font.pointSizeF();
+    if (points <= 0)
+        return;
+    const auto fits = [&] {
+        const QFontMetrics metrics(font);
+        return std::all_of(captions.begin(), captions.end(),
+                           [&](const QString& c) { return Advance(metrics, c) <= room; });
+    };
+    while (points > kFloor && !fits()) {
+        points = std::max(kFloor, points - 0.25);
+        font.setPointSizeF(points);
+    }
+    if (font != w->font())
+        w->setFont(font);
+}
+
+QRect TabCaptionRect(const QTabBar* bar, int i)
+{
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    option.rect = bar->tabRect(i);
+    option.text = bar->tabText(i);
+    option.shape = bar->shape();
+    option.documentMode = bar->documentMode();
+    return bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+}
+
+QRect GroupBoxTitleRect(const QGroupBox* box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+}
+
+void FitTitleToFrame(QGroupBox* box)
+{
+    if (box->title().isEmpty())
+        return;
+    box->ensurePolished();
+    const QRect label = GroupBoxTitleRect(box);
+    // The title keeps the style's inset on the left, and as much on the right.
+    const int padding = std::max(0, label.width() - CaptionAdvance(box, box->title()));
+    ShrinkFontToFit(box, {box->title()}, box->width() - 2 * std::max(0, label.left()) - padding);
 }
 
 void GrowColumnsToContents(QAbstractItemView* view, QHeaderView* header)
@@ -122,39 +184,62 @@ void GrowColumnsToContents(QAbstractItemView* view, QHeaderView* header)
     }
 }
 
+namespace {
+// Pixels a one-line control takes beside its caption's text: a label's
+// margins and indent, a button's frame, a check box's indicator.
+int CaptionChrome(const QWidget* w)
+{
+    const QStyle* style = w->style();
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        const QMargins m = label->contentsMargins();
+        return m.left() + m.right() + 2 * label->margin() + std::max(0, label->indent());
+    }
+    auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (!button)
+        return 0;
+    int chrome = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    if (qobject_cast<const QCheckBox*>(w))
+        chrome += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                  style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w) + 2;
+    else if (qobject_cast<const QRadioButton*>(w))
+        chrome += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+                  style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w) + 2;
+    else // a little room inside the button's frame
+        chrome += 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 6;
+    return chrome;
+}
+
+QString CaptionOf(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text();
+    return {};
+}
+} // namespace
+
 void GrowToCaption(QWidget* w)
 {
     w->ensurePolished(); // a style sheet's font counts
+    const QString caption = CaptionOf(w);
+    if (caption.isEmpty())
+        return;
     QSize need = w->size();
-    const QStyle* style = w->style();
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (label->text().isEmpty())
-            return;
-        if (label->wordWrap()) {
-            need.setHeight(std::max(need.height(), label->heightForWidth(label->width())));
-        } else {
-            const QMargins m = label->contentsMargins();
-            need.setWidth(std::max(need.width(), CaptionAdvance(label, label->text()) + m.left() + m.right() +
-                                                     2 * label->margin() + std::max(0, label->indent())));
-        }
-    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        if (button->text().isEmpty())
-            return;
-        int width = CaptionAdvance(w, button->text());
-        if (!button->icon().isNull())
-            width += button->iconSize().width() + 4;
-        if (qobject_cast<QCheckBox*>(w))
-            width += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
-                     style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w) + 2;
-        else if (qobject_cast<QRadioButton*>(w))
-            width += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
-                     style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w) + 2;
-        else // a little room inside the button's frame
-            width += 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 6;
-        need.setWidth(std::max(need.width(), width));
-    }
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && label->wordWrap())
+        need.setHeight(std::max(need.height(), label->heightForWidth(label->width())));
+    else
+        need.setWidth(std::max(need.width(), CaptionAdvance(w, caption) + CaptionChrome(w)));
     if (need != w->size())
         w->resize(need);
+}
+
+void ShrinkCaptionToFit(QWidget* w)
+{
+    const QString caption = CaptionOf(w);
+    if (!caption.isEmpty())
+        ShrinkFontToFit(w, {caption}, w->width() - CaptionChrome(w));
 }
 
 bool SetWindowAlpha(QWidget* w, int alpha)

@@ -10,12 +10,15 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QPrinter;
 class QWidget;
 class QAbstractItemView;
+class QGroupBox;
+class QTabBar;
 class QHeaderView;
 
 namespace stagora {
@@ -50,6 +53,20 @@ int CaptionAdvance(const QWidget* w, QString caption);
 // the left to show its whole caption at its own font (a word-wrapped label
 // grows downward). Call after the caption and font are set.
 void GrowToCaption(QWidget* w);
+// Where the window, not the caption, sets a control's room (a frame's
+// title, tabs that share a fixed width): w's font shrinks, to a floor of
+// 5 points, until the widest of the captions fits in `room` pixels.
+void ShrinkFontToFit(QWidget* w, const QStringList& captions, int room);
+// The counterpart of GrowToCaption for a one-line button, check box or
+// label whose size the window sets: its font shrinks as above until the
+// caption fits. Call after the caption, font and size are set.
+void ShrinkCaptionToFit(QWidget* w);
+// Where the style draws tab i's caption, inside its padding.
+QRect TabCaptionRect(const QTabBar* bar, int i);
+// Where the style draws a frame's title (text and its padding).
+QRect GroupBoxTitleRect(const QGroupBox* box);
+// A frame's title within the frame's width: its font shrinks as above.
+void FitTitleToFrame(QGroupBox* box);
 // The designed column widths of a grid or list are minimums too: a column
 // widens to show its header caption and its cells' texts whole.
 void GrowColumnsToContents(QAbstractItemView* view, QHeaderView* header);

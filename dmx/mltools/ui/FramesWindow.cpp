@@ -147,6 +147,7 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
         m->setObjectName(QString("Option1_%1").arg(i));
         m->setAutoExclusive(false);
         place(m, kLockLefts[i], 300, kLockLefts[i + 1] - kLockLefts[i], 300);
+        ShrinkCaptionToFit(m);
         connect(m, &QRadioButton::clicked, this, [this, i] { model_.FrameLockOptionClick(i); });
         lock_[std::size_t(i)] = m;
         auto* d = new QRadioButton(QString::fromUtf8(Frames::kDisplayCaptions[i]), display);
@@ -166,6 +167,8 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
         place(open, 120, 540, 900, 420);
         auto* close = stepButton(g, QString("Command2_%1").arg(k), "C  L  O  S  E");
         place(close, 4740, 540, 1200, 420);
+        ShrinkCaptionToFit(open);
+        ShrinkCaptionToFit(close);
         for (bool b : {false, true}) {
             const long top = b ? 980 : 460;
             auto* caption = new QLabel(QString("Frame %1%2").arg(k).arg(b ? "b" : "a"), g);

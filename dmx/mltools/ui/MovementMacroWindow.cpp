@@ -127,6 +127,7 @@ MovementMacroWindow::MovementMacroWindow(Gener& model, QWidget* parent) : QWidge
     auto* display = new QGroupBox("Display Option", this);
     display->setObjectName("Frame2");
     place(display, 120, 2760, 1380, 780);
+    FitTitleToFrame(display);
     for (int i = 0; i < 2; ++i) {
         auto* option = new QRadioButton(i == 0 ? "Fixture" : "Macro", display);
         option->setObjectName(QString("Option2_%1").arg(i));

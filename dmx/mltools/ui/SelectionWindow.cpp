@@ -33,6 +33,13 @@ constexpr ButtonPlace kButtons[] = {
     {1, "&Unselect All", 135, 3060, 1095, 315},      {6, "&Fixtures to Groups", 1305, 3060, 1500, 315},
     {5, "Select Active on &B", 2865, 3060, 1710, 315},
 };
+QFont GroupLabelFont()
+{
+    QFont small("Small Fonts");
+    small.setPointSizeF(6.75);
+    return small;
+}
+
 constexpr long kLabelTops[8] = {240, 600, 960, 1335, 1725, 2115, 2505, 2895};
 constexpr long kLabelLefts[8] = {120, 960, 1800, 2640, 3480, 4320, 5160, 6000};
 
@@ -90,12 +97,12 @@ SelectionWindow::SelectionWindow(FixtureSelection& model, QWidget* parent) : QWi
     framePalette.setColor(QPalette::WindowText, Qt::red);
     frame->setPalette(framePalette);
     frame->setAutoFillBackground(true);
-    QFont small("Small Fonts");
-    small.setPointSizeF(6.75);
+    // The caption is longer than the frame at most faces: it takes a smaller
+    // font rather than run past the window.
+    FitTitleToFrame(frame);
     for (int g = 1; g <= FixtureSelection::kGroups; ++g) {
         auto* label = new QLabel(frame);
         label->setObjectName(QString("Label1_%1").arg(g));
-        label->setFont(small);
         label->setAutoFillBackground(true);
         label->setAlignment(Qt::AlignCenter);
         const long left = g == 32 ? 6015 : kLabelLefts[(g - 1) % 8];
@@ -140,7 +147,10 @@ void SelectionWindow::showModel()
     for (int g = 1; g <= FixtureSelection::kGroups; ++g) {
         QLabel* label = labels_[std::size_t(g)];
         label->setText(Text(model_.groupCaption(g)));
-        GrowToCaption(label);
+        // The grid of groups is the frame's: a name takes a smaller font
+        // rather than push its label over the next one.
+        label->setFont(GroupLabelFont());
+        ShrinkCaptionToFit(label);
         const Rgb c = model_.groupColour(g);
         QPalette pal = label->palette();
         pal.setColor(QPalette::Window, QColor(c.r, c.g, c.b));

@@ -74,7 +74,8 @@ WheelWindow::WheelWindow(ruota& model, QWidget* parent)
         b->setFlat(true);
         b->setIcon(LevelPicture(ruota::kPictureLevels[std::size_t(n)]));
         b->setToolTip(QString::number(ruota::kPictureLevels[std::size_t(n)] * 100 / 255) + " %");
-        PlaceTwips(b, 1140, 30 + 375 * (n - 1), 300, 300);
+        // Designed a little past the window's right edge: kept inside it.
+        PlaceTwips(b, std::min(1140L, ruota::kWidth - 300 - tx), 30 + 375 * (n - 1), 300, 300);
         b->setIconSize(b->size());
         connect(b, &QPushButton::clicked, this, [this, n] { model_.Image1Click(n); });
         pictures_[std::size_t(n)] = b;

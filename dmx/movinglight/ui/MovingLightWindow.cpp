@@ -27,7 +27,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QHBoxLayout>
+#include <QStyle>
 
 #include <cmath>
 
@@ -90,6 +90,27 @@ void Colour(QWidget* w, Rgb background, QPalette::ColorRole text = QPalette::Win
     w->setAutoFillBackground(true);
 }
 
+// The preset tabs share the bar's designed width equally, whatever their
+// captions need: the captions' font fits the tabs, not the tabs the font.
+class SharedWidthTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+    // Pixels across the narrowest tab leaves for its caption.
+    int captionRoom() const
+    {
+        int room = tabWidth();
+        for (int i = 0; i < count(); ++i)
+            room = std::min(room, TabCaptionRect(this, i).width());
+        return room;
+    }
+
+protected:
+    int tabWidth() const { return std::max(1, width() / std::max(1, count())); }
+    QSize tabSizeHint(int index) const override { return {tabWidth(), std::min(height(), QTabBar::tabSizeHint(index).height())}; }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+};
+
 constexpr Rgb kLabelCyan{128, 255, 255}, kValueYellow{255, 255, 128}, kButtonGreen{0, 255, 0};
 
 } // namespace
@@ -98,20 +119,15 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
 {
     setObjectName("Vozad");
     setWindowIcon(QIcon(MovingLightPicture()));
-    // The toolbar runs down the left edge, inside the window's width.
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // The toolbar runs down the left edge, inside the window's width
+    // (layoutFrame places both).
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName("Toolbar2");
     toolbar_->setOrientation(Qt::Vertical);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolbar_->setFont(Arial(6.75, false));
-    layout->addWidget(toolbar_);
     client_ = new QWidget(this);
     client_->setObjectName("client");
-    client_->setMinimumSize(1, 1);
-    layout->addWidget(client_, 1);
     buildToolbar();
 
     pad_ = new PanTiltPadWidget(model_, client_);
@@ -142,8 +158,13 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
     connect(macro_, &QPushButton::clicked, this, [this] { model_.MacroButtonClick(); });
 
     // The preset tabs are filled and answered by the presets.
-    tabs_ = new QTabBar(client_);
+    tabs_ = new SharedWidthTabBar(client_);
     tabs_->setObjectName("TabStrip1");
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setExpanding(false);
+    tabs_->setElideMode(Qt::ElideNone);
+    // A narrow padding: the style's own leaves no room for the captions.
+    tabs_->setStyleSheet("QTabBar::tab { padding: 1px 2px; min-width: 0px; }");
     for (const char* t : {"Posi", "Color", "Gobo", "Frame", "All"})
         tabs_->addTab(t);
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {
@@ -388,6 +409,12 @@ void MovingLightWindow::showModel()
     place(immediate_, 420, model_.Command1Immediate.top(), 1095, 315);
     place(macro_, 1560, model_.Command6.top(), 780, 315);
     place(tabs_, 420, model_.TabStrip1.top(), 2775, 300);
+    {
+        QStringList captions;
+        for (int i = 0; i < tabs_->count(); ++i)
+            captions << tabs_->tabText(i);
+        ShrinkFontToFit(tabs_, captions, static_cast<SharedWidthTabBar*>(tabs_)->captionRoom());
+    }
     if (model_.presetTab >= 1 && model_.presetTab <= tabs_->count()) {
         const QSignalBlocker quiet(tabs_);
         tabs_->setCurrentIndex(model_.presetTab - 1);
@@ -421,10 +448,6 @@ void MovingLightWindow::showModel()
         rowBottom = std::max(rowBottom, b->geometry().bottom() + 1);
     }
     fixtureStrip_->widget()->resize(rowRight, rowBottom);
-    const ControlLook& first = model_.Command3[std::size_t(Vozad::kFirstFixtureButton)];
-    const int stripLeft = px(firstLeft);
-    fixtureStrip_->setGeometry(stripLeft, px(first.top()), std::max(1, px(model_.Width()) + padShift_ - stripLeft),
-                               rowBottom + fixtureStrip_->horizontalScrollBar()->sizeHint().height());
     for (int i = 1; i <= Vozad::kToolbarButtons; ++i)
         if (QAction* a = toolActions_[std::size_t(i)]) {
             a->setVisible(model_.Toolbar2[std::size_t(i)].visible);
@@ -447,6 +470,24 @@ void MovingLightWindow::applyGeometry()
     if (pos() != at)
         move(at);
     applying_ = false;
+    // The toolbar may have changed its width with its buttons.
+    layoutFrame();
+}
+
+void MovingLightWindow::layoutFrame()
+{
+    const int bar = toolbar_->sizeHint().width();
+    toolbar_->setGeometry(0, 0, bar, height());
+    client_->setGeometry(bar, 0, std::max(1, width() - bar), height());
+    // The fixture buttons keep their design places inside a strip from the
+    // first button's left to the client area's right edge, whatever the
+    // captions beside the pad made of the window's width; room below for the
+    // strip's scroll bar.
+    const ControlLook& first = model_.Command3[std::size_t(Vozad::kFirstFixtureButton)];
+    const int stripLeft = px(FixtureButtonLeft(Vozad::kFirstFixtureButton));
+    fixtureStrip_->setGeometry(stripLeft, px(first.top()), std::max(1, client_->width() - stripLeft),
+                               fixtureStrip_->widget()->height() +
+                                   fixtureStrip_->horizontalScrollBar()->sizeHint().height());
 }
 
 void MovingLightWindow::showEvent(QShowEvent* e)
@@ -480,6 +521,7 @@ void MovingLightWindow::changeEvent(QEvent* e)
 void MovingLightWindow::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    layoutFrame();
     if (applying_)
         return;
     const int clientWidth = width() - extraWidth();

@@ -67,6 +67,7 @@ private:
     void showRow(int j);
     void place(QWidget* w, long left, long top, long width, long height);
     void applyGeometry();
+    void layoutFrame();
     bool dragLabel(QObject* watched, QEvent* event);
     bool fixtureButtonDrop(QObject* watched, QEvent* event);
     bool dragToolbar(QObject* watched, QEvent* event);
@@ -81,7 +82,8 @@ private:
     QPushButton *command4_ = nullptr, *immediate_ = nullptr, *macro_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QComboBox* combo_ = nullptr;
-    // The fixture buttons' row is wider than the window: it scrolls sideways.
+    // The fixture buttons' row is wider than the window: it scrolls sideways
+    // in a strip as wide as the client area leaves it.
     QScrollArea* fixtureStrip_ = nullptr;
     std::array<QPushButton*, 32> fixtureButtons_{};
     std::array<QAction*, 37> toolActions_{};

@@ -53,6 +53,10 @@ AboutWindow::AboutWindow(Console& console, QWidget* parent) : QDialog(parent), c
     info_->setGeometry(Px(45), Px(3105), Px(5775), Px(2445));
     info_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     info_->setWordWrap(true);
+    // Designed a pixel past the right edge; a face with wider letters needs
+    // another line below.
+    info_->resize(std::min(info_->width(), width() - info_->x()), info_->height());
+    GrowToCaption(info_);
 
     firm_ = new QLabel("Made for the stagora project - stagora.example", this);
     firm_->setObjectName("Label1_1");

@@ -9,6 +9,7 @@
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/showfile/ShowFileMenu.h"
 
+#include <QScreen>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -149,6 +150,13 @@ bool MainWindow::showWindowNamed(const std::string& name)
     if (name == "fad") {
         if (!faderWindow_)
             return false;
+        // The fader screen fills the main window: maximised, it takes the
+        // whole screen, and the resize lays it out to that size.
+        // Where no window manager maximises it, it takes the screen itself.
+        if (const QScreen* s = screen(); s && !isMaximized())
+            setGeometry(s->availableGeometry());
+        if (!isMaximized() || isMinimized())
+            showMaximized();
         faderWindow_->showMaximized();
         mdi_->setActiveSubWindow(faderWindow_);
         return true;

@@ -41,6 +41,8 @@ ConfigPanelWindow::ConfigPanelWindow(Configurazione& model, QWidget* parent)
     setWindowTitle(Screen(model_.Caption()));
 
     tabs_ = new QTabBar(this);
+    // Every page's tab shows: the window is as wide as they need.
+    tabs_->setUsesScrollButtons(false);
     for (int p = 1; p <= Configurazione::kPages; ++p)
         tabs_->addTab(Screen(Configurazione::PageCaption(p)));
 

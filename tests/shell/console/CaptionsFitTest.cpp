@@ -1,6 +1,8 @@
 // Every window of the console opened at once (offscreen) on the demo show:
-// no button, check box or label shows less than its whole caption at the
-// font it is drawn in.
+// no button, check box, label, frame title or tab shows less than its whole
+// caption at the font it is drawn in, and the windows of a fixed design
+// hold their controls inside themselves. CMake runs it again under each of
+// the faces a desktop's "Arial" and "MS Sans Serif" come out as.
 
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/FileUtil.h"
@@ -18,6 +20,9 @@
 #include <QTextLayout>
 #include <QTreeView>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QTabBar>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,6 +87,52 @@ std::string CutColumn(QAbstractItemView* view)
                    " px, has " + std::to_string(header->sectionSize(c));
     }
     return {};
+}
+
+// A frame whose title runs past its right edge, or empty.
+std::string CutTitle(QGroupBox* box)
+{
+    if (box->title().isEmpty())
+        return {};
+    const QRect label = GroupBoxTitleRect(box);
+    const int need = CaptionAdvance(box, box->title());
+    if (label.left() >= 0 && label.left() + need <= box->width())
+        return {};
+    return "title needs " + std::to_string(need) + " px from " + std::to_string(label.left()) + ", frame has " +
+           std::to_string(box->width());
+}
+
+// A tab bar that hides tabs behind its scroll arrows or cuts a tab's
+// caption, or empty when every tab shows whole.
+std::string CutTab(QTabBar* bar)
+{
+    for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+        if (arrow->isVisible())
+            return "tabs scroll behind arrows";
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect tab = bar->tabRect(i);
+        if (tab.left() < 0 || tab.right() >= bar->width())
+            return "tab \"" + bar->tabText(i).toStdString() + "\" lies outside the bar";
+        const int need = CaptionAdvance(bar, bar->tabText(i));
+        if (need > TabCaptionRect(bar, i).width())
+            return "tab \"" + bar->tabText(i).toStdString() + "\" needs " + std::to_string(need) + " px, has " +
+                   std::to_string(TabCaptionRect(bar, i).width());
+    }
+    return {};
+}
+
+// A control that a window of fixed design places partly outside itself (a
+// control in a scrolled view excepted), or empty.
+std::string OutsideWindow(QWidget* c, QWidget* top)
+{
+    for (QWidget* p = c->parentWidget(); p && p != top; p = p->parentWidget())
+        if (qobject_cast<QAbstractScrollArea*>(p))
+            return {};
+    const QRect place(c->mapTo(top, QPoint(0, 0)), c->size());
+    if (top->rect().contains(place))
+        return {};
+    return "reaches " + std::to_string(place.right()) + "," + std::to_string(place.bottom()) + " in a window of " +
+           std::to_string(top->width()) + "x" + std::to_string(top->height());
 }
 
 // What of w's caption is cut off, or empty when all of it shows. The room
@@ -169,8 +220,14 @@ TEST(CaptionsFit, NoWindowCutsItsOwnCaptions)
     QApplication::processEvents();
     QApplication::processEvents();
 
+    // Windows the operator cannot size, and the Moving Light Window, which
+    // keeps its designed size: what they show lies inside them.
+    const auto fixedDesign = [](QWidget* top) {
+        return top->minimumSize() == top->maximumSize() || top->objectName() == "Vozad" ||
+               top->objectName() == "scann20";
+    };
     int controls = 0;
-    const auto checkAll = [&controls] {
+    const auto checkAll = [&controls, &fixedDesign] {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
@@ -183,8 +240,30 @@ TEST(CaptionsFit, NoWindowCutsItsOwnCaptions)
                                    << c->objectName().toStdString();
                 continue;
             }
-            if (c->window() != top || !c->isVisible() ||
-                !(qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c)))
+            if (c->window() != top || !c->isVisible())
+                continue;
+            const std::string where = top->windowTitle().toStdString() + " / " + c->metaObject()->className() + " " +
+                                      c->objectName().toStdString();
+            if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c) || qobject_cast<QGroupBox*>(c) ||
+                qobject_cast<QTabBar*>(c) || qobject_cast<QAbstractItemView*>(c)) {
+                if (fixedDesign(top)) {
+                    const std::string outside = OutsideWindow(c, top);
+                    EXPECT_EQ(outside, "") << outside << ": " << where;
+                }
+            }
+            if (auto* box = qobject_cast<QGroupBox*>(c)) {
+                ++controls;
+                const std::string cut = CutTitle(box);
+                EXPECT_EQ(cut, "") << cut << ": " << where << " \"" << box->title().toStdString() << "\"";
+                continue;
+            }
+            if (auto* bar = qobject_cast<QTabBar*>(c)) {
+                ++controls;
+                const std::string cut = CutTab(bar);
+                EXPECT_EQ(cut, "") << cut << ": " << where;
+                continue;
+            }
+            if (!(qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c)))
                 continue;
             ++controls;
             const std::string cut = Cut(c);

@@ -15,6 +15,9 @@
 #include "WindowRig.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QScreen>
+#include <QStatusBar>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -630,6 +633,43 @@ TEST(MainMenusWindow, ShowAllAndCloseAllWindowsLeaveTheMainWindowAndTheFaderScre
     EXPECT_EQ(visibleTools(), 0);
     EXPECT_TRUE(w.window.isVisible());
     EXPECT_TRUE(w.window.faderScreen()->isVisible());
+}
+
+TEST(MainMenusWindow, FaderPanelShowsTheFaderScreenMaximisedAndWhole)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    w.window.show();
+    // The main window as a user left it, smaller than the screen.
+    const QRect screen = w.window.screen()->availableGeometry();
+    w.window.setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 3 / 4, screen.height() * 3 / 4);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    w.rig.console.menus().Click("menuwindowitem", 1);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(w.window.isMaximized());
+    EXPECT_GE(w.window.width(), screen.width() * 9 / 10);
+    FaderScreen* fad = w.window.faderScreen();
+    ASSERT_TRUE(fad->isVisible());
+    // Laid out to the larger size: the right-hand column stands at the
+    // screen's right, and the fixture groups end above the status bar,
+    // clear of the edition's panel.
+    QGroupBox* groups = nullptr;
+    for (QGroupBox* box : fad->findChildren<QGroupBox*>())
+        if (box->title() == "Fixture Group")
+            groups = box;
+    ASSERT_NE(groups, nullptr);
+    EXPECT_GE(groups->geometry().right(), fad->width() * 9 / 10);
+    EXPECT_LE(groups->geometry().bottom(), fad->statusBar()->geometry().top());
+    QLabel* last = nullptr;
+    for (QLabel* label : groups->findChildren<QLabel*>())
+        if (label->text() == "64")
+            last = label;
+    ASSERT_NE(last, nullptr);
+    const QRect lastPlace(last->mapTo(fad, QPoint(0, 0)), last->size());
+    EXPECT_LE(lastPlace.bottom(), fad->statusBar()->geometry().top()) << "fixture group 64 is not cut";
+    EXPECT_TRUE(groups->rect().contains(QRect(last->mapTo(groups, QPoint(0, 0)), last->size())));
 }
 
 TEST(MainMenusWindow, TheMakersLogoShowsTheHiddenModeItems)

@@ -27,6 +27,11 @@
 #include <QTableView>
 #include <QTabBar>
 
+#include <QTableView>
+#include <QTextDocument>
+#include <QLabel>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -238,6 +243,32 @@ TEST(ToolWindows, PatchViewFillsTheGridWindowAndExitClosesIt)
     grid->exitButton()->click();
     w.app.processEvents();
     EXPECT_EQ(w.window.tools()->patchGrid(), nullptr);
+}
+
+TEST(ToolWindows, ChannelUseShowsItsHeadingAtOnceAndEveryColumnInView)
+{
+    test::WindowRig w;
+    w.showDemo();
+    w.rig.console.menus().Click("menuchannelitem", 5);
+    w.app.processEvents();
+    PatchGridWindow* grid = w.window.tools()->patchGrid();
+    ASSERT_NE(grid, nullptr);
+    const auto heading = [grid] {
+        QTextDocument text;
+        text.setHtml(grid->label()->text());
+        return text.toPlainText().simplified();
+    };
+    EXPECT_TRUE(grid->label()->isVisible());
+    EXPECT_EQ(heading(), "Cue No. Text Level%") << "the heading bar names the columns at once";
+    grid->button(1)->click(); // "All channels"
+    w.app.processEvents();
+    QTableView* table = grid->table();
+    ASSERT_GT(table->model()->rowCount(), 20) << "the demo show uses channels";
+    ASSERT_EQ(table->model()->columnCount(), 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LE(table->columnViewportPosition(c) + table->columnWidth(c), table->viewport()->width())
+            << "column " << c << " lies beyond the visible width";
+    EXPECT_EQ(heading(), "Cue No. Text Level%");
 }
 
 TEST(ToolWindows, ToolbarPatchShowsDimmersAndAClickEditsALevel)

@@ -181,6 +181,10 @@ TEST(ChannelUsage, TheMenuItemOpensTheGridInItsUsageMode)
     EXPECT_EQ(r.grid.Command3[0].caption, "Message 215");
     EXPECT_EQ(r.grid.Command3[1].caption, "All channels");
     EXPECT_EQ(r.grid.Grid1.rows.back()[0], "Cue No. ");
+    // The heading bar names the columns at once, before any listing.
+    EXPECT_TRUE(r.grid.Label1.visible);
+    EXPECT_EQ(r.grid.Label1.caption,
+              "Cue No." + std::string(13, ' ') + "Text" + std::string(79, ' ') + "Level%");
 }
 
 } // namespace
