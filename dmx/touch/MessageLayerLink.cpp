@@ -49,4 +49,11 @@ LinkResult MessageLayerLink::postText(long handle, const std::string& text)
     return hub_.windowInfo(winmsg::Handle(handle)) ? LinkResult::Failed : LinkResult::NoWindow;
 }
 
+std::size_t MessageLayerLink::unread(long handle) const
+{
+    if (handle <= 0 || handle > std::numeric_limits<winmsg::Handle>::max())
+        return 0;
+    return hub_.unread(winmsg::Handle(handle));
+}
+
 } // namespace stagora

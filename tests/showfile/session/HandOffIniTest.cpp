@@ -73,6 +73,45 @@ TEST_F(HandOffFixture, ExitFormClearsBothHandlesAndKeepsMidiIn)
     EXPECT_EQ(line(written(), 4), " 979 ");
 }
 
+// Another console still running when this one exits keeps the companion
+// programs' way in: a first instance gets its inbox and MIDI box back, and
+// a console started after this one keeps the file it wrote.
+TEST_F(HandOffFixture, ExitFormNamesAConsoleThatRunsOn)
+{
+    std::filesystem::create_directories(windir);
+    std::string previous = Fixture("stagora_start.ini");
+    previous.replace(previous.find(" 42 "), 4, " 17 ");
+    previous.replace(previous.find(" 41 "), 4, " 16 ");
+    root.write("win/stagora.ini", previous);
+    check.consoles = {17, 42};
+    HandOffIni h = handOff();
+    ASSERT_TRUE(h.WriteHandOffIni(1, "T"));
+    ASSERT_EQ(line(written(), 10), " 42 ");
+    ASSERT_TRUE(h.WriteHandOffIni(0, "T"));
+    EXPECT_EQ(line(written(), 10), " 17 ");
+    EXPECT_EQ(line(written(), 6), " 16 ");
+    EXPECT_EQ(line(written(), 12), " 0 ");
+    EXPECT_EQ(mem->OemMessageWindow, 0);
+    EXPECT_EQ(mem->FirstInstanceWindow, 0);
+
+    // A third console (inbox 55) started after this one and runs on.
+    ASSERT_TRUE(h.WriteHandOffIni(1, "T"));
+    std::string third = written();
+    third.replace(third.find(" 42 "), 4, " 55 ");
+    root.write("win/stagora.ini", third);
+    check.consoles = {17, 42, 55};
+    ASSERT_TRUE(h.WriteHandOffIni(0, "T"));
+    EXPECT_EQ(written(), third);
+
+    // The first console has ended meanwhile: nobody is named.
+    root.write("win/stagora.ini", previous);
+    ASSERT_TRUE(h.WriteHandOffIni(1, "T"));
+    check.consoles = {42};
+    ASSERT_TRUE(h.WriteHandOffIni(0, "T"));
+    EXPECT_EQ(line(written(), 10), " 0 ");
+    EXPECT_EQ(line(written(), 6), " 41 ");
+}
+
 TEST_F(HandOffFixture, NoPreviousConsole)
 {
     // No file, then a file in exit form: line 12 stays 0 both times.
