@@ -8,11 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <spawn.h>
-#include <thread>
+#include "support/SenderTool.h"
 
-extern char** environ;
+#include <chrono>
+#include <thread>
 
 namespace stagora {
 namespace {
@@ -178,13 +177,8 @@ TEST(PanelAndConsole, EveryTapReachesAConsoleThatWasHeld)
 // when it has not ended within the given time.
 int SendAndWait(long handle, const std::string& text, int withinMs)
 {
-    std::vector<std::string> args{WINMSG_SEND_PATH, "--handle", std::to_string(handle), "--text", text};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, WINMSG_SEND_PATH, nullptr, nullptr, argv.data(), environ) != 0)
+    const pid_t pid = test::StartSender(WINMSG_SEND_PATH, handle, text);
+    if (pid < 0)
         return -2;
     const auto t0 = std::chrono::steady_clock::now();
     int status = 0;

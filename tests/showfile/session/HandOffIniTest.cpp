@@ -39,6 +39,17 @@ struct HandOffFixture : ::testing::Test {
         return h;
     }
     std::string written() { return root.read("win/stagora.ini"); }
+    // The start form of a console whose inbox is `inbox` (and MIDI box
+    // `midi`), left in the hand-off folder; its text.
+    std::string writePrevious(const std::string& inbox, const std::string& midi = " 41 ")
+    {
+        std::filesystem::create_directories(windir);
+        std::string previous = Fixture("stagora_start.ini");
+        previous.replace(previous.find(" 42 "), 4, inbox);
+        previous.replace(previous.find(" 41 "), 4, midi);
+        root.write("win/stagora.ini", previous);
+        return previous;
+    }
     static std::string line(const std::string& file, int n)
     {
         std::size_t pos = 0;
@@ -50,10 +61,7 @@ struct HandOffFixture : ::testing::Test {
 
 TEST_F(HandOffFixture, StartFormTakesTheRunningConsoleAsFirstInstance)
 {
-    std::filesystem::create_directories(windir);
-    std::string previous = Fixture("stagora_start.ini");
-    previous.replace(previous.find(" 42 "), 4, " 17 ");
-    root.write("win/stagora.ini", previous);
+    writePrevious(" 17 ");
     check.consoles = {17};
     ASSERT_TRUE(handOff().WriteHandOffIni(1, "Stagora Light"));
     EXPECT_EQ(mem->FirstInstanceWindow, 17);
@@ -78,11 +86,7 @@ TEST_F(HandOffFixture, ExitFormClearsBothHandlesAndKeepsMidiIn)
 // a console started after this one keeps the file it wrote.
 TEST_F(HandOffFixture, ExitFormNamesAConsoleThatRunsOn)
 {
-    std::filesystem::create_directories(windir);
-    std::string previous = Fixture("stagora_start.ini");
-    previous.replace(previous.find(" 42 "), 4, " 17 ");
-    previous.replace(previous.find(" 41 "), 4, " 16 ");
-    root.write("win/stagora.ini", previous);
+    const std::string previous = writePrevious(" 17 ", " 16 ");
     check.consoles = {17, 42};
     HandOffIni h = handOff();
     ASSERT_TRUE(h.WriteHandOffIni(1, "T"));
