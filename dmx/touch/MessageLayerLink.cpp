@@ -1,6 +1,8 @@
 #include "dmx/touch/MessageLayerLink.h"
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace stagora {
 
@@ -54,6 +56,17 @@ std::size_t MessageLayerLink::unread(long handle) const
     if (handle <= 0 || handle > std::numeric_limits<winmsg::Handle>::max())
         return 0;
     return hub_.unread(winmsg::Handle(handle));
+}
+
+bool MessageLayerLink::waitTaken(long handle, int timeoutMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (unread(handle) > 0) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace stagora

@@ -98,6 +98,7 @@ void TouchPanel::PressButton(int n, int mouseButton)
     pressing_ = true;
     pressButton_ = n;
     pressTurns_ = 0;
+    pressOutpaced_ = false;
     pressCommand_ = command;
     s_.window.startRepeat();
 }
@@ -210,9 +211,13 @@ void TouchPanel::RunCommand(int n, const std::string& command, bool repeat)
         s_.transport.tcpSend(command + kCommandEnd);
     } else if (ConsoleInboxHandle > 0) {
         // Posted, not sent: a console that is busy (or shows a box) never
-        // holds the panel. A held button repeats only as fast as the console
-        // takes its lines; each press goes at least once, in order.
+        // holds the panel. Each press goes at least once, in order; a held
+        // button's later turns go as fast as the console takes its lines,
+        // waiting a moment for it, and not at all once it falls behind.
         FlushUnposted();
+        if (repeat && !ConsoleKeepsUp() && !pressOutpaced_ && unposted_.waiting() == 0 &&
+            !s_.link.waitTaken(ConsoleInboxHandle, kRepeatWaitMs))
+            pressOutpaced_ = true;
         if (!repeat || ConsoleKeepsUp())
             PostToInbox(command);
         if (panel.Settings.ShowStatusStrip == 1)

@@ -160,6 +160,10 @@ private:
     bool pressing_ = false;
     int pressButton_ = 0;
     int pressTurns_ = 0;
+    // The console did not take this press's line in time: its later turns
+    // no longer wait for it.
+    bool pressOutpaced_ = false;
+    static constexpr int kRepeatWaitMs = 100;
     std::string pressCommand_;
     // Taps are few and each must reach the console, however long it is busy.
     static constexpr std::size_t kMaxUnposted = 4096;

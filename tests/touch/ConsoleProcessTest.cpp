@@ -10,6 +10,7 @@
 
 #include "support/SenderTool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -225,10 +226,23 @@ TEST(PanelAndConsole, ALineThatOpensABoxHoldsNoSender)
     live.rig.touch.StripClick();
     EXPECT_LT(MsSince(t0), 1000) << "the panel waited for the box";
     EXPECT_EQ(live.rig.touch.CallbackText.size(), 136u) << "the status came back while the box is up";
-    while (console.lines().size() < 3 && MsSince(t0) < 10000)
+    auto boxes = [&] {
+        const std::vector<std::string> lines = console.lines();
+        return std::count(lines.begin(), lines.end(), std::string("PREPP1"));
+    };
+    while (boxes() < 2 && MsSince(t0) < 10000)
         live.idle(20);
-    // The step ran inside the box's events; the box's line ends after it.
-    EXPECT_EQ(console.lines(), (std::vector<std::string>{"PREPP1", "Group1 101", "PREPP1"}));
+    // The step ran inside the box's events (once, or twice when the console
+    // took the press's line before its release turn); the box's line ends
+    // after it.
+    std::vector<std::string> lines = console.lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "PREPP1");
+    EXPECT_EQ(lines.back(), "PREPP1");
+    lines.erase(lines.begin());
+    lines.pop_back();
+    EXPECT_LE(lines.size(), 2u);
+    EXPECT_EQ(lines, std::vector<std::string>(lines.size(), "Group1 101"));
 }
 
 } // namespace
