@@ -1,7 +1,6 @@
 #include "dmx/shell/CommandInbox.h"
 
 #include "dmx/engine/ShowMemory.h"
-#include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
@@ -91,8 +90,7 @@ std::string BuildConsoleStatus(const ShowMemory& mem, const std::function<std::s
     return status;
 }
 
-CommandInbox::CommandInbox(ShowMemory& mem, CommandRunner& runner, StatusPanels& status)
-    : mem_(mem), runner_(runner), status_(status)
+CommandInbox::CommandInbox(ShowMemory& mem, CommandRunner& runner) : mem_(mem), runner_(runner)
 {
 }
 
@@ -119,16 +117,26 @@ void CommandInbox::SetText(const std::string& text, CommandOrigin origin, const 
 
 void CommandInbox::keep(const std::string& line, CommandOrigin origin, bool deferred)
 {
-    // The later long-running line stands: the one still waiting never runs.
-    if (deferred)
-        std::erase_if(pending_, [](const Pending& p) { return p.deferred; });
-    if (pending_.size() >= kMaxPending) {
-        if (!droppedSaid_)
-            status_.setText(1, kDroppedText);
-        droppedSaid_ = true;
-        return;
+    // A later long-running line stands for a waiting one of its own kind,
+    // which then never runs; lines of other kinds keep their turn.
+    if (deferred) {
+        const std::string head = ToUpperAscii(std::string_view(line).substr(0, 3));
+        std::erase_if(pending_, [&head](const Pending& p) {
+            return p.deferred && ToUpperAscii(std::string_view(p.line).substr(0, 3)) == head;
+        });
     }
+    // Nothing is dropped: the owner stops taking lines at the bound.
     pending_.push_back({line, origin, deferred});
+    tellFull();
+}
+
+void CommandInbox::tellFull()
+{
+    if (Full() == full_)
+        return;
+    full_ = Full();
+    if (onFull)
+        onFull(full_);
 }
 
 void CommandInbox::answerStatusQuery(const std::string& text, const StatusReply& reply)
@@ -152,14 +160,13 @@ void CommandInbox::TimerTick()
     while (!pending_.empty()) {
         const Pending next = pending_.front();
         pending_.pop_front();
+        tellFull();
         runner_.RunCommand(next.line, next.origin);
         if (next.deferred)
             break;
     }
-    if (pending_.empty()) {
+    if (pending_.empty())
         text_.clear();
-        droppedSaid_ = false;
-    }
     ticking_ = false;
 }
 

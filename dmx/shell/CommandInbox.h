@@ -5,11 +5,15 @@
 // long-running commands (CUE, QDR, QDZ, MAC), keeps the line for the
 // one-shot timer so that the sender is answered first.
 //
-// Order and replacement: a long-running line that arrives while another one
-// still waits for its tick takes its place (a burst of cue lines ends on the
-// last one sent); any other line that arrives while one waits is kept behind
-// it, so lines run in the order they came. A status query answers at once
-// and leaves the waiting lines alone.
+// Order and replacement: a long-running line that arrives while a line of
+// its own kind still waits for its tick takes that line's place (a burst of
+// cue lines ends on the last one sent); every other line that arrives while
+// one waits is kept behind it, so lines run in the order they came. A status
+// query answers at once and leaves the waiting lines alone.
+//
+// The queue has a bound. Reaching it, the inbox tells its owner to stop
+// taking lines (the message layer then leaves the senders' lines unread, so
+// they wait rather than being lost) until the queue has room again.
 
 #include "dmx/engine/Ports.h"
 
@@ -21,7 +25,6 @@
 namespace stagora {
 
 struct ShowMemory;
-class StatusPanels;
 
 // The status text of a query: the current cue number (24 characters,
 // zero-padded), "01"/"00" for chasers 1-8, and the level caption of each of
@@ -37,8 +40,7 @@ public:
     // the handle's range, the sender checks whose window it is.
     using StatusReply = std::function<void(std::int32_t handle, const std::string& status)>;
 
-    // status: panel 1 says when lines had to be dropped.
-    CommandInbox(ShowMemory& mem, CommandRunner& runner, StatusPanels& status);
+    CommandInbox(ShowMemory& mem, CommandRunner& runner);
 
     // The box's text was set (its change event).
     void SetText(const std::string& text, CommandOrigin origin = CommandOrigin::LocalProcess,
@@ -58,12 +60,11 @@ public:
     // The group panel's level captions; unset: taken from the show memory.
     std::function<std::string(int group)> groupCaption;
 
-    // A peer that floods the box while a line waits cannot make the queue
-    // grow without end: past this many, lines are dropped and status panel 1
-    // says so once, until the queue has drained.
+    // Called with true when the queue reaches its bound, and with false once
+    // it has room again.
+    std::function<void(bool full)> onFull;
+    bool Full() const { return pending_.size() >= kMaxPending; }
     static constexpr std::size_t kMaxPending = 1024;
-    static constexpr const char* kDroppedText =
-        "Command inbox full: lines from other programs are dropped until it catches up";
 
 private:
     struct Pending {
@@ -74,14 +75,14 @@ private:
 
     void answerStatusQuery(const std::string& text, const StatusReply& reply);
     void keep(const std::string& line, CommandOrigin origin, bool deferred);
+    void tellFull();
 
     ShowMemory& mem_;
     CommandRunner& runner_;
-    StatusPanels& status_;
     std::string text_ = "OEM Message";
     std::deque<Pending> pending_;
     bool ticking_ = false;
-    bool droppedSaid_ = false;
+    bool full_ = false;
 };
 
 } // namespace stagora

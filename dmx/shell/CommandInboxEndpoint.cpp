@@ -9,12 +9,24 @@ CommandInboxEndpoint::CommandInboxEndpoint(winmsg::Hub& hub, CommandInbox& inbox
 {
     handle_ = hub_.createWindow(
         kClassName, kTitle, [this](const winmsg::Message& m) { return onMessage(m); }, false);
+    if (handle_ == 0)
+        return;
+    // A sender waits until the console has taken its line, not until a box
+    // or a wait the line starts is over. A status query answers from inside
+    // its handling, and so still waits for its answer.
+    hub_.setEarlyAnswer(handle_, 1);
+    // A full queue leaves the senders' lines in the layer until it has room.
+    inbox_.onFull = [this](bool full) { hub_.holdWindow(handle_, full); };
+    if (inbox_.Full())
+        hub_.holdWindow(handle_, true);
 }
 
 CommandInboxEndpoint::~CommandInboxEndpoint()
 {
-    if (handle_ != 0)
-        hub_.destroyWindow(handle_);
+    if (handle_ == 0)
+        return;
+    inbox_.onFull = nullptr;
+    hub_.destroyWindow(handle_);
 }
 
 std::int32_t CommandInboxEndpoint::onMessage(const winmsg::Message& message)

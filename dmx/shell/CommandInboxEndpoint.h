@@ -2,7 +2,9 @@
 // The command inbox as a window of the message layer: a hidden child text
 // box titled "OEM Message" whose handle the hand-off file publishes. Text
 // set on it by any process of this user goes to the inbox; a status reply
-// goes back only to a window of the process that asked.
+// goes back only to a window of the process that asked. A sender is answered
+// once the console has taken its line, and while the inbox's queue is full
+// the senders' lines wait in the message layer.
 
 #include "dmx/engine/Ports.h"
 #include "platform/winmsg/Messages.h"

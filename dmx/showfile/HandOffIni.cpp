@@ -82,28 +82,54 @@ void HandOffIni::ReadPreviousInbox()
         mem_.OemMessageWindow = *inbox;
 }
 
+bool HandOffIni::LiveOtherConsole(long handle) const
+{
+    return handle > 0 && handle != oemMessageBox_ && check_ && check_->IsOwnConsoleInbox(handle);
+}
+
 bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle)
 {
     const bool privateFolder = PrivateFolder(folder_);
+    long midiInBox = midiInBox_;
     if (mode == 1) {
         if (privateFolder)
             ReadPreviousInbox();
-        if (mem_.OemMessageWindow > 0 && check_ && check_->IsOwnConsoleInbox(mem_.OemMessageWindow))
+        if (mem_.OemMessageWindow > 0 && check_ && check_->IsOwnConsoleInbox(mem_.OemMessageWindow)) {
             mem_.FirstInstanceWindow = mem_.OemMessageWindow;
+            firstMidiInBox_ = privateFolder ? ReadHandOffMidiInbox(folder_).value_or(0) : 0;
+        }
         mem_.OemMessageWindow = oemMessageBox_;
     } else {
+        const long first = mem_.FirstInstanceWindow;
         mem_.OemMessageWindow = 0;
         mem_.FirstInstanceWindow = 0;
+        if (!privateFolder)
+            return false;
+        // Companion programs must still reach a console that runs on: one
+        // started after this one keeps the file as it wrote it, and one
+        // started before it gets its inbox back.
+        if (const auto named = ReadHandOffInbox(folder_); named && LiveOtherConsole(*named))
+            return true;
+        if (LiveOtherConsole(first)) {
+            mem_.OemMessageWindow = first;
+            midiInBox = firstMidiInBox_;
+        }
     }
     if (!privateFolder)
         return false;
     const std::string path = HandOffPath();
-    if (!WriteFileAtomically(path, HandOffText(brandTitle)))
-        return false;
-    return ::chmod(path.c_str(), 0600) == 0;
+    const bool written = WriteFileAtomically(path, HandOffText(brandTitle, midiInBox));
+    if (mode != 1)
+        mem_.OemMessageWindow = 0;
+    return written && ::chmod(path.c_str(), 0600) == 0;
 }
 
 std::string HandOffIni::HandOffText(const std::string& brandTitle) const
+{
+    return HandOffText(brandTitle, midiInBox_);
+}
+
+std::string HandOffIni::HandOffText(const std::string& brandTitle, long midiInBox) const
 {
     const std::string lines[12] = {
         "[" + brandTitle + " directory]",
@@ -111,7 +137,7 @@ std::string HandOffIni::HandOffText(const std::string& brandTitle) const
         "[" + brandTitle + " software version]",
         PrintedNumber(mem_.SoftwareVersion),
         "[Active MidiIn Device Handle]",
-        PrintedNumber(midiInBox_),
+        PrintedNumber(midiInBox),
         "[Reserved]",
         PrintedNumber(0),
         "[OEM Message Handle]",

@@ -43,8 +43,11 @@ public:
     }
 
     // mode 1: start form (learns a first instance's inbox, then names ours);
-    // any other mode: exit form (both handles 0). brandTitle goes into the
-    // two section labels. False when the file could not be written.
+    // any other mode: exit form (both handles 0), unless another console
+    // still runs: the file then names its inbox (one started after this one
+    // keeps the file it wrote; a first instance gets its inbox and MIDI box
+    // back). brandTitle goes into the two section labels. False when the
+    // file could not be written.
     bool WriteHandOffIni(int mode, const std::string& brandTitle);
 
     std::string HandOffText(const std::string& brandTitle) const;
@@ -52,12 +55,15 @@ public:
 
 private:
     void ReadPreviousInbox();
+    bool LiveOtherConsole(long handle) const;
+    std::string HandOffText(const std::string& brandTitle, long midiInBox) const;
 
     ShowMemory& mem_;
     std::string folder_;
     const ConsoleInboxCheck* check_;
     long oemMessageBox_ = 0;
     long midiInBox_ = 0;
+    long firstMidiInBox_ = 0; // the first instance's MIDI box, from the file at start
 };
 
 } // namespace stagora

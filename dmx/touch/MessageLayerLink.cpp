@@ -1,6 +1,8 @@
 #include "dmx/touch/MessageLayerLink.h"
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace stagora {
 
@@ -47,6 +49,24 @@ LinkResult MessageLayerLink::postText(long handle, const std::string& text)
     if (hub_.postText(winmsg::Handle(handle), text, box_, 0))
         return LinkResult::Ok;
     return hub_.windowInfo(winmsg::Handle(handle)) ? LinkResult::Failed : LinkResult::NoWindow;
+}
+
+std::size_t MessageLayerLink::unread(long handle) const
+{
+    if (handle <= 0 || handle > std::numeric_limits<winmsg::Handle>::max())
+        return 0;
+    return hub_.unread(winmsg::Handle(handle));
+}
+
+bool MessageLayerLink::waitTaken(long handle, int timeoutMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (unread(handle) > 0) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace stagora

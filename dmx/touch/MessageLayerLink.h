@@ -27,6 +27,8 @@ public:
     bool isConsoleInbox(long handle) const override { return check_.IsOwnConsoleInbox(handle); }
     LinkResult putText(long handle, const std::string& text, int timeoutMs) override;
     LinkResult postText(long handle, const std::string& text) override;
+    std::size_t unread(long handle) const override;
+    bool waitTaken(long handle, int timeoutMs) override;
     long callbackHandle() const override { return box_; }
 
     // The callback box's change event.

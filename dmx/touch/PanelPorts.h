@@ -78,6 +78,12 @@ public:
     // Failed when the console cannot take it now (nothing of it was sent:
     // post it again later, before anything after it).
     virtual LinkResult postText(long handle, const std::string& text) { return putText(handle, text, -1); }
+    // Bytes sent to the inbox that the console has not read yet (0: it has
+    // taken everything).
+    virtual std::size_t unread(long /*handle*/) const { return 0; }
+    // Waits, without letting events run, until the console has read all it
+    // was given or timeoutMs of real time have passed; true when it has.
+    virtual bool waitTaken(long handle, int /*timeoutMs*/) { return unread(handle) == 0; }
     // The callback box's handle; 0 when it could not be made.
     virtual long callbackHandle() const = 0;
 };

@@ -58,9 +58,14 @@ void TouchPanel::PressButton(int n, int mouseButton)
     }
     if (mouseButton != 1)
         return;
-    // A press still repeating ends before the next begins.
-    if (pressing_)
+    // A press still repeating ends before the next begins; one whose turn
+    // never came (the panel was held while its events queued up) first
+    // sends its command once.
+    if (pressing_) {
+        if (pressTurns_ == 0)
+            RunCommand(pressButton_, pressCommand_);
         FinishPress();
+    }
     const PanelButton b = panel.button(n);
     if (b.AskConfirmation > 0) {
         const std::string text = "Are you sure send this command?: " + b.ButtonCommand + "\r" + "From Button n. " +
@@ -92,6 +97,8 @@ void TouchPanel::PressButton(int n, int mouseButton)
     }
     pressing_ = true;
     pressButton_ = n;
+    pressTurns_ = 0;
+    pressOutpaced_ = false;
     pressCommand_ = command;
     s_.window.startRepeat();
 }
@@ -102,7 +109,7 @@ void TouchPanel::RepeatTurn()
         s_.window.stopRepeat();
         return;
     }
-    RunCommand(pressButton_, pressCommand_);
+    RunCommand(pressButton_, pressCommand_, pressTurns_++ > 0);
     if (Nobeep == 1)
         FinishPress();
 }
@@ -156,7 +163,7 @@ void TouchPanel::ButtonFocus(int n)
 
 void TouchPanel::frecce(int n) { RunCommand(n, panel.button(n).ButtonCommand); }
 
-void TouchPanel::RunCommand(int n, const std::string& command)
+void TouchPanel::RunCommand(int n, const std::string& command, bool repeat)
 {
     const std::string trimmed = TrimBlanks(command);
     const std::string head = ToUpperAscii(trimmed.substr(0, 4));
@@ -203,7 +210,16 @@ void TouchPanel::RunCommand(int n, const std::string& command)
         }
         s_.transport.tcpSend(command + kCommandEnd);
     } else if (ConsoleInboxHandle > 0) {
-        PutIntoInbox(command, -1);
+        // Posted, not sent: a console that is busy (or shows a box) never
+        // holds the panel. Each press goes at least once, in order; a held
+        // button's later turns go as fast as the console takes its lines,
+        // waiting a moment for it, and not at all once it falls behind.
+        FlushUnposted();
+        if (repeat && !ConsoleKeepsUp() && !pressOutpaced_ && unposted_.waiting() == 0 &&
+            !s_.link.waitTaken(ConsoleInboxHandle, kRepeatWaitMs))
+            pressOutpaced_ = true;
+        if (!repeat || ConsoleKeepsUp())
+            PostToInbox(command);
         if (panel.Settings.ShowStatusStrip == 1)
             s_.window.requestStatusSoon(100);
     }

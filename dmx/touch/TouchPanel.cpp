@@ -138,6 +138,7 @@ void TouchPanel::Timer1()
 
 void TouchPanel::Timer2()
 {
+    FlushUnposted();
     if (panel.Settings.KeepOnTop == 1)
         s_.window.raiseTopmost();
     if (panel.Settings.GroupLevelButtons == 1)
@@ -158,9 +159,44 @@ LinkResult TouchPanel::PutIntoInbox(const std::string& text, int timeoutMs)
     return r;
 }
 
+void TouchPanel::PostToInbox(const std::string& text)
+{
+    unposted_.post({text, 0}, [this](const LineOutbox::Line& l) { return PostLine(l); });
+}
+
+PostOutcome TouchPanel::PostLine(const LineOutbox::Line& line)
+{
+    if (ConsoleInboxHandle <= 0 || !s_.link.isConsoleInbox(ConsoleInboxHandle)) {
+        ConsoleInboxHandle = 0;
+        return PostOutcome::Gone;
+    }
+    switch (s_.link.postText(ConsoleInboxHandle, line.text)) {
+    case LinkResult::Ok: return PostOutcome::Taken;
+    case LinkResult::NoWindow: ConsoleInboxHandle = 0; return PostOutcome::Gone;
+    case LinkResult::Timeout:
+    case LinkResult::Failed: break;
+    }
+    return PostOutcome::Busy;
+}
+
+void TouchPanel::FlushUnposted()
+{
+    if (unposted_.waiting() > 0)
+        unposted_.flush([this](const LineOutbox::Line& l) { return PostLine(l); });
+}
+
+bool TouchPanel::ConsoleKeepsUp() const
+{
+    return unposted_.waiting() == 0 && (ConsoleInboxHandle <= 0 || s_.link.unread(ConsoleInboxHandle) == 0);
+}
+
 void TouchPanel::SendStatusRequest()
 {
     if (ConsoleInboxHandle <= 0)
+        return;
+    // A console that has not taken the panel's last lines would not answer
+    // in time either: asking would only hold the panel.
+    if (!ConsoleKeepsUp())
         return;
     const long box = s_.link.callbackHandle();
     if (box == 0)

@@ -4,6 +4,7 @@
 // this holds (button looks, strip labels) and calls its operations; the
 // tests drive it through fakes of its ports.
 
+#include "dmx/common/LineOutbox.h"
 #include "dmx/engine/CheckedArray.h"
 #include "dmx/engine/Ports.h"
 #include "dmx/common/Brand.h"
@@ -15,6 +16,7 @@
 #include "dmx/touch/StatusStrip.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 
@@ -107,6 +109,8 @@ public:
     void ButtonFocus(int n);
     // Runs the command of button n once.
     void frecce(int n);
+    // Commands for the console that it has not taken yet (it was busy).
+    std::size_t UnpostedCommands() const { return unposted_.waiting(); }
     // Key down on the panel or the numeric window (VB key code; Shift 1,
     // Ctrl 2, Alt 4).
     void ciclo(int keyCode, int shift);
@@ -136,7 +140,16 @@ private:
     // Puts a text into the console inbox. A handle that no longer names a
     // live console inbox of this user becomes 0, so Timer1 reads it again.
     LinkResult PutIntoInbox(const std::string& text, int timeoutMs);
-    void RunCommand(int n, const std::string& command);
+    // Hands a command to the console without waiting for it: one the console
+    // cannot take now waits, with every one after it, for a later turn.
+    void PostToInbox(const std::string& text);
+    PostOutcome PostLine(const LineOutbox::Line& line);
+    void FlushUnposted();
+    // True when the console has taken everything the panel gave it.
+    bool ConsoleKeepsUp() const;
+    // repeat: a later turn of a held button, sent only while the console
+    // keeps up (the first turn of every press is always sent).
+    void RunCommand(int n, const std::string& command, bool repeat = false);
     void FinishPress();
     void SetNumericText(const std::string& text);
     void RestoreColor(int n);
@@ -146,7 +159,15 @@ private:
     std::string windowsFolder_;
     bool pressing_ = false;
     int pressButton_ = 0;
+    int pressTurns_ = 0;
+    // The console did not take this press's line in time: its later turns
+    // no longer wait for it.
+    bool pressOutpaced_ = false;
+    static constexpr int kRepeatWaitMs = 100;
     std::string pressCommand_;
+    // Taps are few and each must reach the console, however long it is busy.
+    static constexpr std::size_t kMaxUnposted = 4096;
+    LineOutbox unposted_{kMaxUnposted, "Touch", [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }};
     bool statusOut_ = false;
     double statusSince_ = 0;
 };

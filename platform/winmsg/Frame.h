@@ -35,6 +35,7 @@ class FrameReader {
   bool next(Frame& out);
   bool failed() const { return failed_; }
   std::size_t buffered() const { return buffer_.size(); }
+  bool hasFrame() const { return !ready_.empty(); }
 
  private:
   void parse();

@@ -5,7 +5,9 @@
 #include "platform/winmsg/RuntimeDir.h"
 #include "platform/winmsg/WindowRecords.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -99,6 +101,8 @@ struct Hub::LocalWindow {
   int exitSlot = -1;
   int dispatching = 0;
   bool doomed = false;  // destroyed from inside its own handler
+  std::optional<std::int32_t> earlyAnswer;
+  bool held = false;
 };
 
 struct Hub::Incoming {
@@ -217,6 +221,7 @@ void Hub::destroyWindow(Handle handle) {
   for (auto& [fd, in] : incoming_)
     if (in->window == handle) conns.push_back(fd);
   for (int fd : conns) closeIncoming(fd);
+  heldPosts_.erase(handle);
   forgetWindowFiles(w.exitSlot);
   releaseHandle(dir_, handle, w.lockFd);
   windows_.erase(it);
@@ -227,6 +232,32 @@ bool Hub::setTitle(Handle handle, const std::string& title) {
   if (it == windows_.end()) return false;
   it->second->info.title = title;
   return writeRecord(dir_, it->second->info);
+}
+
+void Hub::setEarlyAnswer(Handle window, std::optional<std::int32_t> result) {
+  if (auto it = windows_.find(window); it != windows_.end()) it->second->earlyAnswer = result;
+}
+
+void Hub::holdWindow(Handle window, bool held) {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || it->second->held == held) return;
+  it->second->held = held;
+  if (held) return;
+  // What waited for it goes first, in the order it came.
+  if (auto p = heldPosts_.find(window); p != heldPosts_.end()) {
+    for (auto m = p->second.rbegin(); m != p->second.rend(); ++m) posted_.emplace_front(window, std::move(*m));
+    heldPosts_.erase(p);
+    wake();
+  }
+  if (posted_.size() < kMaxPosted) resumeReading();
+}
+
+std::size_t Hub::unread(Handle to) const {
+  auto it = outgoing_.find(to);
+  if (it == outgoing_.end() || it->second->fd < 0) return 0;
+  int queued = 0;
+  if (::ioctl(it->second->fd, SIOCOUTQ, &queued) != 0 || queued < 0) queued = 0;
+  return it->second->unsent.size() + static_cast<std::size_t>(queued);
 }
 
 Handle Hub::findWindow(const std::optional<std::string>& className,
@@ -463,6 +494,10 @@ SendResult Hub::sendMessage(Handle to, std::uint32_t msg, std::int32_t wParam, s
     if (!done && fds[1].revents != 0) processEvents(0);
   }
   if (--waiting_ == 0 && !posted_.empty()) wake();
+  // This wait may have taken the wake-up meant for a sender that is to be
+  // answered early.
+  for (const EarlyAnswer& e : early_)
+    if (!e.answered) wake();
   // A connection that timed out is kept too (its late answer is let go when
   // it is next used): the frame may still be handled, and what is sent
   // after it must not overtake it on a fresh connection.
@@ -512,9 +547,26 @@ bool Hub::closeWindowByTitle(const std::string& title) {
 
 void Hub::pump(int timeoutMs) {
   if (!ready()) return;
-  if (!posted_.empty() && waiting_ == 0) timeoutMs = 0;
+  // A handler that lets messages run has taken its message: its sender
+  // need not wait for the rest.
+  answerEarly();
+  if ((!posted_.empty() && waiting_ == 0) || !toRead_.empty()) timeoutMs = 0;
   processEvents(timeoutMs);
   if (waiting_ == 0) dispatchPosted();
+}
+
+void Hub::answerEarly() {
+  for (EarlyAnswer& e : early_) {
+    if (e.answered) continue;
+    e.answered = true;
+    Frame reply;
+    reply.kind = Frame::Reply;
+    reply.seq = e.seq;
+    reply.msg = e.msg;
+    reply.result = e.result;
+    if (!writeAll(e.fd, encodeFrame(reply), kReplyWriteMs))
+      if (auto it = incoming_.find(e.fd); it != incoming_.end()) it->second->closeAfter = true;
+  }
 }
 
 void Hub::dispatchPosted() {
@@ -522,6 +574,10 @@ void Hub::dispatchPosted() {
   for (std::size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
     auto [to, message] = std::move(posted_.front());
     posted_.pop_front();
+    if (auto it = windows_.find(to); it != windows_.end() && it->second->held) {
+      heldPosts_[to].push_back(std::move(message));
+      continue;
+    }
     dispatch(to, message);
   }
   if (posted_.size() < kMaxPosted) resumeReading();
@@ -530,11 +586,23 @@ void Hub::dispatchPosted() {
 void Hub::resumeReading() {
   for (auto& [fd, in] : incoming_) {
     if (!in->paused) continue;
-    in->paused = false;
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = kTagIncoming | static_cast<std::uint32_t>(fd);
-    ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+    if (auto w = windows_.find(in->window); w != windows_.end() && w->second->held) continue;
+    resumeConnection(fd);
+  }
+}
+
+void Hub::resumeConnection(int fd) {
+  auto it = incoming_.find(fd);
+  if (it == incoming_.end()) return;
+  it->second->paused = false;
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kTagIncoming | static_cast<std::uint32_t>(fd);
+  ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+  // Frames read before the hold are handled without waiting for new bytes.
+  if (it->second->reader.hasFrame()) {
+    toRead_.push_back(fd);
+    wake();
   }
 }
 
@@ -563,6 +631,9 @@ void Hub::processEvents(int timeoutMs) {
       [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
     }
   }
+  std::vector<int> fds;
+  fds.swap(toRead_);
+  for (int fd : fds) readIncoming(fd);
 }
 
 void Hub::acceptOn(Handle window, int listenFd) {
@@ -603,9 +674,13 @@ Handle Hub::verifiedSender(Handle claimed, pid_t peerPid) const {
 
 void Hub::readIncoming(int fd) {
   auto it = incoming_.find(fd);
-  if (it == incoming_.end() || it->second->busy) return;
+  if (it == incoming_.end() || it->second->busy || it->second->paused) return;
   Incoming* in = it->second.get();
-  if (posted_.size() >= kMaxPosted && !in->paused) {
+  auto held = [this, in] {
+    auto w = windows_.find(in->window);
+    return w != windows_.end() && w->second->held;
+  };
+  if ((posted_.size() >= kMaxPosted || held()) && !in->paused) {
     // Its bytes stay in the socket, so its sender's later posts wait
     // rather than being lost here.
     ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
@@ -619,7 +694,9 @@ void Hub::readIncoming(int fd) {
   quiet.data.u64 = kTagIncoming | static_cast<std::uint32_t>(fd);
   ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &quiet);
   Frame frame;
-  while (!in->closeAfter && in->reader.next(frame)) {
+  // A window that holds itself from inside a handler takes no further frame:
+  // the rest stay in the reader until it is let go.
+  while (!in->closeAfter && !held() && in->reader.next(frame)) {
     if (frame.kind == Frame::Reply) continue;
     Message message{frame.msg,   frame.wParam, frame.lParam, std::move(frame.text),
                     {in->uid, in->pid, verifiedSender(frame.from, in->pid)},
@@ -633,12 +710,30 @@ void Hub::readIncoming(int fd) {
     reply.kind = Frame::Reply;
     reply.seq = frame.seq;
     reply.msg = frame.msg;
+    std::optional<std::int32_t> earlyResult;
+    if (auto w = windows_.find(in->window); w != windows_.end()) earlyResult = w->second->earlyAnswer;
+    if (earlyResult) {
+      early_.push_back({fd, frame.seq, frame.msg, *earlyResult, false});
+      // A nested event loop then pumps at once, and answers.
+      wake();
+    }
+    const std::size_t mark = early_.size();
     reply.result = dispatch(in->window, message);
-    if (!writeAll(fd, encodeFrame(reply), kReplyWriteMs)) in->closeAfter = true;
+    bool answered = false;
+    if (earlyResult && early_.size() >= mark) {
+      answered = early_[mark - 1].answered;
+      early_.resize(mark - 1);
+    }
+    if (!answered && !writeAll(fd, encodeFrame(reply), kReplyWriteMs)) in->closeAfter = true;
   }
   in->busy = false;
   if (!open || in->closeAfter || in->reader.failed()) {
     closeIncoming(fd);
+    return;
+  }
+  if (held()) {
+    ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
+    in->paused = true;
     return;
   }
   epoll_event ev{};

@@ -56,6 +56,22 @@ class Hub {
   bool setTitle(Handle handle, const std::string& title);
   bool isLocal(Handle handle) const { return windows_.count(handle) != 0; }
 
+  // A synchronous send to this window is answered with result as soon as
+  // its handler lets other messages run (pump() called inside it: a box, a
+  // wait with events), not only when the handler returns: the sender waits
+  // until the window has taken the message, not until what it started ends.
+  // A handler that answers by sending back (and so pumps nothing) still
+  // answers on return. nullopt: the sender waits for the return (default).
+  void setEarlyAnswer(Handle window, std::optional<std::int32_t> result);
+  // While held, this window takes nothing more: its connections are left
+  // unread (their senders' posts wait in the socket, their sends wait for
+  // their answer) and posts already queued for it wait, in order, until it
+  // is let go again. A receiver whose own queue is full holds itself.
+  void holdWindow(Handle window, bool held);
+  // Bytes sent or posted from here to that window that its process has not
+  // read yet: 0 once it has taken everything.
+  std::size_t unread(Handle to) const;
+
   // Finding (FindWindow: exact, case-insensitive; an empty optional matches
   // any). Only top-level windows of this user whose process lives.
   Handle findWindow(const std::optional<std::string>& className,
@@ -105,6 +121,8 @@ class Hub {
   Put putFrame(Handle to, Outgoing& conn, const std::string& bytes, int timeoutMs);
   void writeOn(Handle to);
   void resumeReading();
+  void answerEarly();
+  void resumeConnection(int fd);
   void processEvents(int timeoutMs);
   void acceptOn(Handle window, int listenFd);
   void readIncoming(int fd);
@@ -130,6 +148,19 @@ class Hub {
   std::map<int, std::unique_ptr<Incoming>> incoming_;
   std::map<Handle, std::unique_ptr<Outgoing>> outgoing_;
   std::deque<std::pair<Handle, Message>> posted_;
+  // Posts for held windows, in order, until they are let go.
+  std::map<Handle, std::deque<Message>> heldPosts_;
+  // Connections let go whose reader still holds frames: read on the next pump.
+  std::vector<int> toRead_;
+  // Synchronous sends being handled by windows that answer early.
+  struct EarlyAnswer {
+    int fd;
+    std::uint32_t seq;
+    std::uint32_t msg;
+    std::int32_t result;
+    bool answered;
+  };
+  std::vector<EarlyAnswer> early_;
 };
 
 }  // namespace stagora::winmsg

@@ -71,7 +71,7 @@ TEST(ServerToConsole, PeersLinesArriveMarkedRemote)
 // waits for its answer.
 TEST(ServerToConsole, ALineTheConsoleIsBusyWithDoesNotHoldTheServer)
 {
-    test::ConsoleChild console({}, {}, [](const std::string& line) {
+    test::ConsoleChild console({}, {}, [](const std::string& line, winmsg::Hub&) {
         if (line.rfind("PRE", 0) == 0)
             std::this_thread::sleep_for(std::chrono::seconds(1));
     });

@@ -31,8 +31,9 @@ public:
     using OriginRule = std::function<CommandOrigin(const winmsg::Hub&, const winmsg::Message&)>;
 
     // whileRunning runs in the console for each line before it is reported
-    // (a line that keeps the console busy, as one showing a box does).
-    using LineWork = std::function<void(const std::string&)>;
+    // (a line that keeps the console busy, as one showing a box does: such a
+    // box lets the console's events run through its hub).
+    using LineWork = std::function<void(const std::string&, winmsg::Hub&)>;
 
     explicit ConsoleChild(const std::function<void(ShowMemory&)>& setup = {}, OriginRule originOf = {},
                           LineWork whileRunning = {})
@@ -96,14 +97,14 @@ public:
 private:
     class Runner : public CommandRunner {
     public:
-        Runner(ShowMemory& mem, int fd, bool tellOrigin, LineWork work)
-            : mem_(mem), fd_(fd), tellOrigin_(tellOrigin), work_(std::move(work))
+        Runner(ShowMemory& mem, winmsg::Hub& hub, int fd, bool tellOrigin, LineWork work)
+            : mem_(mem), hub_(hub), fd_(fd), tellOrigin_(tellOrigin), work_(std::move(work))
         {
         }
         void RunCommand(const std::string& line, CommandOrigin origin) override
         {
             if (work_)
-                work_(line);
+                work_(line, hub_);
             if (line == "Chaser8 OFF")
                 mem_.ChaserRunning[8] = 0;
             std::string report = line;
@@ -115,6 +116,7 @@ private:
 
     private:
         ShowMemory& mem_;
+        winmsg::Hub& hub_;
         int fd_;
         bool tellOrigin_;
         LineWork work_;
@@ -127,9 +129,8 @@ private:
         auto mem = std::make_unique<ShowMemory>();
         if (setup)
             setup(*mem);
-        Runner runner(*mem, fd, bool(originOf), whileRunning);
-        StatusTexts status;
-        CommandInbox inbox(*mem, runner, status);
+        Runner runner(*mem, hub, fd, bool(originOf), whileRunning);
+        CommandInbox inbox(*mem, runner);
         CommandInboxEndpoint endpoint(hub, inbox);
         if (originOf)
             endpoint.originOf = [&hub, &originOf](const winmsg::Message& m) { return originOf(hub, m); };

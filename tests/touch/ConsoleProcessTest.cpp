@@ -8,16 +8,68 @@
 
 #include <gtest/gtest.h>
 
+#include "support/SenderTool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace stagora {
 namespace {
 
+winmsg::HubOptions ShortSends()
+{
+    // A panel that waits for a held console gives up after 3 s, not 30.
+    winmsg::HubOptions o;
+    o.sendTimeoutMs = 3000;
+    return o;
+}
+
 struct LiveRig {
-    winmsg::Hub hub;
+    winmsg::Hub hub{ShortSends()};
     MessageLayerLink link{hub};
     test::PanelRig rig{&link};
 
     LiveRig() { link.onCallbackText = [this](const std::string& t) { rig.touch.ReceiveConsoleStatus(t); }; }
+
+    // A started panel whose button 1 steps group 1 up and button 2 asks for
+    // a preset the show lacks, reaching the console's inbox.
+    void start(long inbox)
+    {
+        Panel p = test::GridPanel(4, 5, "Live");
+        p.button(1).ButtonCommand = "Group1 101";
+        p.button(2).ButtonCommand = "PREPP1";
+        rig.writeTouchIni(p);
+        rig.writeHandOff("/nowhere/", inbox);
+        ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
+        ASSERT_EQ(rig.touch.ConsoleInboxHandle, inbox);
+    }
+    // A tap as the window's events give it: the press, a turn of its loop,
+    // the release, the turn that ends the loop.
+    void tap(int n)
+    {
+        TouchPanel& t = rig.touch;
+        t.PressButton(n, 1);
+        t.RepeatTurn();
+        t.ButtonReleased();
+        while (t.Pressing())
+            t.RepeatTurn();
+    }
+    // The panel's timers and the layer, for a while.
+    void idle(int ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            hub.pump(10);
+            rig.touch.Timer2();
+        }
+    }
 };
+
+std::int64_t MsSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+}
 
 void GroupThreeFullChaserEightRunning(ShowMemory& mem)
 {
@@ -80,6 +132,117 @@ TEST(PanelAndConsole, OnlyALiveConsoleInboxOfThisUserIsTaken)
     EXPECT_EQ(touch.ConsoleInboxHandle, restarted.handle());
     touch.StripClick();
     EXPECT_EQ(touch.ReportedGroupLevels[3], 100);
+}
+
+// The console held still (as while it loads a large show) while an operator
+// taps "Group 1 UP" 20 times: the panel never waits for it, and every tap's
+// command reaches it once it goes on, in order. A button held meanwhile
+// adds only its first turn: its repeats follow the console's pace.
+TEST(PanelAndConsole, EveryTapReachesAConsoleThatWasHeld)
+{
+    test::ConsoleChild console;
+    ASSERT_GT(console.handle(), 0);
+    LiveRig live;
+    live.start(console.handle());
+    TouchPanel& touch = live.rig.touch;
+    console.hold(true);
+    const auto t0 = std::chrono::steady_clock::now();
+    live.tap(1);
+    ASSERT_LT(MsSince(t0), 1000) << "the panel waited for the held console";
+    // The window was busy meanwhile: the other taps' presses and releases
+    // come in one burst, before any turn of their loops.
+    for (int tap = 2; tap <= 20; ++tap) {
+        touch.PressButton(1, 1);
+        touch.ButtonReleased();
+    }
+    while (touch.Pressing())
+        touch.RepeatTurn();
+    touch.PressButton(1, 1);
+    for (int turn = 0; turn < 50; ++turn)
+        touch.RepeatTurn();
+    touch.ButtonReleased();
+    touch.RepeatTurn();
+    EXPECT_LT(MsSince(t0), 1000);
+    live.idle(1500);
+    console.hold(false);
+    const std::vector<std::string> expected(21, "Group1 101");
+    const auto t1 = std::chrono::steady_clock::now();
+    while (console.lines().size() < expected.size() && MsSince(t1) < 10000)
+        live.idle(20);
+    live.idle(200);
+    EXPECT_EQ(console.lines(), expected);
+    EXPECT_EQ(touch.UnpostedCommands(), 0u);
+}
+
+// Runs the command-line sender of the test tools; its exit status, or -1
+// when it has not ended within the given time.
+int SendAndWait(long handle, const std::string& text, int withinMs)
+{
+    const pid_t pid = test::StartSender(WINMSG_SEND_PATH, handle, text);
+    if (pid < 0)
+        return -2;
+    const auto t0 = std::chrono::steady_clock::now();
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        if (MsSince(t0) > withinMs) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A line that opens a box on the console ("PREPP1" on a show without that
+// preset) holds neither a sender nor the panel until the box is answered:
+// each waits only until the console has taken its line. The box here stays
+// up for 3 s, its events running.
+TEST(PanelAndConsole, ALineThatOpensABoxHoldsNoSender)
+{
+    test::ConsoleChild console({}, {}, [](const std::string& line, winmsg::Hub& hub) {
+        if (line != "PREPP1")
+            return;
+        const auto t0 = std::chrono::steady_clock::now();
+        while (MsSince(t0) < 3000)
+            hub.pump(10);
+    });
+    ASSERT_GT(console.handle(), 0);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendAndWait(console.handle(), "PREPP1", 1500), 0) << "the sender waited for the box";
+    EXPECT_LT(MsSince(t0), 1500);
+
+    // The panel's own line opens the next box; its taps and its status
+    // request still go through at once while the box is up.
+    LiveRig live;
+    live.start(console.handle());
+    while (console.lines().empty() && MsSince(t0) < 10000)
+        live.idle(20);
+    t0 = std::chrono::steady_clock::now();
+    live.tap(2);
+    live.idle(50);
+    live.tap(1);
+    live.idle(50);
+    live.rig.touch.StripClick();
+    EXPECT_LT(MsSince(t0), 1000) << "the panel waited for the box";
+    EXPECT_EQ(live.rig.touch.CallbackText.size(), 136u) << "the status came back while the box is up";
+    auto boxes = [&] {
+        const std::vector<std::string> lines = console.lines();
+        return std::count(lines.begin(), lines.end(), std::string("PREPP1"));
+    };
+    while (boxes() < 2 && MsSince(t0) < 10000)
+        live.idle(20);
+    // The step ran inside the box's events (once, or twice when the console
+    // took the press's line before its release turn); the box's line ends
+    // after it.
+    std::vector<std::string> lines = console.lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "PREPP1");
+    EXPECT_EQ(lines.back(), "PREPP1");
+    lines.erase(lines.begin());
+    lines.pop_back();
+    EXPECT_LE(lines.size(), 2u);
+    EXPECT_EQ(lines, std::vector<std::string>(lines.size(), "Group1 101"));
 }
 
 } // namespace

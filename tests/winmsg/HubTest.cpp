@@ -827,3 +827,105 @@ TEST(WinmsgRecords, ReaderRemovesRecordsWhoseOwnerIsGone) {
   EXPECT_FALSE(hub.windowInfo(orphan));
   EXPECT_FALSE(windowFilesExist(hub.dir(), orphan));
 }
+
+namespace {
+
+// Starts the command-line sender without waiting for it.
+pid_t spawnTool(const std::vector<std::string>& args) {
+  std::vector<std::string> all{WINMSG_SEND_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (::posix_spawn(&pid, WINMSG_SEND_PATH, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+}  // namespace
+
+// A window that answers early: a sender whose message opens a box (a
+// handler that lets events run until it is answered) is answered when the
+// box opens, and the handler's work goes on after it. A handler that
+// answers by sending back, and lets nothing else run, still has its answer
+// in the asker's box before the send returns.
+TEST(WinmsgCrossProcess, AnEarlyWindowAnswersItsSenderWhenItLetsEventsRun) {
+  Hub hub;
+  pid_t tool = -1;
+  int toolStatus = -1;
+  std::int64_t senderEndedAfterMs = -1;
+  bool boxClosed = false;
+  const Handle inbox = hub.createWindow("TextBox", "Early Inbox", [&](const Message& m) -> std::int32_t {
+    if (m.text.rfind("OCX ", 0) == 0) {
+      hub.setText(std::atoi(m.text.c_str() + 4), "status", 0, 2000);
+      return 7;
+    }
+    // The box: events run until the operator answers, here 4 s at most.
+    const auto t0 = std::chrono::steady_clock::now();
+    while (msSince(t0) < 4000) {
+      hub.pump(5);
+      if (senderEndedAfterMs < 0 && tool > 0 && ::waitpid(tool, &toolStatus, WNOHANG) == tool)
+        senderEndedAfterMs = msSince(t0);
+    }
+    boxClosed = true;
+    return 1;
+  }, false);
+  ASSERT_NE(inbox, 0);
+  hub.setEarlyAnswer(inbox, 1);
+  tool = spawnTool({"--handle", std::to_string(inbox), "--text", "PREPP1"});
+  ASSERT_GT(tool, 0);
+  const auto t0 = std::chrono::steady_clock::now();
+  while (!boxClosed && msSince(t0) < 10000) hub.pump(10);
+  ASSERT_TRUE(boxClosed);
+  ASSERT_GE(senderEndedAfterMs, 0) << "the sender still waits for the box";
+  EXPECT_LT(senderEndedAfterMs, 1500);
+  EXPECT_TRUE(WIFEXITED(toolStatus) && WEXITSTATUS(toolStatus) == 0) << "sent ok";
+
+  // The status query's answer is in the asker's box when its send returns.
+  const ToolRun run = runTool(hub, {"--handle", std::to_string(inbox), "--reply-box", "--text", "OCX %h"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "reply: status\nsent ok 7\n");
+}
+
+// A held window takes nothing: what is posted to it stays with the layer
+// (the sender sees it unread), and once let go it all arrives once, in
+// order, also when the window held itself in the middle of a batch.
+TEST(WinmsgHub, AHeldWindowLeavesItsLinesUnreadAndTakesThemInOrderLater) {
+  Hub receiver;
+  Hub sender;
+  std::vector<int> got;
+  Handle inbox = 0;
+  inbox = receiver.createWindow("TextBox", "Held", [&](const Message& m) {
+    got.push_back(std::stoi(m.text));
+    if (got.size() == 10) receiver.holdWindow(inbox, true);  // its queue is full
+    return 1;
+  }, false);
+  ASSERT_NE(inbox, 0);
+  constexpr int kLines = 50;
+  for (int n = 1; n <= kLines; ++n) ASSERT_TRUE(sender.postText(inbox, std::to_string(n), 0, 1000));
+  EXPECT_GT(sender.unread(inbox), 0u);
+  pumpFor(receiver, 100);
+  ASSERT_EQ(got.size(), 10u);
+  pumpFor(receiver, 100);
+  EXPECT_EQ(got.size(), 10u) << "held: nothing more is taken";
+  receiver.holdWindow(inbox, false);
+  pumpFor(receiver, 100);
+  std::vector<int> expected(kLines);
+  for (int n = 1; n <= kLines; ++n) expected[std::size_t(n - 1)] = n;
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(sender.unread(inbox), 0u);
+
+  // Held before anything came: the sender's bytes stay unread.
+  receiver.holdWindow(inbox, true);
+  ASSERT_TRUE(sender.postText(inbox, "51", 0, 1000));
+  pumpFor(receiver, 100);
+  EXPECT_EQ(got.size(), std::size_t(kLines));
+  EXPECT_GT(sender.unread(inbox), 0u);
+  receiver.holdWindow(inbox, false);
+  pumpFor(receiver, 100);
+  EXPECT_EQ(got.back(), 51);
+}

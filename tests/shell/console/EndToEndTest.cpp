@@ -9,6 +9,7 @@
 #include "dmx/shell/ui/ExitSignals.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "WindowRig.h"
+#include "support/SenderTool.h"
 #include "platform/sharedmem/SharedMemory.h"
 #include "platform/winmsg/QtPump.h"
 
@@ -21,11 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace stagora;
 
@@ -45,13 +43,8 @@ bool ProcessUntil(const std::function<bool()>& done)
 // companion program does; the console answers while the sender waits.
 int SendFromAnotherProgram(long handle, const std::string& text)
 {
-    std::vector<std::string> args{WINMSG_SEND_PATH, "--handle", std::to_string(handle), "--text", text};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, WINMSG_SEND_PATH, nullptr, nullptr, argv.data(), environ) != 0)
+    const pid_t pid = test::StartSender(WINMSG_SEND_PATH, handle, text);
+    if (pid < 0)
         return -1;
     int status = -1;
     ProcessUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });

@@ -548,6 +548,7 @@ std::vector<Hook> Hooks()
         HOOK("shell/ClipPlayers.h", c.clips(), InboxText),
         // CommandInbox
         HOOK("shell/CommandInbox.h", c.inbox(), groupCaption),
+        HOOK("shell/CommandInbox.h", c.inbox(), onFull),
         // CommandInboxEndpoint
         HOOK("shell/CommandInboxEndpoint.h", *c.inboxEndpoint(), originOf),
         // InterpreterServices

@@ -13,7 +13,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 struct InboxFixture : stagora::test::ShellFixture {
-    CommandInbox inbox{*mem, interpreter, status};
+    CommandInbox inbox{*mem, interpreter};
     std::vector<std::pair<std::int32_t, std::string>> replies;
     CommandInbox::StatusReply reply = [this](std::int32_t h, const std::string& s) { replies.emplace_back(h, s); };
 
@@ -112,8 +112,9 @@ TEST(CommandInbox, LongCommandsWaitForTheTimer)
 }
 
 // Lines run in the order they came; a long-running line that comes while
-// another still waits takes its place. A status query answers at once and
-// leaves the waiting line alone.
+// one of its own kind still waits takes its place, and one of another kind
+// keeps its turn. A status query answers at once and leaves the waiting
+// lines alone.
 TEST(CommandInbox, LinesKeepTheirOrderAndALaterCueStands)
 {
     struct Case {
@@ -125,7 +126,10 @@ TEST(CommandInbox, LinesKeepTheirOrderAndALaterCueStands)
         {{"CUE 5", "GRO 13 40"}, {}, {"CUE 5", "GRO 13 40"}},
         {{"GRO 1 50", "CUE 5", "GRO 2 50"}, {"GRO 1 50"}, {"GRO 1 50", "CUE 5", "GRO 2 50"}},
         {{"CUE 2", "GRO 1 50", "cue 5", "ESC"}, {}, {"GRO 1 50", "cue 5", "ESC"}},
-        {{"cue 5", "QDR  a.qdr", "OCX 99", "MACRO x.ovl"}, {}, {"MACRO x.ovl"}},
+        {{"cue 5", "QDR  a.qdr", "OCX 99", "MACRO x.ovl"}, {}, {"cue 5", "QDR  a.qdr", "MACRO x.ovl"}},
+        {{"CUE 2", "MACRO x.ovl"}, {}, {"CUE 2", "MACRO x.ovl"}},
+        {{"MACRO x.ovl", "CUE 2", "MACRO y.ovl", "QDZ b.qdz", "CUE 3"}, {}, {"MACRO y.ovl", "QDZ b.qdz", "CUE 3"}},
+        {{"QDR a.qdr", "QDZ b.qdz", "qdr c.qdr"}, {}, {"QDZ b.qdz", "qdr c.qdr"}},
         {{"CUE 5", "OCX 99"}, {}, {"CUE 5"}},
     };
     for (const Case& k : cases) {
@@ -156,30 +160,40 @@ TEST(CommandInbox, WaitingLinesKeepTheirOrigin)
     f.inbox.SetText("GRO 1 50", CommandOrigin::Remote);
     while (f.inbox.TimerEnabled())
         f.inbox.TimerTick();
-    EXPECT_EQ(f.lines(), (Strings{"GRO 1 50"}));
-    EXPECT_EQ(f.handled[0].origin, CommandOrigin::Remote);
+    EXPECT_EQ(f.lines(), (Strings{"CUE 5", "GRO 1 50"}));
+    EXPECT_EQ(f.handled[0].origin, CommandOrigin::LocalProcess);
+    EXPECT_EQ(f.handled[1].origin, CommandOrigin::Remote);
     EXPECT_NE(f.status.text(1).find("not allowed"), std::string::npos);
 }
 
-// Lines that pile up behind a waiting cue stop at the bound; the operator
-// is told once, and again only after the queue has drained.
-TEST(CommandInbox, AFullQueueSaysSoOnce)
+// Lines that pile up behind a waiting cue reach the bound: the inbox says
+// it is full (its owner then stops taking lines) and drops nothing; it says
+// it has room again as the queue drains.
+TEST(CommandInbox, AFullQueueSaysSoAndKeepsEveryLine)
 {
     InboxFixture f;
+    std::vector<bool> said;
+    f.inbox.onFull = [&](bool full) { said.push_back(full); };
     for (int round = 1; round <= 2; ++round) {
         f.handled.clear();
+        said.clear();
         f.inbox.SetText("CUE 1");
-        for (std::size_t i = 0; i < CommandInbox::kMaxPending + 10; ++i)
+        for (std::size_t i = 0; i + 1 < CommandInbox::kMaxPending; ++i)
             f.inbox.SetText("GRO 1 " + std::to_string(i));
-        EXPECT_EQ(f.inbox.PendingCount(), CommandInbox::kMaxPending);
-        EXPECT_EQ(f.status.writes(1), round);
-        EXPECT_EQ(f.status.text(1), CommandInbox::kDroppedText);
-        f.inbox.TimerTick();
-        f.inbox.TimerTick();
+        EXPECT_EQ(said, std::vector<bool>{true});
+        EXPECT_TRUE(f.inbox.Full());
+        // A line its owner still hands over is kept too.
+        f.inbox.SetText("GRO 1 last");
+        EXPECT_EQ(f.inbox.PendingCount(), CommandInbox::kMaxPending + 1);
+        f.inbox.TimerTick(); // the cue
+        EXPECT_EQ(said, std::vector<bool>{true});
+        f.inbox.TimerTick(); // the rest
+        EXPECT_EQ(said, (std::vector<bool>{true, false}));
         EXPECT_FALSE(f.inbox.TimerEnabled());
-        ASSERT_EQ(f.lines().size(), CommandInbox::kMaxPending);
+        ASSERT_EQ(f.lines().size(), CommandInbox::kMaxPending + 1);
         EXPECT_EQ(f.lines().front(), "CUE 1");
-        EXPECT_EQ(f.lines().back(), "GRO 1 " + std::to_string(CommandInbox::kMaxPending - 2));
+        EXPECT_EQ(f.lines().back(), "GRO 1 last");
+        EXPECT_EQ(f.status.writes(1), 0);
     }
 }
 

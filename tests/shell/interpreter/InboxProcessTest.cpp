@@ -110,7 +110,7 @@ private:
 
 struct ProcessFixture : stagora::test::ShellFixture {
     winmsg::Hub hub;
-    CommandInbox inbox{*mem, interpreter, status};
+    CommandInbox inbox{*mem, interpreter};
     CommandInboxEndpoint endpoint{hub, inbox};
 
     std::string handle() const { return std::to_string(endpoint.handle()); }

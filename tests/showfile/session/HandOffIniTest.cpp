@@ -39,6 +39,17 @@ struct HandOffFixture : ::testing::Test {
         return h;
     }
     std::string written() { return root.read("win/stagora.ini"); }
+    // The start form of a console whose inbox is `inbox` (and MIDI box
+    // `midi`), left in the hand-off folder; its text.
+    std::string writePrevious(const std::string& inbox, const std::string& midi = " 41 ")
+    {
+        std::filesystem::create_directories(windir);
+        std::string previous = Fixture("stagora_start.ini");
+        previous.replace(previous.find(" 42 "), 4, inbox);
+        previous.replace(previous.find(" 41 "), 4, midi);
+        root.write("win/stagora.ini", previous);
+        return previous;
+    }
     static std::string line(const std::string& file, int n)
     {
         std::size_t pos = 0;
@@ -50,10 +61,7 @@ struct HandOffFixture : ::testing::Test {
 
 TEST_F(HandOffFixture, StartFormTakesTheRunningConsoleAsFirstInstance)
 {
-    std::filesystem::create_directories(windir);
-    std::string previous = Fixture("stagora_start.ini");
-    previous.replace(previous.find(" 42 "), 4, " 17 ");
-    root.write("win/stagora.ini", previous);
+    writePrevious(" 17 ");
     check.consoles = {17};
     ASSERT_TRUE(handOff().WriteHandOffIni(1, "Stagora Light"));
     EXPECT_EQ(mem->FirstInstanceWindow, 17);
@@ -71,6 +79,41 @@ TEST_F(HandOffFixture, ExitFormClearsBothHandlesAndKeepsMidiIn)
     EXPECT_EQ(mem->OemMessageWindow, 0);
     EXPECT_EQ(line(written(), 6), " 41 ");
     EXPECT_EQ(line(written(), 4), " 979 ");
+}
+
+// Another console still running when this one exits keeps the companion
+// programs' way in: a first instance gets its inbox and MIDI box back, and
+// a console started after this one keeps the file it wrote.
+TEST_F(HandOffFixture, ExitFormNamesAConsoleThatRunsOn)
+{
+    const std::string previous = writePrevious(" 17 ", " 16 ");
+    check.consoles = {17, 42};
+    HandOffIni h = handOff();
+    ASSERT_TRUE(h.WriteHandOffIni(1, "T"));
+    ASSERT_EQ(line(written(), 10), " 42 ");
+    ASSERT_TRUE(h.WriteHandOffIni(0, "T"));
+    EXPECT_EQ(line(written(), 10), " 17 ");
+    EXPECT_EQ(line(written(), 6), " 16 ");
+    EXPECT_EQ(line(written(), 12), " 0 ");
+    EXPECT_EQ(mem->OemMessageWindow, 0);
+    EXPECT_EQ(mem->FirstInstanceWindow, 0);
+
+    // A third console (inbox 55) started after this one and runs on.
+    ASSERT_TRUE(h.WriteHandOffIni(1, "T"));
+    std::string third = written();
+    third.replace(third.find(" 42 "), 4, " 55 ");
+    root.write("win/stagora.ini", third);
+    check.consoles = {17, 42, 55};
+    ASSERT_TRUE(h.WriteHandOffIni(0, "T"));
+    EXPECT_EQ(written(), third);
+
+    // The first console has ended meanwhile: nobody is named.
+    root.write("win/stagora.ini", previous);
+    ASSERT_TRUE(h.WriteHandOffIni(1, "T"));
+    check.consoles = {42};
+    ASSERT_TRUE(h.WriteHandOffIni(0, "T"));
+    EXPECT_EQ(line(written(), 10), " 0 ");
+    EXPECT_EQ(line(written(), 6), " 41 ");
 }
 
 TEST_F(HandOffFixture, NoPreviousConsole)
