@@ -196,10 +196,10 @@ TEST_P(CueRequests, ACueAskedForDuringAFadeFadesOnFromTheStage)
     s.line("CUE 4");
     s.play(0.5, [&] { s.watch("cue 4 fading"); });
     ASSERT_TRUE(s.fading());
-    const long step = s.mem().CrossfadeStep;
+    const double started = s.mem().CrossfadeStartTime;
     s.line("CUE 4");
     s.play(0.5, [&] { s.watch("cue 4 asked for again"); });
-    EXPECT_GT(s.mem().CrossfadeStep, step) << "the fade counts on, no new one starts";
+    EXPECT_EQ(s.mem().CrossfadeStartTime, started) << "the fade goes on, no new one starts";
     ASSERT_TRUE(s.fading());
     const std::vector<int> before = s.sentLevels();
     ASSERT_GT(before[0], 0) << "cue 4 is under way";
@@ -250,7 +250,7 @@ TEST_P(CueRequests, TheLastCueOfABurstIsOnStage)
 TEST_P(CueRequests, AGoWaitingForItsCommandGivesWayToTheCueAskedFor)
 {
     Stage s(GetParam());
-    s.mem().CueStrings(1, 4) = "DELAY 2";
+    s.mem().CueStrings(1, 4) = "DELAY " + PlainForm(s.at(2));
     s.line("CUE 4");
     s.play(0.5);
     ASSERT_FALSE(s.fading()) << "cue 4 waits for its command";
