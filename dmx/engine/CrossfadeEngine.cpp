@@ -102,7 +102,8 @@ void CrossfadeEngine::GoButtonPressed()
 void CrossfadeEngine::HoldChannel(long channel, std::int32_t level)
 {
     {
-        // Without this the level would be lost when the fade ends.
+        // The fade's start and target take the level, so that no step moves
+        // it and Preset A keeps it from the stage when the fade ends.
         std::lock_guard lock(mem_.OutputLock);
         for (int row : {kCrossfadeStartRow, kCrossfadeTargetRow}) {
             mem_.CueLevels(channel, row) = Integer(level);
@@ -113,13 +114,6 @@ void CrossfadeEngine::HoldChannel(long channel, std::int32_t level)
         }
         mem_.OutputLayer[channel] = level;
     }
-    // One entry a channel, however many lines set it during the fade.
-    const auto same = std::find_if(heldChannels_.begin(), heldChannels_.end(),
-                                   [channel](const auto& held) { return held.first == channel; });
-    if (same != heldChannels_.end())
-        same->second = level;
-    else
-        heldChannels_.emplace_back(channel, level);
     output_.SendOutput();
 }
 
@@ -170,6 +164,10 @@ void CrossfadeEngine::startCrossfade(const FadeTimes* forced)
     // A slave console plays no cues.
     if (mem_.SlaveMode == 1)
         return;
+    // A follow-on wait still counting would start another GO after this one.
+    mem_.FollowOnStart = 0;
+    // After CLR Preset B is empty while the list still names the next cue.
+    cues_.ReloadClearedNextCue();
     leaveIdleControls();
     setCaption(GoCaption::Fading);
     views_.ShowCrossfadeControls(true);
@@ -196,7 +194,9 @@ void CrossfadeEngine::startCrossfade(const FadeTimes* forced)
         std::optional<FadeTimes> times;
         if (forced)
             times = *forced;
-        runner_.RunCommandThen(mem_.CueStrings(1, cue), CommandOrigin::Cue, [this, cue, times] {
+        runner_.RunCommandThen(mem_.CueStrings(1, cue), CommandOrigin::Cue, [this, cue, times, go = goGeneration_] {
+            if (go != goGeneration_)
+                return; // another cue was asked for while the command ran
             if (mem_.SyncType == 10)
                 views_.SendGoControlChange();
             continueCrossfade(cue, times ? &*times : nullptr);
@@ -225,7 +225,6 @@ void CrossfadeEngine::continueCrossfade(int cue, const FadeTimes* forced)
     // A new crossfade starts from its first step, also when one is under way.
     // The step thread computes under the same lock, so it sees the old fade
     // or the new one whole, never start and target slots of both.
-    heldChannels_.clear(); // the new fade starts from Preset A, which has them
     std::unique_lock lock(mem_.OutputLock);
     mem_.CrossfadeTotalSteps = 0;
     mem_.CrossfadeStep = 0;
@@ -365,16 +364,37 @@ void CrossfadeEngine::followLink()
         cues_.SelectNextCueEntry(index - 1);
 }
 
-void CrossfadeEngine::EndCrossfade()
+void CrossfadeEngine::PlayCue(int index)
 {
+    if (mem_.CrossfadeState >= 0 || caption_ != GoCaption::Crossfade) {
+        if (index == mem_.CurrentCue)
+            return;
+        ++goGeneration_;
+        if (mem_.CrossfadeState >= 0) {
+            mem_.CrossfadeBreak = -1;
+            endCrossfade(false);
+        } else {
+            ResetGoButton();
+        }
+    }
+    mem_.CurrentCue = index;
+    cues_.SelectNextCueEntry(index - 1);
+    GoCrossfade();
+}
+
+void CrossfadeEngine::EndCrossfade() { endCrossfade(true); }
+
+void CrossfadeEngine::endCrossfade(bool followCue)
+{
+    const bool played = mem_.CrossfadeState >= 0 || mem_.NoLightCrossfade == -1;
     {
-        // Not while a step writes the output layer: Preset A takes one step whole.
+        // Not while a step writes the output layer: no step follows, and
+        // Preset A takes the last one whole.
         std::lock_guard lock(mem_.OutputLock);
         mem_.CrossfadeTotalSteps = 0;
         mem_.CrossfadeStep = 0;
-        for (long i = 1; i <= mem_.ChannelCount; ++i)
-            mem_.PresetA[i] = mem_.OutputLayer[i];
     }
+    keepStageOnPresetA();
     setCaption(GoCaption::Crossfade);
     views_.ShowCrossfadeControls(false);
 
@@ -384,12 +404,16 @@ void CrossfadeEngine::EndCrossfade()
             cues_.SelectNextCueEntry(mem_.CurrentCue);
         else if (mem_.RestartAtLastCue == 1 && mem_.CueCount > 0)
             cues_.SelectNextCueEntry(0);
+        // The list names the cue played, but Preset A keeps what the fade
+        // reached (levels set during it, a Preset B set by hand): what is on
+        // stage, which the next mix sends again unchanged.
+        keepStageOnPresetA();
+        // The status bar names it, also when the list named it already.
+        if (played)
+            cues_.ShowCueStatus();
     }
-    // The lists loaded the cue into Preset A: the levels set during the fade stand on it.
-    for (const auto& [channel, level] : heldChannels_)
-        mem_.PresetA[channel] = level;
-    heldChannels_.clear();
-    followLink();
+    if (followCue)
+        followLink();
 
     views_.ShowGauges(100, 0);
     // The crossfader goes home while the fade still counts as running: its
@@ -399,7 +423,7 @@ void CrossfadeEngine::EndCrossfade()
     mem_.NoLightCrossfade = 0;
     mem_.CrossfadePaused = 0;
 
-    if (mem_.CueFollowOn[mem_.CurrentCue] > -1 && mem_.FollowOnCancelled == 0) {
+    if (followCue && mem_.CueFollowOn[mem_.CurrentCue] > -1 && mem_.FollowOnCancelled == 0) {
         const float now = float(clock_.secondsSinceMidnight());
         mem_.FollowOnStart = now > 0 ? now : 0.001f; // 0 would mean "no wait"
         followOnStart_ = clock_.monotonicSeconds();
@@ -415,6 +439,20 @@ void CrossfadeEngine::EndCrossfade()
     }
     views_.ShowManualCrossfader(true, -1);
     views_.RefreshMovingLightWindow();
+}
+
+void CrossfadeEngine::keepStageOnPresetA()
+{
+    bool changed = false;
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        for (long i = 1; i <= mem_.ChannelCount; ++i) {
+            changed = changed || mem_.PresetA[i] != mem_.OutputLayer[i];
+            mem_.PresetA[i] = mem_.OutputLayer[i];
+        }
+    }
+    if (changed)
+        views_.livellogr();
 }
 
 void CrossfadeEngine::Timer1Tick()

@@ -17,8 +17,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace stagora {
 
@@ -46,6 +44,11 @@ public:
     void GoCrossfade();
     void StartCrossfade();
     void EndCrossfade();
+    // A cue asked for by number (CUE, MIDI, the joystick, DMX input): GO to
+    // cue index. A fade under way, or a GO still waiting for its cue's
+    // command, ends where it stands first, so that the cue fades in with its
+    // own times from the levels on stage; the cue already fading in goes on.
+    void PlayCue(int index);
     // A press on the GO button (and the CFD command): while a fade runs or
     // is paused it pauses or resumes, else it is GO.
     void GoButtonPressed();
@@ -86,6 +89,11 @@ private:
         double in = 0, out = 0;
     };
     void startCrossfade(const FadeTimes* forced);
+    // followCue: the cue's link and follow-on wait apply (not when another
+    // cue replaces it).
+    void endCrossfade(bool followCue);
+    // Preset A takes the crossfade's output layer, and is redrawn when that changed it.
+    void keepStageOnPresetA();
     // GO from the cue's command on: the fade of cue.
     void continueCrossfade(int cue, const FadeTimes* forced);
     void resumeFromPause(GoCaption caption);
@@ -114,7 +122,9 @@ private:
     bool timer1On_ = true;
     bool loopActive_ = false;
     double followOnStart_ = 0; // monotonic start of the follow-on wait
-    std::vector<std::pair<long, std::int32_t>> heldChannels_; // set during the running fade
+    // A GO waiting for its cue's command starts its fade only while no cue
+    // asked for meanwhile has taken its place.
+    unsigned goGeneration_ = 0;
 };
 
 } // namespace stagora

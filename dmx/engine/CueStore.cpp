@@ -250,6 +250,8 @@ void CueStore::SelectPresetAEntry(int entry)
 
 void CueStore::SelectNextCueEntry(int entry)
 {
+    if (entry >= 0 && entry == combo2_.selected)
+        ReloadClearedNextCue();
     if (entry < -1 || entry >= int(combo2_.lines.size()) || entry == combo2_.selected)
         return;
     combo2_.selected = entry;
@@ -303,14 +305,33 @@ void CueStore::LoadPresetAListCue()
     views_.manda();
 }
 
-void CueStore::LoadPresetBListCue()
+bool CueStore::loadNextCueLevels()
 {
     const int k = combo2_.selected + 1;
     if (k > mem_.CueCount || k < 1)
-        return;
+        return false;
+    nextCueCleared_ = false;
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
         mem_.PresetB[ch] = mem_.CueLevels(ch, k);
     views_.livellogrB();
+    return true;
+}
+
+void CueStore::ReloadClearedNextCue()
+{
+    if (!nextCueCleared_)
+        return;
+    nextCueCleared_ = false;
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        if (mem_.PresetB[ch] != 0)
+            return; // the operator's own levels stand
+    loadNextCueLevels();
+}
+
+void CueStore::LoadPresetBListCue()
+{
+    if (!loadNextCueLevels())
+        return;
     if (mem_.NoLightCrossfade != 0)
         return;
     ApplyCueEffects();

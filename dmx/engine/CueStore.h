@@ -75,8 +75,16 @@ public:
 
     // The fader screen's lists. Selecting a different entry runs the list's
     // selection handling, as a user's choice does; -1 clears the selection.
+    // The next cue already selected is loaded again only after CLR emptied
+    // Preset B (ReloadClearedNextCue).
     void SelectPresetAEntry(int entry);
     void SelectNextCueEntry(int entry);
+    // CLR emptied Preset B while the next-cue list still names a cue.
+    void NextCueCleared() { nextCueCleared_ = true; }
+    // GO after CLR: Preset B takes the cue the list names again, unless
+    // levels were set on it since. Nothing is sent: Preset B is off stage
+    // until the fade.
+    void ReloadClearedNextCue();
     const CueListBox& Combo1() const { return combo1_; }
     const CueListBox& Combo2() const { return combo2_; }
 
@@ -85,6 +93,9 @@ public:
 
 private:
     std::string message(int n) const;
+    // Preset B takes the levels of the cue the next-cue list names; false
+    // when it names none.
+    bool loadNextCueLevels();
     void cancellationNotice();
 
     ShowMemory& mem_;
@@ -92,6 +103,7 @@ private:
     StatusPanels& status_;
     ConsoleViews& views_;
     CueListBox combo1_, combo2_;
+    bool nextCueCleared_ = false;
 };
 
 } // namespace stagora

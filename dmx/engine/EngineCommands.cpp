@@ -82,9 +82,7 @@ void EngineCommands::GoToCue(double n)
     const int index = CueIndexOfNumber(mem_, n);
     if (index == 0)
         return;
-    mem_.CurrentCue = index;
-    cues_.SelectNextCueEntry(index - 1);
-    crossfade_.GoCrossfade();
+    crossfade_.PlayCue(index);
 }
 
 void EngineCommands::GoToCueFromCommand()
@@ -144,6 +142,7 @@ void EngineCommands::ClearAllLayers()
         mem_.ChaserLayers[std::size_t(n)].clear();
     lock.unlock();
     output_.SendOutput();
+    cues_.NextCueCleared();
     views_.RefreshGroupPanel();
     views_.livellogr();
     views_.livellogrB();

@@ -51,7 +51,8 @@ public:
     void RunPRE(const std::string& line) { run(line, &EngineCommands::ActivatePresetFromCommand); }
     void RunFRZ(const std::string& line) { run(line, &EngineCommands::FreezeFromCommand); }
 
-    // Goes to the cue numbered exactly n: next cue, then GO.
+    // Goes to the cue numbered exactly n: next cue, then GO; a fade under
+    // way ends where it stands first (CrossfadeEngine::PlayCue).
     void GoToCue(double n);
     // "MACRO " + the program folder + "OVLClose.ovl" (found in any case), at exit.
     void RunClosingMacro();

@@ -1,0 +1,337 @@
+// Cues asked for by number while a fade runs, and GO after CLR, in the
+// started console with the lines coming through its inbox, under the
+// window-thread engine and the step-timer engine: what the lists, the
+// presets and the status bar name is what goes out.
+
+#include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/CrossfadeEngine.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/ExternalMap.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/shell/CommandInbox.h"
+#include "StartedConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace stagora::test {
+namespace {
+
+constexpr long kChannels = 24; // the demo show's cues use channels 1-16
+
+// The demo show with a sixth cue after the blackout.
+std::string SixCueShow(const TempFolder& dir)
+{
+    std::string show;
+    ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show);
+    const std::string mark = "! CHASER1";
+    const auto at = show.find(mark);
+    show.insert(at, "CUE 6\r\nTEXT Finale\r\nUP 2\r\nDOWN 1\r\nCHAN  1@HFF 17@H80 18@HC0\r\n\r\n");
+    const std::string count = "$$CUES  5";
+    show.replace(show.find(count), count.size(), "$$CUES  6");
+    dir.write("six.asc", show);
+    return dir.file("six.asc");
+}
+
+// The started console under engine 0 or 1. Under engine 1 the step timer's
+// thread fades in real time, so the fade times are scaled down to keep the
+// test short; under engine 0 the console's clock alone runs the fade.
+struct Stage : StartedConsole {
+    const int engine;
+    const double scale;
+
+    explicit Stage(int engineType) : engine(engineType), scale(engineType == 1 ? 0.25 : 1.0)
+    {
+        console().OpenShowFile(SixCueShow(dir));
+        mem().Messages[45] = "Cue on stage:"; // the shipped English message file's line
+        for (int k = 1; k <= mem().CueCount; ++k)
+            for (int t : {1, 2})
+                mem().CueTimes(t, k) *= scale;
+        if (engine == 1) {
+            mem().MmTimerEngine = 1;
+            console().crossfade().StartStepTimer();
+        }
+    }
+    ~Stage()
+    {
+        if (engine == 1)
+            console().crossfade().StopStepTimer();
+    }
+
+    // A line as another program puts it into the console's inbox.
+    void line(const std::string& text) { console().inbox().SetText(text, CommandOrigin::LocalProcess); }
+    CueStore& cues() { return console().cues(); }
+    // What the interface was last sent on channel ch (the patch is 1 to 1).
+    int sent(long ch)
+    {
+        std::lock_guard lock(mem().OutputLock);
+        return mem().ExternalMap[kOutputBlock + ch - 1];
+    }
+    long output(long ch)
+    {
+        std::lock_guard lock(mem().OutputLock);
+        return mem().OutputLayer[ch];
+    }
+    bool fading() { return mem().CrossfadeState >= 0; }
+    bool idle() { return !fading() && console().desk().goCaption == "Cross&fade"; }
+    int cueLevel(long ch, int cue) { return mem().CueLevels(ch, cue); }
+
+    // Seconds of the fade times as the show was written.
+    double at(double seconds) const { return seconds * scale; }
+    // The console's timers over this much time of the show, woken early
+    // and late by turns; each is called after every pulse.
+    void play(double seconds, const std::function<void()>& each = {})
+    {
+        static const double kWakes[] = {0.004, 0.001, 0.031, 0.0, 0.072, 0.009, 0.017, 0.05};
+        const double end = rig->clock.monotonicSeconds() + at(seconds);
+        while (rig->clock.monotonicSeconds() < end) {
+            const double wake = kWakes[wakeIndex_++ % std::size(kWakes)];
+            rig->clock.advance(wake);
+            if (engine == 1)
+                std::this_thread::sleep_for(std::chrono::microseconds(long(wake * 1e6)));
+            console().Pulse();
+            if (each)
+                each();
+        }
+    }
+    // Plays on until the fade under way has ended (a bound against a hang).
+    void playUntilIdle(double bound)
+    {
+        play(0.05); // the inbox's timer takes the line
+        const double end = rig->clock.monotonicSeconds() + at(bound);
+        while (!idle() && rig->clock.monotonicSeconds() < end)
+            play(0.05);
+        play(0.2); // and the sends it leaves
+    }
+
+    // What the console shows against the stage at this moment: empty when
+    // they agree, else the first thing that differs.
+    std::string disagreement()
+    {
+        const int cue = mem().CurrentCue;
+        const std::string text = StrForm(mem().CueNumbers[cue]) + "  " + mem().CueTexts[cue];
+        auto level = [](const char* what, long ch, long is, long cueHas) {
+            return std::string(what) + ", channel " + std::to_string(ch) + ": " + std::to_string(is) +
+                   ", cue has " + std::to_string(cueHas);
+        };
+        if (fading()) {
+            // The fade's target is the cue named on the status bar and the next-cue list.
+            if (console().status().text(1) != "Crossfade with Cue No. " + text)
+                return "status bar: " + console().status().text(1) + " while cue " + text + " fades in";
+            if (cues().Combo2().selected != cue - 1)
+                return "next-cue list names entry " + std::to_string(cues().Combo2().selected);
+            for (long ch = 1; ch <= kChannels; ++ch) {
+                if (mem().PresetB[ch] != cueLevel(ch, cue))
+                    return level("Preset B", ch, mem().PresetB[ch], cueLevel(ch, cue));
+                if (mem().CueLevels(ch, kCrossfadeTargetRow) != cueLevel(ch, cue))
+                    return level("fade target", ch, mem().CueLevels(ch, kCrossfadeTargetRow), cueLevel(ch, cue));
+            }
+            return {};
+        }
+        if (!idle() || cue < 1)
+            return {}; // a GO waits for its cue's command, or no cue has played yet
+        if (console().status().text(1) != "Cue on stage: " + TrimBlanks(text))
+            return "status bar: " + console().status().text(1) + " with cue " + text + " on stage";
+        if (cues().Combo1().selected != cue - 1)
+            return "Preset A's list names entry " + std::to_string(cues().Combo1().selected);
+        for (long ch = 1; ch <= kChannels; ++ch) {
+            if (mem().PresetA[ch] != cueLevel(ch, cue))
+                return level("Preset A", ch, mem().PresetA[ch], cueLevel(ch, cue));
+            if (output(ch) != cueLevel(ch, cue))
+                return level("on stage", ch, output(ch), cueLevel(ch, cue));
+        }
+        return {};
+    }
+    // Called after every pulse: keeps the first disagreement seen.
+    void watch(const std::string& when)
+    {
+        if (!firstDisagreement.empty())
+            return;
+        const std::string d = disagreement();
+        if (!d.empty())
+            firstDisagreement = when + ": " + d;
+    }
+    std::string firstDisagreement;
+
+    // At the end: the cue is on stage, sent, shown and named everywhere.
+    void expectOnStage(int cue)
+    {
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(mem().CurrentCue, cue);
+        EXPECT_EQ(cues().Combo1().selected, cue - 1) << "Preset A's list";
+        EXPECT_EQ(console().status().text(1),
+                  "Cue on stage: " + PlainForm(mem().CueNumbers[cue]) + "  " + mem().CueTexts[cue]);
+        for (long ch = 1; ch <= kChannels; ++ch) {
+            EXPECT_EQ(sent(ch), cueLevel(ch, cue)) << "sent, channel " << ch;
+            EXPECT_EQ(mem().PresetA[ch], cueLevel(ch, cue)) << "Preset A, channel " << ch;
+        }
+    }
+    std::vector<int> sentLevels()
+    {
+        std::vector<int> levels;
+        for (long ch = 1; ch <= kChannels; ++ch)
+            levels.push_back(sent(ch));
+        return levels;
+    }
+
+private:
+    std::size_t wakeIndex_ = 0;
+};
+
+class CueRequests : public ::testing::TestWithParam<int> {};
+
+// "CUE 4" (8 s in), then "CUE 5" (the blackout, 3 s out) a second later:
+// the fade to cue 4 ends where it stands and the stage fades from there to
+// cue 5 in cue 5's own time; every moment the console names what is faded.
+// Asking for cue 4 again on the way lets its fade go on.
+TEST_P(CueRequests, ACueAskedForDuringAFadeFadesOnFromTheStage)
+{
+    Stage s(GetParam());
+    s.line("CUE 4");
+    s.play(0.5, [&] { s.watch("cue 4 fading"); });
+    ASSERT_TRUE(s.fading());
+    const double started = s.mem().CrossfadeStartTime;
+    s.line("CUE 4");
+    s.play(0.5, [&] { s.watch("cue 4 asked for again"); });
+    EXPECT_EQ(s.mem().CrossfadeStartTime, started) << "the fade goes on, no new one starts";
+    ASSERT_TRUE(s.fading());
+    const std::vector<int> before = s.sentLevels();
+    ASSERT_GT(before[0], 0) << "cue 4 is under way";
+    ASSERT_LT(before[0], 255);
+
+    s.line("CUE 5");
+    s.play(0.2, [&] { s.watch("cue 5 asked for"); });
+    ASSERT_TRUE(s.fading());
+    EXPECT_EQ(s.mem().CurrentCue, 5);
+    const std::vector<int> cut = s.sentLevels();
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        EXPECT_LE(cut[i], before[i] + 10) << "channel " << i + 1 << " goes no further up";
+        if (before[i] > 20) {
+            EXPECT_GT(cut[i], 0) << "channel " << i + 1 << " fades out, no cut";
+        }
+    }
+    // Cue 5's out time is 3 s: half way the stage is half down, not at cue 4.
+    s.play(1.3, [&] { s.watch("cue 5 fading"); });
+    EXPECT_LT(s.sent(1), before[0]) << "fading to the blackout";
+    EXPECT_GT(s.sent(1), 0);
+    s.play(1.8, [&] { s.watch("cue 5 fading"); });
+    s.playUntilIdle(1);
+    s.expectOnStage(5);
+    EXPECT_EQ(s.firstDisagreement, "");
+}
+
+// A burst of cue lines over many ticks, some within one, some a tick or a
+// few apart: the last one is on stage and the console names it all along.
+TEST_P(CueRequests, TheLastCueOfABurstIsOnStage)
+{
+    Stage s(GetParam());
+    const struct {
+        const char* line;
+        double after;
+    } burst[] = {{"CUE 2", 0.0},  {"CUE 4", 0.0},  {"CUE 1", 0.02}, {"CUE 3", 0.06}, {"CUE 4", 0.3},
+                 {"CUE 2", 0.05}, {"CUE 6", 0.12}, {"CUE 4", 0.7},  {"CUE 3", 0.0},  {"CUE 2", 0.4}};
+    for (const auto& b : burst) {
+        s.line(b.line);
+        s.play(b.after, [&] { s.watch(std::string("after ") + b.line); });
+    }
+    s.playUntilIdle(8);
+    s.expectOnStage(2);
+    EXPECT_EQ(s.firstDisagreement, "");
+}
+
+// A GO that waits for its cue's command (a DELAY) gives way to a cue asked
+// for meanwhile: the fade it would start never comes.
+TEST_P(CueRequests, AGoWaitingForItsCommandGivesWayToTheCueAskedFor)
+{
+    Stage s(GetParam());
+    s.mem().CueStrings(1, 4) = "DELAY " + PlainForm(s.at(2));
+    s.line("CUE 4");
+    s.play(0.5);
+    ASSERT_FALSE(s.fading()) << "cue 4 waits for its command";
+    s.line("CUE 3");
+    bool cue4Seen = false;
+    s.play(6, [&] { cue4Seen = cue4Seen || s.sent(5) > 0 || s.mem().CurrentCue == 4; });
+    s.playUntilIdle(1);
+    EXPECT_FALSE(cue4Seen);
+    s.expectOnStage(3);
+}
+
+// After CLR a GO fades to the cue the next-cue list names, with its levels
+// and times; when the fade ends Preset A holds what is on stage, so that a
+// line about another channel changes that channel only.
+TEST_P(CueRequests, GoAfterClearFadesToTheNamedCue)
+{
+    const struct {
+        const char* first;
+        const char* go;
+        int cue;        // the cue the GO plays
+        double inTime;  // its in time
+    } cases[] = {
+        {"CUE 2", "CFD", 3, 2},
+        {"CUE 2", "CUE 3", 3, 2},
+        {"CUE 5", "CUE 6", 6, 2},
+        {"CUE 5", "CFD", 6, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + ", CLR, " + c.go);
+        Stage s(GetParam());
+        s.line(c.first);
+        s.playUntilIdle(8);
+        ASSERT_EQ(s.cues().Combo2().selected, c.cue - 1) << "the next-cue list names the cue";
+        s.line("CLR");
+        s.play(0.1);
+        for (long ch = 1; ch <= kChannels; ++ch)
+            ASSERT_EQ(s.sent(ch), 0) << "CLR darkens channel " << ch;
+        s.line(c.go);
+        s.play(c.inTime / 2);
+        ASSERT_TRUE(s.fading());
+        EXPECT_EQ(s.mem().CurrentCue, c.cue);
+        EXPECT_GT(s.sent(1), 0) << "half way up";
+        EXPECT_LT(s.sent(1), s.cueLevel(1, c.cue));
+        s.playUntilIdle(8);
+        s.expectOnStage(c.cue);
+
+        const std::vector<int> before = s.sentLevels();
+        s.line("CNL 21 10");
+        s.play(0.5);
+        std::vector<int> after = s.sentLevels();
+        EXPECT_EQ(after[20], 26) << "channel 21 at 10 %";
+        after[20] = before[20];
+        EXPECT_EQ(after, before) << "no other channel moves";
+    }
+}
+
+// A level set by hand on Preset B before GO is what the fade reaches; at its
+// end Preset A holds it too, so the next line snaps nothing back.
+TEST_P(CueRequests, AtTheEndOfAFadePresetAHoldsWhatIsOnStage)
+{
+    Stage s(GetParam());
+    s.line("CUE 2");
+    s.playUntilIdle(8);
+    s.console().desk().VScroll1[33 + 7].setValue(255 - 90); // Preset B, channel 8: cue 3 leaves it dark
+    ASSERT_EQ(s.mem().PresetB[8], 90);
+    s.line("CFD");
+    s.playUntilIdle(8);
+    ASSERT_EQ(s.mem().CurrentCue, 3);
+    EXPECT_EQ(s.sent(8), 90);
+    for (long ch = 1; ch <= kChannels; ++ch)
+        EXPECT_EQ(s.mem().PresetA[ch], s.sent(ch)) << "Preset A, channel " << ch;
+    const std::vector<int> before = s.sentLevels();
+    s.line("CNL 21 10");
+    s.play(0.5);
+    std::vector<int> after = s.sentLevels();
+    after[20] = before[20];
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CueRequests, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "WindowThread" : "StepTimer"; });
+
+} // namespace
+} // namespace stagora::test
