@@ -135,6 +135,9 @@ void Virarede::ToggleTriggering()
 void Virarede::CloseVirarede()
 {
     SaveViraredeIni();
+    // No bar drives its group any more.
+    for (int k = 1; k <= kBarCount; ++k)
+        Rearm(k);
     // A close before the first tick that read the capture program's handle
     // would leave it running with the sound input open.
     std::array<std::uint8_t, kBandRecordSize> record{};
@@ -184,6 +187,22 @@ void Virarede::takeServerHandle(const std::uint8_t* record)
         ServerHandle = std::int16_t(record[kCaptureHandleHighByte] * 256 + record[kCaptureHandleLowByte]);
 }
 
+// A group follows its bar only while the bar is up: it goes dark once as
+// the bar falls (between beats, when the sound stops or the bar is muted),
+// not on every quiet tick.
+void Virarede::Rearm(int k)
+{
+    if (groupLit_[std::size_t(k)])
+        SendGroupDark(k);
+    Triggered[k] = 0;
+}
+
+void Virarede::SendGroupDark(int k)
+{
+    Send("Group" + Num(k) + " 0");
+    groupLit_[std::size_t(k)] = false;
+}
+
 void Virarede::TriggerFromBands()
 {
     outbox_.flush([this](const LineOutbox::Line& line) { return PostLine(line); });
@@ -202,7 +221,7 @@ void Virarede::TriggerFromBands()
             if (AutoGain[band] == 1)
                 AutoGainStep(band, level);
             if (level <= trigger) {
-                Triggered[k] = 0;
+                Rearm(k);
                 continue;
             }
             if (ConsoleHandle > 0 && !muted) {
@@ -211,6 +230,7 @@ void Virarede::TriggerFromBands()
                 case kTargetGroup:
                     // The console reads 101 to 104 as step codes, not levels.
                     Send("Group" + Num(k) + " " + Num(std::min(level, 100)));
+                    groupLit_[std::size_t(k)] = true;
                     break;
                 case kTargetCue:
                     if (rising)
@@ -257,7 +277,7 @@ void Virarede::SelectCue(int k)
     if (k < 1 || k > kBarCount)
         return;
     TriggerTo[k] = kTargetCue;
-    Send("Group" + Num(k) + " 0");
+    SendGroupDark(k);
     if (BarTakesChaser(k))
         Send("Chaser" + Num(k) + " off");
     ColourBar(k, kWhite, kYellow, kWhite);
@@ -268,7 +288,7 @@ void Virarede::SelectChaser(int k)
     if (!BarTakesChaser(k))
         return;
     TriggerTo[k] = kTargetChaser;
-    Send("Group" + Num(k) + " 0");
+    SendGroupDark(k);
     if (Check1[k].value() != 1)
         Send("Chaser" + Num(k) + " on");
     ColourBar(k, kWhite, kWhite, kBlue);

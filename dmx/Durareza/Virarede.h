@@ -150,9 +150,15 @@ private:
     void PostToServer(std::uint32_t msg);
     void TakeInbox(long handle);
     void AutoGainStep(int band, int level);
+    // Bar k is at or below its trigger level (or no longer read).
+    void Rearm(int k);
+    void SendGroupDark(int k);
     void ColourBar(int k, const Rgb& group, const Rgb& cue, const Rgb& chaser);
     std::string ViraredeFileText() const;
     void ApplyTarget(int k, long long target);
+
+    // Bars whose group holds a level this analyser sent, by bar number.
+    std::array<bool, kBarCount + 1> groupLit_{};
 
     ViraredePorts ports_;
     ViraredeFolders folders_;

@@ -173,10 +173,13 @@ private:
     static std::span<Long> Levels(CheckedArray<Long, 1, kMaxFrameChannels>& buffer, Long channels);
     // Captures interface i's input into its slice of buffer.
     Long* CaptureOne(int i, CheckedArray<Long, 1, kMaxFrameChannels>& buffer);
-    // Interfaces 1 to N/512, up to the first without a port.
-    void CaptureInto(CheckedArray<Long, 1, kMaxFrameChannels>& buffer, bool passCardsThrough);
+    // Interfaces 1 to N/512, up to the first without a port; gives the
+    // number of levels they received.
+    Long CaptureInto(CheckedArray<Long, 1, kMaxFrameChannels>& buffer, bool passCardsThrough);
     // Flags and buttons as Stop and the end of a playback leave them.
     void ReturnToIdle();
+    // The first frame received: the working clip starts over with it.
+    void BeginClip();
     void RecordTick();
     void EndRecording();
     void PlaybackStep();
@@ -191,6 +194,7 @@ private:
     double tickDue_ = 0; // monotonic
     // Recording.
     std::ofstream clipOut_;
+    bool clipOpen_ = false; // a frame arrived: the working clip is being written
     double period_ = 0.04;
     bool latestIsCapture_ = true;
     double lastFrameTime_ = 0;

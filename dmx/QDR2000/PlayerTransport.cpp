@@ -19,6 +19,10 @@ constexpr double kFramePeriod = 0.04;          // 25 frames a second
 constexpr double kHighResolutionPeriod = 1.0 / 44;
 // While a frame is far off, the elapsed time in the status bar still moves on.
 constexpr double kLongestWait = 0.25;
+// Record pressed where no DMX arrives: a clip of silence is no recording.
+constexpr const char* kNoInterfaceText = "No DMX input to record: no DMX interface";
+constexpr const char* kWaitingText = "No DMX input to record: waiting for a DMX signal";
+constexpr const char* kNothingRecordedText = "No DMX input to record: nothing was recorded";
 
 } // namespace
 
@@ -48,13 +52,16 @@ Long* Player::CaptureOne(int i, CheckedArray<Long, 1, kMaxFrameChannels>& buffer
     return slice;
 }
 
-void Player::CaptureInto(CheckedArray<Long, 1, kMaxFrameChannels>& buffer, bool passCardsThrough)
+Long Player::CaptureInto(CheckedArray<Long, 1, kMaxFrameChannels>& buffer, bool passCardsThrough)
 {
+    Long received = 0;
     for (int i = 1; i <= FrameChannels / kInterfaceChannels && i <= kInterfaceCount && Port[i] != 0; ++i) {
         Long* slice = CaptureOne(i, buffer);
+        received += std::max<Long>(CaptureCount[i], 0);
         if (passCardsThrough && IdentityType[i] == kTypeCard)
             ports_.driver.DMXSEND(Port[i], slice);
     }
+    return received;
 }
 
 // ---- The buttons ----
@@ -182,41 +189,62 @@ double Player::SecondsUntilPoll() const
 
 void Player::record()
 {
-    if (InterfaceRevision < 4)
+    if (InterfaceRevision < 4) {
+        view.Panel1.setCaption(kNoInterfaceText);
         return;
+    }
     CountInterfaces();
-    if (FrameChannels == 0)
+    if (FrameChannels == 0) {
+        view.Panel1.setCaption(kNoInterfaceText);
         return;
+    }
     MaskBytes = FrameChannels / 8;
     period_ = HighResolution == 1 ? kHighResolutionPeriod : kFramePeriod;
-
-    const std::string path = WorkingClipPath();
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    clipOut_.open(path, std::ios::binary | std::ios::trunc);
-    RecordStart = ports_.clock.secondsSinceMidnight();
-    ClipKB = 0;
-    view.SizeLabel.setCaption(path + " 0 Kb");
     view.Play.setEnabled(false);
     view.Record.setEnabled(false);
     StopFlag = 0;
     LastInputCount = 0;
     Recording = true;
+    clipOpen_ = false;
+    machine_ = Machine::Recording;
+    tickDue_ = ports_.clock.monotonicSeconds();
+    // Until a frame arrives the working clip stays as it is.
+    if (CaptureInto(CaptureLevels, false) > 0)
+        BeginClip();
+    else
+        view.Panel1.setCaption(kWaitingText);
+}
 
-    CaptureInto(CaptureLevels, false);
+void Player::BeginClip()
+{
+    const std::string path = WorkingClipPath();
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    clipOut_.open(path, std::ios::binary | std::ios::trunc);
+    clipOpen_ = true;
+    RecordStart = ports_.clock.secondsSinceMidnight();
+    ClipKB = 0;
+    view.SizeLabel.setCaption(path + " 0 Kb");
+
     std::string bytes;
     WriteClipHeader(bytes, FrameChannels);
     lastFrameTime_ = ElapsedSeconds(RecordStart, ports_.clock.secondsSinceMidnight());
     WriteFirstFrameRecord(bytes, Levels(CaptureLevels, FrameChannels), lastFrameTime_);
     clipOut_.write(bytes.data(), std::streamsize(bytes.size()));
     latestIsCapture_ = true;
-    machine_ = Machine::Recording;
-    tickDue_ = ports_.clock.monotonicSeconds();
 }
 
 void Player::RecordTick()
 {
     const double tickStart = ports_.clock.monotonicSeconds();
+    if (!clipOpen_) {
+        if (CaptureInto(CaptureLevels, false) > 0)
+            BeginClip();
+        else
+            view.Panel1.setCaption(kWaitingText);
+        tickDue_ = tickStart + period_;
+        return;
+    }
     auto& latest = latestIsCapture_ ? CaptureLevels : FrameLevels;
     auto& fresh = latestIsCapture_ ? FrameLevels : CaptureLevels;
     CaptureInto(fresh, true);
@@ -248,8 +276,13 @@ void Player::RecordTick()
 
 void Player::EndRecording()
 {
-    clipOut_.close();
     machine_ = Machine::None;
+    if (!clipOpen_) {
+        view.Panel1.setCaption(kNothingRecordedText);
+        return;
+    }
+    clipOpen_ = false;
+    clipOut_.close();
     std::error_code ec;
     const auto length = std::filesystem::file_size(WorkingClipPath(), ec);
     ClipKB = Long(RoundHalfEven(ec ? 0.0 : double(length) / 1000));

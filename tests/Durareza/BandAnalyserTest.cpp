@@ -9,10 +9,12 @@
 #include "dmx/Durareza/bandtrap/SoundSource.h"
 #include "dmx/Durareza/bandtrap/WavFile.h"
 #include "support/Fakes.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace stagora::bandtrap {
 namespace {
@@ -197,20 +199,31 @@ TEST(BandtrapWav, RefusesWhatIsNotSuchAFileAndKeepsWhatArrivedOfACutOne)
         s.replace(at, bytes.size(), bytes);
         return s;
     };
-    const std::pair<const char*, std::string> refused[] = {
-        {"empty", ""},
-        {"not RIFF", with(0, "RIFX")},
-        {"not WAVE", with(8, "AVI ")},
-        {"compressed", with(20, std::string("\x55\x00", 2))},
-        {"no channels", with(22, std::string("\x00\x00", 2))},
-        {"rate too low", with(24, std::string("\x10\x00\x00\x00", 4))},
-        {"block size off", with(32, std::string("\x04\x00", 2))},
-        {"12 bits", with(34, std::string("\x0C\x00", 2))},
-        {"fmt larger than the file", with(16, std::string("\xFF\xFF\xFF\x7F", 4))},
-        {"no data chunk", good.substr(0, 36)},
+    // Each refusal says, after the file's name, what is wrong with it.
+    const std::tuple<const char*, std::string, const char*> refused[] = {
+        {"empty", "", "is not a WAV file"},
+        {"not RIFF", with(0, "RIFX"), "is not a WAV file"},
+        {"not WAVE", with(8, "AVI "), "is not a WAV file"},
+        {"compressed", with(20, std::string("\x55\x00", 2)), "holds sound in a coding this program does not play"},
+        {"no channels", with(22, std::string("\x00\x00", 2)), "has 0 channels"},
+        {"rate too low", with(24, std::string("\x10\x00\x00\x00", 4)), "has 16 samples a second"},
+        {"block size off", with(32, std::string("\x04\x00", 2)), "is a damaged WAV file"},
+        {"12 bits", with(34, std::string("\x0C\x00", 2)), "holds sound in a coding this program does not play"},
+        {"fmt larger than the file", with(16, std::string("\xFF\xFF\xFF\x7F", 4)), "is a damaged WAV file"},
+        {"no data chunk", good.substr(0, 36), "is a damaged WAV file: it holds no sound data"},
+        {"no sound in the data", test::WavBytes({}, 8000, 1), "holds no sound"},
     };
-    for (const auto& [name, bytes] : refused)
+    test::TempFolder dir;
+    for (const auto& [name, bytes, problem] : refused) {
         EXPECT_FALSE(ParseWav(bytes)) << name;
+        dir.write("sound.wav", bytes);
+        EXPECT_EQ(SoundFileProblem(dir.file("sound.wav")).rfind(problem, 0), 0u)
+            << name << ": " << SoundFileProblem(dir.file("sound.wav"));
+    }
+    EXPECT_EQ(SoundFileProblem(dir.file("none.wav")), "does not exist");
+    EXPECT_EQ(SoundFileProblem(dir.path()), "is not a file");
+    dir.write("sound.wav", good);
+    EXPECT_EQ(SoundFileProblem(dir.file("sound.wav")), "");
     const auto cut = ParseWav(good.substr(0, good.size() - 21));
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->frames(), 80u - 11u);

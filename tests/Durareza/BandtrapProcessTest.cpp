@@ -105,6 +105,7 @@ std::vector<float> OneAfterAnother(const std::vector<std::vector<float>>& sounds
 struct Heard {
     std::array<int, kBarCount + 1> loudest{};
     std::set<int> fired;
+    std::vector<std::string> texts; // what reached the console
 };
 
 Heard PlayToTheAnalyser(const std::vector<float>& sound)
@@ -133,7 +134,30 @@ Heard PlayToTheAnalyser(const std::vector<float>& sound)
     winmsg::Hub hub;
     hub.postMessage(winmsg::Handle(handle()), winmsg::WM_CLOSE);
     bandtrap.waitExit(5);
+    heard.texts = r.TakeTexts();
     return heard;
+}
+
+// The group texts of bar k in a console's inbox: each time the bar lit its
+// group, one "Group<k> 0" followed once the bar fell. Gives the times lit.
+int LitRunsEachEndingDarkOnce(const std::vector<std::string>& texts, int k)
+{
+    const std::string group = "Group" + std::to_string(k) + " ", dark = group + "0";
+    int runs = 0;
+    bool lit = false;
+    for (const auto& t : texts) {
+        if (t.rfind(group, 0) != 0)
+            continue;
+        if (t == dark) {
+            EXPECT_TRUE(lit) << dark << " twice, or for a group never lit";
+            lit = false;
+        } else if (!lit) {
+            lit = true;
+            ++runs;
+        }
+    }
+    EXPECT_FALSE(lit) << group << "left lit after the sound ended";
+    return runs;
 }
 
 // A frequency at the heart of each bar, bar 1 first.
@@ -181,13 +205,41 @@ TEST(BandtrapProgram, SharpLowBeatsFireTheSubBassAndLeaveMediumAndTrebleAlone)
         EXPECT_FALSE(heard.fired.count(k)) << "bar " << k << " at level " << heard.loudest[std::size_t(k)];
 }
 
+// Beats with silence between, as music gives them, on the group targets of
+// the shipped settings: a group is lit while its bar is up and goes dark
+// between beats and after the last.
+std::vector<float> Beats(double hz, int count, double on, double off)
+{
+    std::vector<float> out;
+    for (int i = 0; i < count; ++i) {
+        const auto beat = Tone(hz, 1.0, on);
+        out.insert(out.end(), beat.begin(), beat.end());
+        out.insert(out.end(), std::size_t(off * 48000), 0.0f);
+    }
+    return out;
+}
+
+TEST(BandtrapProgram, BeatsLightTheirGroupAndLeaveItDarkBetweenAndAfter)
+{
+    // A beat at the heart of the sub-bass bar, of the first bass bar and of
+    // the middle medium bar.
+    for (const auto& [hz, bar] : {std::pair{35.0, 1}, std::pair{77.0, 2}, std::pair{1000.0, 6}}) {
+        const Heard heard = PlayToTheAnalyser(Beats(hz, 3, 0.3, 0.4));
+        EXPECT_EQ(LitRunsEachEndingDarkOnce(heard.texts, bar), 3) << hz << " Hz";
+        for (int k = 1; k <= kBarCount; ++k)
+            if (k != bar)
+                LitRunsEachEndingDarkOnce(heard.texts, k);
+    }
+}
+
 TEST(BandtrapProgram, RefusesWhatItCannotPlay)
 {
     test::TempFolder t;
     WriteFile(t.file("bad.wav"), "RIFF....WAVEjunk");
     ChildProcess bad({BANDTRAP_PATH, "-s", "--input", t.file("bad.wav")}, {}, t.file("bad.log"));
     EXPECT_EQ(bad.waitExit(5), 1);
-    EXPECT_NE(t.read("bad.log").find(t.file("bad.wav") + " is no WAV file"), std::string::npos) << t.read("bad.log");
+    EXPECT_NE(t.read("bad.log").find(t.file("bad.wav") + " is a damaged WAV file"), std::string::npos)
+        << t.read("bad.log");
     ChildProcess missing({BANDTRAP_PATH, "-s", "--input", t.file("none.wav")}, {}, t.file("missing.log"));
     EXPECT_EQ(missing.waitExit(5), 1);
     EXPECT_NE(t.read("missing.log").find(t.file("none.wav") + " does not exist"), std::string::npos)
@@ -197,31 +249,45 @@ TEST(BandtrapProgram, RefusesWhatItCannotPlay)
 }
 
 #ifdef VIRAREDE_PATH
+// Should a check fail with the analyser killed, the capture program it
+// started is closed all the same.
+struct CloseLeftCapture {
+    const Watch& w;
+    ~CloseLeftCapture()
+    {
+        if (w.handle() != 0)
+            winmsg::Hub().postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE);
+    }
+};
+
 // The analyser started by hand from the user's folder with a file named as
 // it lies there: the capture program it starts from its own folder plays
-// that file, and a file that is not there is named before anything starts.
-TEST(ViraredeProgram, PassesARelativeSoundFileOnAndNamesAMissingOne)
+// that file, and a file it could not play is named, with what is wrong with
+// it, before anything starts.
+TEST(ViraredeProgram, PassesARelativeSoundFileOnAndNamesOneItCannotPlay)
 {
     test::TempFolder t;
     WriteFile(t.file("band1.wav"), test::WavBytes(test::Sine(1000, 1.0, 4.0, 48000, 1), 48000, 1));
     Watch w;
-    // Should a check below fail with the analyser killed, the capture program
-    // it started is closed all the same.
-    struct CloseLeftCapture {
-        const Watch& w;
-        ~CloseLeftCapture()
-        {
-            if (w.handle() != 0)
-                winmsg::Hub().postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE);
-        }
-    } closeLeft{w};
+    CloseLeftCapture closeLeft{w};
     const std::vector<std::string> offscreen{"QT_QPA_PLATFORM=offscreen"};
 
-    ChildProcess missing({VIRAREDE_PATH, "--input", "band2.wav"}, offscreen, t.file("missing.log"), t.path());
-    EXPECT_EQ(missing.waitExit(5), 1);
-    EXPECT_NE(t.read("missing.log").find(t.file("band2.wav") + " does not exist"), std::string::npos)
-        << t.read("missing.log");
-    EXPECT_EQ(w.handle(), 0); // no capture program
+    WriteFile(t.file("junk.wav"), "These are not the sounds you are looking for.\n");
+    WriteFile(t.file("empty.wav"), test::WavBytes({}, 48000, 1));
+    ::mkdir(t.file("folder.wav").c_str(), 0700);
+    const std::pair<const char*, const char*> refused[] = {
+        {"band2.wav", "does not exist"},
+        {"junk.wav", "is not a WAV file"},
+        {"empty.wav", "holds no sound"},
+        {"folder.wav", "is not a file"},
+    };
+    for (const auto& [name, problem] : refused) {
+        ChildProcess refusing({VIRAREDE_PATH, "--input", name}, offscreen, t.file("refused.log"), t.path());
+        EXPECT_EQ(refusing.waitExit(5), 1) << name;
+        EXPECT_NE(t.read("refused.log").find("the sound file " + t.file(name) + " " + problem), std::string::npos)
+            << t.read("refused.log");
+        EXPECT_EQ(w.handle(), 0) << name; // no capture program
+    }
 
     ChildProcess virarede({VIRAREDE_PATH, "--input", "band1.wav"}, offscreen, t.file("virarede.log"), t.path());
     ASSERT_TRUE(virarede.started());
@@ -231,6 +297,58 @@ TEST(ViraredeProgram, PassesARelativeSoundFileOnAndNamesAMissingOne)
     EXPECT_EQ(virarede.waitExit(5), 0);
     // A machine busy with other tests may take its time to end a process.
     EXPECT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() == 0; }, 15)) << t.read("virarede.log");
+}
+
+// The analyser and its capture program as a user runs them, beside a
+// console's inbox that this test holds: beats of 1 kHz light group 6 and
+// leave it dark between beats and after the last.
+TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
+{
+    test::TempFolder t;
+    WriteFile(t.file("beats.wav"), test::WavBytes(Beats(1000, 3, 0.3, 0.6), 48000, 1));
+    Watch w;
+    winmsg::Hub hub;
+    ASSERT_TRUE(hub.ready()) << hub.error();
+    std::vector<std::string> inbox;
+    const winmsg::Handle console = hub.createWindow("TextBox", "OEM Message", [&](const winmsg::Message& m) {
+        if (m.msg == winmsg::WM_SETTEXT)
+            inbox.push_back(m.text);
+        return 1;
+    }, false);
+    ASSERT_NE(console, 0);
+    ::mkdir(t.file("windows").c_str(), 0700);
+    ::mkdir(t.file("home").c_str(), 0700);
+    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(console));
+    ChildProcess virarede({VIRAREDE_PATH, "--input", t.file("beats.wav")},
+                          {"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("home"),
+                           "STAGORA_WINDIR=" + t.file("windows")},
+                          t.file("virarede.log"));
+    ASSERT_TRUE(virarede.started());
+    CloseLeftCapture closeLeft{w};
+    // The file plays from the capture program's start; 2.7 s of beats, then
+    // silence.
+    ASSERT_TRUE(ChildProcess::WaitUntil(
+        [&] {
+            hub.pump(0);
+            return w.handle() != 0;
+        },
+        10))
+        << t.read("virarede.log");
+    ChildProcess::WaitUntil(
+        [&] {
+            hub.pump(0);
+            return false;
+        },
+        2.7 + 1.0);
+    virarede.terminate();
+    EXPECT_EQ(virarede.waitExit(10), 0) << t.read("virarede.log");
+    ChildProcess::WaitUntil(
+        [&] {
+            hub.pump(0);
+            return false;
+        },
+        0.2);
+    EXPECT_EQ(LitRunsEachEndingDarkOnce(inbox, 6), 3) << t.read("virarede.log");
 }
 #endif
 

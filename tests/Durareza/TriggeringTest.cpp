@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace stagora {
 namespace {
 
@@ -124,6 +126,68 @@ TEST(ViraredeTriggering, EachTargetKindSendsItsText)
             r.v.TriggerFromBands();
         EXPECT_EQ(r.TakeTexts(), c.sent) << "bar " << c.bar;
     }
+}
+
+// A group lit by its bar goes dark once when the bar falls to or below its
+// trigger level, whatever brings it down: a quieter sound, a raised trigger
+// level, the mute box, stopped triggering, the analyser closing.
+TEST(ViraredeTriggering, AGroupGoesDarkOnceWhenItsBarFalls)
+{
+    ViraredeRig r;
+    r.ConnectConsole();
+    r.SetGains(4);
+    r.v.SelectGroup(5);
+    r.TakeTexts();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Texts sent;
+    };
+    const auto raw = [&](int level) { return [&r, level] { r.SetRaw(5, level); }; };
+    const Step steps[] = {
+        {"rises", raw(30), {"Group5 30"}},
+        {"follows", raw(40), {"Group5 40"}},
+        {"at the trigger level", raw(20), {"Group5 0"}},
+        {"stays below", raw(10), {}},
+        {"silence", raw(0), {}},
+        {"rises again", raw(50), {"Group5 50"}},
+        {"trigger level raised over it", [&] { r.v.Hscroll3[1].setValue(60); }, {"Group5 0"}},
+        {"trigger level back", [&] { r.v.Hscroll3[1].setValue(20); }, {"Group5 50"}},
+        {"muted", [&] { r.v.Check1[5].setValue(1); }, {"Group5 0"}},
+        {"still muted", [] {}, {}},
+        {"unmuted", [&] { r.v.Check1[5].setValue(0); }, {"Group5 50"}},
+        {"triggering stopped", [&] { r.v.ToggleTriggering(); }, {"Group5 0"}},
+        {"still stopped", [] {}, {}},
+        {"triggering started", [&] { r.v.ToggleTriggering(); }, {"Group5 50"}},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        r.v.TriggerFromBands();
+        EXPECT_EQ(r.TakeTexts(), s.sent) << s.what;
+    }
+    r.v.CloseVirarede();
+    EXPECT_EQ(r.TakeTexts(), Texts{"Group5 0"}) << "closed while lit";
+
+    // Only a lit group goes dark: cue, chaser and crossfade bars fall
+    // silently, and so do the groups that were never lit.
+    ViraredeRig q;
+    q.ConnectConsole();
+    q.SetGains(4);
+    q.v.SelectCue(2);
+    q.v.SelectChaser(3);
+    q.v.SelectCrossfade();
+    q.TakeTexts();
+    q.SetAllRaw(0);
+    q.SetRaw(1, 60);
+    q.SetRaw(2, 30);
+    q.SetRaw(3, 30);
+    q.v.TriggerFromBands();
+    EXPECT_EQ(q.TakeTexts(), (Texts{"CFD", "Cue 2", "Chaser3 step"}));
+    q.SetAllRaw(0);
+    for (int tick = 0; tick < 3; ++tick)
+        q.v.TriggerFromBands();
+    q.v.CloseVirarede();
+    EXPECT_EQ(q.TakeTexts(), Texts{});
 }
 
 TEST(ViraredeTriggering, MutedBarNeverFiresAndDrawsEmpty)

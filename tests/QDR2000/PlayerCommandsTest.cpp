@@ -208,7 +208,7 @@ TEST(PlayerCommands, OnlyTheFirstActivationTakesTheCommandLineAndPlays)
 TEST(PlayerCommands, ClosingSavesTheSettingsAndEndsARecording)
 {
     PlayerRig rig;
-    rig.pciCard();
+    rig.pciCard().receive(1, 0, std::vector<uint8_t>(512, 6));
     Player& p = Started(rig);
     p.PressButton(1);
     ASSERT_TRUE(p.Running());

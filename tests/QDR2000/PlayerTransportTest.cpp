@@ -269,7 +269,7 @@ TEST(PlayerTransport, PauseEndsARecording)
     EXPECT_EQ(ReadClip(rig.dir.file("NIGHTCASE.QDZ")).size(), 1u);
 }
 
-TEST(PlayerTransport, WithoutAnInterfaceNothingIsRecordedNorSaid)
+TEST(PlayerTransport, WithoutAnInterfaceNothingIsRecordedAndTheStatusSaysWhy)
 {
     PlayerRig rig;
     rig.start();
@@ -280,6 +280,52 @@ TEST(PlayerTransport, WithoutAnInterfaceNothingIsRecordedNorSaid)
     EXPECT_FALSE(rig.player->Running());
     EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), "old");
     EXPECT_TRUE(rig.prompts.log.empty());
+    EXPECT_EQ(rig.player->view.Panel1.caption(), "No DMX input to record: no DMX interface");
+}
+
+// A card whose receiver gets no DMX line: Record waits for a signal, says
+// so, and keeps the clip it had; a line that comes later is recorded from
+// its first frame on.
+TEST(PlayerTransport, WithoutDmxInputTheStatusSaysSoAndTheClipStays)
+{
+    CardPlayer rig;
+    rig.writeClip({5, 9}, {0, 1.5});
+    const std::string old = rig.dir.read("NIGHTCASE.QDZ");
+    rig.player->RefreshClipInfo();
+    const std::string size = rig.player->view.SizeLabel.caption();
+    rig.player->PressButton(1);
+    rig.runFor(0.5);
+    EXPECT_EQ(rig.player->view.Panel1.caption(), "No DMX input to record: waiting for a DMX signal");
+    rig.player->PressButton(3);
+    EXPECT_FALSE(rig.player->Running());
+    EXPECT_EQ(rig.player->view.Panel1.caption(), "No DMX input to record: nothing was recorded");
+    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), old);
+    EXPECT_EQ(rig.player->view.SizeLabel.caption(), size);
+    EXPECT_TRUE(rig.player->view.Record.enabled());
+
+    // Pause ends a recording that waits the same way.
+    rig.player->PressButton(1);
+    rig.runFor(0.2);
+    rig.player->PressButton(2);
+    EXPECT_FALSE(rig.player->Running());
+    EXPECT_EQ(rig.player->view.Panel1.caption(), "No DMX input to record: nothing was recorded");
+    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), old);
+
+    rig.player->PressButton(1);
+    rig.runFor(1.0);
+    rig.input(std::vector<uint8_t>(512, 40));
+    rig.runFor(0.2);
+    EXPECT_NE(rig.player->view.Panel1.caption().find("Recording DMX Line:"), std::string::npos)
+        << rig.player->view.Panel1.caption();
+    rig.input(std::vector<uint8_t>(512, 41));
+    rig.runFor(0.5);
+    rig.player->PressButton(3);
+    const std::vector<Record> records = ReadClip(rig.dir.file("NIGHTCASE.QDZ"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].levels, std::vector<std::int32_t>(512, 40));
+    EXPECT_NEAR(records[0].time, 0, 1e-6);
+    EXPECT_EQ(records[1].levels, std::vector<std::int32_t>(512, 41));
+    EXPECT_NEAR(records[1].time, 0.2, 0.04 + 1e-4); // the first tick after it came, not 1.2 s
 }
 
 TEST(PlayerTransport, IdleInputIsCapturedAndPassedThrough)

@@ -182,22 +182,30 @@ TEST(StoredPatches, StoreChangeRecallBringsPatchAndLevelsBack)
     }
 }
 
-TEST(Curves, TheEditorStartsWhenInstalledAndAFailedStartIsSaid)
+TEST(Curves, TheEditorStartsWhenInstalledAndItsAbsenceOrAFailedStartIsSaid)
 {
     test::TempFolder programs;
     PatchRig r;
-    r.patch.CurveMenuClick(1); // no programs folder: nothing
+    // Not installed, with or without a programs folder: a box says so.
+    r.patch.CurveMenuClick(1);
+    ASSERT_EQ(r.messages(), 1);
+    EXPECT_NE(r.lastMessage().find("No profile editor is installed"), std::string::npos) << r.lastMessage();
     r.patch.ProgramsFolder = programs.folder();
-    r.patch.CurveMenuClick(1); // not installed: nothing
+    r.patch.CurveMenuClick(1);
+    ASSERT_EQ(r.messages(), 2);
+    EXPECT_NE(r.lastMessage().find("No profile editor is installed"), std::string::npos) << r.lastMessage();
+    EXPECT_NE(r.lastMessage().find(programs.file(PatchCommands::kCurveEditor)), std::string::npos) << r.lastMessage();
+    EXPECT_EQ(r.prompts.log.back().title, "Warning");
     EXPECT_TRUE(r.launcher.started.empty());
+
     programs.write(PatchCommands::kCurveEditor, "#!/bin/sh\n");
     r.patch.CurveMenuClick(1);
     ASSERT_EQ(r.launcher.started.size(), 1u);
     EXPECT_EQ(r.launcher.started[0].program, programs.file(PatchCommands::kCurveEditor));
-    EXPECT_EQ(r.messages(), 0);
+    EXPECT_EQ(r.messages(), 2);
     r.launcher.succeed = false;
     r.patch.CurveMenuClick(1);
-    EXPECT_EQ(r.messages(), 1);
+    EXPECT_EQ(r.messages(), 3);
 }
 
 TEST(Curves, AProfileLoadsIntoItsCurve)

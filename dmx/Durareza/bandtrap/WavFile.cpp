@@ -2,8 +2,11 @@
 
 #include "dmx/engine/FileUtil.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace stagora::bandtrap {
 
@@ -46,15 +49,26 @@ float Sample(const char* p, int bits, bool isFloat)
     }
 }
 
-} // namespace
+// Where a file's sound lies and how it is coded.
+struct WavLayout {
+    int sampleRate = 0, channels = 0, bits = 0;
+    bool isFloat = false;
+    std::string_view data; // whole frames only
+};
 
-std::optional<WavAudio> ParseWav(std::string_view b)
+std::optional<WavLayout> Refuse(std::string* why, std::string text)
+{
+    if (why)
+        *why = std::move(text);
+    return std::nullopt;
+}
+
+std::optional<WavLayout> Layout(std::string_view b, std::string* why)
 {
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE")
-        return std::nullopt;
-    WavAudio out;
-    int bits = 0;
-    bool isFloat = false, haveFormat = false;
+        return Refuse(why, "is not a WAV file");
+    WavLayout out;
+    bool haveFormat = false;
     std::size_t blockAlign = 0;
     for (std::size_t at = 12; at + 8 <= b.size();) {
         const std::string_view id = b.substr(at, 4);
@@ -63,47 +77,117 @@ std::optional<WavAudio> ParseWav(std::string_view b)
         const std::size_t available = b.size() - body;
         if (id == "fmt ") {
             if (size < 16 || size > available)
-                return std::nullopt;
+                return Refuse(why, "is a damaged WAV file: its format is cut short");
             std::uint16_t tag = U16(b, body);
             out.channels = U16(b, body + 2);
             out.sampleRate = int(U32(b, body + 4));
             blockAlign = U16(b, body + 12);
-            bits = U16(b, body + 14);
+            out.bits = U16(b, body + 14);
             if (tag == kFormatExtensible) {
                 if (size < 40)
-                    return std::nullopt;
+                    return Refuse(why, "is a damaged WAV file: its format is cut short");
                 tag = U16(b, body + 24);
             }
-            isFloat = tag == kFormatFloat;
-            const bool validInt = tag == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-            const bool validFloat = isFloat && bits == 32;
-            if ((!validInt && !validFloat) || out.channels < 1 || out.channels > kMaxChannels ||
-                out.sampleRate < kMinRate || out.sampleRate > kMaxRate ||
-                blockAlign != std::size_t(out.channels) * std::size_t(bits / 8))
-                return std::nullopt;
+            out.isFloat = tag == kFormatFloat;
+            const bool validInt =
+                tag == kFormatPcm && (out.bits == 8 || out.bits == 16 || out.bits == 24 || out.bits == 32);
+            const bool validFloat = out.isFloat && out.bits == 32;
+            if (!validInt && !validFloat)
+                return Refuse(why, "holds sound in a coding this program does not play (it plays PCM of 8, 16, 24 or "
+                                   "32 bits and 32-bit float)");
+            if (out.channels < 1 || out.channels > kMaxChannels)
+                return Refuse(why, "has " + std::to_string(out.channels) + " channels (this program plays 1 to " +
+                                       std::to_string(kMaxChannels) + ")");
+            if (out.sampleRate < kMinRate || out.sampleRate > kMaxRate)
+                return Refuse(why, "has " + std::to_string(out.sampleRate) +
+                                       " samples a second (this program plays " + std::to_string(kMinRate) + " to " +
+                                       std::to_string(kMaxRate) + ")");
+            if (blockAlign != std::size_t(out.channels) * std::size_t(out.bits / 8))
+                return Refuse(why, "is a damaged WAV file: its frame size does not match its format");
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat)
-                return std::nullopt;
+                return Refuse(why, "is a damaged WAV file: its sound comes before its format");
             // A recording cut short keeps what arrived.
             const std::size_t frames = std::min(size, available) / blockAlign;
-            out.samples.resize(frames * std::size_t(out.channels));
-            const std::size_t bytesPerSample = std::size_t(bits / 8);
-            for (std::size_t i = 0; i < out.samples.size(); ++i)
-                out.samples[i] = Sample(b.data() + body + i * bytesPerSample, bits, isFloat);
+            if (frames == 0)
+                return Refuse(why, "holds no sound");
+            out.data = b.substr(body, frames * blockAlign);
             return out;
         }
         at = body + size + (size & 1); // past the end: the loop ends
     }
-    return std::nullopt;
+    return Refuse(why, haveFormat ? "is a damaged WAV file: it holds no sound data"
+                                  : "is a damaged WAV file: it has no format");
 }
 
-std::optional<WavAudio> ReadWavFile(const std::string& path)
+WavAudio Decode(const WavLayout& layout)
 {
-    std::string data;
-    if (!ReadWholeFile(path, data))
+    WavAudio out;
+    out.sampleRate = layout.sampleRate;
+    out.channels = layout.channels;
+    const std::size_t bytesPerSample = std::size_t(layout.bits / 8);
+    out.samples.resize(layout.data.size() / bytesPerSample);
+    for (std::size_t i = 0; i < out.samples.size(); ++i)
+        out.samples[i] = Sample(layout.data.data() + i * bytesPerSample, layout.bits, layout.isFloat);
+    return out;
+}
+
+// The file's bytes; false, with why, when there are none to read.
+bool ReadSoundBytes(const std::string& path, std::string& data, std::string& why)
+{
+    const auto failed = [&why](const char* what) {
+        const int e = errno;
+        why = e == 0 ? std::string(what) : std::string(what) + ": " + std::strerror(e);
+        return false;
+    };
+    struct stat st {};
+    errno = 0;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        if (path.empty() || errno == ENOENT) {
+            why = "does not exist";
+            return false;
+        }
+        return failed("cannot be reached");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "is not a file";
+        return false;
+    }
+    errno = 0;
+    return ReadWholeFile(path, data) || failed("cannot be read");
+}
+
+} // namespace
+
+std::optional<WavAudio> ParseWav(std::string_view b)
+{
+    const auto layout = Layout(b, nullptr);
+    if (!layout)
         return std::nullopt;
-    return ParseWav(data);
+    return Decode(*layout);
+}
+
+std::optional<WavAudio> ReadWavFile(const std::string& path, std::string* why)
+{
+    std::string data, problem;
+    std::optional<WavLayout> layout;
+    if (ReadSoundBytes(path, data, problem))
+        layout = Layout(data, &problem);
+    if (!layout) {
+        if (why)
+            *why = problem;
+        return std::nullopt;
+    }
+    return Decode(*layout);
+}
+
+std::string SoundFileProblem(const std::string& path)
+{
+    std::string data, problem;
+    if (ReadSoundBytes(path, data, problem))
+        Layout(data, &problem);
+    return problem;
 }
 
 } // namespace stagora::bandtrap

@@ -19,6 +19,13 @@ struct WavAudio {
 };
 
 std::optional<WavAudio> ParseWav(std::string_view bytes);
-std::optional<WavAudio> ReadWavFile(const std::string& path);
+// Nothing when the file does not play; `why` then says what is wrong with
+// it, as SoundFileProblem does.
+std::optional<WavAudio> ReadWavFile(const std::string& path, std::string* why = nullptr);
+
+// What keeps the file at `path` from playing, as it follows the file's name
+// ("does not exist", "is not a WAV file", "holds no sound" ...); empty when
+// it plays.
+std::string SoundFileProblem(const std::string& path);
 
 } // namespace stagora::bandtrap

@@ -62,13 +62,10 @@ int RunBandtrap(int argc, char** argv)
     SystemClock clock;
     std::unique_ptr<SoundSource> source;
     if (input) {
-        if (!FileExists(*input)) {
-            std::fprintf(stderr, "Bandtrap: the sound file %s does not exist\n", input->c_str());
-            return 1;
-        }
-        auto wav = ReadWavFile(*input);
+        std::string why;
+        auto wav = ReadWavFile(*input, &why);
         if (!wav) {
-            std::fprintf(stderr, "Bandtrap: %s is no WAV file this program reads\n", input->c_str());
+            std::fprintf(stderr, "Bandtrap: the sound file %s %s\n", input->c_str(), why.c_str());
             return 1;
         }
         source = std::make_unique<WavPlayback>(std::move(*wav), clock);

@@ -4,6 +4,7 @@
 
 #include "dmx/Durareza/MessageLayerLink.h"
 #include "dmx/Durareza/Virarede.h"
+#include "dmx/Durareza/bandtrap/WavFile.h"
 #include "dmx/Durareza/ui/Form1.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
@@ -46,9 +47,11 @@ int main(int argc, char** argv)
     const std::string soundFile = Virarede::SoundFileArgument(std::vector<std::string>(argv + 1, argv + argc));
     // Said here, where the user typed it, rather than by a capture program
     // that would end at once and leave the bars at zero.
-    if (!soundFile.empty() && !FileExists(soundFile)) {
-        std::fprintf(stderr, "Virarede: the sound file %s does not exist\n", soundFile.c_str());
-        return 1;
+    if (!soundFile.empty()) {
+        if (const std::string problem = bandtrap::SoundFileProblem(soundFile); !problem.empty()) {
+            std::fprintf(stderr, "Virarede: the sound file %s %s\n", soundFile.c_str(), problem.c_str());
+            return 1;
+        }
     }
     QApplication app(argc, argv);
     stagora::KeepNumbersInCLocale();
