@@ -308,8 +308,12 @@ void CueStore::LoadPresetBListCue()
     const int k = combo2_.selected + 1;
     if (k > mem_.CueCount || k < 1)
         return;
-    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
-        mem_.PresetB[ch] = mem_.CueLevels(ch, k);
+    {
+        // With the external merge on, the step thread writes Preset B too.
+        std::lock_guard lock(mem_.OutputLock);
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            mem_.PresetB[ch] = mem_.CueLevels(ch, k);
+    }
     views_.livellogrB();
     if (mem_.NoLightCrossfade != 0)
         return;
