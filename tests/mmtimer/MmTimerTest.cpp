@@ -72,12 +72,21 @@ void expectOnGrid(const std::vector<Recorder::Call>& calls, TimerClock::time_poi
     }
 }
 
-std::vector<std::uint64_t> oneTo(std::uint64_t n)
+// Ticks on the real clock: each keeps its grid deadline, none is early and
+// the indexes rise by at least `minStep` (a tick a loaded machine left a
+// period or more late drops those it missed). Returns the grid's start.
+TimerClock::time_point expectOnRealGrid(const std::vector<Recorder::Call>& calls, std::chrono::milliseconds period,
+                                        std::uint64_t minStep)
 {
-    std::vector<std::uint64_t> v;
-    for (std::uint64_t i = 1; i <= n; ++i)
-        v.push_back(i);
-    return v;
+    const auto start = calls.front().tick.deadline - period * static_cast<std::int64_t>(calls.front().tick.index);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].tick.deadline, start + period * static_cast<std::int64_t>(calls[i].tick.index)) << i;
+        EXPECT_GE(calls[i].at, calls[i].tick.deadline) << "early tick " << i;
+        if (i > 0) {
+            EXPECT_GE(calls[i].tick.index, calls[i - 1].tick.index + minStep) << i;
+        }
+    }
+    return start;
 }
 
 // Timers on a clock that only the test moves.
@@ -170,9 +179,7 @@ TEST(MmTimer, RealClockTicksAreNeverEarlyAndStopIsFinal)
     EXPECT_EQ(rec.count(), after) << "a tick ran after stop returned";
 
     const auto calls = rec.snapshot();
-    const auto start = calls.front().tick.deadline - 5ms;
-    EXPECT_GE(start, before);
-    expectOnGrid(calls, start, 5ms, oneTo(calls.size()));
+    EXPECT_GE(expectOnRealGrid(calls, 5ms, 1), before);
     EXPECT_FALSE(timers.stop(id));
 }
 
@@ -193,18 +200,9 @@ TEST(MmTimer, SlowCallbacksNeverOverlapAndKeepTheGrid)
     ASSERT_TRUE(rec.waitFor(10));
     timers.stop(id);
     EXPECT_EQ(overlaps.load(), 0);
-    const auto calls = rec.snapshot();
-    // Every tick keeps its grid deadline; a callback longer than two periods
-    // leaves the next deadline more than a period behind, so the ticks it
-    // missed are dropped, not run back to back.
-    const auto start = calls.front().tick.deadline - 5ms * static_cast<std::int64_t>(calls.front().tick.index);
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].tick.deadline, start + 5ms * static_cast<std::int64_t>(calls[i].tick.index)) << i;
-        EXPECT_GE(calls[i].at, calls[i].tick.deadline) << "early tick " << i;
-        if (i > 0) {
-            EXPECT_GE(calls[i].tick.index, calls[i - 1].tick.index + 2) << i;
-        }
-    }
+    // A callback longer than two periods leaves the next deadline more than
+    // a period behind: the ticks it missed are dropped, not run back to back.
+    expectOnRealGrid(rec.snapshot(), 5ms, 2);
 }
 
 TEST(MmTimer, StopWaitsForTheRunningCallback)
