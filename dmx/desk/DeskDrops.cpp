@@ -47,6 +47,8 @@ void DeskDrops::addGroupTo(bool presetA)
 {
     LevelLayer& preset = presetA ? mem_.PresetA : mem_.PresetB;
     const int g = mem_.CurrentGroup;
+    // With the external merge on, the step thread writes Preset B too.
+    std::lock_guard lock(mem_.OutputLock);
     for (long c = 1; c <= mem_.ChannelCount; ++c)
         preset[c] = std::max<long>(preset[c], mem_.GroupLevels(c, g));
 }

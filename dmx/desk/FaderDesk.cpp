@@ -20,6 +20,18 @@ void SetGrandMaster(ShowMemory& mem, long level)
     std::lock_guard lock(mem.OutputLock);
     mem.GrandMaster = level;
 }
+
+// The levels of the shown page's 32 channels (elements 1..32) of a layer the
+// step thread writes, copied under the send lock.
+template <class ChannelOf>
+std::array<long, 33> PageLevels(ShowMemory& mem, const LevelLayer& layer, ChannelOf channelOf)
+{
+    std::array<long, 33> levels{};
+    std::lock_guard lock(mem.OutputLock);
+    for (int i = 1; i <= 32; ++i)
+        levels[std::size_t(i)] = layer[channelOf(i)];
+    return levels;
+}
 } // namespace
 
 FaderDesk::FaderDesk(ShowMemory& mem, Output& output, StatusPanels* status)
@@ -108,8 +120,12 @@ void FaderDesk::PresetFaderMoved(int i)
     const long value = VScroll1[std::size_t(i)].value();
     LabelControl& label = level1[std::size_t(i)];
     if (i > 32) {
-        mem_.PresetB[c] = 255 - value;
-        const long p = mem_.PresetB[c], g = mem_.GroupLayer[c];
+        {
+            // In merge mode the step writes Preset B under the send lock.
+            std::lock_guard lock(mem_.OutputLock);
+            mem_.PresetB[c] = 255 - value;
+        }
+        const long p = 255 - value, g = mem_.GroupLayer[c];
         const std::string text = shownText(p, g);
         label.setColor(p < g ? kMagenta : kYellow);
         if (text.empty() || text == "0") {
@@ -165,9 +181,11 @@ void FaderDesk::livellogr()
 
 void FaderDesk::livellogrB()
 {
+    // In merge mode the step writes Preset B each tick: the faders show one tick's levels.
+    const auto levels = PageLevels(mem_, mem_.PresetB, [this](int i) { return channelOf(i); });
     for (int i = 1; i <= 32; ++i) {
         const long ch = channelOf(i);
-        const long p = mem_.PresetB[ch], g = mem_.GroupLayer[ch];
+        const long p = levels[std::size_t(i)], g = mem_.GroupLayer[ch];
         VScroll1[std::size_t(32 + i)].setValue(int(255 - p));
         LabelControl& label = level1[std::size_t(32 + i)];
         label.setColor(p < g ? kMagenta : kYellow);
@@ -184,12 +202,7 @@ void FaderDesk::livellogrB()
 void FaderDesk::ShowOutputOnPresetAFaders()
 {
     // The step thread fades the output layer: the faders show one step's levels.
-    std::array<long, 33> levels{};
-    {
-        std::lock_guard lock(mem_.OutputLock);
-        for (int i = 1; i <= 32; ++i)
-            levels[std::size_t(i)] = mem_.OutputLayer[channelOf(i)];
-    }
+    const auto levels = PageLevels(mem_, mem_.OutputLayer, [this](int i) { return channelOf(i); });
     for (int i = 1; i <= 32; ++i) {
         SliderControl& fader = VScroll1[std::size_t(i)];
         const long level = levels[std::size_t(i)];

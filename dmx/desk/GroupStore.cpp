@@ -182,11 +182,15 @@ void GroupStore::storePreset(bool presetA)
     const long n = mem_.ChannelCount;
     mem_.GroupLevels(n + 1, g) = 100;
     const LevelLayer& source = presetA ? mem_.PresetA : mem_.PresetB;
-    for (long ch = 1; ch <= n; ++ch) {
-        long level = source[ch];
-        if (mem_.IncludeGroupsInCues == 1 && level < mem_.GroupLayer[ch])
-            level = mem_.GroupLayer[ch];
-        mem_.GroupLevels(ch, g) = Integer(level);
+    {
+        // With the external merge on, the step thread writes Preset B.
+        std::lock_guard lock(mem_.OutputLock);
+        for (long ch = 1; ch <= n; ++ch) {
+            long level = source[ch];
+            if (mem_.IncludeGroupsInCues == 1 && level < mem_.GroupLayer[ch])
+                level = mem_.GroupLayer[ch];
+            mem_.GroupLevels(ch, g) = Integer(level);
+        }
     }
     if (presetA && GeneratorSettings) {
         if (const std::optional<MovementSettings> s = GeneratorSettings(); s && s->type > 0) {

@@ -8,6 +8,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,10 +20,16 @@ constexpr long long kLongMin = std::numeric_limits<Long>::min();
 
 // Where the next period of a chaser counts from: the moment its step was due,
 // not the tick that found it due, so a tick a little early or late costs
-// nothing and lateness never adds up. A chaser a whole period behind (a stall,
-// a start long after its last step) counts afresh from now instead of
-// catching up in a burst of steps.
-double ScheduledFrom(double due, double now, double period) { return now - due < period ? due : now; }
+// nothing and lateness never adds up. A step later than `kept` was held up (a
+// stall, a start long after the last step): the chaser counts afresh from
+// now instead of catching up.
+double ScheduledFrom(double due, double now, double kept) { return now - due < kept ? due : now; }
+
+// The lateness a snap step keeps its schedule with: the ticks' own, at most
+// two of their periods (the tick after the due time, itself late), and never
+// a whole interval. Beyond it the next step keeps the whole interval from
+// this one rather than following at once.
+double SnapLatenessKept(double wait, double tick) { return std::min(wait, 2 * tick); }
 } // namespace
 
 ChaserEngine::ChaserEngine(ShowMemory& mem, Clock& clock, Rng& rng, Output& output, CommandRunner& runner,
@@ -189,7 +196,10 @@ ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
         if (now < due)
             return TickResult::Next;
         // A random wait has no tempo to keep.
-        mem_.ChaserLastStepTime[n] = mem_.ChaserTimeRandom[n] == 1 ? now : ScheduledFrom(due, now, wait);
+        mem_.ChaserLastStepTime[n] =
+            mem_.ChaserTimeRandom[n] == 1
+                ? now
+                : ScheduledFrom(due, now, SnapLatenessKept(wait, mem_.EngineTimerInterval / 1000.0));
         mem_.ChaserElapsedMs[n] = 0;
         if (runCueCommandAndCheckStop(p))
             return TickResult::EndTick;
@@ -282,7 +292,8 @@ long ChaserEngine::playbackStep(int n)
         // Counted from when the step was due, as the form engine does: what
         // the tick overshot counts towards the next wait, so an interval that
         // is no whole number of ticks keeps its tempo on average.
-        const double from = ScheduledFrom(double(wait), double(elapsed), double(wait));
+        const double from =
+            ScheduledFrom(double(wait), double(elapsed), SnapLatenessKept(double(wait), mem_.EngineTimerInterval));
         mem_.ChaserElapsedMs[n] = mem_.ChaserTimeRandom[n] == 1 ? 0 : Long(elapsed - from);
         const int next = chooseNext(n, true, true);
         mem_.ChaserCurrentCue[n] = Integer(next);

@@ -311,8 +311,12 @@ bool CueStore::loadNextCueLevels()
     if (k > mem_.CueCount || k < 1)
         return false;
     nextCueCleared_ = false;
-    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
-        mem_.PresetB[ch] = mem_.CueLevels(ch, k);
+    {
+        // With the external merge on, the step thread writes Preset B too.
+        std::lock_guard lock(mem_.OutputLock);
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            mem_.PresetB[ch] = mem_.CueLevels(ch, k);
+    }
     views_.livellogrB();
     return true;
 }
@@ -322,9 +326,12 @@ void CueStore::ReloadClearedNextCue()
     if (!nextCueCleared_)
         return;
     nextCueCleared_ = false;
-    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
-        if (mem_.PresetB[ch] != 0)
-            return; // the operator's own levels stand
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            if (mem_.PresetB[ch] != 0)
+                return; // the operator's own levels stand
+    }
     loadNextCueLevels();
 }
 

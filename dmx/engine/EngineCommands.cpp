@@ -6,6 +6,7 @@
 #include "dmx/engine/EngineCommandsText.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/Output.h"
+#include "dmx/engine/OutputModes.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 
@@ -167,7 +168,8 @@ void EngineCommands::ActivatePresetFromCommand()
 
 void EngineCommands::FreezeFromCommand()
 {
-    mem_.FreezeOutput = int(RoundToRange(LeadingNumber(MidText(TrimBlanks(mem_.CommandLine), 4)), -1000000, 1000000));
+    SetFreezeOutput(mem_, output_,
+                    int(RoundToRange(LeadingNumber(MidText(TrimBlanks(mem_.CommandLine), 4)), -1000000, 1000000)));
 }
 
 void EngineCommands::RunClosingMacro()

@@ -2,6 +2,7 @@
 
 #include "dmx/engine/Output.h"
 #include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <cstdio>
@@ -87,6 +88,8 @@ void FullDuplexRemote::PollDmxInRemote()
         source_ = Source::Usb;
         input_.ReceiveUsbFrame(kUsbInputUnit, mem_.DuplexInputBuffer.at(0));
         if (inputOf(mode) == InputKind::Universes12External) {
+            // The step thread sends the external layer under the send lock.
+            std::lock_guard lock(mem_.OutputLock);
             for (long c = 1; c <= mem_.ChannelCount; ++c)
                 mem_.ExternalLayer[c] = mem_.DuplexInputBuffer[c];
         }
@@ -104,7 +107,8 @@ void FullDuplexRemote::readCardInput(int mode)
         captureUniverses(mem_.DmxInputLevels.data(), true);
         break;
     case InputKind::Universes12External:
-        captureUniverses(mem_.ExternalLayer.data(), true);
+        // The step thread sends the external layer.
+        FillBesideStep(mem_, mem_.ExternalLayer, [this](LevelLayer& layer) { captureUniverses(layer.data(), true); });
         break;
     case InputKind::None:
         break;
@@ -225,12 +229,18 @@ bool FullDuplexRemote::applyMode(int mode)
         // The input reaches the output as the external layer of the merge.
         output_.SendOutput();
         break;
-    case 3:
-        if (mem_.ExternalLayer[1] > kRepeatThreshold && double(mem_.ExternalLayer[1]) != OldTempDuplex)
+    case 3: {
+        Long first;
+        {
+            std::lock_guard lock(mem_.OutputLock);
+            first = mem_.ExternalLayer[1];
+        }
+        if (first > kRepeatThreshold && double(first) != OldTempDuplex)
             actions_.StartCrossfade();
-        OldTempDuplex = mem_.ExternalLayer[1];
+        OldTempDuplex = first;
         output_.SendOutput();
         break;
+    }
     case 4:
         edgeTrigger(1, level(1), kTriggerThreshold, [&] { actions_.StartCrossfade(); });
         break;

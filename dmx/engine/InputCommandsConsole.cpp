@@ -9,6 +9,9 @@ namespace stagora {
 
 void ConsoleDmxInput::Capture(int link, Long port, Long& startCode, Long& count, Long* levels)
 {
+    // The library's exports share the interface: a capture never meets the
+    // step thread's sense or send on it.
+    std::lock_guard lock(mem_.OutputLock);
     if (link == 2)
         driver_.DMXCAPTURE2(port, startCode, count, levels);
     else

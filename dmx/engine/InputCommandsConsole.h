@@ -19,7 +19,12 @@ class UsbUnitsModule;
 
 class ConsoleDmxInput final : public DmxInput {
 public:
-    ConsoleDmxInput(DriverLibrary& driver, UsbUnitsModule& usb) : driver_(driver), usb_(usb) {}
+    ConsoleDmxInput(ShowMemory& mem, DriverLibrary& driver, UsbUnitsModule& usb)
+        : mem_(mem), driver_(driver), usb_(usb)
+    {
+    }
+
+    // Under the send lock: the step thread drives the same interface.
 
     void Capture(int link, Long port, Long& startCode, Long& count, Long* levels) override;
     bool UsbUnitPresent(int unit) override;
@@ -27,6 +32,7 @@ public:
     void ReceiveUsbFrame(int unit, Byte* frame) override;
 
 private:
+    ShowMemory& mem_;
     DriverLibrary& driver_;
     UsbUnitsModule& usb_;
 };

@@ -343,6 +343,8 @@ void InterfaceBringUp::StartOutputDrive()
         return;
     const Long port1 = Long(mem_.CardPort1), port2 = Long(mem_.CardPort2);
     const bool dualInputOutput = mem_.DualInputOutput != 0;
+    // The step thread senses and sends on the same interfaces.
+    std::unique_lock lock(mem_.OutputLock);
     const auto timing = [this](Long port) {
         if (mem_.RelaxDmxTiming == 1)
             driver_.DMXRELAX(port);
@@ -371,6 +373,7 @@ void InterfaceBringUp::StartOutputDrive()
     }
     driver_.DMXDRIVE(port1, startCode, status);
     mem_.InterfaceStatus = status;
+    lock.unlock();
     if (status != 0)
         status_.setText(1, mem_.Messages[34] + " " + StrForm(status));
     output_.SendOutput();

@@ -4,6 +4,8 @@
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 
+#include <mutex>
+
 namespace stagora {
 
 namespace {
@@ -13,6 +15,14 @@ constexpr int kModePanel = 5;
 bool validItem(int index) { return index >= 1 && index <= 8; }
 
 } // namespace
+
+void SetFreezeOutput(ShowMemory& mem, Output& output, int value)
+{
+    const bool released = mem.FreezeOutput > 0 && value <= 0;
+    mem.FreezeOutput = value;
+    if (released)
+        output.SendOutput();
+}
 
 OutputModes::OutputModes(ShowMemory& mem, Output& output, StatusPanels& status, InputDesk& desk,
                          InputServices& services)
@@ -121,9 +131,13 @@ void OutputModes::ApplyModeMenuItem(int index)
         // The button commands that modes 9, 17 and 18 run.
         services_.ReadTouchPanelCommands();
         break;
-    case kModeMapExternal:
-        mem_.MapExternalMemory = toggleChecked(kModeMapExternal) ? 1 : 0;
+    case kModeMapExternal: {
+        // The step's send reads the switch under the send lock.
+        const int mapped = toggleChecked(kModeMapExternal) ? 1 : 0;
+        const std::lock_guard lock(mem_.OutputLock);
+        mem_.MapExternalMemory = mapped;
         break;
+    }
     case kModeNoPatchExternal:
         services_.BuildReversePatch();
         mem_.NoPatchToExternalMemory = toggleChecked(kModeNoPatchExternal) ? 1 : 0;
@@ -132,31 +146,38 @@ void OutputModes::ApplyModeMenuItem(int index)
     case kModeMergeExternal:
         if (ItemChecked(kModeMergeExternal)) {
             setChecked(kModeMergeExternal, false);
-            if (mem_.MmTimerEngine != 0)
-                mem_.MergeInStepTimer = 0;
-            else
+            if (mem_.MmTimerEngine == 0)
                 SetTimer3Enabled(false);
-            mem_.ExternalLayer.clear();
+            {
+                // The step that merges writes the external layer under the
+                // send lock: it merges whole before the clear, or not at all.
+                const std::lock_guard lock(mem_.OutputLock);
+                if (mem_.MmTimerEngine != 0)
+                    mem_.MergeInStepTimer = 0;
+                mem_.ExternalLayer.clear();
+            }
+            // The outside levels leave the stage now, not at the next change.
+            output_.SendOutput();
         } else {
             setChecked(kModeMergeExternal, true);
-            mem_.MapExternalMemory = 1;
             setChecked(kModeMapExternal, true);
-            if (mem_.MmTimerEngine != 0)
-                mem_.MergeInStepTimer = -1;
-            else
+            {
+                const std::lock_guard lock(mem_.OutputLock);
+                mem_.MapExternalMemory = 1;
+                if (mem_.MmTimerEngine != 0)
+                    mem_.MergeInStepTimer = -1;
+            }
+            if (mem_.MmTimerEngine == 0)
                 SetTimer3Enabled(true);
         }
         break;
-    case kModeFreeze:
-        // Nothing is sent: the interfaces keep transmitting the last output.
-        if (mem_.FreezeOutput < 1) {
-            setChecked(kModeFreeze, true);
-            mem_.FreezeOutput = 1;
-        } else {
-            setChecked(kModeFreeze, false);
-            mem_.FreezeOutput = 0;
-        }
+    case kModeFreeze: {
+        // Freezing sends nothing: the interfaces keep transmitting the last output.
+        const bool freeze = mem_.FreezeOutput < 1;
+        setChecked(kModeFreeze, freeze);
+        SetFreezeOutput(mem_, output_, freeze ? 1 : 0);
         break;
+    }
     default:
         break;
     }

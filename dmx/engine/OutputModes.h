@@ -16,6 +16,11 @@ namespace stagora {
 class Output;
 class StatusPanels;
 
+// The freeze switch, as the Mode menu and the FRZ command set it: above 0 the
+// send routine sends nothing. Releasing a freeze sends the live output at
+// once, so the stage leaves the frozen frame without waiting for a change.
+void SetFreezeOutput(ShowMemory& mem, Output& output, int value);
+
 // Indexes of the Mode menu's items.
 enum ModeMenuItem : int {
     kModeMaster = 1,

@@ -122,20 +122,20 @@ const std::string& Dmxtester::text(long v)
 void Dmxtester::RefreshLabel()
 {
     const long base = long(mem_.PageBank) * kCells;
-    std::array<Byte, kCells + 1> output{};
-    if (source_ == 0) {
-        // The step thread writes the map: copy the bank's slots under its lock.
+    std::array<long, kCells + 1> levels{};
+    std::array<bool, kCells + 1> shown{};
+    {
+        // The step thread writes the map and the layers: copy the bank's
+        // slots under its lock.
         std::lock_guard<std::mutex> lock(mem_.OutputLock);
         for (int i = 1; i <= kCells; ++i)
-            output[std::size_t(i)] = mem_.ExternalMap[kOutputBlock + base + i - 1];
+            shown[std::size_t(i)] = sourceLevel(base + i, levels[std::size_t(i)]);
     }
     bool changed = false;
     for (int i = 1; i <= kCells; ++i) {
         std::string& cell = Label4_[std::size_t(i)];
-        long v = 0;
-        if (source_ == 0)
-            v = output[std::size_t(i)];
-        else if (!sourceLevel(base + i, v)) {
+        const long v = levels[std::size_t(i)];
+        if (!shown[std::size_t(i)]) {
             if (!cell.empty()) {
                 cell.clear();
                 changed = true;
@@ -214,9 +214,8 @@ void Dmxtester::GrabMonitorToPresetB()
     if (hooks.BreakButtonVisible && hooks.BreakButtonVisible())
         call(hooks.PressBreakButton);
     if (source_ >= 0 && source_ != 12) {
-        std::unique_lock<std::mutex> lock(mem_.OutputLock, std::defer_lock);
-        if (source_ == 0)
-            lock.lock();
+        // The step thread writes the map and the layers, and Preset B in merge mode.
+        std::lock_guard<std::mutex> lock(mem_.OutputLock);
         for (long x = 1; x <= mem_.ChannelCount; ++x) {
             long v = 0;
             if (sourceLevel(x, v))

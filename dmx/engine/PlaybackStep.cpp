@@ -111,8 +111,12 @@ void PlaybackStepEngine::PlaybackStep()
         busy_.clear();
         return;
     }
-    if (mem_.MergeInStepTimer == -1)
-        mem_.StepSendCount = 2;
+    {
+        // The Mode menu switches the merge under the send lock.
+        std::lock_guard lock(mem_.OutputLock);
+        if (mem_.MergeInStepTimer == -1)
+            mem_.StepSendCount = 2;
+    }
     mem_.StepSendCount += chasers_.StepChasersForPlayback();
     // A window-side send left to this tick goes out now, even when nothing
     // of the tick's own changed (a snap chaser between its steps).

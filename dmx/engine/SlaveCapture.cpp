@@ -1,7 +1,10 @@
 #include "dmx/engine/SlaveCapture.h"
 
 #include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
+
+#include <mutex>
 
 namespace stagora {
 
@@ -33,7 +36,12 @@ void SlaveCapture::CaptureSlaveInput()
 
 long SlaveCapture::captureIntoPresetB()
 {
-    return input_.UsbUnitPresent(1) ? captureUsb() : captureCards();
+    if (input_.UsbUnitPresent(1))
+        return captureUsb();
+    // With the external merge on, the step thread writes Preset B too.
+    long total = 0;
+    FillBesideStep(mem_, mem_.PresetB, [&](LevelLayer& presetB) { total = captureCards(presetB); });
+    return total;
 }
 
 long SlaveCapture::captureUsb()
@@ -44,7 +52,7 @@ long SlaveCapture::captureUsb()
     return mem_.CaptureCount;
 }
 
-long SlaveCapture::captureCards()
+long SlaveCapture::captureCards(LevelLayer& presetB)
 {
     Long startCode = Long(mem_.DmxStartCode);
     Long count1 = Long(mem_.CaptureCount);
@@ -54,7 +62,7 @@ long SlaveCapture::captureCards()
     const long channels = mem_.ChannelCount;
     const bool dual = mem_.DualInputOutput != 0;
     auto capture = [&](int link, Long port, Long& count, long from) {
-        input_.Capture(link, port, startCode, count, mem_.PresetB.at(from));
+        input_.Capture(link, port, startCode, count, presetB.at(from));
     };
 
     if (mem_.DualLinkCard == 0) {
@@ -94,9 +102,13 @@ long SlaveCapture::captureCards()
 void SlaveCapture::unpatchToPresetA()
 {
     services_.BuildReversePatch();
-    // Each channel takes the input of its highest patched dimmer.
-    for (long c = 1; c <= mem_.ChannelCount; ++c)
-        mem_.PresetA[c] = mem_.PresetB[mem_.UnpatchMap[c]];
+    {
+        // Each channel takes the input of its highest patched dimmer; with
+        // the external merge on, the step thread writes Preset B too.
+        std::lock_guard lock(mem_.OutputLock);
+        for (long c = 1; c <= mem_.ChannelCount; ++c)
+            mem_.PresetA[c] = mem_.PresetB[mem_.UnpatchMap[c]];
+    }
     desk_.manda();
     desk_.livellogr();
 }

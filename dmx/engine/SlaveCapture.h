@@ -24,7 +24,7 @@ private:
     // Returns the slots received in this tick, all universes together.
     long captureIntoPresetB();
     long captureUsb();
-    long captureCards();
+    long captureCards(LevelLayer& presetB);
     void unpatchToPresetA();
 
     ShowMemory& mem_;

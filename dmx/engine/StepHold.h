@@ -15,6 +15,7 @@
 #include "dmx/engine/Ports.h"
 #include "dmx/engine/ShowMemory.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,6 +58,23 @@ void SetUnderSendLock(ShowMemory& mem, Field& field, const Value& value)
 {
     std::lock_guard lock(mem.OutputLock);
     field = value;
+}
+
+// Fills a level layer the step thread also sends or writes, by a call that
+// may take a while (an interface's input): the call fills a copy beside the
+// step, which goes into the layer whole under the send lock, so the step
+// never waits for it. Levels the call leaves alone stay as they were.
+template <class Fill>
+void FillBesideStep(ShowMemory& mem, LevelLayer& layer, Fill fill)
+{
+    const auto copy = std::make_unique<LevelLayer>();
+    {
+        std::lock_guard lock(mem.OutputLock);
+        *copy = layer;
+    }
+    fill(*copy);
+    std::lock_guard lock(mem.OutputLock);
+    layer = *copy;
 }
 
 // The prompts of a long change under a hold (a show read). A message box

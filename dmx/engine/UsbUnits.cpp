@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 
 namespace stagora {
 
@@ -81,6 +82,8 @@ void UsbUnitsModule::receiveInto(int unit, long firstChannel)
     // A fresh buffer each time: where the unit delivers nothing, zeros go in.
     std::array<Byte, kUsbDmxFrameSize + 1> buffer{};
     ReceiveFrame(unit, buffer.data());
+    // With the external merge on, the step thread writes Preset B too.
+    std::lock_guard lock(mem_.OutputLock);
     for (long i = 1; i <= 512; ++i)
         mem_.PresetB[firstChannel + i - 1] = buffer[std::size_t(i)];
 }

@@ -6,6 +6,7 @@
 #include "dmx/movinglight/Vozad.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace stagora {
 
@@ -93,8 +94,11 @@ void FixtureSelection::selezione(int p)
         } else {
             mem_.ChannelMarks[c] = 1;
             // A last-non-zero dimmer would keep what the outside gave it.
-            if (mem_.DimmerType[c] >= 60)
+            if (mem_.DimmerType[c] >= 60) {
+                // The step thread sends the external layer under the send lock.
+                std::lock_guard lock(mem_.OutputLock);
                 mem_.ExternalLayer[c] = 0;
+            }
         }
     }
     f->Selected = on ? -1 : 0;
@@ -172,7 +176,13 @@ void FixtureSelection::FixtureSelectionButtonClick(int index)
         for (int p = 0; p < n; ++p) {
             tick(p, false);
             const long dim = mem_.Fixtures[p + 1].DimAdr;
-            if ((index == ActiveOnA ? mem_.PresetA[dim] : mem_.PresetB[dim]) >= 1)
+            Long level;
+            {
+                // With the external merge on, the step thread writes Preset B.
+                std::lock_guard lock(mem_.OutputLock);
+                level = index == ActiveOnA ? mem_.PresetA[dim] : mem_.PresetB[dim];
+            }
+            if (level >= 1)
                 tick(p, true);
         }
         break;

@@ -171,11 +171,6 @@ long Console::midiInboxHandle() const { return parts_->midiEndpoint ? parts_->mi
 void Console::WriteStatusReport()
 {
     Parts& p = *parts_;
-    // The shared map is read before the lock: a missing map may say so in a box.
-    const bool refresh = mem_->MapExternalMemory > 0;
-    ExternalMapBytes fresh;
-    if (refresh)
-        p.map.GetExternalMap(fresh);
     const std::string now = GeneralDateText(ports_.clock.now());
     const auto listText = [](const CueListBox& box) {
         return box.selected >= 0 && std::size_t(box.selected) < box.lines.size() ? box.lines[std::size_t(box.selected)]
@@ -184,12 +179,18 @@ void Console::WriteStatusReport()
     const StatusReportNames names{brand.BrandProductName, brand.BrandShortName, brand.BrandTitle, now,
                                   listText(p.cues.Combo1()), listText(p.cues.Combo2())};
     std::string page;
+    MapExchange exchange;
     {
+        // The step thread publishes the shared map under the send lock.
         std::lock_guard<std::mutex> lock(mem_->OutputLock);
-        if (refresh)
-            mem_->ExternalMap = fresh;
+        if (mem_->MapExternalMemory > 0) {
+            exchange.read = true;
+            exchange.missing = !p.map.GetExternalMap(mem_->ExternalMap.data(), kExternalMapSize, MapReport::Silent);
+        }
         page = StatusReportText(*mem_, names);
     }
+    // A missing map is said after the lock: the box runs an event loop.
+    p.map.ReportExchange(exchange);
     WriteStatusReportFile(*mem_, page);
 }
 LightingPlan& Console::plan() { return parts_->plan; }

@@ -359,12 +359,17 @@ void MainMenus::ClearLevels(int index)
     case 6: {
         LevelLayer& layer = index == 4 ? mem_.PresetA : mem_.PresetB;
         // Lamp and reset channels get a level 1 pulse before they fall to 0.
+        // With the external merge on, the step thread writes Preset B too.
+        std::unique_lock lock(mem_.OutputLock);
         for (long ch = 1; ch <= n; ++ch)
             if (mem_.DimmerType[ch] > 40)
                 layer[ch] = 1;
+        lock.unlock();
         call(SendOutput);
+        lock.lock();
         for (long ch = 1; ch <= n; ++ch)
             layer[ch] = 0;
+        lock.unlock();
         call(manda);
         call(index == 4 ? livellogr : livellogrB);
         break;

@@ -141,8 +141,9 @@ void MmTimerService::run(const std::shared_ptr<Timer>& timer)
             clock_.waitUntil(lock, timer->wake, deadline);
             continue;
         }
-        if (timer->periodic && now - deadline > kMaxCatchUp) {
-            // Too far behind to catch up: go on from the latest grid point.
+        if (timer->periodic && now - deadline >= timer->period) {
+            // The next tick is due as well: one tick stands for all that
+            // were missed, on the latest grid point passed.
             k = (now - timer->start) / timer->period;
             deadline = timer->start + timer->period * k;
         }

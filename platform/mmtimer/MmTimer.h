@@ -3,11 +3,15 @@
 // one-shot delayed calls (the delayed key send).
 //
 // Each timer has its own thread. A periodic timer's deadlines stay on a fixed
-// grid, deadline k = start + k x period, so lateness never accumulates: a late
-// callback is followed at once by the next one when that is due too. Ticks
-// missed by more than kMaxCatchUp (a stopped process, a suspended machine) are
-// dropped rather than fired in a burst; the grid is kept. Callbacks of one
-// timer never overlap, and none is ever called before its deadline.
+// grid, deadline k = start + k x period, so lateness never accumulates: a
+// callback a little late is followed by the next one at its own deadline,
+// at once when that is due too. A tick found a whole period or more behind
+// (a stopped process, a suspended machine, a callback that ran long) stands
+// for every tick missed: it is called once, on the latest grid point passed,
+// and the ticks missed are dropped rather than fired in a burst, which the
+// engine's step would take for time passing (a chaser stepping twice in a
+// millisecond). Callbacks of one timer never overlap, and none is ever
+// called before its deadline.
 //
 // stop(id) returns only when no callback of that timer runs any more and none
 // will. Called from inside the timer's own callback it does not wait (that
@@ -55,8 +59,6 @@ TimerClock& steadyTimerClock();
 
 class MmTimerService {
 public:
-    static constexpr std::chrono::seconds kMaxCatchUp{1};
-
     explicit MmTimerService(TimerClock& clock = steadyTimerClock());
     ~MmTimerService();  // stops every timer still running
     MmTimerService(const MmTimerService&) = delete;

@@ -1,4 +1,5 @@
 #include "platform/mmtimer/MmTimer.h"
+#include "support/FakeTimerClock.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Time moves only when the test says so. The timer thread looks again every
-// millisecond of real time, which is all a wait needs here.
-class FakeClock final : public TimerClock {
-public:
-    time_point now() const override { return base_ + std::chrono::nanoseconds(offset_.load()); }
-    void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
-                   time_point) override
-    {
-        cv.wait_for(lock, 1ms);
-    }
-    void advance(std::chrono::nanoseconds d) { offset_ += d.count(); }
-    time_point base() const { return base_; }
-
-private:
-    time_point base_ = Clock::now();
-    std::atomic<std::int64_t> offset_{0};
-};
+using FakeClock = test::FakeTimerClock;
 
 // Collects ticks with the clock's time at each call; waits for them with a
 // generous real-time limit so a loaded machine only makes it slower.
@@ -87,12 +72,21 @@ void expectOnGrid(const std::vector<Recorder::Call>& calls, TimerClock::time_poi
     }
 }
 
-std::vector<std::uint64_t> oneTo(std::uint64_t n)
+// Ticks on the real clock: each keeps its grid deadline, none is early and
+// the indexes rise by at least `minStep` (a tick a loaded machine left a
+// period or more late drops those it missed). Returns the grid's start.
+TimerClock::time_point expectOnRealGrid(const std::vector<Recorder::Call>& calls, std::chrono::milliseconds period,
+                                        std::uint64_t minStep)
 {
-    std::vector<std::uint64_t> v;
-    for (std::uint64_t i = 1; i <= n; ++i)
-        v.push_back(i);
-    return v;
+    const auto start = calls.front().tick.deadline - period * static_cast<std::int64_t>(calls.front().tick.index);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].tick.deadline, start + period * static_cast<std::int64_t>(calls[i].tick.index)) << i;
+        EXPECT_GE(calls[i].at, calls[i].tick.deadline) << "early tick " << i;
+        if (i > 0) {
+            EXPECT_GE(calls[i].tick.index, calls[i - 1].tick.index + minStep) << i;
+        }
+    }
+    return start;
 }
 
 // Timers on a clock that only the test moves.
@@ -111,7 +105,10 @@ struct FakeTimeMmTimer : ::testing::Test {
 
 }  // namespace
 
-TEST_F(FakeTimeMmTimer, PeriodicTicksFollowTheGridAndCatchUp)
+// A stall of any length (a stopped process, a suspended machine) gives one
+// tick, not a burst: the step would count each tick of a burst as time
+// passed, and a chaser would step twice within a millisecond.
+TEST_F(FakeTimeMmTimer, PeriodicTicksFollowTheGridAndAStallGivesOneTick)
 {
     const auto id = timers.startPeriodic(40, rec.callback());
     ASSERT_NE(id, 0u);
@@ -124,23 +121,30 @@ TEST_F(FakeTimeMmTimer, PeriodicTicksFollowTheGridAndCatchUp)
     clock.advance(1ms);
     ASSERT_TRUE(rec.waitFor(2));
 
-    // Three periods late: the three ticks follow at once, still on the grid.
-    clock.advance(120ms);
-    ASSERT_TRUE(rec.waitFor(5));
-    expectStillAt(5);
-    expectOnGrid(rec.snapshot(), clock.base(), 40ms, oneTo(5));
+    // Late by less than a period: the tick, and the next at its own deadline.
+    clock.advance(79ms);
+    ASSERT_TRUE(rec.waitFor(3));
+    expectStillAt(3);
+    clock.advance(1ms);
+    ASSERT_TRUE(rec.waitFor(4));
+    expectStillAt(4);
+
+    // Late by a whole period or more (stalls of two, three and 125 periods
+    // since the last tick): one tick each, on the latest grid point passed,
+    // and the grid goes on from there.
+    for (const auto stall : {80ms, 120ms, 5000ms}) {
+        const std::size_t before = rec.count();
+        clock.advance(stall);
+        ASSERT_TRUE(rec.waitFor(before + 1));
+        expectStillAt(before + 1);
+    }
+    clock.advance(40ms);
+    ASSERT_TRUE(rec.waitFor(8));
+    expectStillAt(8);
+    EXPECT_TRUE(timers.stop(id));
+    expectOnGrid(rec.snapshot(), clock.base(), 40ms, {1, 2, 3, 4, 6, 9, 134, 135});
     for (const auto& call : rec.snapshot())
         EXPECT_EQ(call.tick.id, id);
-
-    // Five seconds late: no burst of 125 ticks, one tick on the latest grid
-    // point, and the grid goes on from there.
-    clock.advance(5000ms);
-    ASSERT_TRUE(rec.waitFor(6));
-    clock.advance(40ms);
-    ASSERT_TRUE(rec.waitFor(7));
-    expectStillAt(7);
-    EXPECT_TRUE(timers.stop(id));
-    expectOnGrid(rec.snapshot(), clock.base(), 40ms, {1, 2, 3, 4, 5, 130, 131});
 }
 
 TEST_F(FakeTimeMmTimer, OneShotFiresOnceAtItsDelayThenIsForgotten)
@@ -175,13 +179,11 @@ TEST(MmTimer, RealClockTicksAreNeverEarlyAndStopIsFinal)
     EXPECT_EQ(rec.count(), after) << "a tick ran after stop returned";
 
     const auto calls = rec.snapshot();
-    const auto start = calls.front().tick.deadline - 5ms;
-    EXPECT_GE(start, before);
-    expectOnGrid(calls, start, 5ms, oneTo(calls.size()));
+    EXPECT_GE(expectOnRealGrid(calls, 5ms, 1), before);
     EXPECT_FALSE(timers.stop(id));
 }
 
-TEST(MmTimer, SlowCallbacksNeverOverlapAndCatchUpWithoutDrift)
+TEST(MmTimer, SlowCallbacksNeverOverlapAndKeepTheGrid)
 {
     MmTimerService timers;
     Recorder rec(steadyTimerClock());
@@ -198,10 +200,9 @@ TEST(MmTimer, SlowCallbacksNeverOverlapAndCatchUpWithoutDrift)
     ASSERT_TRUE(rec.waitFor(10));
     timers.stop(id);
     EXPECT_EQ(overlaps.load(), 0);
-    const auto calls = rec.snapshot();
-    // Lateness grows, yet every tick keeps its grid deadline and none is
-    // skipped (it stays far below the catch-up limit).
-    expectOnGrid(calls, calls.front().tick.deadline - 5ms, 5ms, oneTo(calls.size()));
+    // A callback longer than two periods leaves the next deadline more than
+    // a period behind: the ticks it missed are dropped, not run back to back.
+    expectOnRealGrid(rec.snapshot(), 5ms, 2);
 }
 
 TEST(MmTimer, StopWaitsForTheRunningCallback)

@@ -35,7 +35,7 @@ protected:
 
     FakeClock clock;
     UsbUnitsModule usb{*mem, clock};
-    ConsoleDmxInput input{*sim.recorder, usb};
+    ConsoleDmxInput input{*mem, *sim.recorder, usb};
     StatusTexts status;
     FakeDesk desk;
     FakeInputServices services{*mem};

@@ -116,7 +116,7 @@ TEST_F(ModesFixture, MergeOnTheFormTimerTakesTheOutputAndForcesMapping)
     EXPECT_EQ(mem->ExternalLayer[7], 0);
     EXPECT_EQ(mem->MapExternalMemory, 1); // mapping stays on
     EXPECT_TRUE(modes.ItemChecked(kModeMapExternal));
-    EXPECT_EQ(output.sends, 0);
+    EXPECT_EQ(output.sends, 1) << "the stage loses the outside levels at once";
 }
 
 TEST_F(ModesFixture, MergeUnderTheTimerEngineGoesToTheEngineStep)
@@ -158,10 +158,11 @@ TEST_F(ModesFixture, FreezeMarkShowsExactlyOne)
     EXPECT_FALSE(modes.ItemChecked(kModeFreeze));
     modes.ApplyModeMenuItem(kModeFreeze);
     EXPECT_EQ(mem->FreezeOutput, 0);
+    EXPECT_EQ(output.sends, 1) << "the release sends the live output";
     modes.ApplyModeMenuItem(kModeFreeze);
     EXPECT_EQ(mem->FreezeOutput, 1);
     EXPECT_TRUE(modes.ItemChecked(kModeFreeze));
-    EXPECT_EQ(output.sends, 0);
+    EXPECT_EQ(output.sends, 1) << "freezing sends nothing";
 }
 
 TEST_F(ModesFixture, DupCommandReadsFromTheEighthCharacter)

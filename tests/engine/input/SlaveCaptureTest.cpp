@@ -104,9 +104,15 @@ TEST_F(SlaveFixture, CaptureOrderFollowsTheCardAndTheLinks)
         {"dual-link card, four universes", 1, 1, 2048,
          {{2, kPort1, 1}, {1, kPort1, 513}, {1, kPort2, 1537}, {2, kPort2, 1025}}},
     };
+    // Each link of each interface has received one slot, its own mark.
+    const auto mark = [](int link, Long port) { return Long(10 * link + (port == kPort1 ? 1 : 2)); };
+    for (int link : {1, 2})
+        for (Long port : {kPort1, kPort2})
+            input.setFrame(link, port, {mark(link, port)});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         input.calls.clear();
+        mem->PresetB.clear();
         mem->DualLinkCard = c.dualLinkCard;
         mem->DualInputOutput = c.dualInputOutput;
         mem->ChannelCount = c.channels;
@@ -115,7 +121,7 @@ TEST_F(SlaveFixture, CaptureOrderFollowsTheCardAndTheLinks)
         for (std::size_t i = 0; i < c.calls.size(); ++i) {
             EXPECT_EQ(input.calls[i].link, c.calls[i].link) << i;
             EXPECT_EQ(input.calls[i].port, c.calls[i].port) << i;
-            EXPECT_EQ(input.calls[i].target, mem->PresetB.at(c.calls[i].from)) << i;
+            EXPECT_EQ(mem->PresetB[c.calls[i].from], mark(c.calls[i].link, c.calls[i].port)) << i;
         }
     }
 }

@@ -4,6 +4,10 @@
 // ThreadSanitizer build too (see the README).
 #include "EngineOverSend.h"
 #include "OutputFixture.h"
+#include "engine/input/InputFakes.h"
+
+#include "dmx/engine/OutputModes.h"
+#include "dmx/engine/StatusPanels.h"
 
 #include <atomic>
 #include <mutex>
@@ -95,6 +99,55 @@ TEST_F(EngineThreadsTest, EveryTickSeesOneWholeCrossfade)
     EXPECT_GT(ticks.load(), 0);
     EXPECT_EQ(mixedSteps.load(), 0);
     EXPECT_EQ(mixedSends.load(), 0);
+}
+
+// The Mode menu's switches on the window thread while the step merges the
+// shared map's output block into the external layer and Preset B at every
+// tick: a tick merges whole before the merge goes off, or not at all, so
+// the external layer the menu clears stays clear.
+TEST_F(EngineThreadsTest, TheModeMenuSwitchesWhileTheStepMerges)
+{
+    StatusTexts status;
+    FakeDesk desk;
+    FakeInputServices services{*mem};
+    OutputModes modes{*mem, send, status, desk, services};
+    mem->MapExternalMemory = 0;
+    // The stage at cue 2's 220 on every channel: the output block the merge
+    // takes back in is never empty.
+    cues.SelectNextCueEntry(1);
+    crossfade.GoCrossfade();
+    crossfade.ControlCrossfade(4);
+    send.SendOutput();
+
+    std::atomic<bool> done{false};
+    std::atomic<long> ticks{0};
+    std::thread stepThread([&] {
+        while (!done) {
+            step.PlaybackStep();
+            ++ticks;
+            std::this_thread::yield();
+        }
+    });
+
+    long leftOver = 0;
+    const int items[] = {kModeMapExternal, kModeNoPatchExternal, kModeFreeze, kModeMapExternal};
+    for (int round = 0; round < 2000; ++round) {
+        modes.ApplyModeMenuItem(kModeMergeExternal);
+        modes.ApplyModeMenuItem(items[round % 4]);
+        send.SendOutput();
+        if (modes.ItemChecked(kModeMergeExternal))
+            continue;
+        std::lock_guard lock(mem->OutputLock);
+        for (long ch = 1; ch <= kChannels; ++ch)
+            if (mem->ExternalLayer[ch] != 0) {
+                ++leftOver;
+                break;
+            }
+    }
+    done = true;
+    stepThread.join();
+    EXPECT_GT(ticks.load(), 0);
+    EXPECT_EQ(leftOver, 0) << "a tick merged into the external layer after the merge went off";
 }
 
 } // namespace

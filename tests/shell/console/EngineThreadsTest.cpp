@@ -6,12 +6,15 @@
 // put it.
 #include "StartedConsole.h"
 
+#include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/CrossfadeEngine.h"
+#include "dmx/engine/OutputModes.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,15 +47,38 @@ void Pulse(StartedConsole& c)
     std::this_thread::sleep_for(std::chrono::microseconds(500));
 }
 
+// Chasers 1 and 2 started by the lines given, as a remote session sends them.
+void StartTwoChasers(StartedConsole& c, std::initializer_list<const char*> lines)
+{
+    for (const char* line : lines)
+        c.run(line);
+    ASSERT_EQ(c.mem().ChaserRunning[1], -1);
+    ASSERT_EQ(c.mem().ChaserRunning[2], -1);
+}
+
+// With the fade broken off at its target ("»") and the chasers stopped, a
+// channel line reaches the interface.
+void ExpectAChannelLineToReachTheInterface(StartedConsole& c)
+{
+    c.run("Chaser0 OFF");
+    c.console().crossfade().ControlCrossfade(4);
+    Pulse(c);
+    ASSERT_LT(c.mem().CrossfadeState, 0);
+    c.run("CNL 23 100");
+    int sent = -1;
+    for (int i = 0; i < 400 && sent != 255; ++i) {
+        Pulse(c);
+        sent = SentLevel(c.mem(), 23);
+    }
+    EXPECT_EQ(sent, 255);
+}
+
 TEST(ConsoleEngineThreads, WindowLinesMeetTheStepThreadWhileChasersAndAFadeRun)
 {
     StartedConsole c;
     const EngineOne engine(c);
     ASSERT_GT(c.mem().StepTimerId, 0);
-    for (const char* line : {"Chaser1 INT 0.2", "Chaser2 CUE 1", "Chaser2 INT 0.1", "Chaser1 ON", "Chaser2 ON"})
-        c.run(line);
-    ASSERT_EQ(c.mem().ChaserRunning[1], -1);
-    ASSERT_EQ(c.mem().ChaserRunning[2], -1);
+    StartTwoChasers(c, {"Chaser1 INT 0.2", "Chaser2 CUE 1", "Chaser2 INT 0.1", "Chaser1 ON", "Chaser2 ON"});
 
     const auto pulse = [&] { Pulse(c); };
     // The first half with the chasers alone, the second with a crossfade too
@@ -69,19 +95,7 @@ TEST(ConsoleEngineThreads, WindowLinesMeetTheStepThreadWhileChasersAndAFadeRun)
     }
     ASSERT_EQ(c.mem().GrandMaster, 100); // an even number of blackouts
 
-    // With the fade broken off at its target ("»") and the chasers stopped,
-    // a channel line reaches the interface.
-    c.run("Chaser0 OFF");
-    c.console().crossfade().ControlCrossfade(4);
-    pulse();
-    ASSERT_LT(c.mem().CrossfadeState, 0);
-    c.run("CNL 23 100");
-    int sent = -1;
-    for (int i = 0; i < 400 && sent != 255; ++i) {
-        pulse();
-        sent = SentLevel(c.mem(), 23);
-    }
-    EXPECT_EQ(sent, 255);
+    ExpectAChannelLineToReachTheInterface(c);
 }
 
 // Show opens (the FIL line and the File menu's), REC, MEM and the chasers'
@@ -181,6 +195,58 @@ TEST(ConsoleEngineThreads, AChasedChannelAtFullInEveryCueStaysAtFullWhileTheShow
     opening = false;
     watch.join();
     EXPECT_EQ(lowest, 255);
+}
+
+// The Mode menu's items, one after the other, while the step thread chases,
+// fades and, with "M&erge External Memory-In to DMX-Out" on, merges the
+// shared map into the external layer and Preset B at every tick; meanwhile
+// Preset B's faders move and redraw, the full-duplex input fills the
+// external layer, the slave capture Preset B, and the status report reads
+// the shared map.
+TEST(ConsoleEngineThreads, TheModeMenuAndTheMergeMeetTheStepThread)
+{
+    StartedConsole c;
+    const EngineOne engine(c);
+    ASSERT_GT(c.mem().StepTimerId, 0);
+    StartTwoChasers(c, {"Chaser1 INT 0.1", "Chaser2 CUE 1", "Chaser2 INT 0", "Chaser1 ON", "Chaser2 ON"});
+    c.mem().FullDuplexMode = 2; // the input reaches the output as the external layer
+    OutputModes& modes = c.console().outputModes();
+    FaderDesk& desk = c.console().desk();
+    modes.ApplyModeMenuItem(kModeMergeExternal);
+    ASSERT_EQ(c.mem().MergeInStepTimer.load(), -1);
+
+    const int items[] = {kModeMapExternal, kModeNoPatchExternal, kModeFreeze,    kModeSlave,
+                         kModeMaster,      kModeFullDuplex,      kModeMapExternal, kModeMaster};
+    for (int i = 0; i < 320; ++i) {
+        modes.UpdateModeMenuChecks();
+        modes.ApplyModeMenuItem(items[i % 8]);
+        // The merge goes off and on again now and then.
+        if (i % 40 == 17 || i % 40 == 18)
+            modes.ApplyModeMenuItem(kModeMergeExternal);
+        desk.VScroll1[std::size_t(33 + i % 32)].setValue(255 - i % 256);
+        if (i % 20 == 5)
+            c.run("WRI");
+        if (i % 50 == 30)
+            c.run("CFD");
+        if (i % 30 == 11)
+            c.run("CLR");
+        c.run("CNL " + std::to_string(20 + i % 8) + " " + std::to_string(i % 101));
+        Pulse(c);
+    }
+
+    // Back to a master without the merge, unfrozen: a channel line reaches
+    // the interface again. The way from full duplex to master keeps the
+    // interface as the input left it; the way from slave restarts its drive.
+    modes.ApplyModeMenuItem(kModeSlave);
+    modes.ApplyModeMenuItem(kModeMaster);
+    if (modes.ItemChecked(kModeMergeExternal))
+        modes.ApplyModeMenuItem(kModeMergeExternal);
+    modes.UpdateModeMenuChecks();
+    if (modes.ItemChecked(kModeFreeze))
+        modes.ApplyModeMenuItem(kModeFreeze);
+    EXPECT_EQ(c.mem().MergeInStepTimer.load(), 0);
+    EXPECT_EQ(c.mem().FreezeOutput, 0);
+    ExpectAChannelLineToReachTheInterface(c);
 }
 
 } // namespace
