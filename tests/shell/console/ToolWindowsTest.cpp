@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTabBar>
 
@@ -268,6 +269,14 @@ TEST(ToolWindows, ChannelUseShowsItsHeadingAtOnceAndEveryColumnInView)
     for (int c = 0; c < 3; ++c)
         EXPECT_LE(table->columnViewportPosition(c) + table->columnWidth(c), table->viewport()->width())
             << "column " << c << " lies beyond the visible width";
+    // The narrow first column keeps its entries whole ("Channel 7" is not
+    // shortened); only the text column gives up room.
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+        const QString entry = table->model()->index(r, 0).data().toString();
+        EXPECT_LE(table->fontMetrics().horizontalAdvance(entry) + margins, table->columnWidth(0))
+            << "\"" << entry.toStdString() << "\" is cut";
+    }
     EXPECT_EQ(heading(), "Cue No. Text Level%");
 }
 
