@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace stagora::bandtrap {
@@ -128,6 +129,51 @@ TEST(BandtrapAnalysis, SilenceGivesNothingAndOddSamplesAreTakenAsSilence)
     // A band above half the rate passes nothing.
     const Bars slow = Analyse(test::Sine(3000, 1.0, 0.5, 8000, 1), 8000, 1);
     EXPECT_EQ(slow[9], 0);
+}
+
+// Subnormal numbers cost many times a normal one: a filter state that decays
+// into them after the sound ends makes silence expensive for good. After
+// any sound, a few seconds of digital silence (the narrowest band rings for
+// about 2.6 s down to -400 dB) leave the filters as silence alone does: at
+// rest, every state exactly 0, and never a subnormal on the way.
+TEST(BandtrapAnalysis, AfterSoundTheFiltersComeToRestInsteadOfDecayingIntoSubnormals)
+{
+    const struct {
+        const char* what;
+        std::vector<float> sound;
+        int rate;
+    } cases[] = {
+        {"full-scale sub-bass beat", test::Sine(35, 1.0, 2.0, 48000, 1), 48000},
+        {"tones in every band", [] {
+             std::vector<float> mix(48000, 0.0f);
+             for (const BandSpec& band : kBandSpecs) {
+                 const auto tone = test::Sine(CentreOf(band), 0.1, 1.0, 48000, 1);
+                 for (std::size_t i = 0; i < mix.size(); ++i)
+                     mix[i] += tone[i];
+             }
+             return mix;
+         }(), 48000},
+        {"a quiet tone at 8 kHz sampling", test::Sine(400, 0.001, 1.0, 8000, 1), 8000},
+        {"a treble tone at 96 kHz sampling", test::Sine(12000, 1.0, 1.0, 96000, 1), 96000},
+    };
+    for (const auto& c : cases) {
+        BandAnalyser a(c.rate);
+        a.process(c.sound.data(), c.sound.size());
+        const std::vector<float> silence(std::size_t(c.rate / 50), 0.0f);
+        int subnormal = 0;
+        for (int block = 0; block < 50 * 5; ++block) {
+            a.process(silence.data(), silence.size());
+            for (const BandPass& f : a.filters())
+                for (const Biquad& s : f.sections())
+                    subnormal += std::fpclassify(s.z1) == FP_SUBNORMAL || std::fpclassify(s.z2) == FP_SUBNORMAL;
+        }
+        EXPECT_EQ(subnormal, 0) << c.what;
+        for (const BandPass& f : a.filters())
+            for (const Biquad& s : f.sections())
+                EXPECT_TRUE(s.z1 == 0 && s.z2 == 0) << c.what << ": still " << s.z1 << ", " << s.z2;
+        for (int b : a.bars())
+            EXPECT_EQ(b, 0) << c.what;
+    }
 }
 
 TEST(BandtrapRecord, StopZeroesAndPausesStartResumesAndTheHandleIsHighByteFirst)

@@ -85,6 +85,17 @@ void BandPass::reset()
         s.z1 = s.z2 = 0;
 }
 
+void BandPass::settle()
+{
+    for (int i = 0; i < count_; ++i) {
+        Biquad& s = sections_[std::size_t(i)];
+        if (std::fabs(s.z1) < kSilentState)
+            s.z1 = 0;
+        if (std::fabs(s.z2) < kSilentState)
+            s.z2 = 0;
+    }
+}
+
 int BarFromRms(double rms, const BandSpec& band)
 {
     if (!(rms > 0))
@@ -104,12 +115,17 @@ BandAnalyser::BandAnalyser(double sampleRate) : sampleRate_(sampleRate)
 
 void BandAnalyser::push(double x)
 {
-    std::array<float, kBands>& slot = squares_[next_];
+    std::array<double, kBands>& slot = squares_[next_];
     for (int b = 0; b < kBands; ++b) {
         const double y = filters_[std::size_t(b)].step(x);
-        slot[std::size_t(b)] = float(y * y);
+        slot[std::size_t(b)] = y * y;
     }
     next_ = (next_ + 1) % window_;
+    if (--untilSettle_ == 0) {
+        for (BandPass& f : filters_)
+            f.settle();
+        untilSettle_ = kSettleSamples;
+    }
 }
 
 void BandAnalyser::process(const float* samples, std::size_t count)
@@ -152,6 +168,7 @@ void BandAnalyser::reset()
         f.reset();
     squares_.assign(window_, {});
     next_ = 0;
+    untilSettle_ = kSettleSamples;
 }
 
 } // namespace stagora::bandtrap

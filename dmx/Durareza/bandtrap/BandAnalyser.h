@@ -19,6 +19,11 @@
 // in its neighbours, so it does not fire them. The wide bands (250 Hz to
 // 4 kHz) need more sections for their skirts to fall as fast in octaves as
 // the narrow ones'; the low bands keep fewer, as each section adds delay.
+//
+// Silence after sound: a filter's state decays towards 0 without reaching
+// it and would sit in the subnormal range, where every operation costs many
+// times its usual time. Every few samples a state far below anything a bar
+// can show is set to 0, so silence after sound costs what silence costs.
 
 #include <array>
 #include <cstddef>
@@ -31,6 +36,13 @@ constexpr int kBands = 10;
 constexpr int kTopBar = 255;
 constexpr double kWindowSeconds = 0.020;
 constexpr int kMaxSections = 10;
+// Filter state below this (about -400 dB, far under every bar's floor) is
+// taken as silence. Between two looks, every kSettleSamples, it cannot decay
+// from there into the subnormal range, some 5800 dB further down: the
+// fastest pole at any rate loses less than 1200 dB in that time. The squares
+// are kept in double, where they stay clear of that range too.
+constexpr double kSilentState = 1e-20;
+constexpr int kSettleSamples = 64;
 
 struct BandSpec {
     double low, high; // edges, Hz
@@ -73,6 +85,9 @@ public:
         return x;
     }
     void reset();
+    // Sets state that has decayed below kSilentState to 0.
+    void settle();
+    const std::array<Biquad, kMaxSections>& sections() const { return sections_; }
 
 private:
     std::array<Biquad, kMaxSections> sections_;
@@ -92,6 +107,7 @@ public:
     std::array<std::uint8_t, kBands> bars() const;
     // Forgets the signal: the filters and the window start from silence.
     void reset();
+    const std::vector<BandPass>& filters() const { return filters_; }
 
 private:
     void push(double x);
@@ -99,8 +115,9 @@ private:
     double sampleRate_;
     std::vector<BandPass> filters_;
     std::size_t window_;                      // samples in 20 ms
-    std::vector<std::array<float, kBands>> squares_; // ring of the last window's squared outputs
+    std::vector<std::array<double, kBands>> squares_; // ring of the last window's squared outputs
     std::size_t next_ = 0;
+    int untilSettle_ = kSettleSamples;
 };
 
 // A RMS level (full scale sine = 1/sqrt(2)) as a bar on the band's scale.
