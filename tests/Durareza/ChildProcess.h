@@ -56,6 +56,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Asks it to end, as a logout or kill does.
     void terminate()
     {

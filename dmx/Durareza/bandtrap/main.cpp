@@ -8,6 +8,7 @@
 #include "dmx/Durareza/bandtrap/BandtrapWindow.h"
 #include "dmx/Durareza/bandtrap/QtAudioInput.h"
 #include "dmx/Durareza/bandtrap/SoundSource.h"
+#include "dmx/common/ui/ExitSignals.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
@@ -93,6 +94,10 @@ int RunBandtrap(int argc, char** argv)
         std::fprintf(stderr, "Bandtrap: no message window (%s); start and stop cannot reach it\n",
                      hub.error().c_str());
     core.SetWindowHandle(window);
+    // Ended from outside (logout, kill, Ctrl+C), it closes as the analyser's
+    // close does: the record cleared and let go, the sound input released.
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::received, app.get(), [] { QCoreApplication::quit(); });
 
     std::unique_ptr<BandtrapWindow> view;
     if (!silent) {

@@ -7,6 +7,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
+#include "dmx/common/ui/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "platform/cli/HelpOption.h"
 
@@ -46,6 +47,10 @@ int main(int argc, char** argv)
     prompts.setParent(&window);
     window.Load();
     window.show();
+    // Ended from outside (logout, kill, Ctrl+C), the player closes as its
+    // window does: its settings are saved.
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window](int) { window.close(); });
     if (QGuiApplication::platformName() == "offscreen")
         std::fprintf(stderr, "QDR2000: running on the offscreen platform (no display)\n");
     return app.exec();
