@@ -66,20 +66,29 @@ void Virarede::StartVirarede()
     LoadViraredeIni();
 }
 
-std::string Virarede::SoundFileArgument(const std::vector<std::string>& args)
+Virarede::Arguments Virarede::ReadArguments(const std::vector<std::string>& args)
 {
-    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    Arguments out;
+    const auto wrong = [](std::string problem) { return Arguments{{}, std::move(problem)}; };
+    bool haveInput = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--input")
-            continue;
-        if (args[i + 1].empty())
-            return {};
+            return wrong("unknown argument " + args[i]);
+        if (haveInput)
+            return wrong("--input is given twice");
+        if (i + 1 == args.size())
+            return wrong("--input needs a WAV file after it");
+        const std::string& file = args[++i];
+        if (file.empty())
+            return wrong("--input is given an empty file name");
+        haveInput = true;
         // The capture program starts in its own folder: a path relative to
         // ours would name another file there.
         std::error_code error;
-        const auto absolute = std::filesystem::absolute(args[i + 1], error);
-        return error ? args[i + 1] : absolute.string();
+        const auto absolute = std::filesystem::absolute(file, error);
+        out.soundFile = error ? file : absolute.string();
     }
-    return {};
+    return out;
 }
 
 std::string Virarede::WindowsDirectory() const

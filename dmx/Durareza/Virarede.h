@@ -105,9 +105,14 @@ public:
     // The WAV file the capture program plays instead of the sound input
     // (the command line's --input); empty: it hears the input.
     std::string SoundFile;
-    // The FILE of "--input FILE" among the program's arguments, made absolute
-    // against the current folder; empty when none.
-    static std::string SoundFileArgument(const std::vector<std::string>& args);
+    // The program's own arguments: the FILE of "--input FILE", made absolute
+    // against the current folder (empty when none), or what is wrong with
+    // them (an argument it does not know, --input without a file).
+    struct Arguments {
+        std::string soundFile;
+        std::string problem; // empty: nothing is wrong
+    };
+    static Arguments ReadArguments(const std::vector<std::string>& args);
 
     // ---- State ----
     long ConsoleHandle = 0;

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <tuple>
 
+#include <unistd.h>
+
 namespace stagora::bandtrap {
 namespace {
 
@@ -275,14 +277,46 @@ TEST(BandtrapWav, RefusesWhatIsNotSuchAFileAndKeepsWhatArrivedOfACutOne)
     EXPECT_EQ(cut->frames(), 80u - 11u);
 }
 
+// A file is read a stretch at a time as it plays: any stretch, across the
+// reader's own, is the file's sound; a file cut short while it plays goes
+// silent where it ends.
+TEST(BandtrapWav, AFileIsReadAsItPlaysAndGoesSilentWhereItWasCut)
+{
+    test::TempFolder dir;
+    const auto tone = test::Sine(1000, 0.5, 1.0, 44100, 2);
+    const std::string bytes = test::WavBytes(tone, 44100, 2, 24);
+    dir.write("tone.wav", bytes);
+    const auto whole = ParseWav(bytes);
+    ASSERT_TRUE(whole);
+    auto stream = WavStream::Open(dir.file("tone.wav"));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->sampleRate(), 44100);
+    EXPECT_EQ(stream->channels(), 2);
+    EXPECT_EQ(stream->frames(), 44100u);
+    std::vector<float> got;
+    for (std::size_t at = 0; at < 44100; at += 882)
+        EXPECT_EQ(stream->Read(at, 882, got), 882u);
+    EXPECT_EQ(got, whole->samples);
+    got.clear();
+    EXPECT_EQ(stream->Read(20000, 30000, got), 24100u); // to the end, over several stretches
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), whole->samples.begin() + 2 * 20000));
+    EXPECT_EQ(stream->Read(44100, 10, got), 0u);
+
+    // Cut to its first 1000 frames (44-byte header, 6 bytes a frame).
+    ASSERT_EQ(::truncate(dir.file("tone.wav").c_str(), 44 + 6 * 1000), 0);
+    got.clear();
+    EXPECT_EQ(stream->Read(990, 20, got), 10u);
+    EXPECT_EQ(stream->Read(5000, 882, got), 0u);
+    EXPECT_EQ(got.size(), 2u * 10u);
+}
+
 TEST(BandtrapWav, PlaysInRealTimeThenFallsSilent)
 {
     test::FakeClock clock;
-    WavAudio audio;
-    audio.sampleRate = 1024; // times in 64ths of a second stay exact
-    audio.channels = 2;
-    audio.samples.assign(2 * 128, 0.5f); // 1/8 s
-    WavPlayback play(std::move(audio), clock);
+    // 1/8 s; at 1024 a second, times in 64ths of a second stay exact.
+    auto sound = WavStream::FromBytes(test::WavBytes(std::vector<float>(2 * 128, 0.5f), 1024, 2));
+    ASSERT_TRUE(sound);
+    WavPlayback play(std::move(sound), clock);
     std::vector<float> out;
     play.Take(out);
     EXPECT_TRUE(out.empty());

@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <numbers>
@@ -43,6 +44,33 @@ struct Watch {
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A show track of `minutes` of 16-bit stereo at 44.1 kHz (106 MB for ten):
+// two seconds of a full-scale 1 kHz tone, then silence left as a hole in the
+// file, so that it takes no room on the disk.
+void WriteLongTrack(const std::string& path, int minutes)
+{
+    std::string bytes = test::WavBytes(test::Sine(1000, 1.0, 2.0, 44100, 2), 44100, 2);
+    const std::uint32_t data = std::uint32_t(minutes) * 60 * 44100 * 4;
+    const auto put = [&bytes](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + std::size_t(i)] = char(v >> (8 * i));
+    };
+    put(4, 36 + data);
+    put(40, data);
+    WriteFile(path, bytes);
+    ASSERT_EQ(::truncate(path.c_str(), off_t(44) + data), 0);
+}
+
+// The most a process has held in memory, in MB.
+double PeakResidentMb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return -1;
 }
 
 TEST(BandtrapProgram, AnalysesAFileAndFollowsStopStartAndClose)
@@ -232,6 +260,48 @@ TEST(BandtrapProgram, BeatsLightTheirGroupAndLeaveItDarkBetweenAndAfter)
     }
 }
 
+// A track of any length is read as it plays: ten minutes (106 MB) play at
+// once and keep the program well under 80 MB, as the file is never held.
+TEST(BandtrapProgram, PlaysALongTrackWithoutHoldingIt)
+{
+    test::TempFolder t;
+    WriteLongTrack(t.file("show.wav"), 10);
+    Watch w;
+    ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", t.file("show.wav")}, {}, t.file("out.log"));
+    ASSERT_TRUE(bandtrap.started());
+    ASSERT_TRUE(w.barReaches(6, 39, 41, 5)) << w.bar(6) << " " << t.read("out.log");
+    const double peak = PeakResidentMb(bandtrap.pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 80);
+    ASSERT_TRUE(winmsg::Hub().postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE));
+    EXPECT_EQ(bandtrap.waitExit(5), 0);
+}
+
+// Ended from outside (logout, kill, Ctrl+C) it closes as when the analyser
+// closes it: the record cleared and, with no other user, gone from the
+// system.
+TEST(BandtrapProgram, EndedBySigtermOrSigintItLetsItsRecordGo)
+{
+    test::TempFolder t;
+    WriteFile(t.file("tone.wav"), test::WavBytes(test::Sine(1000, 1.0, 4.0, 48000, 1), 48000, 1));
+    const std::string shm = "/dev/shm" + SharedMemory::systemName(kBandRecordName);
+    for (int sig : {SIGTERM, SIGINT}) {
+        ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", t.file("tone.wav")}, {}, t.file("out.log"));
+        ASSERT_TRUE(bandtrap.started());
+        // Looked at without holding it open between looks.
+        ASSERT_TRUE(ChildProcess::WaitUntil(
+            [] {
+                const SharedMemory record = SharedMemory::openExisting(kBandRecordName, kBandRecordSize);
+                return record.isOpen() && record.data()[RecordByteOfBar(6)] > 30;
+            },
+            5))
+            << t.read("out.log");
+        ::kill(bandtrap.pid(), sig);
+        EXPECT_EQ(bandtrap.waitExit(5), 0) << sig;
+        EXPECT_NE(::access(shm.c_str(), F_OK), 0) << shm << " left by signal " << sig;
+    }
+}
+
 TEST(BandtrapProgram, RefusesWhatItCannotPlay)
 {
     test::TempFolder t;
@@ -297,6 +367,64 @@ TEST(ViraredeProgram, PassesARelativeSoundFileOnAndNamesOneItCannotPlay)
     EXPECT_EQ(virarede.waitExit(5), 0);
     // A machine busy with other tests may take its time to end a process.
     EXPECT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() == 0; }, 15)) << t.read("virarede.log");
+}
+
+// The analyser's own arguments: what it cannot follow is named with its
+// usage, and nothing starts.
+TEST(ViraredeProgram, NamesWhatIsWrongWithItsArgumentsAndEndsWithStatusTwo)
+{
+    test::TempFolder t;
+    Watch w;
+    CloseLeftCapture closeLeft{w};
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--input"}, "Virarede: --input needs a WAV file after it"},
+        {{"--input", ""}, "Virarede: --input is given an empty file name"},
+        {{"--bogus"}, "Virarede: unknown argument --bogus"},
+    };
+    for (const auto& [args, problem] : cases) {
+        std::vector<std::string> argv{VIRAREDE_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess virarede(argv, {"QT_QPA_PLATFORM=offscreen"}, t.file("out.log"));
+        EXPECT_EQ(virarede.waitExit(5), 2) << problem;
+        EXPECT_EQ(t.read("out.log"), std::string(problem) + "\nusage: Virarede [--input FILE.wav]\n");
+        EXPECT_EQ(w.handle(), 0) << problem; // no capture program
+    }
+}
+
+// The process of this user whose command line holds `word`; 0 when none.
+pid_t ProcessWith(const std::string& word)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (line.find(word) != std::string::npos)
+            return pid_t(std::stoi(name));
+    }
+    return 0;
+}
+
+// A ten-minute show track (106 MB): the analyser checks it by its header
+// and the capture program it starts plays it at once, neither holding the
+// file.
+TEST(ViraredeProgram, PlaysALongTrackWithoutEitherProgramHoldingIt)
+{
+    test::TempFolder t;
+    WriteLongTrack(t.file("long show.wav"), 10);
+    Watch w;
+    CloseLeftCapture closeLeft{w};
+    ChildProcess virarede({VIRAREDE_PATH, "--input", t.file("long show.wav")}, {"QT_QPA_PLATFORM=offscreen"},
+                          t.file("virarede.log"));
+    ASSERT_TRUE(virarede.started());
+    ASSERT_TRUE(w.barReaches(6, 39, 41, 10)) << w.bar(6) << " " << t.read("virarede.log");
+    const pid_t bandtrap = ProcessWith(std::string("-s\0--input\0", 11) + t.file("long show.wav") + '\0');
+    ASSERT_NE(bandtrap, 0);
+    EXPECT_LT(PeakResidentMb(virarede.pid()), 80);
+    EXPECT_LT(PeakResidentMb(bandtrap), 80);
+    virarede.terminate();
+    EXPECT_EQ(virarede.waitExit(5), 0);
 }
 
 // The analyser and its capture program as a user runs them, beside a

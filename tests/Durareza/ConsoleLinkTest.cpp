@@ -40,14 +40,32 @@ TEST(ViraredeStart, ASoundFileOnTheCommandLineGoesToTheCaptureProgramAsOneArgume
         std::string file;
     } cases[] = {
         {{"--input", "/music/set 1; rm -rf x.wav"}, "/music/set 1; rm -rf x.wav"},
-        {{"-x", "--input", "a.wav", "b"}, here + "/a.wav"},
         {{"--input", "sets/b 2.wav"}, here + "/sets/b 2.wav"},
-        {{"--input"}, ""},
-        {{"--input", ""}, ""},
+        {{"--input", "-x.wav"}, here + "/-x.wav"},
         {{}, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Virarede::SoundFileArgument(c.args), c.file) << c.file;
+    for (const auto& c : cases) {
+        const auto read = Virarede::ReadArguments(c.args);
+        EXPECT_EQ(read.soundFile, c.file) << c.file;
+        EXPECT_EQ(read.problem, "") << c.file;
+    }
+    // Arguments it cannot follow are named, not passed over for the live
+    // input.
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } wrong[] = {
+        {{"--input"}, "--input needs a WAV file after it"},
+        {{"--input", ""}, "--input is given an empty file name"},
+        {{"-x", "--input", "a.wav"}, "unknown argument -x"},
+        {{"--input", "a.wav", "b"}, "unknown argument b"},
+        {{"--input", "a.wav", "--input", "b.wav"}, "--input is given twice"},
+    };
+    for (const auto& w : wrong) {
+        const auto read = Virarede::ReadArguments(w.args);
+        EXPECT_EQ(read.problem, w.problem);
+        EXPECT_EQ(read.soundFile, "") << w.problem;
+    }
 
     test::TempFolder home, windir;
     test::FakePrompts prompts;

@@ -9,19 +9,16 @@ void WavPlayback::Take(std::vector<float>& out)
     const double now = clock_.monotonicSeconds();
     if (startedAt_ < 0)
         startedAt_ = now;
-    const double total = std::max(0.0, (now - startedAt_) * audio_.sampleRate);
+    const int rate = sound_->sampleRate();
+    const double total = std::max(0.0, (now - startedAt_) * rate);
     // A program held up for more than a second skips what it missed, as
     // live sound would be missed, rather than analyse it in one go.
-    if (total - double(position_) > audio_.sampleRate)
-        position_ = std::size_t(total) - std::size_t(audio_.sampleRate);
+    if (total - double(position_) > rate)
+        position_ = std::size_t(total) - std::size_t(rate);
     const std::size_t frames = std::size_t(total) > position_ ? std::size_t(total) - position_ : 0;
-    const auto channels = std::size_t(audio_.channels);
-    const std::size_t from = std::min(position_, audio_.frames());
-    const std::size_t until = std::min(position_ + frames, audio_.frames());
-    out.insert(out.end(), audio_.samples.begin() + std::ptrdiff_t(from * channels),
-               audio_.samples.begin() + std::ptrdiff_t(until * channels));
-    // After the end the file is silent.
-    out.resize(out.size() + (frames - (until - from)) * channels, 0.0f);
+    const std::size_t read = sound_->Read(position_, frames, out);
+    // After the end (or where the file can no longer be read) it is silent.
+    out.resize(out.size() + (frames - read) * std::size_t(sound_->channels()), 0.0f);
     position_ += frames;
 }
 

@@ -5,6 +5,7 @@
 #include "dmx/Durareza/bandtrap/WavFile.h"
 #include "dmx/engine/Ports.h"
 
+#include <memory>
 #include <vector>
 
 namespace stagora::bandtrap {
@@ -19,16 +20,17 @@ public:
 };
 
 // A file heard as if it came in now: each call hands over the frames whose
-// time has come since the first call; after its end the file is silence.
+// time has come since the first call, read from the file as they come;
+// after its end the file is silence.
 class WavPlayback final : public SoundSource {
 public:
-    WavPlayback(WavAudio audio, const Clock& clock) : audio_(std::move(audio)), clock_(clock) {}
-    int sampleRate() const override { return audio_.sampleRate; }
-    int channels() const override { return audio_.channels; }
+    WavPlayback(std::unique_ptr<WavStream> sound, const Clock& clock) : sound_(std::move(sound)), clock_(clock) {}
+    int sampleRate() const override { return sound_->sampleRate(); }
+    int channels() const override { return sound_->channels(); }
     void Take(std::vector<float>& out) override;
 
 private:
-    WavAudio audio_;
+    std::unique_ptr<WavStream> sound_;
     const Clock& clock_;
     double startedAt_ = -1;
     std::size_t position_ = 0; // frames handed over, silence included

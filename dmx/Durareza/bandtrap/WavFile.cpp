@@ -1,12 +1,13 @@
 #include "dmx/Durareza/bandtrap/WavFile.h"
 
-#include "dmx/engine/FileUtil.h"
-
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+#include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace stagora::bandtrap {
 
@@ -15,6 +16,9 @@ namespace {
 constexpr int kMaxChannels = 32;
 constexpr int kMinRate = 1000, kMaxRate = 384000;
 constexpr std::uint16_t kFormatPcm = 1, kFormatFloat = 3, kFormatExtensible = 0xFFFE;
+
+// Sound is read in stretches of about this many bytes.
+constexpr std::size_t kStretchBytes = 1 << 16;
 
 std::uint32_t U32(std::string_view b, std::size_t at)
 {
@@ -53,7 +57,8 @@ float Sample(const char* p, int bits, bool isFloat)
 struct WavLayout {
     int sampleRate = 0, channels = 0, bits = 0;
     bool isFloat = false;
-    std::string_view data; // whole frames only
+    std::uint64_t dataAt = 0;
+    std::size_t frames = 0; // whole frames only
 };
 
 std::optional<WavLayout> Refuse(std::string* why, std::string text)
@@ -63,30 +68,42 @@ std::optional<WavLayout> Refuse(std::string* why, std::string text)
     return std::nullopt;
 }
 
-std::optional<WavLayout> Layout(std::string_view b, std::string* why)
+// Up to `size` bytes of the file from `at` on; fewer past its end or where
+// it cannot be read.
+using ReadBytes = std::function<std::string(std::uint64_t at, std::size_t size)>;
+
+// Walks the chunks by their headers: of the sound only its place is noted.
+std::optional<WavLayout> Layout(const ReadBytes& read, std::uint64_t fileSize, std::string* why)
 {
-    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE")
+    const std::string riff = read(0, 12);
+    if (riff.size() < 12 || riff.substr(0, 4) != "RIFF" || riff.substr(8, 4) != "WAVE")
         return Refuse(why, "is not a WAV file");
     WavLayout out;
     bool haveFormat = false;
     std::size_t blockAlign = 0;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::string_view id = b.substr(at, 4);
-        const std::size_t size = U32(b, at + 4);
-        const std::size_t body = at + 8;
-        const std::size_t available = b.size() - body;
+    for (std::uint64_t at = 12; at + 8 <= fileSize;) {
+        const std::string header = read(at, 8);
+        if (header.size() < 8)
+            break;
+        const std::string_view id = std::string_view(header).substr(0, 4);
+        const std::uint64_t size = U32(header, 4);
+        const std::uint64_t body = at + 8;
+        const std::uint64_t available = fileSize - body;
         if (id == "fmt ") {
             if (size < 16 || size > available)
                 return Refuse(why, "is a damaged WAV file: its format is cut short");
-            std::uint16_t tag = U16(b, body);
-            out.channels = U16(b, body + 2);
-            out.sampleRate = int(U32(b, body + 4));
-            blockAlign = U16(b, body + 12);
-            out.bits = U16(b, body + 14);
+            const std::string b = read(body, std::size_t(std::min<std::uint64_t>(size, 40)));
+            if (b.size() < 16)
+                return Refuse(why, "is a damaged WAV file: its format is cut short");
+            std::uint16_t tag = U16(b, 0);
+            out.channels = U16(b, 2);
+            out.sampleRate = int(U32(b, 4));
+            blockAlign = U16(b, 12);
+            out.bits = U16(b, 14);
             if (tag == kFormatExtensible) {
-                if (size < 40)
+                if (b.size() < 40)
                     return Refuse(why, "is a damaged WAV file: its format is cut short");
-                tag = U16(b, body + 24);
+                tag = U16(b, 24);
             }
             out.isFloat = tag == kFormatFloat;
             const bool validInt =
@@ -109,10 +126,10 @@ std::optional<WavLayout> Layout(std::string_view b, std::string* why)
             if (!haveFormat)
                 return Refuse(why, "is a damaged WAV file: its sound comes before its format");
             // A recording cut short keeps what arrived.
-            const std::size_t frames = std::min(size, available) / blockAlign;
-            if (frames == 0)
+            out.frames = std::size_t(std::min(size, available) / blockAlign);
+            if (out.frames == 0)
                 return Refuse(why, "holds no sound");
-            out.data = b.substr(body, frames * blockAlign);
+            out.dataAt = body;
             return out;
         }
         at = body + size + (size & 1); // past the end: the loop ends
@@ -121,72 +138,150 @@ std::optional<WavLayout> Layout(std::string_view b, std::string* why)
                                   : "is a damaged WAV file: it has no format");
 }
 
-WavAudio Decode(const WavLayout& layout)
+// The file opened for reading; -1, with why, when it cannot be.
+int OpenSoundFile(const std::string& path, std::string& why)
 {
-    WavAudio out;
-    out.sampleRate = layout.sampleRate;
-    out.channels = layout.channels;
-    const std::size_t bytesPerSample = std::size_t(layout.bits / 8);
-    out.samples.resize(layout.data.size() / bytesPerSample);
-    for (std::size_t i = 0; i < out.samples.size(); ++i)
-        out.samples[i] = Sample(layout.data.data() + i * bytesPerSample, layout.bits, layout.isFloat);
-    return out;
-}
-
-// The file's bytes; false, with why, when there are none to read.
-bool ReadSoundBytes(const std::string& path, std::string& data, std::string& why)
-{
-    const auto failed = [&why](const char* what) {
-        const int e = errno;
+    const auto failed = [&why](const char* what, int e) {
         why = e == 0 ? std::string(what) : std::string(what) + ": " + std::strerror(e);
-        return false;
+        return -1;
     };
     struct stat st {};
-    errno = 0;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         if (path.empty() || errno == ENOENT) {
             why = "does not exist";
-            return false;
+            return -1;
         }
-        return failed("cannot be reached");
+        return failed("cannot be reached", errno);
     }
     if (!S_ISREG(st.st_mode)) {
         why = "is not a file";
-        return false;
+        return -1;
     }
-    errno = 0;
-    return ReadWholeFile(path, data) || failed("cannot be read");
+    // Not blocking on a name that has become a pipe since.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return failed("cannot be read", errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "is not a file";
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
 
-std::optional<WavAudio> ParseWav(std::string_view b)
+std::unique_ptr<WavStream> WavStream::Open(const std::string& path, std::string* why)
 {
-    const auto layout = Layout(b, nullptr);
-    if (!layout)
-        return std::nullopt;
-    return Decode(*layout);
-}
-
-std::optional<WavAudio> ReadWavFile(const std::string& path, std::string* why)
-{
-    std::string data, problem;
-    std::optional<WavLayout> layout;
-    if (ReadSoundBytes(path, data, problem))
-        layout = Layout(data, &problem);
-    if (!layout) {
+    std::string problem;
+    const int fd = OpenSoundFile(path, problem);
+    if (fd < 0) {
         if (why)
             *why = problem;
-        return std::nullopt;
+        return nullptr;
     }
-    return Decode(*layout);
+    std::unique_ptr<WavStream> stream(new WavStream);
+    stream->fd_ = fd;
+    struct stat st {};
+    ::fstat(fd, &st);
+    return Finish(std::move(stream), std::uint64_t(st.st_size), why);
+}
+
+std::unique_ptr<WavStream> WavStream::FromBytes(std::string bytes, std::string* why)
+{
+    std::unique_ptr<WavStream> stream(new WavStream);
+    stream->memory_ = std::move(bytes);
+    const std::uint64_t size = stream->memory_.size();
+    return Finish(std::move(stream), size, why);
+}
+
+std::unique_ptr<WavStream> WavStream::Finish(std::unique_ptr<WavStream> stream, std::uint64_t fileSize,
+                                             std::string* why)
+{
+    WavStream& s = *stream;
+    const auto layout = Layout(
+        [&s](std::uint64_t at, std::size_t size) {
+            std::string bytes(size, '\0');
+            bytes.resize(s.ReadAt(at, size, bytes.data()));
+            return bytes;
+        },
+        fileSize, why);
+    if (!layout)
+        return nullptr;
+    s.sampleRate_ = layout->sampleRate;
+    s.channels_ = layout->channels;
+    s.bits_ = layout->bits;
+    s.isFloat_ = layout->isFloat;
+    s.dataAt_ = layout->dataAt;
+    s.frames_ = layout->frames;
+    return stream;
+}
+
+WavStream::~WavStream()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::size_t WavStream::ReadAt(std::uint64_t at, std::size_t size, char* into)
+{
+    if (fd_ < 0) {
+        if (at >= memory_.size())
+            return 0;
+        const std::size_t n = std::min<std::size_t>(size, memory_.size() - std::size_t(at));
+        std::memcpy(into, memory_.data() + at, n);
+        return n;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd_, into + done, size - done, off_t(at + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    return done;
+}
+
+std::size_t WavStream::Read(std::size_t from, std::size_t count, std::vector<float>& out)
+{
+    const std::size_t bytesPerSample = std::size_t(bits_ / 8);
+    const std::size_t frameBytes = bytesPerSample * std::size_t(channels_);
+    const std::size_t stretch = std::max<std::size_t>(1, kStretchBytes / frameBytes);
+    std::size_t done = 0;
+    while (done < count && from + done < frames_) {
+        const std::size_t n = std::min({stretch, count - done, frames_ - (from + done)});
+        buffer_.resize(n * frameBytes);
+        const std::size_t arrived =
+            ReadAt(dataAt_ + std::uint64_t(from + done) * frameBytes, buffer_.size(), buffer_.data()) / frameBytes;
+        const std::size_t samples = arrived * std::size_t(channels_);
+        for (std::size_t i = 0; i < samples; ++i)
+            out.push_back(Sample(buffer_.data() + i * bytesPerSample, bits_, isFloat_));
+        done += arrived;
+        if (arrived < n)
+            break;
+    }
+    return done;
+}
+
+std::optional<WavAudio> ParseWav(std::string_view bytes)
+{
+    const auto stream = WavStream::FromBytes(std::string(bytes));
+    if (!stream)
+        return std::nullopt;
+    WavAudio out;
+    out.sampleRate = stream->sampleRate();
+    out.channels = stream->channels();
+    out.samples.reserve(stream->frames() * std::size_t(stream->channels()));
+    stream->Read(0, stream->frames(), out.samples);
+    return out;
 }
 
 std::string SoundFileProblem(const std::string& path)
 {
-    std::string data, problem;
-    if (ReadSoundBytes(path, data, problem))
-        Layout(data, &problem);
+    std::string problem;
+    WavStream::Open(path, &problem);
     return problem;
 }
 

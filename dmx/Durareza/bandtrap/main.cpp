@@ -64,12 +64,12 @@ int RunBandtrap(int argc, char** argv)
     std::unique_ptr<SoundSource> source;
     if (input) {
         std::string why;
-        auto wav = ReadWavFile(*input, &why);
+        auto wav = WavStream::Open(*input, &why);
         if (!wav) {
             std::fprintf(stderr, "Bandtrap: the sound file %s %s\n", input->c_str(), why.c_str());
             return 1;
         }
-        source = std::make_unique<WavPlayback>(std::move(*wav), clock);
+        source = std::make_unique<WavPlayback>(std::move(wav), clock);
     } else {
         auto sound = std::make_unique<QtAudioInput>();
         if (!sound->ok())

@@ -8,6 +8,7 @@
 #include "dmx/Durareza/ui/Form1.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
+#include "dmx/common/ui/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/common/ui/SharedPaletteStyle.h"
 #include "platform/cli/HelpOption.h"
@@ -15,36 +16,29 @@
 #include "platform/winmsg/QtPump.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace stagora;
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
-
-void OnTerminate(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto n = ::write(signalPipe[0], &byte, 1);
-}
+constexpr const char* kUsage = "usage: Virarede [--input FILE.wav]";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (stagora::cli::AnswerHelp(argc, argv, "usage: Virarede [--input FILE.wav]"))
+    if (stagora::cli::AnswerHelp(argc, argv, kUsage))
         return 0;
-    const std::string soundFile = Virarede::SoundFileArgument(std::vector<std::string>(argv + 1, argv + argc));
+    const auto arguments = Virarede::ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!arguments.problem.empty()) {
+        std::fprintf(stderr, "Virarede: %s\n%s\n", arguments.problem.c_str(), kUsage);
+        return 2;
+    }
+    const std::string& soundFile = arguments.soundFile;
     // Said here, where the user typed it, rather than by a capture program
     // that would end at once and leave the bars at zero.
     if (!soundFile.empty()) {
@@ -75,16 +69,8 @@ int main(int argc, char** argv)
     window.show();
     // Ended from outside (logout, kill), the analyser closes as its window
     // does: settings saved, the capture program and its microphone let go.
-    std::unique_ptr<QSocketNotifier> terminate;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-        terminate = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
-        QObject::connect(terminate.get(), &QSocketNotifier::activated, &window, [&window] { window.close(); });
-        for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-            struct sigaction action {};
-            action.sa_handler = OnTerminate;
-            ::sigaction(sig, &action, nullptr);
-        }
-    }
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window](int) { window.close(); });
     if (QGuiApplication::platformName() == "offscreen")
         std::fprintf(stderr, "Virarede: running on the offscreen platform (no display)\n");
     return app.exec();
