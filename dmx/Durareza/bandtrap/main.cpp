@@ -54,6 +54,10 @@ int RunBandtrap(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app =
         silent ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
     stagora::KeepNumbersInCLocale();
+    // Ended from outside (logout, kill, Ctrl+C), it closes as the analyser's
+    // close does: the record cleared and let go, the sound input released.
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::received, app.get(), [] { QCoreApplication::quit(); });
 
     BandtrapCore core;
     if (!core.recordOpen()) {
@@ -94,10 +98,6 @@ int RunBandtrap(int argc, char** argv)
         std::fprintf(stderr, "Bandtrap: no message window (%s); start and stop cannot reach it\n",
                      hub.error().c_str());
     core.SetWindowHandle(window);
-    // Ended from outside (logout, kill, Ctrl+C), it closes as the analyser's
-    // close does: the record cleared and let go, the sound input released.
-    ExitSignals exitSignals;
-    QObject::connect(&exitSignals, &ExitSignals::received, app.get(), [] { QCoreApplication::quit(); });
 
     std::unique_ptr<BandtrapWindow> view;
     if (!silent) {

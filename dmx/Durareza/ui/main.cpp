@@ -64,13 +64,14 @@ int main(int argc, char** argv)
                     QCoreApplication::applicationDirPath().toStdString()});
     model.SoundFile = soundFile;
     Form1 window(model, prompts);
+    // Ended from outside (logout, kill), the analyser closes as its window
+    // does: settings saved, the capture program and its microphone let go;
+    // heard before Load starts the capture program.
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window](int) { window.close(); });
     prompts.setParent(&window);
     window.Load();
     window.show();
-    // Ended from outside (logout, kill), the analyser closes as its window
-    // does: settings saved, the capture program and its microphone let go.
-    ExitSignals exitSignals;
-    QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window](int) { window.close(); });
     if (QGuiApplication::platformName() == "offscreen")
         std::fprintf(stderr, "Virarede: running on the offscreen platform (no display)\n");
     return app.exec();

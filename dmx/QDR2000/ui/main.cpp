@@ -44,13 +44,13 @@ int main(int argc, char** argv)
     player.CommandLine = args.join(' ').toStdString();
 
     ncase window(player);
-    prompts.setParent(&window);
-    window.Load();
-    window.show();
     // Ended from outside (logout, kill, Ctrl+C), the player closes as its
     // window does: its settings are saved.
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window](int) { window.close(); });
+    prompts.setParent(&window);
+    window.Load();
+    window.show();
     if (QGuiApplication::platformName() == "offscreen")
         std::fprintf(stderr, "QDR2000: running on the offscreen platform (no display)\n");
     return app.exec();
