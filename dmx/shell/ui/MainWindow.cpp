@@ -27,7 +27,7 @@
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/shell/ConsoleAdapters.h"
 #include "dmx/shell/MainMenus.h"
-#include "dmx/shell/ui/ExitSignals.h"
+#include "dmx/common/ui/ExitSignals.h"
 #include "dmx/shell/ui/KeyboardFilter.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/showfile/DayFiles.h"

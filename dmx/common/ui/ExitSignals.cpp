@@ -1,4 +1,4 @@
-#include "dmx/shell/ui/ExitSignals.h"
+#include "dmx/common/ui/ExitSignals.h"
 
 #include <QSocketNotifier>
 

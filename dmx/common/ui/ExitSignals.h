@@ -1,7 +1,7 @@
 #pragma once
 // The signals that end a session from outside (SIGTERM at a service stop or
 // logout, SIGINT from Ctrl+C, SIGHUP when the terminal goes away) become a
-// Qt signal on the window thread, so the console leaves by its own exit
+// Qt signal on the window thread, so the program leaves by its own exit
 // road. The handler only writes the signal's number into a pipe.
 
 #include <QObject>
