@@ -149,6 +149,8 @@ TEST_F(VozadColourTest, OnePickPutsTheColourOnStageForTheShownAndEverySelectedFi
     // colour goes out all the same.
     m.PresetA[21] = 0;
     m.PresetA[30] = 0;
+    desk.manda();
+    ASSERT_EQ(stage({21, 30}), (std::vector<int>{0, 0}));
     ml.color2(200, 100, 50);
     EXPECT_EQ(stage(lit), (std::vector<int>{200, 100, 50, 55, 155, 205, 200, 100, 50, 44, 0}));
 
