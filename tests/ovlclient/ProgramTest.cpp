@@ -31,7 +31,6 @@ std::string SettingsAfterSigterm(const std::string& settings, std::string& log)
     // The line comes once the server listens for the signal.
     EXPECT_TRUE(ChildProcess::WaitUntil(
         [&] { return t.read("server.log").find("running on the offscreen platform") != std::string::npos; }, 20));
-    std::filesystem::remove(t.file("app/OVLTCP.ini"));
     server.terminate();
     EXPECT_EQ(server.waitExit(20), 0);
     log = t.read("server.log");
@@ -44,10 +43,14 @@ TEST(OVLClientProgram, SigtermSavesTheSettingsAsTheExitItemDoes)
     // Mode 0 opens nothing; mode 9 on a port beyond the ports shows its box
     // at start, which the signal closes with the server.
     for (const std::string mode : {"0", "9"}) {
-        const std::string settings = "\"Mode\"," + mode + "\r\n\"TCP-IP Address\",\"70000\"\r\n\"Serial Port\",\"3\"\r\n"
-                                     "\"7368 Serial Port address\",\"2\"\r\n\"Reserved\",\"\"\r\n\"Hardware Address\",7\r\n";
+        std::string settings = "\"Mode\"," + mode + "\n\"TCP-IP Address\",\"70000\"\n\"Serial Port\",\"3\"\n"
+                               "\"7368 Serial Port address\",\"2\"\n\"Reserved\",\"\"\n\"Hardware Address\",7\n";
         std::string log;
-        EXPECT_EQ(SettingsAfterSigterm(settings, log), settings) << "mode " << mode << ": " << log;
+        // Read with LF line ends, written back with CR LF: the exit wrote it.
+        const std::string saved = SettingsAfterSigterm(settings, log);
+        for (std::size_t at = 0; (at = settings.find('\n', at)) != std::string::npos; at += 2)
+            settings.insert(at, "\r");
+        EXPECT_EQ(saved, settings) << "mode " << mode << ": " << log;
     }
 }
 
