@@ -6,6 +6,9 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/TextUtil.h"
 
+#include <optional>
+#include <vector>
+
 namespace stagora::relay {
 
 namespace {
@@ -24,6 +27,34 @@ std::string Nibbles(const std::string& text, std::size_t first, std::size_t last
     std::string out;
     for (std::size_t k = first; k <= last; ++k)
         out += "0" + CharAt(text, k);
+    return out;
+}
+
+// The camera's answers to the second exchange, as answer texts: one to the
+// pan/tilt inquiry (11 bytes, 14 characters) and one to the zoom inquiry
+// (7 bytes, 10 characters). They are told apart by their lengths, so either
+// order is taken; anything else is no reading.
+struct SecondAnswers {
+    std::string position, zoom;
+};
+std::optional<SecondAnswers> SplitSecondAnswers(const std::string& bytes)
+{
+    std::vector<std::string> answers;
+    std::size_t from = 0;
+    for (std::size_t end; (end = bytes.find('\xFF', from)) != std::string::npos; from = end + 1)
+        answers.push_back(bytes.substr(from, end + 1 - from));
+    if (from != bytes.size() || answers.size() != 2)
+        return std::nullopt;
+    SecondAnswers out;
+    for (const std::string& a : answers) {
+        const std::string text = BytesToHex(a, false);
+        if (a.size() == 11 && text.size() == 14 && out.position.empty())
+            out.position = text;
+        else if (a.size() == 7 && text.size() == 10 && out.zoom.empty())
+            out.zoom = text;
+        else
+            return std::nullopt;
+    }
     return out;
 }
 
@@ -73,22 +104,22 @@ Outcome Relaydeck::StoreViscaPreset()
 
     const std::string positionInquiry = HexGroupsToBytes("8" + camera + "090612FF");
     const std::string zoomInquiry = HexGroupsToBytes("8" + camera + "090447FF");
-    const auto readAnswer = [&] { return comm.InBufferCount() ? BytesToHex(comm.Input(), false) : std::string(); };
-    std::string position, second;
-    bool read = false;
-    for (int attempt = 0; attempt < kAttempts && !read; ++attempt) {
+    const auto readAnswer = [&] { return comm.InBufferCount() ? comm.Input() : std::string(); };
+    std::string position;
+    std::optional<SecondAnswers> second;
+    for (int attempt = 0; attempt < kAttempts && !second; ++attempt) {
         std::string outgoing = positionInquiry;
         comm.Output(outgoing);
         WaitSeconds(clock, 0.2);
         WaitSecondsWithEvents(clock, pump, 0.2);
         comm.SetInputLen(0);
         comm.SetInputMode(1);
-        position = readAnswer();
+        position = BytesToHex(readAnswer(), false);
         if (position.size() > 14)
             continue;
         WaitSecondsWithEvents(clock, pump, 0.2);
 
-        // Both inquiries again: the zoom answer comes first, then the position.
+        // Both inquiries again; the zoom is read from this exchange.
         outgoing += zoomInquiry;
         comm.Output(outgoing);
         WaitSeconds(clock, 0.2);
@@ -96,10 +127,9 @@ Outcome Relaydeck::StoreViscaPreset()
         comm.SetInputLen(0);
         comm.SetInputMode(1);
         WaitSecondsWithEvents(clock, pump, 0.2);
-        second = readAnswer();
-        read = second.size() == 24 && second.substr(0, 14) != position;
+        second = SplitSecondAnswers(readAnswer());
     }
-    if (!read) {
+    if (!second) {
         prompts.messageBox("Warning You have to restart this operation!",
                            "there was an error in serial comunication, please store preset again!", MsgButtons::Ok,
                            MsgIcon::Critical);
@@ -127,7 +157,7 @@ Outcome Relaydeck::StoreViscaPreset()
     const std::string tilt = TwoDigits(RoundHalfEven(s * 1.4));
 
     const std::string head = "SBH " + SerialPortText + " 8" + camera;
-    const std::string zoomLine = head + "010447" + Nibbles(second, 5, 8) + "FF";
+    const std::string zoomLine = head + "010447" + Nibbles(second->zoom, 5, 8) + "FF";
     const std::string positionLine = head + "010602" + pan + tilt + Nibbles(position, 5, 12) + "FF";
     if (!WriteFileAtomically(fileName, PresetFileText(zoomLine, positionLine))) {
         prompts.messageBox("Sony Visca Preset NOT stored: the file " + fileName + " cannot be written.", "Relaydeck",

@@ -24,7 +24,14 @@ CuesFromCommands::CuesFromCommands(ShowMemory& mem, CueStore& cues, Prompts& pro
 void CuesFromCommands::RunRecCommand(const std::string& line)
 {
     mem_.CommandLine = line;
-    const std::vector<std::string> tokens = Tokenise(line);
+    // A decimal comma belongs to the cue number: "REC 7,25 1 1" is cue 7.25,
+    // not cue 7 with the times shifted along.
+    std::string text = line;
+    if (const std::size_t from = TokenStart(text, 1); from != std::string::npos)
+        for (std::size_t i = from; i < text.size() && (text[i] == ',' || !IsTokenDelimiter(text[i])) && text[i] != ' '; ++i)
+            if (text[i] == ',')
+                text[i] = '.';
+    const std::vector<std::string> tokens = Tokenise(text);
     double times[2] = {0, 0};
     for (int t = 0; t < 2; ++t) {
         std::string text = tokens[std::size_t(2 + t)];
@@ -36,8 +43,7 @@ void CuesFromCommands::RunRecCommand(const std::string& line)
     for (std::size_t i = 4; i <= 11; ++i)
         command += tokens[i] + " ";
     command = TrimBlanks(command);
-    std::string numberText = tokens[1];
-    CommaToPeriod(numberText);
+    const std::string& numberText = tokens[1];
     // A number that cannot be read would record under whatever position
     // was last kept: such a line records nothing.
     const std::optional<double> number = WholeTextNumber(numberText);

@@ -96,24 +96,35 @@ void Vozad::DoColor()
 
 void Vozad::color2(int red, int green, int blue)
 {
+    // The levels are written first, for the fixture shown and (ticked) the
+    // selected ones, whatever their colour words' case, so that every send
+    // below carries the whole pick to the stage at once.
+    if (Check1.value()) {
+        const long count = std::min<long>(mem_.ChannelCount, kMaxChannels);
+        for (long ch = 1; ch <= count; ++ch)
+            if (mem_.ChannelMarks[ch] == 2)
+                if (const std::optional<int> v = ColourLevel(mem_.ChannelTexts[ch], red, green, blue))
+                    writeLevel(ch, *v);
+    }
     if (const scanner* f = shown()) {
         const long n = f->LastChan - f->FirstChan + 1;
         for (long i = 1; i <= n && i <= kMaxRows; ++i) {
             ParameterRow* r = row(int(i));
-            if (!r)
+            const long ch = f->FirstChan + i - 1;
+            const std::optional<int> v = r ? ColourLevel(r->Label2, red, green, blue) : std::nullopt;
+            if (!v)
                 continue;
-            // The slider's change writes, sends and shows the colour.
-            if (const std::optional<int> v = ColourLevel(r->Label2, red, green, blue))
-                r->HScroll1.setValue(*v);
+            if (ch >= 1 && ch <= kMaxChannels)
+                writeLevel(ch, *v);
+            // The slider shows the colour; its change sends.
+            r->HScroll1.setValue(*v);
         }
     }
-    if (!Check1.value())
-        return;
-    const long count = std::min<long>(mem_.ChannelCount, kMaxChannels);
-    for (long ch = 1; ch <= count; ++ch)
-        if (mem_.ChannelMarks[ch] == 2)
-            if (const std::optional<int> v = ColourLevel(mem_.ChannelTexts[ch], red, green, blue))
-                mem_.PresetA[ch] = *v;
+    // Sliders that already held the colour sent nothing.
+    if (manda)
+        manda();
+    if (livellogr)
+        livellogr();
 }
 
 void Vozad::CopyParametersButtonClick()

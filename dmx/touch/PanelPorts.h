@@ -15,11 +15,11 @@ class PanelWindow {
 public:
     virtual ~PanelWindow() = default;
 
-    // The window's outer place and size, and the screen's, in twips.
+    // The window's outer place and size, and the screen's available area
+    // (less its panels and docks), in twips.
     virtual TwipsRect windowRect() const = 0;
     virtual void setWindowRect(const TwipsRect& rect) = 0;
-    virtual float screenWidth() const = 0;
-    virtual float screenHeight() const = 0;
+    virtual TwipsRect screenArea() const = 0;
 
     // An empty title means a window without a title bar.
     virtual void setTitle(const std::string& title) = 0;

@@ -5,6 +5,7 @@
 #include "dmx/showfile/HandOffValues.h"
 #include "dmx/showfile/PanelFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stagora {
@@ -52,9 +53,10 @@ void TouchPanel::StorePosi()
 {
     PanelSettings& s = panel.Settings;
     TwipsRect r = s_.window.windowRect();
+    const TwipsRect area = s_.window.screenArea();
     if (s.WindowWidth <= 500 || s.WindowHeight <= 500) {
-        r.width = s_.window.screenWidth();
-        r.height = s_.window.screenHeight();
+        r.width = area.width;
+        r.height = area.height;
         s.WindowWidth = std::int32_t(std::lround(r.width));
         s.WindowHeight = std::int32_t(std::lround(r.height));
     } else {
@@ -62,11 +64,20 @@ void TouchPanel::StorePosi()
         r.height = float(s.WindowHeight);
     }
     if (s.WindowTop < 0 || s.WindowLeft < 0) {
-        r.left = 0;
-        r.top = 0;
+        r.left = area.left;
+        r.top = area.top;
     } else {
         r.left = float(s.WindowLeft);
         r.top = float(s.WindowTop);
+    }
+    // A panel file made for a larger screen (or a damaged one) never gives
+    // a window beyond the screen, nor one placed out of reach. The stored
+    // size stays, for the screen it was made for.
+    if (area.width > 0 && area.height > 0) {
+        r.width = std::min(r.width, area.width);
+        r.height = std::min(r.height, area.height);
+        r.left = std::clamp(r.left, area.left, area.left + area.width - r.width);
+        r.top = std::clamp(r.top, area.top, area.top + area.height - r.height);
     }
     s_.window.setWindowRect(r);
     const TwipsRect actual = s_.window.windowRect();

@@ -40,7 +40,10 @@ TEST(RecCommand, StoresPresetAWithTheTimesAndCommandOfTheLine)
         const char* command;
     } cases[] = {
         {"REC 12.5 2 1:30 CUE 3", 12.5, 2, 90, "CUE 3"},
-        {"REC 12,5 2 3", 12, 5, 2, "3"}, // the comma ends the number's token
+        // A decimal comma in the number is its point; the times follow it.
+        {"REC 7,25 1 1", 7.25, 1, 1, ""},
+        {"REC 12,5 2 3", 12.5, 2, 3, ""},
+        {"REC 4, 2 3 X,Y", 4, 2, 3, "X, Y"},
         {"REC 5 1 1 SHELL C:/prog/x.exe", 5, 1, 1, "SHELL C:/ prog/ x.exe"},
         {"REC 7", 7, 0, 0, ""},
         {"rec  -3   0:01:02   .5   A  B,C", -3, 62, 0.5, "A B, C"},

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,22 @@ TEST(ColourPickerWindowTest, TheLightWindowsColourButtonAndThePalette)
     c.lightWindow().hsbGreen.setValue(77);
     c.colourPicker().Activate();
     EXPECT_EQ(pw->level(4)->text(), "77");
+    // A click on "Windows Palette": the dialog's colour reaches the stage,
+    // and the bar is back on "Picker" with the picture, as the model is.
+    w.rig.prompts.colors.push_back(0x3366CC);
+    QTabBar* tabs = pw->tabs();
+    Press(tabs, tabs->tabRect(1).center(), Qt::LeftButton);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(tabs->tabRect(1).center()),
+                   tabs->mapToGlobal(QPointF(tabs->tabRect(1).center())), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(tabs, &up);
+    EXPECT_EQ(m.OutputLayer[300], 0xCC);
+    EXPECT_EQ(m.OutputLayer[301], 0x66);
+    EXPECT_EQ(m.OutputLayer[302], 0x33);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(c.colourPicker().selectedTab, 1);
+    EXPECT_TRUE(pw->picture()->isVisible());
+    EXPECT_FALSE(pw->newPictureButton()->isVisible());
     // Letting the fixture go hides the picker.
     c.lightWindow().Deattivazione();
     EXPECT_FALSE(pw->isVisible());

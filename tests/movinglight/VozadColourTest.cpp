@@ -119,32 +119,49 @@ TEST_F(VozadColourTest, APickedColourSetsTheShownSlidersSubtractively)
     EXPECT_EQ(ml.padColor, (Rgb{255, 0, 0}));
 }
 
-TEST_F(VozadColourTest, WithAllSelectedEverySelectedColourChannelTakesTheColourUnsent)
+TEST_F(VozadColourTest, OnePickPutsTheColourOnStageForTheShownAndEverySelectedFixture)
 {
     define(10, {"RED", "GREEN", "BLUE"});
-    define(20, {" yellow ", "Yellow", "PAN", "red"});
-    define(30, {"YELLOW"});
+    define(20, {"CYAN", "Magenta", " yellow "});
+    define(30, {"Red", "green", "PAN", "blue"});
+    define(40, {"RED"});
     rebuild();
     show(1);
-    for (long c : {10, 11, 12, 20, 21, 22, 23})
-        m.ChannelMarks[c] = 2;
-    m.ChannelMarks[30] = 1; // a fixture found unselected
-    m.PresetA[22] = 44;
+    for (long c : {20, 21, 22, 30, 31, 32, 33})
+        m.ChannelMarks[c] = 2; // the fixture shown is not itself selected
+    m.ChannelMarks[40] = 1;    // a fixture found unselected
+    m.PresetA[32] = 44;
     ml.Check1.setValue(true);
-    // The shown sliders already hold the colour: nothing moves, nothing is sent.
-    output.sends = 0;
+    // What goes out, channel by channel, after each pick.
+    const auto stage = [this](std::vector<long> channels) {
+        std::vector<int> levels;
+        for (long c : channels)
+            levels.push_back(int(m.OutputLayer[c]));
+        return levels;
+    };
+    const std::vector<long> lit = {10, 11, 12, 20, 21, 22, 30, 31, 33, 32, 40};
+    ml.color2(200, 100, 50);
+    EXPECT_EQ(stage(lit), (std::vector<int>{200, 100, 50, 55, 155, 205, 200, 100, 50, 44, 0}))
+        << "the first pick reaches every fixture at once";
+    EXPECT_EQ(ml.row(1)->HScroll1.value(), 200);
+
+    // The same pick after the stage moved elsewhere: the sliders stay, the
+    // colour goes out all the same.
+    m.PresetA[21] = 0;
+    m.PresetA[30] = 0;
+    desk.manda();
+    ASSERT_EQ(stage({21, 30}), (std::vector<int>{0, 0}));
+    ml.color2(200, 100, 50);
+    EXPECT_EQ(stage(lit), (std::vector<int>{200, 100, 50, 55, 155, 205, 200, 100, 50, 44, 0}));
+
+    // Black: the subtractive channels open fully, the others go to 0.
     ml.color2(0, 0, 0);
-    EXPECT_EQ(m.PresetA[20], 255);
-    EXPECT_EQ(m.PresetA[21], 255);
-    EXPECT_EQ(m.PresetA[23], 0);
-    EXPECT_EQ(m.PresetA[22], 44) << "not a colour word";
-    EXPECT_EQ(m.PresetA[30], 0) << "not selected";
-    EXPECT_EQ(output.sends, 0);
+    EXPECT_EQ(stage(lit), (std::vector<int>{0, 0, 0, 255, 255, 255, 0, 0, 0, 44, 0}));
 
     ml.Check1.setValue(false);
     ml.color2(10, 20, 30);
-    EXPECT_EQ(m.PresetA[20], 255) << "unticked: the fixture shown only";
-    EXPECT_EQ(m.PresetA[12], 30);
+    EXPECT_EQ(stage(lit), (std::vector<int>{10, 20, 30, 255, 255, 255, 0, 0, 0, 44, 0}))
+        << "unticked: the fixture shown only";
 }
 
 TEST_F(VozadColourTest, CopyShowsThirtyFiveBoxesInTwoColumnsAndOpensTheWizard)

@@ -169,5 +169,40 @@ TEST(ServerToConsole, AnOverlongLineCostsNotTheLineAfterIt)
     EXPECT_NE(log[0].find("longer than 65536 bytes"), std::string::npos) << log[0];
 }
 
+// Serial mode 1 takes what arrives until the line goes quiet: a burst longer
+// than any command is dropped whole, said once, and the burst after it runs.
+TEST(ServerToConsole, AnOverlongSerialBurstIsDroppedWholeAndSaid)
+{
+    test::FakeServerTransport transport;
+    test::ServerRig rig(transport);
+    rig.remote.inboxes = rig.local.inboxes = {40};
+    rig.writeHandOff(40);
+    DirectAccessServer& server = rig.server();
+    std::vector<std::string> log;
+    server.Log = [&](const std::string& line) { log.push_back(line); };
+    rig.prompts.inputs = {"3"};
+    server.SelectServerMode(20);
+    ASSERT_EQ(server.settings.ServerMode, 1);
+    server.ReadConsoleHandle();
+    const auto quiet = [&] {
+        rig.clock.advance(DirectAccessServer::kSerialQuietSeconds);
+        server.ServiceTimers();
+    };
+    server.ReceiveSerialCommand("CNL 41 50");
+    for (int i = 0; i < 100; ++i)
+        server.ReceiveSerialCommand(std::string(1000, ' '));
+    EXPECT_LE(server.serialPending().size(), kMaxCommand);
+    quiet();
+    EXPECT_TRUE(rig.remote.texts().empty()) << rig.remote.texts().front().substr(0, 20);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("serial line longer than 65536 bytes dropped"), std::string::npos) << log[0];
+    // The longest command still runs whole.
+    server.ReceiveSerialCommand("CNL 42 50" + std::string(kMaxCommand - 9, ' '));
+    quiet();
+    ASSERT_EQ(rig.remote.texts().size(), 1u);
+    EXPECT_EQ(rig.remote.texts()[0].size(), kMaxCommand);
+    EXPECT_EQ(log.size(), 1u);
+}
+
 } // namespace
 } // namespace stagora

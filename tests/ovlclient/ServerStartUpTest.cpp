@@ -129,6 +129,41 @@ TEST_F(ServerTest, RefusedListenSaysWhy)
     EXPECT_EQ(server.settings.ServerMode, 9);
 }
 
+// A damaged file must not put megabytes into a box or a prompt: values are
+// cut to a printable length, lists only between their words.
+TEST_F(ServerTest, DamagedFilesGiveValuesOfAPrintableLength)
+{
+    std::string peers;
+    for (int i = 0; i < 1000; ++i)
+        peers += "192.168.1.100 ";
+    rig.writeApp("OVLAccess.ini", "\"Listen Address\",\"" + std::string(10'000'000, '7') + "\"\r\n\"Allowed Peers\",\"" +
+                                      peers + "\"\r\n");
+    rig.writeApp("OVLTCP.ini", "\"Mode\",9\r\n\"TCP-IP Address\",\"" + std::string(5'000'000, '8') + "\"\r\n");
+    server.OpenServerTransport();
+    EXPECT_EQ(server.access.ListenAddress, std::string(kMaxValueLength, '7'));
+    EXPECT_EQ(server.settings.CustomPort, std::string(kMaxValueLength, '8'));
+    ASSERT_FALSE(server.access.AllowedPeers.empty());
+    EXPECT_LT(server.access.AllowedPeers.size(), 1000u);
+    for (const std::string& peer : server.access.AllowedPeers)
+        ASSERT_EQ(peer, "192.168.1.100");
+    // The port box names the stored text, no longer than the value.
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    EXPECT_LT(rig.prompts.log[0].text.size(), 1000u);
+    EXPECT_NE(rig.prompts.log[0].text.find("port " + std::string(kMaxValueLength, '8') + " cannot"), std::string::npos)
+        << rig.prompts.log[0].text.substr(0, 100);
+}
+
+// A number beyond the ports is named in the box as it was typed.
+TEST_F(ServerTest, ACustomPortBeyondThePortsIsNamedAsTyped)
+{
+    rig.prompts.inputs = {"70000"};
+    server.SelectServerMode(19);
+    ASSERT_EQ(rig.prompts.log.size(), 2u);
+    EXPECT_EQ(rig.prompts.log[1].text, "The TCP-IP port 70000 cannot be opened: it is not a TCP-IP port number.");
+    EXPECT_EQ(server.settings.CustomPort, "70000");
+    EXPECT_EQ(server.settings.ServerMode, 9);
+}
+
 TEST_F(ServerTest, CustomPortListensAgainWhileListening)
 {
     server.SelectServerMode(10);

@@ -105,6 +105,29 @@ TEST(CameraPreset, CameraAndPortTexts)
     }
 }
 
+TEST(CameraPreset, TheSecondAnswersAreToldApartByTheirLengthsInEitherOrder)
+{
+    const std::string moved = Bytes({0x90, 0x50, 0x01, 0x01, 0x01, 0x01, 0x02, 0x02, 0x02, 0x02, 0xFF});
+    struct Case {
+        const char* what;
+        std::string second;
+    };
+    // The position line is the first reading's; the zoom line comes from
+    // whichever answer of the second exchange is the zoom one.
+    for (const Case& c : {Case{"asked order, position unchanged", kPosition + kZoom},
+                          Case{"zoom first, position unchanged", kZoom + kPosition},
+                          Case{"asked order, camera moved", moved + kZoom}}) {
+        CameraRig rig("1", "1", "10");
+        rig.comm.replies = {kPosition, c.second};
+        EXPECT_EQ(rig.run("VIS"), Outcome::Ended) << c.what;
+        EXPECT_EQ(rig.comm.only("Output").size(), 2u) << c.what << ": read at the first attempt";
+        const auto lines = rig.fileLines();
+        ASSERT_EQ(lines.size(), 14u) << c.what;
+        EXPECT_EQ(lines[0], "SBH 1 8101044701020304FF") << c.what;
+        EXPECT_EQ(lines[1], "SBH 1 8101060218140F0A010200000304FF") << c.what;
+    }
+}
+
 TEST(CameraPreset, AnswersThatCannotBeReadGiveUpAfterSixAttempts)
 {
     struct Case {
@@ -113,7 +136,8 @@ TEST(CameraPreset, AnswersThatCannotBeReadGiveUpAfterSixAttempts)
         std::size_t writes;
     };
     for (const Case& c : {
-             Case{"asked order", {kPosition, kPosition + kZoom}, 12},
+             Case{"two zoom answers", {kPosition, kZoom + kZoom}, 12},
+             Case{"a stray byte after the answers", {kPosition, kZoom + kPosition + "\x01"}, 12},
              Case{"no answer", {"", ""}, 12},
              Case{"first too long", {kPosition + "\x01"}, 6},
              Case{"second too short", {kPosition, kZoom}, 12},

@@ -47,11 +47,31 @@ TEST(PanelGrid, GeometryOfTheButtons)
         EXPECT_EQ(one.Buttons[std::size_t(n)].left, 0) << n;
 }
 
-TEST(PanelGrid, BuildStopsAtTheLastRecord)
+// Rows and columns beyond the 100 records: the buttons still fill the
+// window, each column keeping its place, and the rows they cannot reach go.
+TEST(PanelGrid, AGridBeyondTheLastRecordFillsTheWindow)
 {
-    const GridLayout g = ComputeGridLayout(GridPanel(11, 10, "T"), 9000, 6000);
-    EXPECT_EQ(g.ButtonCount, 100);
-    EXPECT_EQ(g.Buttons.size(), 101u);
+    struct Case {
+        int rows, columns;
+        int shownRows, shownColumns;
+    };
+    // A 9000 x 6000 window with a title: 5600 twips of rows.
+    for (const Case& c : {Case{11, 10, 10, 10}, Case{20, 20, 5, 20}, Case{3, 50, 2, 50}, Case{1, 200, 1, 100},
+                          Case{300, 1, 100, 1}, Case{15, 8, 13, 8}, Case{10, 10, 10, 10}}) {
+        const GridLayout g = ComputeGridLayout(GridPanel(c.rows, c.columns, "T"), 9000, 6000);
+        const std::string what = std::to_string(c.rows) + " x " + std::to_string(c.columns);
+        EXPECT_EQ(g.ButtonCount, 100) << what;
+        ASSERT_EQ(g.Buttons.size(), 101u) << what;
+        EXPECT_FLOAT_EQ(g.RowHeight, 5600.0f / float(c.shownRows)) << what;
+        EXPECT_FLOAT_EQ(g.ColumnWidth, 9000.0f / float(c.shownColumns)) << what;
+        // The last row reaches the bottom; a full row reaches the right edge.
+        const TwipsRect& last = g.Buttons[100];
+        EXPECT_FLOAT_EQ(last.top + last.height, 5600.0f) << what;
+        const TwipsRect& rowEnd = g.Buttons[std::size_t(c.shownColumns)];
+        EXPECT_NEAR(rowEnd.left + rowEnd.width, 9000.0f, 0.01f) << what;
+        // Button n keeps the column the file's grid gives it.
+        EXPECT_NEAR(g.Buttons[std::size_t(c.shownColumns) + 1].left, 0.0f, 0.01f) << what;
+    }
     const GridLayout none = ComputeGridLayout(GridPanel(0, 4, "T"), 9000, 6000);
     EXPECT_EQ(none.ButtonCount, 0);
     EXPECT_EQ(none.Buttons.size(), 1u);
@@ -66,11 +86,18 @@ TEST(PanelGrid, PlacementOfTheWindow)
         int storedWidth, storedHeight;
     };
     for (const Case& c : {
-             Case{500, 6000, 300, 600, {600, 300, 19200, 14400}, 19200, 14400},
+             // Full screen: the whole area, whatever place was stored.
+             Case{500, 6000, 300, 600, {0, 0, 19200, 14400}, 19200, 14400},
              Case{501, 501, 300, 600, {600, 300, 501, 501}, 501, 501},
-             Case{9000, 500, 300, 600, {600, 300, 19200, 14400}, 19200, 14400},
+             Case{9000, 500, 300, 600, {0, 0, 19200, 14400}, 19200, 14400},
              Case{9000, 6000, -1, 600, {0, 0, 9000, 6000}, 9000, 6000},
              Case{9000, 6000, 300, -1, {0, 0, 9000, 6000}, 9000, 6000},
+             // Never larger than the screen, nor out of its reach; the stored
+             // size stays for the screen it was made for.
+             Case{2147483647, 2147483647, 300, 600, {0, 0, 19200, 14400}, 2147483647, 2147483647},
+             Case{300000, 300000, 0, 0, {0, 0, 19200, 14400}, 300000, 300000},
+             Case{9000, 6000, 2147483647, 2147483647, {10200, 8400, 9000, 6000}, 9000, 6000},
+             Case{9000, 6000, 9000, 15000, {10200, 8400, 9000, 6000}, 9000, 6000},
          }) {
         PanelRig rig;
         PanelSettings& s = rig.touch.panel.Settings;
@@ -85,6 +112,19 @@ TEST(PanelGrid, PlacementOfTheWindow)
         EXPECT_EQ(s.WindowTop, int(c.expected.top));
         EXPECT_EQ(s.WindowLeft, int(c.expected.left));
     }
+    // The area a panel bar leaves: a window at the top goes below the bar,
+    // a full-screen one takes what is left.
+    PanelRig rig;
+    rig.window.screenTop = 600;
+    rig.window.screenH = 13800;
+    PanelSettings& s = rig.touch.panel.Settings;
+    s.WindowWidth = 9000;
+    s.WindowHeight = 6000;
+    rig.touch.StorePosi();
+    EXPECT_EQ(rig.window.rect, (TwipsRect{0, 600, 9000, 6000}));
+    s.WindowWidth = 0;
+    rig.touch.StorePosi();
+    EXPECT_EQ(rig.window.rect, (TwipsRect{0, 600, 19200, 13800}));
 }
 
 TEST(PanelGrid, BuildShowsTheRecordsAndLoadsTheBackgroundOnce)

@@ -20,7 +20,7 @@ namespace stagora::test {
 class FakeWindow : public PanelWindow {
 public:
     TwipsRect rect{105, 105, 11685, 1800};
-    float screenW = 19200, screenH = 14400;
+    float screenLeft = 0, screenTop = 0, screenW = 19200, screenH = 14400;
     std::string title = "Form1";
     int builds = 0;
     GridLayout built;
@@ -36,8 +36,7 @@ public:
 
     TwipsRect windowRect() const override { return rect; }
     void setWindowRect(const TwipsRect& r) override { rect = r; }
-    float screenWidth() const override { return screenW; }
-    float screenHeight() const override { return screenH; }
+    TwipsRect screenArea() const override { return {screenLeft, screenTop, screenW, screenH}; }
     void setTitle(const std::string& t) override { title = t; }
     void buildGrid(const GridLayout& layout) override
     {

@@ -19,6 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace stagora {
 namespace {
 
@@ -123,6 +131,43 @@ TEST(PanelWindow, PicturesAndBackground)
     rig.touch.Attivazione();
     rig.touch.Attivazione();
     EXPECT_EQ(rig.window.backgroundLoads(), 1);
+}
+
+// A picture path that names no regular file (a FIFO here) is never opened:
+// reading one would hold the start-up for good. A watcher lets any reader
+// that opens it go on, and says whether one did.
+TEST(PanelWindow, OnlyRegularFilesAreLoadedAsPictures)
+{
+    test::TempFolder pics;
+    const std::string fifo = pics.file("pipe.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> stop{false}, opened{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                opened = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    Panel p = Grid(2, 2, "Pictures");
+    p.button(1).ButtonPicture = fifo;
+    p.button(2).TogglePicture = fifo;
+    p.Settings.BackgroundPicture = fifo;
+    {
+        WindowRig rig(p);
+        EXPECT_FALSE(rig.window.gridButton(1)->hasPicture(false));
+        EXPECT_FALSE(rig.window.gridButton(2)->hasPicture(true));
+        EXPECT_FALSE(rig.window.hasBackground());
+        // The window's own loads, past the model's checks.
+        rig.window.setBackground(fifo);
+        EXPECT_FALSE(rig.window.hasBackground());
+    }
+    stop = true;
+    watcher.join();
+    EXPECT_FALSE(opened) << "a picture path naming a FIFO was opened";
 }
 
 TEST(PanelWindow, StripLabels)

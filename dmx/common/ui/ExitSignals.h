@@ -2,8 +2,9 @@
 // The signals that end a session from outside (SIGTERM at a service stop or
 // logout, SIGINT from Ctrl+C, SIGHUP when the terminal goes away) become a
 // Qt signal on the window thread, so a program leaves by its own exit road
-// (the console, the player, the analyser and its capture program). The
-// handler only writes the signal's number into a pipe.
+// (the console, the player, the analyser, its capture program and the
+// direct access server). The handler only writes the signal's number into
+// a pipe.
 
 #include <QObject>
 

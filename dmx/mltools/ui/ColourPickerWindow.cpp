@@ -34,8 +34,15 @@ ColourPickerWindow::ColourPickerWindow(Color20& model, QWidget* parent)
     for (int t = 1; t <= 3; ++t)
         tabs_->addTab(Color20::kTabs[t]);
     PlaceTwips(tabs_, 45, 90, 7080, 400);
+    // A click on another tab runs once the bar has moved to it, so that the
+    // tab the model comes back to (tab 1 after the palette dialog) stays
+    // selected; a click on the tab shown runs at once.
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+        if (!mirroring_ && i >= 0)
+            model_.ColourTabClick(i + 1);
+    });
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (!mirroring_)
+        if (!mirroring_ && i >= 0 && i == tabs_->currentIndex())
             model_.ColourTabClick(i + 1);
     });
     picture_ = new QLabel(this);
@@ -45,8 +52,13 @@ ColourPickerWindow::ColourPickerWindow(Color20& model, QWidget* parent)
     picture_->setMouseTracking(true);
     picture_->installEventFilter(this);
     PlaceTwips(picture_, 225, 540, 6045, 4695);
-    newPicture_ = new QPushButton("New Picture", this);
+    // The button is narrower than its caption on one line: two lines fit its
+    // height, and a face wider still is drawn smaller.
+    newPicture_ = new QPushButton("New\nPicture", this);
+    newPicture_->setObjectName("Command1");
+    newPicture_->setAccessibleName("New Picture");
     PlaceTwips(newPicture_, 6345, 540, 735, 600);
+    ShrinkCaptionToFit(newPicture_);
     connect(newPicture_, &QPushButton::clicked, this, [this] { model_.ChooseColourPicture(); });
     add_ = new QPushButton("Add to Filter Library", this);
     PlaceTwips(add_, 7200, 2250, 1275, 510);

@@ -224,7 +224,14 @@ void DirectAccessServer::ReceiveSerialCommand(const std::string& bytes)
 {
     switch (settings.ServerMode) {
     case 1:
-        serialPending_.append(bytes, 0, kMaxCommand - std::min(kMaxCommand, serialPending_.size()));
+        // A burst longer than a command can be is dropped whole once the
+        // line goes quiet: cut down, it would run as another command.
+        if (!serialOverlong_ && serialPending_.size() + bytes.size() > kMaxCommand) {
+            serialOverlong_ = true;
+            std::string().swap(serialPending_);
+        }
+        if (!serialOverlong_)
+            serialPending_ += bytes;
         serialLastByte_ = s_.clock.monotonicSeconds();
         break;
     case 6:
@@ -254,10 +261,16 @@ void DirectAccessServer::ReceiveKeyboardPacket(const std::string& bytes)
 void DirectAccessServer::ServiceTimers()
 {
     const double now = s_.clock.monotonicSeconds();
-    if (!serialPending_.empty() && now - serialLastByte_ >= kSerialQuietSeconds) {
-        std::string command;
-        command.swap(serialPending_);
-        RunRemote(command);
+    if ((!serialPending_.empty() || serialOverlong_) && now - serialLastByte_ >= kSerialQuietSeconds) {
+        if (serialOverlong_) {
+            serialOverlong_ = false;
+            WriteLog("OVLClient: 1 command(s) from the serial line longer than " + std::to_string(kMaxCommand) +
+                     " bytes dropped");
+        } else {
+            std::string command;
+            command.swap(serialPending_);
+            RunRemote(command);
+        }
     }
     // Each connection of modes 8 and 9 has its 6 s from the moment it came:
     // one that has said nothing by then gives its place to the next at once.

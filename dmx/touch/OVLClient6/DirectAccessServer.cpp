@@ -123,7 +123,7 @@ bool DirectAccessServer::OpenServerTransport()
         return Listen(net::DirectAccessPort());
     case 9:
         // The custom port was saved for this: listen on it again.
-        return Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()));
+        return Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()), settings.CustomPort);
     default:
         break;
     }
@@ -157,7 +157,7 @@ void DirectAccessServer::SelectServerMode(int item)
     case 19: {
         const std::string tcpDefault = PortText(net::DirectAccessPort());
         settings.CustomPort = AskPort("TCP-IP Setting", TcpPrompt(), settings.CustomPort, tcpDefault).value_or("");
-        Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()));
+        Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()), settings.CustomPort);
         settings.ServerMode = 9;
         break;
     }
@@ -205,7 +205,7 @@ void DirectAccessServer::ModeMenuChecks(std::array<bool, 8>& marks) const
         }
 }
 
-bool DirectAccessServer::Listen(int port)
+bool DirectAccessServer::Listen(int port, const std::string& typed)
 {
     if (port >= 1 && s_.transport.listeningPort() == port)
         return true;
@@ -214,7 +214,9 @@ bool DirectAccessServer::Listen(int port)
         why = "it is not a TCP-IP port number";
     else if (s_.transport.listen(access.ListenAddress, port, access.AllowedPeers, why))
         return true;
-    std::string text = "The TCP-IP port " + PortText(port) + " cannot be opened: " + why + ".";
+    // A number that is no port is named as it was typed.
+    const std::string name = port < 1 && !typed.empty() ? PrintableValue(TrimBlanks(typed)) : PortText(port);
+    std::string text = "The TCP-IP port " + name + " cannot be opened: " + why + ".";
     if (port >= 1 && port < 1024)
         text += std::string(1, CR) + "Ports below 1024 need privilege: choose a custom port, or move the direct access "
                                      "port with STAGORA_DIRECT_ACCESS_PORT.";

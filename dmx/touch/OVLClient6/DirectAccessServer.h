@@ -150,7 +150,9 @@ public:
     const std::string& appFolder() const { return appFolder_; }
 
 private:
-    bool Listen(int port);
+    // typed: the port as the operator typed it, named in the box when it
+    // gives no port number.
+    bool Listen(int port, const std::string& typed = {});
     bool OpenSerial(SerialId line, const std::string& portText);
     std::optional<std::string> AskPort(const std::string& title, const std::string& prompt, const std::string& stored,
                                        const std::string& fallback);
@@ -195,6 +197,7 @@ private:
     int serving_ = 0;
     CommandFramer serialFramer_;
     std::string serialPending_;
+    bool serialOverlong_ = false; // mode 1's burst outgrew kMaxCommand: dropped when quiet
     double serialLastByte_ = 0;
 
     ServerServices s_;

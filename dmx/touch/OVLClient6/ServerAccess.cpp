@@ -53,6 +53,20 @@ bool FindValue(const std::vector<std::string>& lines, const char* label, std::st
     return false;
 }
 
+// A list longer than this (a damaged file) keeps its words up to it: a
+// word is never cut, lest a peer's address name another.
+constexpr std::size_t kMaxListLength = 4096;
+
+std::string PrintableList(const std::string& list)
+{
+    if (list.size() <= kMaxListLength)
+        return list;
+    std::size_t end = kMaxListLength;
+    while (end > 0 && list[end] != ' ' && list[end] != ',' && list[end] != '\t')
+        --end;
+    return list.substr(0, end);
+}
+
 constexpr const char* kAddressLabel = "Listen Address";
 constexpr const char* kPeersLabel = "Allowed Peers";
 constexpr const char* kCommandsLabel = "Allowed Commands";
@@ -79,18 +93,18 @@ void ReadServerAccessText(ServerAccess& a, const std::string& data)
     const std::vector<std::string> lines = SplitFileLines(data);
     std::string value;
     if (FindValue(lines, kAddressLabel, value))
-        a.ListenAddress = TrimBlanks(value);
+        a.ListenAddress = PrintableValue(TrimBlanks(value));
     if (FindValue(lines, kPeersLabel, value))
-        a.AllowedPeers = Words(value);
+        a.AllowedPeers = Words(PrintableList(value));
     if (FindValue(lines, kCommandsLabel, value)) {
         CommandAllowList list;
-        for (const std::string& w : Words(value))
+        for (const std::string& w : Words(PrintableList(value)))
             if (w.size() == 3)
                 list.allow(w);
         a.Commands = list;
     }
     if (FindValue(lines, kProgramsLabel, value))
-        a.Programs = Words(value);
+        a.Programs = Words(PrintableList(value));
 }
 
 bool LoadServerAccess(ServerAccess& access, const std::string& path)

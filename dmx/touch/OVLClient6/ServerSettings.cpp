@@ -32,10 +32,12 @@ void ReadText(const std::vector<std::string>& lines, std::size_t index, std::str
 {
     std::vector<std::string> fields;
     if (const std::string* v = ValueOf(lines, index, fields))
-        field = *v;
+        field = PrintableValue(*v);
 }
 
 } // namespace
+
+std::string PrintableValue(const std::string& value) { return value.substr(0, kMaxValueLength); }
 
 std::string QuotedValue(const std::string& text)
 {

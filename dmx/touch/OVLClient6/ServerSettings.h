@@ -4,6 +4,7 @@
 // order. The file is read line by line, so one damaged line never moves
 // the values of the lines after it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,11 @@ void ReadServerSettingsText(ServerSettings& settings, const std::string& data);
 // A text as a quoted value: a quote or a line end cannot be stored inside
 // one (it would end the value or the line early), so they are left out.
 std::string QuotedValue(const std::string& text);
+
+// Values read from the server's files end up in boxes and prompts: one
+// longer than kMaxValueLength characters (a damaged file) is cut there.
+inline constexpr std::size_t kMaxValueLength = 255;
+std::string PrintableValue(const std::string& value);
 
 // The six lines with CR LF; the file is replaced only once complete.
 std::string ServerSettingsText(const ServerSettings& settings);

@@ -1,5 +1,7 @@
 #include "dmx/touch/ui/GridButton.h"
 
+#include "dmx/engine/FileUtil.h"
+
 #include <QBitmap>
 #include <QFocusEvent>
 #include <QImage>
@@ -11,7 +13,8 @@ namespace {
 
 QPixmap MaskedPicture(const std::string& path)
 {
-    if (path.empty())
+    // Only a regular file: reading a FIFO or a device would never end.
+    if (!FileExists(path))
         return {};
     QImage image(QString::fromStdString(path));
     if (image.isNull())

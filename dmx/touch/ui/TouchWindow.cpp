@@ -1,5 +1,6 @@
 #include "dmx/touch/ui/TouchWindow.h"
 
+#include "dmx/engine/FileUtil.h"
 #include "dmx/touch/TouchPanel.h"
 #include "dmx/touch/ui/GridButton.h"
 #include "dmx/touch/ui/NumericWindow.h"
@@ -180,16 +181,14 @@ void TouchWindow::setWindowRect(const TwipsRect& rect)
     resize(std::max(1, want.width() - extraW), std::max(1, want.height() - extraH));
 }
 
-float TouchWindow::screenWidth() const
+TwipsRect TouchWindow::screenArea() const
 {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    return s ? float(s->geometry().width()) * twipsPerPixel() : 0.0f;
-}
-
-float TouchWindow::screenHeight() const
-{
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    return s ? float(s->geometry().height()) * twipsPerPixel() : 0.0f;
+    if (!s)
+        return {};
+    const float t = twipsPerPixel();
+    const QRect a = s->availableGeometry();
+    return {float(a.x()) * t, float(a.y()) * t, float(a.width()) * t, float(a.height()) * t};
 }
 
 void TouchWindow::setTitle(const std::string& title)
@@ -305,7 +304,8 @@ void TouchWindow::showStrip()
 void TouchWindow::setBackground(const std::string& path)
 {
     ++backgroundLoads_;
-    background_ = path.empty() ? QPixmap() : QPixmap(QString::fromStdString(path));
+    // Only a regular file: reading a FIFO or a device would never end.
+    background_ = FileExists(path) ? QPixmap(QString::fromStdString(path)) : QPixmap();
     update();
 }
 

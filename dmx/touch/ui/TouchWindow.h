@@ -59,8 +59,7 @@ public:
     // ---- PanelWindow ----
     TwipsRect windowRect() const override;
     void setWindowRect(const TwipsRect& rect) override;
-    float screenWidth() const override;
-    float screenHeight() const override;
+    TwipsRect screenArea() const override;
     void setTitle(const std::string& title) override;
     void buildGrid(const GridLayout& layout) override;
     bool pictureLoaded(int button, bool toggle) const override;

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -227,9 +228,10 @@ TEST(CaptionsFit, NoWindowCutsItsOwnCaptions)
                top->objectName() == "scann20";
     };
     int controls = 0;
-    const auto checkAll = [&controls, &fixedDesign] {
+    // Every visible window, or only `only`.
+    const auto checkAll = [&controls, &fixedDesign](QWidget* only = nullptr) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
+        if (!top->isVisible() || (only && top != only))
             continue;
         QList<QWidget*> all = top->findChildren<QWidget*>();
         for (QWidget* c : all) {
@@ -278,6 +280,27 @@ TEST(CaptionsFit, NoWindowCutsItsOwnCaptions)
     };
     checkAll();
     EXPECT_GT(controls, 300) << "the windows opened";
+    // Controls that only some tabs show: each tab of every window, clicked
+    // as the operator does (dialogs a tab opens are cancelled).
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QTabBar* bar : top->findChildren<QTabBar*>()) {
+            if (!bar->isVisible())
+                continue;
+            for (int i = 0; i < bar->count(); ++i) {
+                const QPointF at = bar->tabRect(i).center();
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                    QApplication::sendEvent(bar, &e);
+                }
+                QApplication::processEvents();
+                SCOPED_TRACE(top->windowTitle().toStdString() + ", tab \"" + bar->tabText(i).toStdString() + "\"");
+                checkAll(top);
+            }
+        }
+    }
     // The spot and filter libraries share one list window: the spots' turn.
     EXPECT_TRUE(w.window.showWindowNamed("SpotLibrary"));
     QApplication::processEvents();

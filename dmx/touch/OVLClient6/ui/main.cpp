@@ -5,6 +5,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
+#include "dmx/common/ui/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/touch/OVLClient6/DirectAccessServer.h"
@@ -18,6 +19,7 @@
 #include "platform/winmsg/QtPump.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include <cstdio>
 
@@ -50,10 +52,28 @@ int main(int argc, char** argv)
     window.attach(server);
     window.publishOn(hub);
 
-    window.show();
-    server.OpenServerTransport();
-    window.startTimers();
+    // Ended from outside (logout, kill), the server leaves as its Exit item
+    // does: transports closed, settings saved.
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window](int) {
+        window.closeWindow();
+        // A box still open would keep the program running without its window.
+        for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i) {
+            QWidget* box = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QDialog*>(box))
+                dialog->reject();
+            else
+                box->close();
+        }
+    });
+
     if (QGuiApplication::platformName() == "offscreen")
         std::fprintf(stderr, "OVLClient: running on the offscreen platform (no display)\n");
+    window.show();
+    server.OpenServerTransport();
+    // A signal while start-up's box was open has closed the window already.
+    if (!window.isVisible())
+        return 0;
+    window.startTimers();
     return app.exec();
 }
