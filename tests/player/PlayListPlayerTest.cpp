@@ -102,7 +102,7 @@ TEST(PlayListPlayer, StepsBetweenEntriesKeepingPlayOrStop)
     EXPECT_EQ(r.p.lengthMs(), 3000);
 }
 
-TEST(PlayListPlayer, AnEntryStepppedToWhilePlayingStartsAtItsBeginning)
+TEST(PlayListPlayer, AnEntrySteppedToWhilePlayingStartsAtItsBeginning)
 {
     // Whatever had played of the old entry, the new one starts at 0 and its
     // position counts from there.
