@@ -1,7 +1,8 @@
 #!/bin/sh
 # Plays the four-universe benchmark show on the built console, offscreen, and
 # prints what the console costs while chaser 1 fades all 2048 channels between
-# full and 10 (2 s each way) on the simulated card with dual input/output.
+# full and 10 (2 s each way) on two simulated cards with dual input/output
+# (universes 1-2 on the card at 3352, 3-4 on the second one at 3360).
 #
 #   bench/console-load.sh [SECONDS] [ENGINE]
 #
@@ -24,6 +25,9 @@ for program in "$bin/stagora" "$bin/winmsg-send"; do
 done
 
 . "$root/bench/console-sandbox.sh"
+# The simulated machine with the second card: with one card alone the
+# console's universes 3 and 4 find no interface and cost nothing.
+export STAGORA_IOPORT=sim2
 sed "s/@ENGINE@/$engine/" "$here/STAGORA.CFG" >"$work/app/STAGORA.CFG"
 cp "$here/four-universes.asc" "$work/four-universes.asc"
 

@@ -141,6 +141,9 @@ int main(int argc, char** argv)
         setenv("STAGORA_WINDIR", (work + "/win").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (work + "/run").c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // The load show's four universes need the simulated second card.
+        if (ownShow.empty())
+            setenv("STAGORA_IOPORT", "sim2", 1);
         std::freopen((work + "/console.log").c_str(), "w", stdout);
         std::freopen((work + "/console.log").c_str(), "a", stderr);
         execl(console.c_str(), console.c_str(), show.c_str(), static_cast<char*>(nullptr));

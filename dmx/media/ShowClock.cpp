@@ -90,8 +90,10 @@ void ShowClock::RearmClockTriggers()
 void ShowClock::ShowClockTick()
 {
     // One reading of the clock serves the once-a-second test and the time
-    // code alike, so a second is never handled twice.
-    const long second = long(RoundHalfEven(clock_.secondsSinceMidnight())) % 86400;
+    // code alike, so a second is never handled twice. The second is the one
+    // the clock shows (its fraction dropped, not rounded): a cue named for
+    // 14:30:05 must not start at 14:30:04.5.
+    const long second = long(std::floor(clock_.secondsSinceMidnight())) % 86400;
     if (second == LastClockSecond)
         return;
     LastClockSecond = second;

@@ -71,10 +71,11 @@ void ShowOpener::clearPlan()
 
 bool ShowOpener::refuseNonText(const std::string& path)
 {
-    if (!IsPlainlyNotText(path))
+    const std::string why = WhyPlainlyNotText(path);
+    if (why.empty())
         return false;
     if (services_.prompts)
-        services_.prompts->messageBox(path + "\nis no show file: it does not hold text.\n"
+        services_.prompts->messageBox(path + "\nis no show file: " + why + ".\n"
                                              "The show in memory is left as it is.",
                                       "Warning", MsgButtons::Ok, MsgIcon::Warning);
     return true;

@@ -237,20 +237,22 @@ void ShowReader::ShowSkippedLongLines() const
         services_.status->setText(1, std::to_string(longLines_ - 1) + " more lines too long");
 }
 
-bool IsPlainlyNotText(const std::string& path)
+std::string WhyPlainlyNotText(const std::string& path)
 {
     constexpr std::size_t kLooked = std::size_t(64) << 10;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return false;
+        return {};
     std::vector<char> head(kLooked);
     const std::size_t n = std::fread(head.data(), 1, kLooked, file);
     std::fclose(file);
     const auto begin = head.begin(), end = head.begin() + long(n);
     if (std::find(begin, end, '\0') != end)
-        return true;
+        return "it does not hold text";
     // A short file without a line end is one line, which the reader takes.
-    return n == kLooked && std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; }) == end;
+    if (n == kLooked && std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; }) == end)
+        return "its first 64 KB hold no line end";
+    return {};
 }
 
 bool ShowReader::readLine(std::string_view line)

@@ -32,9 +32,10 @@ enum class ShowReadResult {
     NotText, // the file's first bytes are no show text: refused, nothing changed
 };
 
-// The first 64 KB of the file hold a NUL byte, or no line end at all: no
-// show file, whatever its name (a picture, an archive, random bytes).
-bool IsPlainlyNotText(const std::string& path);
+// Why the file is plainly no show file, whatever its name (a picture, an
+// archive, random bytes, one endless line), or empty when it may be one: its
+// first 64 KB hold a NUL byte, or no line end at all.
+std::string WhyPlainlyNotText(const std::string& path);
 
 // Cuts one line into tokens 1..40 of tokens (entry 0 stays empty), by the
 // show file rules: "<" counts as a blank, a delimiter other than the blank

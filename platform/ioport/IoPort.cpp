@@ -34,6 +34,13 @@ std::unique_ptr<IoPort> makeIoPort(std::string_view backEnd)
 {
     if (backEnd.empty() || backEnd == "sim")
         return SimBus::withDefaults();
+    if (backEnd == "sim2") {
+        // Four universes need two dual-link cards: the second sits 2 KB
+        // above the first, where the bring-up looks for it.
+        auto bus = SimBus::withDefaults();
+        bus->addCard(3360);
+        return bus;
+    }
     if (backEnd == "ppdev")
         return std::make_unique<PpdevPort>();
     // A misspelt setting must not pass for working hardware.

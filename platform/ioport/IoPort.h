@@ -49,7 +49,8 @@ public:
     }
 };
 
-// "sim" (simulated adapter at 0x378 and card at port value 3352), "ppdev"
+// "sim" (simulated adapter at 0x378 and card at port value 3352), "sim2"
+// (the same and a second card at port value 3360), "ppdev"
 // (real parallel ports through /dev/parport0..2 at 0x378, 0x278, 0x3BC; no
 // card), anything else: nothing present.
 std::unique_ptr<IoPort> makeIoPort(std::string_view backEnd);

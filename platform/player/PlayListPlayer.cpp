@@ -135,12 +135,11 @@ void PlayListPlayer::goTo(int index) {
   if (index < 0 || index >= entryCount()) return;
   const bool wasPlaying = mode_ == Mode::Playing;
   enter(index);
+  // The new entry starts at its beginning: play() must not carry over the
+  // time the old one had run.
   baseMs_ = 0;
-  if (wasPlaying) {
-    play();
-  } else {
-    mode_ = Mode::Stopped;
-  }
+  mode_ = Mode::Stopped;
+  if (wasPlaying) play();
 }
 
 void PlayListPlayer::next() {

@@ -21,6 +21,11 @@ TEST(IoPortChoice, SimulatorIsTheDefaultAndUnknownNamesFindNothing)
     EXPECT_EQ(sim->readWindow(3352 * 256 + 1), 'S');
     EXPECT_NE(dynamic_cast<SimBus*>(makeIoPort("").get()), nullptr);
     EXPECT_NE(dynamic_cast<PpdevPort*>(makeIoPort("ppdev").get()), nullptr);
+    // "sim2": a second card for universes 3 and 4, one only by default.
+    auto two = makeIoPort("sim2");
+    EXPECT_EQ(two->readWindow(3352 * 256 + 1), 'S');
+    EXPECT_EQ(two->readWindow(3360 * 256 + 1), 'S');
+    EXPECT_EQ(makeIoPort("sim")->readWindow(3360 * 256 + 1), 0xFF);
 
     auto none = makeIoPort("ppdve");
     EXPECT_EQ(none->readPort(0x379), 0xFF);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,8 +78,10 @@ TEST(ShowClock, TimeCuesFireOnceInTheirSecond)
     r.mem->SyncType = 1;
     r.cues({100000, 143005, 143005, 150000}, 1);
     r.tickAt(At(14, 30, 4.6));
+    r.tickAt(At(14, 30, 4.9));
+    EXPECT_TRUE(r.fired.empty()) << "14:30:04.9 is still second 4";
     r.tickAt(At(14, 30, 5.2), false);
-    r.tickAt(At(14, 30, 5.4), false); // the same second: nothing more
+    r.tickAt(At(14, 30, 5.8), false); // the same second: nothing more
     EXPECT_EQ(r.fired, (std::vector<double>{143005}));
     EXPECT_EQ(r.mem->CurrentCue, 2) << "the lower index after the current cue";
     EXPECT_EQ(r.status.text(1), "Sync. with Internal Clock:  143005");
@@ -235,6 +238,32 @@ TEST(ShowClock, RepeatCodesFromTheLastCueDown)
     EXPECT_EQ(b.fired, (std::vector<double>{8888999995}));
 }
 
+TEST(ShowClock, ClockCuesFireWithinTheSecondTheyNameNeverBefore)
+{
+    // The 300 ms timer on a clock that wakes early and late: every cue
+    // starts inside the second its number names.
+    ClockRig r;
+    r.mem->SyncType = 1;
+    r.cues({143012, 999990, 999995});
+    std::vector<double> at;
+    r.sync.hooks.crossfade = [&] {
+        r.mem->CurrentCue += 1;
+        r.mem->CrossfadeState = 0;
+        r.fired.push_back(r.mem->CueNumbers[r.mem->CurrentCue]);
+        at.push_back(r.clock.secondsSinceMidnight());
+    };
+    const double jitter[] = {0.0, 0.13, -0.11, 0.27, -0.02, 0.19};
+    int k = 0;
+    for (double t = At(14, 29, 58); t < At(14, 30, 21); t += 0.3, ++k) {
+        r.mem->CurrentCue = 0; // each cue may fire again
+        r.tickAt(t + jitter[k % 6]);
+    }
+    ASSERT_EQ(r.fired, (std::vector<double>{999990, 999995, 999990, 143012, 999995, 999990}));
+    const int named[] = {0, 5, 10, 12, 15, 20}; // seconds after 14:30:00
+    for (std::size_t i = 0; i < at.size(); ++i)
+        EXPECT_EQ(std::floor(at[i] - At(14, 30, 0)), named[i]) << r.fired[i] << " started at " << at[i];
+}
+
 TEST(ShowClock, MidnightWorkAndTheSecondOfACueAtZero)
 {
     ClockRig r;
@@ -246,9 +275,11 @@ TEST(ShowClock, MidnightWorkAndTheSecondOfACueAtZero)
     EXPECT_EQ(r.show.MidnightDone, -1);
     EXPECT_EQ(r.dayFiles, 1);
     EXPECT_TRUE(r.sun.loaded()) << "the sun times were computed";
-    // 00:00:00.6 is second 1: cue 0 does not fire again.
+    // 00:00:00.6 is still second 0: handled already.
     r.mem->CurrentCue = 0;
     r.tickAt(At(0, 0, 0) + 0.6);
+    EXPECT_EQ(r.fired, (std::vector<double>{0}));
+    r.tickAt(At(0, 0, 1) + 0.2);
     EXPECT_EQ(r.fired, (std::vector<double>{0, 1}));
     r.tickAt(At(0, 59, 1));
     EXPECT_EQ(r.show.MidnightDone, 0);

@@ -102,6 +102,33 @@ TEST(PlayListPlayer, StepsBetweenEntriesKeepingPlayOrStop)
     EXPECT_EQ(r.p.lengthMs(), 3000);
 }
 
+TEST(PlayListPlayer, AnEntrySteppedToWhilePlayingStartsAtItsBeginning)
+{
+    // Whatever had played of the old entry, the new one starts at 0 and its
+    // position counts from there.
+    Rig r;
+    r.p.play();
+    r.clock.now += 1500;
+    r.p.next();
+    EXPECT_EQ(r.p.index(), 1);
+    EXPECT_EQ(r.media.log.back(), "start /b.wav 0 2000");
+    EXPECT_EQ(r.p.positionMs(), 0);
+    r.clock.now += 300;
+    EXPECT_EQ(r.p.positionMs(), 300);
+    r.clock.now += 1400;
+    r.p.previous();
+    EXPECT_EQ(r.p.index(), 0);
+    EXPECT_EQ(r.media.log.back(), "start /a.wav 0 3000");
+    r.clock.now += 250;
+    EXPECT_EQ(r.p.positionMs(), 250);
+    r.clock.now += 900;
+    r.p.goTo(1);
+    EXPECT_EQ(r.media.log.back(), "start /b.wav 0 2000");
+    r.clock.now += 100;
+    EXPECT_EQ(r.p.positionMs(), 100);
+    EXPECT_TRUE(r.p.playing());
+}
+
 TEST(PlayListPlayer, AnEntryThatCannotOpenDoesNotPlay)
 {
     Rig r;

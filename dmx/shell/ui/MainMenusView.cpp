@@ -152,8 +152,10 @@ bool MainWindow::showWindowNamed(const std::string& name)
             return false;
         // The fader screen fills the main window: maximised, it takes the
         // whole screen, and the resize lays it out to that size.
-        // Where no window manager maximises it, it takes the screen itself.
-        if (const QScreen* s = screen(); s && !isMaximized())
+        // Where no window manager maximises it, it takes the screen itself:
+        // there the maximised flag may stand (start-up sets it) while the
+        // window keeps its old size, so the size is what is looked at.
+        if (const QScreen* s = screen(); s && !frameGeometry().contains(s->availableGeometry()))
             setGeometry(s->availableGeometry());
         if (!isMaximized() || isMinimized())
             showMaximized();

@@ -205,10 +205,14 @@ TEST(CaptionsFit, NoWindowCutsItsOwnCaptions)
     }
     w.showDemo();
     Console& console = w.rig.console;
+    // The channel use grid as Channels > "&Utilisation of channels in Cues
+    // and Groups" opens it first thing: its heading over the report's columns.
+    console.menus().Click("menuchannelitem", 5);
+    QApplication::processEvents();
     // The windows the Window menu, the toolbar, the Help menu and the
     // moving light tools open.
     for (const char* name : {"Configurazione", "gruppi", "CueEdit", "SpotLibrary", "FilterLibrary", "Vozad", "Cdpl",
-                             "graf", "Dmxtester", "frmEditor", "chas", "delet", "Sun", "FrmMxr", "infor10", "Record",
+                             "graf", "Dmxtester", "frmEditor", "chas", "delet", "Sun", "FrmMxr", "Record",
                              "Filler", "Frame", "Gener", "frmAbout"}) {
         EXPECT_TRUE(w.window.showWindowNamed(name)) << name;
         QApplication::processEvents();

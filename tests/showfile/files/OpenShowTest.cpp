@@ -129,7 +129,14 @@ TEST(OpenShow, AFileThatIsNoTextIsRefusedWithOneBoxBeforeTheShowIsCleared)
     rig.folder.write("flat.asc", std::string(70000, 'x'));
     ShowOpener opener(m, rig.services);
     using Open = ShowReadResult (ShowOpener::*)(const std::string&);
-    for (const char* name : {"random.asc", "nul.asc", "flat.asc"}) {
+    // The box names the reason: bytes that are no text, or one endless line.
+    const struct {
+        const char* name;
+        const char* why;
+    } files[] = {{"random.asc", "it does not hold text"},
+                 {"nul.asc", "it does not hold text"},
+                 {"flat.asc", "its first 64 KB hold no line end"}};
+    for (const auto& [name, why] : files) {
         for (Open open : {&ShowOpener::OpenShow, &ShowOpener::LoadShowFile, &ShowOpener::ImportShowFile}) {
             SCOPED_TRACE(name);
             rig.fillPreviousShow();
@@ -138,9 +145,8 @@ TEST(OpenShow, AFileThatIsNoTextIsRefusedWithOneBoxBeforeTheShowIsCleared)
             rig.windows.calls.clear();
             EXPECT_EQ((opener.*open)(rig.folder.file(name)), ShowReadResult::NotText);
             ASSERT_EQ(rig.prompts.log.size(), 1u);
-            EXPECT_EQ(rig.prompts.log[0].text, rig.folder.file(name) +
-                                                   "\nis no show file: it does not hold text.\n"
-                                                   "The show in memory is left as it is.");
+            EXPECT_EQ(rig.prompts.log[0].text, rig.folder.file(name) + "\nis no show file: " + why +
+                                                   ".\nThe show in memory is left as it is.");
             EXPECT_EQ(m.CueCount, 5);
             EXPECT_EQ(m.CueLevels(2, 3), 99);
             EXPECT_EQ(m.FixtureGroupTexts[9], "Old");

@@ -180,7 +180,9 @@ TEST(ChannelUsage, TheMenuItemOpensTheGridInItsUsageMode)
     EXPECT_EQ(r.shown, 1);
     EXPECT_EQ(r.grid.Command3[0].caption, "Message 215");
     EXPECT_EQ(r.grid.Command3[1].caption, "All channels");
-    EXPECT_EQ(r.grid.Grid1.rows.back()[0], "Cue No. ");
+    // The report's three columns from the start: the first row whole.
+    EXPECT_EQ(r.grid.Grid1.rows.back(), (Row{"Cue No. ", "Text ", "Level% "}));
+    EXPECT_EQ(r.grid.Grid1.colWidths, (std::vector<long>{1000, 4600, 1000}));
     // The heading bar names the columns at once, before any listing.
     EXPECT_TRUE(r.grid.Label1.visible);
     EXPECT_EQ(r.grid.Label1.caption,
