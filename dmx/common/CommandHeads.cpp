@@ -50,7 +50,8 @@ const std::vector<CommandHeadRow>& CommandHeadTable()
          {{"MEM", "MEM cue [delay]", "fades one cue in on chaser 8, after a delay in seconds", "MEM 3"}}},
         {"CNL", "SetChannelsFromCommand", CommandSenders::AnyMachine,
          {{"CNL", "CNL channel level",
-           "sets a channel of Preset A to a level in percent; 101 and 102 step it down and up by 1, 103 and 104 by 12",
+           "sets a channel of Preset A to a level in percent; 101 and 102 step it down and up by 1, 103 and 104 by 12; "
+           "a channel the console does not run is refused",
            "CNL 12 50"},
           {"CIR", "CIR channel level", "the same as CNL", "CIR 14 100"}}},
         {"WRI", "WriteStatusReport", CommandSenders::ThisMachine,

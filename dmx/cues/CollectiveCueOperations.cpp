@@ -432,26 +432,18 @@ void CollectiveCueOperations::offsetNumbers(bool move)
                                 MsgIcon::None) != MsgResult::Yes)
             return;
     }
-    std::vector<double> copied;
-    std::set<double> copies, failed;
+    // A move over a number range moves each cue itself, so it needs no free
+    // slot in a full store; over a text selection the sources stay.
+    const int keep = move && edit_.CueSelectionMode == 1 ? 0 : 1;
+    std::set<double> failed;
     for (double x : sources) {
         const double target = RoundSignificant15(x + offset);
         const int k = CueIndexOfNumber(mem_, x);
         // A source whose own copy was refused is never written over.
         if (k == 0 || failed.count(target) ||
-            !cues_.RenumberCue(PlainForm(target), k, 1, /*askToReplace=*/false)) {
+            !cues_.RenumberCue(PlainForm(target), k, keep, /*askToReplace=*/false))
             failed.insert(x);
-            continue;
-        }
-        copied.push_back(x);
-        copies.insert(target);
     }
-    // Only a source whose copy was made goes, and never a copy standing at a source's number.
-    if (move && edit_.CueSelectionMode == 1)
-        for (double x : copied)
-            if (!copies.count(x))
-                if (const int k = CueIndexOfNumber(mem_, x))
-                    cues_.RemoveCue(k);
     refreshAll();
     done();
 }

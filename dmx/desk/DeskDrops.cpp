@@ -253,7 +253,7 @@ void DeskDrops::DropOnTrash()
             mem_.GroupLevels(c, g) = 0;
             mem_.GroupLevels(c, -g) = 0;
         }
-        mem_.GroupLevels(n + 1, -g) = 0;
+        mem_.GroupLevels(kGroupPercentColumn, -g) = 0;
         break;
     }
     case DragCode::PlanPositions: {

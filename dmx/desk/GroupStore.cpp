@@ -46,7 +46,7 @@ void GroupStore::MergeGroups(int g)
 {
     if (g < 1 || g > 48)
         return;
-    mem_.GroupLevels(mem_.ChannelCount + 1, g) = 100;
+    mem_.GroupLevels(kGroupPercentColumn, g) = 100;
     const float f = FaderFactor(g);
     {
         // The step thread merges the group layer: it sees all of a move or none.
@@ -65,7 +65,8 @@ void GroupStore::MergeGroups(int g)
 void GroupStore::mergeHtp(int g, float f)
 {
     const long n = mem_.ChannelCount;
-    for (long ch = 1; ch <= n + 1; ++ch) {
+    for (long i = 1; i <= n + 1; ++i) {
+        const long ch = PercentAfterChannels(i, n);
         mem_.GroupLevels(ch, -g) = Rounded(double(float(mem_.GroupLevels(ch, g)) * f));
         Integer top = 0;
         for (int v = 1; v <= 48; ++v)
@@ -79,7 +80,8 @@ void GroupStore::mergeHtp(int g, float f)
 void GroupStore::mergeLtp(int g, float f)
 {
     const long n = mem_.ChannelCount;
-    for (long ch = 1; ch <= n + 1; ++ch) {
+    for (long i = 1; i <= n + 1; ++i) {
+        const long ch = PercentAfterChannels(i, n);
         const Integer scaled = Rounded(double(float(mem_.GroupLevels(ch, g)) * f));
         mem_.GroupLevels(ch, -g) = scaled;
         if (ch > n)
@@ -129,9 +131,11 @@ void GroupStore::showLevel(int g)
 void GroupStore::BlackoutGroups()
 {
     const long n = mem_.ChannelCount;
-    for (int g = 1; g <= 48; ++g)
-        for (long ch = 1; ch <= n + 1; ++ch)
+    for (int g = 1; g <= 48; ++g) {
+        for (long ch = 1; ch <= n; ++ch)
             mem_.GroupLevels(ch, -g) = 0;
+        mem_.GroupLevels(kGroupPercentColumn, -g) = 0;
+    }
     mem_.CurrentGroup = 0;
     // The merged row stays: LTP channels keep their last level.
     {
@@ -151,7 +155,7 @@ void GroupStore::aggiornaform()
         LabelControl& number = Numerofader1[std::size_t(g)];
         number.setVisible(true);
         number.setCaption(std::to_string(g));
-        const double percent = mem_.GroupLevels(mem_.ChannelCount + 1, -g);
+        const double percent = mem_.GroupLevels(kGroupPercentColumn, -g);
         VScroll1[std::size_t(g)].setValue(int(std::clamp<long long>(RoundHalfEven(255 - percent * 2.55), 0, 255)));
     }
     if (DrawVerticalLabelsGR)
@@ -180,7 +184,7 @@ void GroupStore::storePreset(bool presetA)
     std::replace(name.begin(), name.end(), ',', ';');
     mem_.GroupTexts[g] = name;
     const long n = mem_.ChannelCount;
-    mem_.GroupLevels(n + 1, g) = 100;
+    mem_.GroupLevels(kGroupPercentColumn, g) = 100;
     const LevelLayer& source = presetA ? mem_.PresetA : mem_.PresetB;
     {
         // With the external merge on, the step thread writes Preset B.

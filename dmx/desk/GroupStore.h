@@ -5,7 +5,7 @@
 // preset into a group, the bulk assignments channel n / cue n to group n,
 // and `aggiornaform`, which puts the faders where the stored percentages say.
 // Row r of the group table is GroupLevels(ch, r): content g, scaled -g,
-// merged 0; column ChannelCount + 1 holds a percentage.
+// merged 0; column kGroupPercentColumn (past every channel) holds a percentage.
 
 #include "dmx/engine/Controls.h"
 #include "dmx/engine/CrossfadeViews.h"

@@ -109,6 +109,47 @@ void CueStore::ShowTooMuchCues()
     prompts_.messageBox("Too much Cues", message(23), MsgButtons::Ok, MsgIcon::Information);
 }
 
+namespace {
+
+// Everything of one cue that a renumber carries: the whole levels row
+// (channels 1-2048, whatever the console runs: a show may be wider than the
+// console), text, times, follow-on, strings 1-3 and macro parameters.
+struct CueCopy {
+    std::vector<Integer> levels;
+    std::string text;
+    double timeIn = 0, timeOut = 0, followOn = -1;
+    std::string strings[3];
+    std::vector<Integer> macro;
+
+    explicit CueCopy(const ShowMemory& mem, int k)
+        : levels(std::size_t(kMaxChannels + 1)), text(mem.CueTexts[k].empty() ? " " : mem.CueTexts[k]),
+          timeIn(mem.CueTimes(1, k)), timeOut(mem.CueTimes(2, k)), followOn(mem.CueFollowOn[k]), macro(221)
+    {
+        for (long ch = 1; ch <= kMaxChannels; ++ch)
+            levels[std::size_t(ch)] = mem.CueLevels(ch, k);
+        for (int j = 1; j <= 3; ++j)
+            strings[j - 1] = mem.CueStrings(j, k);
+        for (int j = 1; j <= 220; ++j)
+            macro[std::size_t(j)] = mem.CueMacroParameters(j, k);
+    }
+    void put(ShowMemory& mem, int k, double number) const
+    {
+        mem.CueTexts[k] = text;
+        mem.CueTimes(1, k) = timeIn;
+        mem.CueTimes(2, k) = timeOut;
+        mem.CueFollowOn[k] = followOn;
+        mem.CueNumbers[k] = number;
+        for (long ch = 1; ch <= kMaxChannels; ++ch)
+            mem.CueLevels(ch, k) = levels[std::size_t(ch)];
+        for (int j = 1; j <= 3; ++j)
+            mem.CueStrings(j, k) = strings[j - 1];
+        for (int j = 1; j <= 220; ++j)
+            mem.CueMacroParameters(j, k) = macro[std::size_t(j)];
+    }
+};
+
+} // namespace
+
 bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, bool askToReplace)
 {
     if (index < 1 || index > mem_.CueCount)
@@ -123,41 +164,46 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
     // which the operator must confirm.
     if (n == mem_.CueNumbers[index])
         return false;
+    // A move to a new number in a full store adds no cue: it leaves its old
+    // place first. Only a copy needs a free slot.
+    bool leaveFirst = false;
     if (CueIndexOfNumber(mem_, n) > 0) {
         if (askToReplace && prompts_.messageBox("Do you really want delete Cue num. " + StrForm(n),
                                 "Warnig you are going to delete an existing Cue", MsgButtons::YesNo,
                                 MsgIcon::None) != MsgResult::Yes)
             return false;
     } else if (mem_.CueCount >= mem_.MaxCues) {
-        ShowTooMuchCues();
-        return false;
+        if (keep != 0) {
+            ShowTooMuchCues();
+            return false;
+        }
+        leaveFirst = true;
     }
     // The chasers' step reads the cues: held from the new slot until the old one is gone.
     StepHold hold(mem_);
-    const int countBefore = mem_.CueCount;
-    const int target = InsertCueSlot(n);
-    if (target < 1)
-        return false;
-    int source = index;
-    // A slot opened at or below the source moved the source up with the others.
-    if (mem_.CueCount > countBefore && target <= source)
-        ++source;
-    mem_.CueTexts[target] = mem_.CueTexts[source].empty() ? " " : mem_.CueTexts[source];
-    mem_.CueTimes(1, target) = mem_.CueTimes(1, source);
-    mem_.CueTimes(2, target) = mem_.CueTimes(2, source);
-    mem_.CueFollowOn[target] = mem_.CueFollowOn[source];
-    mem_.CueNumbers[target] = n;
-    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
-        mem_.CueLevels(ch, target) = mem_.CueLevels(ch, source);
-    for (int j = 1; j <= 3; ++j)
-        mem_.CueStrings(j, target) = mem_.CueStrings(j, source);
-    for (int j = 1; j <= 220; ++j)
-        mem_.CueMacroParameters(j, target) = mem_.CueMacroParameters(j, source);
-    int written = target;
-    if (keep == 0) {
-        RemoveCue(source);
-        if (source < target)
-            --written;
+    const CueCopy cue(mem_, index);
+    int written;
+    if (leaveFirst) {
+        // The removal leaves the slot the insertion takes.
+        RemoveCue(index);
+        written = InsertCueSlot(n);
+        cue.put(mem_, written, n);
+    } else {
+        const int countBefore = mem_.CueCount;
+        const int target = InsertCueSlot(n);
+        if (target < 1)
+            return false;
+        int source = index;
+        // A slot opened at or below the source moved the source up with the others.
+        if (mem_.CueCount > countBefore && target <= source)
+            ++source;
+        cue.put(mem_, target, n);
+        written = target;
+        if (keep == 0) {
+            RemoveCue(source);
+            if (source < target)
+                --written;
+        }
     }
     hold.release();
     views_.AppendShowSection(written, "cue");

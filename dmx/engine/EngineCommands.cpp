@@ -8,6 +8,7 @@
 #include "dmx/engine/Output.h"
 #include "dmx/engine/OutputModes.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
@@ -40,9 +41,9 @@ void ShowNumberWithCues(ShowMemory& mem, Output& output, ConsoleViews& views, co
 
 EngineCommands::EngineCommands(ShowMemory& mem, Clock& clock, Output& output, CommandRunner& runner,
                                ConsoleViews& views, CueStore& cues, CrossfadeEngine& crossfade,
-                               FirstInstanceLink* firstInstance)
+                               FirstInstanceLink* firstInstance, StatusPanels* status)
     : mem_(mem), clock_(clock), output_(output), runner_(runner), views_(views), cues_(cues), crossfade_(crossfade),
-      firstInstance_(firstInstance)
+      firstInstance_(firstInstance), status_(status)
 {
 }
 
@@ -55,8 +56,14 @@ void EngineCommands::run(const std::string& line, void (EngineCommands::*handler
 void EngineCommands::SetChannelsFromCommand()
 {
     TokeniseCommand(mem_, mem_.CommandLine);
-    long channel = long(RoundToRange(LeadingNumber(mem_.CommandTokens[1]), 0, 1 << 20));
-    channel = std::clamp<long>(channel, 1, std::max<long>(mem_.ChannelCount, 1));
+    const long channel = long(RoundToRange(LeadingNumber(mem_.CommandTokens[1]), 0, 1 << 20));
+    // A garbled or mistyped line must not move a real channel on stage.
+    if (channel < 1 || channel > mem_.ChannelCount) {
+        if (status_)
+            status_->setText(1, "Command " + ToUpperAscii(TrimBlanks(mem_.CommandLine).substr(0, 3)) +
+                                    " not recognized: " + mem_.CommandLine);
+        return;
+    }
     long long level = RoundToRange(LeadingNumber(mem_.CommandTokens[2]), -1, 1000);
     if (level < 0)
         level = 0;
@@ -113,7 +120,7 @@ void EngineCommands::ClearAllLayers()
     for (int g = 1; g <= kMaxGroups; ++g) {
         for (long ch = 1; ch <= count; ++ch)
             mem_.GroupLevels(ch, -g) = 0;
-        mem_.GroupLevels(count + 1, -g) = 0;
+        mem_.GroupLevels(kGroupPercentColumn, -g) = 0;
     }
     mem_.CurrentGroup = 0;
     // Channels merged by last change pass through level 1, so that the

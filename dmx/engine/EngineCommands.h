@@ -19,6 +19,7 @@ class ConsoleViews;
 class FirstInstanceLink;
 class CueStore;
 class CrossfadeEngine;
+class StatusPanels;
 
 // Shows a number as light: digit d at place k (from the right) merges cue
 // "k" followed by "d" into Preset A, or chaser layer 1 with the counter channel.
@@ -26,8 +27,10 @@ void ShowNumberWithCues(ShowMemory& mem, Output& output, ConsoleViews& views, co
 
 class EngineCommands {
 public:
+    // status: where a CNL line naming no channel of the console is refused (none: silently).
     EngineCommands(ShowMemory& mem, Clock& clock, Output& output, CommandRunner& runner, ConsoleViews& views,
-                   CueStore& cues, CrossfadeEngine& crossfade, FirstInstanceLink* firstInstance = nullptr);
+                   CueStore& cues, CrossfadeEngine& crossfade, FirstInstanceLink* firstInstance = nullptr,
+                   StatusPanels* status = nullptr);
     EngineCommands(const EngineCommands&) = delete;
     EngineCommands& operator=(const EngineCommands&) = delete;
 
@@ -68,6 +71,7 @@ private:
     CueStore& cues_;
     CrossfadeEngine& crossfade_;
     FirstInstanceLink* firstInstance_;
+    StatusPanels* status_;
 };
 
 } // namespace stagora

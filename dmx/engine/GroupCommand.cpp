@@ -58,8 +58,9 @@ void GroupCommand::RunGRO(const std::string& line)
 void GroupCommand::SetGroupFromCommand()
 {
     const auto split = SplitGroupLine(TrimBlanks(mem_.CommandLine));
-    if (!split) {
-        // Read as group 0 this would set every group: refused instead.
+    // Without digits the line would read as group 0 and set every group; a
+    // group past the last names nothing: both are refused, not passed over.
+    if (!split || split->first > kMaxGroups) {
         if (status_)
             status_->setText(1, "Command GRO not recognized: " + mem_.CommandLine);
         return;
@@ -73,8 +74,6 @@ void GroupCommand::SetGroupFromCommand()
             setFader(group, value);
         return;
     }
-    if (g < 1 || g > kMaxGroups)
-        return;
     const int group = int(g);
     if (panel_.RadioMode()) {
         if (panel_.FaderValue(group) == 0)

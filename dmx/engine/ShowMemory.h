@@ -28,6 +28,14 @@ constexpr long kMaxMessages = 480;
 constexpr int kExternalMapSize = 6144;
 constexpr int kExternalBlockSize = 2048;
 constexpr long kMaxUsbUnits = 4;
+// The column of GroupLevels past every channel: a group's scaled row keeps
+// its fader percent there (its content row 100, the base of that percent).
+// It stays out of the channels whatever ChannelCount is, so a show wider
+// than the console keeps every group level.
+constexpr long kGroupPercentColumn = kMaxChannels + 1;
+// The i-th column of a group row as the merges walk it: channels 1..n, then
+// the percent column.
+inline long PercentAfterChannels(long i, long n) { return i <= n ? i : kGroupPercentColumn; }
 // The two slots of CueLevels (and PairLevels) below the cues: the running
 // crossfade's target (Preset B at GO) and its start (Preset A at GO).
 constexpr long kCrossfadeTargetRow = -1;

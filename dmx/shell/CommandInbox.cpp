@@ -73,7 +73,7 @@ std::optional<std::int32_t> QueryHandle(const std::string& text)
 std::string GroupLevelCaption(const ShowMemory& mem, int group)
 {
     // The fader percent is kept in the group's scaled row.
-    const double percent = mem.GroupLevels(mem.ChannelCount + 1, -group);
+    const double percent = mem.GroupLevels(kGroupPercentColumn, -group);
     long long level = RoundHalfEven(percent * 2.55);
     level = std::clamp<long long>(level, 0, 255);
     const std::string text = LevelLabel(int(level));

@@ -38,7 +38,7 @@ std::string LevelBackup::BuildLevelBackup()
         line(mem_.GroupLevels(ch, 0));
     }
     for (long g = 1; g <= kMaxGroups; ++g)
-        line(mem_.GroupLevels(n + 1, -g));
+        line(mem_.GroupLevels(kGroupPercentColumn, -g));
     return out;
 }
 
@@ -87,8 +87,8 @@ bool LevelBackup::ReadLevelBackupText(const std::string& data)
     if (mem_.GrandMaster > 100)
         mem_.GrandMaster = 100;
     for (long g = 1; g <= kMaxGroups; ++g) {
-        mem_.GroupLevels(n + 1, -g) = values[next++];
-        const float percent = float(mem_.GroupLevels(n + 1, -g));
+        mem_.GroupLevels(kGroupPercentColumn, -g) = values[next++];
+        const float percent = float(mem_.GroupLevels(kGroupPercentColumn, -g));
         for (long ch = 1; ch <= n; ++ch) {
             const float scaled = percent / 100.0f * float(mem_.GroupLevels(ch, g));
             mem_.GroupLevels(ch, -g) = Integer(RoundHalfEven(scaled));
@@ -103,7 +103,7 @@ void LevelBackup::KeepGroupLevelsOfRaisedGroups()
     const long n = mem_.ChannelCount;
     std::vector<int> raised;
     for (int g = 1; g <= kMaxGroups; ++g)
-        if (mem_.GroupLevels(n + 1, -g) > 0)
+        if (mem_.GroupLevels(kGroupPercentColumn, -g) > 0)
             raised.push_back(g);
     for (long ch = 1; ch <= n; ++ch) {
         const bool recorded = std::any_of(raised.begin(), raised.end(),

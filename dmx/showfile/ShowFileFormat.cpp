@@ -120,6 +120,8 @@ std::string PrintForm(long long n) { return IntStr(n) + " "; }
 
 std::string IntStr(long long n) { return (n < 0 ? "-" : " ") + Digits(Magnitude(n)); }
 
+std::string FieldStr(long long n) { return n < 0 ? " " + IntStr(n) : IntStr(n); }
+
 std::string HexLevel(long level)
 {
     static const char* kHex = "0123456789ABCDEF";

@@ -31,6 +31,10 @@ inline constexpr const char* kAutosaveFileName = "stagora.asc";
 std::string PrintForm(long long n);
 // Str form of a whole number without going through floating point: " 12", "-3".
 std::string IntStr(long long n);
+// A number written straight after another field or a keyword: the Str form,
+// with a blank before a negative one too (" 12", " -3"), whose sign alone
+// would join it to what stands before ("6000-480" reads as one field).
+std::string FieldStr(long long n);
 // "H" and the level's last two upper-case hexadecimal digits: 255 -> "HFF".
 std::string HexLevel(long level);
 

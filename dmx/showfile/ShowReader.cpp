@@ -121,7 +121,9 @@ ShowLineSpans SplitShowLine(std::string_view line, std::string_view* tokens)
         if (restOfLine) {
             if (index == kShowLineTokens)
                 return result;
-            while (p < end && ClassOf(*p) == Blank)
+            // The text stands as written: a "<" in it is a character of its
+            // own ("Stored from <<REC>> MCI Command"), not a blank.
+            while (p < end && *p == ' ')
                 ++p;
             if (p < end) {
                 tokens[index + 1] = std::string_view(p, std::size_t(end - p));
@@ -137,14 +139,10 @@ ShowLineSpans SplitShowLine(std::string_view line, std::string_view* tokens)
 namespace {
 
 // The tokens as texts, from the spans SplitShowLine found.
-void FillTokens(const std::string_view* spans, ShowLineSpans found, std::string* tokens)
+void FillTokens(const std::string_view* spans, std::string* tokens)
 {
     for (int i = 0; i <= kShowLineTokens; ++i)
         tokens[i].assign(spans[i]);
-    if (found.restOfLine) {
-        std::string& rest = tokens[found.count];
-        std::replace(rest.begin(), rest.end(), '<', ' ');
-    }
 }
 
 } // namespace
@@ -152,7 +150,8 @@ void FillTokens(const std::string_view* spans, ShowLineSpans found, std::string*
 void TokeniseShowLine(std::string_view line, std::string* tokens)
 {
     std::string_view spans[kShowLineTokens + 1];
-    FillTokens(spans, SplitShowLine(line, spans), tokens);
+    SplitShowLine(line, spans);
+    FillTokens(spans, tokens);
 }
 
 ShowReader::ShowReader(ShowMemory& mem, const ShowFileServices& services)
@@ -168,6 +167,8 @@ void ShowReader::begin(ShowReadMode mode)
     channel_ = 0;
     patchChanged_ = false;
     longLines_ = 0;
+    leftOutCues_.clear();
+    uncountedLeftOut_ = 0;
     if (services_.windows)
         services_.windows->SetWaitCursor(true);
 }
@@ -177,8 +178,22 @@ void ShowReader::finish()
     if (patchChanged_)
         BuildReversePatch(mem_);
     ShowSkippedLongLines();
+    reportLeftOutCues();
     if (services_.windows)
         services_.windows->SetWaitCursor(false);
+}
+
+void ShowReader::reportLeftOutCues()
+{
+    if (leftOutCues_.empty() || !services_.prompts)
+        return;
+    const long held = std::clamp(mem_.MaxCues, 0, int(kMaxCueIndex));
+    const long count = long(leftOutCues_.size()) + uncountedLeftOut_;
+    services_.prompts->messageBox("Too much Cues: the store holds " + std::to_string(held) + " Cues.\n" +
+                                      std::to_string(count) + (count == 1 ? " Cue" : " Cues") +
+                                      " of the file left out, from Cue No. " +
+                                      TrimBlanks(StrForm(*leftOutCues_.begin())) + " on.",
+                                  mem_.Messages[23], MsgButtons::Ok, MsgIcon::Information);
 }
 
 namespace {
@@ -281,12 +296,17 @@ bool ShowReader::readLine(std::string_view line)
         ReadChanLine();
         return true;
     }
-    FillTokens(spans_, found, tokens_);
+    FillTokens(spans_, tokens_);
     for (int i = 0; i <= kShowLineTokens; ++i)
         spans_[i] = tokens_[i];
     if (entry)
         return dispatch(*entry);
     const std::string upper = ToUpperAscii(first);
+    if (upper.rfind("$$", 0) == 0 && upper.find('-') != std::string::npos) {
+        const std::string glued(first);
+        if (ReadGluedSetting(glued))
+            return true;
+    }
     if (upper.rfind("CUE-", 0) == 0) {
         // Negative cue numbers were once written without a blank (older
         // show files and exports).

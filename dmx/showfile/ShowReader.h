@@ -12,6 +12,7 @@
 #include "dmx/showfile/ShowFilePorts.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -40,12 +41,13 @@ std::string WhyPlainlyNotText(const std::string& path);
 // Cuts one line into tokens 1..40 of tokens (entry 0 stays empty), by the
 // show file rules: "<" counts as a blank, a delimiter other than the blank
 // stays at the end of the token it ends, and after a rest-of-line keyword
-// ("TEXT", "$Mci" ...) the rest of the line is one token.
+// ("TEXT", "$Mci" ...) the rest of the line is one token, as written ("<"
+// included: the console writes texts that hold it).
 void TokeniseShowLine(std::string_view line, std::string* tokens /* 41 entries */);
 
 // The same cut as spans of the line: tokens 1..count, entry 0 and the rest
-// empty. A rest-of-line token is the line's text as it stands (its "<" not
-// yet made blanks); restOfLine says the last token is one.
+// empty. A rest-of-line token is the line's text as it stands; restOfLine
+// says the last token is one.
 struct ShowLineSpans {
     int count = 0;
     bool restOfLine = false;
@@ -83,6 +85,8 @@ private:
     bool readLine(std::string_view line);
     bool readStream(std::FILE* file);
     void reportLongLine(std::string_view line);
+    // One box for the cues that found the store full: how many, from which number.
+    void reportLeftOutCues();
     static const KeywordEntry* findKeyword(std::string_view upperToken);
     static bool IsLevelLine(const KeywordEntry& entry);
     bool dispatch(const KeywordEntry& entry);
@@ -122,6 +126,10 @@ private:
     bool CheckConsole();
     void ReadSetLine();
     void ReadPlanLine();
+    // A setting that older files wrote with its negative value against the
+    // keyword ("$$SYNCTYPE-5"): read as the keyword and its value. False
+    // when the token is no such setting.
+    bool ReadGluedSetting(std::string_view first);
     void ReadPicture(std::string& target);
     void ReadShowName();
     void ReadChannelNumber();
@@ -142,6 +150,11 @@ private:
     long channel_ = 0;
     bool patchChanged_ = false;
     long longLines_ = 0;
+    // The numbers of new cues that found the store full, and how many more
+    // sections came once that many were counted.
+    static constexpr std::size_t kCountedLeftOutCues = 65536;
+    std::set<double> leftOutCues_;
+    long uncountedLeftOut_ = 0;
 };
 
 } // namespace stagora

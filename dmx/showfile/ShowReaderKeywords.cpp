@@ -184,14 +184,24 @@ void ShowReader::SelectCue(std::string_view number)
     const int maxCues = std::clamp(mem_.MaxCues, 0, int(kMaxCueIndex));
     const int count = std::clamp(mem_.CueCount, 0, int(kMaxCueIndex));
     double value;
-    // The store is full, or the number is too large for one: this section
-    // selects nothing.
-    if (count >= maxCues || !TokenValue(number, value))
+    // A number too large for one selects nothing.
+    if (!TokenValue(number, value))
         return;
     // Kept to the 15 digits the writer puts down, so that a cue reads back
     // as the same cue.
     const double x = RoundSignificant15(value);
-    // A later section for a number already read replaces that cue in place.
+    // A later section for a number already read replaces that cue in place,
+    // also in a full store; a new cue that finds no room is left out and
+    // counted, so that the operator is told at the end of the read.
+    if (count >= maxCues && CueIndexOfNumber(mem_, x) == 0) {
+        // Each number counts once; past a bound (a file of nothing but
+        // CUE lines) every further section counts, so memory stays small.
+        if (leftOutCues_.size() < kCountedLeftOutCues)
+            leftOutCues_.insert(x);
+        else if (!leftOutCues_.count(x))
+            ++uncountedLeftOut_;
+        return;
+    }
     const int k = InsertCueSlot(mem_, x);
     if (k < 1)
         return;
@@ -211,10 +221,10 @@ void ShowReader::SelectGroup()
     if (!group)
         return;
     // A group section replaces the group's levels, so the journal's latest
-    // section of a group is the group (the fader-percent mark stays).
+    // section of a group is the group (the fader-percent mark, past the
+    // channels, stays).
     for (long c = 1; c <= kMaxChannels; ++c)
-        if (c != mem_.ChannelCount + 1)
-            mem_.GroupLevels(c, group) = 0;
+        mem_.GroupLevels(c, group) = 0;
 }
 
 void ShowReader::SelectFixtureGroup()
@@ -477,15 +487,51 @@ void ShowReader::ReadShowName()
 
 void ShowReader::ReadPlanLine()
 {
+    // The shape number and its nine fields. Older files wrote a negative
+    // field against the one before it ("6000-480"): a sign after a digit
+    // begins the next field.
+    std::string_view fields[10];
+    int count = 0;
+    for (int t = 2; t <= kShowLineTokens && count < 10; ++t) {
+        std::string_view rest = token(t);
+        if (rest.empty())
+            break;
+        while (!rest.empty() && count < 10) {
+            std::size_t cut = 1;
+            while (cut < rest.size() &&
+                   !(rest[cut] == '-' && ((rest[cut - 1] >= '0' && rest[cut - 1] <= '9') || rest[cut - 1] == '.')))
+                ++cut;
+            fields[count++] = rest.substr(0, cut);
+            rest.remove_prefix(cut);
+        }
+    }
     long shape;
-    if (!WholeValue(std::min(TokenNumber(token(2)), 100.0), 1, 100, shape))
+    if (!WholeValue(std::min(TokenNumber(fields[0]), 100.0), 1, 100, shape))
         return;
     mem_.PlanLines(0, shape) = shape;
     for (int field = 1; field <= 9; ++field) {
         long v;
-        if (WholeNumber(token(field + 2), kLongMin, kLongMax, v))
+        if (WholeNumber(fields[field], kLongMin, kLongMax, v))
             mem_.PlanLines(field, shape) = v;
     }
+}
+
+bool ShowReader::ReadGluedSetting(std::string_view first)
+{
+    const std::size_t minus = first.find('-');
+    if (minus == std::string_view::npos || minus == 0)
+        return false;
+    const KeywordEntry* entry = findKeyword(ToUpperAscii(first.substr(0, minus)));
+    if (!entry || (entry->keyword != Keyword::SyncType && entry->keyword != Keyword::MidiChannel &&
+                   entry->keyword != Keyword::FullDuplex && entry->keyword != Keyword::FullDuplexMode))
+        return false;
+    const std::string value(first.substr(minus));
+    for (int i = kShowLineTokens; i >= 3; --i)
+        tokens_[i] = std::move(tokens_[i - 1]);
+    tokens_[2] = value;
+    for (int i = 0; i <= kShowLineTokens; ++i)
+        spans_[i] = tokens_[i];
+    return dispatch(*entry);
 }
 
 void ShowReader::ReadChannelNumber()

@@ -69,12 +69,12 @@ void ShowWriter::writeHeader(std::string& out) const
     Line(out, "SET PATCH DEFAULT ! Set the patch to the receiving system default (1->1 etc.)");
     Line(out, "");
     Line(out, "$$CUES " + PrintForm(mem_.CueCount) + "! Total Cues number ");
-    Line(out, "$$GROUPS" + PrintForm(mem_.GroupCount) + "! Total Groups number ");
+    Line(out, "$$GROUPS" + FieldStr(mem_.GroupCount) + " ! Total Groups number ");
     TextLine(out, "$$SHOWTEXT", TrimBlanks(mem_.ShowFileName));
-    Line(out, "$$SYNCTYPE" + PrintForm(mem_.SyncType) + "! Type of synchro");
-    Line(out, "$$MIDICHANNEL" + PrintForm(mem_.MidiChannel) + "! Midi Active Channel");
-    Line(out, "$$FULLDUPLEX" + PrintForm(mem_.FullDuplexActive) + "! Full Duplex Active");
-    Line(out, "$$FULLDUPLEXMODE" + PrintForm(mem_.FullDuplexMode) + "! Full Duplex Mode");
+    Line(out, "$$SYNCTYPE" + FieldStr(mem_.SyncType) + " ! Type of synchro");
+    Line(out, "$$MIDICHANNEL" + FieldStr(mem_.MidiChannel) + " ! Midi Active Channel");
+    Line(out, "$$FULLDUPLEX" + FieldStr(mem_.FullDuplexActive) + " ! Full Duplex Active");
+    Line(out, "$$FULLDUPLEXMODE" + FieldStr(mem_.FullDuplexMode) + " ! Full Duplex Mode");
     Line(out, "$$COUNTDOWNDATE" + CountDownDateText(mem_.CountDownDate));
 }
 
@@ -98,12 +98,7 @@ void ShowWriter::writePatch(std::string& out, int page) const
     out += kEol;
 }
 
-// Every channel counts, but not the column after the last channel in use:
-// there a group's row holds its fader-percent mark (100), not a level.
-long ShowWriter::groupLevel(long c, int g) const
-{
-    return c == mem_.ChannelCount + 1 ? 0 : mem_.GroupLevels(c, g);
-}
+long ShowWriter::groupLevel(long c, int g) const { return mem_.GroupLevels(c, g); }
 
 bool ShowWriter::groupHasLevels(int g) const
 {
@@ -139,7 +134,7 @@ void ShowWriter::writeMacroParameters(std::string& out, int k) const
         return;
     for (long n = 1; n <= 220; ++n)
         if (mem_.CueMacroParameters(n, k) >= 1)
-            Line(out, "$MacroParameter" + IntStr(n) + IntStr(mem_.CueMacroParameters(n, k)));
+            Line(out, "$MacroParameter" + IntStr(n) + FieldStr(mem_.CueMacroParameters(n, k)));
 }
 
 void ShowWriter::writeCueHead(std::string& out, int k) const
@@ -274,7 +269,7 @@ void ShowWriter::writeShapes(std::string& out) const
             continue;
         std::string line = "$$LINE ";
         for (long slot = 0; slot <= 9; ++slot)
-            line += IntStr(mem_.PlanLines(slot, k));
+            line += FieldStr(mem_.PlanLines(slot, k));
         Line(out, line);
     }
 }

@@ -211,8 +211,8 @@ void frmEditor::UpdateToProgramMemory()
     std::vector<Integer> faders;
     faders.reserve(std::size_t(kMaxGroups + 1) * std::size_t(count + 1));
     for (int g = -kMaxGroups; g <= 0; ++g)
-        for (long ch = 1; ch <= count + 1; ++ch)
-            faders.push_back(mem_.GroupLevels(ch, g));
+        for (long i = 1; i <= count + 1; ++i)
+            faders.push_back(mem_.GroupLevels(PercentAfterChannels(i, count), g));
     const long fixture = mem_.CurrentFixture;
     const double onStage = mem_.CueNumbers[mem_.CurrentCue];
 
@@ -228,8 +228,8 @@ void frmEditor::UpdateToProgramMemory()
         mem_.GroupLayer[ch] = groups[std::size_t(ch)];
     std::size_t next = 0;
     for (int g = -kMaxGroups; g <= 0; ++g)
-        for (long ch = 1; ch <= count + 1; ++ch)
-            mem_.GroupLevels(ch, g) = faders[next++];
+        for (long i = 1; i <= count + 1; ++i)
+            mem_.GroupLevels(PercentAfterChannels(i, count), g) = faders[next++];
     held.finish();
     if (hooks.RefreshCueLists)
         hooks.RefreshCueLists();

@@ -395,6 +395,43 @@ TEST(CollectiveCueOperations, OffsetsMoveOrCopyEachSelectedCueOnce)
     EXPECT_EQ(refused.numbers(), (std::vector<double>{1, 3, 3e15}));
 }
 
+// A show wider than the console (512 channels here): moved and copied cues
+// carry every channel; in a full store a move needs no free slot, a copy
+// finds no room and says so.
+TEST(CollectiveCueOperations, OffsetsCarryEveryChannelAndMoveInAFullStore)
+{
+    OpsFixture copy(5);
+    copy.mem.CueLevels(2048, 2) = 55;
+    copy.range(2, 2);
+    copy.run(11, {std::string("100")});
+    ASSERT_EQ(copy.numbers(), (std::vector<double>{1, 2, 3, 4, 5, 102}));
+    EXPECT_EQ(copy.mem.CueLevels(2048, 6), 55);
+
+    OpsFixture full(kMaxCueIndex);
+    full.mem.CueLevels(2048, 2) = 55;
+    full.mem.CueLevels(700, 3) = 66;
+    full.range(2, 3);
+    full.run(10, {std::string("0.5")});
+    EXPECT_TRUE(full.saidDone());
+    EXPECT_EQ(full.prompts.log.size(), 2u) << "the offset and Done: no Too much Cues";
+    ASSERT_EQ(full.mem.CueCount, kMaxCueIndex);
+    EXPECT_EQ(full.mem.CueNumbers[2], 2.5);
+    EXPECT_EQ(full.mem.CueNumbers[3], 3.5);
+    EXPECT_EQ(full.mem.CueLevels(2048, 2), 55);
+    EXPECT_EQ(full.mem.CueLevels(700, 3), 66);
+    full.expectCue(4, 4, "the rest stays");
+
+    OpsFixture fullCopy(kMaxCueIndex);
+    fullCopy.range(2, 2);
+    fullCopy.run(11, {std::string("0.5")});
+    EXPECT_EQ(fullCopy.mem.CueCount, kMaxCueIndex);
+    EXPECT_EQ(fullCopy.mem.CueNumbers[3], 3);
+    bool tooMuch = false;
+    for (const auto& p : fullCopy.prompts.log)
+        tooMuch = tooMuch || p.text == "Too much Cues";
+    EXPECT_TRUE(tooMuch);
+}
+
 // Offsets whose new numbers land on other cues of the selection, in both
 // directions, on a few hundred cues: every cue ends up once at its number plus
 // the offset with all its data, and cues outside the selection are replaced

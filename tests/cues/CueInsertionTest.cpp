@@ -191,11 +191,40 @@ TEST(RenumberCue, AnotherCuesNumberAsksFirstAndItsOwnNumberChangesNothing)
     }
 }
 
-TEST(RenumberCue, AFullStoreTakesNoNewNumberButStillReplaces)
+// A move adds no cue, so a full store takes it to a new number; only a copy
+// to a new number needs room.
+TEST(RenumberCue, AFullStoreTakesAMoveAndAReplacementButNoNewCopy)
 {
+    struct Case {
+        const char* name;
+        int index;
+        const char* number;
+        int finalIndex;
+    } moves[] = {
+        {"just above itself", 5, "5.5", 5},
+        {"far up", 5, "2998.5", 2998},
+        {"far down", 2000, ".5", 1},
+        {"past the last", 1, "5000", kMaxCueIndex},
+    };
+    for (const Case& c : moves) {
+        CueFixture f;
+        f.fill(kMaxCueIndex);
+        f.mem.CueLevels(2048, c.index) = 99;
+        EXPECT_TRUE(f.cues.RenumberCue(c.number, c.index, 0)) << c.name;
+        EXPECT_TRUE(f.prompts.log.empty()) << c.name;
+        EXPECT_EQ(f.mem.CueCount, kMaxCueIndex) << c.name;
+        EXPECT_EQ(f.mem.CueNumbers[c.finalIndex], std::stod(c.number)) << c.name;
+        EXPECT_EQ(f.mem.CueTexts[c.finalIndex], "cue " + std::to_string(c.index)) << c.name;
+        EXPECT_EQ(f.mem.CueLevels(2048, c.finalIndex), 99) << c.name;
+        EXPECT_EQ(f.views.journal, (std::vector<std::pair<int, std::string>>{{c.finalIndex, "cue"}})) << c.name;
+        const std::vector<double> numbers = f.numbers();
+        EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << c.name;
+        EXPECT_EQ(std::count(numbers.begin(), numbers.end(), double(c.index)), 0) << c.name;
+    }
+
     CueFixture f;
     f.fill(kMaxCueIndex);
-    f.cues.RenumberCue("5.5", 5, 0);
+    EXPECT_FALSE(f.cues.RenumberCue("5.5", 5, 1));
     ASSERT_EQ(f.prompts.log.size(), 1u);
     EXPECT_EQ(f.prompts.log[0].text, "Too much Cues");
     EXPECT_EQ(f.prompts.log[0].title, "Information");
@@ -208,6 +237,34 @@ TEST(RenumberCue, AFullStoreTakesNoNewNumberButStillReplaces)
     EXPECT_EQ(f.mem.CueCount, kMaxCueIndex - 1);
     EXPECT_EQ(f.mem.CueTexts[5], "cue 5");
     EXPECT_EQ(f.mem.CueNumbers[5], 6);
+}
+
+// A show wider than the console (2048 channels on one running 512): a move or
+// a copy carries the whole row, and a cue it replaces leaves nothing behind.
+TEST(RenumberCue, EveryChannelGoesWithTheCueWhateverTheConsoleRuns)
+{
+    for (int keep : {0, 1}) {
+        for (const char* number : {"7.5", "7"}) {
+            CueFixture f; // 512 channels
+            f.fill(10);
+            f.mem.CueLevels(513, 3) = 11;
+            f.mem.CueLevels(1500, 3) = 12;
+            f.mem.CueLevels(2048, 3) = 13;
+            f.mem.CueLevels(600, 7) = 77; // cue 7's own level, above the console's channels
+            f.prompts.answers = {MsgResult::Yes};
+            SCOPED_TRACE(std::string(number) + (keep ? " copy" : " move"));
+            ASSERT_TRUE(f.cues.RenumberCue(number, 3, keep));
+            const int k = CueIndexOfNumber(f.mem, std::stod(number));
+            ASSERT_GT(k, 0);
+            EXPECT_EQ(f.mem.CueTexts[k], "cue 3");
+            EXPECT_EQ(f.mem.CueLevels(4, k), 4);
+            EXPECT_EQ(f.mem.CueLevels(513, k), 11);
+            EXPECT_EQ(f.mem.CueLevels(1500, k), 12);
+            EXPECT_EQ(f.mem.CueLevels(2048, k), 13);
+            EXPECT_EQ(f.mem.CueLevels(600, k), 0) << "no mix of two cues";
+            EXPECT_EQ(f.mem.CueLevels(8, k), 0);
+        }
+    }
 }
 
 } // namespace

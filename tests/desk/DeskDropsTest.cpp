@@ -260,7 +260,7 @@ TEST(DeskDrops, TheTrashDeletesChannelsGroupsPlanPositionsAndCues)
     EXPECT_EQ(r.questions().back(), "Do you want to delete all the parameters of Group No.  5 Text: Red");
     EXPECT_EQ(r.mem.GroupLevels(9, 5), 0);
     EXPECT_EQ(r.mem.GroupLevels(9, -5), 0);
-    EXPECT_EQ(r.mem.GroupLevels(r.mem.ChannelCount + 1, -5), 0);
+    EXPECT_EQ(r.mem.GroupLevels(kGroupPercentColumn, -5), 0);
     EXPECT_EQ(r.mem.GroupTexts[5], "");
     EXPECT_EQ(r.mem.GroupLayer[9], 200) << "until the next merge";
     EXPECT_EQ(r.out.sends, sends);

@@ -210,7 +210,7 @@ TEST(GroupPanel, LoadAndUnload)
     r.mem.IncludeGroupsInCues = 1;
     r.mem.GroupLtpMode = 1;
     r.mem.GroupTexts[2] = "Red";
-    r.mem.GroupLevels(r.mem.ChannelCount + 1, -2) = 100;
+    r.mem.GroupLevels(kGroupPercentColumn, -2) = 100;
     r.panel.Load(9000);
     EXPECT_TRUE(r.panel.Check2.value());
     EXPECT_TRUE(r.panel.Check4.value());

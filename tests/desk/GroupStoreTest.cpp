@@ -45,25 +45,29 @@ TEST(GroupStore, EveryFaderChangeMergesAndSendsOnce)
     EXPECT_EQ(r.mem.GroupLayer[1], 0);
 }
 
-// The fader percentage sits in column ChannelCount + 1 of the scaled row,
-// the content row holds 100 there; 128 reads 50 % and comes back as 128.
-TEST(GroupStore, PercentColumnFollowsTheChannelCountAndRoundTrips)
+// The fader percentage sits in the column past every channel of the scaled
+// row, the content row holds 100 there; 128 reads 50 % and comes back as 128.
+TEST(GroupStore, PercentColumnLiesPastEveryChannelAndRoundTrips)
 {
     for (long count : {512L, 1024L, 2048L}) {
         GroupRig r;
         r.mem.ChannelCount = count;
+        // A level on the channel after the last in use (a wider show) is no mark.
+        r.mem.GroupLevels(count + 1, 4) = 77;
         r.fader(4, 128);
-        EXPECT_EQ(r.mem.GroupLevels(count + 1, -4), 50) << count;
-        EXPECT_EQ(r.mem.GroupLevels(count + 1, 4), 100) << count;
+        if (count < kMaxChannels)
+            EXPECT_EQ(r.mem.GroupLevels(count + 1, 4), 77) << count;
+        EXPECT_EQ(r.mem.GroupLevels(kGroupPercentColumn, -4), 50) << count;
+        EXPECT_EQ(r.mem.GroupLevels(kGroupPercentColumn, 4), 100) << count;
         EXPECT_EQ(r.mem.GroupLayer[count + 1], 0) << count << ": the layer takes channels only";
         r.fader(5, 0);
-        EXPECT_EQ(r.mem.GroupLevels(count + 1, -5), 100) << count;
+        EXPECT_EQ(r.mem.GroupLevels(kGroupPercentColumn, -5), 100) << count;
         EXPECT_NEAR(r.store.FaderFactor(5), 1.0f, 0.0f);
         // A fresh start: the faders at zero, the percentages from the backup.
         r.fader(4, 255);
         r.fader(5, 255);
-        r.mem.GroupLevels(count + 1, -4) = 50;
-        r.mem.GroupLevels(count + 1, -5) = 100;
+        r.mem.GroupLevels(kGroupPercentColumn, -4) = 50;
+        r.mem.GroupLevels(kGroupPercentColumn, -5) = 100;
         r.store.aggiornaform();
         EXPECT_EQ(r.store.FaderValue(4), 128) << count;
         EXPECT_EQ(r.store.FaderValue(5), 0) << count;
@@ -162,7 +166,7 @@ TEST(GroupStore, BlackoutKeepsTheMergedRowForLtpChannels)
     EXPECT_EQ(r.mem.GroupLayer[6], 0);
     EXPECT_EQ(r.mem.GroupLayer[5], 90) << "the faders' merges put the kept LTP level back";
     EXPECT_EQ(r.mem.GroupLevels(5, -1), 0);
-    EXPECT_EQ(r.mem.GroupLevels(r.mem.ChannelCount + 1, -2), 0);
+    EXPECT_EQ(r.mem.GroupLevels(kGroupPercentColumn, -2), 0);
     EXPECT_EQ(r.mem.GroupLevels(5, 0), 90) << "the merged row stays";
     EXPECT_EQ(r.store.FaderValue(1), 255);
     EXPECT_EQ(r.store.FaderValue(2), 255);
@@ -189,7 +193,7 @@ TEST(GroupStore, StoringAPresetWritesTheContentRowOnly)
     EXPECT_EQ(r.mem.GroupTexts[12], "Wash; blue");
     EXPECT_EQ(r.mem.GroupLevels(3, 12), 180) << "the group layer is higher";
     EXPECT_EQ(r.mem.GroupLevels(4, 12), 200);
-    EXPECT_EQ(r.mem.GroupLevels(r.mem.ChannelCount + 1, 12), 100);
+    EXPECT_EQ(r.mem.GroupLevels(kGroupPercentColumn, 12), 100);
     EXPECT_EQ(r.out.sends, 0);
     EXPECT_EQ(r.mem.GroupLayer[3], 180) << "the layer waits for the fader";
     ASSERT_EQ(r.views.journal.size(), 1u);

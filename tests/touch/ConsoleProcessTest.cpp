@@ -73,7 +73,7 @@ std::int64_t MsSince(std::chrono::steady_clock::time_point t0)
 
 void GroupThreeFullChaserEightRunning(ShowMemory& mem)
 {
-    mem.GroupLevels(mem.ChannelCount + 1, -3) = 100; // group 3's fader percent
+    mem.GroupLevels(kGroupPercentColumn, -3) = 100; // group 3's fader percent
     mem.ChaserRunning[8] = -1;
 }
 

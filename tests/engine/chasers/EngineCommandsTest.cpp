@@ -24,7 +24,7 @@ TEST(EngineCommands, ChannelLevels)
         int after;
     } cases[] = {
         {"CNL 5 50", 0, 5, 128}, {"CNL 5 101", 0, 5, 0},  {"CNL 5 104", 250, 5, 255},
-        {"CNL 5 150", 0, 5, 255}, {"CNL 0 100", 0, 1, 255}, {"CNL 9999 20", 0, 512, 51},
+        {"CNL 5 150", 0, 5, 255}, {"CNL 1 100", 0, 1, 255}, {"CNL 512 20", 0, 512, 51},
         {"CIR 7@50", 0, 7, 128},  {"CNL 5 103", 20, 5, 8},  {"CNL 5", 90, 5, 0},
     };
     for (const Case& c : cases) {
@@ -34,6 +34,32 @@ TEST(EngineCommands, ChannelLevels)
         EXPECT_EQ(rig.mem.PresetA[c.channel], c.after) << c.line;
         EXPECT_EQ(rig.views.mandas, 1) << c.line;
     }
+}
+
+// A channel the console does not run, or no channel at all, names nothing:
+// a garbled or mistyped remote line moves no channel and is refused.
+TEST(EngineCommands, AChannelOutOfRangeIsRefused)
+{
+    for (const char* line : {"CNL 2049 100", "CNL 9999 100", "CNL 513 100", "CNL 0 77", "CNL -5 50", "CNL abc 60",
+                             "CNL", "  cir 513@100", "CNL 1E30 50"}) {
+        CommandRig rig;
+        StatusTexts status;
+        EngineCommands commands{rig.mem, rig.clock, rig.output, rig.runner, rig.views, rig.cues, rig.crossfade,
+                                &rig.link, &status};
+        rig.mem.PresetA[1] = 9;
+        rig.mem.PresetA[512] = 9;
+        commands.RunCNL(line);
+        EXPECT_EQ(rig.mem.PresetA[1], 9) << line;
+        EXPECT_EQ(rig.mem.PresetA[512], 9) << line;
+        EXPECT_EQ(rig.views.mandas, 0) << line;
+        const std::string head = std::string(line).find("cir") != std::string::npos ? "CIR" : "CNL";
+        EXPECT_EQ(status.text(1), "Command " + head + " not recognized: " + line) << line;
+    }
+    // At 2048 channels the last one is a channel like any other.
+    CommandRig rig;
+    rig.mem.ChannelCount = 2048;
+    rig.commands.RunCNL("CNL 2048 100");
+    EXPECT_EQ(rig.mem.PresetA[2048], 255);
 }
 
 TEST(EngineCommands, GoToCueByNumberAndTellTheFirstInstance)
@@ -107,7 +133,7 @@ TEST(EngineCommands, ClearPassesLastChangeChannelsThroughLevelOne)
     rig.mem.PresetA[4] = 200;
     rig.mem.ChaserLayers[2][4] = 90;
     rig.mem.GroupLevels(4, -7) = 80;
-    rig.mem.GroupLevels(513, -7) = 50;
+    rig.mem.GroupLevels(kGroupPercentColumn, -7) = 50;
     std::vector<std::pair<int, int>> seen;
     rig.output.onSend = [&] { seen.emplace_back(rig.mem.PresetA[4], rig.mem.PresetA[3]); };
     rig.commands.RunCLR("CLR");
@@ -115,7 +141,7 @@ TEST(EngineCommands, ClearPassesLastChangeChannelsThroughLevelOne)
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(rig.mem.ChaserLayers[2][4], 0);
     EXPECT_EQ(rig.mem.GroupLevels(4, -7), 0);
-    EXPECT_EQ(rig.mem.GroupLevels(513, -7), 0);
+    EXPECT_EQ(rig.mem.GroupLevels(kGroupPercentColumn, -7), 0);
     EXPECT_EQ(rig.views.groupPanelRefreshes, 1);
 }
 
@@ -217,12 +243,12 @@ TEST(GroupCommand, FaderValuesByArgument)
         {"Group5 50", 5, 255, 128},   {"Group5 100", 5, 255, 0},  {"Group5 150", 5, 255, 0},
         {"Group5 -20", 5, 0, 255},    {"Group12 TOG", 12, 255, 0}, {"Group12 TOG", 12, 0, 255},
         {"Group5 101", 5, 0, 0},      {"Group5 102", 5, 255, 255}, {"Group5 103", 5, 100, 95},
-        {"Group5 104", 5, 100, 105},  {"Group5 ABC", 5, 100, 255}, {"Group60 50", 5, 100, 100},
+        {"Group5 104", 5, 100, 105},  {"Group5 ABC", 5, 100, 255},
         // The short head and a blank before the number: the number after the
         // head word, whatever its length, then the argument.
         {"GRO 1 100", 1, 255, 0},     {"GRO 1 50", 1, 255, 128},   {"gro 12 50", 12, 255, 128},
         {"GROUP 1 100", 1, 255, 0},   {"GROUP 12 TOG", 12, 0, 255}, {"  GRO 7   104 ", 7, 100, 105},
-        {"GRO 1 100", 10, 100, 100},  {"GRO 48 0", 48, 0, 255},    {"GRO 49 0", 9, 0, 0},
+        {"GRO 1 100", 10, 100, 100},  {"GRO 48 0", 48, 0, 255},
     };
     for (const Case& c : cases) {
         CommandRig rig;
@@ -235,10 +261,11 @@ TEST(GroupCommand, FaderValuesByArgument)
 }
 
 // Without a number after the head word no group is meant: nothing moves
-// (not every group, as an empty number once read), and the line is refused.
+// (not every group, as an empty number once read), and the line is refused;
+// so is a group past the last.
 TEST(GroupCommand, ALineWithoutAGroupNumberIsRefused)
 {
-    for (const char* line : {"GRO", "GROUP ALL 50", "GRO TOG", "GRO -3 50"}) {
+    for (const char* line : {"GRO", "GROUP ALL 50", "GRO TOG", "GRO -3 50", "GROUP49 100", "Group60 50", "GRO 49 0"}) {
         CommandRig rig;
         FakeGroupPanel panel;
         StatusTexts status;

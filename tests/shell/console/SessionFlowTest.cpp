@@ -125,7 +125,7 @@ void ExpectGroupsAgree(ConsoleRun& run)
     GroupStore& groups = run.c().groupStore();
     // The percent each fader keeps, which the level backup saves.
     for (int g = 1; g <= 48; ++g)
-        EXPECT_NEAR(m.GroupLevels(m.ChannelCount + 1, -g), (255 - groups.FaderValue(g)) * 100 / 255.0, 1)
+        EXPECT_NEAR(m.GroupLevels(kGroupPercentColumn, -g), (255 - groups.FaderValue(g)) * 100 / 255.0, 1)
             << "group " << g;
     for (long ch = 1; ch <= 16; ++ch) {
         long made = 0;

@@ -34,7 +34,7 @@ TEST(ConsoleStatus, Fields)
     m.CurrentCue = 3;
     m.ChaserRunning[2] = -1;
     m.ChaserRunning[8] = -1;
-    m.GroupLevels(m.ChannelCount + 1, -1) = 100;
+    m.GroupLevels(kGroupPercentColumn, -1) = 100;
     const std::string expected = "0000000000000000000003.5" + std::string("0001000000000001") + "FL" + Blanks(94);
     EXPECT_EQ(f.inbox.ConsoleStatus(), expected);
     EXPECT_EQ(expected.size(), kConsoleStatusLength);
@@ -54,7 +54,7 @@ TEST(ConsoleStatus, Fields)
 TEST(ConsoleStatus, GroupCaptionFromTheFaderPercent)
 {
     InboxFixture f;
-    const long col = f.mem->ChannelCount + 1;
+    const long col = kGroupPercentColumn;
     const std::pair<int, const char*> cases[] = {{0, ""}, {1, "1"}, {50, "50"}, {99, "99"}, {100, "FL"}};
     for (const auto& [percent, caption] : cases) {
         f.mem->GroupLevels(col, -5) = Integer(percent);

@@ -103,13 +103,13 @@ inline void BuildSampleShow(ShowMemory& m)
     SetIdentityPatch2(m); // one to one at full: "PATCH 2 " alone
 
     // Group 3 has a level beyond the channels in use; group 5 only its
-    // fader-percent mark in the column after the last channel.
+    // fader-percent mark in the column past every channel.
     m.GroupTexts[3] = "Front";
     m.GroupLevels(1, 3) = 255;
     m.GroupLevels(2, 3) = 128;
     m.GroupLevels(1000, 3) = 10;
     m.GroupTexts[5] = "Spare";
-    m.GroupLevels(513, 5) = 100;
+    m.GroupLevels(kGroupPercentColumn, 5) = 100;
 
     m.CueCount = 3;
     m.CueNumbers[1] = 0.5;

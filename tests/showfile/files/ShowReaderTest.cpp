@@ -41,7 +41,10 @@ TEST(ShowReaderTokens, LinesCutAsTheFormatSays)
         {"$$SHOWTEXT/shows/My Show.asc", {"$$SHOWTEXT", "/shows/My Show.asc"}},
         {"$$COLORPICTURE/pics/a b.bmp", {"$$COLORPICTURE", "/pics/a b.bmp"}},
         {"$MCI PLAY x.wav", {"$MCI", "PLAY x.wav"}},
-        {"$Mci PLAY <x>,1", {"$Mci", "PLAY  x>,1"}},
+        {"$Mci PLAY <x>,1", {"$Mci", "PLAY <x>,1"}},
+        {"TEXT Stored from <<REC>> MCI Command", {"TEXT", "Stored from <<REC>> MCI Command"}},
+        {"TEXT  <a", {"TEXT", "<a"}},
+        {"CUE<5", {"CUE", "5"}},
         {"a,,b", {"a,", ",", "b"}},
     };
     for (const auto& [line, expected] : cases)
@@ -73,7 +76,8 @@ std::vector<std::string> RuleTokens(std::string_view line)
     for (char c : line) {
         if (k > 40)
             break;
-        if (c == '<')
+        // "<" separates like a blank, but a text after a rest-of-line keyword stands as written.
+        if (c == '<' && !rest)
             c = ' ';
         std::string& t = tokens[k];
         t += c;
@@ -400,6 +404,40 @@ TEST(ShowReaderCues, TheStoreHoldsAtMost2999Cues)
     EXPECT_EQ(m.CueStrings(3, 2999), "now");
     EXPECT_EQ(m.CueMacroParameters(219, 2999), 4);
     EXPECT_EQ(m.CueTexts[10], "");
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    EXPECT_EQ(rig.prompts.log[0].text,
+              "Too much Cues: the store holds 2999 Cues.\n2 Cues of the file left out, from Cue No. 10.5 on.");
+}
+
+// A file of 3005 cues: the operator is told, in one box, how many were left
+// out and from which number; a later section for a cue already read still
+// replaces that cue, and the lines of a left-out section touch nothing.
+TEST(ShowReaderCues, CuesBeyondTheStoreAreToldInOneBoxAndKnownCuesStillReplace)
+{
+    ReaderRig rig;
+    std::string text = "CLEAR ALL\n";
+    for (int n = 1; n <= 3005; ++n)
+        text += "CUE " + std::to_string(n) + "\nTEXT cue " + std::to_string(n) + "\nCHAN 1@H10 700@H20\n";
+    text += "CUE 3003\nTEXT again\nCHAN 1@HFF\nCUE 5\nTEXT five again\nCHAN 2@H30\nUP 4\n";
+    rig.read(text);
+    const ShowMemory& m = *rig.mem;
+    ASSERT_EQ(m.CueCount, 2999);
+    EXPECT_EQ(m.CueTexts[2999], "cue 2999");
+    EXPECT_EQ(m.CueLevels(1, 2999), 0x10);
+    EXPECT_EQ(m.CueTexts[5], "five again");
+    EXPECT_EQ(m.CueLevels(1, 5), 0) << "the section replaces the cue's levels";
+    EXPECT_EQ(m.CueLevels(700, 5), 0);
+    EXPECT_EQ(m.CueLevels(2, 5), 0x30);
+    EXPECT_EQ(m.CueTimes(1, 5), 4);
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    EXPECT_EQ(rig.prompts.log[0].text,
+              "Too much Cues: the store holds 2999 Cues.\n6 Cues of the file left out, from Cue No. 3000 on.");
+    EXPECT_EQ(rig.prompts.log[0].title, "Message 23");
+
+    // A file that fits says nothing.
+    ReaderRig fits;
+    fits.read("CUE 1\nCUE 2\nCUE 1\n");
+    EXPECT_TRUE(fits.prompts.log.empty());
 }
 
 TEST(ShowReaderLines, LongLinesAreReportedAndSkipped)
@@ -508,6 +546,38 @@ TEST(ShowReaderLines, IndexesOutsideTheirTablesChangeNothing)
     EXPECT_EQ(m.PatchChannel[5], 0);
     EXPECT_EQ(m.PatchChannel[6], 0);
     EXPECT_EQ(m.PatchChannel[0], 0);
+}
+
+// What the writer puts down with a negative number reads back as itself,
+// also from files written while the sign stood where the separating blank
+// belongs ("6000-480", "$$SYNCTYPE-5").
+TEST(ShowReaderKeywords, NegativeFieldsReadBackInBothForms)
+{
+    struct Case {
+        const char* line;
+        long fields[10];
+    } cases[] = {
+        {"$$LINE  3 5460 6000 -480 2220 0 0 0 0 1", {3, 5460, 6000, -480, 2220, 0, 0, 0, 0, 1}},
+        {"$$LINE  3 5460 6000-480 2220 0 0 0 0 1", {3, 5460, 6000, -480, 2220, 0, 0, 0, 0, 1}},
+        {"$$LINE  4-10-20-30-40 1 1 255 0 1", {4, -10, -20, -30, -40, 1, 1, 255, 0, 1}},
+        {"$$LINE  5 -1 2 3 4 0 0 0 0 -7", {5, -1, 2, 3, 4, 0, 0, 0, 0, -7}},
+        {"$$LINE 6 1 2", {6, 1, 2, 0, 0, 0, 0, 0, 0, 0}},
+        {"$$LINE 7 1 2 3 4 5 6 7 8 9 10-11", {7, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        ReaderRig rig;
+        rig.read(c.line);
+        const long shape = c.fields[0];
+        for (int f = 0; f <= 9; ++f)
+            EXPECT_EQ(rig.mem->PlanLines(f, shape), c.fields[f]) << c.line << " field " << f;
+    }
+    ReaderRig rig;
+    ShowMemory& m = *rig.mem;
+    rig.read("$$SYNCTYPE-5 ! Type of synchro\n$$MIDICHANNEL -3 ! Midi Active Channel\n"
+             "$$FULLDUPLEXMODE-2 ! Full Duplex Mode\n$$SYNCTYPEX-1\n");
+    EXPECT_EQ(m.SyncType, -5);
+    EXPECT_EQ(m.MidiChannel, -3);
+    EXPECT_EQ(m.FullDuplexMode, -2);
 }
 
 TEST(ShowReaderKeywords, PlanPatchAndClear)
@@ -660,11 +730,11 @@ TEST(ShowReaderFiles, GroupSectionReplacesTheGroupLevels)
     ReaderRig rig;
     ShowMemory& m = *rig.mem;
     m.ChannelCount = 512;
-    m.GroupLevels(513, 2) = 100; // the fader-percent mark stays
+    m.GroupLevels(kGroupPercentColumn, 2) = 100; // the fader-percent mark stays
     rig.read("GROUP 2\nTEXT Front\nCHAN 1@HFF 2@HFF 3@HFF\nSUB 2\nCHAN 1@H10\n");
     EXPECT_EQ(m.GroupLevels(1, 2), 16);
     EXPECT_EQ(m.GroupLevels(2, 2), 0);
-    EXPECT_EQ(m.GroupLevels(513, 2), 100);
+    EXPECT_EQ(m.GroupLevels(kGroupPercentColumn, 2), 100);
     EXPECT_EQ(m.GroupTexts[2], "Front");
 }
 

@@ -80,6 +80,60 @@ TEST(ShowWriter, WrittenReadAndWrittenAgainGivesTheSameBytes)
     EXPECT_EQ(second.mem->CueFollowOn[3], 3725.5);
 }
 
+// Negative plan coordinates and settings, and texts holding "<", come back
+// as written: a second save gives the bytes of the first.
+TEST(ShowWriter, WhatTheConsoleWritesReadsBackAsWritten)
+{
+    ShowFileRig first;
+    ShowMemory& m = *first.mem;
+    const long line[10] = {3, 5460, 6000, -480, 2220, 0, 0, 0, 0, 1};
+    for (long s = 0; s <= 9; ++s)
+        m.PlanLines(s, 3) = line[s];
+    const long box[10] = {7, -120, -80, -1, 300, 1, 1, 255, 0, 2};
+    for (long s = 0; s <= 9; ++s)
+        m.PlanLines(s, 7) = box[s];
+    m.SyncType = -5;
+    m.MidiChannel = 4;
+    m.CueCount = 1;
+    m.CueNumbers[1] = 1;
+    m.CueFollowOn[1] = -1;
+    m.CueTexts[1] = "Stored from <<REC>> MCI Command";
+    m.CueStrings(1, 1) = "PLAY <x>";
+    m.CueMacroParameters(219, 1) = 2;
+    m.ChannelTexts[4] = "<front>";
+    m.ChannelRangeAX[4] = -40;
+    const std::string text = ShowWriter(m, first.services).ShowFileText();
+    EXPECT_NE(text.find("\r\n$$LINE  3 5460 6000 -480 2220 0 0 0 0 1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n$$LINE  7 -120 -80 -1 300 1 1 255 0 2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n$$SYNCTYPE -5 ! Type of synchro\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n$$MIDICHANNEL 4 ! Midi Active Channel\r\n"), std::string::npos);
+
+    ShowFileRig second;
+    ShowReader(*second.mem, second.services).ReadShowText(text);
+    const ShowMemory& r = *second.mem;
+    for (long s = 0; s <= 9; ++s) {
+        EXPECT_EQ(r.PlanLines(s, 3), line[s]) << s;
+        EXPECT_EQ(r.PlanLines(s, 7), box[s]) << s;
+    }
+    EXPECT_EQ(r.SyncType, -5);
+    EXPECT_EQ(r.CueTexts[1], "Stored from <<REC>> MCI Command");
+    EXPECT_EQ(r.CueStrings(1, 1), "PLAY <x>");
+    EXPECT_EQ(r.ChannelTexts[4], "<front>");
+    EXPECT_EQ(r.ChannelRangeAX[4], -40);
+    // Saved again, these lines are the bytes of the first save.
+    auto ownLines = [](const std::string& written) {
+        std::vector<std::string> kept;
+        for (const std::string& l : Lines(written))
+            for (const char* head : {"$$LINE", "$$SYNCTYPE", "$$MIDICHANNEL", "TEXT ", "$Mci", "$TEXT", "$Range"})
+                if (l.rfind(head, 0) == 0)
+                    kept.push_back(l);
+        return kept;
+    };
+    const std::vector<std::string> firstLines = ownLines(text);
+    EXPECT_EQ(firstLines.size(), 8u);
+    EXPECT_EQ(ownLines(ShowWriter(*second.mem, second.services).ShowFileText()), firstLines);
+}
+
 // The Frames window keeps fixture f's display option at channel f, which
 // may hold nothing else: the record is written for it alone.
 TEST(ShowWriter, AFixturesDisplayOptionOnAnEmptyChannelRoundTrips)
@@ -247,31 +301,43 @@ TEST(ShowWriter, NegativeAndFractionalCueNumbersRoundTrip)
     EXPECT_TRUE(r.GroupTexts[48].empty()); // nothing spilled into the last group
 }
 
-TEST(ShowWriter, NamedGroupsAreWrittenWithoutTheFaderMark)
+// The fader mark lies past every channel, so the channel after the last in
+// use is a channel like any other: a show wider than the console keeps it.
+TEST(ShowWriter, NamedGroupsAreWrittenWithoutTheFaderMarkAndWithEveryChannel)
 {
     ShowFileRig rig;
     ShowMemory& m = *rig.mem;
     m.ChannelCount = 512;
     m.GroupCount = 48;
-    m.GroupTexts[5] = "Spare";      // a name, no level
-    m.GroupLevels(513, 5) = 100;    // only the fader mark after the last channel
-    m.GroupLevels(513, 6) = 100;    // neither name nor level: not written
+    m.GroupTexts[5] = "Spare";                 // a name, no level
+    m.GroupLevels(kGroupPercentColumn, 5) = 100; // only the fader mark
+    m.GroupLevels(kGroupPercentColumn, 6) = 100; // neither name nor level: not written
     m.GroupTexts[7] = "Side";
     m.GroupLevels(2, 7) = 255;
-    m.GroupLevels(513, 7) = 100;
+    m.GroupLevels(513, 7) = 0x40;
+    m.GroupLevels(kGroupPercentColumn, 7) = 100;
+    m.GroupLevels(kGroupPercentColumn, -7) = 25; // its fader at 25 %
     const std::string text = ShowWriter(m, rig.services).ShowFileText();
     EXPECT_NE(text.find("\r\nGROUP  5 \r\nTEXT Spare\r\n\r\n"), std::string::npos);
     EXPECT_EQ(text.find("GROUP  6 "), std::string::npos);
-    EXPECT_NE(text.find("\r\nGROUP  7 \r\nTEXT Side\r\nCHAN  2@HFF\r\n"), std::string::npos);
-    EXPECT_EQ(text.find("513@H"), std::string::npos);
+    EXPECT_NE(text.find("\r\nGROUP  7 \r\nTEXT Side\r\nCHAN  2@HFF 513@H40\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("2049@"), std::string::npos);
 
-    ShowFileRig second;
-    second.mem->ChannelCount = 512;
-    ShowReader(*second.mem, second.services).ReadShowText(text);
-    EXPECT_EQ(second.mem->GroupTexts[5], "Spare");
-    EXPECT_EQ(second.mem->GroupTexts[7], "Side");
-    EXPECT_EQ(second.mem->GroupLevels(2, 7), 255);
-    EXPECT_EQ(second.mem->GroupLevels(513, 7), 0);
+    for (long count : {512L, 2048L}) {
+        ShowFileRig second;
+        second.mem->ChannelCount = count;
+        ShowReader(*second.mem, second.services).ReadShowText(text);
+        EXPECT_EQ(second.mem->GroupTexts[5], "Spare");
+        EXPECT_EQ(second.mem->GroupTexts[7], "Side");
+        EXPECT_EQ(second.mem->GroupLevels(2, 7), 255);
+        EXPECT_EQ(second.mem->GroupLevels(513, 7), 0x40) << count;
+        EXPECT_EQ(second.mem->GroupLevels(kGroupPercentColumn, 7), 0);
+    }
+    // A section of the journal replaces the levels, never the fader percent.
+    ShowReader(m, rig.services).ReadShowText("GROUP 7\r\nCHAN 3@H10\r\n");
+    EXPECT_EQ(m.GroupLevels(513, 7), 0);
+    EXPECT_EQ(m.GroupLevels(kGroupPercentColumn, 7), 100);
+    EXPECT_EQ(m.GroupLevels(kGroupPercentColumn, -7), 25);
 }
 
 TEST(ShowWriter, NoWrittenLineIsLongerThanTheReaderTakes)

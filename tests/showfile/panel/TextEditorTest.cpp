@@ -218,7 +218,7 @@ TEST(TextEditor, UpdateToProgramMemoryKeepsTheStageCueAndTheGroupLayer)
     m.GroupLayer[1] = 77;
     // Group 1's fader at 30 %: its scaled row and percent, which the text's
     // CLEAR ALL line would take from under the raised fader.
-    const long mark = m.ChannelCount + 1;
+    const long mark = kGroupPercentColumn;
     m.GroupLevels(mark, -1) = 30;
     m.GroupLevels(1, -1) = 77;
     m.GroupLevels(1, 0) = 77;

@@ -37,7 +37,7 @@ struct BackupFixture : ::testing::Test {
             m.GroupLayer[ch] = (ch * 7) % 256;
         }
         for (long g = 1; g <= 48; ++g)
-            m.GroupLevels(513, -g) = Integer(2 * g);
+            m.GroupLevels(kGroupPercentColumn, -g) = Integer(2 * g);
     }
 };
 
@@ -69,7 +69,7 @@ TEST_F(BackupFixture, ReadsBackIntoLayersGroupsAndGrandMaster)
     EXPECT_EQ(mem->CueLevels(300, kCrossfadeStartRow), 300 % 256);
     EXPECT_EQ(mem->GroupLevels(10, 0), 70);
     EXPECT_EQ(mem->GroupLevels(11, 0), 0) << "no group records channel 11";
-    EXPECT_EQ(mem->GroupLevels(513, -25), 50);
+    EXPECT_EQ(mem->GroupLevels(kGroupPercentColumn, -25), 50);
     EXPECT_EQ(mem->GroupLevels(1, -25), 128); // 127.5 to the even neighbour
     EXPECT_EQ(mem->GroupLevels(2, -25), 126); // 126.5 likewise
     EXPECT_EQ(mem->GroupLevels(3, -12), 61);  // 24 % of 255 = 61.2
@@ -89,7 +89,7 @@ TEST_F(BackupFixture, GrandMasterAbove100IsLowered)
 TEST_F(BackupFixture, ScaledRowFollowsTheFaderPercent)
 {
     auto writer = fresh(512);
-    writer->GroupLevels(513, -3) = 25;
+    writer->GroupLevels(kGroupPercentColumn, -3) = 25;
     LevelBackup(*writer).WriteLevelBackup();
     mem->GroupLevels(7, 3) = 255;
     ASSERT_TRUE(LevelBackup(*mem).ReadLevelBackup());
@@ -119,8 +119,8 @@ TEST_F(BackupFixture, TheGroupLayerComesBackOnlyWhereARaisedGroupRecordsIt)
         auto writer = fresh(512);
         for (long ch = 1; ch <= 9; ++ch)
             writer->GroupLayer[ch] = c.layer[ch];
-        writer->GroupLevels(513, -1) = c.percent1;
-        writer->GroupLevels(513, -2) = c.percent2;
+        writer->GroupLevels(kGroupPercentColumn, -1) = c.percent1;
+        writer->GroupLevels(kGroupPercentColumn, -2) = c.percent2;
         ASSERT_TRUE(LevelBackup(*writer).WriteLevelBackup());
 
         auto m = fresh(512);
@@ -130,8 +130,8 @@ TEST_F(BackupFixture, TheGroupLayerComesBackOnlyWhereARaisedGroupRecordsIt)
         ASSERT_TRUE(LevelBackup(*m).ReadLevelBackup());
         for (long ch = 1; ch <= 9; ++ch)
             EXPECT_EQ(m->GroupLevels(ch, 0), c.restored[ch]) << "channel " << ch;
-        EXPECT_EQ(m->GroupLevels(513, -1), c.percent1);
-        EXPECT_EQ(m->GroupLevels(513, -2), c.percent2);
+        EXPECT_EQ(m->GroupLevels(kGroupPercentColumn, -1), c.percent1);
+        EXPECT_EQ(m->GroupLevels(kGroupPercentColumn, -2), c.percent2);
     }
 }
 

@@ -231,7 +231,7 @@ TEST_F(SessionFixture, LevelsOfTheLastRunComeBackOnStage)
     run->mem->OutputLayer[10] = 200;
     // Group 3, which records channel 11, at 20 %.
     run->mem->GroupLevels(11, 3) = 250;
-    run->mem->GroupLevels(run->mem->ChannelCount + 1, -3) = 20;
+    run->mem->GroupLevels(kGroupPercentColumn, -3) = 20;
     run->mem->GroupLayer[11] = 50;
     run->session->ShutDown();
 
