@@ -65,6 +65,7 @@ TEST(MmStepTimer, AfterAStallNoTwoStepsComeCloserThanTheIntervalLessOneTick)
         {"multimedia, 0.1 s, held 0.93 s", 1, 0.1, 0.93},
         {"multimedia, 0.1 s, held 1.049 s", 1, 0.1, 1.049},
         {"multimedia, 0.12 s, held 0.77 s", 1, 0.12, 0.77},
+        {"multimedia, 0.13 s, held 0.41 s", 1, 0.13, 0.41},
         {"multimedia, 0.5 s, held 0.9 s", 1, 0.5, 0.9},
         {"multimedia, 0.5 s, held 3.01 s", 1, 0.5, 3.01},
         {"multimedia, 2 s, held 1.5 s", 1, 2.0, 1.5},
@@ -155,10 +156,14 @@ TEST(MmStepTimer, AfterAStallNoTwoStepsComeCloserThanTheIntervalLessOneTick)
             ASSERT_GT(id, 0);
         }
         rig.chasers.ToggleChaser(1);
-        // Held up part way through a period, after a few steps.
-        run(std::max(2.5 * k.interval, 0.6));
-        const std::size_t beforeStall = changes.size();
-        advance(std::llround(k.stall * 1000));
+        // Held up part way through a period, after a few steps; three times,
+        // so that the stalls meet the chaser at several points of its period.
+        std::size_t beforeStall = 0;
+        for (double stall : {k.stall * 1.37, k.stall * 0.61, k.stall}) {
+            run(std::max(2.5 * k.interval, 0.6));
+            beforeStall = changes.size();
+            advance(std::llround(stall * 1000));
+        }
         run(std::max(6 * k.interval, 1.2));
         if (k.engine == 1)
             timer.Stop(id);

@@ -364,11 +364,13 @@ TEST_P(CueRequests, FrozenTheStageKeepsItsFrameWhateverRuns)
     s.line("FRZ 1");
     s.play(0.1);
     ASSERT_GT(s.mem().FreezeOutput, 0);
+    s.mem().ChaserInterval[1] = "0.5";
     s.line("CHASER1 ON");
+    s.mem().CueTimes(1, 4) = s.at(2);
     s.line("CUE 4");
     s.line("CNL 21 100");
     int movedAt = 0, pulses = 0;
-    s.play(9, [&] {
+    s.play(3, [&] {
         ++pulses;
         if (movedAt == 0 && s.sentLevels() != frame)
             movedAt = pulses;
@@ -406,7 +408,7 @@ TEST_P(CueRequests, ClearEndsTheFadeAndNamesNoCueOnTheDarkStage)
         s.play(0.1);
         EXPECT_FALSE(s.fading());
         int lit = 0;
-        s.play(8, [&] {
+        s.play(3, [&] {
             for (long ch = 1; ch <= kChannels; ++ch)
                 lit += s.sent(ch) > 0 ? 1 : 0;
         });
@@ -415,8 +417,9 @@ TEST_P(CueRequests, ClearEndsTheFadeAndNamesNoCueOnTheDarkStage)
         namesNoCue(s);
         const int next = s.cues().Combo2().selected + 1;
         ASSERT_GE(next, 1);
+        s.mem().CueTimes(1, next) = s.at(1);
         s.line("CFD");
-        s.playUntilIdle(10);
+        s.playUntilIdle(4);
         s.expectOnStage(next);
     }
     {
@@ -435,14 +438,16 @@ TEST_P(CueRequests, ClearEndsTheFadeAndNamesNoCueOnTheDarkStage)
     {
         SCOPED_TRACE("CLR during a fade, a chaser running");
         Stage s(GetParam());
+        s.mem().ChaserInterval[1] = "0.5";
         s.line("CHASER1 ON");
         s.line("CUE 4");
         s.play(1);
         s.line("CLR");
         bool chaserBack = false, fadeBack = false;
-        // The chaser steps every 1.5 s of the stage's own time.
-        s.play(2 / s.scale, [&] {
-            chaserBack = chaserBack || s.sent(1) > 0;
+        // The chaser steps every 0.5 s of the clock (cue 5 a blackout).
+        s.play(1.3 / s.scale, [&] {
+            for (long ch = 1; ch <= kChannels; ++ch)
+                chaserBack = chaserBack || s.sent(ch) > 0;
             fadeBack = fadeBack || s.output(16) > 0;
         });
         EXPECT_EQ(s.mem().ChaserRunning[1], -1);
@@ -468,6 +473,7 @@ TEST_P(CueRequests, AGoRightAfterACueLinePlaysTheCueAfterIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Stage s(GetParam());
+        s.mem().CueTimes(1, 4) = s.mem().CueTimes(2, 4) = s.at(1);
         s.mem().CueTimes(1, 3) = c.in;
         s.mem().CueTimes(2, 3) = c.out;
         s.line("CUE 3");
@@ -489,7 +495,7 @@ TEST_P(CueRequests, AGoRightAfterACueLinePlaysTheCueAfterIt)
         s.line("CFD");
         s.play(0.2);
         EXPECT_EQ(s.mem().CurrentCue, 4) << "the GO plays cue 4";
-        s.playUntilIdle(10);
+        s.playUntilIdle(3);
         s.expectOnStage(4);
     }
 }
