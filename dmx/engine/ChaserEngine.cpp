@@ -25,6 +25,11 @@ constexpr long long kLongMin = std::numeric_limits<Long>::min();
 // now instead of catching up.
 double ScheduledFrom(double due, double now, double kept) { return now - due < kept ? due : now; }
 
+// However late the step before it came, a snap step comes no sooner than its
+// wait less one tick after that step: the schedule is kept, the step that
+// would follow too closely waits.
+double SnapGap(double wait, double tick) { return wait - tick; }
+
 // The lateness a snap step keeps its schedule with: the ticks' own, at most
 // two of their periods (the tick after the due time, itself late), and never
 // a whole interval. Beyond it the next step keeps the whole interval from
@@ -43,6 +48,14 @@ ChaserEngine::ChaserEngine(ShowMemory& mem, Clock& clock, Rng& rng, Output& outp
         v = 0.0;
     for (auto& v : cachedFromCue_)
         v = 0.0;
+    for (int n = 0; n <= 8; ++n)
+        forgetLastSnap(n);
+}
+
+void ChaserEngine::forgetLastSnap(int n)
+{
+    lastSnapAt_[std::size_t(n)] = -std::numeric_limits<double>::infinity();
+    msSinceSnap_[std::size_t(n)] = kLongMax;
 }
 
 // ---- Settings read by the step ----
@@ -169,8 +182,12 @@ double ChaserEngine::NextSnapStepDue() const
         if (mem_.ChaserRunning[n] != -1 || mem_.ChaserTimeRandom[n] == 1)
             continue;
         const double interval = intervalValue(n, false);
-        if (interval > 0)
-            next = std::min(next, mem_.ChaserLastStepTime[n] + steadyWait(mem_.ChaserCurrentCue[n], interval));
+        if (interval > 0) {
+            const double wait = steadyWait(mem_.ChaserCurrentCue[n], interval);
+            next = std::min(next, std::max(mem_.ChaserLastStepTime[n] + wait,
+                                           lastSnapAt_[std::size_t(n)] +
+                                               SnapGap(wait, mem_.EngineTimerInterval / 1000.0)));
+        }
     }
     return next;
 }
@@ -193,13 +210,14 @@ ChaserEngine::TickResult ChaserEngine::formStep(int n, double now)
         const double wait = snapWait(n, p, interval);
         // The same sum as NextSnapStepDue, so the pulse woken for it finds it due.
         const double due = mem_.ChaserLastStepTime[n] + wait;
-        if (now < due)
+        if (now < due || now < lastSnapAt_[std::size_t(n)] + SnapGap(wait, mem_.EngineTimerInterval / 1000.0))
             return TickResult::Next;
         // A random wait has no tempo to keep.
         mem_.ChaserLastStepTime[n] =
             mem_.ChaserTimeRandom[n] == 1
                 ? now
                 : ScheduledFrom(due, now, SnapLatenessKept(wait, mem_.EngineTimerInterval / 1000.0));
+        lastSnapAt_[std::size_t(n)] = now;
         mem_.ChaserElapsedMs[n] = 0;
         if (runCueCommandAndCheckStop(p))
             return TickResult::EndTick;
@@ -287,8 +305,10 @@ long ChaserEngine::playbackStep(int n)
     if (interval > 0) {
         const long long wait = RoundToRange(snapWait(n, p, interval) * 1000, kLongMin, kLongMax);
         const long long elapsed = mem_.ChaserElapsedMs[n];
-        if (elapsed < wait)
+        long long& sinceStep = msSinceSnap_[std::size_t(n)];
+        if (elapsed < wait || double(sinceStep) < SnapGap(double(wait), mem_.EngineTimerInterval))
             return 0;
+        sinceStep = 0;
         // Counted from when the step was due, as the form engine does: what
         // the tick overshot counts towards the next wait, so an interval that
         // is no whole number of ticks keeps its tempo on average.
@@ -327,19 +347,20 @@ long ChaserEngine::playbackStep(int n)
     return 2;
 }
 
-long ChaserEngine::StepChasersForPlayback()
+long ChaserEngine::StepChasersForPlayback(long tickMs)
 {
     std::lock_guard lock(mem_.OutputLock);
     if (mem_.StepHolds > 0)
         return 0;
+    const long long passed = tickMs > 0 ? tickMs : mem_.EngineTimerInterval;
     long work = 0;
     mem_.ChasersActive = 0;
     for (int n = 1; n <= 8; ++n) {
         if (mem_.ChaserRunning[n] != -1)
             continue;
         // Held at the top: a chaser that waits for weeks must not wrap round.
-        mem_.ChaserElapsedMs[n] =
-            Long(std::min<long long>(kLongMax, (long long)mem_.ChaserElapsedMs[n] + mem_.EngineTimerInterval));
+        mem_.ChaserElapsedMs[n] = Long(std::min<long long>(kLongMax, (long long)mem_.ChaserElapsedMs[n] + passed));
+        msSinceSnap_[std::size_t(n)] = std::min(msSinceSnap_[std::size_t(n)] + passed, kLongMax);
         mem_.ChasersActive = -1;
         work += playbackStep(n);
     }
@@ -380,6 +401,7 @@ Long ChaserEngine::firstElapsedMs(int n) const
 
 void ChaserEngine::startChaser(int n)
 {
+    forgetLastSnap(n);
     mem_.ChaserFirstStep[n] = -1;
     mem_.ChaserFadeStep[n] = 0;
     fadeEnded_[std::size_t(n)] = false;
@@ -541,6 +563,7 @@ void ChaserEngine::DriveChaserFromCommand()
             mem_.ChaserElapsedMs[n] = 0;
             mem_.ChaserFadeStep[n] = 0;
             fadeEnded_[std::size_t(n)] = false;
+            forgetLastSnap(n);
             const int start = CueIndexOfNumber(mem_, fromCueValue(n, false));
             if (start > 0)
                 mem_.ChaserCurrentCue[n] = Integer(start);

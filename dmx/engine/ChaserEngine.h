@@ -39,9 +39,12 @@ public:
 
     // The chasers' part of the multimedia step, on the timer's thread: steps
     // every running chaser and returns the work done (2 per layer change).
+    // tickMs is the time since the step's previous tick (0: one engine
+    // interval): a snap chaser counts the time that passed, so a tick that
+    // follows a late one closely (after a stall) counts as the little it was.
     // The chaser records and layers are shared with the window thread's
     // starts, stops and manual steps under the show memory's OutputLock.
-    long StepChasersForPlayback();
+    long StepChasersForPlayback(long tickMs = 0);
     // Copies the settings held as text (intervals, start cues, cue links) into
     // numbers the timer thread reads; call on the window thread while the
     // multimedia engine runs (the crossfade monitor does, every 50 ms).
@@ -102,6 +105,12 @@ private:
     // Form engine: chaser n's last fade ended on its own, and its
     // ChaserLastStepTime is when that fade's last step was due.
     std::array<bool, 9> fadeEnded_{};
+    // When chaser n last made a snap step: the form engine's clock time, the
+    // multimedia engine's milliseconds since (under the send lock). A start
+    // makes both long ago.
+    std::array<double, 9> lastSnapAt_{};
+    std::array<long long, 9> msSinceSnap_{};
+    void forgetLastSnap(int n);
 
     std::array<std::atomic<double>, 9> cachedInterval_{};
     std::array<std::atomic<double>, 9> cachedFromCue_{};

@@ -93,6 +93,7 @@ void CrossfadeEngine::StartCrossfade() { startCrossfade(nullptr); }
 
 void CrossfadeEngine::GoButtonPressed()
 {
+    endFinishedFade();
     if (caption_ == GoCaption::Fading || caption_ == GoCaption::Go)
         ControlCrossfade(5);
     else
@@ -136,8 +137,25 @@ void CrossfadeEngine::resumeFromPause(GoCaption caption)
     mem_.CrossfadePaused = 0;
 }
 
+bool CrossfadeEngine::endFinishedFade()
+{
+    if (mem_.CrossfadeState < 0 || mem_.CrossfadePaused == 1)
+        return false;
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        if (!(mem_.CrossfadeTotalSteps > 0 && mem_.CrossfadeStep >= mem_.CrossfadeTotalSteps))
+            return false;
+    }
+    // The internal engine's loop has ended already: it leaves at its last step.
+    EndCrossfade();
+    return true;
+}
+
 void CrossfadeEngine::startCrossfade(const FadeTimes* forced)
 {
+    // A GO right after a cue whose fade is done (a 0 s cut) plays the next
+    // cue: only Timer1's end was still to come.
+    endFinishedFade();
     // A GO that starts, pauses or resumes no fade leaves the controls as they
     // were: a caption "&Fading" without a fade would leave GO dead.
     if (cues_.Combo2().selected < 0) {
@@ -210,6 +228,7 @@ void CrossfadeEngine::continueCrossfade(int cue, const FadeTimes* forced)
 {
     mem_.FollowOnCancelled = 0;
     mem_.CrossfadeStartTime = clock_.monotonicSeconds();
+    mem_.StageCleared = 0; // the cue fading in is named from now on
 
     if (IsNoLightText(mem_.CueTexts[cue])) {
         mem_.NoLightCrossfade = -1;
@@ -221,6 +240,9 @@ void CrossfadeEngine::continueCrossfade(int cue, const FadeTimes* forced)
     if (mem_.FirstInstanceWindow >= 1 && firstInstance_)
         firstInstance_->SendText(mem_.FirstInstanceWindow, "Cue " + StrForm(mem_.CueNumbers[cue]));
     cues_.ApplyCueEffects();
+    // What the step's next tick was to send (a channel line just before)
+    // reaches the stage before the fade takes the output layer over.
+    step_.SendPendingNow();
 
     // A new crossfade starts from its first step, also when one is under way.
     // The step thread computes under the same lock, so it sees the old fade
@@ -364,18 +386,29 @@ void CrossfadeEngine::followLink()
         cues_.SelectNextCueEntry(index - 1);
 }
 
+void CrossfadeEngine::breakOff()
+{
+    ++goGeneration_;
+    if (mem_.CrossfadeState >= 0) {
+        mem_.CrossfadeBreak = -1;
+        endCrossfade(false);
+    } else {
+        ResetGoButton();
+    }
+}
+
+void CrossfadeEngine::BreakOffForClear()
+{
+    if (mem_.CrossfadeState >= 0 || caption_ != GoCaption::Crossfade)
+        breakOff();
+}
+
 void CrossfadeEngine::PlayCue(int index)
 {
     if (mem_.CrossfadeState >= 0 || caption_ != GoCaption::Crossfade) {
         if (index == mem_.CurrentCue)
             return;
-        ++goGeneration_;
-        if (mem_.CrossfadeState >= 0) {
-            mem_.CrossfadeBreak = -1;
-            endCrossfade(false);
-        } else {
-            ResetGoButton();
-        }
+        breakOff();
     }
     mem_.CurrentCue = index;
     cues_.SelectNextCueEntry(index - 1);
@@ -591,7 +624,7 @@ void CrossfadeEngine::StartStepTimer()
     step_.chasers().ForgetFadeEnds();
     step_.chasers().RefreshStepCache();
     const int period = int(RoundHalfEven(1000.0 / mem_.CrossfadeStepsPerSecond));
-    mem_.StepTimerId = stepTimer_.Start(period, [this] { step_.PlaybackStep(); });
+    mem_.StepTimerId = stepTimer_.Start(period, [this](long tickMs) { step_.PlaybackStep(tickMs); });
 }
 
 void CrossfadeEngine::StopStepTimer()

@@ -52,6 +52,10 @@ public:
     // A press on the GO button (and the CFD command): while a fade runs or
     // is paused it pauses or resumes, else it is GO.
     void GoButtonPressed();
+    // CLR: a fade under way ends where it stands, without moving the lists
+    // on or starting its cue's link or follow-on; a GO still waiting for its
+    // cue's command never fades.
+    void BreakOffForClear();
 
     // The internal engine's steps (window thread).
     void InternalEngineTick();
@@ -97,6 +101,12 @@ private:
     // GO from the cue's command on: the fade of cue.
     void continueCrossfade(int cue, const FadeTimes* forced);
     void resumeFromPause(GoCaption caption);
+    // Ends the fade under way (see PlayCue) or drops the GO still waiting.
+    void breakOff();
+    // A fade that has made its last step but waits for Timer1 to end it (a
+    // cut above all) ends now, as Timer1 would; true when one did. A GO
+    // that follows it is then no GO during a fade.
+    bool endFinishedFade();
     void backToPreviousCue();
     // What every GO that plays, pauses or resumes a fade does first: media
     // synchronisation off, manual crossfader disabled, moving-light window hidden.

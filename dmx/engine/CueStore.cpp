@@ -274,7 +274,10 @@ void CueStore::RefreshCueLists()
             SelectNextCueEntry(0);
         return;
     }
-    SelectPresetAEntry(mem_.CurrentCue - 1);
+    // After CLR the list names nothing: selecting the entry would put the
+    // cue played last back on the dark stage.
+    if (mem_.StageCleared == 0)
+        SelectPresetAEntry(mem_.CurrentCue - 1);
     if (mem_.CurrentCue < mem_.CueCount)
         SelectNextCueEntry(mem_.CurrentCue);
 }
@@ -306,8 +309,18 @@ void CueStore::SelectNextCueEntry(int entry)
         LoadPresetBListCue();
 }
 
+void CueStore::StageCleared()
+{
+    nextCueCleared_ = true;
+    mem_.StageCleared = 1;
+    SelectPresetAEntry(-1);
+    status_.setText(1, "");
+}
+
 void CueStore::ShowCueStatus()
 {
+    // Named on the status bar, the cue is on stage again.
+    mem_.StageCleared = 0;
     const int c = mem_.CurrentCue;
     status_.setText(1, message(45) + " " + PlainForm(mem_.CueNumbers[c]) + "  " + mem_.CueTexts[c]);
     if (c < mem_.CueCount)

@@ -79,8 +79,10 @@ public:
     // Preset B (ReloadClearedNextCue).
     void SelectPresetAEntry(int entry);
     void SelectNextCueEntry(int entry);
-    // CLR emptied Preset B while the next-cue list still names a cue.
-    void NextCueCleared() { nextCueCleared_ = true; }
+    // CLR left the stage dark: Preset A's list and the status bar name no
+    // cue on stage, while the next-cue list keeps naming the cue GO plays
+    // (its Preset B emptied).
+    void StageCleared();
     // GO after CLR: Preset B takes the cue the list names again, unless
     // levels were set on it since. Nothing is sent: Preset B is off stage
     // until the fade.

@@ -116,6 +116,8 @@ void EngineCommands::ToggleBlackout()
 
 void EngineCommands::ClearAllLayers()
 {
+    // A fade left running would bring its cue back onto the cleared stage.
+    crossfade_.BreakOffForClear();
     const long count = mem_.ChannelCount;
     for (int g = 1; g <= kMaxGroups; ++g) {
         for (long ch = 1; ch <= count; ++ch)
@@ -150,7 +152,7 @@ void EngineCommands::ClearAllLayers()
         mem_.ChaserLayers[std::size_t(n)].clear();
     lock.unlock();
     output_.SendOutput();
-    cues_.NextCueCleared();
+    cues_.StageCleared();
     views_.RefreshGroupPanel();
     views_.livellogr();
     views_.livellogrB();

@@ -3,7 +3,8 @@
 // program writes levels into block 3 of the shared external map and the
 // console takes them, channel by channel, into the external layer and
 // Preset B, and sends the output itself every 50 ms. While this tick carries
-// the output the send routine gives way; the freeze switch does not stop it.
+// the output the send routine gives way. Frozen, the tick still takes the
+// levels in but sends nothing.
 
 #include "dmx/engine/ShowMemory.h"
 
@@ -23,7 +24,7 @@ public:
 
 // The patched send of every universe in use, as the send routine sends them
 // (USB units or the driver library's patched sends), without the interface
-// sense, without publishing the map and whatever the freeze switch says
+// sense and without publishing the map; nothing while the output is frozen
 // (SendRoutine.h: which carrier uses which send).
 class UniverseSender {
 public:

@@ -20,8 +20,9 @@ public:
 // window-side code can pass by the gates of SendOutput.
 class StepOutput : public Output {
 public:
-    // The step's own send of every universe in use; the gates of SendOutput
-    // do not apply to the carrier that owns the output. Safe on the timer
+    // The step's own send of every universe in use; of the gates of
+    // SendOutput only the freeze applies to the carrier that owns the
+    // output. Safe on the timer
     // thread: sends from two threads never interleave, and it never prompts.
     virtual void SendAllUniverses() = 0;
 };

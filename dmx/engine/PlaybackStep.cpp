@@ -99,7 +99,13 @@ bool PlaybackStepEngine::crossfadeStep()
     return true;
 }
 
-void PlaybackStepEngine::PlaybackStep()
+void PlaybackStepEngine::SendPendingNow()
+{
+    if (mem_.StepSendPending.exchange(0) != 0)
+        output_.SendAllUniverses();
+}
+
+void PlaybackStepEngine::PlaybackStep(long tickMs)
 {
     // Never two steps at once (a late timer tick meeting the window thread's call).
     if (busy_.test_and_set())
@@ -117,7 +123,7 @@ void PlaybackStepEngine::PlaybackStep()
         if (mem_.MergeInStepTimer == -1)
             mem_.StepSendCount = 2;
     }
-    mem_.StepSendCount += chasers_.StepChasersForPlayback();
+    mem_.StepSendCount += chasers_.StepChasersForPlayback(tickMs);
     // A window-side send left to this tick goes out now, even when nothing
     // of the tick's own changed (a snap chaser between its steps).
     const bool pending = mem_.StepSendPending.exchange(0) != 0;

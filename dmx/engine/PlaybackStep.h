@@ -25,7 +25,13 @@ public:
     PlaybackStepEngine(const PlaybackStepEngine&) = delete;
     PlaybackStepEngine& operator=(const PlaybackStepEngine&) = delete;
 
-    void PlaybackStep();
+    // tickMs: the time since the step timer's previous tick (0: one engine
+    // interval, as the window thread's calls count).
+    void PlaybackStep(long tickMs = 0);
+    // A send the window thread left to the next tick goes out now, before
+    // the window thread changes the levels it was asked for with (a GO
+    // taking Preset A as its start): no level set just before is skipped.
+    void SendPendingNow();
 
     ChaserEngine& chasers() { return chasers_; }
 

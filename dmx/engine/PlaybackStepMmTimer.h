@@ -6,6 +6,8 @@
 #include "dmx/engine/PlaybackStepTimer.h"
 #include "platform/mmtimer/MmTimer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -30,16 +32,29 @@ class MmStepTimer final : public StepTimer {
 public:
     explicit MmStepTimer(MmTimerService& service = mmTimers()) : service_(service) {}
 
-    long Start(int periodMs, std::function<void()> tick) override
+    long Start(int periodMs, std::function<void(long tickMs)> tick) override
     {
         if (periodMs <= 0 || !tick)
             return 0;
-        return long(service_.startPeriodic(std::uint32_t(periodMs),
-                                           [tick = std::move(tick)](const MmTimerTick& t) {
-                                               if (t.index == 1)
-                                                   RaiseStepThreadPriority();
-                                               tick();
-                                           }));
+        // Whole milliseconds since a point one period before the first tick:
+        // the differences add up to the time passed, without drift.
+        struct Count {
+            std::chrono::steady_clock::time_point origin;
+            long long ms = 0;
+        };
+        const auto period = std::chrono::milliseconds(periodMs);
+        return long(service_.startPeriodic(
+            std::uint32_t(periodMs), [tick = std::move(tick), period, count = Count{}](const MmTimerTick& t) mutable {
+                if (count.ms == 0) {
+                    RaiseStepThreadPriority();
+                    count.origin = t.at - period;
+                }
+                const long long now =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(t.at - count.origin).count();
+                const long long passed = std::max<long long>(now - count.ms, 1);
+                count.ms = now;
+                tick(long(std::min<long long>(passed, 0x7fffffff)));
+            }));
     }
     void Stop(long id) override
     {

@@ -10,9 +10,10 @@ namespace stagora {
 class StepTimer {
 public:
     virtual ~StepTimer() = default;
-    // Calls tick every periodMs milliseconds; ticks never overlap. Returns the
-    // timer's id, 0 when no timer could be made.
-    virtual long Start(int periodMs, std::function<void()> tick) = 0;
+    // Calls tick every periodMs milliseconds; ticks never overlap. The tick
+    // is given the milliseconds since the previous one (periodMs for the
+    // first). Returns the timer's id, 0 when no timer could be made.
+    virtual long Start(int periodMs, std::function<void(long tickMs)> tick) = 0;
     // Returns once no tick of that timer runs any more.
     virtual void Stop(long id) = 0;
 };

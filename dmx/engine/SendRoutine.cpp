@@ -91,6 +91,10 @@ void SendRoutine::SendAllUniverses()
         map_.GetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
     if (mem_.MergeInStepTimer == -1)
         TakeExternalBlock(mem_);
+    // Frozen, the stage keeps its frame under this engine too; the layers
+    // stay live, so the release sends what is current.
+    if (mem_.FreezeOutput > 0)
+        return;
     sendUniversesInUse(held, !traits_.ntFamily);
     if (mapped)
         map_.SetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
@@ -99,6 +103,8 @@ void SendRoutine::SendAllUniverses()
 void SendRoutine::SendUniverses()
 {
     const SendLock held(mem_);
+    if (mem_.FreezeOutput > 0)
+        return;
     sendUniversesInUse(held, false);
 }
 

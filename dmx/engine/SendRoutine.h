@@ -17,10 +17,11 @@
 //   SendOutput         every model that changes        Output                    gives way to the merge tick and
 //                      levels; window thread                                     the step, and stops while frozen;
 //                                                                                map exchange, monitor, audio
-//   SendAllUniverses   the multimedia engine step      StepOutput                none; map taken and published,
-//                      (PlaybackStep); timer thread    (PlaybackStepEngine)      merge block when the step merges
-//   SendUniverses      the external merge tick         UniverseSender            none; no sense, no map publish
-//                      (main window Timer3); window    (ExternalMerge)
+//   SendAllUniverses   the multimedia engine step      StepOutput                stops while frozen; map taken
+//                      (PlaybackStep); timer thread    (PlaybackStepEngine)      and published, merge block when
+//                                                                                the step merges
+//   SendUniverses      the external merge tick         UniverseSender            stops while frozen; no sense,
+//                      (main window Timer3); window    (ExternalMerge)           no map publish
 //
 // Each takes the show memory's OutputLock itself, so a caller must not hold
 // it (the lock is not recursive): change the layers under the lock, let go,
@@ -71,8 +72,8 @@ public:
     // hardware), sends every universe in use and publishes the map; it never
     // prompts.
     void SendAllUniverses() override;
-    // Every universe in use, without the sense, without publishing the map,
-    // whatever the freeze switch says.
+    // Every universe in use, without the sense, without publishing the map;
+    // nothing while frozen.
     void SendUniverses();
 
 private:

@@ -176,6 +176,9 @@ struct ShowMemory {
     int GroupCount = 32;
     int MaxCues = kMaxCueIndex;
     int CurrentCue = 0;
+    // 1 from CLR until a cue is on stage again: CurrentCue stays the last
+    // cue played (BAK counts from it) but nothing names it as on stage.
+    int StageCleared = 0;
     long GrandMaster = 100;
     int SoftwareVersion = 979;
     int RecordTarget = -1;

@@ -82,7 +82,9 @@ std::string GroupLevelCaption(const ShowMemory& mem, int group)
 
 std::string BuildConsoleStatus(const ShowMemory& mem, const std::function<std::string(int group)>& groupCaption)
 {
-    std::string status = PadLeft(TrimBlanks(StrForm(mem.CueNumbers[mem.CurrentCue])), 24, '0');
+    // After CLR no cue is on stage: cue number 0.
+    const double cue = mem.StageCleared != 0 ? 0.0 : mem.CueNumbers[mem.CurrentCue];
+    std::string status = PadLeft(TrimBlanks(StrForm(cue)), 24, '0');
     for (int k = 1; k <= kMaxChasers; ++k)
         status += mem.ChaserRunning[k] == -1 ? "01" : "00";
     for (int g = 1; g <= kMaxGroups; ++g)

@@ -111,6 +111,7 @@ DeskDrops& Console::drops() { return parts_->drops; }
 chas& Console::chaserPanel() { return parts_->chaserPanel; }
 Output& Console::output() { return parts_->send; }
 CrossfadeEngine& Console::crossfade() { return parts_->crossfade; }
+PlaybackStepEngine& Console::playbackStep() { return parts_->step; }
 ChaserEngine& Console::chasers() { return parts_->chasers; }
 CueStore& Console::cues() { return parts_->cues; }
 CuesFromCommands& Console::cueRecorder() { return parts_->recorder; }

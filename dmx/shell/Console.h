@@ -49,6 +49,7 @@ class OutsidePlayerCommands;
 class CommandInterpreter;
 class ConsoleViewsBridge;
 class CrossfadeEngine;
+class PlaybackStepEngine;
 class DayFiles;
 class CollectiveCueOperations;
 class CueEdit;
@@ -197,6 +198,7 @@ public:
     chas& chaserPanel();
     Output& output();
     CrossfadeEngine& crossfade();
+    PlaybackStepEngine& playbackStep();
     ChaserEngine& chasers();
     CueStore& cues();
     // REC, position cues and "Channels To Cues"; the delete panel's model.

@@ -147,7 +147,7 @@ void MmTimerService::run(const std::shared_ptr<Timer>& timer)
             k = (now - timer->start) / timer->period;
             deadline = timer->start + timer->period * k;
         }
-        const MmTimerTick tick{timer->id, static_cast<std::uint64_t>(k), deadline};
+        const MmTimerTick tick{timer->id, static_cast<std::uint64_t>(k), deadline, now};
         lock.unlock();
         try {
             timer->callback(tick);

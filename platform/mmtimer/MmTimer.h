@@ -38,6 +38,8 @@ struct MmTimerTick {
     MmTimerId id = 0;
     std::uint64_t index = 0;  // 1 for the first tick
     std::chrono::steady_clock::time_point deadline;
+    // When the tick was called: after a stall the deadline lies well before it.
+    std::chrono::steady_clock::time_point at;
 };
 
 using MmTimerCallback = std::function<void(const MmTimerTick&)>;

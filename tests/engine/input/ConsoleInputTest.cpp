@@ -103,9 +103,14 @@ TEST_F(ConsoleInputFixture, MergeTickCarriesAnotherProgramsLevelsToTheCard)
 
     send.SendOutput(); // gives way to the merge tick
     EXPECT_TRUE(sim.recorder->only("DMXPTCHSD").empty());
+    // Frozen, the tick takes the levels in and sends nothing.
     merge.MergeExternalInput();
     EXPECT_EQ(mem->ExternalLayer[10], 255);
     EXPECT_EQ(mem->PresetB[10], 255);
+    EXPECT_TRUE(sim.recorder->only("DMXPTCHSD").empty());
+    EXPECT_EQ(cardOut(kCard1, 1, 10), 0);
+    modes.ApplyModeMenuItem(kModeFreeze);
+    merge.MergeExternalInput();
     EXPECT_EQ(cardOut(kCard1, 1, 10), 255);
     EXPECT_TRUE(sim.recorder->only("DMXSENSE").empty());
     EXPECT_TRUE(prompts.log.empty());

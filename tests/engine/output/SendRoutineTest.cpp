@@ -199,10 +199,10 @@ TEST_F(SendRoutineTest, HooksAfterEverySend)
     EXPECT_EQ(audio, 1);
 }
 
-TEST_F(SendRoutineTest, CarriersSendWhateverTheGatesSay)
+TEST_F(SendRoutineTest, CarriersSendWhateverTheOwnershipGatesSayButNotWhenFrozen)
 {
     mem->StepSendCount = 1;
-    mem->FreezeOutput = 1;
+    mem->ChasersActive = -1;
     mem->ChannelCount = 1024;
     send.SendAllUniverses();
     EXPECT_EQ(sim.recorder->calls, (Calls{"DMXSENSE 3352", "DMXPTCHSD 3352", "DMXPTCHSD 3360"}));
@@ -210,6 +210,14 @@ TEST_F(SendRoutineTest, CarriersSendWhateverTheGatesSay)
     sim.recorder->calls.clear();
     send.SendUniverses(); // the merge tick: no sense
     EXPECT_EQ(sim.recorder->calls, (Calls{"DMXPTCHSD 3352", "DMXPTCHSD 3360"}));
+
+    // Frozen, neither carrier reaches the interface.
+    mem->FreezeOutput = 2;
+    sim.recorder->calls.clear();
+    send.SendAllUniverses();
+    send.SendUniverses();
+    EXPECT_TRUE(sim.recorder->calls.empty());
+    mem->FreezeOutput = 0;
 
     SendRoutine ntSend(*mem, *sim.recorder, map, HostTraits{true});
     sim.recorder->calls.clear();

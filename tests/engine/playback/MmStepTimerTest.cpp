@@ -47,10 +47,14 @@ TEST(MmStepTimer, DrivesTheStepOnItsOwnThread)
 
 // A snap chaser (cues 1-4, one a step) held up for a while, as a process
 // stopped and continued is: the step that came due meanwhile comes once,
-// and the chaser goes on at its interval. Under the multimedia engine the
-// step timer runs on a clock the test moves, so the step thread sees the
-// stall as the timer does; the form engine ticks on the test's thread.
-TEST(MmStepTimer, AfterAStallTheNextStepComesOnceAndTheTempoResumes)
+// and the chaser goes on at its interval; no two steps ever come closer
+// than the interval less one tick, also for a chaser of two ticks. Under
+// the multimedia engine the step timer runs on a clock the test moves, so
+// the step thread sees the stall as the timer does; the clock wakes the
+// timer early (every millisecond of real time) and late (moves of 28 to 72
+// ms, and stalls off the timer's grid). The form engine ticks on the test's
+// thread, as unevenly.
+TEST(MmStepTimer, AfterAStallNoTwoStepsComeCloserThanTheIntervalLessOneTick)
 {
     struct Case {
         const char* name;
@@ -58,14 +62,21 @@ TEST(MmStepTimer, AfterAStallTheNextStepComesOnceAndTheTempoResumes)
         double interval, stall; // seconds
     };
     const Case cases[] = {
+        {"multimedia, 0.1 s, held 0.93 s", 1, 0.1, 0.93},
+        {"multimedia, 0.1 s, held 1.049 s", 1, 0.1, 1.049},
+        {"multimedia, 0.12 s, held 0.77 s", 1, 0.12, 0.77},
+        {"multimedia, 0.13 s, held 0.41 s", 1, 0.13, 0.41},
         {"multimedia, 0.5 s, held 0.9 s", 1, 0.5, 0.9},
-        {"multimedia, 0.5 s, held 1 s", 1, 0.5, 1.0},
-        {"multimedia, 0.5 s, held 3 s", 1, 0.5, 3.0},
+        {"multimedia, 0.5 s, held 3.01 s", 1, 0.5, 3.01},
         {"multimedia, 2 s, held 1.5 s", 1, 2.0, 1.5},
+        {"form, 0.1 s, held 0.93 s", 0, 0.1, 0.93},
+        {"form, 0.12 s, held 0.37 s", 0, 0.12, 0.37},
         {"form, 2 s, held 1.5 s", 0, 2.0, 1.5},
-        {"form, 0.5 s, held 0.3 s", 0, 0.5, 0.3},
         {"form, 0.5 s, held 3 s", 0, 0.5, 3.0},
     };
+    // The clock's moves between two looks, in milliseconds: early, late, on time.
+    const int kMoves[] = {50, 72, 28, 50, 61, 39, 50, 44, 56, 50};
+    constexpr double kTick = 0.05;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         test::PlaybackRig rig;
@@ -94,67 +105,80 @@ TEST(MmStepTimer, AfterAStallTheNextStepComesOnceAndTheTempoResumes)
         MmStepTimer timer(service);
         std::atomic<long> ticks{0};
         double formTime = 0;
-        // Ticks of the form engine every 1/16 s, exact on the clock.
         const auto formTick = [&](double seconds) {
             rig.clock.advance(seconds);
             formTime += seconds;
             rig.chasers.ChaserEngineTick();
             note(formTime);
         };
-        // The multimedia clock moved on: waits for the ticks that brings, and
-        // gives a burst, if the timer made one, the time to show itself.
-        const auto timerMoves = [&](std::chrono::milliseconds d) {
-            const long before = ticks;
-            timerClock.advance(d);
+        // The ticks the timer owes after the clock reached `ms`, by its rule:
+        // a tick per deadline passed, one for all when a period behind.
+        long owed = 0;
+        long long nextDeadline = 50;
+        const auto timerMoves = [&](long long toMs) {
+            while (nextDeadline <= toMs) {
+                if (toMs - nextDeadline >= 50)
+                    nextDeadline = toMs / 50 * 50;
+                ++owed;
+                nextDeadline += 50;
+            }
+        };
+        long long clockMs = 0;
+        std::size_t move = 0;
+        const auto advance = [&](long long ms) {
+            if (k.engine == 0) {
+                formTick(double(ms) / 1000);
+                return;
+            }
+            clockMs += ms;
+            timerMoves(clockMs);
+            timerClock.advance(std::chrono::milliseconds(ms));
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (ticks == before && std::chrono::steady_clock::now() < until)
+            while (ticks < owed && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
-            ASSERT_GT(ticks.load(), before);
-            if (d > std::chrono::milliseconds(50))
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_EQ(ticks.load(), owed);
         };
         const auto run = [&](double seconds) {
-            if (k.engine == 0)
-                for (int i = 0; i < int(std::lround(seconds * 16)); ++i)
-                    formTick(0.0625);
-            else
-                for (int i = 0; i < int(std::lround(seconds * 20)); ++i)
-                    timerMoves(std::chrono::milliseconds(50));
-        };
-        const auto stall = [&] {
-            if (k.engine == 0)
-                formTick(k.stall);
-            else
-                timerMoves(std::chrono::milliseconds(std::lround(k.stall * 1000)));
+            for (long long done = 0; done < std::llround(seconds * 1000);) {
+                const int ms = kMoves[move++ % std::size(kMoves)];
+                advance(ms);
+                done += ms;
+            }
         };
 
         long id = 0;
         if (k.engine == 1) {
-            id = timer.Start(50, [&] {
-                rig.step.PlaybackStep();
+            id = timer.Start(50, [&](long tickMs) {
+                rig.step.PlaybackStep(tickMs);
                 note(timerClock.seconds());
                 ++ticks;
             });
             ASSERT_GT(id, 0);
         }
         rig.chasers.ToggleChaser(1);
-        // Held up half way through a period, after two steps.
-        run(2.5 * k.interval);
-        const std::size_t beforeStall = changes.size();
-        stall();
-        run(4 * k.interval);
+        // Held up part way through a period, after a few steps; three times,
+        // so that the stalls meet the chaser at several points of its period.
+        std::size_t beforeStall = 0;
+        for (double stall : {k.stall * 1.37, k.stall * 0.61, k.stall}) {
+            run(std::max(2.5 * k.interval, 0.6));
+            beforeStall = changes.size();
+            advance(std::llround(stall * 1000));
+        }
+        run(std::max(6 * k.interval, 1.2));
         if (k.engine == 1)
             timer.Stop(id);
 
         std::lock_guard lock(mutex);
         ASSERT_GE(changes.size(), beforeStall + 4);
-        // No two steps closer than the interval, less the two ticks a step
-        // may wait for (the tick after its due time, itself late).
         for (std::size_t i = 1; i < changes.size(); ++i)
-            EXPECT_GE(changes[i] - changes[i - 1], k.interval - 0.1 - 1e-9) << "steps " << i - 1 << " and " << i;
-        // After the stall's first step, the interval again.
-        for (std::size_t i = beforeStall + 1; i < changes.size(); ++i)
-            EXPECT_NEAR(changes[i] - changes[i - 1], k.interval, 1e-6) << "steps " << i - 1 << " and " << i;
+            EXPECT_GE(changes[i] - changes[i - 1], k.interval - kTick - 1e-9) << "steps " << i - 1 << " and " << i;
+        // After the stall's first step the chaser keeps its tempo: no gap of
+        // two intervals, and the steps as many as the time allows.
+        const std::size_t first = beforeStall + 1;
+        for (std::size_t i = first; i < changes.size(); ++i)
+            EXPECT_LT(changes[i] - changes[i - 1], 2 * k.interval) << "steps " << i - 1 << " and " << i;
+        const double span = changes.back() - changes[first - 1];
+        EXPECT_NEAR(span / double(changes.size() - first), k.interval, 2 * kTick);
     }
 }
 

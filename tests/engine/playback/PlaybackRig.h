@@ -93,11 +93,12 @@ public:
 
 class ManualStepTimer : public StepTimer {
 public:
-    long Start(int periodMs, std::function<void()> t) override
+    // Each tick by hand counts as one whole period.
+    long Start(int periodMs, std::function<void(long)> t) override
     {
         ++starts;
         period = periodMs;
-        tick = std::move(t);
+        tick = [t = std::move(t), periodMs] { t(periodMs); };
         return 7;
     }
     void Stop(long id) override

@@ -7,6 +7,7 @@
 #include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/ExternalMap.h"
+#include "dmx/engine/PlaybackStep.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/shell/CommandInbox.h"
 #include "StartedConsole.h"
@@ -41,12 +42,16 @@ std::string SixCueShow(const TempFolder& dir)
 
 // The started console under engine 0 or 1. Under engine 1 the step timer's
 // thread fades in real time, so the fade times are scaled down to keep the
-// test short; under engine 0 the console's clock alone runs the fade.
+// test short; under engine 0 the console's clock alone runs the fade. With
+// stepsByHand the test makes engine 1's ticks itself, on the console's
+// clock, after the pulses: every 50 ms, a late wake giving one tick for all.
 struct Stage : StartedConsole {
     const int engine;
+    const bool stepsByHand;
     const double scale;
 
-    explicit Stage(int engineType) : engine(engineType), scale(engineType == 1 ? 0.25 : 1.0)
+    explicit Stage(int engineType, bool byHand = false)
+        : engine(engineType), stepsByHand(byHand && engineType == 1), scale(engineType == 1 && !byHand ? 0.25 : 1.0)
     {
         console().OpenShowFile(SixCueShow(dir));
         mem().Messages[45] = "Cue on stage:"; // the shipped English message file's line
@@ -55,12 +60,14 @@ struct Stage : StartedConsole {
                 mem().CueTimes(t, k) *= scale;
         if (engine == 1) {
             mem().MmTimerEngine = 1;
-            console().crossfade().StartStepTimer();
+            if (!stepsByHand)
+                console().crossfade().StartStepTimer();
+            nextStep_ = rig->clock.monotonicSeconds() + kStepPeriod;
         }
     }
     ~Stage()
     {
-        if (engine == 1)
+        if (engine == 1 && !stepsByHand)
             console().crossfade().StopStepTimer();
     }
 
@@ -93,12 +100,26 @@ struct Stage : StartedConsole {
         while (rig->clock.monotonicSeconds() < end) {
             const double wake = kWakes[wakeIndex_++ % std::size(kWakes)];
             rig->clock.advance(wake);
-            if (engine == 1)
+            if (engine == 1 && !stepsByHand)
                 std::this_thread::sleep_for(std::chrono::microseconds(long(wake * 1e6)));
             console().Pulse();
             if (each)
                 each();
+            if (stepsByHand && stepTick() && each)
+                each();
         }
+    }
+    // The step timer's tick when one is due on the console's clock.
+    bool stepTick()
+    {
+        const double now = rig->clock.monotonicSeconds();
+        if (now < nextStep_)
+            return false;
+        if (now - nextStep_ >= kStepPeriod)
+            nextStep_ = now;
+        console().playbackStep().PlaybackStep();
+        nextStep_ += kStepPeriod;
+        return true;
     }
     // Plays on until the fade under way has ended (a bound against a hang).
     void playUntilIdle(double bound)
@@ -181,7 +202,9 @@ struct Stage : StartedConsole {
     }
 
 private:
+    static constexpr double kStepPeriod = 0.05;
     std::size_t wakeIndex_ = 0;
+    double nextStep_ = 0;
 };
 
 class CueRequests : public ::testing::TestWithParam<int> {};
@@ -328,6 +351,192 @@ TEST_P(CueRequests, AtTheEndOfAFadePresetAHoldsWhatIsOnStage)
     std::vector<int> after = s.sentLevels();
     after[20] = before[20];
     EXPECT_EQ(after, before);
+}
+
+// "FRZ 1", then a fade, a chaser and a channel line: nothing reaches the
+// stage until "FRZ 0", which puts the live look on stage at once.
+TEST_P(CueRequests, FrozenTheStageKeepsItsFrameWhateverRuns)
+{
+    Stage s(GetParam());
+    s.line("CUE 2");
+    s.playUntilIdle(8);
+    const std::vector<int> frame = s.sentLevels();
+    s.line("FRZ 1");
+    s.play(0.1);
+    ASSERT_GT(s.mem().FreezeOutput, 0);
+    s.mem().ChaserInterval[1] = "0.5";
+    s.line("CHASER1 ON");
+    s.mem().CueTimes(1, 4) = s.at(2);
+    s.line("CUE 4");
+    s.line("CNL 21 100");
+    int movedAt = 0, pulses = 0;
+    s.play(3, [&] {
+        ++pulses;
+        if (movedAt == 0 && s.sentLevels() != frame)
+            movedAt = pulses;
+    });
+    EXPECT_EQ(movedAt, 0) << "the stage moved at pulse " << movedAt << " while frozen";
+    ASSERT_EQ(s.mem().ChaserRunning[1], -1);
+    ASSERT_EQ(s.output(16), 255) << "cue 4 has faded in behind the freeze";
+
+    s.line("FRZ 0");
+    s.play(0.4);
+    EXPECT_EQ(s.sent(21), 255) << "the channel line, at once";
+    EXPECT_EQ(s.sent(16), 255) << "cue 4, at once";
+}
+
+// CLR while "CUE 4" fades in: the fade ends and the stage stays dark for the
+// rest of its time; nothing names a cue on stage (status bar, Preset A's
+// list, the status reply); GO then plays the cue the next-cue list names.
+// With no fade running, CLR names nothing either, and BAK goes back one cue
+// from the cue played last.
+TEST_P(CueRequests, ClearEndsTheFadeAndNamesNoCueOnTheDarkStage)
+{
+    const auto namesNoCue = [](Stage& s) {
+        EXPECT_EQ(TrimBlanks(s.console().status().text(1)), "") << "status bar";
+        EXPECT_EQ(s.cues().Combo1().selected, -1) << "Preset A's list";
+        EXPECT_EQ(s.console().inbox().ConsoleStatus().substr(0, 24), std::string(24, '0')) << "status reply";
+    };
+    {
+        SCOPED_TRACE("CLR during a fade");
+        Stage s(GetParam());
+        s.line("CUE 4");
+        s.play(1);
+        ASSERT_TRUE(s.fading());
+        ASSERT_GT(s.sent(1), 0);
+        s.line("CLR");
+        s.play(0.1);
+        EXPECT_FALSE(s.fading());
+        int lit = 0;
+        s.play(3, [&] {
+            for (long ch = 1; ch <= kChannels; ++ch)
+                lit += s.sent(ch) > 0 ? 1 : 0;
+        });
+        EXPECT_EQ(lit, 0) << "the fade came back";
+        ASSERT_TRUE(s.idle());
+        namesNoCue(s);
+        const int next = s.cues().Combo2().selected + 1;
+        ASSERT_GE(next, 1);
+        s.mem().CueTimes(1, next) = s.at(1);
+        s.line("CFD");
+        s.playUntilIdle(4);
+        s.expectOnStage(next);
+    }
+    {
+        SCOPED_TRACE("CLR on a still stage, then BAK");
+        Stage s(GetParam());
+        s.line("CUE 2");
+        s.playUntilIdle(8);
+        s.line("CLR");
+        s.play(0.1);
+        EXPECT_EQ(s.sentLevels(), std::vector<int>(kChannels, 0));
+        namesNoCue(s);
+        s.line("BAK");
+        s.play(0.2);
+        s.expectOnStage(1);
+    }
+    {
+        SCOPED_TRACE("CLR during a fade, a chaser running");
+        Stage s(GetParam());
+        s.mem().ChaserInterval[1] = "0.5";
+        s.line("CHASER1 ON");
+        s.line("CUE 4");
+        s.play(1);
+        s.line("CLR");
+        bool chaserBack = false, fadeBack = false;
+        // The chaser steps every 0.5 s of the clock (cue 5 a blackout).
+        s.play(1.3 / s.scale, [&] {
+            for (long ch = 1; ch <= kChannels; ++ch)
+                chaserBack = chaserBack || s.sent(ch) > 0;
+            fadeBack = fadeBack || s.output(16) > 0;
+        });
+        EXPECT_EQ(s.mem().ChaserRunning[1], -1);
+        EXPECT_TRUE(chaserBack) << "the chaser fills its layer again";
+        EXPECT_FALSE(fadeBack);
+        EXPECT_FALSE(s.fading());
+    }
+}
+
+// "CUE n" and "CFD" close behind it: when n is a cut (0 s) or its fade has
+// made its last step, the GO plays the cue after n.
+TEST_P(CueRequests, AGoRightAfterACueLinePlaysTheCueAfterIt)
+{
+    const struct {
+        const char* name;
+        double in, out; // cue 3's times
+        bool waitForLastStep;
+    } cases[] = {
+        {"cut, both lines at once", 0, 0, false},
+        {"cut, the GO one pulse later", 0, 0, true},
+        {"short fade, the GO after its last step", 0.3, 0.3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s(GetParam());
+        s.mem().CueTimes(1, 4) = s.mem().CueTimes(2, 4) = s.at(1);
+        s.mem().CueTimes(1, 3) = c.in;
+        s.mem().CueTimes(2, 3) = c.out;
+        s.line("CUE 3");
+        if (c.waitForLastStep) {
+            // The inbox's timer alone, so that Timer1 cannot end the cue.
+            s.console().inbox().TimerTick();
+            const double end = s.rig->clock.monotonicSeconds() + 5;
+            while (!(s.fading() && s.mem().CrossfadeStep > 0 &&
+                     s.mem().CrossfadeStep == s.mem().CrossfadeTotalSteps) &&
+                   s.rig->clock.monotonicSeconds() < end) {
+                s.rig->clock.advance(0.001);
+                if (s.engine == 1 && !s.stepsByHand)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                s.console().inbox().TimerTick();
+                s.console().crossfade().InternalEngineTick();
+            }
+            ASSERT_TRUE(s.fading()) << "Timer1 has not ended it yet";
+        }
+        s.line("CFD");
+        s.play(0.2);
+        EXPECT_EQ(s.mem().CurrentCue, 4) << "the GO plays cue 4";
+        s.playUntilIdle(3);
+        s.expectOnStage(4);
+    }
+}
+
+// Channel lines on channels no cue uses, sent at every moment of a follow-on
+// loop with a chaser running (cues 1-4, 0.4 s fades, cue 3 a cut, each
+// followed at once by the next, cue 4 linked back to 1): each level reaches
+// the stage, also one sent just before a fade starts or a cut is made.
+TEST_P(CueRequests, ChannelLinesLandAcrossFadeStartsAndEnds)
+{
+    Stage s(GetParam(), true);
+    for (int k = 1; k <= 4; ++k) {
+        s.mem().CueTimes(1, k) = k == 3 ? 0 : 0.4;
+        s.mem().CueTimes(2, k) = k == 3 ? 0 : 0.4;
+        s.mem().CueFollowOn[k] = 0;
+    }
+    s.mem().CueStrings(2, 4) = "1";
+    s.line("CHASER1 ON");
+    s.line("CUE 1");
+    s.play(0.2);
+    constexpr long kFirst = 101, kLast = 300; // no cue nor the chaser uses them
+    std::vector<bool> landed(kLast + 1, false);
+    const auto look = [&] {
+        std::lock_guard lock(s.mem().OutputLock);
+        for (long ch = kFirst; ch <= kLast; ++ch)
+            landed[ch] = landed[ch] || s.mem().ExternalMap[kOutputBlock + ch - 1] == 255;
+    };
+    // A line every 13 ms of the console's clock: every phase of the loop.
+    for (long ch = kFirst; ch <= kLast; ++ch) {
+        s.line("CNL " + std::to_string(ch) + " 100");
+        look();
+        s.play(0.013, look);
+    }
+    s.play(0.5, look);
+    ASSERT_EQ(s.mem().ChaserRunning[1], -1);
+    ASSERT_GT(s.mem().CurrentCue, 0);
+    std::string lost;
+    for (long ch = kFirst; ch <= kLast; ++ch)
+        if (!landed[ch])
+            lost += " " + std::to_string(ch);
+    EXPECT_EQ(lost, "") << "channel lines that never reached the stage";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CueRequests, ::testing::Values(0, 1),
