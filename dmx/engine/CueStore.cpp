@@ -263,11 +263,14 @@ void CueStore::SelectNextCueEntry(int entry)
 void CueStore::ShowCueStatus()
 {
     const int c = mem_.CurrentCue;
+    const std::string before = status_.text(1);
     status_.setText(1, message(45) + " " + PlainForm(mem_.CueNumbers[c]) + "  " + mem_.CueTexts[c]);
     if (c < mem_.CueCount)
         status_.setText(2, message(407) + " " + PlainForm(mem_.CueNumbers[c + 1]) + "  " + mem_.CueTexts[c + 1]);
     else
         status_.setText(2, message(127));
+    if (KeepWarningOverCueStatus)
+        KeepWarningOverCueStatus(before);
 }
 
 void CueStore::ShowNumberOutOfRange()

@@ -41,6 +41,25 @@ std::optional<TimeCode> Checked(TimeCode tc)
     return tc;
 }
 
+// The frame after this one. At 29.97 drop frame the labels 0 and 1 are
+// skipped at the start of every minute but each tenth.
+TimeCode NextFrame(TimeCode tc)
+{
+    if (++tc.frames < FramesPerSecond(tc.rate))
+        return tc;
+    tc.frames = 0;
+    if (++tc.seconds == 60) {
+        tc.seconds = 0;
+        if (++tc.minutes == 60) {
+            tc.minutes = 0;
+            tc.hours = (tc.hours + 1) % 24;
+        }
+        if (tc.rate == 2 && tc.minutes % 10 != 0)
+            tc.frames = 2;
+    }
+    return tc;
+}
+
 } // namespace
 
 std::optional<TimeCode> TimeCodeReader::Read(const std::vector<std::uint8_t>& bytes)
@@ -49,7 +68,9 @@ std::optional<TimeCode> TimeCodeReader::Read(const std::vector<std::uint8_t>& by
         return quarterFrame(bytes[1]);
     if (bytes.size() == 10 && bytes[0] == 0xF0 && bytes[1] == 0x7F && bytes[3] == 0x01 && bytes[4] == 0x01 &&
         bytes[9] == 0xF7) {
+        // A full frame is sent where the time jumps: the quarter frames start again.
         seen_ = 0;
+        locked_ = false;
         TimeCode tc;
         tc.rate = (bytes[5] >> 5) & 3;
         tc.hours = bytes[5] & 0x1F;
@@ -61,16 +82,39 @@ std::optional<TimeCode> TimeCodeReader::Read(const std::vector<std::uint8_t>& by
     return std::nullopt;
 }
 
+// Eight pieces carry one time, the time of the frame their piece 0 started,
+// and take two frames to arrive: piece 7 completes that time two frames on.
+// Once one round is whole the reader is locked: piece 3 of the next round,
+// when its pieces agree with the time given last, gives the frame after it,
+// so a code comes every frame (every four pieces). A piece out of turn, a
+// piece missing or a round that disagrees ends the lock until a whole round.
 std::optional<TimeCode> TimeCodeReader::quarterFrame(std::uint8_t data)
 {
     const int piece = (data >> 4) & 7;
+    if (piece != (lastPiece_ + 1) % 8)
+        locked_ = false;
+    lastPiece_ = piece;
     if (piece == 0)
         seen_ = 0;
     pieces_[piece] = data & 0x0F;
     seen_ |= 1u << piece;
-    if (piece != 7 || seen_ != 0xFF)
+    if (piece == 3 && locked_) {
+        const int frames = pieces_[0] | ((pieces_[1] & 1) << 4);
+        const int seconds = pieces_[2] | ((pieces_[3] & 3) << 4);
+        if (seen_ != 0x0F || frames != last_.frames || seconds != last_.seconds) {
+            locked_ = false;
+            return std::nullopt;
+        }
+        last_ = NextFrame(last_);
+        return last_;
+    }
+    if (piece != 7)
         return std::nullopt;
+    const bool whole = seen_ == 0xFF;
     seen_ = 0;
+    locked_ = false;
+    if (!whole)
+        return std::nullopt;
     TimeCode tc;
     tc.frames = pieces_[0] | ((pieces_[1] & 1) << 4);
     tc.seconds = pieces_[2] | ((pieces_[3] & 3) << 4);
@@ -79,21 +123,9 @@ std::optional<TimeCode> TimeCodeReader::quarterFrame(std::uint8_t data)
     tc.rate = (pieces_[7] >> 1) & 3;
     if (!Checked(tc))
         return std::nullopt;
-    // The eight pieces take two frames to arrive: the time they carry is
-    // the time of their first piece, two frames ago.
-    tc.frames += 2;
-    const int fps = FramesPerSecond(tc.rate);
-    if (tc.frames >= fps) {
-        tc.frames -= fps;
-        if (++tc.seconds == 60) {
-            tc.seconds = 0;
-            if (++tc.minutes == 60) {
-                tc.minutes = 0;
-                tc.hours = (tc.hours + 1) % 24;
-            }
-        }
-    }
-    return tc;
+    last_ = NextFrame(NextFrame(tc));
+    locked_ = true;
+    return last_;
 }
 
 } // namespace stagora

@@ -23,7 +23,8 @@ struct TimeCode {
 std::string TimeCodeText(const TimeCode& tc);
 
 // Time code from full-frame messages (F0 7F dev 01 01 hr mn sc fr F7) and
-// from quarter frames (F1, eight pieces from piece 0 to piece 7).
+// from quarter frames (F1, eight pieces from piece 0 to piece 7): once a
+// whole round of eight is in, one time every frame.
 class TimeCodeReader {
 public:
     // The time a message completes, if it completes one.
@@ -32,7 +33,10 @@ public:
 private:
     std::optional<TimeCode> quarterFrame(std::uint8_t data);
     int pieces_[8] = {};
-    unsigned seen_ = 0; // the pieces received since piece 0
+    unsigned seen_ = 0;  // the pieces received since piece 0
+    int lastPiece_ = -1; // the piece received last
+    bool locked_ = false; // the last round was whole, and every piece since came in turn
+    TimeCode last_;      // the time given last while locked
 };
 
 } // namespace stagora
