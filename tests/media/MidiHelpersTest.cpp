@@ -175,7 +175,7 @@ TEST(MidiTexts, OnceLockedTheReaderGivesEveryFrameOnItsFrame)
     }
 }
 
-TEST(MidiTexts, AJumpAStopAndALostPieceTakeAWholeRoundAgain)
+TEST(MidiTexts, AJumpOrAStopWaitsForAWholeRoundWhileLostPiecesAreCountedOver)
 {
     TimeCodeReader reader;
     auto codes = Generate(reader, 1, 25 * 100, 10);
@@ -195,14 +195,28 @@ TEST(MidiTexts, AJumpAStopAndALostPieceTakeAWholeRoundAgain)
     codes = Generate(reader, 1, 25 * 30 + 10, 4);
     ASSERT_EQ(codes.size(), 3u);
     EXPECT_EQ(codes[0], std::make_pair(25L * 30 + 11, std::string("00003012 00:00:30:12")));
-    // A piece lost in a locked stream: nothing until a whole round.
+    // Pieces lost in a locked stream (a busy MIDI system): the count goes
+    // on, each frame once; three lost in a row end it until a whole round.
     TimeCodeReader lost;
     codes = Generate(lost, 1, 25 * 40, 4);
     ASSERT_EQ(codes.size(), 3u);
-    auto pieces = QuarterFrames(1, 0, 0, 40, 4);
-    EXPECT_FALSE(lost.Read(pieces[0]));
-    EXPECT_FALSE(lost.Read(pieces[1]));
-    EXPECT_FALSE(lost.Read(pieces[3])) << "piece 2 lost";
+    auto round = QuarterFrames(1, 0, 0, 40, 4);
+    EXPECT_FALSE(lost.Read(round[0]));
+    EXPECT_FALSE(lost.Read(round[1]));
+    auto tc = lost.Read(round[3]); // piece 2 lost
+    ASSERT_TRUE(tc);
+    EXPECT_EQ(TimeCodeText(*tc), "00004005 00:00:40:05");
+    EXPECT_FALSE(lost.Read(round[4]));
+    EXPECT_FALSE(lost.Read(round[6])); // 5 lost
+    // 7 lost: the frame it ended is counted at the next piece, late but once.
+    round = QuarterFrames(1, 0, 0, 40, 6);
+    tc = lost.Read(round[0]);
+    ASSERT_TRUE(tc);
+    EXPECT_EQ(TimeCodeText(*tc), "00004006 00:00:40:06");
+    EXPECT_FALSE(lost.Read(round[4])) << "1, 2 and 3 lost: the lock is gone";
+    for (int i = 5; i < 8; ++i)
+        tc = lost.Read(round[std::size_t(i)]);
+    EXPECT_FALSE(tc) << "a round lacking pieces gives no time";
 }
 
 TEST(MidiTexts, ReadersTakeAnyBytes)

@@ -60,6 +60,14 @@ TimeCode NextFrame(TimeCode tc)
     return tc;
 }
 
+// What piece p of a round carries of the time.
+int Nibble(const TimeCode& tc, int p)
+{
+    const int values[8] = {tc.frames & 15,  tc.frames >> 4, tc.seconds & 15, tc.seconds >> 4,
+                           tc.minutes & 15, tc.minutes >> 4, tc.hours & 15,  (tc.hours >> 4) | (tc.rate << 1)};
+    return values[p & 7];
+}
+
 } // namespace
 
 std::optional<TimeCode> TimeCodeReader::Read(const std::vector<std::uint8_t>& bytes)
@@ -84,37 +92,44 @@ std::optional<TimeCode> TimeCodeReader::Read(const std::vector<std::uint8_t>& by
 
 // Eight pieces carry one time, the time of the frame their piece 0 started,
 // and take two frames to arrive: piece 7 completes that time two frames on.
-// Once one round is whole the reader is locked: piece 3 of the next round,
-// when its pieces agree with the time given last, gives the frame after it,
-// so a code comes every frame (every four pieces). A piece out of turn, a
-// piece missing or a round that disagrees ends the lock until a whole round.
+// Once a round is whole the reader is locked and counts: every fourth piece
+// (pieces 3 and 7) a frame has passed, so a code comes every frame. A piece
+// or two lost on the way (a busy MIDI system) does not stop the count; a
+// piece that disagrees with the time counted (the time jumped), a piece
+// again or too many lost end the lock until a whole round gives the time.
 std::optional<TimeCode> TimeCodeReader::quarterFrame(std::uint8_t data)
 {
     const int piece = (data >> 4) & 7;
-    if (piece != (lastPiece_ + 1) % 8)
-        locked_ = false;
+    const int step = (piece - lastPiece_ + 8) % 8; // pieces on since the last one
     lastPiece_ = piece;
     if (piece == 0)
         seen_ = 0;
     pieces_[piece] = data & 0x0F;
     seen_ |= 1u << piece;
-    if (piece == 3 && locked_) {
-        const int frames = pieces_[0] | ((pieces_[1] & 1) << 4);
-        const int seconds = pieces_[2] | ((pieces_[3] & 3) << 4);
-        if (seen_ != 0x0F || frames != last_.frames || seconds != last_.seconds) {
-            locked_ = false;
-            return std::nullopt;
+
+    std::optional<TimeCode> code;
+    if (locked_) {
+        bool passed = false;
+        for (int k = step - 1; k >= 0; --k) {
+            const int q = (piece - k + 8) % 8; // the positions passed, in turn
+            if (q == 0)
+                round_ = last_;
+            if (q % 4 == 3) {
+                last_ = NextFrame(last_);
+                passed = true;
+            }
         }
-        last_ = NextFrame(last_);
-        return last_;
+        if (step == 0 || step > kMostLost + 1 || pieces_[piece] != Nibble(round_, piece))
+            locked_ = false;
+        else if (passed)
+            code = last_;
     }
     if (piece != 7)
-        return std::nullopt;
+        return code;
     const bool whole = seen_ == 0xFF;
     seen_ = 0;
-    locked_ = false;
-    if (!whole)
-        return std::nullopt;
+    if (!whole || locked_)
+        return code;
     TimeCode tc;
     tc.frames = pieces_[0] | ((pieces_[1] & 1) << 4);
     tc.seconds = pieces_[2] | ((pieces_[3] & 3) << 4);
@@ -124,6 +139,7 @@ std::optional<TimeCode> TimeCodeReader::quarterFrame(std::uint8_t data)
     if (!Checked(tc))
         return std::nullopt;
     last_ = NextFrame(NextFrame(tc));
+    round_ = last_;
     locked_ = true;
     return last_;
 }

@@ -32,11 +32,13 @@ public:
 
 private:
     std::optional<TimeCode> quarterFrame(std::uint8_t data);
+    static constexpr int kMostLost = 2; // pieces lost in a row that the count goes over
     int pieces_[8] = {};
-    unsigned seen_ = 0;  // the pieces received since piece 0
-    int lastPiece_ = -1; // the piece received last
-    bool locked_ = false; // the last round was whole, and every piece since came in turn
-    TimeCode last_;      // the time given last while locked
+    unsigned seen_ = 0;   // the pieces received since piece 0
+    int lastPiece_ = -1;  // the piece received last
+    bool locked_ = false; // counting frames since a whole round
+    TimeCode last_;       // the frame counted last
+    TimeCode round_;      // the time the round under way carries
 };
 
 } // namespace stagora
