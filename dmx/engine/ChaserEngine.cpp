@@ -369,20 +369,7 @@ long ChaserEngine::StepChasersForPlayback(long tickMs)
 
 // ---- Start, stop, release, manual step ----
 
-void ChaserEngine::primeLayer(int n)
-{
-    LevelLayer* layer = nullptr;
-    if (n >= 1 && n <= 8)
-        layer = &mem_.ChaserLayers[std::size_t(n)];
-    else if (n == 9)
-        layer = &mem_.ExternalLayer;
-    if (!layer)
-        return;
-    for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
-        const Long type = mem_.DimmerType[ch];
-        (*layer)[ch] = (type >= 20 && type <= 59) ? mem_.OutputLayer[ch] : 0;
-    }
-}
+void ChaserEngine::primeLayer(int n) { primed_.Prime(mem_, n); }
 
 void ChaserEngine::PrimeLayerWithLtp(int n)
 {

@@ -5,6 +5,7 @@
 // chaser layer and the CHA command.
 
 #include "dmx/engine/Ports.h"
+#include "dmx/engine/PrimedLevels.h"
 
 #include <array>
 #include <atomic>
@@ -60,6 +61,8 @@ public:
     void ClearChaserLayer(int n);
     // Layer 1..8 (chaser) or 9 (external) keeps only its LTP channels, then a send.
     void PrimeLayerWithLtp(int n);
+    // What the layers were primed with; the send lets go of what no longer holds.
+    PrimedLevels& Primed() { return primed_; }
     // One manual step of a running chaser; always sends.
     void StepChaser(int n);
 
@@ -115,6 +118,7 @@ private:
     std::array<std::atomic<double>, 9> cachedInterval_{};
     std::array<std::atomic<double>, 9> cachedFromCue_{};
     std::unique_ptr<std::atomic<double>[]> cachedLink_;
+    PrimedLevels primed_;
 };
 
 } // namespace stagora

@@ -322,11 +322,14 @@ void CueStore::ShowCueStatus()
     // Named on the status bar, the cue is on stage again.
     mem_.StageCleared = 0;
     const int c = mem_.CurrentCue;
+    const std::string before = status_.text(1);
     status_.setText(1, message(45) + " " + PlainForm(mem_.CueNumbers[c]) + "  " + mem_.CueTexts[c]);
     if (c < mem_.CueCount)
         status_.setText(2, message(407) + " " + PlainForm(mem_.CueNumbers[c + 1]) + "  " + mem_.CueTexts[c + 1]);
     else
         status_.setText(2, message(127));
+    if (KeepWarningOverCueStatus)
+        KeepWarningOverCueStatus(before);
 }
 
 void CueStore::ShowNumberOutOfRange()

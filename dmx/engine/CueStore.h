@@ -6,6 +6,7 @@
 
 #include "dmx/engine/Ports.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
     void OffsetCueNumbers();
     void RefreshCueLists();
     void ShowCueStatus();
+    // Told panel 1's text from before the cue status took the panel, so that
+    // a warning which still holds can be put back over it.
+    std::function<void(const std::string& panelOneBefore)> KeepWarningOverCueStatus;
     void LoadCurrentCueToPresetA();
     void LoadPresetAListCue();
     void LoadPresetBListCue();

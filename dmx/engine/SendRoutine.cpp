@@ -156,8 +156,15 @@ void SendRoutine::patchedSend(const SendLock&, int universe, long port, bool lin
         driver_.DMXPTCHSD(a);
 }
 
+void SendRoutine::dropStalePrimedLevels(const SendLock&)
+{
+    if (primed_)
+        primed_->DropStale(mem_);
+}
+
 void SendRoutine::sendPatchedUniverses(const SendLock& held)
 {
+    dropStalePrimedLevels(held);
     const bool dualInputOutput = mem_.DualInputOutput != 0;
     patchedSend(held, 1, mem_.CardPort1, false);
     if (mem_.ChannelCount > 512) {
@@ -224,6 +231,7 @@ void SendRoutine::ownMerge(const SendLock&, long firstSlot, long lastSlot)
 
 void SendRoutine::PatchAndSend(const SendLock& held)
 {
+    dropStalePrimedLevels(held);
     const long count = std::min(mem_.ChannelCount, kMaxChannels);
     if (mem_.NewerDriverLibrary == 0) {
         // Universes 1 and 2 through the library's compute-only port.

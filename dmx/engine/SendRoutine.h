@@ -31,6 +31,7 @@
 
 #include "dmx/engine/ExternalMap.h"
 #include "dmx/engine/Output.h"
+#include "dmx/engine/PrimedLevels.h"
 #include "dmx/engine/SendDriverLibrary.h"
 #include "dmx/engine/ShowMemory.h"
 
@@ -62,6 +63,8 @@ public:
     SendRoutine(ShowMemory& mem, DriverLibrary& driver, ExternalMapModule& map, HostTraits traits = {});
 
     void setHooks(SendHooks hooks) { hooks_ = std::move(hooks); }
+    // The layers' primed levels, let go at each send once their channel's type no longer holds them.
+    void setPrimedLevels(PrimedLevels* primed) { primed_ = primed; }
     const SendHooks& hooks() const { return hooks_; }
 
     // While the step timer owns the output this leaves the send to its next
@@ -90,12 +93,14 @@ private:
     void ownMerge(const SendLock& held, long firstSlot, long lastSlot);
     void storeSlot(long slot, Long level);
     void remapOutputByChannel(const SendLock& held);
+    void dropStalePrimedLevels(const SendLock& held);
 
     ShowMemory& mem_;
     DriverLibrary& driver_;
     ExternalMapModule& map_;
     HostTraits traits_;
     SendHooks hooks_;
+    PrimedLevels* primed_ = nullptr;
     CheckedArray<Long, 0, kMaxChannels> RemapScratch;
 };
 

@@ -100,13 +100,27 @@ void MidiOutput::SelectMidiOutDevice()
         MidiOutDevice = int(chosen);
     MidiOutHandle.reset();
     MidiOutHandle = outputs_->open(MidiOutDevice);
+    // The status names the type in force and where it sends.
+    status_.setText(1, "Sync." + StrForm(double(mem_.SyncType)) + " with MIDI Out device " +
+                           std::to_string(MidiOutDevice));
 }
 
 void MidiOutput::CloseMidiOut() { MidiOutHandle.reset(); }
 
+std::string MidiOutput::LostText(int device) { return "MIDI Out device " + std::to_string(device) + " cannot be reached"; }
+
+void MidiOutput::KeepWarning(const std::string& before)
+{
+    for (const int device : unreachable_)
+        if (before == LostText(device)) {
+            status_.setText(1, before);
+            return;
+        }
+}
+
 void MidiOutput::Reached(int device, bool reached)
 {
-    const std::string lost = "MIDI Out device " + std::to_string(device) + " cannot be reached";
+    const std::string lost = LostText(device);
     if (reached) {
         if (unreachable_.erase(device) > 0)
             ClearStatusTextIfShown(status_, 1, lost);

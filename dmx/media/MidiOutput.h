@@ -38,6 +38,10 @@ public:
     void CloseMidiOut();
     // The names of the output devices, device 0 first.
     std::vector<std::string> OutputNames();
+    // Panel 1 showed `before` when the cue status took it: the loss of a
+    // device still out of reach stays in view (a GO reports it and then
+    // shows its cue in the same moment).
+    void KeepWarning(const std::string& before);
 
     // The value MOU sends for the text after "MOUTn ": pair 1 the lowest byte.
     static std::uint32_t MidiOutValue(const std::string& pairs);
@@ -52,6 +56,7 @@ public:
 private:
     // Reports a device that cannot be reached in the status bar, once until it answers again.
     void Reached(int device, bool reached);
+    static std::string LostText(int device);
 
     ShowMemory& mem_;
     Prompts& prompts_;

@@ -56,4 +56,15 @@ void MidiPrograms::CloseMidiMonitors()
     lastStarted_.clear();
 }
 
+void MidiPrograms::CloseAllMidiMonitors()
+{
+    if (!WindowsTitled || !PostClose)
+        return;
+    for (const char* title : {kTimeCodeMonitorTitle, kMidiMonitorTitle})
+        for (const long window : WindowsTitled(title))
+            if (PostClose(window))
+                closing_ = window;
+    lastStarted_.clear();
+}
+
 } // namespace stagora

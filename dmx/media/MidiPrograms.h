@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace stagora {
 
@@ -27,11 +28,16 @@ public:
     void StartMidiProgram();
     // Closes the time-code helper's window, or else the MIDI helper's: one per call.
     void CloseMidiMonitors();
+    // The console's end: every helper window of both kinds is asked to close,
+    // so that no helper outlives the console and serves the next one.
+    void CloseAllMidiMonitors();
 
     // The folder the helpers are installed in (beside the console).
     std::function<std::string()> ProgramsFolder;
     // The handle of a live top-level window with this exact title, 0 when none.
     std::function<long(const std::string&)> FindWindowTitled;
+    // The handles of every live top-level window with this exact title.
+    std::function<std::vector<long>(const std::string&)> WindowsTitled;
     // Posts WM_CLOSE to the window.
     std::function<bool(long)> PostClose;
 

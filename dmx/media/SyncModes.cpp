@@ -94,6 +94,12 @@ void SyncModes::ApplySyncMode()
     // Another type lets type 10's device go, so that type 10 applied again asks for it again.
     if (mem_.SyncType % 100 != 10)
         devices().CloseMidiOut();
+    // A MIDI type's line naming a type no longer in force goes; the type
+    // applied writes its own.
+    const std::string& panel1 = status_.text(1);
+    if (panel1.rfind("Sync.", 0) == 0 && panel1.find(" with MIDI ") != std::string::npos &&
+        panel1.rfind("Sync." + StrForm(double(mem_.SyncType)) + " with MIDI ", 0) != 0)
+        status_.setText(1, std::string(37, ' '));
 
     switch (mem_.SyncType % 100) {
     case 0:

@@ -173,13 +173,13 @@ void Gener::MovementMacroTypeClick()
     case Ellipse:
         for (int n = 1; n <= kSliders; ++n)
             showSlider(n, n != 4);
-        for (int n = 1; n <= 3; ++n)
+        for (int n : {1, 2, 3, 5})
             sliderChanged(n);
         break;
     case Ellipse2:
         for (int n = 1; n <= kSliders; ++n)
             showSlider(n, true);
-        for (int n = 1; n <= 4; ++n)
+        for (int n = 1; n <= kSliders; ++n)
             sliderChanged(n);
         break;
     default: break;

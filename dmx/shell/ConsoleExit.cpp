@@ -55,7 +55,7 @@ void Console::FaderUnload()
     Parts& p = *parts_;
     step("CloseMidi", [&] {
         p.midiOut.CloseMidiOut();
-        p.midiPrograms.CloseMidiMonitors();
+        p.midiPrograms.CloseAllMidiMonitors();
     });
     step("CloseCompanions", [&] { p.menus.CloseCompanionsAtExit(); });
     step("CloseUsbUnits", [&] { p.usb.CloseUsbUnits(); });

@@ -72,10 +72,18 @@ void Console::wireMidi()
     p.midiPrograms.FindWindowTitled = [&hub = ports_.hub](const std::string& title) {
         return long(hub.findWindow(std::nullopt, title));
     };
+    p.midiPrograms.WindowsTitled = [&hub = ports_.hub](const std::string& title) {
+        std::vector<long> found;
+        for (const winmsg::WindowInfo& w : hub.enumerateWindows())
+            if (w.topLevel && w.title == title)
+                found.push_back(long(w.handle));
+        return found;
+    };
     p.midiPrograms.PostClose = [&hub = ports_.hub](long window) {
         return hub.postMessage(winmsg::Handle(window), winmsg::WM_CLOSE);
     };
     p.views.onSendGoControlChange = [&p] { p.midiOut.SendGoControlChange(); };
+    p.cues.KeepWarningOverCueStatus = [&p](const std::string& before) { p.midiOut.KeepWarning(before); };
     wireAudio();
 }
 

@@ -15,6 +15,7 @@ void Console::wireTools()
     Parts& p = *parts_;
     // The output monitor follows every send, the bank shown and the selection.
     p.send.setHooks({[&p] { p.monitor.RefreshLabel(); }, [&p] { p.audio.SetAudioFromLastChannels(); }});
+    p.send.setPrimedLevels(&p.chasers.Primed());
     p.desk.onBankChanged = [&p] {
         if (p.mem.MonitorOpen == -1)
             p.monitor.BankChanged();

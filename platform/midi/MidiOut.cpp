@@ -1,5 +1,7 @@
 #include "platform/midi/MidiOut.h"
 
+#include <algorithm>
+
 namespace stagora::midi {
 
 int ShortMessageLength(std::uint8_t status)
@@ -31,6 +33,25 @@ std::vector<std::uint8_t> ShortMessageBytes(std::uint32_t packed)
     for (std::size_t i = 1; i < bytes.size(); ++i)
         bytes[i] &= 0x7F;
     return bytes;
+}
+
+std::vector<std::string> OfferedPorts(std::vector<std::string> names, const std::vector<std::string>& leftOut)
+{
+    auto left = [&leftOut](const std::string& port) {
+        const std::string client = port.substr(0, port.find(':'));
+        for (const std::string& c : leftOut) {
+            if (c.empty() || client.compare(0, c.size(), c) != 0)
+                continue;
+            const std::string rest = client.substr(c.size());
+            if (rest.empty() ||
+                (rest.size() > 1 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos))
+                return true;
+        }
+        return false;
+    };
+    std::erase_if(names, left);
+    std::stable_sort(names.begin(), names.end());
+    return names;
 }
 
 VolumeAnswer Outputs::setVolume(int port, std::uint32_t)

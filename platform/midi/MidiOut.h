@@ -75,9 +75,16 @@ private:
     std::vector<std::string> names_;
 };
 
+// The ports offered as outputs, numbered from 0 in this order: by name, so
+// that a number keeps its port while other programs start and stop, without
+// the ports of the clients left out (a client "name", or "name-01" as JACK
+// calls a second one). A port's client is its name up to the first ':'.
+std::vector<std::string> OfferedPorts(std::vector<std::string> names, const std::vector<std::string>& leftOut);
+
 // The system's MIDI outputs: JACK while a JACK server runs, else the ALSA
-// sequencer; none when neither answers.
-std::unique_ptr<Outputs> SystemOutputs();
+// sequencer; none when neither answers. The inputs of the clients left out
+// are not offered.
+std::unique_ptr<Outputs> SystemOutputs(std::vector<std::string> leftOutClients = {});
 // Whether a JACK server answers (one is never started for it).
 bool JackServerRuns();
 

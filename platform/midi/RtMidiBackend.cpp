@@ -207,10 +207,13 @@ private:
 
 class JackOutputs final : public Outputs {
 public:
-    JackOutputs() : client_(std::make_shared<JackClient>()) {}
+    explicit JackOutputs(std::vector<std::string> leftOut)
+        : client_(std::make_shared<JackClient>()), leftOut_(std::move(leftOut))
+    {
+    }
     bool ok() const { return client_->ok(); }
 
-    std::vector<std::string> names() override { return client_->names(); }
+    std::vector<std::string> names() override { return OfferedPorts(client_->names(), leftOut_); }
 
     std::unique_ptr<OutPort> open(int port) override
     {
@@ -241,6 +244,7 @@ private:
     };
 
     std::shared_ptr<JackClient> client_;
+    std::vector<std::string> leftOut_;
 };
 
 // ---- ALSA ----
@@ -263,16 +267,18 @@ std::string WithoutAddress(const std::string& name)
 // stands now, and a destination that restarted is simply found again.
 class AlsaOutputs final : public Outputs {
 public:
+    explicit AlsaOutputs(std::vector<std::string> leftOut) : leftOut_(std::move(leftOut)) {}
+
     std::vector<std::string> names() override
     {
         std::lock_guard lock(mutex_);
-        return namesLocked();
+        return OfferedPorts(namesLocked(), leftOut_);
     }
 
     std::unique_ptr<OutPort> open(int port) override
     {
         std::lock_guard lock(mutex_);
-        const std::vector<std::string> list = namesLocked();
+        const std::vector<std::string> list = OfferedPorts(namesLocked(), leftOut_);
         if (port == -1)
             port = 0;
         if (port < 0 || port >= int(list.size()))
@@ -356,6 +362,7 @@ private:
     std::mutex mutex_;
     std::unique_ptr<RtMidiOut> lister_;
     bool failed_ = false;
+    std::vector<std::string> leftOut_;
 };
 
 class RtInput final : public Input {
@@ -423,15 +430,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<Outputs> SystemOutputs()
+std::unique_ptr<Outputs> SystemOutputs(std::vector<std::string> leftOutClients)
 {
     try {
         if (JackServerRuns()) {
-            auto jack = std::make_unique<JackOutputs>();
+            auto jack = std::make_unique<JackOutputs>(leftOutClients);
             if (jack->ok())
                 return jack;
         }
-        return std::make_unique<AlsaOutputs>();
+        return std::make_unique<AlsaOutputs>(std::move(leftOutClients));
     } catch (...) {
         return std::make_unique<NoOutputs>();
     }

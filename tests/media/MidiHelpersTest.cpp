@@ -3,6 +3,7 @@
 // the inbox they agree to write into, and the helpers running beside a
 // console over a private JACK server.
 
+#include "dmx/engine/CueStore.h"
 #include "dmx/media/MidiInbox.h"
 #include "dmx/media/MidiPrograms.h"
 #include "dmx/media/helpers/MidiHelper.h"
@@ -15,6 +16,7 @@
 #include <RtMidi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -91,6 +93,130 @@ TEST(MidiTexts, TimeCodesFromFullFramesAndQuarterFrames)
     pieces.erase(pieces.begin() + 3);
     for (const Bytes& piece : pieces)
         EXPECT_FALSE(r.Read(piece));
+}
+
+// The label of frame n counted from midnight, as a time-code generator
+// counts: at 29.97 drop frame (rate 2) the labels 0 and 1 of every minute
+// but each tenth are left out, 17,982 frames each ten minutes.
+TimeCode FrameLabel(int rate, long n)
+{
+    const int fps = rate == 0 ? 24 : rate == 1 ? 25 : 30;
+    if (rate == 2) {
+        const long tens = n / 17982, rest = n % 17982;
+        n += 18 * tens + (rest > 1 ? 2 * ((rest - 2) / 1798) : 0);
+    }
+    TimeCode tc;
+    tc.rate = rate;
+    tc.frames = int(n % fps);
+    tc.seconds = int(n / fps % 60);
+    tc.minutes = int(n / fps / 60 % 60);
+    tc.hours = int(n / fps / 3600 % 24);
+    return tc;
+}
+
+// A generator running from frame `first` for `frames` frames: four pieces
+// each frame, a round of eight carrying the time of the frame its piece 0
+// went out in. Gives each code the reader made and the frame it came in.
+std::vector<std::pair<long, std::string>> Generate(TimeCodeReader& reader, int rate, long first, long frames)
+{
+    std::vector<std::pair<long, std::string>> codes;
+    TimeCode round;
+    for (long i = 0; i < frames; ++i) {
+        if (i % 2 == 0)
+            round = FrameLabel(rate, first + i);
+        const auto pieces = QuarterFrames(rate, round.hours, round.minutes, round.seconds, round.frames);
+        for (int q = 0; q < 4; ++q)
+            if (const auto tc = reader.Read(pieces[std::size_t(i % 2 * 4 + q)]))
+                codes.emplace_back(first + i, TimeCodeText(*tc));
+    }
+    return codes;
+}
+
+TEST(MidiTexts, OnceLockedTheReaderGivesEveryFrameOnItsFrame)
+{
+    const struct {
+        int rate;
+        long first; // frames from midnight
+    } cases[] = {
+        {0, 24 * 10},   {0, 24 * 10 + 1},  // 24 a second
+        {1, 25 * 10},   {1, 25 * 10 + 1},  // 25
+        {3, 30 * 59},   {3, 30 * 59 + 1},  // 30, over a minute
+        {2, 1780},      {2, 1781},         // 29.97 drop frame, into minute 1: 00:01:00:02 follows 00:00:59:29
+        {2, 17960},     {2, 17961},        // and into minute 10, which keeps its 0 and 1
+    };
+    for (const auto& c : cases) {
+        TimeCodeReader reader;
+        const long frames = 90;
+        const auto codes = Generate(reader, c.rate, c.first, frames);
+        // The first round is whole at the end of the second frame; from
+        // then on each frame gives the label of the frame starting, once.
+        ASSERT_EQ(codes.size(), std::size_t(frames - 1)) << c.rate << " from " << c.first;
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+            const long frame = c.first + 1 + long(k);
+            EXPECT_EQ(codes[k].first, frame) << c.rate << " from " << c.first;
+            EXPECT_EQ(codes[k].second, TimeCodeText(FrameLabel(c.rate, frame + 1))) << c.rate << " from " << c.first;
+        }
+    }
+    // Worked labels of the drop-frame count.
+    EXPECT_EQ(TimeCodeText(FrameLabel(2, 1800)), "00010002 00:01:00:02");
+    EXPECT_EQ(TimeCodeText(FrameLabel(2, 17982)), "00100000 00:10:00:00");
+
+    // Twenty frame-exact cues in 60 s of 25 a second from 00:00:10:00: each
+    // is seen once, whichever frame the code starts on.
+    std::vector<std::string> cues;
+    for (long n = 0; n < 20; ++n)
+        cues.push_back(TimeCodeText(FrameLabel(1, 25 * 12 + n * 71)));
+    for (long start : {25L * 10, 25L * 10 + 1}) {
+        TimeCodeReader reader;
+        const auto codes = Generate(reader, 1, start, 25 * 60);
+        for (const std::string& cue : cues)
+            EXPECT_EQ(std::count_if(codes.begin(), codes.end(), [&cue](const auto& c) { return c.second == cue; }), 1)
+                << cue << " from frame " << start;
+    }
+}
+
+TEST(MidiTexts, AJumpOrAStopWaitsForAWholeRoundWhileLostPiecesAreCountedOver)
+{
+    TimeCodeReader reader;
+    auto codes = Generate(reader, 1, 25 * 100, 10);
+    ASSERT_EQ(codes.back().second, "00014010 00:01:40:10");
+    // Back to 00:00:20:00 without a full frame: the round that disagrees
+    // gives nothing halfway, its end gives the new time.
+    codes = Generate(reader, 1, 25 * 20, 4);
+    ASSERT_EQ(codes.size(), 3u);
+    EXPECT_EQ(codes[0], std::make_pair(25L * 20 + 1, std::string("00002002 00:00:20:02")));
+    EXPECT_EQ(codes[1].second, "00002003 00:00:20:03");
+    // A full frame (a locate), then the quarter frames start again.
+    ASSERT_TRUE(reader.Read(FullFrame(1, 0, 0, 30, 0)));
+    codes = Generate(reader, 1, 25 * 30, 4);
+    ASSERT_EQ(codes.size(), 3u);
+    EXPECT_EQ(codes[0].second, "00003002 00:00:30:02");
+    // Stopped: no pieces, no codes; starting again waits for a whole round.
+    codes = Generate(reader, 1, 25 * 30 + 10, 4);
+    ASSERT_EQ(codes.size(), 3u);
+    EXPECT_EQ(codes[0], std::make_pair(25L * 30 + 11, std::string("00003012 00:00:30:12")));
+    // Pieces lost in a locked stream (a busy MIDI system): the count goes
+    // on, each frame once; three lost in a row end it until a whole round.
+    TimeCodeReader lost;
+    codes = Generate(lost, 1, 25 * 40, 4);
+    ASSERT_EQ(codes.size(), 3u);
+    auto round = QuarterFrames(1, 0, 0, 40, 4);
+    EXPECT_FALSE(lost.Read(round[0]));
+    EXPECT_FALSE(lost.Read(round[1]));
+    auto tc = lost.Read(round[3]); // piece 2 lost
+    ASSERT_TRUE(tc);
+    EXPECT_EQ(TimeCodeText(*tc), "00004005 00:00:40:05");
+    EXPECT_FALSE(lost.Read(round[4]));
+    EXPECT_FALSE(lost.Read(round[6])); // 5 lost
+    // 7 lost: the frame it ended is counted at the next piece, late but once.
+    round = QuarterFrames(1, 0, 0, 40, 6);
+    tc = lost.Read(round[0]);
+    ASSERT_TRUE(tc);
+    EXPECT_EQ(TimeCodeText(*tc), "00004006 00:00:40:06");
+    EXPECT_FALSE(lost.Read(round[4])) << "1, 2 and 3 lost: the lock is gone";
+    for (int i = 5; i < 8; ++i)
+        tc = lost.Read(round[std::size_t(i)]);
+    EXPECT_FALSE(tc) << "a round lacking pieces gives no time";
 }
 
 TEST(MidiTexts, ReadersTakeAnyBytes)
@@ -195,6 +321,51 @@ struct HelperRun {
     test::StartedConsole& console;
     pid_t pid = 0;
 };
+
+// Time code at 25 a second through the time-code helper into a console
+// that follows it with exact codes only ("Time priority"): twenty cues on
+// frames of both kinds, each fired once on its own frame, whichever frame
+// the code starts on.
+TEST(MidiHelpers, EveryFrameExactCueFiresOnceOnItsFrame)
+{
+    for (const long start : {25L * 10, 25L * 10 + 1}) {
+        test::StartedConsole c;
+        ShowMemory& m = c.mem();
+        const int cues = 20;
+        for (int k = 1; k <= cues; ++k) {
+            m.clearCueSlot(k);
+            const TimeCode at = FrameLabel(1, 25 * 11 + 19 * (k - 1));
+            m.CueNumbers[k] = at.hours * 1e6 + at.minutes * 1e4 + at.seconds * 100 + at.frames;
+            m.CueTimes(1, k) = m.CueTimes(2, k) = 0;
+        }
+        m.CueCount = cues;
+        m.CurrentCue = 0;
+        c.console().cues().RefreshCueLists();
+        m.SyncPriority = 0;
+        c.run("Sync 2");
+
+        MidiHelper helper(MidiHelper::Kind::TimeCode, c.rig->hub, c.dir.path() + "/win");
+        std::vector<std::pair<int, long>> fired; // cue, frame
+        TimeCode round;
+        for (long i = 0; i < 25 * 18; ++i) {
+            if (i % 2 == 0)
+                round = FrameLabel(1, start + i);
+            const auto pieces = QuarterFrames(1, round.hours, round.minutes, round.seconds, round.frames);
+            for (int q = 0; q < 4; ++q) {
+                const int before = m.CurrentCue;
+                helper.Receive(pieces[std::size_t(i % 2 * 4 + q)]);
+                if (m.CurrentCue != before)
+                    fired.emplace_back(m.CurrentCue, start + i + 1);
+                c.runFor(0.01);
+            }
+        }
+        ASSERT_EQ(fired.size(), std::size_t(cues)) << "from frame " << start;
+        for (int k = 1; k <= cues; ++k) {
+            EXPECT_EQ(fired[std::size_t(k - 1)].first, k) << "from frame " << start;
+            EXPECT_EQ(fired[std::size_t(k - 1)].second, 25 * 11 + 19 * (k - 1)) << "from frame " << start;
+        }
+    }
+}
 
 TEST(MidiHelpers, ANoteIntoTheMidiHelperReachesTheInbox)
 {

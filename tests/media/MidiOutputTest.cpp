@@ -148,8 +148,11 @@ TEST(MidiOutput, TheQuestionComesOnlyWhileNoChosenDeviceIsOpen)
 TEST(MidiOutput, ADeviceThatCannotBeReachedIsReportedOnceUntilItAnswersAgain)
 {
     OutRig r;
+    r.mem->SyncType = 10;
     r.prompts.inputs.push_back(std::string("1"));
     r.out.SelectMidiOutDevice();
+    EXPECT_EQ(r.status.text(1), "Sync. 10 with MIDI Out device 1");
+    r.status = StatusTexts();
     r.ports.unreachable = {1};
     r.out.SendGoControlChange();
     r.out.SendGoControlChange();
@@ -177,6 +180,27 @@ TEST(MidiOutput, ADeviceThatCannotBeReachedIsReportedOnceUntilItAnswersAgain)
     r.ports.unreachable = {5};
     r.out.SendGoControlChange();
     EXPECT_EQ(r.status.text(1), "MIDI Out device 5 cannot be reached");
+}
+
+TEST(MidiPorts, TheHelpersInputsAreNoOutputsAndThePortsGoByName)
+{
+    const std::vector<std::string> helpers{"OVLMtc", "OVLMidi"};
+    // JACK names: client:port, a second client of a name gets "-01".
+    EXPECT_EQ(midi::OfferedPorts({"synth:midi_in", "OVLMtc:in", "OVLMidi:in", "OVLMidi-01:in", "a2j:Keys [20] (playback)"},
+                                 helpers),
+              (std::vector<std::string>{"a2j:Keys [20] (playback)", "synth:midi_in"}));
+    // ALSA names end in the client's and the port's numbers.
+    EXPECT_EQ(midi::OfferedPorts({"OVLMidi:in 129:0", "Midi Through:Midi Through Port-0 14:0", "OVLMtc:in 128:0",
+                                  "FluidSynth:Synth input port (2051:0) 130:0"},
+                                 helpers),
+              (std::vector<std::string>{"FluidSynth:Synth input port (2051:0) 130:0",
+                                        "Midi Through:Midi Through Port-0 14:0"}));
+    // Only the helpers themselves: a client whose name merely begins alike stays.
+    EXPECT_EQ(midi::OfferedPorts({"OVLMidiBox:in", "OVLMidi-x:in", "OVLMidi"}, helpers),
+              (std::vector<std::string>{"OVLMidi-x:in", "OVLMidiBox:in"}));
+    // The same ports in any order give the same numbers.
+    const std::vector<std::string> a{"b:in", "OVLMtc:in", "a:in", "c:in"}, b{"c:in", "a:in", "b:in"};
+    EXPECT_EQ(midi::OfferedPorts(a, helpers), midi::OfferedPorts(b, helpers));
 }
 
 TEST(MidiPorts, MessagesHaveTheLengthTheirStatusGives)

@@ -6,6 +6,9 @@
 #include "dmx/desk/GroupStore.h"
 #include "dmx/cues/Record.h"
 #include "dmx/engine/CueStore.h"
+#include "dmx/engine/ExternalMap.h"
+#include "dmx/engine/Output.h"
+#include "dmx/fixtures/PatchCommands.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/mltools/MovementMacro.h"
 #include "dmx/mltools/ui/MovementMacroWindow.h"
@@ -76,6 +79,57 @@ TEST(MovementMacroConsole, APlayedCueRunsTheMovementOnThePulse)
     const double stopped = gen.Ang;
     c.runFor(0.2);
     EXPECT_EQ(gen.Ang, stopped);
+}
+
+TEST(MovementMacroConsole, PrimedLevelsLeaveChannelsThatTurnHighestLevelWins)
+{
+    test::StartedConsole c;
+    ShowMemory& m = c.mem();
+    Gener& gen = c.console().movementMacro();
+    auto level = [&m](long ch) { return int(m.ExternalMap[kOutputBlock + ch - 1]); };
+    // A last-change channel of no fixture: the fixtures' patch leaves it alone.
+    long spare = 0;
+    for (long ch = m.ChannelCount; ch >= 1 && spare == 0; --ch) {
+        bool inFixture = false;
+        for (long i = 1; i <= m.FixtureCount; ++i)
+            inFixture = inFixture || (ch >= m.Fixtures[i].FirstChan && ch <= m.Fixtures[i].LastChan);
+        if (!inFixture)
+            spare = ch;
+    }
+    ASSERT_GT(spare, 0);
+    for (long ch : {kPan, kTilt, spare}) {
+        ASSERT_EQ(m.PatchChannel[ch], ch);
+        m.DimmerType[ch] = 20;
+    }
+    m.OutputLayer[kPan] = 200;
+    m.OutputLayer[kTilt] = 90;
+    m.OutputLayer[spare] = 150;
+    // A movement ran; "No Macro" then holds the moving channels where they stand.
+    gen.Combo1.setListIndex(Gener::Ellipse);
+    gen.Combo1.setListIndex(Gener::NoMacro);
+    ASSERT_EQ(m.ExternalLayer[kPan], 200);
+    ASSERT_EQ(m.ExternalLayer[spare], 150);
+
+    // "Patch all Intelligent Fixtures in HTP", then a cue with every level at 0.
+    c.rig->prompts.answers = {MsgResult::Yes};
+    c.console().patchCommands().PatchMenuClick(11);
+    ASSERT_EQ(m.DimmerType[kPan], 10);
+    m.ExternalLayer[kTilt] = 60; // written over since: no longer a primed level
+    for (long ch : {kPan, kTilt, spare})
+        m.OutputLayer[ch] = 0;
+    c.console().output().SendOutput();
+    EXPECT_EQ(m.ExternalLayer[kPan], 0);
+    EXPECT_EQ(level(kPan), 0) << "no longer held at the macro's level";
+    EXPECT_EQ(level(kTilt), 60);
+    EXPECT_EQ(m.ExternalLayer[spare], 150) << "still last change wins: still held";
+
+    // "Set Patch Default" turns the last one highest-level-wins too.
+    c.rig->prompts.answers = {MsgResult::Yes};
+    c.rig->prompts.inputs = {std::to_string(spare), std::to_string(spare)};
+    c.console().patchCommands().PatchMenuClick(5);
+    ASSERT_EQ(m.DimmerType[spare], 0);
+    EXPECT_EQ(m.ExternalLayer[spare], 0);
+    EXPECT_EQ(level(spare), 0);
 }
 
 TEST(MovementMacroConsole, RecordingAndGroupsCaptureTheSettings)
@@ -162,7 +216,7 @@ TEST(MovementMacroWindowTest, TheMacroButtonOpensTheWindowAndItShowsTheMovement)
     EXPECT_FALSE(win->slider(4)->isVisible());
     EXPECT_EQ(win->sliderLabel(1)->text(), "Pan Amplitude 0");
     EXPECT_EQ(win->sliderLabel(3)->text(), "Speed 0");
-    EXPECT_EQ(win->sliderLabel(5)->text(), "Delay");
+    EXPECT_EQ(win->sliderLabel(5)->text(), "Delay 0");
     win->slider(5)->setValue(12);
     EXPECT_EQ(win->sliderLabel(5)->text(), "Delay 12");
     win->slider(1)->setValue(60);

@@ -233,7 +233,7 @@ TEST(MovementMacroWindow, TypesShowTheirSlidersAndCaptions)
     EXPECT_EQ(r.gen.Label1[1].caption(), "Pan Amplitude 0");
     EXPECT_EQ(r.gen.Label1[2].caption(), "Tilt Amplitude 0");
     EXPECT_EQ(r.gen.Label1[3].caption(), "Speed 0");
-    EXPECT_EQ(r.gen.Label1[5].caption(), "Delay");
+    EXPECT_EQ(r.gen.Label1[5].caption(), "Delay 0") << "every shown caption carries its value";
     r.gen.HScroll1[5].setValue(12);
     EXPECT_EQ(r.gen.Label1[5].caption(), "Delay 12");
     r.gen.HScroll1[3].setValue(64);
@@ -244,6 +244,7 @@ TEST(MovementMacroWindow, TypesShowTheirSlidersAndCaptions)
         EXPECT_TRUE(r.gen.HScroll1Look[std::size_t(n)].visible()) << n;
     EXPECT_EQ(r.gen.Label1[3].caption(), "Pan Speed 64");
     EXPECT_EQ(r.gen.Label1[4].caption(), "Tilt Speed 0");
+    EXPECT_EQ(r.gen.Label1[5].caption(), "Delay 12");
     EXPECT_TRUE(r.primed.empty());
 
     r.gen.Combo1.setListIndex(Gener::NoMacro);

@@ -23,7 +23,8 @@ struct TimeCode {
 std::string TimeCodeText(const TimeCode& tc);
 
 // Time code from full-frame messages (F0 7F dev 01 01 hr mn sc fr F7) and
-// from quarter frames (F1, eight pieces from piece 0 to piece 7).
+// from quarter frames (F1, eight pieces from piece 0 to piece 7): once a
+// whole round of eight is in, one time every frame.
 class TimeCodeReader {
 public:
     // The time a message completes, if it completes one.
@@ -31,8 +32,13 @@ public:
 
 private:
     std::optional<TimeCode> quarterFrame(std::uint8_t data);
+    static constexpr int kMostLost = 2; // pieces lost in a row that the count goes over
     int pieces_[8] = {};
-    unsigned seen_ = 0; // the pieces received since piece 0
+    unsigned seen_ = 0;   // the pieces received since piece 0
+    int lastPiece_ = -1;  // the piece received last
+    bool locked_ = false; // counting frames since a whole round
+    TimeCode last_;       // the frame counted last
+    TimeCode round_;      // the time the round under way carries
 };
 
 } // namespace stagora

@@ -14,6 +14,7 @@
 #include "dmx/common/ui/SharedPaletteStyle.h"
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/media/Cdpl.h"
+#include "dmx/media/MidiPrograms.h"
 #include "dmx/shell/ui/SplashWindow.h"
 #include "dmx/showfile/ShowExchange.h"
 #include "platform/cli/HelpOption.h"
@@ -149,7 +150,8 @@ int main(int argc, char** argv)
     if (!joystickFault.empty())
         std::fprintf(stderr, "stagora: no joysticks: %s\n", joystickFault.c_str());
     // MIDI over JACK where a server runs, else ALSA; none answers as no ports.
-    const std::unique_ptr<midi::Outputs> midiOutputs = midi::SystemOutputs();
+    // The helpers' own inputs are no outputs: they lead back into the console.
+    const std::unique_ptr<midi::Outputs> midiOutputs = midi::SystemOutputs({kTimeCodeProgram, kMidiProgram});
     // MIDI files play on the same outputs; they are let go before the outputs close.
     mci::setSystemMidiOutputs(midiOutputs.get());
     struct MidiFilesRelease {

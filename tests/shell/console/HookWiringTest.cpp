@@ -340,6 +340,8 @@ std::vector<Hook> Hooks()
         // GroupStore
         HOOK("desk/GroupStore.h", c.groupStore(), DrawVerticalLabelsGR),
         HOOK("desk/GroupStore.h", c.groupStore(), GeneratorSettings),
+        // CueStore
+        HOOK("engine/CueStore.h", c.cues(), KeepWarningOverCueStatus),
         // OutputModes
         HOOK("engine/OutputModes.h", c.outputModes(), onMenuView),
         // MonitorHooks
@@ -447,6 +449,7 @@ std::vector<Hook> Hooks()
         // MidiPrograms
         HOOK("media/MidiPrograms.h", c.midiPrograms(), ProgramsFolder),
         HOOK("media/MidiPrograms.h", c.midiPrograms(), FindWindowTitled),
+        HOOK("media/MidiPrograms.h", c.midiPrograms(), WindowsTitled),
         HOOK("media/MidiPrograms.h", c.midiPrograms(), PostClose),
         // OutsidePlayerCommands
         HOOK("media/OutsidePlayerCommands.h", c.outsidePlayers(), SendKeysNow),

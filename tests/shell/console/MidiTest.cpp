@@ -10,11 +10,14 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/media/MidiInbox.h"
 #include "dmx/media/MidiOutput.h"
+#include "dmx/media/MidiPrograms.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/showfile/HandOffIni.h"
 #include "platform/midi/MidiOut.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace stagora;
 
@@ -106,6 +109,70 @@ TEST(Midi, AnotherTypeLetsTheDeviceGoAndTypeTenAsksAgain)
     c.console().GoButtonPressed();
     c.runFor(5);
     EXPECT_EQ(c.ports.sent[0], (std::vector<Bytes>{{0xB0, 0x2C, 0x01}, {0xB0, 0x2C, 0x63}}));
+}
+
+TEST(Midi, AnOutOfReachDeviceStaysInViewAfterTheGoAndTheStatusNamesTheType)
+{
+    MidiConsole c;
+    auto go = [&c](int entry) {
+        c.console().cues().SelectNextCueEntry(entry);
+        c.console().GoButtonPressed();
+        c.runFor(5);
+    };
+    c.run("Sync 17");
+    EXPECT_EQ(c.console().status().text(1), "Sync. 17 with MIDI data stream");
+    c.rig->prompts.inputs.push_back(std::string("1"));
+    c.run("Sync 10");
+    EXPECT_EQ(c.console().status().text(1), "Sync. 10 with MIDI Out device 1");
+
+    // The GO's control change finds no device: the cue's status that
+    // follows in the same GO leaves the warning in view.
+    c.ports.unreachable = {1};
+    go(0);
+    EXPECT_EQ(c.mem().CurrentCue, 1);
+    EXPECT_EQ(c.console().status().text(1), "MIDI Out device 1 cannot be reached");
+    // Told once: the next GO shows its cue.
+    go(1);
+    EXPECT_EQ(c.mem().CurrentCue, 2);
+    EXPECT_NE(c.console().status().text(1).find(" 2 "), std::string::npos) << c.console().status().text(1);
+
+    // A cue's MOU to a device that is not there, under another type.
+    c.run("Sync 0");
+    EXPECT_EQ(c.console().status().text(1).find("Sync."), std::string::npos) << c.console().status().text(1);
+    c.mem().CueStrings(1, 3) = "MOUT5 904060";
+    go(2);
+    EXPECT_EQ(c.mem().CurrentCue, 3);
+    EXPECT_EQ(c.console().status().text(1), "MIDI Out device 5 cannot be reached");
+
+    // Without any device, type 10 leaves no other type's line standing.
+    MidiConsole none;
+    none.ports = midi::MemoryOutputs{};
+    none.run("Sync 4");
+    none.run("Sync 10");
+    EXPECT_EQ(none.console().status().text(1).find("Sync. 4"), std::string::npos);
+}
+
+TEST(Midi, TheExitClosesEveryMidiHelper)
+{
+    MidiConsole c;
+    std::vector<std::string> closed;
+    auto window = [&c, &closed](const std::string& title) {
+        return c.rig->hub.createWindow(title == kMidiMonitorTitle ? "OVLMidi" : "OVLMtc", title,
+                                       [&closed, title](const winmsg::Message& m) {
+                                           if (m.msg == winmsg::WM_CLOSE)
+                                               closed.push_back(title);
+                                           return std::int32_t(0);
+                                       });
+    };
+    // Sync 2, then Sync 5: both kinds run; a second MIDI helper too.
+    window(kTimeCodeMonitorTitle);
+    window(kMidiMonitorTitle);
+    window(kMidiMonitorTitle);
+    c.console().FaderUnload();
+    for (int i = 0; i < 20 && closed.size() < 3; ++i)
+        c.rig->hub.pump(10);
+    std::sort(closed.begin(), closed.end());
+    EXPECT_EQ(closed, (std::vector<std::string>{kMidiMonitorTitle, kMidiMonitorTitle, kTimeCodeMonitorTitle}));
 }
 
 TEST(Midi, TheGroupSnapshotSendsTheFirstEightGroups)
