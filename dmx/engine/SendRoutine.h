@@ -71,6 +71,9 @@ public:
     // hardware), sends every universe in use and publishes the map; it never
     // prompts.
     void SendAllUniverses() override;
+    // A send; while frozen, the frame on stage goes into the shared map's
+    // output block, whatever other programs wrote in its override blocks kept.
+    void PublishStage() override;
     // Every universe in use, without the sense, without publishing the map,
     // whatever the freeze switch says.
     void SendUniverses();
@@ -96,6 +99,9 @@ private:
     HostTraits traits_;
     SendHooks hooks_;
     CheckedArray<Long, 0, kMaxChannels> RemapScratch;
+    // The local output block holds console-channel order (the last send
+    // rewrote it for the shared map), not the frame as sent.
+    bool outputByChannel_ = false;
 };
 
 } // namespace stagora
