@@ -4,6 +4,7 @@
 // outside (a file, another process's shared memory), so the link delivers
 // only to a window that really is what the analyser takes it for.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,12 @@ public:
     // Posts msg to the capture program's window; false (nothing posted)
     // unless handle is a live capture-program window of this user.
     virtual bool PostToCapture(long handle, std::uint32_t msg) = 0;
+    // Bytes posted to the inbox that the console has not read yet.
+    virtual std::size_t Unread(long /*handle*/) const { return 0; }
+    // True while part of a line posted to the inbox is not written yet.
+    virtual bool PartlySent(long /*handle*/) const { return false; }
+    // Lets the layer go on writing what it was given, for up to timeoutMs.
+    virtual void Pump(int timeoutMs) { (void)timeoutMs; }
 };
 
 } // namespace stagora

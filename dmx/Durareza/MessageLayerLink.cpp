@@ -33,4 +33,16 @@ bool MessageLayerLink::PostToCapture(long handle, std::uint32_t msg)
     return hub_.postMessage(winmsg::Handle(handle), msg);
 }
 
+std::size_t MessageLayerLink::Unread(long handle) const
+{
+    return handle > 0 && handle <= winmsg::kMaxHandle ? hub_.unread(winmsg::Handle(handle)) : 0;
+}
+
+bool MessageLayerLink::PartlySent(long handle) const
+{
+    return handle > 0 && handle <= winmsg::kMaxHandle && hub_.unsent(winmsg::Handle(handle)) > 0;
+}
+
+void MessageLayerLink::Pump(int timeoutMs) { hub_.pump(timeoutMs); }
+
 } // namespace stagora

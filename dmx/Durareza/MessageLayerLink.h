@@ -16,6 +16,9 @@ public:
     bool IsConsoleInbox(long handle) override;
     Delivery SendToConsole(long handle, const std::string& text) override;
     bool PostToCapture(long handle, std::uint32_t msg) override;
+    std::size_t Unread(long handle) const override;
+    bool PartlySent(long handle) const override;
+    void Pump(int timeoutMs) override;
 
 private:
     winmsg::Hub& hub_;

@@ -154,21 +154,39 @@ void Virarede::CloseVirarede()
     takeServerHandle(record.data());
     PostToServer(winmsg::WM_CLOSE);
     bandRecord_.DestroySharedMemory();
+    consoleBehind_ = false;
+    const auto post = [this](const LineOutbox::Line& line) { return PostLine(line); };
+    DeliverWithin(
+        ExitDeliveryMs,
+        [&] { return outbox_.flush(post) && (ConsoleHandle <= 0 || ports_.link.Unread(ConsoleHandle) == 0); },
+        [this](int wait) { ports_.link.Pump(wait); });
+    // What the console's socket holds reaches it; a line half written goes with the analyser.
+    const std::size_t lost = outbox_.waiting() + (ConsoleHandle > 0 && ports_.link.PartlySent(ConsoleHandle) ? 1 : 0);
+    if (lost > 0 && Log)
+        Log(NotDeliveredLine("Virarede", lost));
 }
 
 // ---- Triggering ----
 
-void Virarede::Send(const std::string& text)
+void Virarede::Send(const std::string& text, const std::string& replaces)
 {
     if (ConsoleHandle <= 0)
         return;
-    outbox_.post({text}, [this](const LineOutbox::Line& line) { return PostLine(line); });
+    const auto post = [this](const LineOutbox::Line& line) { return PostLine(line); };
+    if (replaces.empty())
+        outbox_.post({text}, post);
+    else
+        outbox_.post({text}, post, [&replaces](const LineOutbox::Line& waiting) {
+            return waiting.text.compare(0, replaces.size(), replaces) == 0;
+        });
 }
 
 PostOutcome Virarede::PostLine(const LineOutbox::Line& line)
 {
     if (ConsoleHandle <= 0)
         return PostOutcome::Gone;
+    if (consoleBehind_)
+        return PostOutcome::Busy;
     switch (ports_.link.SendToConsole(ConsoleHandle, line.text)) {
     case Delivery::Sent: return PostOutcome::Taken;
     case Delivery::Busy: return PostOutcome::Busy;
@@ -208,12 +226,16 @@ void Virarede::Rearm(int k)
 
 void Virarede::SendGroupDark(int k)
 {
-    Send("Group" + Num(k) + " 0");
+    Send("Group" + Num(k) + " 0", "Group" + Num(k) + " ");
     groupLit_[std::size_t(k)] = false;
 }
 
 void Virarede::TriggerFromBands()
 {
+    // A console still reading the last ticks' lines gets this tick's behind
+    // them, not in its socket: there a stall would pile up levels it would
+    // replay long after the sound moved on.
+    consoleBehind_ = ConsoleHandle > 0 && ports_.link.Unread(ConsoleHandle) > 0;
     outbox_.flush([this](const LineOutbox::Line& line) { return PostLine(line); });
     std::array<std::uint8_t, kBandRecordSize> record{};
     // A failed block was reported when it was created; the tick reads zeros.
@@ -238,7 +260,7 @@ void Virarede::TriggerFromBands()
                 switch (TriggerTo[k]) {
                 case kTargetGroup:
                     // The console reads 101 to 104 as step codes, not levels.
-                    Send("Group" + Num(k) + " " + Num(std::min(level, 100)));
+                    Send("Group" + Num(k) + " " + Num(std::min(level, 100)), "Group" + Num(k) + " ");
                     groupLit_[std::size_t(k)] = true;
                     break;
                 case kTargetCue:

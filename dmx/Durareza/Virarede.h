@@ -68,8 +68,11 @@ public:
     void ReadConsoleHandle();
     // The Start/Stop Triggering button.
     void ToggleTriggering();
-    // The window closes: settings saved, capture program closed, record released.
+    // The window closes: settings saved, capture program closed, record
+    // released. The closing dark lines get up to ExitDeliveryMs of real
+    // time to reach the console; the log says how many could not.
     void CloseVirarede();
+    int ExitDeliveryMs = 2000;
 
     // ---- Triggering ----
     // The 20 ms display tick.
@@ -150,7 +153,9 @@ private:
     void takeServerHandle(const std::uint8_t* record);
     // Posts a text to the console behind any that wait; each tick offers
     // the waiting ones again first.
-    void Send(const std::string& text);
+    // replaces: the start of a waiting line the text stands for (a group's
+    // earlier level), so a stall never replays stale levels.
+    void Send(const std::string& text, const std::string& replaces = {});
     PostOutcome PostLine(const LineOutbox::Line& line);
     void PostToServer(std::uint32_t msg);
     void TakeInbox(long handle);
@@ -162,6 +167,9 @@ private:
     std::string ViraredeFileText() const;
     void ApplyTarget(int k, long long target);
 
+    // The console had not read all it was given when the tick began: this
+    // tick's lines wait behind what waits, where later levels replace them.
+    bool consoleBehind_ = false;
     // Bars whose group holds a level this analyser sent, by bar number.
     std::array<bool, kBarCount + 1> groupLit_{};
 

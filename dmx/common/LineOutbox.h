@@ -31,7 +31,9 @@ public:
     LineOutbox(std::size_t capacity, std::string who, Log log);
 
     // Posts the line at once when none waits, else queues it behind them.
-    void post(Line line, const Poster& poster);
+    // A waiting line for which supersedes() holds is taken out first: the
+    // new line stands for it (a later level of the same fader, say).
+    void post(Line line, const Poster& poster, const std::function<bool(const Line&)>& supersedes = {});
     // Posts waiting lines from the head while the receiver takes them;
     // true when none waits any more.
     bool flush(const Poster& poster);
@@ -45,5 +47,12 @@ private:
     std::deque<Line> lines_;
     std::size_t dropped_ = 0; // since the outbox last ran dry
 };
+
+// At exit: gives what still waits up to `ms` of real time to go. offer()
+// hands the waiting lines on again and says whether none waits any more;
+// pump(ms) lets the message layer work meanwhile. True when all went.
+bool DeliverWithin(int ms, const std::function<bool()>& offer, const std::function<void(int)>& pump);
+// The line a program leaves on standard error for lines it could not deliver.
+std::string NotDeliveredLine(const std::string& who, std::size_t lines);
 
 } // namespace stagora

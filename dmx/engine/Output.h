@@ -14,6 +14,9 @@ public:
     // or while the output is frozen; a send the step timer owns is left to
     // its next tick (StepSendPending).
     virtual void SendOutput() = 0;
+    // Puts what is on stage into the shared map now (mapping was just
+    // switched on): a send, or while frozen the frame the stage holds.
+    virtual void PublishStage() { SendOutput(); }
 };
 
 // The multimedia engine step's port: only the step engine holds one, so no

@@ -134,8 +134,15 @@ void OutputModes::ApplyModeMenuItem(int index)
     case kModeMapExternal: {
         // The step's send reads the switch under the send lock.
         const int mapped = toggleChecked(kModeMapExternal) ? 1 : 0;
-        const std::lock_guard lock(mem_.OutputLock);
-        mem_.MapExternalMemory = mapped;
+        {
+            const std::lock_guard lock(mem_.OutputLock);
+            mem_.MapExternalMemory = mapped;
+        }
+        // What is on stage shows in the shared map now, not at the next
+        // change: a still stage would otherwise read dark to the programs
+        // that follow it.
+        if (mapped == 1)
+            output_.PublishStage();
         break;
     }
     case kModeNoPatchExternal:

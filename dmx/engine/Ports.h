@@ -142,6 +142,9 @@ public:
     // Called by the command that is running: what comes after it waits
     // until done() holds.
     virtual void HoldUntil(std::function<bool()> done) { (void)done; }
+    // False while commands already run inside one another as deep as they
+    // may: a line that must not be lost waits instead of starting now.
+    virtual bool CanRunNow() const { return true; }
 };
 
 } // namespace stagora

@@ -5,6 +5,7 @@
 #include "platform/usbdmx/UsbDmx.h"
 
 #include <algorithm>
+#include <array>
 
 namespace stagora {
 
@@ -74,6 +75,29 @@ void SendRoutine::SendOutput()
         hooks_.refreshMonitor();
     if (mem_.AudioMixerOnLastChannels == 1 && hooks_.setAudioFromLastChannels)
         hooks_.setAudioFromLastChannels();
+}
+
+void SendRoutine::PublishStage()
+{
+    if (mem_.FreezeOutput <= 0) {
+        SendOutput();
+        return;
+    }
+    MapExchange exchange;
+    {
+        const SendLock held(mem_);
+        if (mem_.MapExternalMemory <= 0)
+            return;
+        std::array<Byte, kExternalMapSize> shared{};
+        exchange.read = true;
+        exchange.missing = !map_.GetExternalMap(shared.data(), kExternalMapSize, MapReport::Silent);
+        if (mem_.NoPatchToExternalMemory > 0 && !outputByChannel_)
+            remapOutputByChannel(held);
+        std::copy_n(mem_.ExternalMap.data() + kOutputBlock, kExternalBlockSize, shared.data() + kOutputBlock);
+        map_.SetExternalMap(shared.data(), kExternalMapSize, MapReport::Silent);
+        exchange.written = true;
+    }
+    map_.ReportExchange(exchange);
 }
 
 void SendRoutine::SendAllUniverses()
@@ -165,6 +189,7 @@ void SendRoutine::dropStalePrimedLevels(const SendLock&)
 void SendRoutine::sendPatchedUniverses(const SendLock& held)
 {
     dropStalePrimedLevels(held);
+    outputByChannel_ = false;
     const bool dualInputOutput = mem_.DualInputOutput != 0;
     patchedSend(held, 1, mem_.CardPort1, false);
     if (mem_.ChannelCount > 512) {
@@ -191,6 +216,7 @@ void SendRoutine::remapOutputByChannel(const SendLock&)
     }
     for (long i = 1; i <= count; ++i)
         mem_.ExternalMap[kOutputBlock + i - 1] = Byte(RemapScratch[i]);
+    outputByChannel_ = true;
 }
 
 void SendRoutine::storeSlot(long slot, Long level)
@@ -232,6 +258,7 @@ void SendRoutine::ownMerge(const SendLock&, long firstSlot, long lastSlot)
 void SendRoutine::PatchAndSend(const SendLock& held)
 {
     dropStalePrimedLevels(held);
+    outputByChannel_ = false;
     const long count = std::min(mem_.ChannelCount, kMaxChannels);
     if (mem_.NewerDriverLibrary == 0) {
         // Universes 1 and 2 through the library's compute-only port.

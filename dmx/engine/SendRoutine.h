@@ -75,6 +75,9 @@ public:
     // hardware), sends every universe in use and publishes the map; it never
     // prompts.
     void SendAllUniverses() override;
+    // A send; while frozen, the frame on stage goes into the shared map's
+    // output block, whatever other programs wrote in its override blocks kept.
+    void PublishStage() override;
     // Every universe in use, without the sense, without publishing the map;
     // nothing while frozen.
     void SendUniverses();
@@ -102,6 +105,9 @@ private:
     SendHooks hooks_;
     PrimedLevels* primed_ = nullptr;
     CheckedArray<Long, 0, kMaxChannels> RemapScratch;
+    // The local output block holds console-channel order (the last send
+    // rewrote it for the shared map), not the frame as sent.
+    bool outputByChannel_ = false;
 };
 
 } // namespace stagora

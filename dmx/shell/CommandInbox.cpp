@@ -109,12 +109,13 @@ void CommandInbox::SetText(const std::string& text, CommandOrigin origin, const 
         return;
     }
     const bool deferred = IsDeferredHead(head);
-    if (deferred || !pending_.empty()) {
+    if (deferred || !pending_.empty() || !runner_.CanRunNow()) {
         keep(text, origin, deferred);
         return;
     }
     runner_.RunCommand(text, origin);
     text_.clear();
+    tellWaiting();
 }
 
 void CommandInbox::keep(const std::string& line, CommandOrigin origin, bool deferred)
@@ -130,6 +131,17 @@ void CommandInbox::keep(const std::string& line, CommandOrigin origin, bool defe
     // Nothing is dropped: the owner stops taking lines at the bound.
     pending_.push_back({line, origin, deferred});
     tellFull();
+    tellWaiting();
+}
+
+void CommandInbox::tellWaiting()
+{
+    const std::size_t waiting = !pending_.empty() && boxOpen && boxOpen() ? pending_.size() : 0;
+    if (waiting == toldWaiting_)
+        return;
+    toldWaiting_ = waiting;
+    if (onWaitingBehindBox)
+        onWaitingBehindBox(waiting);
 }
 
 void CommandInbox::tellFull()
@@ -159,7 +171,7 @@ void CommandInbox::TimerTick()
     // The waiting lines in order up to and with a long-running one; what
     // follows it waits for the next tick, so that the windows have taken in
     // what it started before the next line is read against them.
-    while (!pending_.empty()) {
+    while (!pending_.empty() && runner_.CanRunNow()) {
         const Pending next = pending_.front();
         pending_.pop_front();
         tellFull();
@@ -170,6 +182,7 @@ void CommandInbox::TimerTick()
     if (pending_.empty())
         text_.clear();
     ticking_ = false;
+    tellWaiting();
 }
 
 } // namespace stagora

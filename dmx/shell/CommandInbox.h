@@ -11,6 +11,12 @@
 // one waits is kept behind it, so lines run in the order they came. A status
 // query answers at once and leaves the waiting lines alone.
 //
+// A line is never dropped once taken: while commands already run inside
+// one another as deep as they may (boxes stacked by lines that came while
+// a box was open), a line waits in the queue and runs once an inner command
+// is over. While lines wait and a box is open, the owner is told how many
+// wait, so the operator knows what the box holds back.
+//
 // The queue has a bound. Reaching it, the inbox tells its owner to stop
 // taking lines (the message layer then leaves the senders' lines unread, so
 // they wait rather than being lost) until the queue has room again.
@@ -64,6 +70,14 @@ public:
     // it has room again.
     std::function<void(bool full)> onFull;
     bool Full() const { return pending_.size() >= kMaxPending; }
+
+    // True while a box of the console is open; unset: never.
+    std::function<bool()> boxOpen;
+    // Called with the number of lines that wait while a box is open, and
+    // with 0 once none waits behind one any more.
+    std::function<void(std::size_t waiting)> onWaitingBehindBox;
+    // A box opened or closed: the owner hears whether lines now wait behind one.
+    void BoxesChanged() { tellWaiting(); }
     static constexpr std::size_t kMaxPending = 1024;
 
 private:
@@ -76,6 +90,7 @@ private:
     void answerStatusQuery(const std::string& text, const StatusReply& reply);
     void keep(const std::string& line, CommandOrigin origin, bool deferred);
     void tellFull();
+    void tellWaiting();
 
     ShowMemory& mem_;
     CommandRunner& runner_;
@@ -83,6 +98,7 @@ private:
     std::deque<Pending> pending_;
     bool ticking_ = false;
     bool full_ = false;
+    std::size_t toldWaiting_ = 0;
 };
 
 } // namespace stagora

@@ -62,6 +62,8 @@ void CommandInterpreter::RunCommandThen(const std::string& line, CommandOrigin o
     run(line, origin, std::move(rest));
 }
 
+bool CommandInterpreter::CanRunNow() const { return depth_ < kMaxCommandDepth; }
+
 void CommandInterpreter::HoldUntil(std::function<bool()> done)
 {
     if (!frames_.empty() && done)

@@ -95,6 +95,7 @@ public:
 
     // Depth of commands running inside one another (0 when idle).
     int depth() const { return depth_; }
+    bool CanRunNow() const override;
     // A line from another machine is running (or a command inside it).
     bool RunningRemoteLine() const { return remoteDepth_ > 0; }
 

@@ -88,6 +88,19 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.inbox.groupCaption = [this](int g) {
         return g >= 1 && g <= 48 ? parts_->groupStore.level1[std::size_t(g)].caption() : std::string();
     };
+    // Lines held back by an open box: the operator sees why they have not run yet.
+    p.inbox.boxOpen = [this] { return prompts_->OpenBoxes() > 0; };
+    prompts_->onOpenChanged = [&p] { p.inbox.BoxesChanged(); };
+    p.inbox.onWaitingBehindBox = [this](std::size_t waiting) {
+        const std::string said = waitingNotice_;
+        waitingNotice_ = waiting == 0 ? std::string()
+                                      : std::to_string(waiting) + (waiting == 1 ? " line waits" : " lines wait") +
+                                            " behind an open box";
+        if (!waitingNotice_.empty())
+            status_.setText(1, waitingNotice_);
+        else if (status_.text(1) == said)
+            status_.setText(1, "");
+    };
     p.interp.services.EndCrossfadeWhereItStands = [this] { parts_->crossfade.ControlCrossfade(3); };
     p.interp.services.LoadCurrentCueToPresetA = [this] { parts_->cues.LoadCurrentCueToPresetA(); };
     p.interp.services.SelectPresetAEntry = [this](int e) { parts_->cues.SelectPresetAEntry(e); };

@@ -188,6 +188,8 @@ public:
 
     ShowMemory& mem() { return *mem_; }
     StatusTexts& status() { return status_; }
+    // The boxes every part of the console opens.
+    RemoteLinePrompts& prompts() { return *prompts_; }
     FaderDesk& desk();
     // The 48 submaster groups and their panel.
     GroupStore& groupStore();
@@ -354,6 +356,7 @@ private:
     // Every part's boxes go through it: a remote line's boxes are said in
     // the status panel.
     std::unique_ptr<RemoteLinePrompts> prompts_;
+    std::string waitingNotice_; // what status panel 1 says of lines behind a box
     std::unique_ptr<Parts> parts_;
     bool activatedOnce_ = false;
     std::string messageLayerFault_; // said at start-up

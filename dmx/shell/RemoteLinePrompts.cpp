@@ -16,7 +16,7 @@ MsgResult RemoteLinePrompts::messageBox(const std::string& text, const std::stri
                                         MsgIcon icon)
 {
     if (!remote())
-        return inner_.messageBox(text, title, buttons, icon);
+        return shown([&] { return inner_.messageBox(text, title, buttons, icon); });
     say(text);
     switch (buttons) {
     case MsgButtons::Ok: return MsgResult::Ok;
@@ -32,7 +32,7 @@ std::optional<std::string> RemoteLinePrompts::inputBox(const std::string& prompt
                                                        const std::string& initial)
 {
     if (!remote())
-        return inner_.inputBox(prompt, title, initial);
+        return shown([&] { return inner_.inputBox(prompt, title, initial); });
     say(prompt);
     return std::nullopt;
 }
@@ -40,19 +40,23 @@ std::optional<std::string> RemoteLinePrompts::inputBox(const std::string& prompt
 std::optional<std::string> RemoteLinePrompts::fileDialog(const FileDialogRequest& request)
 {
     if (!remote())
-        return inner_.fileDialog(request);
+        return shown([&] { return inner_.fileDialog(request); });
     say(request.title);
     return std::nullopt;
 }
 
 std::optional<std::int32_t> RemoteLinePrompts::colorDialog(std::int32_t initial)
 {
-    return remote() ? std::nullopt : inner_.colorDialog(initial);
+    if (remote())
+        return std::nullopt;
+    return shown([&] { return inner_.colorDialog(initial); });
 }
 
 std::optional<FontChoice> RemoteLinePrompts::fontDialog(const FontChoice& initial)
 {
-    return remote() ? std::nullopt : inner_.fontDialog(initial);
+    if (remote())
+        return std::nullopt;
+    return shown([&] { return inner_.fontDialog(initial); });
 }
 
 } // namespace stagora

@@ -27,13 +27,43 @@ public:
     std::optional<std::int32_t> colorDialog(std::int32_t initial) override;
     std::optional<FontChoice> fontDialog(const FontChoice& initial) override;
 
+    // Boxes of the console open now (one inside another's event loop counts too).
+    int OpenBoxes() const { return open_; }
+    // Called as a box opens and again as it closes.
+    std::function<void()> onOpenChanged;
+
 private:
     bool remote() const { return remote_ && remote_(); }
+    // Counts the box as open while the operator has it.
+    template <typename F>
+    auto shown(F&& box)
+    {
+        struct Open {
+            RemoteLinePrompts& p;
+            explicit Open(RemoteLinePrompts& prompts) : p(prompts)
+            {
+                ++p.open_;
+                p.told();
+            }
+            ~Open()
+            {
+                --p.open_;
+                p.told();
+            }
+        } open{*this};
+        return box();
+    }
     void say(const std::string& text);
+    void told()
+    {
+        if (onOpenChanged)
+            onOpenChanged();
+    }
 
     Prompts& inner_;
     StatusPanels& status_;
     std::function<bool()> remote_;
+    int open_ = 0;
 };
 
 } // namespace stagora

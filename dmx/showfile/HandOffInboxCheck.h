@@ -18,6 +18,8 @@
 namespace stagora {
 
 inline constexpr const char* kConsoleInboxTitle = "OEM Message";
+// The console's MIDI inbox box beside it, in the same process.
+inline constexpr const char* kConsoleMidiInboxTitle = "Midi - In ";
 
 template <class Hub>
 class MessageLayerInboxCheck final : public ConsoleInboxCheck {
@@ -33,6 +35,22 @@ public:
             return false;
         const auto info = hub_.windowInfo(h);
         return info && info->uid == ::geteuid() && info->title == kConsoleInboxTitle;
+    }
+
+    std::vector<RunningConsole> OtherConsoles() const override
+    {
+        const auto windows = hub_.enumerateAllWindows();
+        std::vector<RunningConsole> out;
+        for (const auto& w : windows) {
+            if (w.title != kConsoleInboxTitle || !IsOwnConsoleInbox(w.handle))
+                continue;
+            RunningConsole c{w.handle, 0};
+            for (const auto& m : windows)
+                if (m.pid == w.pid && m.title == kConsoleMidiInboxTitle)
+                    c.midiInbox = m.handle;
+            out.push_back(c);
+        }
+        return out;
     }
 
 private:

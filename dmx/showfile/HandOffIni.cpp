@@ -113,6 +113,16 @@ bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle)
         if (LiveOtherConsole(first)) {
             mem_.OemMessageWindow = first;
             midiInBox = firstMidiInBox_;
+        } else if (check_) {
+            // Consoles started and ended in another order: the one this
+            // console knew of has gone, but another may still run.
+            for (const auto& other : check_->OtherConsoles()) {
+                if (!LiveOtherConsole(other.inbox))
+                    continue;
+                mem_.OemMessageWindow = other.inbox;
+                midiInBox = other.midiInbox;
+                break;
+            }
         }
     }
     if (!privateFolder)

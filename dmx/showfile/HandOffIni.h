@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace stagora {
 
@@ -27,6 +28,12 @@ public:
     virtual ~ConsoleInboxCheck() = default;
     // True when handle is a live console command inbox owned by this user.
     virtual bool IsOwnConsoleInbox(long handle) const = 0;
+    // Every other console of this user that runs, the newest first.
+    struct RunningConsole {
+        long inbox = 0;
+        long midiInbox = 0; // 0 when it has none
+    };
+    virtual std::vector<RunningConsole> OtherConsoles() const { return {}; }
 };
 
 class HandOffIni {
@@ -46,7 +53,7 @@ public:
     // any other mode: exit form (both handles 0), unless another console
     // still runs: the file then names its inbox (one started after this one
     // keeps the file it wrote; a first instance gets its inbox and MIDI box
-    // back). brandTitle goes into the two section labels. False when the
+    // back; failing both, any other console that runs). brandTitle goes into the two section labels. False when the
     // file could not be written.
     bool WriteHandOffIni(int mode, const std::string& brandTitle);
 

@@ -58,6 +58,12 @@ std::size_t MessageLayerLink::unread(long handle) const
     return hub_.unread(winmsg::Handle(handle));
 }
 
+bool MessageLayerLink::partlySent(long handle) const
+{
+    return handle > 0 && handle <= std::numeric_limits<winmsg::Handle>::max() &&
+           hub_.unsent(winmsg::Handle(handle)) > 0;
+}
+
 bool MessageLayerLink::waitTaken(long handle, int timeoutMs)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -30,6 +30,8 @@ public:
     std::size_t unread(long handle) const override;
     bool waitTaken(long handle, int timeoutMs) override;
     long callbackHandle() const override { return box_; }
+    void pump(int timeoutMs) override { hub_.pump(timeoutMs); }
+    bool partlySent(long handle) const override;
 
     // The callback box's change event.
     std::function<void(const std::string&)> onCallbackText;

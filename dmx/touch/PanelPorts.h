@@ -86,6 +86,11 @@ public:
     virtual bool waitTaken(long handle, int /*timeoutMs*/) { return unread(handle) == 0; }
     // The callback box's handle; 0 when it could not be made.
     virtual long callbackHandle() const = 0;
+    // Lets the layer go on writing what it was given, for up to timeoutMs.
+    virtual void pump(int timeoutMs) { (void)timeoutMs; }
+    // True while part of a line given for the inbox is not written yet: it
+    // would be lost with the program.
+    virtual bool partlySent(long /*handle*/) const { return false; }
 };
 
 class PanelTransport {

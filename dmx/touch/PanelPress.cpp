@@ -209,7 +209,7 @@ void TouchPanel::RunCommand(int n, const std::string& command, bool repeat)
             return;
         }
         s_.transport.tcpSend(command + kCommandEnd);
-    } else if (ConsoleInboxHandle > 0) {
+    } else if (ConsoleReachable() || consoleLost_) {
         // Posted, not sent: a console that is busy (or shows a box) never
         // holds the panel. Each press goes at least once, in order; a held
         // button's later turns go as fast as the console takes its lines,

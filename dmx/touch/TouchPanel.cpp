@@ -161,12 +161,12 @@ LinkResult TouchPanel::PutIntoInbox(const std::string& text, int timeoutMs)
     if (ConsoleInboxHandle <= 0)
         return LinkResult::NoWindow;
     if (!s_.link.isConsoleInbox(ConsoleInboxHandle)) {
-        ConsoleInboxHandle = 0;
+        LoseConsole();
         return LinkResult::NoWindow;
     }
     const LinkResult r = s_.link.putText(ConsoleInboxHandle, text, timeoutMs);
     if (r == LinkResult::NoWindow)
-        ConsoleInboxHandle = 0;
+        LoseConsole();
     return r;
 }
 
@@ -175,19 +175,55 @@ void TouchPanel::PostToInbox(const std::string& text)
     unposted_.post({text, 0}, [this](const LineOutbox::Line& l) { return PostLine(l); });
 }
 
+bool TouchPanel::ConsoleReachable()
+{
+    if (ConsoleInboxHandle > 0 && !s_.link.isConsoleInbox(ConsoleInboxHandle))
+        LoseConsole();
+    if (ConsoleInboxHandle <= 0 && consoleLost_)
+        ReadConsoleHandle(false);
+    if (ConsoleInboxHandle > 0)
+        consoleLost_ = false;
+    return ConsoleInboxHandle > 0;
+}
+
+void TouchPanel::LoseConsole()
+{
+    ConsoleInboxHandle = 0;
+    consoleLost_ = true;
+}
+
 PostOutcome TouchPanel::PostLine(const LineOutbox::Line& line)
 {
-    if (ConsoleInboxHandle <= 0 || !s_.link.isConsoleInbox(ConsoleInboxHandle)) {
-        ConsoleInboxHandle = 0;
-        return PostOutcome::Gone;
-    }
+    // A console that has gone is looked for again at once: the hand-off file
+    // may already name the one started after it. Meanwhile the line waits.
+    if (!ConsoleReachable())
+        return consoleLost_ ? PostOutcome::Busy : PostOutcome::Gone;
     switch (s_.link.postText(ConsoleInboxHandle, line.text)) {
     case LinkResult::Ok: return PostOutcome::Taken;
-    case LinkResult::NoWindow: ConsoleInboxHandle = 0; return PostOutcome::Gone;
+    case LinkResult::NoWindow:
+        LoseConsole();
+        if (ConsoleReachable() && s_.link.postText(ConsoleInboxHandle, line.text) == LinkResult::Ok)
+            return PostOutcome::Taken;
+        break;
     case LinkResult::Timeout:
     case LinkResult::Failed: break;
     }
     return PostOutcome::Busy;
+}
+
+std::size_t TouchPanel::DeliverBeforeExit(int ms)
+{
+    DeliverWithin(
+        ms,
+        [this] {
+            FlushUnposted();
+            return unposted_.waiting() == 0 &&
+                   (ConsoleInboxHandle <= 0 || (s_.link.unread(ConsoleInboxHandle) == 0));
+        },
+        [this](int wait) { s_.link.pump(wait); });
+    // What the console's socket holds reaches it; a line half written goes with the panel.
+    const bool partial = ConsoleInboxHandle > 0 && s_.link.partlySent(ConsoleInboxHandle);
+    return unposted_.waiting() + (partial ? 1 : 0);
 }
 
 void TouchPanel::FlushUnposted()

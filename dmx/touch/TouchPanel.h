@@ -87,6 +87,10 @@ public:
     void Resize();
     // Stores the panel as Touch.ini; false when it could not be written.
     bool Unload();
+    // At exit: gives the lines that wait for the console up to ms of real
+    // time to go; the number that did not.
+    std::size_t DeliverBeforeExit(int ms);
+    int ExitDeliveryMs = 2000;
     void StripClick();
     void Timer1();
     void Timer2();
@@ -144,6 +148,11 @@ private:
     // cannot take now waits, with every one after it, for a later turn.
     void PostToInbox(const std::string& text);
     PostOutcome PostLine(const LineOutbox::Line& line);
+    // True when a live console inbox is known, reading the hand-off file
+    // again at once when the one known has gone (a panel that never had one
+    // leaves that to Timer1).
+    bool ConsoleReachable();
+    void LoseConsole();
     void FlushUnposted();
     // True when the console has taken everything the panel gave it.
     bool ConsoleKeepsUp() const;
@@ -168,6 +177,8 @@ private:
     // Taps are few and each must reach the console, however long it is busy.
     static constexpr std::size_t kMaxUnposted = 4096;
     LineOutbox unposted_{kMaxUnposted, "Touch", [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }};
+    // The panel's console has gone and none has been found since: taps wait for the next one.
+    bool consoleLost_ = false;
     bool statusOut_ = false;
     double statusSince_ = 0;
 };

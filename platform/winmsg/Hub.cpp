@@ -260,6 +260,11 @@ std::size_t Hub::unread(Handle to) const {
   return it->second->unsent.size() + static_cast<std::size_t>(queued);
 }
 
+std::size_t Hub::unsent(Handle to) const {
+  auto it = outgoing_.find(to);
+  return it == outgoing_.end() || it->second->fd < 0 ? 0 : it->second->unsent.size();
+}
+
 Handle Hub::findWindow(const std::optional<std::string>& className,
                        const std::optional<std::string>& title) const {
   if (!ready()) return 0;
@@ -277,6 +282,14 @@ std::vector<WindowInfo> Hub::enumerateWindows() const {
   if (!ready()) return out;
   for (WindowInfo& w : liveRecords(dir_))
     if (w.topLevel) out.push_back(std::move(w));
+  return out;
+}
+
+std::vector<WindowInfo> Hub::enumerateAllWindows() const {
+  std::vector<WindowInfo> out;
+  if (!ready()) return out;
+  for (WindowInfo& w : liveRecords(dir_))
+    if (w.uid == ::geteuid()) out.push_back(std::move(w));
   return out;
 }
 

@@ -71,12 +71,16 @@ class Hub {
   // Bytes sent or posted from here to that window that its process has not
   // read yet: 0 once it has taken everything.
   std::size_t unread(Handle to) const;
+  // The part of it still held here, not yet written to the receiver.
+  std::size_t unsent(Handle to) const;
 
   // Finding (FindWindow: exact, case-insensitive; an empty optional matches
   // any). Only top-level windows of this user whose process lives.
   Handle findWindow(const std::optional<std::string>& className,
                     const std::optional<std::string>& title) const;
   std::vector<WindowInfo> enumerateWindows() const;  // newest first
+  // The same with child controls, of this user only.
+  std::vector<WindowInfo> enumerateAllWindows() const;
   // Any live window of this user, child controls included.
   std::optional<WindowInfo> windowInfo(Handle handle) const;
 

@@ -5,9 +5,11 @@
 #include "dmx/Durareza/BandRecord.h"
 #include "dmx/Durareza/MessageLayerLink.h"
 #include "platform/winmsg/Hub.h"
+#include "ViraredeRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -133,6 +135,50 @@ TEST(ViraredeMessageLayer, ABusyConsoleIsNotWaitedFor)
     ASSERT_TRUE(other.waitFor(taken.size()));
     std::this_thread::sleep_for(20ms); // a line said busy would have arrived by now
     EXPECT_EQ(other.seen(), taken);
+}
+
+// A console that falls behind (held for a while, the analyser ticking on):
+// it is not fed the levels it cannot read, so once it reads again it gets
+// a few lines and the latest level, not a replay of the stall.
+TEST(ViraredeMessageLayer, AConsoleThatFallsBehindGetsTheLatestLevelNotTheBacklog)
+{
+    OtherProgram other;
+    winmsg::Hub hub;
+    MessageLayerLink link(hub);
+    test::TempFolder home, windir;
+    test::FakePrompts prompts;
+    test::FakeLauncher launcher;
+    SharedMemory capture = SharedMemory::create(kBandRecordName, kBandRecordSize);
+    Virarede v{{prompts, launcher, link}, {home.folder(), windir.folder(), "/opt/stagora/bin"}};
+    v.StartVirarede();
+    windir.write("stagora.ini", test::HandOffFileNaming(other.inbox));
+    v.OpenIni();
+    ASSERT_EQ(v.ConsoleHandle, other.inbox);
+    for (auto& gain : v.HScroll2)
+        gain.setValue(4);
+    const auto level = [](int tick) { return 30 + tick % 60; };
+
+    other.hold();
+    for (int tick = 0; tick < 300; ++tick) {
+        capture.data()[RecordByteOfBar(5)] = std::uint8_t(level(tick));
+        v.TriggerFromBands();
+        hub.pump(0);
+    }
+    other.release();
+    // The analyser ticks on, the bar still, while the console catches up.
+    for (int tick = 0; tick < 40; ++tick) {
+        v.TriggerFromBands();
+        hub.pump(0);
+        std::this_thread::sleep_for(5ms);
+    }
+    const std::string last = "inbox 12 Group5 " + std::to_string(level(299));
+    ASSERT_TRUE(other.waitFor(1));
+    const auto seen = other.seen();
+    // The levels the console had before it fell behind, then the latest only.
+    const auto stale = seen.size() - std::size_t(std::count(seen.begin(), seen.end(), last));
+    EXPECT_LE(stale, 3u) << "the stall was replayed: " << seen.size() << " lines";
+    EXPECT_EQ(seen.back(), last);
+    EXPECT_EQ(v.waitingLines(), 0u);
 }
 
 } // namespace

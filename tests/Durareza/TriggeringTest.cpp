@@ -349,18 +349,89 @@ TEST(ViraredeTriggering, LinesAConsoleCannotTakeForAWhileAllArriveInOrder)
     EXPECT_EQ(r.v.waitingLines(), 0u);
     EXPECT_EQ(r.TakeTexts(), expected);
 
+    // Cue bars, rising on every other tick, fill the outbox.
+    r.v.ChooseGlobal(1);
+    r.TakeTexts();
     r.link.busy = 1 << 30;
-    while (r.v.waitingLines() < Virarede::kMaxWaitingLines)
+    for (int tick = 0; r.v.waitingLines() < Virarede::kMaxWaitingLines; ++tick) {
+        r.SetAllRaw(tick % 2 == 0 ? 60 : 0);
         r.v.TriggerFromBands();
-    r.v.TriggerFromBands();
-    r.v.TriggerFromBands();
+    }
+    for (int tick = 0; tick < 4; ++tick) {
+        r.SetAllRaw(tick % 2 == 0 ? 60 : 0);
+        r.v.TriggerFromBands();
+    }
     EXPECT_EQ(r.v.waitingLines(), Virarede::kMaxWaitingLines);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("dropped"), std::string::npos) << log[0];
     r.link.busy = 0;
+    r.SetAllRaw(60);
     r.v.TriggerFromBands();
     EXPECT_EQ(r.v.waitingLines(), 0u);
     EXPECT_EQ(r.TakeTexts().size(), Virarede::kMaxWaitingLines + kBarCount);
+}
+
+// A console that takes nothing for a while: each group's waiting level is
+// replaced by its later one, so the console gets one level a group, the
+// latest, not a replay of the stall.
+TEST(ViraredeTriggering, AStallNeverReplaysStaleGroupLevels)
+{
+    ViraredeRig r;
+    r.ConnectConsole();
+    r.SetGains(4);
+    r.link.busy = 1 << 30;
+    for (int tick = 0; tick < 600; ++tick) {
+        r.SetAllRaw(30 + tick % 50);
+        r.v.TriggerFromBands();
+        ASSERT_LE(r.v.waitingLines(), std::size_t(kBarCount)) << "tick " << tick;
+    }
+    r.link.busy = 0;
+    r.SetAllRaw(90);
+    r.v.TriggerFromBands();
+    Texts expected;
+    for (int k = 1; k <= kBarCount; ++k)
+        expected.push_back("Group" + std::to_string(k) + " " + std::to_string(30 + 599 % 50));
+    for (int k = 1; k <= kBarCount; ++k)
+        expected.push_back("Group" + std::to_string(k) + " 90");
+    EXPECT_EQ(r.TakeTexts(), expected);
+}
+
+// Closing while the console is busy: the lit group's closing dark line
+// stands for its waiting level and reaches the console as soon as it takes
+// lines again within a short wait; a console busy past the wait leaves a
+// line on the log saying what was not delivered.
+TEST(ViraredeTriggering, ClosingDarkLinesReachTheConsoleOrAreCounted)
+{
+    for (const bool freeInTime : {true, false}) {
+        SCOPED_TRACE(freeInTime ? "console free within the wait" : "console busy past the wait");
+        ViraredeRig r;
+        std::vector<std::string> log;
+        r.v.Log = [&](const std::string& line) { log.push_back(line); };
+        r.ConnectConsole();
+        r.SetGains(4);
+        r.SetAllRaw(0);
+        r.SetRaw(5, 40);
+        r.v.TriggerFromBands();
+        ASSERT_EQ(r.TakeTexts(), Texts{"Group5 40"});
+        r.link.busy = 1 << 30;
+        r.SetRaw(5, 60);
+        for (int tick = 0; tick < 500; ++tick)
+            r.v.TriggerFromBands();
+        int pumps = 0;
+        r.link.onPump = [&] {
+            if (freeInTime && ++pumps == 3)
+                r.link.busy = 0;
+        };
+        r.v.ExitDeliveryMs = 300;
+        r.v.CloseVirarede();
+        if (freeInTime) {
+            EXPECT_EQ(r.TakeTexts(), Texts{"Group5 0"});
+            EXPECT_TRUE(log.empty()) << log.front();
+        } else {
+            EXPECT_EQ(r.TakeTexts(), Texts{});
+            EXPECT_EQ(log, std::vector<std::string>{"Virarede: 1 line was not delivered to the console"});
+        }
+    }
 }
 
 } // namespace

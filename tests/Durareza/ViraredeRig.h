@@ -10,6 +10,7 @@
 #include "support/TempFolder.h"
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,6 +40,13 @@ public:
         return true;
     }
 
+    void Pump(int) override
+    {
+        if (onPump)
+            onPump();
+    }
+
+    std::function<void()> onPump;  // the layer working while the analyser waits at its close
     std::set<long> inboxes;        // handles that are console inboxes
     std::set<long> captureWindows; // handles that are capture-program windows
     int busy = 0;                  // so many next sends find the console busy

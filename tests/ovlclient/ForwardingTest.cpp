@@ -146,6 +146,58 @@ TEST(ServerToConsole, LinesAConsoleCannotTakeForAWhileAllArriveInOrder)
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// Closing the server while the console is held: it waits a moment for the
+// lines that wait in it, and the number it logs as not delivered is exactly
+// what the console never gets; a console free again within that moment gets
+// every line.
+TEST(ServerToConsole, AtExitTheLinesNotDeliveredAreCounted)
+{
+    constexpr std::size_t kPeerLines = 900;
+    for (const bool releasedInTime : {false, true}) {
+        SCOPED_TRACE(releasedInTime ? "released within the wait" : "held past the wait");
+        test::ConsoleChild console;
+        ASSERT_GT(console.handle(), 0);
+        std::vector<std::string> log;
+        {
+            ServerOnTheLayer beside(console);
+            DirectAccessServer& server = beside.server();
+            server.Log = [&](const std::string& line) { log.push_back(line); };
+            server.SelectServerMode(15);
+            server.ReadConsoleHandle();
+            server.AcceptClient(1);
+            std::string burst;
+            for (std::size_t n = 1; n <= kPeerLines; ++n)
+                burst += "CNL " + std::to_string(n) + " 50\r";
+            console.hold(true);
+            server.ReceiveClientData(1, burst);
+            server.RunReceived("Group1 50", CommandOrigin::LocalUi);
+            ASSERT_GT(server.queuedCommands(), 0u) << "the console's socket took them all: nothing was held";
+            std::thread release;
+            if (releasedInTime)
+                release = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    console.hold(false);
+                });
+            server.ExitDeliveryMs = releasedInTime ? 5000 : 300;
+            server.Unload();
+            if (release.joinable())
+                release.join();
+        } // the server has gone
+        console.hold(false);
+        std::size_t notDelivered = 0;
+        for (const std::string& line : log)
+            if (line.rfind("OVLClient: ", 0) == 0 && line.find(" not delivered to the console") != std::string::npos)
+                notDelivered = std::stoul(line.substr(11));
+        if (releasedInTime)
+            EXPECT_EQ(notDelivered, 0u) << (log.empty() ? "" : log.front());
+        else
+            EXPECT_GT(notDelivered, 0u) << "nothing said of the lines left behind";
+        const std::size_t expected = kPeerLines + 1 - notDelivered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(LinesOf(console, expected).size(), expected);
+    }
+}
+
 // A line far longer than any command is dropped whole, and said so; the
 // good line after it, in the same arrival, still runs.
 TEST(ServerToConsole, AnOverlongLineCostsNotTheLineAfterIt)

@@ -74,6 +74,8 @@ public:
     MsgResult messageBox(const std::string& text, const std::string& title, MsgButtons, MsgIcon) override
     {
         log.push_back({"message", text, title});
+        if (whileOpen)
+            whileOpen();
         if (answers.empty())
             return MsgResult::Ok;
         const MsgResult r = answers.front();
@@ -122,6 +124,8 @@ public:
         return r;
     }
 
+    // What happens while a message box is open (its event loop running).
+    std::function<void()> whileOpen;
     std::deque<MsgResult> answers;
     std::deque<std::optional<FontChoice>> fonts;
     std::deque<std::optional<std::string>> inputs;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace stagora {
@@ -39,6 +40,7 @@ struct LiveRig {
         Panel p = test::GridPanel(4, 5, "Live");
         p.button(1).ButtonCommand = "Group1 101";
         p.button(2).ButtonCommand = "PREPP1";
+        p.button(3).ButtonCommand = "CNL 5 50";
         rig.writeTouchIni(p);
         rig.writeHandOff("/nowhere/", inbox);
         ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
@@ -243,6 +245,80 @@ TEST(PanelAndConsole, ALineThatOpensABoxHoldsNoSender)
     lines.pop_back();
     EXPECT_LE(lines.size(), 2u);
     EXPECT_EQ(lines, std::vector<std::string>(lines.size(), "Group1 101"));
+}
+
+// The panel's console ends and another starts: taps made meanwhile wait,
+// and every tap reaches the new console as soon as the hand-off file names
+// it, without waiting for the panel's slow look at the file.
+TEST(PanelAndConsole, TapsReachTheConsoleThatReplacedTheOneThatEnded)
+{
+    auto first = std::make_unique<test::ConsoleChild>();
+    ASSERT_GT(first->handle(), 0);
+    LiveRig live;
+    live.start(first->handle());
+    TouchPanel& touch = live.rig.touch;
+    live.tap(3);
+    const auto t0 = std::chrono::steady_clock::now();
+    while (first->lines().empty() && MsSince(t0) < 10000)
+        live.idle(20);
+    ASSERT_EQ(first->lines(), std::vector<std::string>{"CNL 5 50"});
+    first.reset();
+
+    // No console runs: the taps wait.
+    for (int i = 0; i < 5; ++i)
+        live.tap(3);
+    EXPECT_EQ(touch.UnpostedCommands(), 5u);
+    test::ConsoleChild second;
+    ASSERT_GT(second.handle(), 0);
+    live.rig.writeHandOff("/nowhere/", second.handle());
+    for (int i = 0; i < 25; ++i)
+        live.tap(3);
+    const auto t1 = std::chrono::steady_clock::now();
+    while (second.lines().size() < 30 && MsSince(t1) < 10000)
+        live.idle(20);
+    live.idle(200);
+    EXPECT_EQ(second.lines(), std::vector<std::string>(30, "CNL 5 50")) << "taps lost between the two consoles";
+    EXPECT_EQ(touch.UnpostedCommands(), 0u);
+}
+
+// Quitting the panel while the console is held: it waits a moment for its
+// taps to go, and the number it gives as not delivered is exactly what the
+// console never gets; released within that moment, the console gets all.
+TEST(PanelAndConsole, AtExitTheTapsNotDeliveredAreCounted)
+{
+    constexpr std::size_t kTaps = 480;
+    for (const bool releasedInTime : {false, true}) {
+        SCOPED_TRACE(releasedInTime ? "released within the wait" : "held past the wait");
+        test::ConsoleChild console;
+        ASSERT_GT(console.handle(), 0);
+        std::size_t notDelivered = 0;
+        {
+            LiveRig live;
+            live.start(console.handle());
+            console.hold(true);
+            for (std::size_t i = 0; i < kTaps; ++i)
+                live.tap(3);
+            std::thread release;
+            if (releasedInTime)
+                release = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    console.hold(false);
+                });
+            notDelivered = live.rig.touch.DeliverBeforeExit(releasedInTime ? 5000 : 300);
+            if (release.joinable())
+                release.join();
+        } // the panel has gone
+        console.hold(false);
+        if (releasedInTime)
+            EXPECT_EQ(notDelivered, 0u);
+        else
+            EXPECT_GT(notDelivered, 0u) << "the held console took every tap: nothing tested";
+        const auto t0 = std::chrono::steady_clock::now();
+        while (console.lines().size() < kTaps - notDelivered && MsSince(t0) < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(console.lines().size(), kTaps - notDelivered);
+    }
 }
 
 } // namespace

@@ -247,8 +247,32 @@ void DirectAccessServer::Timer1()
         ReadConsoleHandle();
 }
 
+std::size_t DirectAccessServer::DeliverBeforeExit(int ms)
+{
+    const auto waiting = [this] { return queuedCommands() + unposted_.waiting(); };
+    DeliverWithin(
+        ms,
+        [&] {
+            consoleBusy_ = false;
+            if (FlushUnposted())
+                while (RunQueuedCommands()) {
+                }
+            const long h = ConsoleInboxHandle;
+            return waiting() == 0 && (h <= 0 || (s_.localLink.unread(h) == 0 && s_.remoteLink.unread(h) == 0));
+        },
+        [this](int wait) { s_.localLink.pump(wait); });
+    // What the console's socket holds reaches it; a line half written goes with the server.
+    const long h = ConsoleInboxHandle;
+    const bool partial = h > 0 && (s_.localLink.partlySent(h) || s_.remoteLink.partlySent(h));
+    return waiting() + (partial ? 1 : 0);
+}
+
 void DirectAccessServer::Unload()
 {
+    // The peers' and the operator's lines the console has not taken yet get
+    // a moment to go; those that cannot are counted in the log.
+    if (const std::size_t lost = DeliverBeforeExit(ExitDeliveryMs); lost > 0)
+        WriteLog(NotDeliveredLine(kTitle, lost));
     s_.transport.closeAllClients();
     s_.transport.closeListener();
     s_.transport.closeSerial(SerialId::Panel);

@@ -111,6 +111,10 @@ public:
     bool RunQueuedCommands();
     // Commands waiting to run, over all connections.
     std::size_t queuedCommands() const;
+    // At exit: gives the commands that wait for the console up to ms of
+    // real time to go; the number that did not.
+    std::size_t DeliverBeforeExit(int ms);
+    int ExitDeliveryMs = 2000;
     // Lines of other sources (the operator, macros, the serial line, the
     // keyboard, single commands) that the console could not take yet.
     std::size_t unpostedLines() const { return unposted_.waiting(); }

@@ -465,6 +465,10 @@ void TouchWindow::changeEvent(QEvent* event)
 
 void TouchWindow::closeEvent(QCloseEvent* event)
 {
+    // Taps the console has not taken yet get a moment to go; what cannot is counted, not lost unsaid.
+    if (panel_)
+        if (const std::size_t lost = panel_->DeliverBeforeExit(panel_->ExitDeliveryMs); lost > 0)
+            std::fprintf(stderr, "%s\n", NotDeliveredLine("Touch", lost).c_str());
     if (panel_ && !panel_->Unload())
         std::fprintf(stderr, "Touch: the panel could not be stored in %s\n", panel_->appFolder().c_str());
     event->accept();

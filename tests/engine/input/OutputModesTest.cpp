@@ -131,24 +131,27 @@ TEST_F(ModesFixture, MergeUnderTheTimerEngineGoesToTheEngineStep)
 
 TEST_F(ModesFixture, MapAndChannelOrderSwitchesToggleByTheirMarks)
 {
+    // Ticked, the map shows the stage at once; unticked, nothing is sent.
     modes.ApplyModeMenuItem(kModeMapExternal);
     EXPECT_EQ(mem->MapExternalMemory, 1);
+    EXPECT_EQ(output.sends, 1);
     modes.ApplyModeMenuItem(kModeMapExternal);
     EXPECT_EQ(mem->MapExternalMemory, 0);
+    EXPECT_EQ(output.sends, 1);
 
     mem->PatchChannel[3] = 9;
     modes.ApplyModeMenuItem(kModeNoPatchExternal);
     EXPECT_EQ(services.reversePatches, 1);
     EXPECT_EQ(mem->UnpatchMap[9], 3);
     EXPECT_EQ(mem->NoPatchToExternalMemory, 1);
-    EXPECT_EQ(output.sends, 1);
+    EXPECT_EQ(output.sends, 2);
     modes.ApplyModeMenuItem(kModeNoPatchExternal);
     EXPECT_EQ(mem->NoPatchToExternalMemory, 0);
-    EXPECT_EQ(output.sends, 2);
+    EXPECT_EQ(output.sends, 3);
 
     modes.ApplyModeMenuItem(kModeSeparator);
     modes.ApplyModeMenuItem(42);
-    EXPECT_EQ(output.sends, 2);
+    EXPECT_EQ(output.sends, 3);
 }
 
 TEST_F(ModesFixture, FreezeMarkShowsExactlyOne)

@@ -16,6 +16,8 @@
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/shell/CommandInterpreter.h"
+#include "dmx/shell/RemoteLinePrompts.h"
+#include "dmx/showfile/HandOffInboxCheck.h"
 #include "support/TempFolder.h"
 #include "dmx/shell/ui/ToolWindows.h"
 #include "dmx/desk/ui/FaderScreen.h"
@@ -552,6 +554,10 @@ std::vector<Hook> Hooks()
         // CommandInbox
         HOOK("shell/CommandInbox.h", c.inbox(), groupCaption),
         HOOK("shell/CommandInbox.h", c.inbox(), onFull),
+        HOOK("shell/CommandInbox.h", c.inbox(), boxOpen),
+        HOOK("shell/CommandInbox.h", c.inbox(), onWaitingBehindBox),
+        // RemoteLinePrompts
+        HOOK("shell/RemoteLinePrompts.h", c.prompts(), onOpenChanged),
         // CommandInboxEndpoint
         HOOK("shell/CommandInboxEndpoint.h", *c.inboxEndpoint(), originOf),
         // InterpreterServices
@@ -807,6 +813,11 @@ std::vector<PortMethod> PortMethods()
         // CommandInterpreter
         PORT("engine/Ports.h", CommandInterpreter, RunCommandThen),
         PORT("engine/Ports.h", CommandInterpreter, HoldUntil),
+        PORT("engine/Ports.h", CommandInterpreter, CanRunNow),
+        // SendRoutine
+        PORT("engine/Output.h", SendRoutine, PublishStage),
+        // The hand-off file's check on the message layer
+        PORT("showfile/HandOffIni.h", MessageLayerInboxCheck<winmsg::Hub>, OtherConsoles),
         // gruppi
         PORT("engine/GroupCommand.h", gruppi, ClearGroup),
         // Console::Parts

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <sys/wait.h>
@@ -156,3 +158,47 @@ TEST(InboxLimits, TheFirstConsoleIsStillNamedAfterASecondOneEnds)
 }
 
 } // namespace
+
+namespace stagora::test {
+namespace {
+
+// Three consoles started one after another, ended in every order: after
+// each exit the hand-off file names a console that still runs (so a
+// companion started then reaches one), and none once all have ended.
+TEST(InboxLimits, WithThreeConsolesTheFileNamesARunningOneAfterEachExit)
+{
+    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE("exit order " + std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
+        TempFolder dir;
+        const std::string show = ConsoleRig::CopyDemoShow(dir, "demo.asc");
+        const std::string win = dir.path() + "/win";
+        std::unique_ptr<ConsoleRig> consoles[3];
+        for (auto& c : consoles) {
+            c = std::make_unique<ConsoleRig>(dir.path());
+            c->console.MainWindowLoad();
+            c->console.FaderScreenLoad(show);
+            c->console.FaderScreenActivate();
+            ASSERT_EQ(ReadHandOffInbox(win), c->console.inboxHandle());
+        }
+        for (int i : order) {
+            consoles[i]->console.FaderQueryUnload();
+            consoles[i]->console.FaderUnload();
+            consoles[i]->console.MainUnload();
+            consoles[i].reset();
+            std::vector<long> running;
+            for (auto& c : consoles)
+                if (c)
+                    running.push_back(c->console.inboxHandle());
+            const long named = ReadHandOffInbox(win).value_or(-1);
+            if (running.empty())
+                EXPECT_EQ(named, 0);
+            else
+                EXPECT_NE(std::find(running.begin(), running.end(), named), running.end())
+                    << "after console " << i << " ended the file names " << named;
+        }
+    }
+}
+
+} // namespace
+} // namespace stagora::test

@@ -1,0 +1,101 @@
+// Lines a program sends while the console shows boxes: each line the inbox
+// took runs, in order, however many boxes one sender stacks; lines that must
+// wait for an open box are said in the status bar.
+#include "StartedConsole.h"
+
+#include "dmx/shell/CommandInbox.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+namespace stagora::test {
+namespace {
+
+// A preset line that names no preset: the console asks about it in a box.
+constexpr const char* kBoxLine = "PREPP1";
+
+// One sender's script, as it comes in while the boxes are open: each open
+// box lets the next line in, and runs the console's timers for a moment.
+struct StackingSender {
+    StartedConsole& c;
+    std::deque<std::string> script;
+    std::vector<std::string> saidWhileOpen; // status panel 1 inside each box
+
+    void deliverOne()
+    {
+        if (script.empty())
+            return;
+        const std::string line = script.front();
+        script.pop_front();
+        c.console().inbox().SetText(line, CommandOrigin::LocalProcess);
+    }
+    void arm()
+    {
+        c.rig->prompts.whileOpen = [this] {
+            deliverOne();
+            saidWhileOpen.push_back(c.console().status().text(1));
+            c.runFor(0.02);
+        };
+    }
+};
+
+TEST(StackedBoxes, NoLineIsLostHoweverManyBoxesOneSenderStacks)
+{
+    StartedConsole c;
+    StackingSender sender{c, {}, {}};
+    for (int i = 0; i < 34; ++i)
+        sender.script.push_back(kBoxLine);
+    sender.script.push_back("CNL 74 100");
+    sender.script.push_back("CUE 3");
+    sender.arm();
+
+    sender.deliverOne();
+    // The operator has answered every box; the last line comes.
+    EXPECT_EQ(c.rig->prompts.log.size(), 34u) << "every box line asked its box";
+    EXPECT_EQ(c.mem().PresetA[74], 255) << "the channel line after the boxes ran";
+    ASSERT_EQ(sender.script.size(), 1u);
+    sender.deliverOne();
+    c.runFor(6);
+    EXPECT_EQ(c.mem().CurrentCue, 3) << "the cue line after the boxes ran";
+    EXPECT_EQ(c.console().inbox().PendingCount(), 0u);
+    EXPECT_EQ(c.console().status().text(1).find("nested too deeply"), std::string::npos)
+        << c.console().status().text(1);
+    bool told = false;
+    for (const std::string& said : sender.saidWhileOpen)
+        told = told || said.find("behind an open box") != std::string::npos;
+    EXPECT_TRUE(told) << "the lines held back were never named in the status bar";
+}
+
+// A queued line opens a box: the lines queued behind it wait for the box,
+// the status bar says how many, and they run once it is answered.
+TEST(StackedBoxes, LinesQueuedBehindABoxAreNamedAndRunOnceItIsAnswered)
+{
+    StartedConsole c;
+    CommandInbox& inbox = c.console().inbox();
+    std::string saidInBox;
+    int levelInBox = -1;
+    c.rig->prompts.whileOpen = [&] {
+        inbox.SetText("CNL 6 100", CommandOrigin::LocalProcess);
+        saidInBox = c.console().status().text(1);
+        levelInBox = c.mem().PresetA[5];
+    };
+    // The cue line waits for the timer, so the box line and the channel
+    // lines queue behind it.
+    inbox.SetText("CUE 2", CommandOrigin::LocalProcess);
+    inbox.SetText(kBoxLine, CommandOrigin::LocalProcess);
+    inbox.SetText("CNL 5 100", CommandOrigin::LocalProcess);
+    c.runFor(0.1);
+
+    ASSERT_EQ(c.rig->prompts.log.size(), 1u);
+    EXPECT_EQ(levelInBox, 0) << "a queued line ran past the open box";
+    EXPECT_EQ(saidInBox, "2 lines wait behind an open box");
+    EXPECT_EQ(c.mem().PresetA[5], 255);
+    EXPECT_EQ(c.mem().PresetA[6], 255);
+    EXPECT_EQ(c.console().status().text(1).find("behind an open box"), std::string::npos)
+        << "the notice outlived the box";
+}
+
+} // namespace
+} // namespace stagora::test
