@@ -339,6 +339,7 @@ void CollectiveCueOperations::deleteSelected()
             else
                 ++k;
     }
+    cues_.JournalCueRemoval();
     refreshAll();
     if (ShowBusy)
         ShowBusy(false);
@@ -452,6 +453,7 @@ void CollectiveCueOperations::offsetNumbers(bool move)
             if (!copies.count(x))
                 if (const int k = CueIndexOfNumber(mem_, x))
                     cues_.RemoveCue(k);
+    cues_.JournalCueRemoval();
     refreshAll();
     done();
 }

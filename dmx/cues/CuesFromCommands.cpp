@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace stagora {
 
@@ -87,6 +88,7 @@ void CuesFromCommands::StoreRecCue(double number, double timeIn, double timeOut,
         mem_.CueStrings(1, k) = command;
         storePresetA(k, number);
     }
+    cues_.JournalCue(mem_.CurrentCue);
     cues_.RefreshCueLists();
     autoFill();
 }
@@ -105,6 +107,7 @@ void CuesFromCommands::RecordSyncPositionCue(double position)
         mem_.CueTimes(2, k) = 0;
         storePresetA(k, position);
     }
+    cues_.JournalCue(mem_.CurrentCue);
     cues_.RefreshCueLists();
     autoFill();
 }
@@ -153,13 +156,14 @@ void CuesFromCommands::AssignChannelsToCues()
         return;
     }
     const Integer level = Integer(RoundHalfEven(percent * 2.55));
+    std::vector<double> stored;
     StepHold hold(mem_);
     for (long c = first; c <= last; ++c) {
         if (mem_.CueCount >= mem_.MaxCues)
             continue;
         const double number = RoundSignificant15(firstCue + double(c - first));
         if (!RecordableNumber(number))
-            return;
+            break;
         const int k = cues_.InsertCueSlot(number);
         if (k < 1)
             continue;
@@ -173,8 +177,12 @@ void CuesFromCommands::AssignChannelsToCues()
         mem_.CueLevels(c, k) = level;
         mem_.CueFollowOn[k] = -1;
         mem_.CurrentCue = k;
+        stored.push_back(number);
     }
     hold.release();
+    // Each cue found again by number: a later insertion moved the earlier ones.
+    for (double number : stored)
+        cues_.JournalCue(CueIndexOfNumber(mem_, number));
     cues_.RefreshCueLists();
 }
 

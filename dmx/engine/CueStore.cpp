@@ -104,6 +104,10 @@ void CueStore::RemoveCues(int first, int count)
         RemoveCue(first);
 }
 
+void CueStore::JournalCue(int k) { views_.AppendShowSection(k, "cue"); }
+
+void CueStore::JournalCueRemoval() { views_.JournalCueStoreChange(); }
+
 void CueStore::ShowTooMuchCues()
 {
     prompts_.messageBox("Too much Cues", message(23), MsgButtons::Ok, MsgIcon::Information);
@@ -172,6 +176,7 @@ void CueStore::AskDeleteCue(int i)
         return;
     }
     RemoveCue(i);
+    JournalCueRemoval();
     RefreshCueLists();
     ShowCueStatus();
 }
