@@ -132,6 +132,7 @@ CommandInbox& Console::inbox() { return parts_->inbox; }
 MacroFiles& Console::macros() { return parts_->macros; }
 Session& Console::session() { return parts_->session; }
 ShowFileMenu& Console::fileMenu() { return parts_->fileMenu; }
+ShowOpener& Console::opener() { return parts_->opener; }
 MainMenus& Console::menus() { return parts_->menus; }
 DayFiles& Console::dayFiles() { return parts_->dayFiles; }
 ConsoleViewsBridge& Console::views() { return parts_->views; }
