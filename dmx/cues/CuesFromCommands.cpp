@@ -157,13 +157,17 @@ void CuesFromCommands::AssignChannelsToCues()
     }
     const Integer level = Integer(RoundHalfEven(percent * 2.55));
     std::vector<double> stored;
+    bool ended = false;
     StepHold hold(mem_);
     for (long c = first; c <= last; ++c) {
         if (mem_.CueCount >= mem_.MaxCues)
             continue;
         const double number = RoundSignificant15(firstCue + double(c - first));
-        if (!RecordableNumber(number))
+        if (!RecordableNumber(number)) {
+            // The run ends here, and the lists stay as they were.
+            ended = true;
             break;
+        }
         const int k = cues_.InsertCueSlot(number);
         if (k < 1)
             continue;
@@ -183,7 +187,8 @@ void CuesFromCommands::AssignChannelsToCues()
     // Each cue found again by number: a later insertion moved the earlier ones.
     for (double number : stored)
         cues_.JournalCue(CueIndexOfNumber(mem_, number));
-    cues_.RefreshCueLists();
+    if (!ended)
+        cues_.RefreshCueLists();
 }
 
 } // namespace stagora
