@@ -339,6 +339,7 @@ void CollectiveCueOperations::deleteSelected()
             else
                 ++k;
     }
+    cues_.JournalCueRemoval();
     refreshAll();
     if (ShowBusy)
         ShowBusy(false);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace stagora {
 
@@ -93,6 +94,7 @@ void CuesFromCommands::StoreRecCue(double number, double timeIn, double timeOut,
         mem_.CueStrings(1, k) = command;
         storePresetA(k, number);
     }
+    cues_.JournalCue(mem_.CurrentCue);
     cues_.RefreshCueLists();
     autoFill();
 }
@@ -111,6 +113,7 @@ void CuesFromCommands::RecordSyncPositionCue(double position)
         mem_.CueTimes(2, k) = 0;
         storePresetA(k, position);
     }
+    cues_.JournalCue(mem_.CurrentCue);
     cues_.RefreshCueLists();
     autoFill();
 }
@@ -159,13 +162,18 @@ void CuesFromCommands::AssignChannelsToCues()
         return;
     }
     const Integer level = Integer(RoundHalfEven(percent * 2.55));
+    std::vector<double> stored;
+    bool ended = false;
     StepHold hold(mem_);
     for (long c = first; c <= last; ++c) {
         if (mem_.CueCount >= mem_.MaxCues)
             continue;
         const double number = RoundSignificant15(firstCue + double(c - first));
-        if (!RecordableNumber(number))
-            return;
+        if (!RecordableNumber(number)) {
+            // The run ends here, and the lists stay as they were.
+            ended = true;
+            break;
+        }
         const int k = cues_.InsertCueSlot(number);
         if (k < 1)
             continue;
@@ -179,9 +187,14 @@ void CuesFromCommands::AssignChannelsToCues()
         mem_.CueLevels(c, k) = level;
         mem_.CueFollowOn[k] = -1;
         mem_.CurrentCue = k;
+        stored.push_back(number);
     }
     hold.release();
-    cues_.RefreshCueLists();
+    // Each cue found again by number: a later insertion moved the earlier ones.
+    for (double number : stored)
+        cues_.JournalCue(CueIndexOfNumber(mem_, number));
+    if (!ended)
+        cues_.RefreshCueLists();
 }
 
 } // namespace stagora

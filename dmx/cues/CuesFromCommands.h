@@ -2,7 +2,7 @@
 // Cues recorded without the recording panel: the REC command, the position
 // cue of a running synchronisation, and "Channels To Cues" (one cue per
 // channel of a range). Each stores through the sorted insertion of the cue
-// store and leaves its cue current; none of them writes the autosave journal.
+// store, leaves its cue current and journals it in the autosave.
 
 #include "dmx/engine/Ports.h"
 

@@ -63,6 +63,8 @@ public:
     virtual void WriteConfig() {}
     // One section ("cue", "group", "chan") appended to the autosaved show.
     virtual void AppendShowSection(int /*index*/, const std::string& /*kind*/) {}
+    // Cues were removed: the autosave must not bring them back.
+    virtual void JournalCueStoreChange() {}
     // The cancellation notice and the main caption.
     virtual void WarnAndRefreshCaption() {}
 };

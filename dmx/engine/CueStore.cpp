@@ -104,6 +104,10 @@ void CueStore::RemoveCues(int first, int count)
         RemoveCue(first);
 }
 
+void CueStore::JournalCue(int k) { views_.AppendShowSection(k, "cue"); }
+
+void CueStore::JournalCueRemoval() { views_.JournalCueStoreChange(); }
+
 void CueStore::ShowTooMuchCues()
 {
     prompts_.messageBox("Too much Cues", message(23), MsgButtons::Ok, MsgIcon::Information);
@@ -206,7 +210,11 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
         }
     }
     hold.release();
-    views_.AppendShowSection(written, "cue");
+    // A move leaves its old number: the journal must lose that cue too.
+    if (keep == 0 || leaveFirst)
+        JournalCueRemoval();
+    else
+        views_.AppendShowSection(written, "cue");
     return true;
 }
 
@@ -218,6 +226,7 @@ void CueStore::AskDeleteCue(int i)
         return;
     }
     RemoveCue(i);
+    JournalCueRemoval();
     RefreshCueLists();
     ShowCueStatus();
 }

@@ -56,6 +56,11 @@ public:
     // Removes count cues from index first on, as that many RemoveCue(first)
     // would; only cues that exist are removed.
     void RemoveCues(int first, int count);
+    // After cues are stored or removed without a whole autosave: the cue
+    // at index k goes into the autosave journal; a removal rewrites the
+    // autosave when the journal would bring a removed cue back.
+    void JournalCue(int k);
+    void JournalCueRemoval();
     int InsertCueSlot(double number) { return stagora::InsertCueSlot(mem_, number); }
     // Moves (keep 0) or copies (other keep) cue index to the number read
     // from numberText, at its sorted place, and journals it in the autosave.

@@ -13,15 +13,16 @@ std::vector<std::string> SplitFileLines(std::string_view data)
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < data.size()) {
-        std::size_t end = data.find('\n', start);
-        const bool last = end == std::string_view::npos;
-        if (last)
-            end = data.size();
-        std::string_view line = data.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.emplace_back(line);
-        start = last ? data.size() : end + 1;
+        // Files saved on older systems end their lines with a lone CR.
+        std::size_t end = data.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(data.substr(start));
+            break;
+        }
+        lines.emplace_back(data.substr(start, end - start));
+        start = end + 1;
+        if (data[end] == '\r' && start < data.size() && data[start] == '\n')
+            ++start;
     }
     return lines;
 }

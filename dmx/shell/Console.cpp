@@ -40,6 +40,8 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
             parts_->crossfade.EndCrossfade();
     };
     p.views.onWriteConfig = [this] { parts_->session.WriteConfig(); };
+    p.views.onJournalCueStoreChange = [this] { parts_->session.JournalCueStoreChange(); };
+    p.opener.AutosaveShow = [this] { return parts_->session.journal().AutosaveOpenedShow(); };
     p.views.onAppendShowSection = [this](int index, const std::string& kind) {
         parts_->session.AppendShowSection(index, kind);
     };
@@ -106,6 +108,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.interp.services.SelectPresetAEntry = [this](int e) { parts_->cues.SelectPresetAEntry(e); };
     p.interp.services.SelectNextCueEntry = [this](int e) { parts_->cues.SelectNextCueEntry(e); };
     p.macros.busy = [this] { return parts_->crossfade.InternalEngineRunning(); };
+    p.macros.say = [this](const std::string& text) { status_.setText(1, text); };
     wireKeyboard();
     wireMenus();
     wireTools();
@@ -143,6 +146,7 @@ CommandInbox& Console::inbox() { return parts_->inbox; }
 MacroFiles& Console::macros() { return parts_->macros; }
 Session& Console::session() { return parts_->session; }
 ShowFileMenu& Console::fileMenu() { return parts_->fileMenu; }
+ShowOpener& Console::opener() { return parts_->opener; }
 MainMenus& Console::menus() { return parts_->menus; }
 DayFiles& Console::dayFiles() { return parts_->dayFiles; }
 ConsoleViewsBridge& Console::views() { return parts_->views; }

@@ -82,6 +82,7 @@ class Output;
 class OutputModes;
 class Session;
 class ShowFileMenu;
+class ShowOpener;
 class PatchCommands;
 class MidiInbox;
 class MidiOutput;
@@ -226,6 +227,7 @@ public:
     MacroFiles& macros();
     Session& session();
     ShowFileMenu& fileMenu();
+    ShowOpener& opener();
     DayFiles& dayFiles();
     ConsoleViewsBridge& views();
     // The desk's controls as DMX-input remote control moves them.

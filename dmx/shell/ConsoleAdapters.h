@@ -61,6 +61,7 @@ public:
     void ShowMovementGenerator(const MovementSettings& s) override { call(onShowMovementGenerator, s); }
     void WriteConfig() override { call(onWriteConfig); }
     void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
+    void JournalCueStoreChange() override { call(onJournalCueStoreChange); }
     void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
     void PresetActivation(const std::string& text, int& number) override { call(onPresetActivation, text, number); }
 
@@ -84,7 +85,7 @@ public:
     void StartFirstCue() override { call(onStartFirstCue); }
     void ApplyModeMenuItem(int item) override { call(onApplyModeMenuItem, item); }
 
-    std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onCaption, onWarnAndCaption,
+    std::function<void()> onCueLists, onRefreshCueLists, onShowCueStatus, onWriteConfig, onJournalCueStoreChange, onCaption, onWarnAndCaption,
         onStopCrossfade, onRefreshGroupPanel, onRefreshFixtureList, onCloseMidiMonitors, onApplySyncMode,
         onWriteStatusReport;
     // The cue lists of the other windows (chaser panel, media player, cue editor).

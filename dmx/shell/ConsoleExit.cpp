@@ -22,6 +22,9 @@ bool Console::MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips)
 void Console::FaderQueryUnload()
 {
     Parts& p = *parts_;
+    // A running macro would go on starting programs and sending while the
+    // console closes: it stops first, as Shift+Esc stops it.
+    step("StopMacros", [&] { p.macros.StopAll(); });
     step("EndCrossfade", [&] {
         if (mem_->CrossfadeState >= 0)
             p.crossfade.EndCrossfade();
@@ -36,16 +39,22 @@ void Console::FaderQueryUnload()
     step("ClearExternalMap", [&] { mem_->ExternalMap.clear(); });
     step("DestroySharedMemory", [&] { p.map.DestroySharedMemory(); });
     step("RunClosingMacro", [&] {
+        // Nothing but the exit macro runs now (a macro started by the
+        // events let through before this step is stopped too).
+        p.macros.StopAll();
         p.engine.RunClosingMacro();
         // The exit macro runs to its end, or for kClosingMacroSeconds at
         // most, with the window's events, the engine's timers and any fade
         // it starts going on.
+        const long exitMacro = p.macros.OutermostRun();
         const double until = ports_.clock.monotonicSeconds() + kClosingMacroSeconds;
-        while (p.macros.Running() && ports_.clock.monotonicSeconds() < until) {
+        while (p.macros.StillRunning(exitMacro) && ports_.clock.monotonicSeconds() < until) {
             ports_.pump.processEvents();
             Pulse();
             ports_.clock.sleepFor(0.002);
         }
+        // What it left going, or what an inbox line started meanwhile, ends with it.
+        p.macros.StopAll();
     });
     step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(0); });
 }

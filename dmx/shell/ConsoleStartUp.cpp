@@ -58,7 +58,11 @@ void Console::StartUp(const std::string& commandLine)
     });
     step("MapExternalMemory", [&] { m.MapExternalMemory = 0; });
     step("InitInterface", [&] { p.bringUp.InitInterface(); });
-    step("RestoreSession", [&] { p.session.RestoreSession(); });
+    step("RestoreSession", [&] {
+        p.session.RestoreSession();
+        // The restored show names the file Save writes: the caption says so.
+        p.fileMenu.RefreshMainCaption();
+    });
     step("MapExternalMemoryAgain", [&] { m.MapExternalMemory = 0; });
     step("BuildReversePatch", [&] { BuildReversePatch(m); });
     step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(1); });
@@ -111,6 +115,14 @@ void Console::FaderScreenLoad(const std::string& commandLine)
     step("manda", [&] { p.desk.manda(); });
     step("aggiornacomboscanners", [&] { p.fixtureList.aggiornacomboscanners(); });
     step("StartCompanions", [&] { p.menus.StartCompanionsAtLoad(); });
+    step("ReportConfigFault", [&] {
+        // Said where the operator looks and in the log: the settings are not the saved ones.
+        const std::string& fault = p.session.ConfigReadFault();
+        if (fault.empty())
+            return;
+        status_.setText(1, fault);
+        std::fprintf(stderr, "stagora: %s\n", fault.c_str());
+    });
     step("ReportMessageLayer", [&] {
         // Companion programs find no inbox: the operator hears it once.
         if (messageLayerFault_.empty())

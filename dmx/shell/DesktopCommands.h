@@ -78,8 +78,15 @@ public:
     std::vector<std::string> CopyFolders;
     // A receiver of the lighting program's messages that hangs must not hold the console.
     int BeamhostTimeoutMs = 2000;
+    // PGP's wait before typing holds the whole console (its sends, timers
+    // and inbox): a longer one is refused.
+    static constexpr double kLongestKeyWaitMs = 5000;
+    // True once the console has been asked to end (a signal); a wait gives way to it.
+    std::function<bool()> ExitRequested;
 
 private:
+    // Waits that long; false (at once) when the console is asked to end meanwhile.
+    bool waitUnlessExit(double seconds);
     // TRA and CRO: the steps around one change of the window found.
     void changeLayeredWindow(const std::string& head, const std::string& line, bool possible,
                              const std::function<void(const FoundWindow&, double value)>& change);

@@ -7,6 +7,7 @@
 #include "dmx/shell/CommandInterpreter.h"
 
 #include <algorithm>
+#include <string>
 
 namespace stagora {
 
@@ -26,8 +27,12 @@ void MacroFiles::RunMacroFile(const std::string& line)
         mem_.MacroRunning = Running() ? -1 : 0;
         return;
     }
-    if (Depth() >= kMaxDepth)
+    if (Depth() >= kMaxDepth) {
+        // A macro that calls itself ends here; the operator learns why.
+        if (say)
+            say("Macro " + path + " not run: macros nest at most " + std::to_string(kMaxDepth) + " deep");
         return;
+    }
 
     auto run = std::make_unique<Run>();
     run->id = nextId_++;
@@ -104,6 +109,16 @@ MacroFiles::Run* MacroFiles::find(long id)
         if (run->id == id)
             return run.get();
     return nullptr;
+}
+
+const MacroFiles::Run* MacroFiles::find(long id) const { return const_cast<MacroFiles*>(this)->find(id); }
+
+bool MacroFiles::StillRunning(long run) const { return run != 0 && find(run) != nullptr; }
+
+void MacroFiles::StopAll()
+{
+    mem_.MacroBreak = -1;
+    finishAll();
 }
 
 void MacroFiles::finish(long id)

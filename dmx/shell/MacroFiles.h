@@ -43,9 +43,16 @@ public:
     void Tick();
     bool Running() const { return !runs_.empty(); }
     int Depth() const { return int(runs_.size()); }
+    // Ends every run at once, as a stop request does before the next line.
+    void StopAll();
+    // The outermost run (0: none), and whether that run still goes on.
+    long OutermostRun() const { return runs_.empty() ? 0 : runs_.front()->id; }
+    bool StillRunning(long run) const;
 
     // True while a line's work still goes on; the next line waits for it.
     std::function<bool()> busy;
+    // Tells the operator why a macro did not run (status panel 1).
+    std::function<void(const std::string&)> say;
 
 private:
     struct Run {
@@ -59,6 +66,7 @@ private:
     bool mustWait(const Run& run) const;
     bool readLine(Run& run, std::string& line);
     Run* find(long id);
+    const Run* find(long id) const;
     void finish(long id);
     void finishAll();
 

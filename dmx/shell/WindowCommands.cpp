@@ -47,6 +47,13 @@ void DesktopCommands::SendKeysToWindow(const std::string& line, bool timed)
     TokeniseCommand(p_.mem, line);
     const auto& w = p_.mem.CommandTokens;
     const std::string word0 = w[0], word2 = w[2], word3 = w[3], word4 = w[4];
+    const double waitMs = timed ? LeadingNumber(word3) : 190;
+    if (!(waitMs <= kLongestKeyWaitMs)) {
+        // A typo of a few zeros would hold the console for good.
+        p_.status.setText(1, "PGP refused: a wait of " + TrimBlanks(word3) + " ms is longer than the " +
+                                 std::to_string(long(kLongestKeyWaitMs)) + " ms the console can stand still");
+        return;
+    }
     // Found, restored and brought to the front; typing goes to it.
     const FoundWindow found = p_.finder.FindWindowByTitle(w[1], TitleMatch::Contains, 0);
     if (!found) {
@@ -54,8 +61,10 @@ void DesktopCommands::SendKeysToWindow(const std::string& line, bool timed)
         return;
     }
     p_.status.setText(1, "Found: " + found.title);
-    // The other program needs a moment to take the focus; nothing else runs meanwhile.
-    WaitSeconds(p_.clock, timed ? LeadingNumber(word3) / 1000 : 0.19);
+    // The other program needs a moment to take the focus; nothing else runs
+    // meanwhile but a request to end, which the wait gives way to.
+    if (!waitUnlessExit(waitMs / 1000))
+        return;
     if (TrimBlanks(word2).empty())
         p_.prompts.messageBox("Application Found: " + found.title, "Please insert a command to send to " + found.title,
                               MsgButtons::Ok, MsgIcon::None);
@@ -68,6 +77,19 @@ void DesktopCommands::SendKeysToWindow(const std::string& line, bool timed)
         p_.sender.SendKeysLater(*displayKeys, word2, long(delay));
     if (!timed && ToUpperAscii(word0) == "PGWF" && FocusFaderScreen)
         FocusFaderScreen();
+}
+
+bool DesktopCommands::waitUnlessExit(double seconds)
+{
+    const double end = p_.clock.monotonicSeconds() + seconds;
+    for (;;) {
+        if (ExitRequested && ExitRequested())
+            return false;
+        const double left = end - p_.clock.monotonicSeconds();
+        if (left < 0)
+            return true;
+        p_.clock.sleepFor(std::clamp(left, 0.001, 0.05));
+    }
 }
 
 void DesktopCommands::MoveWindowFromCommand(const std::string& line)

@@ -36,9 +36,19 @@ void AutosaveJournal::noteCueSection(double number)
         journalCues_.insert(at, number);
 }
 
-bool AutosaveJournal::WriteAutosave()
+bool AutosaveJournal::WriteAutosave() { return writeAutosave(services_); }
+
+// The journal's own rewrites say their failure through told(), once.
+bool AutosaveJournal::rewrite()
 {
-    const bool ok = WriteShowFile(mem_, services_, AutosaveFilePath());
+    ShowFileServices quiet = services_;
+    quiet.prompts = nullptr;
+    return writeAutosave(quiet);
+}
+
+bool AutosaveJournal::writeAutosave(const ShowFileServices& services)
+{
+    const bool ok = WriteShowFile(mem_, services, AutosaveFilePath());
     journalKnown_ = ok;
     if (ok)
         journalCues_ = cueNumbersInStore();
@@ -47,16 +57,51 @@ bool AutosaveJournal::WriteAutosave()
 
 bool AutosaveJournal::AppendShowSection(int number, const std::string& kind)
 {
+    return told(appendSection(number, kind));
+}
+
+bool AutosaveJournal::JournalCueStoreChange()
+{
+    if (journalKnown_ && journalCues_ == cueNumbersInStore())
+        return true;
+    return told(rewrite());
+}
+
+bool AutosaveJournal::AutosaveOpenedShow() { return told(rewrite()); }
+
+// A failed write is said once, not at every cue stored after it, and said
+// again only after one has succeeded.
+bool AutosaveJournal::told(bool ok)
+{
+    if (ok) {
+        failureSaid_ = false;
+        return true;
+    }
+    if (failureSaid_)
+        return false;
+    failureSaid_ = true;
+    const std::string text = "The autosave " + AutosaveFilePath() +
+                             " could not be written (is the disk full?).\r"
+                             "What was just stored is kept in memory, but a crash would lose it: save the show.";
+    if (services_.prompts)
+        services_.prompts->messageBox(text, services_.edition.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
+    else if (services_.status)
+        services_.status->setText(1, text);
+    return false;
+}
+
+bool AutosaveJournal::appendSection(int number, const std::string& kind)
+{
     const bool cueKind = kind == "cue" || kind == "Cue";
     // A section only ever follows a whole show: alone, it would be taken at
     // the next start for an autosave without patch or other records.
     if ((cueKind || kind == "group" || kind == "chan") && (!journalKnown_ || !FileExists(AutosaveFilePath())))
-        return WriteAutosave();
+        return rewrite();
     if (cueKind && number >= 1 && number <= mem_.CueCount) {
         std::vector<double> before = journalCues_;
         noteCueSection(mem_.CueNumbers[number]);
         if (journalCues_ != cueNumbersInStore())
-            return WriteAutosave(); // a renumbered cue would leave its old number behind
+            return rewrite(); // a renumbered cue would leave its old number behind
         if (!stagora::AppendShowSection(mem_, services_, number, kind)) {
             journalCues_ = std::move(before);
             return false;
@@ -64,13 +109,6 @@ bool AutosaveJournal::AppendShowSection(int number, const std::string& kind)
         return true;
     }
     return stagora::AppendShowSection(mem_, services_, number, kind);
-}
-
-bool AutosaveJournal::JournalCueStoreChange()
-{
-    if (journalKnown_ && journalCues_ == cueNumbersInStore())
-        return true;
-    return WriteAutosave();
 }
 
 bool AutosaveJournal::RestoreAutosave()

@@ -4,7 +4,9 @@
 // renumbered cue and saved channel. A section can set a cue but never take
 // one away, so whenever the cues the journal would restore (their numbers,
 // in order) no longer match the cue store (a cue deleted, moved to another
-// number), the journal starts again from the whole show.
+// number), the journal starts again from the whole show. A section cut
+// short (a full disk) is taken off the file again, and the operator is told
+// once.
 
 #include "dmx/showfile/ShowFilePorts.h"
 
@@ -30,6 +32,8 @@ public:
     // Called after cues are deleted or moved: rewrites the whole show when
     // the journal would restore other cues than the store holds.
     bool JournalCueStoreChange();
+    // After a show is opened: the whole show as the new autosave.
+    bool AutosaveOpenedShow();
     // Reads the journal into the show memory (whole show, then the sections
     // in order). False when there is no journal.
     bool RestoreAutosave();
@@ -39,12 +43,17 @@ public:
 private:
     std::vector<double> cueNumbersInStore() const;
     void noteCueSection(double number);
+    bool appendSection(int number, const std::string& kind);
+    bool told(bool ok);
+    bool rewrite();
+    bool writeAutosave(const ShowFileServices& services);
 
     ShowMemory& mem_;
     const ShowFileServices& services_;
     // The cue numbers, in store order, that reading the journal gives.
     std::vector<double> journalCues_;
     bool journalKnown_ = false;
+    bool failureSaid_ = false;
 };
 
 } // namespace stagora

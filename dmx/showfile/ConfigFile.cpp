@@ -106,17 +106,21 @@ bool ConfigFile::StorableSettingText(std::string_view text)
     return text.find_first_of("\"\r\n") == std::string_view::npos;
 }
 
-void ConfigFile::ReadConfig()
+bool ConfigFile::ReadConfig()
 {
     const std::string path = ConfigPath();
     std::string data;
-    if (FileExists(path) && ReadWholeFile(path, data)) {
+    const bool exists = FileExists(path);
+    bool read = !exists;
+    if (exists && ReadWholeFile(path, data)) {
+        read = data.empty();
         const std::vector<std::string> lines = SplitFileLines(data);
         for (std::size_t i = 0; i < kSettings.size() && i < lines.size(); ++i) {
             const Setting& s = kSettings[i];
             const std::vector<std::string> fields = SplitSettingsFields(lines[i]);
             if (fields.size() < 2)
                 continue; // a label without a value keeps the setting
+            read = true;
             const std::string& value = fields[1];
             switch (s.kind) {
             case Kind::Int16:
@@ -141,6 +145,7 @@ void ConfigFile::ReadConfig()
         mem_.PortChoice = 0;
     if (mem_.PortChoice > 3)
         mem_.CardPort2 = mem_.PortChoice + 16;
+    return read;
 }
 
 std::string ConfigFile::ConfigText() const

@@ -107,6 +107,7 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path)
     windows.WriteStatusReport();
     // The cue status above took panel 1.
     reader.ShowSkippedLongLines();
+    autosave();
     return result;
 }
 
@@ -121,6 +122,7 @@ ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
     const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path);
     held.finish();
     refreshAfterLoad();
+    autosave();
     return result;
 }
 
@@ -136,7 +138,14 @@ ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
     const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path);
     held.finish();
     refreshAfterLoad();
+    autosave();
     return result;
+}
+
+void ShowOpener::autosave()
+{
+    if (AutosaveShow)
+        AutosaveShow();
 }
 
 void ShowOpener::refreshAfterLoad()

@@ -7,6 +7,7 @@
 #include "dmx/showfile/ShowFilePorts.h"
 #include "dmx/showfile/ShowReader.h"
 
+#include <functional>
 #include <string>
 
 namespace stagora {
@@ -44,11 +45,16 @@ public:
     // group row, Preset A from the crossfade start row, Preset B from cue 1.
     void RestorePresetsFromShow();
 
+    // Writes the autosave from the show in memory; each open ends with it,
+    // so a crash after an open restores the opened show. Unset: none.
+    std::function<bool()> AutosaveShow;
+
 private:
     // A file that is plainly no text gets one box, and the show stays.
     bool refuseNonText(const std::string& path);
     void beginOpen(const std::string& path);
     void refreshAfterLoad();
+    void autosave();
     void clearShowTables(bool fullOpen);
     void clearPlan();
 

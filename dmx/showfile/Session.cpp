@@ -1,10 +1,12 @@
 #include "dmx/showfile/Session.h"
 
+#include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/ShowFileClear.h"
 #include "dmx/showfile/TouchPanelCommands.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace stagora {
@@ -25,11 +27,28 @@ ConfigFile Session::config() const
     return ConfigFile(mem_, EditionLabels{services_.edition.BrandTitle, services_.edition.BrandProductName});
 }
 
-void Session::ReadConfig() { config().ReadConfig(); }
+void Session::ReadConfig()
+{
+    configReadFault_.clear();
+    ConfigFile file = config();
+    if (file.ReadConfig())
+        return;
+    const std::string path = file.ConfigPath();
+    configReadFault_ = path + " could not be read: the settings start from their defaults; the file is kept as " +
+                       path + kUnreadConfigSuffix + " when they are saved";
+}
 
 bool Session::WriteConfig()
 {
-    if (!config().WriteConfigFile())
+    ConfigFile file = config();
+    if (!configReadFault_.empty()) {
+        // The operator's file is moved aside, never written over with defaults.
+        const std::string path = file.ConfigPath();
+        if (FileExists(path) && std::rename(path.c_str(), (path + kUnreadConfigSuffix).c_str()) != 0)
+            return false;
+        configReadFault_.clear();
+    }
+    if (!file.WriteConfigFile())
         return false;
     return journal_.WriteAutosave();
 }

@@ -29,7 +29,13 @@ public:
             const ConsoleInboxCheck* inboxCheck);
 
     // ---- Settings ----
+    // A settings file that is there but cannot be read leaves every setting
+    // at its start-up value and is said in ConfigReadFault(); the first
+    // write then keeps that file beside the new one (kUnreadConfigSuffix)
+    // rather than replace it with the defaults.
     void ReadConfig();
+    const std::string& ConfigReadFault() const { return configReadFault_; }
+    static constexpr const char* kUnreadConfigSuffix = ".unread";
     // STAGORA.CFG, then the whole show as the new autosave. When the
     // settings cannot be written the show is not autosaved either.
     bool WriteConfig();
@@ -73,6 +79,7 @@ private:
     HandOffIni handOff_;
     AutosaveJournal journal_;
     LevelBackup backup_;
+    std::string configReadFault_;
 };
 
 } // namespace stagora

@@ -139,8 +139,13 @@ void ShowFileMenu::OpenShowDialog()
     const std::string path = *chosen;
     if (opener_.OpenShow(path) == ShowReadResult::NotText)
         return;
-    // The file's $$SHOWTEXT line may have named another file: the chosen one is current.
-    mem_.ShowFileName = path;
+    // The file's $$SHOWTEXT line may have named another file: the chosen one
+    // is current, and the autosave names it too.
+    if (mem_.ShowFileName != path) {
+        mem_.ShowFileName = path;
+        if (opener_.AutosaveShow)
+            opener_.AutosaveShow();
+    }
     addRecentFile(path);
 }
 

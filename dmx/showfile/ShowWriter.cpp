@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <unistd.h>
 
 namespace stagora {
 
@@ -35,13 +36,23 @@ void TextLine(std::string& out, std::string_view keyword, std::string_view text)
     out += kEol;
 }
 
+// A section written in part (a full disk) would be read back as a cue with
+// half its levels: the file is cut back to where it ended before.
 bool AppendToFile(const std::string& path, const std::string& data)
 {
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file)
         return false;
+    const bool positioned = std::fseek(file, 0, SEEK_END) == 0;
+    const long before = positioned ? std::ftell(file) : -1;
     const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    return std::fclose(file) == 0 && written;
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (written && flushed && closed)
+        return true;
+    if (before >= 0)
+        [[maybe_unused]] const int cut = ::truncate(path.c_str(), off_t(before));
+    return false;
 }
 
 } // namespace

@@ -13,12 +13,12 @@ using namespace stagora::qdr::test;
 
 namespace {
 
-std::string Settings(const std::vector<std::string>& values)
+std::string Settings(const std::vector<std::string>& values, const char* lineEnd = "\r\n")
 {
     const char* labels[] = {"HW 1 Choice  (x) ", "HW 2", "HW 3", "HW 4", "Start", "Loop", "High", "Number"};
     std::string text;
     for (std::size_t k = 0; k < values.size(); ++k)
-        text += std::string("\"") + labels[k] + "\"," + values[k] + "\r\n";
+        text += std::string("\"") + labels[k] + "\"," + values[k] + lineEnd;
     return text;
 }
 
@@ -84,6 +84,12 @@ TEST(PlayerSettings, ValuesReadByPositionWithinTheirBounds)
         EXPECT_EQ(p.HighResolution, c.highResolution) << "case " << k;
         EXPECT_EQ(p.FrameChannels, c.channels) << "case " << k;
     }
+    // A file whose lines end in a lone CR, as older systems save them.
+    PlayerRig rig;
+    rig.dir.write("QDR2000.CFG", Settings(cases[0].values, "\r"));
+    Player& p = rig.start();
+    EXPECT_EQ(p.StartPlaying, 1);
+    EXPECT_EQ(p.FrameChannels, 1024);
 }
 
 TEST(PlayerSettings, WhatIsSavedReadsBack)

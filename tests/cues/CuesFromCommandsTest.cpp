@@ -66,7 +66,7 @@ TEST(RecCommand, StoresPresetAWithTheTimesAndCommandOfTheLine)
         EXPECT_EQ(f.mem.CurrentCue, k) << c.line;
         EXPECT_EQ(f.mem.SyncPosition, c.number) << c.line;
         EXPECT_EQ(f.cues.Combo1().selected, k - 1) << c.line;
-        EXPECT_TRUE(f.views.journal.empty()) << c.line;
+        EXPECT_EQ(f.views.journal, (std::vector<std::pair<int, std::string>>{{k, "cue"}})) << c.line;
         EXPECT_TRUE(f.prompts.log.empty()) << c.line;
     }
 }
@@ -141,7 +141,7 @@ TEST(PositionCue, StoresPresetAUnderThePositionWithoutACommand)
     f.expectPresetA(3);
     EXPECT_EQ(f.mem.CurrentCue, 3);
     f.expectCue(4, 3, "moved up");
-    EXPECT_TRUE(f.views.journal.empty());
+    EXPECT_EQ(f.views.journal, (std::vector<std::pair<int, std::string>>{{3, "cue"}}));
 
     // On an existing position the action command stays the replaced cue's.
     f.recorder.RecordSyncPositionCue(4);
@@ -241,7 +241,7 @@ TEST(ChannelsToCues, OneCuePerChannelHoldingOnlyItsChannel)
     }
     EXPECT_EQ(f.mem.CurrentCue, 5);
     EXPECT_GT(f.views.listChanges, f.listsBefore);
-    EXPECT_TRUE(f.views.journal.empty());
+    EXPECT_EQ(f.views.journal, (std::vector<std::pair<int, std::string>>{{3, "cue"}, {4, "cue"}, {5, "cue"}}));
     ASSERT_EQ(f.prompts.log.size(), 6u);
     EXPECT_EQ(f.prompts.log[0].text, "Are you sure to assign a group of contiguos channels to a group of contiguos Cues?");
     EXPECT_EQ(f.prompts.log[0].title, "Warning, you will overwrite eventual Cues that have the same number");
@@ -304,6 +304,7 @@ TEST(ChannelsToCues, AFullStoreSkipsAndANumberOutOfRangeEndsTheRun)
     g.run({"1", "5", "100", "-2", "0"});
     EXPECT_EQ(g.numbers(), (std::vector<double>{-2, -1}));
     EXPECT_EQ(g.views.listChanges, g.listsBefore);
+    EXPECT_EQ(g.views.journal.size(), 2u) << "what was stored reaches the journal";
 }
 
 } // namespace

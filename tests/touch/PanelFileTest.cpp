@@ -155,15 +155,18 @@ TEST(PanelFile, SaveThenLoadGivesTheSameModel)
 TEST(PanelFile, AFileOfTwoLinesChangesOnlyTheGridSize)
 {
     test::TempFolder dir;
-    dir.write("two.tsf", "\"Number of Rows \",7\r\n\"Number of Columns \",5\r\n");
-    const Panel before = FullPanel();
-    Panel p = before;
-    ASSERT_TRUE(LoadPanelFile(p, dir.file("two.tsf")));
-    EXPECT_EQ(p.Settings.Rows, 7);
-    EXPECT_EQ(p.Settings.Columns, 5);
-    p.Settings.Rows = before.Settings.Rows;
-    p.Settings.Columns = before.Settings.Columns;
-    ExpectSamePanel(p, before);
+    // Every line end: CR LF, LF and the lone CR of older systems.
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        dir.write("two.tsf", std::string("\"Number of Rows \",7") + end + "\"Number of Columns \",5" + end);
+        const Panel before = FullPanel();
+        Panel p = before;
+        ASSERT_TRUE(LoadPanelFile(p, dir.file("two.tsf")));
+        EXPECT_EQ(p.Settings.Rows, 7) << int(end[0]);
+        EXPECT_EQ(p.Settings.Columns, 5) << int(end[0]);
+        p.Settings.Rows = before.Settings.Rows;
+        p.Settings.Columns = before.Settings.Columns;
+        ExpectSamePanel(p, before);
+    }
 }
 
 TEST(PanelFile, LabelsAreSkippedWhateverTheyHold)

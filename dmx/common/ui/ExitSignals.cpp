@@ -14,11 +14,13 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 volatile sig_atomic_t gWriteFd = -1;
+volatile sig_atomic_t gRequested = 0;
 struct sigaction gPrevious[3];
 
 extern "C" void OnExitSignal(int number)
 {
     const int saved = errno;
+    gRequested = 1;
     const unsigned char byte = static_cast<unsigned char>(number);
     if (gWriteFd >= 0)
         [[maybe_unused]] const ssize_t n = ::write(gWriteFd, &byte, 1);
@@ -57,6 +59,8 @@ ExitSignals::~ExitSignals()
     ::close(writeFd);
     ::close(readFd_);
 }
+
+bool ExitSignals::Requested() { return gRequested != 0; }
 
 void ExitSignals::drain()
 {

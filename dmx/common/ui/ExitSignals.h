@@ -19,6 +19,9 @@ public:
     explicit ExitSignals(QObject* parent = nullptr);
     ~ExitSignals() override;
     bool listening() const { return notifier_ != nullptr; }
+    // True once one of the signals has come, before its Qt signal is
+    // handled: a wait on the window thread can give way to it.
+    static bool Requested();
 
 signals:
     void received(int signalNumber);

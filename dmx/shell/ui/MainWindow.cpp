@@ -28,6 +28,7 @@
 #include "dmx/shell/ConsoleAdapters.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/common/ui/ExitSignals.h"
+#include "dmx/showfile/Session.h"
 #include "dmx/shell/ui/KeyboardFilter.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/showfile/DayFiles.h"
@@ -608,6 +609,25 @@ void MainWindow::runExitRoad()
     if (pulse_)
         pulse_->stop();
     console_.MainUnload();
+    exitRoadDone_ = true;
+}
+
+void MainWindow::leaveWithoutDisplay()
+{
+    if (!exiting_) {
+        closeWithoutQuestion();
+        return;
+    }
+    if (exitRoadDone_)
+        return;
+    // The road stands in a wait that lets events through; it never comes back.
+    console_.session().WriteHandOffIni(0);
+    console_.FaderUnload();
+    pulseStopped_ = true;
+    if (pulse_)
+        pulse_->stop();
+    console_.MainUnload();
+    exitRoadDone_ = true;
 }
 
 void MainWindow::listenForExitSignals()

@@ -49,6 +49,10 @@ public:
     void closeWithoutQuestion();
     // SIGTERM, SIGINT and SIGHUP close the console that way.
     void listenForExitSignals();
+    // The display is gone and the process ends as soon as this returns: the
+    // exit road as above, or, when the road is already under way (waiting
+    // on the display for its exit macro), its last steps at once.
+    void leaveWithoutDisplay();
     QToolBar* toolbar() const { return toolbar_; }
     // The console's windows other than the main window and the fader
     // screen: "Close All Windows" closes them, "Show all hidden Windows"
@@ -125,6 +129,7 @@ private:
     // Menu items the model shows and hides follow it through these.
     std::vector<std::function<void()>> visibilityMirrors_;
     bool exiting_ = false;
+    bool exitRoadDone_ = false;
     int faderActivations_ = 0;
 };
 

@@ -9,6 +9,8 @@
 #include "dmx/shell/WindowFinding.h"
 #include "dmx/shell/display/DisplayDesktop.h"
 #include "dmx/shell/ui/ConsoleKeys.h"
+#include "dmx/shell/ui/DisplayLoss.h"
+#include "dmx/common/ui/ExitSignals.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/common/ui/SharedPaletteStyle.h"
@@ -29,6 +31,7 @@
 #include "platform/winmsg/QtPump.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,9 +130,12 @@ int main(int argc, char** argv)
 
     SystemClock clock;
     SystemRng rng;
-    QtPrompts prompts;
+    QtPrompts shownPrompts;
     QtLauncher launcher;
-    QtEventPump pump;
+    QtEventPump events;
+    // Once the display is gone nothing can be shown or waited for on it.
+    DisplayBoundPrompts prompts(shownPrompts);
+    DisplayBoundPump pump(events);
     winmsg::Hub hub;
     winmsg::QtPump hubPump(hub);
     // Other programs' windows and keys are reached on X11, where the console's own windows live too.
@@ -175,6 +181,7 @@ int main(int argc, char** argv)
     DesktopCommands& desktopCommands = console.desktopCommands();
     desktopCommands.CopyFolders = CopyFolders(appFolder);
     desktopCommands.consoleKeys = &consoleKeys;
+    desktopCommands.ExitRequested = [] { return ExitSignals::Requested(); };
     // The exit ends the process at once, as soon as the last file is written.
     console.EndProcess = [] { QCoreApplication::exit(0); };
     console.SetJoysticks(*joysticks);
@@ -186,7 +193,7 @@ int main(int argc, char** argv)
     app.processEvents();
 
     MainWindow main(console);
-    prompts.setParent(&main);
+    shownPrompts.setParent(&main);
     main.resize(1280, 800);
     main.openFaderScreen(commandLine);
     if (console.mem().StartMaximized == 1)
@@ -199,6 +206,11 @@ int main(int argc, char** argv)
                        onX11 ? std::uint32_t(main.winId()) : 0);
     // Logout, a service stop or Ctrl+C: the exit road, without the question.
     main.listenForExitSignals();
+    // The same when the display goes away or a session manager asks to save
+    // before the session ends.
+    OnDisplayLost([&main] { main.leaveWithoutDisplay(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
+                     [&main](QSessionManager&) { main.closeWithoutQuestion(); });
     if (console.mem().StartMinimized == 1)
         main.showMinimized();
     if (QGuiApplication::platformName() == "offscreen")

@@ -153,7 +153,7 @@ TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
     console.FaderQueryUnload();
     console.FaderUnload();
     console.MainUnload();
-    const std::vector<std::string> expected = {"EndCrossfade",        "CloseMedia",      "StopMpegBoard",      "StopStepTimer",
+    const std::vector<std::string> expected = {"StopMacros",          "EndCrossfade",        "CloseMedia",      "StopMpegBoard",      "StopStepTimer",
                                                "ClearExternalMap",    "DestroySharedMemory", "RunClosingMacro",
                                                "WriteHandOffIni",     "CloseMidi",       "CloseCompanions",
                                                "CloseUsbUnits",       "ShutDown"};

@@ -127,7 +127,8 @@ TEST(DeletePanelWindow, OpensFromTheCuesMenuDeletesAPickedCueAndClosesWithOkOrEx
         EXPECT_EQ(panel->cueList()->currentIndex(), -1);
         (ok ? panel->okButton() : panel->exitButton())->click();
         EXPECT_FALSE(panel->isVisible());
-        EXPECT_EQ(ReadFile(autosave) != before, ok) << (ok ? "OK rewrites the autosave" : "Exit leaves it");
+        // The deletion itself reaches the autosave, so a crash never brings the cue back.
+        EXPECT_NE(ReadFile(autosave), before) << (ok ? "closed with OK" : "closed with Exit");
     }
     EXPECT_EQ(w.rig.console.cues().Combo1().lines.size(), std::size_t(m.CueCount));
 }

@@ -604,10 +604,12 @@ std::vector<Hook> Hooks()
         HOOK("shell/ConsoleAdapters.h", c.views(), onApplyModeMenuItem),
         HOOK("shell/ConsoleAdapters.h", c.views(), onSendGoControlChange),
         HOOK("shell/ConsoleAdapters.h", c.views(), onAppendShowSection),
+        HOOK("shell/ConsoleAdapters.h", c.views(), onJournalCueStoreChange),
         HOOK("shell/ConsoleAdapters.h", c.views(), onShowMovementGenerator),
         HOOK("shell/ConsoleAdapters.h", c.views(), onPresetActivation),
         // DesktopCommands
         HOOK("shell/DesktopCommands.h", c.desktopCommands(), FocusFaderScreen),
+        HOOK("shell/DesktopCommands.h", c.desktopCommands(), ExitRequested),
         HOOK("shell/DesktopCommands.h", c.desktopCommands(), OpenDocument),
         HOOK("shell/DesktopCommands.h", c.desktopCommands(), ProgramsFolder),
         // KeyShortcuts
@@ -634,6 +636,7 @@ std::vector<Hook> Hooks()
         HOOK("shell/Keypad.h", c.keypad(), ShowLevelWheel),
         // MacroFiles
         HOOK("shell/MacroFiles.h", c.macros(), busy),
+        HOOK("shell/MacroFiles.h", c.macros(), say),
         // MainMenus
         HOOK("shell/MainMenus.h", c.menus(), FilesMenuClick),
         HOOK("shell/MainMenus.h", c.menus(), ClearAllLayers),
@@ -702,6 +705,7 @@ std::vector<Hook> Hooks()
         // ShowExchange
         HOOK("showfile/ShowExchange.h", c.exchange(), RefreshCueLists),
         // ShowFileMenu
+        HOOK("showfile/OpenShow.h", c.opener(), AutosaveShow),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), ClearAllLayers),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), onCaption),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), onRecentEntries),
@@ -746,6 +750,7 @@ std::vector<PortMethod> PortMethods()
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, RefreshOtherCueLists),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, WriteConfig),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, AppendShowSection),
+        PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, JournalCueStoreChange),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, WarnAndRefreshCaption),
         // ConsoleViewsBridge
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, SetWaitCursor),
@@ -837,14 +842,16 @@ std::vector<PortMethod> PortMethods()
 }
 
 // Hooks the program itself sets before the console starts (its main.cpp).
-const std::set<std::string> kSetByProgram = {"shell/Console.h EndProcess", "shell/Console.h WaveOutputNames"};
+const std::set<std::string> kSetByProgram = {"shell/Console.h EndProcess", "shell/Console.h WaveOutputNames",
+                                             "shell/DesktopCommands.h ExitRequested"};
 
 bool ProgramSets(const std::string& name)
 {
     std::ifstream in(DmxFolder() / "shell/ui/main.cpp");
     std::stringstream text;
     text << in.rdbuf();
-    return text.str().find("console." + name + " = ") != std::string::npos;
+    return text.str().find("console." + name + " = ") != std::string::npos ||
+           text.str().find("desktopCommands." + name + " = ") != std::string::npos;
 }
 
 // The windows a hook may need open: every window the menus and tools show.

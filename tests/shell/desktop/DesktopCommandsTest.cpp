@@ -288,6 +288,48 @@ TEST(WindowCommands, PgpWaitsAndDelaysAsItsWordsSay)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
 }
 
+TEST(WindowCommands, PgpRefusesAWaitBeyondWhatTheConsoleCanStandStill)
+{
+    Rig r;
+    r.desktop.list = {{3, "Untitled - Notepad"}};
+    struct Case {
+        const char* line;
+        double waited;
+        bool refused;
+    } cases[] = {
+        {"PGP notepad a 5000 0", 5.0, false},
+        {"PGP notepad b 5001 0", 0, true},
+        {"PGP notepad c 1e12 0", 0, true},
+        {"PGP notepad d 3e9 0", 0, true},
+    };
+    for (const Case& k : cases) {
+        r.status.setText(1, "");
+        r.desktop.log.clear();
+        const double t0 = r.clock.monotonicSeconds();
+        r.run(k.line);
+        EXPECT_NEAR(r.clock.monotonicSeconds() - t0, k.waited, 0.06) << k.line;
+        if (k.refused) {
+            EXPECT_NE(r.status.text(1).find("PGP refused"), std::string::npos) << k.line;
+            EXPECT_TRUE(r.desktop.log.empty()) << k.line << ": no window is brought forward";
+        }
+    }
+    EXPECT_EQ(r.windowKeys.waitFor(1), "a") << "only the wait within the bound types";
+}
+
+TEST(WindowCommands, PgpWaitGivesWayToTheRequestToEnd)
+{
+    Rig r;
+    r.desktop.list = {{3, "Untitled - Notepad"}};
+    // The request arrives 1.2 s into a 4 s wait, checked at every slice of it.
+    const double t0 = r.clock.monotonicSeconds();
+    r.cmds.ExitRequested = [&] { return r.clock.monotonicSeconds() - t0 >= 1.2; };
+    r.run("PGP notepad abc 4000 0");
+    EXPECT_NEAR(r.clock.monotonicSeconds() - t0, 1.2, 0.06);
+    r.run("PGP notepad");
+    EXPECT_TRUE(r.prompts.log.empty()) << "no box waits for an answer once the console is to end";
+    EXPECT_EQ(r.windowKeys.waitFor(1, 200), "") << "nothing typed";
+}
+
 TEST(WindowCommands, MgwMovesTheWindowFoundOnlyWithFourNumbers)
 {
     Rig r;

@@ -1,4 +1,5 @@
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/SettingsFields.h"
 #include "dmx/showfile/ConfigFile.h"
 #include "support/TempFolder.h"
 
@@ -224,6 +225,45 @@ TEST_F(ConfigFixture, QuoteInARecentPathIsRefusedAndShiftsNothing)
     EXPECT_EQ(fresh->NoQuitConfirmation, 1);
     EXPECT_EQ(fresh->WinampLocation, "/usr/bin/player");
     EXPECT_EQ(fresh->ChaserHoldOnFollowOn, 1);
+}
+
+TEST(SettingsLines, CrLfLfAndALoneCrEachEndALine)
+{
+    struct Case {
+        const char* data;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\r\nb\r\n\r", {"a", "", "b", ""}},
+        {"\r", {""}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitFileLines(c.data), c.lines) << c.data;
+}
+
+TEST_F(ConfigFixture, EveryLineEndReadsTheSameSettings)
+{
+    std::ifstream in(std::string(STAGORA_FIXTURES) + "/session/STAGORA.CFG", std::ios::binary);
+    const std::string golden{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const char* end : {"\r", "\n"}) {
+        std::string text;
+        for (std::size_t pos = 0; pos < golden.size();) {
+            const std::size_t eol = golden.find("\r\n", pos);
+            text += golden.substr(pos, eol - pos) + end;
+            pos = eol + 2;
+        }
+        mem = std::make_unique<ShowMemory>();
+        mem->AppFolder = dir.folder();
+        readFrom(text);
+        EXPECT_EQ(mem->SyncType, 111) << int(end[0]);
+        EXPECT_EQ(mem->CrossfadeCounter, -7) << int(end[0]);
+        EXPECT_EQ(mem->RecentFiles[1], "/home/op/shows/a, b.asc") << int(end[0]);
+        EXPECT_EQ(mem->DualInputOutput, 1) << int(end[0]) << ": the last line too";
+    }
 }
 
 TEST_F(ConfigFixture, WriteReplacesTheFileWhole)

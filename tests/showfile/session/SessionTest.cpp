@@ -284,5 +284,25 @@ TEST_F(SessionFixture, MessagesFollowTheConfiguredLanguage)
     EXPECT_EQ(next->mem->Messages[26], "Attenzione");
 }
 
+TEST_F(SessionFixture, ASettingsFileThatCouldNotBeReadIsKeptAsideNotWrittenOver)
+{
+    const std::string junk = std::string("\x7f" "ELF\x02\x01 no settings here\0\0", 24) + "\n...";
+    app.write("STAGORA.CFG", junk);
+    auto run = start();
+    run->session->ReadConfig();
+    EXPECT_NE(run->session->ConfigReadFault().find("STAGORA.CFG could not be read"), std::string::npos);
+    run->mem->Language = 2;
+    ASSERT_TRUE(run->session->WriteConfig());
+    EXPECT_EQ(app.read("STAGORA.CFG.unread"), junk);
+    run->mem->Language = 1;
+    ASSERT_TRUE(run->session->WriteConfig());
+    EXPECT_EQ(app.read("STAGORA.CFG.unread"), junk) << "kept once, not replaced at the next write";
+
+    auto next = start();
+    next->session->ReadConfig();
+    EXPECT_EQ(next->session->ConfigReadFault(), "");
+    EXPECT_EQ(next->mem->Language, 1);
+}
+
 } // namespace
 } // namespace stagora

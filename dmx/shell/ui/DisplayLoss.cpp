@@ -1,0 +1,101 @@
+#include "dmx/shell/ui/DisplayLoss.h"
+
+#include <QtGlobal>
+#include <QString>
+
+#include <cstdio>
+#include <utility>
+
+namespace stagora {
+
+namespace {
+
+bool gLost = false;
+std::function<void()> gRoad;
+QtMessageHandler gPrevious = nullptr;
+
+// The platform's last words before it ends the process for a lost display.
+bool SaysDisplayLost(QtMsgType type, const QString& message)
+{
+    return type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"));
+}
+
+void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (gPrevious)
+        gPrevious(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    if (gLost || !SaysDisplayLost(type, message))
+        return;
+    gLost = true;
+    if (gRoad)
+        gRoad();
+}
+
+} // namespace
+
+void OnDisplayLost(std::function<void()> road)
+{
+    gRoad = std::move(road);
+    const QtMessageHandler previous = qInstallMessageHandler(OnMessage);
+    if (previous != OnMessage)
+        gPrevious = previous;
+}
+
+bool DisplayLost() { return gLost; }
+
+MsgResult DisplayBoundPrompts::messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                                          MsgIcon icon)
+{
+    if (!gLost)
+        return shown_.messageBox(text, title, buttons, icon);
+    std::fprintf(stderr, "stagora: %s: %s\n", title.c_str(), text.c_str());
+    switch (buttons) {
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::OkCancel:
+    case MsgButtons::RetryCancel:
+        return MsgResult::Cancel;
+    default:
+        return MsgResult::Ok;
+    }
+}
+
+std::optional<std::string> DisplayBoundPrompts::inputBox(const std::string& prompt, const std::string& title,
+                                                         const std::string& initial)
+{
+    if (gLost)
+        return std::nullopt;
+    return shown_.inputBox(prompt, title, initial);
+}
+
+std::optional<std::string> DisplayBoundPrompts::fileDialog(const FileDialogRequest& request)
+{
+    if (gLost)
+        return std::nullopt;
+    return shown_.fileDialog(request);
+}
+
+std::optional<std::int32_t> DisplayBoundPrompts::colorDialog(std::int32_t initial)
+{
+    if (gLost)
+        return std::nullopt;
+    return shown_.colorDialog(initial);
+}
+
+std::optional<FontChoice> DisplayBoundPrompts::fontDialog(const FontChoice& initial)
+{
+    if (gLost)
+        return std::nullopt;
+    return shown_.fontDialog(initial);
+}
+
+void DisplayBoundPump::processEvents()
+{
+    if (!gLost)
+        events_.processEvents();
+}
+
+} // namespace stagora

@@ -1,0 +1,215 @@
+// The console's ends and what survives them: a macro running when the exit
+// is asked, a macro calling itself, cues and shows reaching the autosave by
+// every road (so a crash keeps them), a journal section the disk could not
+// take, and the caption of a restored show.
+
+#include "dmx/cues/CuesFromCommands.h"
+#include "dmx/cues/DeletePanel.h"
+#include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/FileUtil.h"
+#include "dmx/shell/CommandInbox.h"
+#include "dmx/shell/CommandInterpreter.h"
+#include "dmx/shell/MacroFiles.h"
+#include "dmx/shell/ui/DisplayLoss.h"
+#include "ConsoleRig.h"
+#include "StartedConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <string>
+
+#include <sys/resource.h>
+
+#include <QtGlobal>
+
+using namespace stagora;
+
+namespace {
+
+// The next start after the process ended without its exit road (kill -9, a crash).
+std::unique_ptr<test::ConsoleRig> StartAfterCrash(const test::TempFolder& dir)
+{
+    auto rig = std::make_unique<test::ConsoleRig>(dir.path());
+    rig->console.MainWindowLoad();
+    rig->console.FaderScreenLoad("");
+    rig->console.FaderScreenActivate();
+    return rig;
+}
+
+std::vector<double> CueNumbers(const ShowMemory& m)
+{
+    std::vector<double> numbers;
+    for (int k = 1; k <= m.CueCount; ++k)
+        numbers.push_back(m.CueNumbers[k]);
+    return numbers;
+}
+
+long Sent(const test::ConsoleRig& rig, const std::string& prefix)
+{
+    return long(std::count_if(rig.media.sent.begin(), rig.media.sent.end(),
+                              [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+}
+
+void RunExitRoad(Console& c)
+{
+    c.FaderQueryUnload();
+    c.FaderUnload();
+    c.MainUnload();
+}
+
+} // namespace
+
+TEST(ExitRoad, StopsARunningMacroAndWaitsOnlyForTheExitMacro)
+{
+    test::StartedConsole c;
+    // Twenty lines that each leave a mark, half a second apart.
+    std::string lines;
+    for (int i = 1; i <= 20; ++i)
+        lines += "mark " + std::to_string(i) + "\r\nDELAY 0.5\r\n";
+    const std::string show = c.macro("show.ovl", lines);
+    c.macro("app/OVLClose.ovl", "closing 1\r\nDELAY 0.3\r\nclosing 2\r\n");
+    c.run("MACRO " + show);
+    c.runFor(1.2);
+    const long marksBefore = Sent(*c.rig, "mark ");
+    ASSERT_GE(marksBefore, 2);
+    ASSERT_TRUE(c.console().macros().Running());
+
+    const double asked = c.rig->clock.monotonicSeconds();
+    RunExitRoad(c.console());
+    EXPECT_EQ(Sent(*c.rig, "mark "), marksBefore) << "no line of the running macro after the exit was asked";
+    EXPECT_EQ(Sent(*c.rig, "closing "), 2) << "the exit macro runs to its end";
+    EXPECT_LT(c.rig->clock.monotonicSeconds() - asked, 1.0) << "the exit waits for the exit macro alone";
+    EXPECT_FALSE(c.console().macros().Running());
+    EXPECT_EQ(c.rig->ended, 1);
+}
+
+TEST(Macros, ACallOfItselfStopsAtTheNestingLimitAndSaysSo)
+{
+    test::StartedConsole c;
+    const std::string self = c.dir.file("self.ovl");
+    c.macro("self.ovl", "pass\r\nMACRO " + self + "\r\n");
+    c.run("MACRO " + self);
+    c.runFor(0.5);
+    EXPECT_EQ(Sent(*c.rig, "pass"), MacroFiles::kMaxDepth);
+    EXPECT_FALSE(c.console().macros().Running());
+    const std::string said = c.console().status().text(1);
+    EXPECT_NE(said.find("nest at most 10 deep"), std::string::npos) << said;
+    EXPECT_NE(said.find(self), std::string::npos) << said;
+}
+
+TEST(Autosave, CuesStoredAndDeletedByCommandsAndShowsOpenedOutliveACrash)
+{
+    test::TempFolder dir;
+    const std::string first = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+    const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+    {
+        auto rig = std::make_unique<test::ConsoleRig>(dir.path());
+        Console& c = rig->console;
+        c.MainWindowLoad();
+        c.FaderScreenLoad(first);
+        c.FaderScreenActivate();
+        // A show opened by FILEOPEN from the inbox, then a cue stored by REC the same way.
+        c.inbox().SetText("FILEOPEN " + other);
+        rig->run(0.1);
+        ASSERT_EQ(c.mem().ShowFileName, other);
+        c.mem().PresetA[30] = 99;
+        c.inbox().SetText("REC 7 1 1");
+        rig->run(0.1);
+        ASSERT_EQ(c.mem().CueCount, 6);
+    }
+    {
+        auto rig = StartAfterCrash(dir);
+        Console& c = rig->console;
+        EXPECT_EQ(c.mem().ShowFileName, other);
+        EXPECT_EQ(CueNumbers(c.mem()), (std::vector<double>{1, 2, 3, 4, 5, 7}));
+        EXPECT_EQ(c.mem().CueLevels(30, 6), 99);
+        EXPECT_EQ(c.MainCaption(), "Halden Orvalume Ver. 9.79     File: " + other)
+            << "the caption names the file Save writes";
+
+        // Cue 2 deleted on the delete panel, the panel left without OK.
+        rig->prompts.answers = {MsgResult::Yes};
+        c.deletePanel().Load();
+        c.deletePanel().DeleteClickedCue(1);
+        c.deletePanel().Exit();
+        ASSERT_EQ(c.mem().CueCount, 5);
+        // Channels To Cues: channels 40 and 41 as cues 10 and 11.
+        rig->prompts.answers = {MsgResult::Yes};
+        rig->prompts.inputs = {"40", "41", "100", "10", "0"};
+        c.cueRecorder().AssignChannelsToCues();
+        ASSERT_EQ(c.mem().CueCount, 7);
+    }
+    auto rig = StartAfterCrash(dir);
+    EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 3, 4, 5, 7, 10, 11}));
+    EXPECT_EQ(rig->console.mem().CueLevels(41, 7), 255);
+}
+
+TEST(Autosave, AJournalSectionTheDiskCannotTakeIsCutBackAndSaidOnce)
+{
+    test::StartedConsole c;
+    const std::string autosave = c.dir.path() + "/app/stagora.asc";
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(autosave, before));
+    // The file may grow by a few bytes only: the next section is cut short.
+    for (long ch = 1; ch <= 512; ++ch)
+        c.mem().PresetA[ch] = 200;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(before.size() + 100);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::size_t boxes = c.rig->prompts.log.size();
+    c.run("REC 8 1 1");
+    c.run("REC 9 1 1");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(autosave, after));
+    EXPECT_EQ(after, before) << "no half section stays in the autosave";
+    ASSERT_EQ(c.rig->prompts.log.size(), boxes + 1) << "told once for both stores";
+    EXPECT_NE(c.rig->prompts.log.back().text.find("could not be written"), std::string::npos);
+
+    // Room again: the next store reaches the autosave.
+    c.run("REC 10 1 1");
+    ASSERT_TRUE(ReadWholeFile(autosave, after));
+    EXPECT_NE(after.find("CUE 10"), std::string::npos);
+}
+
+// The platform's last words on a lost display run the exit road once, before
+// it ends the process; nothing is shown or waited for on the display after.
+TEST(DisplayLossDeathTest, SavesAndReleasesAsTheSignalDoesWithNothingShown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::StartedConsole c;
+            c.console().desk().VScroll1[20].setValue(255 - 77);
+            test::FakePrompts shown;
+            test::CountingPump events;
+            DisplayBoundPrompts prompts(shown);
+            DisplayBoundPump pump(events);
+            int roads = 0;
+            OnDisplayLost([&] {
+                ++roads;
+                RunExitRoad(c.console());
+            });
+            qWarning("QXcbConnection: XCB error: %d", 3);
+            bool ok = roads == 0 && !DisplayLost();
+            qWarning("The X11 connection broke (error %d). Did the X11 server die?", 1);
+            qWarning("The X11 connection broke (error %d). Did the X11 server die?", 1);
+            ok = ok && roads == 1 && c.rig->ended == 1 && DisplayLost();
+            ok = ok && prompts.messageBox("Quit?", "t", MsgButtons::YesNo, MsgIcon::Question) == MsgResult::No &&
+                 shown.log.empty();
+            pump.processEvents();
+            ok = ok && events.calls == 0;
+            // What the signal's road writes: the level backup with the last level set.
+            auto next = StartAfterCrash(c.dir);
+            ok = ok && next->console.mem().PresetA[20] == 77;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
