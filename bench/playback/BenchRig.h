@@ -74,7 +74,7 @@ public:
 
 class NoTimer : public StepTimer {
 public:
-    long Start(int, std::function<void()>) override { return 0; }
+    long Start(int, std::function<void(long)>) override { return 0; }
     void Stop(long) override {}
 };
 

@@ -210,11 +210,7 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
         }
     }
     hold.release();
-    // A move leaves its old number: the journal must lose that cue too.
-    if (keep == 0 || leaveFirst)
-        JournalCueRemoval();
-    else
-        views_.AppendShowSection(written, "cue");
+    views_.AppendShowSection(written, "cue");
     return true;
 }
 

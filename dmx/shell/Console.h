@@ -9,6 +9,8 @@
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/common/Brand.h"
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -362,7 +364,12 @@ private:
     std::unique_ptr<Parts> parts_;
     bool activatedOnce_ = false;
     std::string messageLayerFault_; // said at start-up
-    bool pulsing_ = false;
+    // The duties under way. A duty that waits with the window's events (a
+    // box, the exit macro) sees the program's timer call in again: the other
+    // duties go on meanwhile, and it is never entered twice.
+    static constexpr std::size_t kMaxDuties = 64;
+    std::bitset<kMaxDuties> dutyBusy_;
+    bool engineStepBusy_ = false;
 };
 
 } // namespace stagora

@@ -53,39 +53,52 @@ void Console::ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit)
     visit(p.firstConsoleReports.waiting() > 0, &p.firstConsoleReportTimer, 0.020, [&] { p.FlushReports(); });
 }
 
+namespace {
+
+// Marks a duty under way for as long as it runs.
+template <class Flag>
+struct UnderWay {
+    Flag flag;
+    explicit UnderWay(Flag f) : flag(f) { flag = true; }
+    ~UnderWay() { flag = false; }
+    UnderWay(const UnderWay&) = delete;
+    UnderWay& operator=(const UnderWay&) = delete;
+};
+} // namespace
+
 void Console::Pulse()
 {
-    // A duty that waits with the window's events (the exit macro) may see
-    // the program's timer call in again: the outer pulse carries on alone.
-    if (pulsing_)
-        return;
-    pulsing_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{pulsing_};
     Parts& p = *parts_;
     const double now = ports_.clock.monotonicSeconds();
     // The internal crossfade engine runs its due steps.
-    if (p.crossfade.InternalEngineRunning() && p.crossfade.SecondsUntilNextStep() <= 0)
+    if (!engineStepBusy_ && p.crossfade.InternalEngineRunning() && p.crossfade.SecondsUntilNextStep() <= 0) {
+        UnderWay<bool&> busy(engineStepBusy_);
         p.crossfade.InternalEngineTick();
+    }
+    // Duties are told apart by their place in the order: the same in every
+    // pulse, as each is visited whether it is on or not.
+    std::size_t id = 0;
     ForEachDuty(p, *mem_, [&](bool on, Duty* grid, double period, auto&& run) {
-        if (on && (grid == nullptr || grid->due(now, period)))
-            run();
+        const std::size_t duty = id++;
+        if (!on || duty >= kMaxDuties || dutyBusy_[duty] || (grid != nullptr && !grid->due(now, period)))
+            return;
+        UnderWay<std::bitset<kMaxDuties>::reference> busy(dutyBusy_[duty]);
+        run();
     });
 }
 
 double Console::SecondsToNextPulse()
 {
-    if (pulsing_)
-        return kPollSeconds;
     Parts& p = *parts_;
     const double now = ports_.clock.monotonicSeconds();
     double next = std::numeric_limits<double>::infinity();
-    if (p.crossfade.InternalEngineRunning())
+    if (!engineStepBusy_ && p.crossfade.InternalEngineRunning())
         next = mem_->CrossfadePaused == 1 ? now + kPollSeconds : now + p.crossfade.SecondsUntilNextStep();
+    // A duty under way is not waited for: it is not entered again.
+    std::size_t id = 0;
     ForEachDuty(p, *mem_, [&](bool on, const Duty* grid, double, auto&&) {
-        if (on)
+        const std::size_t duty = id++;
+        if (on && duty < kMaxDuties && !dutyBusy_[duty])
             next = std::min(next, grid ? grid->nextDue() : now + kPollSeconds);
     });
     return std::max(0.0, next - now);

@@ -6,6 +6,7 @@
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
@@ -140,9 +141,12 @@ TEST(Autosave, CuesStoredAndDeletedByCommandsAndShowsOpenedOutliveACrash)
         rig->prompts.inputs = {"40", "41", "100", "10", "0"};
         c.cueRecorder().AssignChannelsToCues();
         ASSERT_EQ(c.mem().CueCount, 7);
+        // Cue 3 renumbered to 8: it leaves its old number.
+        ASSERT_TRUE(c.cues().RenumberCue("8", 2, 0));
     }
     auto rig = StartAfterCrash(dir);
-    EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 3, 4, 5, 7, 10, 11}));
+    EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 4, 5, 7, 8, 10, 11}));
+    EXPECT_EQ(rig->console.mem().CueLevels(9, 5), 255) << "cue 8 holds what cue 3 held";
     EXPECT_EQ(rig->console.mem().CueLevels(41, 7), 255);
 }
 

@@ -97,5 +97,30 @@ TEST(StackedBoxes, LinesQueuedBehindABoxAreNamedAndRunOnceItIsAnswered)
         << "the notice outlived the box";
 }
 
+// A box opened by a line the console's timer runs stops none of its other
+// timers: the fade under way goes on to its end while the box waits.
+TEST(StackedBoxes, ABoxOpenedFromTheTimersStopsNoFade)
+{
+    StartedConsole c;
+    CommandInbox& inbox = c.console().inbox();
+    int stateInBox = 0;
+    double currentInBox = 0;
+    c.rig->prompts.whileOpen = [&] {
+        // Cue 2 fades in over 5 s; the box stays open for 6.
+        c.runFor(6);
+        stateInBox = c.mem().CrossfadeState;
+        currentInBox = c.mem().CurrentCue;
+    };
+    // The cue line waits for the timer, the box line behind it: the box
+    // opens inside the timer's own pass, with the fade just started.
+    inbox.SetText("CUE 2", CommandOrigin::LocalProcess);
+    inbox.SetText(kBoxLine, CommandOrigin::LocalProcess);
+    c.runFor(0.1);
+
+    ASSERT_EQ(c.rig->prompts.log.size(), 1u);
+    EXPECT_LT(stateInBox, 0) << "the fade stood still while the box was open";
+    EXPECT_EQ(currentInBox, 2);
+}
+
 } // namespace
 } // namespace stagora::test
