@@ -33,12 +33,8 @@ TEST(MapTick, TickingTheMapPublishesTheStillStageAtOnce)
         SCOPED_TRACE(k.name);
         StartedConsole c;
         CrossfadeEngine& engine = c.console().crossfade();
-        if (k.engine == 1) {
-            c.mem().MmTimerEngine = 1;
-            engine.StopFormTimers();
-            engine.StartStepTimer();
-            ASSERT_GT(c.mem().StepTimerId, 0);
-        }
+        if (k.engine == 1)
+            ASSERT_TRUE(c.useStepTimer());
         SharedMemory map = SharedMemory::openExisting(kExternalMapName, kExternalMapSize);
         ASSERT_TRUE(map.isOpen());
         auto level = [&](int slot) { return int(map.data()[kOutputBlock + slot - 1]); };

@@ -39,12 +39,8 @@ TEST(OutputFreeze, ReleasingTheFreezeSendsTheLiveOutputAtOnce)
         SCOPED_TRACE(k.name);
         StartedConsole c;
         CrossfadeEngine& engine = c.console().crossfade();
-        if (k.engine == 1) {
-            c.mem().MmTimerEngine = 1;
-            engine.StopFormTimers();
-            engine.StartStepTimer();
-            ASSERT_GT(c.mem().StepTimerId, 0);
-        }
+        if (k.engine == 1)
+            ASSERT_TRUE(c.useStepTimer());
         OutputModes& modes = c.console().outputModes();
         const auto freeze = [&](bool on) {
             if (!k.menu)

@@ -2,6 +2,7 @@
 // A console started on the demo show, driven through its model and timers.
 
 #include "ConsoleRig.h"
+#include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/shell/CommandInterpreter.h"
 
 #include <functional>
@@ -37,6 +38,15 @@ struct StartedConsole {
             if (each)
                 each();
         }
+    }
+    // Moves playback to the multimedia engine's step timer, as configuration
+    // line 18 = 1 does; false when the timer did not start.
+    bool useStepTimer()
+    {
+        mem().MmTimerEngine = 1;
+        console().crossfade().StopFormTimers();
+        console().crossfade().StartStepTimer();
+        return mem().StepTimerId > 0;
     }
     std::string macro(const std::string& name, const std::string& text)
     {
