@@ -1,5 +1,7 @@
 #include "dmx/common/ui/ExitSignals.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -61,6 +63,17 @@ ExitSignals::~ExitSignals()
 }
 
 bool ExitSignals::Requested() { return gRequested != 0; }
+
+void ExitSignals::CloseOpenBoxes()
+{
+    for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i) {
+        QWidget* box = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+        else
+            box->close();
+    }
+}
 
 void ExitSignals::drain()
 {

@@ -22,6 +22,9 @@ public:
     // True once one of the signals has come, before its Qt signal is
     // handled: a wait on the window thread can give way to it.
     static bool Requested();
+    // Closes the boxes still open over a window the signal has closed: one
+    // would keep the program running without its window.
+    static void CloseOpenBoxes();
 
 signals:
     void received(int signalNumber);

@@ -4,6 +4,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
+#include "dmx/common/ui/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/common/ui/SharedPaletteStyle.h"
 #include "dmx/touch/MessageLayerLink.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv)
     if (stagora::cli::AnswerHelp(argc, argv, "usage: Touch [panel.tsf]"))
         return 0;
     QApplication app(argc, argv);
+    // Ended from outside (logout, kill, Ctrl+C), the panel closes as its
+    // window does: waiting taps get their moment, Touch.ini is saved. A
+    // signal before the window exists waits in the listener's pipe.
+    ExitSignals exitSignals;
     stagora::KeepNumbersInCLocale();
     // A style that paints the buttons' own back colours, which change as the console reports.
     QApplication::setStyle(new SharedPaletteStyle(QStyleFactory::create("Fusion")));
@@ -48,8 +53,19 @@ int main(int argc, char** argv)
     window.attach(panel);
     window.publishOn(hub);
     link.onCallbackText = [&panel](const std::string& text) { panel.ReceiveConsoleStatus(text); };
+    bool ended = false;
+    QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window, &ended](int) {
+        if (ended)
+            return;
+        ended = true;
+        window.closeWindow();
+        ExitSignals::CloseOpenBoxes();
+    });
 
     panel.TouchPanelStartUp(commandLine);
+    // A signal while start-up's box was open has closed the panel already.
+    if (ended)
+        return 0;
     window.show();
     window.startTimers();
     if (QGuiApplication::platformName() == "offscreen")

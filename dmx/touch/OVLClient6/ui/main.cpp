@@ -19,7 +19,6 @@
 #include "platform/winmsg/QtPump.h"
 
 #include <QApplication>
-#include <QDialog>
 
 #include <cstdio>
 
@@ -57,14 +56,7 @@ int main(int argc, char** argv)
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window](int) {
         window.closeWindow();
-        // A box still open would keep the program running without its window.
-        for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i) {
-            QWidget* box = QApplication::activeModalWidget();
-            if (auto* dialog = qobject_cast<QDialog*>(box))
-                dialog->reject();
-            else
-                box->close();
-        }
+        ExitSignals::CloseOpenBoxes();
     });
 
     if (QGuiApplication::platformName() == "offscreen")
