@@ -604,6 +604,11 @@ void MainWindow::runExitRoad()
     // The exit macro lets window events through: a second close waits.
     exiting_ = true;
     console_.FaderQueryUnload();
+    finishExitRoad();
+}
+
+void MainWindow::finishExitRoad()
+{
     console_.FaderUnload();
     pulseStopped_ = true;
     if (pulse_)
@@ -622,12 +627,7 @@ void MainWindow::leaveWithoutDisplay()
         return;
     // The road stands in a wait that lets events through; it never comes back.
     console_.session().WriteHandOffIni(0);
-    console_.FaderUnload();
-    pulseStopped_ = true;
-    if (pulse_)
-        pulse_->stop();
-    console_.MainUnload();
-    exitRoadDone_ = true;
+    finishExitRoad();
 }
 
 void MainWindow::listenForExitSignals()

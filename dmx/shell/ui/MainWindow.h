@@ -101,6 +101,8 @@ private:
     // The status bar panel under x (1, 2, 5, or 6 for the edition's panel); 0 for none.
     int statusPanelAt(int x) const;
     void runExitRoad();
+    // The exit's steps after the closing question and the closing macro.
+    void finishExitRoad();
 
     Console& console_;
     QMdiArea* mdi_ = nullptr;
