@@ -120,16 +120,21 @@ void CommandInbox::SetText(const std::string& text, CommandOrigin origin, const 
 
 void CommandInbox::keep(const std::string& line, CommandOrigin origin, bool deferred)
 {
-    // A later long-running line stands for a waiting one of its own kind,
-    // which then never runs; lines of other kinds keep their turn.
-    if (deferred) {
+    // A line that came while no tick can run it (the timer's own pass is
+    // under way, or commands run as deep as they may) waits past its tick.
+    const bool settled = ticking_ || !runner_.CanRunNow();
+    if (deferred && !settled) {
+        // Within one tick a later cue line stands for a waiting one (a burst
+        // ends on the last cue); a macro or player line only for the same
+        // file sent again. A line that has seen its tick pass keeps its turn.
         const std::string head = ToUpperAscii(std::string_view(line).substr(0, 3));
-        std::erase_if(pending_, [&head](const Pending& p) {
-            return p.deferred && ToUpperAscii(std::string_view(p.line).substr(0, 3)) == head;
+        std::erase_if(pending_, [&](const Pending& p) {
+            return p.deferred && !p.settled && ToUpperAscii(std::string_view(p.line).substr(0, 3)) == head &&
+                   (head == "CUE" || std::string_view(p.line).substr(3) == std::string_view(line).substr(3));
         });
     }
     // Nothing is dropped: the owner stops taking lines at the bound.
-    pending_.push_back({line, origin, deferred});
+    pending_.push_back({line, origin, deferred, settled});
     tellFull();
     tellWaiting();
 }
@@ -163,6 +168,10 @@ void CommandInbox::answerStatusQuery(const std::string& text, const StatusReply&
 
 void CommandInbox::TimerTick()
 {
+    // Every line waiting now has seen its tick come: none of them is
+    // replaced any more, whether this tick runs it or not.
+    for (Pending& p : pending_)
+        p.settled = true;
     // A line that lets events through may see the timer fire again inside
     // it; what waits then waits for the next tick.
     if (ticking_ || pending_.empty())

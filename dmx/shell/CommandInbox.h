@@ -5,11 +5,13 @@
 // long-running commands (CUE, QDR, QDZ, MAC), keeps the line for the
 // one-shot timer so that the sender is answered first.
 //
-// Order and replacement: a long-running line that arrives while a line of
-// its own kind still waits for its tick takes that line's place (a burst of
-// cue lines ends on the last one sent); every other line that arrives while
-// one waits is kept behind it, so lines run in the order they came. A status
-// query answers at once and leaves the waiting lines alone.
+// Order and replacement: a cue line that arrives while another cue line
+// still waits for its first tick takes that line's place (a burst of cue
+// lines ends on the last one sent), as does a macro or player line sent
+// again for the same file. A line that has waited past its tick (behind a
+// box, at the bound, while a show loads) is never replaced. Every other line
+// is kept behind those that wait, so lines run in the order they came. A
+// status query answers at once and leaves the waiting lines alone.
 //
 // A line is never dropped once taken: while commands already run inside
 // one another as deep as they may (boxes stacked by lines that came while
@@ -85,6 +87,7 @@ private:
         std::string line;
         CommandOrigin origin;
         bool deferred;
+        bool settled; // has waited past its tick: never replaced
     };
 
     void answerStatusQuery(const std::string& text, const StatusReply& reply);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -23,6 +24,17 @@ std::optional<int> WholeNumber(const std::string& word)
     if (!v || std::fabs(*v) > double(std::numeric_limits<int>::max()))
         return std::nullopt;
     return int(RoundHalfEven(*v));
+}
+
+// A wait word: none (no wait) or one that starts with a number that fits a
+// double; "abc", "nan" and "1e400" are not.
+bool ReadableWait(const std::string& word)
+{
+    if (TrimBlanks(word).empty())
+        return true;
+    bool found = false;
+    LeadingNumber(word, &found);
+    return found && std::isfinite(std::strtod(TrimBlanks(word).c_str(), nullptr));
 }
 
 } // namespace
@@ -48,6 +60,11 @@ void DesktopCommands::SendKeysToWindow(const std::string& line, bool timed)
     const auto& w = p_.mem.CommandTokens;
     const std::string word0 = w[0], word2 = w[2], word3 = w[3], word4 = w[4];
     const double waitMs = timed ? LeadingNumber(word3) : 190;
+    if (timed && !ReadableWait(word3)) {
+        // Typed at once, the keys would go where the other program was not yet ready for them.
+        p_.status.setText(1, "PGP refused: a wait of " + TrimBlanks(word3) + " ms cannot be read");
+        return;
+    }
     if (!(waitMs <= kLongestKeyWaitMs)) {
         // A typo of a few zeros would hold the console for good.
         p_.status.setText(1, "PGP refused: a wait of " + TrimBlanks(word3) + " ms is longer than the " +

@@ -81,6 +81,18 @@ int serve(Hub& hub, const std::string& cls, const std::string& title) {
   return 0;
 }
 
+const char kUsage[] =
+    "usage: winmsg-send --list\n"
+    "       winmsg-send [--class C] [--title T] [--handle N] [--timeout MS] [--reply-box] ACTION...\n"
+    "       winmsg-send --serve CLASS TITLE\n"
+    "actions, done in order:\n"
+    "  --text TEXT        set the window's text (%h: the reply box's handle)\n"
+    "  --send MSG[,W[,L]] send a message and print its result\n"
+    "  --post MSG[,W[,L]] post a message\n"
+    "  --close            post WM_CLOSE\n"
+    "--serve registers a window that prints what it gets and ends on WM_CLOSE.\n"
+    "exit status: 0 done, 1 usage or failure, 2 no such window, 3 timeout\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +104,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (a == "--list") list = true;
     else if (a == "--reply-box") replyBox = true;
     else if (a == "--class" && more) cls = argv[++i];

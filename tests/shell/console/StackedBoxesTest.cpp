@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <set>
 #include <string>
 
 namespace stagora::test {
@@ -95,6 +97,61 @@ TEST(StackedBoxes, LinesQueuedBehindABoxAreNamedAndRunOnceItIsAnswered)
     EXPECT_EQ(c.mem().PresetA[6], 255);
     EXPECT_EQ(c.console().status().text(1).find("behind an open box"), std::string::npos)
         << "the notice outlived the box";
+}
+
+// Lines sent one by one while a macro's box holds the inbox's timer pass
+// open have each waited past their tick: none takes another's place. All
+// of them are named in the status bar and run in order once the box is
+// answered.
+TEST(StackedBoxes, NoLineSentBehindAMacrosBoxIsReplaced)
+{
+    struct Case {
+        std::vector<std::string> sent; // while the box is open
+        std::string said;
+    };
+    StartedConsole c;
+    const std::string box = c.macro("box.ovl", std::string(kBoxLine) + "\r\n");
+    const std::string m1 = c.macro("m1.ovl", "CNL 40 100\r\n");
+    const std::string m2 = c.macro("m2.ovl", "CNL 41 100\r\n");
+    const std::string m3 = c.macro("m3.ovl", "CNL 42 100\r\n");
+    const Case cases[] = {
+        {{"MACRO " + m1, "CNL 211 50", "MACRO " + m2}, "3 lines wait behind an open box"},
+        {{"MACRO " + m2, "MACRO " + m3, "CUE 3", "CUE 4", "CNL 401 50"}, "5 lines wait behind an open box"},
+    };
+    for (const Case& k : cases) {
+        CommandInbox& inbox = c.console().inbox();
+        std::string saidInBox;
+        c.rig->prompts.whileOpen = [&] {
+            for (const std::string& line : k.sent) {
+                inbox.SetText(line, CommandOrigin::LocalProcess);
+                c.runFor(0.02);
+            }
+            saidInBox = c.console().status().text(1);
+        };
+        for (int ch : {40, 41, 42, 211, 401})
+            c.mem().PresetA[ch] = 0;
+        // A cue line loads its cue over what a macro line set before it:
+        // what lit is seen as the lines run.
+        std::vector<double> cuesSeen;
+        std::set<int> lit;
+        inbox.SetText("MACRO " + box, CommandOrigin::LocalProcess);
+        c.runFor(15, [&] {
+            if (cuesSeen.empty() || cuesSeen.back() != c.mem().CurrentCue)
+                cuesSeen.push_back(c.mem().CurrentCue);
+            for (int ch : {40, 41, 42, 211, 401})
+                if (c.mem().PresetA[ch] > 0)
+                    lit.insert(ch);
+        });
+        EXPECT_EQ(saidInBox, k.said);
+        EXPECT_EQ(inbox.PendingCount(), 0u);
+        if (k.sent.size() == 3) {
+            EXPECT_EQ(lit, (std::set<int>{40, 41, 211})) << "channel 40 is the first macro's, behind the box";
+        } else {
+            EXPECT_EQ(lit, (std::set<int>{41, 42, 401})) << "channel 41 is the first macro's, behind the box";
+            EXPECT_NE(std::find(cuesSeen.begin(), cuesSeen.end(), 3.0), cuesSeen.end()) << "cue 3 never played";
+            EXPECT_EQ(c.mem().CurrentCue, 4);
+        }
+    }
 }
 
 // A box opened by a line the console's timer runs stops none of its other

@@ -288,7 +288,9 @@ TEST(WindowCommands, PgpWaitsAndDelaysAsItsWordsSay)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
 }
 
-TEST(WindowCommands, PgpRefusesAWaitBeyondWhatTheConsoleCanStandStill)
+// A wait too long for the console to stand still, or one that cannot be
+// read, is refused in the status bar; no window is brought forward.
+TEST(WindowCommands, PgpRefusesAWaitTooLongOrUnreadable)
 {
     Rig r;
     r.desktop.list = {{3, "Untitled - Notepad"}};
@@ -301,6 +303,9 @@ TEST(WindowCommands, PgpRefusesAWaitBeyondWhatTheConsoleCanStandStill)
         {"PGP notepad b 5001 0", 0, true},
         {"PGP notepad c 1e12 0", 0, true},
         {"PGP notepad d 3e9 0", 0, true},
+        {"PGP notepad e abc 0", 0, true},
+        {"PGP notepad f nan 0", 0, true},
+        {"PGP notepad g 1e400 0", 0, true},
     };
     for (const Case& k : cases) {
         r.status.setText(1, "");

@@ -111,10 +111,10 @@ TEST(CommandInbox, LongCommandsWaitForTheTimer)
     EXPECT_FALSE(f.inbox.TimerEnabled());
 }
 
-// Lines run in the order they came; a long-running line that comes while
-// one of its own kind still waits takes its place, and one of another kind
-// keeps its turn. A status query answers at once and leaves the waiting
-// lines alone.
+// Lines run in the order they came; within one tick a cue line takes the
+// place of a waiting cue line, and a macro or player line that of the same
+// line sent again; lines for other files and of other kinds keep their
+// turn. A status query answers at once and leaves the waiting lines alone.
 TEST(CommandInbox, LinesKeepTheirOrderAndALaterCueStands)
 {
     struct Case {
@@ -128,8 +128,11 @@ TEST(CommandInbox, LinesKeepTheirOrderAndALaterCueStands)
         {{"CUE 2", "GRO 1 50", "cue 5", "ESC"}, {}, {"GRO 1 50", "cue 5", "ESC"}},
         {{"cue 5", "QDR  a.qdr", "OCX 99", "MACRO x.ovl"}, {}, {"cue 5", "QDR  a.qdr", "MACRO x.ovl"}},
         {{"CUE 2", "MACRO x.ovl"}, {}, {"CUE 2", "MACRO x.ovl"}},
-        {{"MACRO x.ovl", "CUE 2", "MACRO y.ovl", "QDZ b.qdz", "CUE 3"}, {}, {"MACRO y.ovl", "QDZ b.qdz", "CUE 3"}},
-        {{"QDR a.qdr", "QDZ b.qdz", "qdr c.qdr"}, {}, {"QDZ b.qdz", "qdr c.qdr"}},
+        {{"MACRO x.ovl", "CUE 2", "MACRO y.ovl", "QDZ b.qdz", "CUE 3"},
+         {},
+         {"MACRO x.ovl", "MACRO y.ovl", "QDZ b.qdz", "CUE 3"}},
+        {{"QDR a.qdr", "QDZ b.qdz", "qdr c.qdr"}, {}, {"QDR a.qdr", "QDZ b.qdz", "qdr c.qdr"}},
+        {{"MACRO x.ovl", "GRO 1 50", "MACRO x.ovl"}, {}, {"GRO 1 50", "MACRO x.ovl"}},
         {{"CUE 5", "OCX 99"}, {}, {"CUE 5"}},
     };
     for (const Case& k : cases) {
@@ -148,6 +151,40 @@ TEST(CommandInbox, LinesKeepTheirOrderAndALaterCueStands)
     f.inbox.SetText("CUE 5", CommandOrigin::LocalProcess);
     f.inbox.SetText("OCX 99", CommandOrigin::LocalProcess, f.reply);
     EXPECT_EQ(f.replies.size(), 1u) << "the query is answered while the cue waits";
+}
+
+// A line that has waited past its tick is never replaced: neither one left
+// behind a long-running line nor one that came while the timer's own pass
+// was under way (a box it opened stays open for minutes).
+TEST(CommandInbox, ALineThatWaitedPastItsTickIsNeverReplaced)
+{
+    InboxFixture f;
+    f.inbox.SetText("MACRO a.ovl");
+    f.inbox.SetText("CUE 2");
+    f.inbox.TimerTick(); // the macro; the cue waits on
+    f.inbox.SetText("CUE 5");
+    f.inbox.SetText("CUE 6"); // in the same tick as cue 5: stands for it
+    while (f.inbox.TimerEnabled())
+        f.inbox.TimerTick();
+    EXPECT_EQ(f.lines(), (Strings{"MACRO a.ovl", "CUE 2", "CUE 6"}));
+
+    InboxFixture g;
+    g.record("CNL");
+    const Strings inPass = {"MACRO m1.ovl", "CNL 211 50", "MACRO m2.ovl", "CUE 3", "CUE 4"};
+    g.interpreter.registerHead("MAC", [&](const std::string& line, CommandOrigin) {
+        g.handled.push_back({"MAC", line, CommandOrigin::LocalProcess, 0});
+        if (line == "MACRO box.ovl")
+            for (const std::string& l : inPass)
+                g.inbox.SetText(l);
+    });
+    g.inbox.SetText("MACRO box.ovl");
+    g.inbox.TimerTick();
+    EXPECT_EQ(g.inbox.PendingCount(), inPass.size());
+    while (g.inbox.TimerEnabled())
+        g.inbox.TimerTick();
+    Strings all = {"MACRO box.ovl"};
+    all.insert(all.end(), inPass.begin(), inPass.end());
+    EXPECT_EQ(g.lines(), all);
 }
 
 // Each waiting line keeps its own origin: a remote line that waits behind
