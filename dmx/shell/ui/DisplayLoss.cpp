@@ -11,6 +11,7 @@ namespace stagora {
 namespace {
 
 bool gLost = false;
+bool gUnanswered = false;
 std::function<void()> gRoad;
 QtMessageHandler gPrevious = nullptr;
 
@@ -45,10 +46,16 @@ void OnDisplayLost(std::function<void()> road)
 
 bool DisplayLost() { return gLost; }
 
+void StopShowingBoxes() { gUnanswered = true; }
+
+namespace {
+bool BoxesShown() { return !gLost && !gUnanswered; }
+} // namespace
+
 MsgResult DisplayBoundPrompts::messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
                                           MsgIcon icon)
 {
-    if (!gLost)
+    if (BoxesShown())
         return shown_.messageBox(text, title, buttons, icon);
     std::fprintf(stderr, "stagora: %s: %s\n", title.c_str(), text.c_str());
     switch (buttons) {
@@ -66,28 +73,28 @@ MsgResult DisplayBoundPrompts::messageBox(const std::string& text, const std::st
 std::optional<std::string> DisplayBoundPrompts::inputBox(const std::string& prompt, const std::string& title,
                                                          const std::string& initial)
 {
-    if (gLost)
+    if (!BoxesShown())
         return std::nullopt;
     return shown_.inputBox(prompt, title, initial);
 }
 
 std::optional<std::string> DisplayBoundPrompts::fileDialog(const FileDialogRequest& request)
 {
-    if (gLost)
+    if (!BoxesShown())
         return std::nullopt;
     return shown_.fileDialog(request);
 }
 
 std::optional<std::int32_t> DisplayBoundPrompts::colorDialog(std::int32_t initial)
 {
-    if (gLost)
+    if (!BoxesShown())
         return std::nullopt;
     return shown_.colorDialog(initial);
 }
 
 std::optional<FontChoice> DisplayBoundPrompts::fontDialog(const FontChoice& initial)
 {
-    if (gLost)
+    if (!BoxesShown())
         return std::nullopt;
     return shown_.fontDialog(initial);
 }

@@ -17,9 +17,13 @@ namespace stagora {
 void OnDisplayLost(std::function<void()> road);
 // True from that report on.
 bool DisplayLost();
+// The session ends with no one to answer (a signal from outside, the
+// session's end): from now on boxes are answered as once the display is
+// lost, while events still go on.
+void StopShowingBoxes();
 
 // The console's boxes and waits: the window system's until the display is
-// lost, then nothing is shown (a box's text goes to stderr and takes its
+// lost (boxes: or no one is left to answer them), then nothing is shown (a box's text goes to stderr and takes its
 // first answer, a question cancels) and no event is handled.
 class DisplayBoundPrompts final : public Prompts {
 public:
