@@ -15,6 +15,8 @@ bool gUnanswered = false;
 std::function<void()> gRoad;
 QtMessageHandler gPrevious = nullptr;
 
+bool BoxesShown() { return !gLost && !gUnanswered; }
+
 // The platform's last words before it ends the process for a lost display.
 bool SaysDisplayLost(QtMsgType type, const QString& message)
 {
@@ -47,10 +49,6 @@ void OnDisplayLost(std::function<void()> road)
 bool DisplayLost() { return gLost; }
 
 void StopShowingBoxes() { gUnanswered = true; }
-
-namespace {
-bool BoxesShown() { return !gLost && !gUnanswered; }
-} // namespace
 
 MsgResult DisplayBoundPrompts::messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
                                           MsgIcon icon)

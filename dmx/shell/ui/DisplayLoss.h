@@ -23,8 +23,9 @@ bool DisplayLost();
 void StopShowingBoxes();
 
 // The console's boxes and waits: the window system's until the display is
-// lost (boxes: or no one is left to answer them), then nothing is shown (a box's text goes to stderr and takes its
-// first answer, a question cancels) and no event is handled.
+// lost, then nothing is shown (a box's text goes to stderr and takes its
+// first answer, a question cancels) and no event is handled. Boxes also go
+// unshown once no one is left to answer them (StopShowingBoxes).
 class DisplayBoundPrompts final : public Prompts {
 public:
     explicit DisplayBoundPrompts(Prompts& shown) : shown_(shown) {}
