@@ -21,12 +21,15 @@ CommandInboxEndpoint::CommandInboxEndpoint(winmsg::Hub& hub, CommandInbox& inbox
         hub_.holdWindow(handle_, true);
 }
 
-CommandInboxEndpoint::~CommandInboxEndpoint()
+CommandInboxEndpoint::~CommandInboxEndpoint() { Close(); }
+
+void CommandInboxEndpoint::Close()
 {
     if (handle_ == 0)
         return;
     inbox_.onFull = nullptr;
     hub_.destroyWindow(handle_);
+    handle_ = 0;
 }
 
 std::int32_t CommandInboxEndpoint::onMessage(const winmsg::Message& message)

@@ -29,8 +29,12 @@ public:
     CommandInboxEndpoint(const CommandInboxEndpoint&) = delete;
     CommandInboxEndpoint& operator=(const CommandInboxEndpoint&) = delete;
 
-    // The box's handle; 0 when the message layer could not register it.
+    // The box's handle; 0 when the message layer could not register it or
+    // the box is closed.
     winmsg::Handle handle() const { return handle_; }
+    // Takes the box off the message layer: senders learn at once that the
+    // console is gone, and other consoles no longer count it as running.
+    void Close();
 
     // Where a line comes from; every line is a local process's unless set
     // (a relay for other machines marks its lines Remote here).

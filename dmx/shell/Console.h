@@ -176,6 +176,10 @@ public:
     // Main window query: false when the operator answers No.
     bool MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips);
     void FaderQueryUnload();
+    // The hand-off file's exit form, once the inbox is closed: a console
+    // ending at the same moment then sees this one gone, so the last of them
+    // to write names one that runs on.
+    void WithdrawFromHandOff();
     void FaderUnload();
     // Main window unload: settings, autosave and level backup, then the end.
     void MainUnload();

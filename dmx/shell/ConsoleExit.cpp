@@ -42,12 +42,13 @@ void Console::FaderQueryUnload()
         // Nothing but the exit macro runs now (a macro started by the
         // events let through before this step is stopped too).
         p.macros.StopAll();
-        p.engine.RunClosingMacro();
         // The exit macro runs to its end, or for kClosingMacroSeconds at
         // most, with the window's events, the engine's timers and any fade
-        // it starts going on.
-        const long exitMacro = p.macros.OutermostRun();
+        // it starts going on. Its first lines run at once, before the wait:
+        // the bound counts from its start, not from theirs.
         const double until = ports_.clock.monotonicSeconds() + kClosingMacroSeconds;
+        p.engine.RunClosingMacro();
+        const long exitMacro = p.macros.OutermostRun();
         while (p.macros.StillRunning(exitMacro) && ports_.clock.monotonicSeconds() < until) {
             ports_.pump.processEvents();
             Pulse();
@@ -56,7 +57,14 @@ void Console::FaderQueryUnload()
         // What it left going, or what an inbox line started meanwhile, ends with it.
         p.macros.StopAll();
     });
-    step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(0); });
+    step("WriteHandOffIni", [&] { WithdrawFromHandOff(); });
+}
+
+void Console::WithdrawFromHandOff()
+{
+    if (parts_->endpoint)
+        parts_->endpoint->Close();
+    parts_->session.WriteHandOffIni(0);
 }
 
 void Console::FaderUnload()

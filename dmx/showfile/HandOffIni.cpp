@@ -4,9 +4,14 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/SettingsFields.h"
 
+#include <cerrno>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +38,40 @@ bool PrivateFolder(const std::string& folder)
         return false;
     return true;
 }
+
+// Every console of the user reads the file, decides on what it finds and
+// writes it back; two doing so at once (two consoles ending together) would
+// each decide on what the other is about to overwrite. The folder's lock
+// makes the three steps one. A holder that hangs is waited for only a
+// moment: the file is then written unlocked rather than not at all.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+    {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -90,6 +129,9 @@ bool HandOffIni::LiveOtherConsole(long handle) const
 bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle)
 {
     const bool privateFolder = PrivateFolder(folder_);
+    std::optional<FolderLock> lock;
+    if (privateFolder)
+        lock.emplace(folder_);
     long midiInBox = midiInBox_;
     if (mode == 1) {
         if (privateFolder)

@@ -11,8 +11,11 @@ namespace stagora {
 namespace {
 
 bool gLost = false;
+bool gUnanswered = false;
 std::function<void()> gRoad;
 QtMessageHandler gPrevious = nullptr;
+
+bool BoxesShown() { return !gLost && !gUnanswered; }
 
 // The platform's last words before it ends the process for a lost display.
 bool SaysDisplayLost(QtMsgType type, const QString& message)
@@ -45,10 +48,12 @@ void OnDisplayLost(std::function<void()> road)
 
 bool DisplayLost() { return gLost; }
 
+void StopShowingBoxes() { gUnanswered = true; }
+
 MsgResult DisplayBoundPrompts::messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
                                           MsgIcon icon)
 {
-    if (!gLost)
+    if (BoxesShown())
         return shown_.messageBox(text, title, buttons, icon);
     std::fprintf(stderr, "stagora: %s: %s\n", title.c_str(), text.c_str());
     switch (buttons) {
@@ -66,28 +71,28 @@ MsgResult DisplayBoundPrompts::messageBox(const std::string& text, const std::st
 std::optional<std::string> DisplayBoundPrompts::inputBox(const std::string& prompt, const std::string& title,
                                                          const std::string& initial)
 {
-    if (gLost)
+    if (!BoxesShown())
         return std::nullopt;
     return shown_.inputBox(prompt, title, initial);
 }
 
 std::optional<std::string> DisplayBoundPrompts::fileDialog(const FileDialogRequest& request)
 {
-    if (gLost)
+    if (!BoxesShown())
         return std::nullopt;
     return shown_.fileDialog(request);
 }
 
 std::optional<std::int32_t> DisplayBoundPrompts::colorDialog(std::int32_t initial)
 {
-    if (gLost)
+    if (!BoxesShown())
         return std::nullopt;
     return shown_.colorDialog(initial);
 }
 
 std::optional<FontChoice> DisplayBoundPrompts::fontDialog(const FontChoice& initial)
 {
-    if (gLost)
+    if (!BoxesShown())
         return std::nullopt;
     return shown_.fontDialog(initial);
 }

@@ -17,10 +17,15 @@ namespace stagora {
 void OnDisplayLost(std::function<void()> road);
 // True from that report on.
 bool DisplayLost();
+// The session ends with no one to answer (a signal from outside, the
+// session's end): from now on boxes are answered as once the display is
+// lost, while events still go on.
+void StopShowingBoxes();
 
 // The console's boxes and waits: the window system's until the display is
 // lost, then nothing is shown (a box's text goes to stderr and takes its
-// first answer, a question cancels) and no event is handled.
+// first answer, a question cancels) and no event is handled. Boxes also go
+// unshown once no one is left to answer them (StopShowingBoxes).
 class DisplayBoundPrompts final : public Prompts {
 public:
     explicit DisplayBoundPrompts(Prompts& shown) : shown_(shown) {}

@@ -29,6 +29,7 @@
 #include "dmx/shell/MainMenus.h"
 #include "dmx/common/ui/ExitSignals.h"
 #include "dmx/showfile/Session.h"
+#include "dmx/shell/ui/DisplayLoss.h"
 #include "dmx/shell/ui/KeyboardFilter.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/showfile/DayFiles.h"
@@ -320,6 +321,7 @@ void MainWindow::refreshCaption()
 
 void MainWindow::openFaderScreen(const std::string& commandLine)
 {
+    starting_ = true;
     fader_ = new FaderScreen(console_.desk());
     fader_->dragSource = [this] { return int(console_.mem().DragSource); };
     keys_->setFaderScreen(fader_);
@@ -449,6 +451,10 @@ void MainWindow::openFaderScreen(const std::string& commandLine)
     armPulse();
     refreshCaption();
     relayout();
+    starting_ = false;
+    // What the start made (the map, the hand-off file) goes by the exit road.
+    if (exitAfterStart_)
+        closeWithoutQuestion();
 }
 
 namespace {
@@ -593,6 +599,14 @@ void MainWindow::armPulse()
 
 void MainWindow::closeWithoutQuestion()
 {
+    StopShowingBoxes();
+    ExitSignals::CloseOpenBoxes();
+    if (starting_) {
+        exitAfterStart_ = true;
+        return;
+    }
+    // A road under way (the menu's Exit waiting on a box of its exit
+    // macro) goes on now that the box is closed.
     if (exiting_)
         return;
     runExitRoad();
@@ -619,21 +633,23 @@ void MainWindow::finishExitRoad()
 
 void MainWindow::leaveWithoutDisplay()
 {
+    // The process ends once this returns: even a start still under way
+    // takes the exit road now. Boxes are neither shown nor closed on a
+    // display that is gone.
     if (!exiting_) {
-        closeWithoutQuestion();
+        runExitRoad();
         return;
     }
     if (exitRoadDone_)
         return;
     // The road stands in a wait that lets events through; it never comes back.
-    console_.session().WriteHandOffIni(0);
+    console_.WithdrawFromHandOff();
     finishExitRoad();
 }
 
-void MainWindow::listenForExitSignals()
+void MainWindow::listenForExitSignals(ExitSignals& listener)
 {
-    auto* listener = new ExitSignals(this);
-    connect(listener, &ExitSignals::received, this, [this](int) { closeWithoutQuestion(); });
+    connect(&listener, &ExitSignals::received, this, [this](int) { closeWithoutQuestion(); });
 }
 
 } // namespace stagora

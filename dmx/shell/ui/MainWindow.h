@@ -30,6 +30,7 @@ class FramesWindow;
 class SelectionWindow;
 class ToolbarFixtureControls;
 class ToolWindows;
+class ExitSignals;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
     ~MainWindow() override;
 
     // Creates the fader screen and runs its load (the start-up sequence).
+    // A signal meanwhile ends the console right after it: see exitRoadTaken().
     void openFaderScreen(const std::string& commandLine);
     FaderScreen* faderScreen() const { return fader_; }
     // The toolbar's fixture list and "+" button.
@@ -45,10 +47,15 @@ public:
     ToolWindows* tools() const { return tools_; }
     void refreshCaption();
     // The exit road without the quit question (a signal from outside ends
-    // the session): from the fader screen's closing steps to the end.
+    // the session): from the fader screen's closing steps to the end. No
+    // one is left to answer a box: those open close, later ones are not
+    // shown. During the start the road waits for the start to finish, which
+    // its boxes no longer hold up.
     void closeWithoutQuestion();
     // SIGTERM, SIGINT and SIGHUP close the console that way.
-    void listenForExitSignals();
+    void listenForExitSignals(ExitSignals& listener);
+    // The exit road has run (the process is to end).
+    bool exitRoadTaken() const { return exitRoadDone_; }
     // The display is gone and the process ends as soon as this returns: the
     // exit road as above, or, when the road is already under way (waiting
     // on the display for its exit macro), its last steps at once.
@@ -132,6 +139,8 @@ private:
     std::vector<std::function<void()>> visibilityMirrors_;
     bool exiting_ = false;
     bool exitRoadDone_ = false;
+    bool starting_ = false;
+    bool exitAfterStart_ = false;
     int faderActivations_ = 0;
 };
 

@@ -115,6 +115,13 @@ int main(int argc, char** argv)
     if (stagora::cli::AnswerHelp(argc, argv, "usage: stagora [show.asc]"))
         return 0;
     QApplication app(argc, argv);
+    // Logout, a service stop or Ctrl+C: heard before anything is made, so
+    // that what the start makes always goes by the exit road. One that
+    // comes before the start has made anything simply ends the program.
+    ExitSignals exitSignals;
+    bool signalledBeforeStart = false;
+    const QMetaObject::Connection beforeStart = QObject::connect(
+        &exitSignals, &ExitSignals::received, [&signalledBeforeStart](int) { signalledBeforeStart = true; });
     stagora::KeepNumbersInCLocale();
     // The fader screen recolours its controls at every blackout, master move and level change.
     QApplication::setStyle(new SharedPaletteStyle);
@@ -193,9 +200,16 @@ int main(int argc, char** argv)
     app.processEvents();
 
     MainWindow main(console);
+    QObject::disconnect(beforeStart);
+    if (signalledBeforeStart)
+        return 0;
+    // From here on the exit road, without the question.
+    main.listenForExitSignals(exitSignals);
     shownPrompts.setParent(&main);
     main.resize(1280, 800);
     main.openFaderScreen(commandLine);
+    if (main.exitRoadTaken())
+        return 0;
     if (console.mem().StartMaximized == 1)
         main.showMaximized();
     else
@@ -204,9 +218,7 @@ int main(int argc, char** argv)
     consoleKeys.setFallback(&main);
     console.SetDesktop(*desktop, displayKeys && displayKeys->ready() ? displayKeys.get() : nullptr,
                        onX11 ? std::uint32_t(main.winId()) : 0);
-    // Logout, a service stop or Ctrl+C: the exit road, without the question.
-    main.listenForExitSignals();
-    // The same when the display goes away or a session manager asks to save
+    // The exit road also when the display goes away or a session manager asks to save
     // before the session ends.
     OnDisplayLost([&main] { main.leaveWithoutDisplay(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,

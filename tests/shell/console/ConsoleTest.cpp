@@ -149,6 +149,7 @@ TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
     console.GoButtonPressed();
     EXPECT_TRUE(console.MainQueryUnload(14950, 15000));
     EXPECT_EQ(console.mem().StartOnSecondMonitor, 1);
+    const long inbox = console.inboxHandle();
     console.stepLog.clear();
     console.FaderQueryUnload();
     console.FaderUnload();
@@ -165,7 +166,8 @@ TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
         EXPECT_TRUE(FileExists(dir.path() + "/app/" + f)) << f;
     std::string ini;
     ReadWholeFile(dir.path() + "/win/stagora.ini", ini);
-    EXPECT_EQ(ini.find(std::to_string(console.inboxHandle())), std::string::npos) << "no console named at exit";
+    EXPECT_EQ(ini.find(std::to_string(inbox)), std::string::npos) << "no console named at exit";
+    EXPECT_EQ(console.inboxHandle(), 0) << "the inbox closed with it";
 }
 
 TEST_F(ConsoleTest, NoConfirmationSettingExitsWithoutAsking)

@@ -82,7 +82,8 @@ TEST(EndToEnd, InboxCuesReachTheSharedMapAndSigtermTakesTheExitRoad)
     window.resize(1280, 800);
     winmsg::QtPump hubPump(rig.hub);
     window.openFaderScreen(test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc"));
-    window.listenForExitSignals();
+    ExitSignals listener;
+    window.listenForExitSignals(listener);
     window.show();
     QCoreApplication::processEvents();
 

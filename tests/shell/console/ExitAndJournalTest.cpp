@@ -12,6 +12,7 @@
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/MacroFiles.h"
 #include "dmx/shell/ui/DisplayLoss.h"
+#include "dmx/showfile/HandOffIni.h"
 #include "ConsoleRig.h"
 #include "StartedConsole.h"
 
@@ -85,6 +86,40 @@ TEST(ExitRoad, StopsARunningMacroAndWaitsOnlyForTheExitMacro)
     EXPECT_LT(c.rig->clock.monotonicSeconds() - asked, 1.0) << "the exit waits for the exit macro alone";
     EXPECT_FALSE(c.console().macros().Running());
     EXPECT_EQ(c.rig->ended, 1);
+}
+
+// The exit macro's bound counts from its start: a box its first line opens
+// (answered after 8 s here, as the menu's Exit lets the operator do) is
+// within it, and a 5 s wait after the box is cut at 10 s.
+TEST(ExitRoad, TheExitMacrosBoundCountsFromItsFirstLine)
+{
+    test::StartedConsole c;
+    c.macro("app/OVLClose.ovl", "PREPP1\r\nclosing 1\r\nDELAY 5\r\nclosing 2\r\n");
+    c.rig->prompts.whileOpen = [&] { c.rig->clock.advance(8); };
+    const double asked = c.rig->clock.monotonicSeconds();
+    RunExitRoad(c.console());
+    ASSERT_EQ(c.rig->prompts.log.size(), 1u) << "the box of the first line";
+    EXPECT_EQ(Sent(*c.rig, "closing "), 1);
+    EXPECT_LT(c.rig->clock.monotonicSeconds() - asked, 10.5);
+    EXPECT_EQ(c.rig->ended, 1);
+}
+
+// Consoles B, A2 and C of one user, started in that order; A2 and C end
+// together while B runs on. Their processes still live while they write
+// the hand-off file, in either order: it must name B.
+TEST(ExitRoad, TwoConsolesEndingTogetherLeaveTheHandOffNamingTheOneThatRunsOn)
+{
+    for (const bool a2First : {true, false}) {
+        test::TempFolder dir;
+        const std::string windir = dir.path() + "/win";
+        const auto b = StartAfterCrash(dir);
+        const auto a2 = StartAfterCrash(dir);
+        const auto c = StartAfterCrash(dir);
+        ASSERT_EQ(ReadHandOffInbox(windir), c->console.inboxHandle());
+        (a2First ? a2 : c)->console.FaderQueryUnload();
+        (a2First ? c : a2)->console.FaderQueryUnload();
+        EXPECT_EQ(ReadHandOffInbox(windir), b->console.inboxHandle()) << (a2First ? "A2 first" : "C first");
+    }
 }
 
 TEST(Macros, ACallOfItselfStopsAtTheNestingLimitAndSaysSo)

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -114,6 +118,75 @@ TEST_F(HandOffFixture, ExitFormNamesAConsoleThatRunsOn)
     ASSERT_TRUE(h.WriteHandOffIni(0, "T"));
     EXPECT_EQ(line(written(), 10), " 0 ");
     EXPECT_EQ(line(written(), 6), " 41 ");
+}
+
+// Consoles of one user across processes, as the message layer sees them.
+// Asked about `slowAbout` it answers only a while after it looked, as a
+// layer asked over a socket may; `looked` says when it has.
+struct RunningConsoles : ConsoleInboxCheck {
+    mutable std::mutex lock;
+    std::set<long> live;
+    long slowAbout = 0;
+    mutable std::atomic<bool> looked{false};
+    bool IsOwnConsoleInbox(long handle) const override
+    {
+        bool found;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            found = live.count(handle) != 0;
+        }
+        if (handle == slowAbout && !looked.exchange(true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return found;
+    }
+    std::vector<RunningConsole> OtherConsoles() const override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        std::vector<RunningConsole> out;
+        for (auto it = live.rbegin(); it != live.rend(); ++it)
+            out.push_back({*it, 0});
+        return out;
+    }
+    void end(long handle)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        live.erase(handle);
+    }
+};
+
+// Consoles B (10), A2 (20) and C (30) started in that order; A2 and C end
+// at the same moment while B runs on, each gone from the layer before it
+// writes. C finds A2 still running; A2 ends and writes while C has yet to:
+// the file must still name B in the end.
+TEST_F(HandOffFixture, TwoConsolesEndingAtOnceLeaveTheOneThatRunsOn)
+{
+    RunningConsoles layer;
+    auto memB = std::make_unique<ShowMemory>(), memA2 = std::make_unique<ShowMemory>(),
+         memC = std::make_unique<ShowMemory>();
+    HandOffIni b(*memB, windir, &layer), a2(*memA2, windir, &layer), c(*memC, windir, &layer);
+    b.SetInboxHandles(10, 11);
+    a2.SetInboxHandles(20, 21);
+    c.SetInboxHandles(30, 31);
+    for (auto [h, inbox] : {std::pair{&b, 10L}, {&a2, 20L}, {&c, 30L}}) {
+        ASSERT_TRUE(h->WriteHandOffIni(1, "T"));
+        std::lock_guard<std::mutex> hold(layer.lock);
+        layer.live.insert(inbox);
+    }
+    ASSERT_EQ(memC->FirstInstanceWindow, 20);
+    ASSERT_EQ(memA2->FirstInstanceWindow, 10);
+
+    layer.slowAbout = 20;
+    std::thread endA2([&] {
+        for (int i = 0; i < 2000 && !layer.looked; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        layer.end(20);
+        a2.WriteHandOffIni(0, "T");
+    });
+    layer.end(30);
+    c.WriteHandOffIni(0, "T");
+    endA2.join();
+    EXPECT_TRUE(layer.looked);
+    EXPECT_EQ(line(written(), 10), " 10 ");
 }
 
 TEST_F(HandOffFixture, NoPreviousConsole)
