@@ -2,7 +2,7 @@
 // One analyser serves every input, so state carried over is fuzzed too.
 
 #include "dmx/Durareza/Virarede.h"
-#include "support/Fakes.h"
+#include "ViraredeRig.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@ struct NoConsole final : stagora::AnalyserLink {
     bool IsConsoleInbox(long) override { return false; }
     stagora::Delivery SendToConsole(long, const std::string&) override { return stagora::Delivery::Refused; }
     bool PostToCapture(long, std::uint32_t) override { return false; }
+    long CaptureOwner(long) override { return 0; }
 };
 
 } // namespace
@@ -21,9 +22,9 @@ struct NoConsole final : stagora::AnalyserLink {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static stagora::test::FakePrompts prompts;
-    static stagora::test::FakeLauncher launcher;
+    static stagora::test::FakeCapture bandtrap;
     static NoConsole link;
-    static stagora::Virarede analyser({prompts, launcher, link}, {"/nonexistent/", "/nonexistent/", "/nonexistent"});
+    static stagora::Virarede analyser({prompts, bandtrap, link}, {"/nonexistent/", "/nonexistent/", "/nonexistent"});
     analyser.ApplyViraredeSettings(std::string(reinterpret_cast<const char*>(data), size));
     analyser.TriggerFromBands();
     return 0;
