@@ -2,7 +2,7 @@
 // One analyser serves every input, so state carried over is fuzzed too.
 
 #include "dmx/Durareza/Virarede.h"
-#include "ViraredeRig.h"
+#include "support/Fakes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +17,18 @@ struct NoConsole final : stagora::AnalyserLink {
     long CaptureOwner(long) override { return 0; }
 };
 
+struct NoCapture final : stagora::CaptureProcess {
+    bool Start(const std::string&, const std::vector<std::string>&, const std::string&) override { return false; }
+    long Id() override { return 0; }
+    void End() override {}
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static stagora::test::FakePrompts prompts;
-    static stagora::test::FakeCapture bandtrap;
+    static NoCapture bandtrap;
     static NoConsole link;
     static stagora::Virarede analyser({prompts, bandtrap, link}, {"/nonexistent/", "/nonexistent/", "/nonexistent"});
     analyser.ApplyViraredeSettings(std::string(reinterpret_cast<const char*>(data), size));

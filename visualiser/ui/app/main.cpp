@@ -26,15 +26,14 @@ int main(int argc, char** argv)
     stagora::SystemClock clock;
     stagora::vis::CVisualiserStatics statics(prompts);
     stagora::vis::CfollowApp app(prompts, clock);
-    const auto end = [&app, &ended] {
+    QObject::connect(&exitSignals, &stagora::ExitSignals::received, &qt, [&app, &ended](int) {
         if (ended)
             return;
         ended = true;
         if (app.MainFrame())
             app.MainFrame()->close();
         stagora::ExitSignals::CloseOpenBoxes();
-    };
-    QObject::connect(&exitSignals, &stagora::ExitSignals::received, [&end](int) { end(); });
+    });
     if (!app.InitInstance())
         return 1;
     // A signal while start-up's box was open has closed the frame already.
