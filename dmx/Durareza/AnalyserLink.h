@@ -25,6 +25,9 @@ public:
     // Posts msg to the capture program's window; false (nothing posted)
     // unless handle is a live capture-program window of this user.
     virtual bool PostToCapture(long handle, std::uint32_t msg) = 0;
+    // The process behind a live capture-program window of this user; 0 for
+    // any other handle.
+    virtual long CaptureOwner(long handle) = 0;
     // Bytes posted to the inbox that the console has not read yet.
     virtual std::size_t Unread(long /*handle*/) const { return 0; }
     // True while part of a line posted to the inbox is not written yet.

@@ -23,14 +23,19 @@ Delivery MessageLayerLink::SendToConsole(long handle, const std::string& text)
     return hub_.windowInfo(winmsg::Handle(handle)) ? Delivery::Busy : Delivery::Refused;
 }
 
-bool MessageLayerLink::PostToCapture(long handle, std::uint32_t msg)
+long MessageLayerLink::CaptureOwner(long handle)
 {
     if (handle <= 0 || handle > winmsg::kMaxHandle || hub_.isLocal(winmsg::Handle(handle)))
-        return false;
+        return 0;
     const auto info = hub_.windowInfo(winmsg::Handle(handle));
     if (!info || !info->topLevel || info->uid != ::geteuid() || info->className != kBandtrapClass)
-        return false;
-    return hub_.postMessage(winmsg::Handle(handle), msg);
+        return 0;
+    return info->pid > 0 ? long(info->pid) : 0;
+}
+
+bool MessageLayerLink::PostToCapture(long handle, std::uint32_t msg)
+{
+    return CaptureOwner(handle) != 0 && hub_.postMessage(winmsg::Handle(handle), msg);
 }
 
 std::size_t MessageLayerLink::Unread(long handle) const

@@ -16,6 +16,7 @@ public:
     bool IsConsoleInbox(long handle) override;
     Delivery SendToConsole(long handle, const std::string& text) override;
     bool PostToCapture(long handle, std::uint32_t msg) override;
+    long CaptureOwner(long handle) override;
     std::size_t Unread(long handle) const override;
     bool PartlySent(long handle) const override;
     void Pump(int timeoutMs) override;

@@ -62,7 +62,7 @@ void Virarede::StartVirarede()
     std::vector<std::string> args{"-s"};
     if (!SoundFile.empty())
         args.insert(args.end(), {"--input", SoundFile});
-    ports_.launcher.start(JoinPath(folders_.executable, "Bandtrap"), args, folders_.executable);
+    ports_.capture.Start(JoinPath(folders_.executable, "Bandtrap"), args, folders_.executable);
     LoadViraredeIni();
 }
 
@@ -119,10 +119,26 @@ void Virarede::ReadConsoleHandle()
         OpenIni();
 }
 
-void Virarede::PostToServer(std::uint32_t msg)
+bool Virarede::PostToServer(std::uint32_t msg)
 {
-    if (ServerHandle > 0)
-        ports_.link.PostToCapture(ServerHandle, msg);
+    return ServerHandle > 0 && ports_.link.PostToCapture(ServerHandle, msg);
+}
+
+// Closes the capture program this analyser started, and no other: by its
+// window when the record names that one, else by its process (it has not
+// written its handle yet, or another one wrote over it). Left running, it
+// would keep the sound input and go on writing bars the next analyser reads.
+void Virarede::CloseCaptureProgram()
+{
+    std::array<std::uint8_t, kBandRecordSize> record{};
+    bandRecord_.GetExternalMap(record.data(), record.size(), MapReport::Silent);
+    takeServerHandle(record.data());
+    const long own = ports_.capture.Id();
+    if (own == 0)
+        return;
+    if (ServerHandle > 0 && ports_.link.CaptureOwner(ServerHandle) == own && PostToServer(winmsg::WM_CLOSE))
+        return;
+    ports_.capture.End();
 }
 
 void Virarede::ToggleTriggering()
@@ -147,12 +163,7 @@ void Virarede::CloseVirarede()
     // No bar drives its group any more.
     for (int k = 1; k <= kBarCount; ++k)
         Rearm(k);
-    // A close before the first tick that read the capture program's handle
-    // would leave it running with the sound input open.
-    std::array<std::uint8_t, kBandRecordSize> record{};
-    bandRecord_.GetExternalMap(record.data(), record.size(), MapReport::Silent);
-    takeServerHandle(record.data());
-    PostToServer(winmsg::WM_CLOSE);
+    CloseCaptureProgram();
     bandRecord_.DestroySharedMemory();
     consoleBehind_ = false;
     const auto post = [this](const LineOutbox::Line& line) { return PostLine(line); };

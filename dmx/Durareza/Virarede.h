@@ -12,6 +12,7 @@
 
 #include "dmx/Durareza/AnalyserLink.h"
 #include "dmx/Durareza/BandRecord.h"
+#include "dmx/Durareza/CaptureProcess.h"
 #include "dmx/common/LineOutbox.h"
 #include "dmx/engine/CheckedArray.h"
 #include "dmx/engine/Controls.h"
@@ -42,7 +43,7 @@ inline constexpr const char* kStartTriggeringCaption = "Start Triggering";
 
 struct ViraredePorts {
     Prompts& prompts;
-    Launcher& launcher;
+    CaptureProcess& capture;
     AnalyserLink& link;
 };
 
@@ -68,8 +69,8 @@ public:
     void ReadConsoleHandle();
     // The Start/Stop Triggering button.
     void ToggleTriggering();
-    // The window closes: settings saved, capture program closed, record
-    // released. The closing dark lines get up to ExitDeliveryMs of real
+    // The window closes: settings saved, the capture program this analyser
+    // started closed (no other), record released. The closing dark lines get up to ExitDeliveryMs of real
     // time to reach the console; the log says how many could not.
     void CloseVirarede();
     int ExitDeliveryMs = 2000;
@@ -157,7 +158,8 @@ private:
     // earlier level), so a stall never replays stale levels.
     void Send(const std::string& text, const std::string& replaces = {});
     PostOutcome PostLine(const LineOutbox::Line& line);
-    void PostToServer(std::uint32_t msg);
+    bool PostToServer(std::uint32_t msg);
+    void CloseCaptureProgram();
     void TakeInbox(long handle);
     void AutoGainStep(int band, int level);
     // Bar k is at or below its trigger level (or no longer read).

@@ -4,6 +4,7 @@
 // (the message layer checks every peer), and no message names a file: the
 // player opens nothing but its argument or the entries of that list.
 
+#include "dmx/common/ui/ExitSignals.h"
 #include "platform/cli/HelpOption.h"
 #include "platform/mci/QtMediaBackend.h"
 #include "platform/player/PlayList.h"
@@ -23,6 +24,10 @@ using namespace stagora;
 int main(int argc, char** argv) {
   if (stagora::cli::AnswerHelp(argc, argv, "usage: AudioPlayer [FILE]  (a sound file or a .m3u/.asx play list)")) return 0;
   QCoreApplication app(argc, argv);
+  // Ended from outside (logout, kill, Ctrl+C), the player closes as on the
+  // console's close message: playing stopped, its window taken away.
+  ExitSignals exitSignals;
+  QObject::connect(&exitSignals, &ExitSignals::received, &app, [] { QCoreApplication::quit(); });
   // The whole argument is the file, whatever it begins with.
   const std::string file = argc > 1 ? std::string(argv[1]) : std::string();
 

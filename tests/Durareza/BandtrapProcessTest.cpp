@@ -406,6 +406,65 @@ pid_t ProcessWith(const std::string& word)
     return 0;
 }
 
+// The capture program an analyser started to play `file`; 0 when none runs.
+pid_t CaptureProgramPlaying(const std::string& file)
+{
+    return ProcessWith(std::string("-s\0--input\0", 11) + file + '\0');
+}
+
+// Should a check fail, no capture program of the test plays on.
+struct EndLeftCaptures {
+    std::vector<std::string> files;
+    ~EndLeftCaptures()
+    {
+        for (const auto& file : files)
+            if (const pid_t left = CaptureProgramPlaying(file))
+                ::kill(left, SIGTERM);
+    }
+};
+
+// Two analysers in one namespace share the band record. One ended by a
+// signal at any moment, before its capture program has written its window
+// into the record too, ends the capture program it started and leaves the
+// other's playing.
+TEST(ViraredeProgram, EndsTheCaptureProgramItStartedAtAnyMomentAndNoOther)
+{
+    test::TempFolder t;
+    const std::string tone = test::WavBytes(test::Sine(1000, 1.0, 4.0, 48000, 1), 48000, 1);
+    const std::vector<std::string> offscreen{"QT_QPA_PLATFORM=offscreen"};
+    EndLeftCaptures endLeft{{t.file("first.wav")}};
+    WriteFile(t.file("first.wav"), tone);
+    Watch w;
+    ChildProcess first({VIRAREDE_PATH, "--input", t.file("first.wav")}, offscreen, t.file("first.log"));
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 10)) << t.read("first.log");
+    const pid_t firstCapture = CaptureProgramPlaying(t.file("first.wav"));
+    ASSERT_NE(firstCapture, 0);
+
+    // At once when its capture program runs, and 0.15 and 0.4 s later.
+    const struct {
+        int signal;
+        double after;
+    } moments[] = {{SIGTERM, 0.0}, {SIGINT, 0.15}, {SIGHUP, 0.4}, {SIGTERM, 0.4}};
+    for (const auto& m : moments) {
+        const std::string file = t.file("second" + std::to_string(m.signal) + "-" + std::to_string(m.after) + ".wav");
+        endLeft.files.push_back(file);
+        WriteFile(file, tone);
+        ChildProcess second({VIRAREDE_PATH, "--input", file}, offscreen, t.file("second.log"));
+        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) != 0; }, 10))
+            << t.read("second.log");
+        std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
+        ::kill(second.pid(), m.signal);
+        EXPECT_EQ(second.waitExit(10), 0) << m.signal << " " << t.read("second.log");
+        EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) == 0; }, 10))
+            << "signal " << m.signal << " after " << m.after << " s left its capture program playing";
+        EXPECT_EQ(CaptureProgramPlaying(t.file("first.wav")), firstCapture)
+            << "signal " << m.signal << " after " << m.after << " s ended the first analyser's capture program";
+    }
+    first.terminate();
+    EXPECT_EQ(first.waitExit(10), 0);
+    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(t.file("first.wav")) == 0; }, 10));
+}
+
 // A ten-minute show track (106 MB): the analyser checks it by its header
 // and the capture program it starts plays it at once, neither holding the
 // file.

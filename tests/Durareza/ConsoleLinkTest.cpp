@@ -21,9 +21,9 @@ TEST(ViraredeStart, CreatesTheWholeRecordAndStartsTheCaptureProgramSilently)
     EXPECT_FALSE(r.capture.created()); // the analyser made it
     // All 18 bytes are there for the capture program to open.
     EXPECT_TRUE(SharedMemory::openExisting(kBandRecordName, 18).isOpen());
-    ASSERT_EQ(r.launcher.started.size(), 1u);
-    EXPECT_EQ(r.launcher.started[0].program, "/opt/stagora/bin/Bandtrap");
-    EXPECT_EQ(r.launcher.started[0].args, std::vector<std::string>{"-s"});
+    ASSERT_EQ(r.bandtrap.started.size(), 1u);
+    EXPECT_EQ(r.bandtrap.started[0].program, "/opt/stagora/bin/Bandtrap");
+    EXPECT_EQ(r.bandtrap.started[0].args, std::vector<std::string>{"-s"});
     EXPECT_TRUE(r.prompts.log.empty());
     EXPECT_EQ(r.v.TriggeringCaption, "Stop Triggering");
     EXPECT_EQ(r.v.TriggeringColour, kGreen);
@@ -69,14 +69,14 @@ TEST(ViraredeStart, ASoundFileOnTheCommandLineGoesToTheCaptureProgramAsOneArgume
 
     test::TempFolder home, windir;
     test::FakePrompts prompts;
-    test::FakeLauncher launcher;
+    test::FakeCapture bandtrap;
     test::RecordingLink link;
-    Virarede v({prompts, launcher, link}, {home.folder(), windir.folder(), "/opt/stagora/bin"});
+    Virarede v({prompts, bandtrap, link}, {home.folder(), windir.folder(), "/opt/stagora/bin"});
     v.SoundFile = "/music/set 1; rm -rf x.wav";
     v.StartVirarede();
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0].program, "/opt/stagora/bin/Bandtrap");
-    EXPECT_EQ(launcher.started[0].args, (std::vector<std::string>{"-s", "--input", "/music/set 1; rm -rf x.wav"}));
+    ASSERT_EQ(bandtrap.started.size(), 1u);
+    EXPECT_EQ(bandtrap.started[0].program, "/opt/stagora/bin/Bandtrap");
+    EXPECT_EQ(bandtrap.started[0].args, (std::vector<std::string>{"-s", "--input", "/music/set 1; rm -rf x.wav"}));
 }
 
 TEST(ViraredeStart, WithoutAConsoleBandsMoveAndTheConsoleIsFoundWhenItWritesTheFile)
@@ -186,20 +186,47 @@ TEST(ViraredeStart, ClosingAsksTheCaptureProgramToCloseAndLetsGoOfTheRecord)
     r.capture.close();
     r.v.CloseVirarede();
     EXPECT_EQ(r.link.posts, (Posts{{42, winmsg::WM_CLOSE}}));
+    EXPECT_EQ(r.bandtrap.ended, 0);
     EXPECT_FALSE(SharedMemory::openExisting(kBandRecordName, 18).isOpen());
     EXPECT_TRUE(r.prompts.log.empty());
+}
 
-    // No capture window known: nothing is posted.
-    ViraredeRig quiet;
-    quiet.v.CloseVirarede();
-    EXPECT_TRUE(quiet.link.posts.empty());
-
-    // Closed before any tick read the capture program's handle: it is read then.
-    ViraredeRig early;
-    early.SetCaptureWindow(0x00, 0x2B);
-    early.link.captureWindows = {43};
-    early.v.CloseVirarede();
-    EXPECT_EQ(early.link.posts, (Posts{{43, winmsg::WM_CLOSE}}));
+// The analyser ends the capture program it started, whatever the record
+// says at its close, and no other: one that has not written its window yet
+// is ended as a process; a window of another analyser's capture program is
+// left alone.
+TEST(ViraredeStart, ClosingEndsOnlyTheCaptureProgramItStarted)
+{
+    const long other = test::RecordingLink::kOwnCapture + 1;
+    const struct {
+        const char* name;
+        int low;           // the record's window handle (high byte 0); 0: none written
+        long owner;        // the process behind it
+        bool ownRunning;   // the analyser's own capture program still runs
+        bool tickFirst;    // a display tick read the record before the close
+        Posts posts;       // posted at the close
+        int endedByProcess;
+    } cases[] = {
+        {"own window, read only at the close", 0x2B, test::RecordingLink::kOwnCapture, true, false,
+         {{0x2B, winmsg::WM_CLOSE}}, 0},
+        {"no window written yet", 0, 0, true, false, {}, 1},
+        {"another analyser's window", 0x2C, other, true, true, {}, 1},
+        {"another's window, own one gone", 0x2C, other, false, true, {}, 0},
+    };
+    for (const auto& c : cases) {
+        ViraredeRig r;
+        r.bandtrap.running = c.ownRunning;
+        if (c.low != 0) {
+            r.SetCaptureWindow(0x00, c.low);
+            r.link.captureWindows = {c.low};
+            r.link.captureOwners[c.low] = c.owner;
+        }
+        if (c.tickFirst)
+            r.v.TriggerFromBands();
+        r.v.CloseVirarede();
+        EXPECT_EQ(r.link.posts, c.posts) << c.name;
+        EXPECT_EQ(r.bandtrap.ended, c.endedByProcess) << c.name;
+    }
 }
 
 } // namespace

@@ -147,9 +147,9 @@ TEST(ViraredeMessageLayer, AConsoleThatFallsBehindGetsTheLatestLevelNotTheBacklo
     MessageLayerLink link(hub);
     test::TempFolder home, windir;
     test::FakePrompts prompts;
-    test::FakeLauncher launcher;
+    test::FakeCapture bandtrap;
     SharedMemory capture = SharedMemory::create(kBandRecordName, kBandRecordSize);
-    Virarede v{{prompts, launcher, link}, {home.folder(), windir.folder(), "/opt/stagora/bin"}};
+    Virarede v{{prompts, bandtrap, link}, {home.folder(), windir.folder(), "/opt/stagora/bin"}};
     v.StartVirarede();
     windir.write("stagora.ini", test::HandOffFileNaming(other.inbox));
     v.OpenIni();

@@ -163,15 +163,15 @@ TEST(ViraredeSettings, IniIsReadAtStartAndWrittenAtExitInTheProgramFolder)
 
     // A new analyser over the same program folder starts from it.
     test::FakePrompts prompts;
-    test::FakeLauncher launcher;
+    test::FakeCapture bandtrap;
     test::RecordingLink link;
-    Virarede next({prompts, launcher, link}, {r.home.folder(), r.windir.folder(), "/opt"});
+    Virarede next({prompts, bandtrap, link}, {r.home.folder(), r.windir.folder(), "/opt"});
     next.StartVirarede();
     EXPECT_EQ(next.HScroll2[0].value(), 33);
 
     // An old file under another case is the same file.
     std::filesystem::rename(r.home.file("Virarede.ini"), r.home.file("VIRAREDE.INI"));
-    Virarede upper({prompts, launcher, link}, {r.home.folder(), r.windir.folder(), "/opt"});
+    Virarede upper({prompts, bandtrap, link}, {r.home.folder(), r.windir.folder(), "/opt"});
     upper.LoadViraredeIni();
     EXPECT_EQ(upper.HScroll2[0].value(), 33);
 }

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,6 +40,13 @@ public:
         posts.emplace_back(handle, msg);
         return true;
     }
+    long CaptureOwner(long handle) override
+    {
+        if (captureWindows.count(handle) == 0)
+            return 0;
+        const auto owner = captureOwners.find(handle);
+        return owner == captureOwners.end() ? kOwnCapture : owner->second;
+    }
 
     void Pump(int) override
     {
@@ -49,9 +57,38 @@ public:
     std::function<void()> onPump;  // the layer working while the analyser waits at its close
     std::set<long> inboxes;        // handles that are console inboxes
     std::set<long> captureWindows; // handles that are capture-program windows
+    static constexpr long kOwnCapture = 900;
+    std::map<long, long> captureOwners; // their processes, where not kOwnCapture
     int busy = 0;                  // so many next sends find the console busy
     std::vector<std::string> texts;
     std::vector<std::pair<long, std::uint32_t>> posts;
+};
+
+// The capture program as the analyser starts and ends it.
+class FakeCapture : public CaptureProcess {
+public:
+    bool Start(const std::string& program, const std::vector<std::string>& args, const std::string& folder) override
+    {
+        started.push_back({program, args, folder});
+        running = true;
+        return true;
+    }
+    long Id() override { return running ? id : 0; }
+    void End() override
+    {
+        ++ended;
+        running = false;
+    }
+
+    struct Started {
+        std::string program;
+        std::vector<std::string> args;
+        std::string folder;
+    };
+    std::vector<Started> started;
+    long id = 900; // its process
+    bool running = false;
+    int ended = 0; // times it was ended by its process
 };
 
 // The hand-off file as a console writes it, naming inbox `handle`.
@@ -67,11 +104,11 @@ inline std::string HandOffFileNaming(long handle)
 struct ViraredeRig {
     TempFolder home, windir;
     FakePrompts prompts;
-    FakeLauncher launcher;
+    FakeCapture bandtrap;
     RecordingLink link;
     // The capture program's side, opened before the analyser when asked.
     SharedMemory capture;
-    Virarede v{{prompts, launcher, link}, {home.folder(), windir.folder(), "/opt/stagora/bin"}};
+    Virarede v{{prompts, bandtrap, link}, {home.folder(), windir.folder(), "/opt/stagora/bin"}};
 
     explicit ViraredeRig(bool captureFirst = true)
     {

@@ -164,6 +164,32 @@ TEST_F(ServerTest, ACustomPortBeyondThePortsIsNamedAsTyped)
     EXPECT_EQ(server.settings.ServerMode, 9);
 }
 
+// Ended (a signal, a logout) while the port's box is open, the server saves
+// the mode chosen, as OK on the box and then Exit would.
+TEST(ServerModeMenu, AnExitWhileThePortsBoxIsOpenSavesTheModeChosen)
+{
+    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
+    const struct {
+        int item;
+        std::optional<std::string> answer;
+        const char* savedMode;
+    } cases[] = {{19, "70000", "\"Mode\",9\r\n"}, {10, std::nullopt, "\"Mode\",2\r\n"}};
+    for (const auto& c : cases) {
+        FakeServerTransport transport;
+        transport.refusedPorts = {1001};
+        ServerRig rig{transport};
+        if (c.answer)
+            rig.prompts.inputs = {*c.answer};
+        std::string saved;
+        rig.prompts.whileOpen = [&] {
+            rig.server().Unload();
+            saved = rig.dir.read("app/OVLTCP.ini");
+        };
+        rig.server().SelectServerMode(c.item);
+        EXPECT_EQ(saved.substr(0, saved.find('\n') + 1), c.savedMode) << c.item;
+    }
+}
+
 TEST_F(ServerTest, CustomPortListensAgainWhileListening)
 {
     server.SelectServerMode(10);

@@ -6,6 +6,7 @@
 #include "dmx/Durareza/Virarede.h"
 #include "dmx/Durareza/bandtrap/WavFile.h"
 #include "dmx/Durareza/ui/Form1.h"
+#include "dmx/Durareza/ui/QtCaptureProcess.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/common/ui/ExitSignals.h"
@@ -53,13 +54,14 @@ int main(int argc, char** argv)
     // The band buttons change colour with the music.
     QApplication::setStyle(new SharedPaletteStyle);
     QtPrompts prompts;
-    QtLauncher launcher;
+    // Outlives the window: its end waits for the capture program to close.
+    QtCaptureProcess capture;
     winmsg::Hub hub;
     winmsg::QtPump pump(hub);
     if (!hub.ready())
         std::fprintf(stderr, "Virarede: no message layer (%s); nothing reaches the console\n", hub.error().c_str());
     MessageLayerLink link(hub);
-    Virarede model({prompts, launcher, link},
+    Virarede model({prompts, capture, link},
                    {ProgramFolderFromEnvironment(), WindowsFolderFromEnvironment(),
                     QCoreApplication::applicationDirPath().toStdString()});
     model.SoundFile = soundFile;

@@ -3,6 +3,7 @@
 // console's MIDI inbox, the last one shown in its monitor window.
 // Built twice: OVLMidi (the data stream) and OVLMtc (time code).
 
+#include "dmx/common/ui/ExitSignals.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/media/helpers/MidiHelper.h"
 #include "platform/cli/HelpOption.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // Ended from outside (logout, kill, Ctrl+C), it closes as on the
+    // console's close message; heard before its window can be found.
+    ExitSignals exitSignals;
     const std::string source = SourceOption(argc, argv);
 
     winmsg::Hub hub;
@@ -65,6 +69,7 @@ int main(int argc, char** argv)
     last->setMinimumWidth(260);
     layout->addWidget(last);
     helper.onClose = [&window] { window.close(); };
+    QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window](int) { window.close(); });
 
     std::string error;
     auto input = midi::Input::Open(

@@ -151,14 +151,16 @@ void DirectAccessServer::SelectServerMode(int item)
     case 10:
     case 15:
     case 18:
-        Listen(net::DirectAccessPort());
+        // The mode is the user's choice whether or not the port opens; set
+        // first, it is what an exit while the port's box is open saves.
         settings.ServerMode = item == 10 ? 2 : item == 15 ? 7 : 8;
+        Listen(net::DirectAccessPort());
         break;
     case 19: {
         const std::string tcpDefault = PortText(net::DirectAccessPort());
         settings.CustomPort = AskPort("TCP-IP Setting", TcpPrompt(), settings.CustomPort, tcpDefault).value_or("");
-        Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()), settings.CustomPort);
         settings.ServerMode = 9;
+        Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()), settings.CustomPort);
         break;
     }
     case 20:

@@ -2,6 +2,7 @@
 // DMX output through the shared external map.
 
 #include "dmx/engine/SystemClock.h"
+#include "dmx/common/ui/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "platform/cli/HelpOption.h"
 #include "visualiser/ui/FollowApp.h"
@@ -17,12 +18,27 @@ int main(int argc, char** argv)
         return 0;
     QApplication qt(argc, argv);
     QApplication::setApplicationName("RurAruv");
+    // Ended from outside (logout, kill, Ctrl+C), the visualiser closes as
+    // its frame does: the window placement stored, the shared map let go.
+    stagora::ExitSignals exitSignals;
+    bool ended = false;
     stagora::QtPrompts prompts;
     stagora::SystemClock clock;
     stagora::vis::CVisualiserStatics statics(prompts);
     stagora::vis::CfollowApp app(prompts, clock);
+    QObject::connect(&exitSignals, &stagora::ExitSignals::received, &qt, [&app, &ended](int) {
+        if (ended)
+            return;
+        ended = true;
+        if (app.MainFrame())
+            app.MainFrame()->close();
+        stagora::ExitSignals::CloseOpenBoxes();
+    });
     if (!app.InitInstance())
         return 1;
+    // A signal while start-up's box was open has closed the frame already.
+    if (ended)
+        return app.ExitInstance();
     prompts.setParent(app.MainFrame());
     if (QGuiApplication::platformName() == "offscreen")
         std::fprintf(stderr, "RurAruv: running on the offscreen platform (no display)\n");

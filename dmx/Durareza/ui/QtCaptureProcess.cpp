@@ -1,0 +1,51 @@
+#include "dmx/Durareza/ui/QtCaptureProcess.h"
+
+#include <QStringList>
+
+namespace stagora {
+
+namespace {
+constexpr int kGraceMs = 3000;
+}
+
+QtCaptureProcess::~QtCaptureProcess()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    if (process_.waitForFinished(kGraceMs))
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(kGraceMs))
+        process_.kill();
+    process_.waitForFinished(kGraceMs);
+}
+
+bool QtCaptureProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& workingFolder)
+{
+    if (process_.state() != QProcess::NotRunning)
+        return false;
+    QStringList list;
+    for (const auto& a : args)
+        list << QString::fromStdString(a);
+    process_.setWorkingDirectory(QString::fromStdString(workingFolder));
+    // Its words go to the analyser's terminal or log, never piling up here.
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.setStandardInputFile(QProcess::nullDevice());
+    process_.start(QString::fromStdString(program), list);
+    // Running as soon as this returns: a close right after start finds it.
+    return process_.waitForStarted();
+}
+
+long QtCaptureProcess::Id()
+{
+    return process_.state() == QProcess::NotRunning ? 0 : long(process_.processId());
+}
+
+void QtCaptureProcess::End()
+{
+    if (process_.state() != QProcess::NotRunning)
+        process_.terminate();
+}
+
+} // namespace stagora

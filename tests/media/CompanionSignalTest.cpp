@@ -1,0 +1,44 @@
+// The outside programs beside the console ended from outside (logout, kill,
+// Ctrl+C): each closes as on the console's close message, its window taken
+// away, and ends with status 0.
+
+#include "Durareza/ChildProcess.h"
+
+#include "platform/winmsg/Hub.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace stagora {
+namespace {
+
+using test::ChildProcess;
+
+TEST(CompanionPrograms, EndOnTermIntAndHupAsTheirCloseDoes)
+{
+    const struct {
+        const char* program;
+        std::optional<std::string> className, title; // how its window is found
+    } programs[] = {
+        {AUDIOPLAYER_PATH, std::string("Winamp v1.x"), std::nullopt},
+        {OVLMTC_PATH, std::nullopt, std::string("MTC Monitor")},
+    };
+    test::TempFolder t;
+    winmsg::Hub hub;
+    for (const auto& p : programs) {
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            ChildProcess program({p.program}, {"QT_QPA_PLATFORM=offscreen"}, t.file("out.log"));
+            ASSERT_TRUE(ChildProcess::WaitUntil([&] { return hub.findWindow(p.className, p.title) != 0; }, 20))
+                << p.program << ": " << t.read("out.log");
+            ::kill(program.pid(), sig);
+            EXPECT_EQ(program.waitExit(10), 0) << p.program << " signal " << sig << ": " << t.read("out.log");
+            EXPECT_EQ(hub.findWindow(p.className, p.title), 0u) << p.program << " signal " << sig;
+        }
+    }
+}
+
+} // namespace
+} // namespace stagora
