@@ -14,9 +14,10 @@
 namespace stagora::test {
 
 // Waits, pumping the console's message layer, until done() holds.
-inline bool PumpUntil(StartedConsole& c, const std::function<bool()>& done, const std::function<void()>& each = {})
+inline bool PumpUntil(StartedConsole& c, const std::function<bool()>& done, const std::function<void()>& each = {},
+                      double seconds = 15)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
         if (each)
             each();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <sys/wait.h>
+
 using namespace stagora;
 
 namespace {
@@ -42,7 +44,14 @@ TEST(MidiHelperServer, AHelperEndsWithItsServerAndTheNextApplyStartsAnother)
     EXPECT_TRUE(c.rig->launcher.started.empty()) << "one helper of a kind runs already";
 
     server.reset();
-    ASSERT_TRUE(test::PumpUntil(c, [&] { return test::ProgramEnded(run.pid); })) << "the helper stayed up without its server";
+    // It ends by itself, as its window's close ends it, soon after the
+    // server (it looks every half second).
+    int status = 0;
+    const auto ended = [&] { return ::waitpid(run.pid, &status, WNOHANG) == run.pid; };
+    ASSERT_TRUE(test::PumpUntil(c, ended, {}, 4)) << "the helper stayed up without its server";
+    run.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)));
     ASSERT_TRUE(test::PumpUntil(c, [&] { return c.rig->hub.findWindow(std::nullopt, kMidiMonitorTitle) == 0; }));
     c.run("SYNC 4");
     ASSERT_EQ(c.rig->launcher.started.size(), 1u);
