@@ -4,6 +4,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/media/MidiPrograms.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,16 @@ void MidiInbox::SetText(const std::string& text)
 {
     text_ = text;
     MidiInboxChanged();
+}
+
+bool MidiInbox::SetTextFrom(const std::string& text, const std::string& senderClass)
+{
+    const bool helper = senderClass == kTimeCodeProgram || senderClass == kMidiProgram;
+    const char* used = MidiHelperOf(mem_.SyncType);
+    if (helper && !(used && senderClass == used))
+        return false;
+    SetText(text);
+    return true;
 }
 
 void MidiInbox::MidiInboxChanged()

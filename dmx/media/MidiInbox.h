@@ -40,6 +40,10 @@ public:
 
     // The box's text was set (its change event).
     void SetText(const std::string& text);
+    // The text set by a window of this class: a MIDI helper's text is taken
+    // only from the helper the type in force reads from, so that a helper
+    // still closing never fires a cue or sets a level. False when dropped.
+    bool SetTextFrom(const std::string& text, const std::string& senderClass);
     const std::string& Text() const { return text_; }
 
     void MidiInboxChanged();

@@ -24,7 +24,20 @@ MidiOutput::MidiOutput(ShowMemory& mem, Prompts& prompts, Clock& clock, StatusPa
 void MidiOutput::setOutputs(midi::Outputs* outputs)
 {
     MidiOutHandle.reset();
+    deviceNames_.clear();
     outputs_ = outputs ? outputs : &none_;
+}
+
+std::unique_ptr<midi::OutPort> MidiOutput::openDevice(int device)
+{
+    auto named = deviceNames_.find(device);
+    if (named == deviceNames_.end()) {
+        const std::vector<std::string> names = outputs_->names();
+        if (device < 0 || device >= int(names.size()))
+            return nullptr;
+        named = deviceNames_.emplace(device, names[std::size_t(device)]).first;
+    }
+    return outputs_->openNamed(named->second);
 }
 
 std::vector<std::string> MidiOutput::OutputNames() { return outputs_->names(); }
@@ -35,7 +48,7 @@ void MidiOutput::SendGoControlChange()
     std::unique_ptr<midi::OutPort> own;
     midi::OutPort* port = MidiOutHandle.get();
     if (!port) {
-        own = outputs_->open(MidiOutDevice);
+        own = openDevice(MidiOutDevice);
         port = own.get();
     }
     bool reached = false;
@@ -68,7 +81,7 @@ void MidiOutput::RunMidiOutCommand()
     const std::string line = TrimBlanks(mem_.CommandLine);
     const int device = line.size() > 4 && std::isdigit(static_cast<unsigned char>(line[4])) ? line[4] - '0' : 0;
     const std::uint32_t value = MidiOutValue(line.size() > 6 ? line.substr(6) : std::string());
-    auto port = outputs_->open(device);
+    auto port = openDevice(device);
     const bool sent = port && port->send(value);
     // A line with no message to send tells nothing about the device.
     if (!midi::ShortMessageBytes(value).empty())
@@ -96,10 +109,13 @@ void MidiOutput::SelectMidiOutDevice()
     if (answer.empty())
         answer = "0";
     const long long chosen = RoundHalfEven(LeadingNumber(answer));
-    if (chosen >= 0 && chosen < n)
+    if (chosen >= 0 && chosen < n) {
         MidiOutDevice = int(chosen);
+        // The number now names the device the list showed under it.
+        deviceNames_[MidiOutDevice] = names[std::size_t(chosen)];
+    }
     MidiOutHandle.reset();
-    MidiOutHandle = outputs_->open(MidiOutDevice);
+    MidiOutHandle = openDevice(MidiOutDevice);
     // The status names the type in force and where it sends.
     status_.setText(1, "Sync." + StrForm(double(mem_.SyncType)) + " with MIDI Out device " +
                            std::to_string(MidiOutDevice));

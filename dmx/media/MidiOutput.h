@@ -5,6 +5,7 @@
 
 #include "platform/midi/MidiOut.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -54,6 +55,9 @@ public:
     static constexpr double kCommandWaitSeconds = 0.001;
 
 private:
+    // The device the number named when the console first used it; null
+    // while that device is gone.
+    std::unique_ptr<midi::OutPort> openDevice(int device);
     // Reports a device that cannot be reached in the status bar, once until it answers again.
     void Reached(int device, bool reached);
     static std::string LostText(int device);
@@ -67,6 +71,9 @@ private:
     std::unique_ptr<midi::OutPort> MidiOutHandle; // the device held for type 10
     bool asking_ = false;                         // the device question is open
     std::set<int> unreachable_;                   // devices reported as out of reach
+    // Each device number's port name, from its first use: other ports
+    // coming and going never move a number onto another device.
+    std::map<int, std::string> deviceNames_;
 };
 
 } // namespace stagora

@@ -5,6 +5,7 @@
 // "MIDI Monitor", by which the console closes it.
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ inline constexpr const char* kMidiProgram = "OVLMidi";
 inline constexpr const char* kTimeCodeMonitorTitle = "MTC Monitor";
 inline constexpr const char* kMidiMonitorTitle = "MIDI Monitor";
 
+// The helper a synchronisation type reads from (kTimeCodeProgram or
+// kMidiProgram), null for a type that uses none.
+const char* MidiHelperOf(int syncType);
+
 class MidiPrograms {
 public:
     MidiPrograms(ShowMemory& mem, StatusPanels& status, Launcher& launcher, Clock& clock);
@@ -28,6 +33,9 @@ public:
     void StartMidiProgram();
     // Closes the time-code helper's window, or else the MIDI helper's: one per call.
     void CloseMidiMonitors();
+    // Applying a type: every helper window the type in force does not read
+    // from is asked to close, however many of them run.
+    void CloseUnusedMidiMonitors();
     // The console's end: every helper window of both kinds is asked to close,
     // so that no helper outlives the console and serves the next one.
     void CloseAllMidiMonitors();
@@ -50,7 +58,10 @@ private:
     StatusPanels& status_;
     Launcher& launcher_;
     Clock& clock_;
-    long closing_ = 0;           // the window last asked to close
+    // Asks every window of the title to close.
+    void closeAllTitled(const char* title);
+
+    std::set<long> closing_;     // the windows asked to close
     std::string lastStarted_;    // the helper last started, and when
     double startedAt_ = 0;
 };

@@ -101,10 +101,9 @@ void SyncModes::ApplySyncMode()
         panel1.rfind("Sync." + StrForm(double(mem_.SyncType)) + " with MIDI ", 0) != 0)
         status_.setText(1, std::string(37, ' '));
 
+    // A helper left from the type before would still write into the inbox.
+    devices().CloseMidiMonitors();
     switch (mem_.SyncType % 100) {
-    case 0:
-        devices().CloseMidiMonitors();
-        break;
     case 1: case 11:
         startTimer4();
         devices().ComputeSunTimes();

@@ -23,6 +23,7 @@ class StatusPanels;
 class SyncDevices {
 public:
     virtual ~SyncDevices() = default;
+    // Ends every MIDI helper the type in force does not read from.
     virtual void CloseMidiMonitors() {}
     virtual void StartMidiProgram() {}
     virtual void SelectMidiOutDevice() {}
@@ -84,8 +85,9 @@ public:
     // Cue i becomes the next cue and GO starts it.
     void FireSyncCue(int i);
 
-    // The MIDI input program's window closes (the configuration panel and an
-    // opened show ask for it before a new type is applied).
+    // The MIDI helpers the type in force does not read from close (the
+    // configuration panel and an opened show ask for it before a new type
+    // is applied).
     void CloseMidiMonitors();
     // Whether synchronisation is suspended (the button is red).
     bool suspended() const;

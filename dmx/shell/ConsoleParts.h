@@ -269,7 +269,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
 
     // ---- SyncDevices: what a synchronisation type starts ----
     void ComputeSunTimes() override { sun.ComputeSunTimes(); }
-    void CloseMidiMonitors() override { midiPrograms.CloseMidiMonitors(); }
+    void CloseMidiMonitors() override { midiPrograms.CloseUnusedMidiMonitors(); }
     void StartMidiProgram() override { midiPrograms.StartMidiProgram(); }
     void SelectMidiOutDevice() override { midiOut.SelectMidiOutDevice(); }
     void CloseMidiOut() override { midiOut.CloseMidiOut(); }

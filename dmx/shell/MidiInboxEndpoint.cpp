@@ -9,11 +9,12 @@ MidiInboxEndpoint::MidiInboxEndpoint(winmsg::Hub& hub, MidiInbox& inbox) : hub_(
 {
     handle_ = hub_.createWindow(
         kMidiInboxClass, kMidiInboxTitle,
-        [&inbox](const winmsg::Message& m) {
+        [&inbox, &hub](const winmsg::Message& m) {
             if (m.msg != winmsg::WM_SETTEXT)
                 return std::int32_t(0);
-            inbox.SetText(m.text);
-            return std::int32_t(1);
+            // The sender's window tells which helper, if any, wrote.
+            const auto sender = m.from.handle != 0 ? hub.windowInfo(m.from.handle) : std::nullopt;
+            return std::int32_t(inbox.SetTextFrom(m.text, sender ? sender->className : std::string()) ? 1 : 0);
         },
         false);
 }

@@ -17,6 +17,9 @@ public:
     virtual ~Input() = default;
     // The names of the ports a source could be connected from.
     virtual std::vector<std::string> sources() = 0;
+    // The MIDI system the input was opened on has gone (a JACK server that
+    // stopped or restarted): nothing arrives on it any more.
+    virtual bool lost() const = 0;
 
     // clientName names the own port; source, when not empty, picks the first
     // existing port whose name holds that text. systemMessages: system

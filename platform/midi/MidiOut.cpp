@@ -77,11 +77,20 @@ private:
     int port_;
 };
 
-std::unique_ptr<OutPort> MemoryOutputs::open(int port)
+std::unique_ptr<OutPort> Outputs::open(int port)
 {
+    const std::vector<std::string> list = names();
     if (port == -1)
         port = 0;
-    if (port < 0 || port >= int(names_.size()) || unreachable.count(port))
+    if (port < 0 || port >= int(list.size()))
+        return nullptr;
+    return openNamed(list[std::size_t(port)]);
+}
+
+std::unique_ptr<OutPort> MemoryOutputs::openNamed(const std::string& name)
+{
+    const int port = int(std::find(names_.begin(), names_.end(), name) - names_.begin());
+    if (port >= int(names_.size()) || unreachable.count(port))
         return nullptr;
     ++opened;
     openedPorts.push_back(port);

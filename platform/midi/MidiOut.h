@@ -39,9 +39,11 @@ public:
     virtual ~Outputs() = default;
     // The names of the ports, port 0 first.
     virtual std::vector<std::string> names() = 0;
-    // Port number, -1 for the first one (the system's default); null when
-    // there is no such port or it cannot be opened.
-    virtual std::unique_ptr<OutPort> open(int port) = 0;
+    // Port number, -1 for the first one (the system's default), as the
+    // ports stand now; null when there is no such port or it cannot be opened.
+    std::unique_ptr<OutPort> open(int port);
+    // The port of this name; null while no port has it.
+    virtual std::unique_ptr<OutPort> openNamed(const std::string& name) = 0;
     // Left and right volume in the low and high 16 bits.
     virtual VolumeAnswer setVolume(int port, std::uint32_t volume);
 };
@@ -50,7 +52,7 @@ public:
 class NoOutputs final : public Outputs {
 public:
     std::vector<std::string> names() override { return {}; }
-    std::unique_ptr<OutPort> open(int) override { return nullptr; }
+    std::unique_ptr<OutPort> openNamed(const std::string&) override { return nullptr; }
 };
 
 // Ports that keep what they are sent, for tests and for running without
@@ -59,7 +61,7 @@ class MemoryOutputs final : public Outputs {
 public:
     explicit MemoryOutputs(std::vector<std::string> portNames = {}) : names_(std::move(portNames)) {}
     std::vector<std::string> names() override { return names_; }
-    std::unique_ptr<OutPort> open(int port) override;
+    std::unique_ptr<OutPort> openNamed(const std::string& name) override;
 
     // Sent messages of port n, oldest first.
     std::map<int, std::vector<std::vector<std::uint8_t>>> sent;

@@ -215,14 +215,12 @@ public:
 
     std::vector<std::string> names() override { return OfferedPorts(client_->names(), leftOut_); }
 
-    std::unique_ptr<OutPort> open(int port) override
+    std::unique_ptr<OutPort> openNamed(const std::string& name) override
     {
         const std::vector<std::string> list = names();
-        if (port == -1)
-            port = 0;
-        if (port < 0 || port >= int(list.size()))
+        if (std::find(list.begin(), list.end(), name) == list.end())
             return nullptr;
-        JackClient::Line* line = client_->lineTo(list[std::size_t(port)]);
+        JackClient::Line* line = client_->lineTo(name);
         if (!line)
             return nullptr;
         return std::make_unique<Port>(client_, *line);
@@ -275,15 +273,14 @@ public:
         return OfferedPorts(namesLocked(), leftOut_);
     }
 
-    std::unique_ptr<OutPort> open(int port) override
+    std::unique_ptr<OutPort> openNamed(const std::string& name) override
     {
         std::lock_guard lock(mutex_);
         const std::vector<std::string> list = OfferedPorts(namesLocked(), leftOut_);
-        if (port == -1)
-            port = 0;
-        if (port < 0 || port >= int(list.size()))
+        const auto found = findPort(list, name);
+        if (found == list.end())
             return nullptr;
-        return std::make_unique<Port>(*this, list[std::size_t(port)]);
+        return std::make_unique<Port>(*this, *found);
     }
 
 private:
@@ -305,13 +302,7 @@ private:
     {
         std::lock_guard lock(mutex_);
         const std::vector<std::string> list = namesLocked();
-        auto found = std::find(list.begin(), list.end(), destination);
-        // A client that restarted may have come back at another address,
-        // the numbers that end the port's name.
-        if (found == list.end())
-            found = std::find_if(list.begin(), list.end(), [&destination](const std::string& name) {
-                return WithoutAddress(name) == WithoutAddress(destination);
-            });
+        const auto found = findPort(list, destination);
         if (found == list.end())
             return false;
         try {
@@ -325,6 +316,19 @@ private:
         } catch (const RtMidiError&) {
             return false;
         }
+    }
+
+    // The port of this name; a client that restarted may have come back at
+    // another address, the numbers that end the port's name.
+    static std::vector<std::string>::const_iterator findPort(const std::vector<std::string>& list,
+                                                             const std::string& name)
+    {
+        const auto found = std::find(list.begin(), list.end(), name);
+        if (found != list.end())
+            return found;
+        return std::find_if(list.begin(), list.end(), [&name](const std::string& port) {
+            return WithoutAddress(port) == WithoutAddress(name);
+        });
     }
 
     std::vector<std::string> namesLocked()
@@ -365,9 +369,47 @@ private:
     std::vector<std::string> leftOut_;
 };
 
+// A client of the JACK server that only listens for the server's end.
+class JackWatch {
+public:
+    JackWatch()
+    {
+        client_ = jack_client_open("stagora-watch", JackNoStartServer, nullptr);
+        if (client_)
+            jack_on_shutdown(client_, &JackWatch::ServerGone, this);
+        if (client_ && jack_activate(client_) != 0) {
+            jack_client_close(client_);
+            client_ = nullptr;
+        }
+    }
+    ~JackWatch()
+    {
+        if (client_)
+            jack_client_close(client_);
+    }
+    JackWatch(const JackWatch&) = delete;
+    JackWatch& operator=(const JackWatch&) = delete;
+
+    // No server answered at the start counts as gone too.
+    bool gone() const { return !client_ || gone_.load(); }
+
+private:
+    static void ServerGone(void* self) { static_cast<JackWatch*>(self)->gone_.store(true); }
+
+    jack_client_t* client_ = nullptr;
+    std::atomic<bool> gone_{false};
+};
+
 class RtInput final : public Input {
 public:
-    RtInput(RtMidi::Api api, Callback onMessage) : api_(api), onMessage_(std::move(onMessage)) {}
+    RtInput(RtMidi::Api api, Callback onMessage) : api_(api), onMessage_(std::move(onMessage))
+    {
+        // RtMidi says nothing when the JACK server goes away under it.
+        if (api_ == RtMidi::UNIX_JACK)
+            watch_ = std::make_unique<JackWatch>();
+    }
+
+    bool lost() const override { return watch_ && watch_->gone(); }
 
     bool open(const std::string& clientName, const std::string& source, bool systemMessages, std::string& error)
     {
@@ -425,6 +467,7 @@ private:
 
     RtMidi::Api api_;
     Callback onMessage_;
+    std::unique_ptr<JackWatch> watch_;
     std::unique_ptr<RtMidiIn> own_, named_;
 };
 

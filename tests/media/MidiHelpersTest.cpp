@@ -12,6 +12,7 @@
 #include "shell/console/StartedConsole.h"
 #include "support/FuzzText.h"
 #include "support/JackServer.h"
+#include "HelperRun.h"
 
 #include <RtMidi.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <random>
 
 using namespace stagora;
+using test::HelperRun;
+using test::PumpUntil;
 
 namespace {
 
@@ -287,41 +290,6 @@ TEST(MidiHelper, WritesOnlyIntoALiveMidiInboxOfThisUser)
     EXPECT_TRUE(closing);
 }
 
-// Waits, pumping the console's message layer, until done() holds.
-bool PumpUntil(test::StartedConsole& c, const std::function<bool()>& done, const std::function<void()>& each = {})
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < until) {
-        if (each)
-            each();
-        for (int i = 0; i < 10; ++i)
-            c.rig->hub.pump(10);
-        if (done())
-            return true;
-    }
-    return false;
-}
-
-struct HelperRun {
-    explicit HelperRun(test::StartedConsole& c) : console(c)
-    {
-        ::setenv("STAGORA_WINDIR", (c.dir.path() + "/win").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    // A helper still running is asked to close by its window first, so that
-    // it leaves the JACK server cleanly.
-    ~HelperRun()
-    {
-        if (pid > 0 && console.rig->hub.closeWindowByTitle(kMidiMonitorTitle) +
-                               console.rig->hub.closeWindowByTitle(kTimeCodeMonitorTitle) >
-                           0)
-            PumpUntil(console, [this] { return test::ProgramEnded(pid); });
-        test::EndProgram(pid);
-    }
-    test::StartedConsole& console;
-    pid_t pid = 0;
-};
-
 // Time code at 25 a second through the time-code helper into a console
 // that follows it with exact codes only ("Time priority"): twenty cues on
 // frames of both kinds, each fired once on its own frame, whichever frame
@@ -420,6 +388,59 @@ TEST(MidiHelpers, AFullFrameIntoTheTimeCodeHelperFiresItsCue)
     // Closed by its window, it leaves the JACK server cleanly.
     c.console().midiPrograms().CloseMidiMonitors();
     ASSERT_TRUE(PumpUntil(c, [&] { return test::ProgramEnded(run.pid); }));
+}
+
+// Both helpers write into the console's inbox through its message layer
+// while SYN switches the type under them.
+TEST(MidiHelpers, ATypeEndsTheHelpersItDoesNotReadFromAndIgnoresThemMeanwhile)
+{
+    test::StartedConsole c;
+    const std::string win = c.dir.path() + "/win";
+    MidiHelper notes(MidiHelper::Kind::Midi, c.rig->hub, win), clock(MidiHelper::Kind::TimeCode, c.rig->hub, win);
+    bool notesClosed = false, clockClosed = false;
+    notes.onClose = [&notesClosed] { notesClosed = true; };
+    clock.onClose = [&clockClosed] { clockClosed = true; };
+    auto settle = [&c] { c.rig->hub.pump(100); };
+
+    c.mem().SyncPriority = 1;
+    c.run("SYNC 19");
+    settle();
+    EXPECT_TRUE(clockClosed) << "the time-code helper is not what 19 reads";
+    EXPECT_FALSE(notesClosed);
+    clockClosed = false;
+
+    c.run("SYNC 2");
+    settle();
+    EXPECT_TRUE(notesClosed);
+    EXPECT_FALSE(clockClosed);
+    // The note helper, still on its way out, fires no cue.
+    const int current = c.mem().CurrentCue;
+    bool delivered = false;
+    notes.Receive({0x90, 60, 100});
+    EXPECT_EQ(c.mem().CurrentCue, current);
+    EXPECT_EQ(c.console().midiInbox().Text(), kMidiInboxTitle);
+    clock.Receive(FullFrame(1, 1, 2, 3, 4), &delivered);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(c.console().midiInbox().Text(), "01020304 01:02:03:04");
+    notesClosed = false;
+
+    // "SYNC 5": time code passing 00:07:49:00 reads as note 36 and sets no channel.
+    c.run("SYNC 5");
+    settle();
+    EXPECT_TRUE(clockClosed);
+    const auto channelOne = c.mem().PresetA[1];
+    clock.Receive(FullFrame(1, 0, 7, 49, 0));
+    EXPECT_EQ(c.mem().PresetA[1], channelOne);
+    notes.Receive({0x90, 60, 100}, &delivered);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(c.mem().PresetA[25], 200);
+    clockClosed = false;
+
+    // "SYNC 0" ends both.
+    c.run("SYNC 0");
+    settle();
+    EXPECT_TRUE(notesClosed);
+    EXPECT_TRUE(clockClosed);
 }
 
 } // namespace

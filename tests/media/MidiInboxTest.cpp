@@ -300,6 +300,43 @@ TEST(MidiInbox, TimeCodesFireCuesAndShowThePosition)
     EXPECT_EQ(r.status.text(1), "Sync. with Screenola Code:  777 Click here or X to make a Cue");
 }
 
+// A helper left over from the type before writes on until it has gone: its
+// texts must not be read as the type in force's input.
+TEST(MidiInbox, AHelperIsHeardOnlyUnderTheTypeItServes)
+{
+    const struct {
+        int type;
+        const char* sender;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {2, "OVLMidi", "6569104", false},               // a note is no time code
+        {5, "OVLMtc", "00074900 00:07:49:00", false},   // would set channel 1 to 2
+        {5, "OVLMtc", "00155800 00:15:58:00", false},   // would be note 96, a GO
+        {105, "OVLMtc", "00155800 00:15:58:00", false},
+        {0, "OVLMidi", "6569104", false},
+        {5, "OVLMidi", "6569104", true},
+        {2, "OVLMtc", "00155800 00:15:58:00", true},
+        {9, "Screenola", "777", true},                 // not a helper: as ever
+        {5, "", "6569104", true},
+    };
+    for (const auto& c : cases) {
+        InboxRig r;
+        r.mem->SyncType = c.type;
+        r.mem->SyncPriority = 1;
+        r.mem->CueCount = 3;
+        r.mem->CueNumbers[1] = 1, r.mem->CueNumbers[2] = 2, r.mem->CueNumbers[3] = 3;
+        r.mem->CrossfadeState = -1;
+        EXPECT_EQ(r.inbox.SetTextFrom(c.text, c.sender), c.taken) << c.type << " " << c.sender;
+        EXPECT_EQ(r.inbox.Text(), c.taken ? c.text : kMidiInboxTitle) << c.type << " " << c.sender;
+        if (!c.taken) {
+            EXPECT_TRUE(r.actions.log.empty()) << c.type << " " << c.sender;
+            EXPECT_TRUE(r.desk.log.empty()) << c.type << " " << c.sender;
+            EXPECT_EQ(r.mem->PresetA[1], 0);
+        }
+    }
+}
+
 TEST(MidiInbox, AnyTextIsTakenUnderEveryType)
 {
     static const char* const kSeeds[] = {"6569104", "8334512", "1472", "4194528", "01020304 01:02:03:04", "-6569104"};

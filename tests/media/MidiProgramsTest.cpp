@@ -24,7 +24,11 @@ struct ProgramsRig {
         programs.ProgramsFolder = [this] { return folder.folder(); };
         programs.FindWindowTitled = [this](const std::string& title) {
             const auto found = windows.find(title);
-            return found == windows.end() ? 0L : found->second;
+            return found == windows.end() || found->second.empty() ? 0L : found->second.front();
+        };
+        programs.WindowsTitled = [this](const std::string& title) {
+            const auto found = windows.find(title);
+            return found == windows.end() ? std::vector<long>() : found->second;
         };
         programs.PostClose = [this](long window) {
             closed.push_back(window);
@@ -44,7 +48,7 @@ struct ProgramsRig {
     StatusTexts status;
     test::FakeLauncher launcher;
     test::FakeClock clock;
-    std::map<std::string, long> windows; // live windows by title
+    std::map<std::string, std::vector<long>> windows; // live windows by title
     std::vector<long> closed;
     MidiPrograms programs;
 };
@@ -78,7 +82,7 @@ TEST(MidiPrograms, AHelperIsStartedOnlyWhileNoneOfItsKindLives)
     // Activated again before the helper has shown its window, and after.
     r.programs.StartMidiProgram();
     r.clock.advance(MidiPrograms::kStartingSeconds + 1);
-    r.windows["MIDI Monitor"] = 7;
+    r.windows["MIDI Monitor"] = {7};
     r.programs.StartMidiProgram();
     EXPECT_EQ(r.launcher.started.size(), 1u);
 
@@ -98,7 +102,7 @@ TEST(MidiPrograms, AHelperIsStartedOnlyWhileNoneOfItsKindLives)
 TEST(MidiPrograms, ClosingTakesTheTimeCodeHelperFirstAndOnePerCall)
 {
     ProgramsRig r;
-    r.windows = {{"MTC Monitor", 5}, {"MIDI Monitor", 6}};
+    r.windows = {{"MTC Monitor", {5}}, {"MIDI Monitor", {6}}};
     r.programs.CloseMidiMonitors();
     EXPECT_EQ(r.closed, std::vector<long>{5});
     r.windows.erase("MTC Monitor");
@@ -115,10 +119,49 @@ TEST(MidiPrograms, AHelperAskedToCloseIsReplacedAtOnce)
     // the window on its way out does not keep the new helper from starting.
     ProgramsRig r;
     r.mem->SyncType = 2;
-    r.windows = {{"MTC Monitor", 5}};
+    r.windows = {{"MTC Monitor", {5}}};
     r.programs.CloseMidiMonitors();
     r.programs.StartMidiProgram();
     EXPECT_EQ(r.startedNames(), std::vector<std::string>{"OVLMtc"});
+}
+
+TEST(MidiPrograms, ApplyingATypeEndsEveryHelperItDoesNotReadFrom)
+{
+    const struct {
+        int type;
+        std::vector<long> closed;
+    } cases[] = {
+        {0, {5, 15, 6}},  // no type: both kinds, however many
+        {10, {5, 15, 6}}, // MIDI out reads from none
+        {2, {6}},         // time code keeps its own helper
+        {19, {5, 15}},    // the data stream keeps its own
+        {104, {5, 15}},
+    };
+    for (const auto& c : cases) {
+        ProgramsRig r;
+        r.windows = {{"MTC Monitor", {5, 15}}, {"MIDI Monitor", {6}}};
+        r.mem->SyncType = c.type;
+        r.programs.CloseUnusedMidiMonitors();
+        EXPECT_EQ(r.closed, c.closed) << c.type;
+    }
+
+    // "SYNC 19" then "SYNC 2": the data stream's helper goes, the time-code
+    // helper starts although the closing one has not yet gone.
+    ProgramsRig r;
+    r.mem->SyncType = 19;
+    r.programs.StartMidiProgram();
+    r.windows = {{"MIDI Monitor", {6}}};
+    r.mem->SyncType = 2;
+    r.programs.CloseUnusedMidiMonitors();
+    r.programs.StartMidiProgram();
+    EXPECT_EQ(r.startedNames(), (std::vector<std::string>{"OVLMidi", "OVLMtc"}));
+    // Back to 19 before window 6 has gone: it is on its way out, a new one starts.
+    r.windows["MTC Monitor"] = {5};
+    r.mem->SyncType = 19;
+    r.programs.CloseUnusedMidiMonitors();
+    r.programs.StartMidiProgram();
+    EXPECT_EQ(r.startedNames(), (std::vector<std::string>{"OVLMidi", "OVLMtc", "OVLMidi"}));
+    EXPECT_EQ(r.closed, (std::vector<long>{6, 5}));
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST(MixerAccess, SpeakersBeyondDestinationZeroAreFoundByTheFullDiscovery)
 class VolumeOutputs final : public midi::Outputs {
 public:
     std::vector<std::string> names() override { return {"Synth A", "Synth B"}; }
-    std::unique_ptr<midi::OutPort> open(int) override { return nullptr; }
+    std::unique_ptr<midi::OutPort> openNamed(const std::string&) override { return nullptr; }
     midi::VolumeAnswer setVolume(int port, std::uint32_t volume) override
     {
         volumes.emplace_back(port, volume);

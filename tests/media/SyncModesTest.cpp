@@ -72,15 +72,16 @@ TEST(SyncModes, ApplyingATypeStartsWhatItNeeds)
         bool timer4, timer9, menu;
         int closes, midi, midiOut, sun;
     } cases[] = {
+        // Every type ends the helpers it does not read from.
         {0, false, false, false, 1, 0, 0, 0},   {100, false, false, false, 1, 0, 0, 0},
-        {1, true, false, false, 0, 0, 0, 1},    {11, true, false, false, 0, 0, 0, 1},
-        {101, true, false, false, 0, 0, 0, 2},  {111, true, false, false, 0, 0, 0, 2},
-        {3, false, true, false, 0, 0, 0, 0},    {7, false, true, false, 0, 0, 0, 0},
-        {23, false, true, false, 0, 0, 0, 0},   {107, true, true, false, 0, 0, 0, 1},
-        {10, false, false, false, 0, 0, 1, 0},  {14, true, false, true, 0, 0, 0, 0},
-        {15, true, false, true, 0, 0, 0, 0},    {2, false, false, false, 0, 1, 0, 0},
-        {24, false, false, false, 0, 1, 0, 0},  {57, false, false, false, 0, 0, 0, 0},
-        {-3, false, false, false, 0, 0, 0, 0},  {20, false, true, false, 0, 0, 0, 0},
+        {1, true, false, false, 1, 0, 0, 1},    {11, true, false, false, 1, 0, 0, 1},
+        {101, true, false, false, 1, 0, 0, 2},  {111, true, false, false, 1, 0, 0, 2},
+        {3, false, true, false, 1, 0, 0, 0},    {7, false, true, false, 1, 0, 0, 0},
+        {23, false, true, false, 1, 0, 0, 0},   {107, true, true, false, 1, 0, 0, 1},
+        {10, false, false, false, 1, 0, 1, 0},  {14, true, false, true, 1, 0, 0, 0},
+        {15, true, false, true, 1, 0, 0, 0},    {2, false, false, false, 1, 1, 0, 0},
+        {24, false, false, false, 1, 1, 0, 0},  {57, false, false, false, 1, 0, 0, 0},
+        {-3, false, false, false, 1, 0, 0, 0},  {20, false, true, false, 1, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SyncRig r;

@@ -4,6 +4,7 @@
 #include "platform/midi/MidiIn.h"
 #include "platform/midi/MidiOut.h"
 #include "support/JackServer.h"
+#include "support/MidiSink.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <thread>
 
 using namespace stagora;
+using test::PortNumber;
+using test::Synth;
 
 namespace {
 
@@ -60,45 +63,6 @@ TEST(MidiSystem, OutputsReachAnInputByNumber)
     EXPECT_EQ(received[0], (std::vector<std::uint8_t>{0x90, 0x3C, 0x60}));
 }
 
-// A synthesizer's input port that keeps what it receives.
-struct Synth {
-    explicit Synth(const std::string& name)
-    {
-        std::string error;
-        in = midi::Input::Open(
-            name, "", false,
-            [this](const std::vector<std::uint8_t>& m) {
-                std::lock_guard lock(mutex);
-                received.push_back(m);
-            },
-            error);
-    }
-    // Waits up to a few seconds for `count` messages.
-    std::vector<std::vector<std::uint8_t>> receive(std::size_t count)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
-            {
-                std::lock_guard lock(mutex);
-                if (received.size() >= count)
-                    break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::lock_guard lock(mutex);
-        return received;
-    }
-    std::mutex mutex;
-    std::vector<std::vector<std::uint8_t>> received;
-    std::unique_ptr<midi::Input> in;
-};
-
-int PortNumber(midi::Outputs& outputs, const std::string& name)
-{
-    const auto names = outputs.names();
-    const auto found = std::find(names.begin(), names.end(), name);
-    return found == names.end() ? -1 : int(found - names.begin());
-}
 
 TEST(MidiSystem, ASynthesizerRestartedUnderItsNameIsReachedAgain)
 {

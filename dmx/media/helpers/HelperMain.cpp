@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -31,6 +32,8 @@ constexpr const char* kName = "OVLMtc";
 constexpr MidiHelper::Kind kKind = MidiHelper::Kind::Midi;
 constexpr const char* kName = "OVLMidi";
 #endif
+
+constexpr int kLostCheckMs = 500;
 
 std::string SourceOption(int argc, char** argv)
 {
@@ -92,6 +95,15 @@ int main(int argc, char** argv)
         last->setText(QStringLiteral("No MIDI input: ") + QString::fromStdString(error));
         std::fprintf(stderr, "%s: no MIDI input: %s\n", kName, error.c_str());
     }
+    // The sound server went away under the input (JACK stopped or
+    // restarted): end, so that the console's next apply starts a helper
+    // that reaches the server again.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &window, [&input, &window] {
+        if (input && input->lost())
+            window.close();
+    });
+    watch.start(kLostCheckMs);
     window.show();
     return app.exec();
 }
