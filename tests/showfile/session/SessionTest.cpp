@@ -1,4 +1,5 @@
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/ConfigFile.h"
 #include "dmx/showfile/Session.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
@@ -284,24 +285,56 @@ TEST_F(SessionFixture, MessagesFollowTheConfiguredLanguage)
     EXPECT_EQ(next->mem->Messages[26], "Attenzione");
 }
 
+// A settings file whose lines cannot be told apart (CR LF ends turned into
+// CR LF LF put an empty line after every setting) is no file to read by
+// position: nothing of it is taken, it is said, and it is kept aside.
+std::string SettingsWithLineEnd(const std::string& end)
+{
+    test::TempFolder other;
+    auto owned = std::make_unique<ShowMemory>();
+    ShowMemory& m = *owned;
+    m.AppFolder = other.folder();
+    m.Language = 2;
+    m.PauseOnDoubleGo = 1;
+    m.RecentFiles[1] = "/shows/a.asc";
+    EXPECT_TRUE(ConfigFile(m, {}).WriteConfigFile());
+    std::string text = other.read("STAGORA.CFG");
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + end.size()))
+        text.replace(at, 2, end);
+    return text;
+}
+
 TEST_F(SessionFixture, ASettingsFileThatCouldNotBeReadIsKeptAsideNotWrittenOver)
 {
     const std::string junk = std::string("\x7f" "ELF\x02\x01 no settings here\0\0", 24) + "\n...";
-    app.write("STAGORA.CFG", junk);
+    for (const std::string& unread : {junk, SettingsWithLineEnd("\r\n\n")}) {
+        std::filesystem::remove(app.file("STAGORA.CFG.unread"));
+        app.write("STAGORA.CFG", unread);
+        auto run = start();
+        run->session->ReadConfig();
+        EXPECT_NE(run->session->ConfigReadFault().find("STAGORA.CFG could not be read"), std::string::npos);
+        EXPECT_EQ(run->mem->RecentFiles[1], "") << "nothing is taken from it";
+        EXPECT_EQ(run->mem->PauseOnDoubleGo, 0);
+        run->mem->Language = 2;
+        ASSERT_TRUE(run->session->WriteConfig());
+        EXPECT_EQ(app.read("STAGORA.CFG.unread"), unread);
+        run->mem->Language = 1;
+        ASSERT_TRUE(run->session->WriteConfig());
+        EXPECT_EQ(app.read("STAGORA.CFG.unread"), unread) << "kept once, not replaced at the next write";
+
+        auto next = start();
+        next->session->ReadConfig();
+        EXPECT_EQ(next->session->ConfigReadFault(), "");
+        EXPECT_EQ(next->mem->Language, 1);
+    }
+    // The same file with its ends converted twice (CR CR LF) reads whole.
+    app.write("STAGORA.CFG", SettingsWithLineEnd("\r\r\n"));
     auto run = start();
     run->session->ReadConfig();
-    EXPECT_NE(run->session->ConfigReadFault().find("STAGORA.CFG could not be read"), std::string::npos);
-    run->mem->Language = 2;
-    ASSERT_TRUE(run->session->WriteConfig());
-    EXPECT_EQ(app.read("STAGORA.CFG.unread"), junk);
-    run->mem->Language = 1;
-    ASSERT_TRUE(run->session->WriteConfig());
-    EXPECT_EQ(app.read("STAGORA.CFG.unread"), junk) << "kept once, not replaced at the next write";
-
-    auto next = start();
-    next->session->ReadConfig();
-    EXPECT_EQ(next->session->ConfigReadFault(), "");
-    EXPECT_EQ(next->mem->Language, 1);
+    EXPECT_EQ(run->session->ConfigReadFault(), "");
+    EXPECT_EQ(run->mem->Language, 2);
+    EXPECT_EQ(run->mem->PauseOnDoubleGo, 1);
+    EXPECT_EQ(run->mem->RecentFiles[1], "/shows/a.asc");
 }
 
 } // namespace
