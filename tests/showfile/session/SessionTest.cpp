@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,6 +208,52 @@ TEST_F(SessionFixture, GroupOrChannelStoredBeforeAnyAutosaveStartsAWholeOne)
     auto next = restart();
     EXPECT_EQ(next->mem->GroupTexts[9], "New");
     EXPECT_EQ(next->mem->GroupTexts[3], "");
+}
+
+// The disk full while a cue, group or channel is stored again: once there
+// is room, the next store (another cue) leaves an autosave that brings back
+// what was stored while it was full, not what the file held before.
+TEST_F(SessionFixture, AStoreTheDiskRefusedReachesTheAutosaveWithTheNextOne)
+{
+    struct Case {
+        const char* kind;
+        int number;
+        std::function<void(ShowMemory&, bool again)> store;
+        std::function<bool(const ShowMemory&)> storedAgain;
+    } cases[] = {
+        {"Cue", 1, [](ShowMemory& m, bool again) { m.CueLevels(9, 1) = again ? 179 : 102; },
+         [](const ShowMemory& m) { return m.CueCount >= 1 && m.CueNumbers[1] == 50 && m.CueLevels(9, 1) == 179; }},
+        {"group", 3, [](ShowMemory& m, bool again) { m.GroupLevels(4, 3) = again ? 179 : 102; },
+         [](const ShowMemory& m) { return m.GroupLevels(4, 3) == 179; }},
+        {"chan", 5, [](ShowMemory& m, bool again) { m.ChannelTexts[5] = again ? "New" : "Old"; },
+         [](const ShowMemory& m) { return m.ChannelTexts[5] == "New"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::remove(app.file("stagora.asc"));
+        auto run = start();
+        run->session->WriteConfig();
+        run->recordCue(50, 9, 102);
+        c.store(*run->mem, false);
+        ASSERT_TRUE(run->session->AppendShowSection(c.number, c.kind));
+
+        c.store(*run->mem, true);
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = before;
+        full.rlim_cur = rlim_t(std::filesystem::file_size(app.file("stagora.asc")) + 10);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        const bool written = run->session->AppendShowSection(c.number, c.kind);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+
+        run->recordCue(60, 1, 255);
+        auto next = restart();
+        EXPECT_TRUE(c.storedAgain(*next->mem));
+        EXPECT_EQ(next->cueNumbers(), (std::vector<double>{50, 60}));
+    }
 }
 
 TEST_F(SessionFixture, FirstStartHasIdentityPatchesAndFullGrandMaster)
