@@ -21,8 +21,15 @@ std::vector<std::string> SplitFileLines(std::string_view data)
         }
         lines.emplace_back(data.substr(start, end - start));
         start = end + 1;
-        if (data[end] == '\r' && start < data.size() && data[start] == '\n')
-            ++start;
+        if (data[end] == '\r') {
+            // CR LF, and CR CR LF from a file whose ends were converted twice,
+            // end one line; CRs not followed by LF each end a line of their own.
+            std::size_t lf = start;
+            while (lf < data.size() && data[lf] == '\r')
+                ++lf;
+            if (lf < data.size() && data[lf] == '\n')
+                start = lf + 1;
+        }
     }
     return lines;
 }

@@ -12,8 +12,9 @@
 
 namespace stagora {
 
-// The lines of a text file; CR LF, LF or a lone CR ends a line, a last line
-// without an end counts, an empty file has no lines.
+// The lines of a text file; CR LF, LF, a lone CR or CRs run up to an LF
+// (CR CR LF) ends a line, a last line without an end counts, an empty file
+// has no lines.
 std::vector<std::string> SplitFileLines(std::string_view data);
 
 // The fields of every line, one after another: for files read item by item

@@ -98,17 +98,17 @@ bool AutosaveJournal::appendSection(int number, const std::string& kind)
     if ((cueKind || kind == "group" || kind == "chan") && (!journalKnown_ || !FileExists(AutosaveFilePath())))
         return rewrite();
     if (cueKind && number >= 1 && number <= mem_.CueCount) {
-        std::vector<double> before = journalCues_;
         noteCueSection(mem_.CueNumbers[number]);
         if (journalCues_ != cueNumbersInStore())
             return rewrite(); // a renumbered cue would leave its old number behind
-        if (!stagora::AppendShowSection(mem_, services_, number, kind)) {
-            journalCues_ = std::move(before);
-            return false;
-        }
-        return true;
     }
-    return stagora::AppendShowSection(mem_, services_, number, kind);
+    if (stagora::AppendShowSection(mem_, services_, number, kind))
+        return true;
+    // The file lacks what was just stored (a store again of a cue, group or
+    // channel it holds would otherwise stay at its older state there): the
+    // next store writes the whole show.
+    journalKnown_ = false;
+    return false;
 }
 
 bool AutosaveJournal::RestoreAutosave()

@@ -5,8 +5,8 @@
 // one away, so whenever the cues the journal would restore (their numbers,
 // in order) no longer match the cue store (a cue deleted, moved to another
 // number), the journal starts again from the whole show. A section cut
-// short (a full disk) is taken off the file again, and the operator is told
-// once.
+// short (a full disk) is taken off the file again, the operator is told
+// once, and the next store writes the whole show again.
 
 #include "dmx/showfile/ShowFilePorts.h"
 

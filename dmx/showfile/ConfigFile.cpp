@@ -3,7 +3,9 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/SettingsFields.h"
+#include "dmx/engine/TextUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -95,6 +97,22 @@ std::string& TextOf(ShowMemory& mem, const Setting& s)
     return s.recentSlot > 0 ? mem.RecentFiles[s.recentSlot] : mem.*s.text;
 }
 
+// The writer never leaves an empty line: one with settings after it (line
+// ends damaged in a way no splitter can tell from an empty line) would put
+// every later value into the wrong setting.
+bool ShiftedByAnEmptyLine(const std::vector<std::string>& lines)
+{
+    const std::size_t settings = std::min(lines.size(), kSettings.size());
+    std::size_t lastFilled = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!TrimBlanks(lines[i]).empty())
+            lastFilled = i;
+    for (std::size_t i = 0; i < settings && i < lastFilled; ++i)
+        if (TrimBlanks(lines[i]).empty())
+            return true;
+    return false;
+}
+
 } // namespace
 
 ConfigFile::ConfigFile(ShowMemory& mem, EditionLabels edition) : mem_(mem), edition_(std::move(edition)) {}
@@ -115,7 +133,8 @@ bool ConfigFile::ReadConfig()
     if (exists && ReadWholeFile(path, data)) {
         read = data.empty();
         const std::vector<std::string> lines = SplitFileLines(data);
-        for (std::size_t i = 0; i < kSettings.size() && i < lines.size(); ++i) {
+        const bool fits = !ShiftedByAnEmptyLine(lines);
+        for (std::size_t i = 0; fits && i < kSettings.size() && i < lines.size(); ++i) {
             const Setting& s = kSettings[i];
             const std::vector<std::string> fields = SplitSettingsFields(lines[i]);
             if (fields.size() < 2)

@@ -26,8 +26,9 @@ public:
 
     // Reads the settings that the file holds (each bad or out-of-range value
     // leaves its setting as it was), then checks PortChoice, also when
-    // there is no file. False when a file is there but could not be read, or
-    // gave no setting a value (not a settings file).
+    // there is no file. False when a file is there but could not be read,
+    // gave no setting a value (not a settings file), or has an empty line
+    // among its settings (every later line shifted): such a file sets nothing.
     bool ReadConfig();
     // Writes the 48 lines; false (old file intact) when it cannot.
     bool WriteConfigFile();

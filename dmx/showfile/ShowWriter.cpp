@@ -359,16 +359,26 @@ void ShowWriter::writeGroupSection(std::string& out, int g) const
     Line(out, "");
 }
 
+// A section read again over a cue keeps every link and macro parameter
+// that it does not name: it names them all, so that the cue comes back as
+// the whole show would bring it back.
 void ShowWriter::writeCueSection(std::string& out, int k) const
 {
     Line(out, "");
     Line(out, "");
     writeCueHead(out, k);
+    TextLine(out, "LINK ", TokenNumber(mem_.CueStrings(2, k)) > 0 ? mem_.CueStrings(2, k) : std::string());
     TextLine(out, "$Mci ", mem_.CueStrings(1, k));
     TextLine(out, "$RecordedAt ", mem_.CueStrings(3, k));
     writeCueLevels(out, k);
     Line(out, "");
-    writeMacroParameters(out, k);
+    // Without a movement (parameter 219 below 1) no other parameter is used.
+    if (mem_.CueMacroParameters(219, k) < 1) {
+        Line(out, "$MacroParameter" + IntStr(219) + FieldStr(0));
+        return;
+    }
+    for (long n = 1; n <= 220; ++n)
+        Line(out, "$MacroParameter" + IntStr(n) + FieldStr(std::max<Integer>(mem_.CueMacroParameters(n, k), 0)));
 }
 
 void ShowWriter::writeChanSection(std::string& out, int c) const

@@ -400,7 +400,7 @@ TEST(ShowJournal, SectionsHaveTheirForms)
     m.CueNumbers[1] = 12.5;
     m.CueTexts[1] = "Eight";
     m.CueFollowOn[1] = -1;
-    m.CueStrings(2, 1) = "2L1"; // the journal carries no link
+    m.CueStrings(2, 1) = "2L1";
     for (long c = 1; c <= 8; ++c)
         m.CueLevels(c, 1) = 10;
     m.CueMacroParameters(219, 1) = 1;
@@ -413,12 +413,22 @@ TEST(ShowJournal, SectionsHaveTheirForms)
     m.PlanY(4, 1) = 7;
 
     ASSERT_TRUE(AppendShowSection(m, rig.services, 1, "Cue"));
-    EXPECT_EQ(rig.journal(), "\r\n\r\nCUE 12.5\r\nTEXT Eight\r\nUP 0\r\nDOWN 0\r\n$Mci \r\n$RecordedAt \r\n"
-                             "CHAN  1@H0A 2@H0A 3@H0A 4@H0A 5@H0A 6@H0A 7@H0A 8@H0A\r\n\r\n\r\n"
-                             "$MacroParameter 5 3\r\n$MacroParameter 219 1\r\n");
+    // With a movement every parameter is named, those at 0 too.
+    const std::string cue = rig.journal();
+    EXPECT_EQ(cue.rfind("\r\n\r\nCUE 12.5\r\nTEXT Eight\r\nUP 0\r\nDOWN 0\r\nLINK 2L1\r\n$Mci \r\n$RecordedAt \r\n"
+                        "CHAN  1@H0A 2@H0A 3@H0A 4@H0A 5@H0A 6@H0A 7@H0A 8@H0A\r\n\r\n\r\n"
+                        "$MacroParameter 1 0\r\n",
+                        0),
+              0u)
+        << cue;
+    EXPECT_NE(cue.find("\r\n$MacroParameter 4 0\r\n$MacroParameter 5 3\r\n$MacroParameter 6 0\r\n"), std::string::npos);
+    const std::string last = "$MacroParameter 219 1\r\n$MacroParameter 220 0\r\n";
+    EXPECT_EQ(cue.substr(cue.size() - last.size()), last);
     const std::size_t before = rig.journal().size();
     ASSERT_TRUE(AppendShowSection(m, rig.services, 2, "cue"));
-    EXPECT_NE(rig.journal().find("CUE 13\r\nTEXT \r\nUP 0\r\nDOWN 0\r\nFOLLOWON 0\r\n", before), std::string::npos);
+    // No link and no movement: both named as none.
+    EXPECT_EQ(rig.journal().substr(before), "\r\n\r\nCUE 13\r\nTEXT \r\nUP 0\r\nDOWN 0\r\nFOLLOWON 0\r\nLINK \r\n"
+                                            "$Mci \r\n$RecordedAt \r\n\r\n\r\n$MacroParameter 219 0\r\n");
 
     const std::size_t chanStart = rig.journal().size();
     ASSERT_TRUE(AppendShowSection(m, rig.services, 4, "chan"));
@@ -492,6 +502,86 @@ TEST(ShowJournal, LaterSectionsWinOnRestore)
     // The next whole write starts a new journal.
     ASSERT_TRUE(WriteShowFile(m, rig.services, AutosavePath(m)));
     EXPECT_EQ(Lines(rig.journal()).back(), "ENDDATA ! End of the data stream");
+}
+
+// A section read over a cue the file already holds brings back every field
+// as it is in memory: a link added (a cue copied with its link) or taken
+// away, a movement parameter cleared, the movement turned off.
+TEST(ShowJournal, EveryFieldOfACueComesBackFromItsSection)
+{
+    JournalRig rig;
+    ShowMemory& m = *rig.mem;
+    m.ChannelCount = 512;
+    m.CueCount = 1;
+    m.CueNumbers[1] = 4;
+    m.CueTexts[1] = "Four";
+    m.CueFollowOn[1] = 3;
+    m.CueStrings(1, 1) = "PLAY intro";
+    m.CueStrings(2, 1) = "5";
+    m.CueStrings(3, 1) = "12/14/2026";
+    m.CueLevels(9, 1) = 102;
+    m.CueMacroParameters(219, 1) = 2;
+    m.CueMacroParameters(5, 1) = 1;
+    m.CueMacroParameters(203, 1) = 40;
+    ASSERT_TRUE(WriteShowFile(m, rig.services, AutosavePath(m)));
+
+    auto restoredCues = [&] {
+        auto r = std::make_unique<ShowFileRig>();
+        r->mem->AppFolder = rig.folder.folder();
+        r->mem->ChannelCount = 512;
+        EXPECT_EQ(ShowReader(*r->mem, r->services).ReadShowFile(AutosavePath(*r->mem), ShowReadMode::RestoreAutosave),
+                  ShowReadResult::Read);
+        return r;
+    };
+    auto expectSameCue = [&](const ShowMemory& r, int k, const std::string& step) {
+        SCOPED_TRACE(step);
+        ASSERT_LE(k, r.CueCount);
+        EXPECT_EQ(r.CueNumbers[k], m.CueNumbers[k]);
+        EXPECT_EQ(r.CueTexts[k], m.CueTexts[k]);
+        EXPECT_EQ(r.CueFollowOn[k], m.CueFollowOn[k]);
+        for (int slot = 1; slot <= 3; ++slot)
+            EXPECT_EQ(r.CueStrings(slot, k), m.CueStrings(slot, k)) << "slot " << slot;
+        EXPECT_EQ(r.CueLevels(9, k), m.CueLevels(9, k));
+        EXPECT_EQ(r.CueMacroParameters(219, k), m.CueMacroParameters(219, k));
+        if (m.CueMacroParameters(219, k) >= 1)
+            for (long n : {5L, 203L})
+                EXPECT_EQ(r.CueMacroParameters(n, k), m.CueMacroParameters(n, k)) << "parameter " << n;
+    };
+
+    // Cue 4 copied with its link to 1004.
+    m.CueCount = 2;
+    m.CueNumbers[2] = 1004;
+    m.CueTexts[2] = m.CueTexts[1];
+    m.CueFollowOn[2] = m.CueFollowOn[1];
+    for (int slot = 1; slot <= 3; ++slot)
+        m.CueStrings(slot, 2) = m.CueStrings(slot, 1);
+    m.CueLevels(9, 2) = 102;
+    for (long n = 1; n <= 220; ++n)
+        m.CueMacroParameters(n, 2) = m.CueMacroParameters(n, 1);
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 2, "cue"));
+    auto restored = restoredCues();
+    expectSameCue(*restored->mem, 2, "copied with its link");
+    EXPECT_EQ(restored->mem->CueStrings(2, 2), "5");
+
+    // Cue 4 stored again without link, command or follow-on, one fixture
+    // left out of its movement.
+    m.CueStrings(1, 1) = "";
+    m.CueStrings(2, 1) = "";
+    m.CueFollowOn[1] = -1;
+    m.CueMacroParameters(5, 1) = 0;
+    m.CueLevels(9, 1) = 179;
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 1, "Cue"));
+    restored = restoredCues();
+    expectSameCue(*restored->mem, 1, "stored again");
+    EXPECT_EQ(restored->mem->CueStrings(2, 1), "");
+    EXPECT_EQ(restored->mem->CueMacroParameters(5, 1), 0);
+
+    // Its movement turned off.
+    m.CueMacroParameters(219, 1) = 0;
+    ASSERT_TRUE(AppendShowSection(m, rig.services, 1, "Cue"));
+    restored = restoredCues();
+    expectSameCue(*restored->mem, 1, "movement off");
+    EXPECT_EQ(restored->mem->CueMacroParameters(219, 1), 0);
 }
 
 } // namespace

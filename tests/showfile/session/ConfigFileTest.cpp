@@ -227,7 +227,7 @@ TEST_F(ConfigFixture, QuoteInARecentPathIsRefusedAndShiftsNothing)
     EXPECT_EQ(fresh->ChaserHoldOnFollowOn, 1);
 }
 
-TEST(SettingsLines, CrLfLfAndALoneCrEachEndALine)
+TEST(SettingsLines, CrLfLfALoneCrAndCrCrLfEachEndALine)
 {
     struct Case {
         const char* data;
@@ -240,6 +240,9 @@ TEST(SettingsLines, CrLfLfAndALoneCrEachEndALine)
         {"a\n\r\nb\r\n\r", {"a", "", "b", ""}},
         {"\r", {""}},
         {"", {}},
+        // CR LF ends converted twice; an empty line stays one.
+        {"a\r\r\nb\r\r\n", {"a", "b"}},
+        {"a\r\r\n\r\r\nb", {"a", "", "b"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitFileLines(c.data), c.lines) << c.data;
@@ -249,7 +252,8 @@ TEST_F(ConfigFixture, EveryLineEndReadsTheSameSettings)
 {
     std::ifstream in(std::string(STAGORA_FIXTURES) + "/session/STAGORA.CFG", std::ios::binary);
     const std::string golden{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    for (const char* end : {"\r", "\n"}) {
+    for (const char* end : {"\r", "\n", "\r\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
         std::string text;
         for (std::size_t pos = 0; pos < golden.size();) {
             const std::size_t eol = golden.find("\r\n", pos);
@@ -262,6 +266,7 @@ TEST_F(ConfigFixture, EveryLineEndReadsTheSameSettings)
         EXPECT_EQ(mem->SyncType, 111) << int(end[0]);
         EXPECT_EQ(mem->CrossfadeCounter, -7) << int(end[0]);
         EXPECT_EQ(mem->RecentFiles[1], "/home/op/shows/a, b.asc") << int(end[0]);
+        EXPECT_EQ(mem->Language, 2) << int(end[0]);
         EXPECT_EQ(mem->DualInputOutput, 1) << int(end[0]) << ": the last line too";
     }
 }

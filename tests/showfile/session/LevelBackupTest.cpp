@@ -75,6 +75,18 @@ TEST_F(BackupFixture, ReadsBackIntoLayersGroupsAndGrandMaster)
     EXPECT_EQ(mem->GroupLevels(3, -12), 61);  // 24 % of 255 = 61.2
 }
 
+TEST_F(BackupFixture, ReadsAFileWhoseLineEndsWereConvertedTwice)
+{
+    std::string twice;
+    for (char c : Golden512())
+        twice += c == '\r' ? std::string("\r\r") : std::string(1, c);
+    dir.write("mem0.bak", twice);
+    ASSERT_TRUE(LevelBackup(*mem).ReadLevelBackup());
+    EXPECT_EQ(mem->GrandMaster, 80);
+    EXPECT_EQ(mem->OutputLayer[512], 512 % 256);
+    EXPECT_EQ(mem->GroupLevels(kGroupPercentColumn, -48), 96);
+}
+
 TEST_F(BackupFixture, GrandMasterAbove100IsLowered)
 {
     for (const auto& [first, expected] : {std::pair{150, 100L}, std::pair{80, 80L}, std::pair{100, 100L}}) {

@@ -1,4 +1,5 @@
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/ConfigFile.h"
 #include "dmx/showfile/Session.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
@@ -6,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,6 +210,52 @@ TEST_F(SessionFixture, GroupOrChannelStoredBeforeAnyAutosaveStartsAWholeOne)
     EXPECT_EQ(next->mem->GroupTexts[3], "");
 }
 
+// The disk full while a cue, group or channel is stored again: once there
+// is room, the next store (another cue) leaves an autosave that brings back
+// what was stored while it was full, not what the file held before.
+TEST_F(SessionFixture, AStoreTheDiskRefusedReachesTheAutosaveWithTheNextOne)
+{
+    struct Case {
+        const char* kind;
+        int number;
+        std::function<void(ShowMemory&, bool again)> store;
+        std::function<bool(const ShowMemory&)> storedAgain;
+    } cases[] = {
+        {"Cue", 1, [](ShowMemory& m, bool again) { m.CueLevels(9, 1) = again ? 179 : 102; },
+         [](const ShowMemory& m) { return m.CueCount >= 1 && m.CueNumbers[1] == 50 && m.CueLevels(9, 1) == 179; }},
+        {"group", 3, [](ShowMemory& m, bool again) { m.GroupLevels(4, 3) = again ? 179 : 102; },
+         [](const ShowMemory& m) { return m.GroupLevels(4, 3) == 179; }},
+        {"chan", 5, [](ShowMemory& m, bool again) { m.ChannelTexts[5] = again ? "New" : "Old"; },
+         [](const ShowMemory& m) { return m.ChannelTexts[5] == "New"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::remove(app.file("stagora.asc"));
+        auto run = start();
+        run->session->WriteConfig();
+        run->recordCue(50, 9, 102);
+        c.store(*run->mem, false);
+        ASSERT_TRUE(run->session->AppendShowSection(c.number, c.kind));
+
+        c.store(*run->mem, true);
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = before;
+        full.rlim_cur = rlim_t(std::filesystem::file_size(app.file("stagora.asc")) + 10);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        const bool written = run->session->AppendShowSection(c.number, c.kind);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+
+        run->recordCue(60, 1, 255);
+        auto next = restart();
+        EXPECT_TRUE(c.storedAgain(*next->mem));
+        EXPECT_EQ(next->cueNumbers(), (std::vector<double>{50, 60}));
+    }
+}
+
 TEST_F(SessionFixture, FirstStartHasIdentityPatchesAndFullGrandMaster)
 {
     auto run = start();
@@ -284,24 +333,56 @@ TEST_F(SessionFixture, MessagesFollowTheConfiguredLanguage)
     EXPECT_EQ(next->mem->Messages[26], "Attenzione");
 }
 
+// A settings file whose lines cannot be told apart (CR LF ends turned into
+// CR LF LF put an empty line after every setting) is no file to read by
+// position: nothing of it is taken, it is said, and it is kept aside.
+std::string SettingsWithLineEnd(const std::string& end)
+{
+    test::TempFolder other;
+    auto owned = std::make_unique<ShowMemory>();
+    ShowMemory& m = *owned;
+    m.AppFolder = other.folder();
+    m.Language = 2;
+    m.PauseOnDoubleGo = 1;
+    m.RecentFiles[1] = "/shows/a.asc";
+    EXPECT_TRUE(ConfigFile(m, {}).WriteConfigFile());
+    std::string text = other.read("STAGORA.CFG");
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + end.size()))
+        text.replace(at, 2, end);
+    return text;
+}
+
 TEST_F(SessionFixture, ASettingsFileThatCouldNotBeReadIsKeptAsideNotWrittenOver)
 {
     const std::string junk = std::string("\x7f" "ELF\x02\x01 no settings here\0\0", 24) + "\n...";
-    app.write("STAGORA.CFG", junk);
+    for (const std::string& unread : {junk, SettingsWithLineEnd("\r\n\n")}) {
+        std::filesystem::remove(app.file("STAGORA.CFG.unread"));
+        app.write("STAGORA.CFG", unread);
+        auto run = start();
+        run->session->ReadConfig();
+        EXPECT_NE(run->session->ConfigReadFault().find("STAGORA.CFG could not be read"), std::string::npos);
+        EXPECT_EQ(run->mem->RecentFiles[1], "") << "nothing is taken from it";
+        EXPECT_EQ(run->mem->PauseOnDoubleGo, 0);
+        run->mem->Language = 2;
+        ASSERT_TRUE(run->session->WriteConfig());
+        EXPECT_EQ(app.read("STAGORA.CFG.unread"), unread);
+        run->mem->Language = 1;
+        ASSERT_TRUE(run->session->WriteConfig());
+        EXPECT_EQ(app.read("STAGORA.CFG.unread"), unread) << "kept once, not replaced at the next write";
+
+        auto next = start();
+        next->session->ReadConfig();
+        EXPECT_EQ(next->session->ConfigReadFault(), "");
+        EXPECT_EQ(next->mem->Language, 1);
+    }
+    // The same file with its ends converted twice (CR CR LF) reads whole.
+    app.write("STAGORA.CFG", SettingsWithLineEnd("\r\r\n"));
     auto run = start();
     run->session->ReadConfig();
-    EXPECT_NE(run->session->ConfigReadFault().find("STAGORA.CFG could not be read"), std::string::npos);
-    run->mem->Language = 2;
-    ASSERT_TRUE(run->session->WriteConfig());
-    EXPECT_EQ(app.read("STAGORA.CFG.unread"), junk);
-    run->mem->Language = 1;
-    ASSERT_TRUE(run->session->WriteConfig());
-    EXPECT_EQ(app.read("STAGORA.CFG.unread"), junk) << "kept once, not replaced at the next write";
-
-    auto next = start();
-    next->session->ReadConfig();
-    EXPECT_EQ(next->session->ConfigReadFault(), "");
-    EXPECT_EQ(next->mem->Language, 1);
+    EXPECT_EQ(run->session->ConfigReadFault(), "");
+    EXPECT_EQ(run->mem->Language, 2);
+    EXPECT_EQ(run->mem->PauseOnDoubleGo, 1);
+    EXPECT_EQ(run->mem->RecentFiles[1], "/shows/a.asc");
 }
 
 } // namespace
