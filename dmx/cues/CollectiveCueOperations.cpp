@@ -437,15 +437,23 @@ void CollectiveCueOperations::offsetNumbers(bool move)
     // slot in a full store; over a text selection the sources stay.
     const int keep = move && edit_.CueSelectionMode == 1 ? 0 : 1;
     std::set<double> failed;
+    // A full store refuses every new number alike: told once, with the count.
+    long noRoom = 0;
     for (double x : sources) {
         const double target = RoundSignificant15(x + offset);
         const int k = CueIndexOfNumber(mem_, x);
+        bool storeFull = false;
         // A source whose own copy was refused is never written over.
         if (k == 0 || failed.count(target) ||
-            !cues_.RenumberCue(PlainForm(target), k, keep, /*askToReplace=*/false))
+            !cues_.RenumberCue(PlainForm(target), k, keep, /*askToReplace=*/false, &storeFull))
             failed.insert(x);
+        noRoom += storeFull ? 1 : 0;
     }
     refreshAll();
+    if (noRoom > 0)
+        ShowCuesLeftOut(prompts_, mem_.MaxCues,
+                        std::to_string(noRoom) + (noRoom == 1 ? " Cue" : " Cues") +
+                            (move ? " not moved." : " not copied."));
     done();
 }
 

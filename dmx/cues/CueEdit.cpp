@@ -294,18 +294,12 @@ std::string CueEdit::descriptionOf(const std::string& answer)
     return TrimTrailingBlanks(text);
 }
 
-void CueEdit::timeWarning()
-{
-    prompts_.messageBox(message(39) + " " + message(58) + ", " + message(23), message(28), MsgButtons::Ok,
-                        MsgIcon::Warning);
-}
-
 bool CueEdit::readTime(std::string answer, double minimum, double& seconds)
 {
     double value = 0;
     // A text the time reader cannot take is refused like a time below the minimum.
     if (ParseTimeText(answer, value, &prompts_) != TimeParse::Ok || value < minimum) {
-        timeWarning();
+        cues_.ShowTimeWarning();
         return false;
     }
     seconds = value;
@@ -345,7 +339,8 @@ void CueEdit::editOneCue(int k)
     case Number: editNumber(k, text); break;
     case Description:
         mem_.CueTexts[k] = descriptionOf(text);
-        setCell(r, c, text);
+        // The cell shows what the cue now holds: cut to 60, commas as ";".
+        setCell(r, c, mem_.CueTexts[k]);
         break;
     case TimeIn:
         if (!readTime(text, 0, seconds))

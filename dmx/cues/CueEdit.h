@@ -133,7 +133,6 @@ private:
     void editLink(int k, const std::string& answer);
     // Reads a time answer; false after the time warning (below minimum).
     bool readTime(std::string answer, double minimum, double& seconds);
-    void timeWarning();
     static std::string descriptionOf(const std::string& answer);
 
     ShowMemory& mem_;

@@ -2,6 +2,7 @@
 
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 
@@ -17,8 +18,8 @@ bool RecordableNumber(double n) { return n >= -1e16 && n <= 1e16 && n != 0; }
 
 } // namespace
 
-CuesFromCommands::CuesFromCommands(ShowMemory& mem, CueStore& cues, Prompts& prompts, Rng& rng)
-    : mem_(mem), cues_(cues), prompts_(prompts), rng_(rng)
+CuesFromCommands::CuesFromCommands(ShowMemory& mem, CueStore& cues, Prompts& prompts, StatusPanels& status, Rng& rng)
+    : mem_(mem), cues_(cues), prompts_(prompts), status_(status), rng_(rng)
 {
 }
 
@@ -32,24 +33,33 @@ void CuesFromCommands::RunRecCommand(const std::string& line)
         for (std::size_t i = from; i < text.size() && (text[i] == ',' || !IsTokenDelimiter(text[i])) && text[i] != ' '; ++i)
             if (text[i] == ',')
                 text[i] = '.';
-    const std::vector<std::string> tokens = Tokenise(text);
+    std::vector<std::string> tokens = Tokenise(text);
+    std::optional<double> number = WholeTextNumber(tokens[1]);
+    if (!number) {
+        // Commas that make no one number separate the words, as they always
+        // did: "REC 8,2,3" is cue 8 with in 2 and out 3.
+        tokens = Tokenise(line);
+        std::string numberText = tokens[1];
+        number = WholeTextNumber(CommaToPeriod(numberText));
+    }
+    // A number that cannot be read would record under whatever position
+    // was last kept: such a line records nothing, and says so.
+    if (!number) {
+        status_.setText(1, tokens[1].empty() ? std::string("REC without a Cue No.: nothing recorded")
+                                             : "REC: Cue No. " + tokens[1] + " is no number, nothing recorded");
+        return;
+    }
     double times[2] = {0, 0};
     for (int t = 0; t < 2; ++t) {
-        std::string text = tokens[std::size_t(2 + t)];
+        std::string time = tokens[std::size_t(2 + t)];
         // 32767 is the reader's error value, never a time to store.
-        if (ParseTimeText(text, times[t], &prompts_) == TimeParse::Error)
+        if (ParseTimeText(time, times[t], &prompts_) == TimeParse::Error)
             return;
     }
     std::string command;
     for (std::size_t i = 4; i <= 11; ++i)
         command += tokens[i] + " ";
     command = TrimBlanks(command);
-    const std::string& numberText = tokens[1];
-    // A number that cannot be read would record under whatever position
-    // was last kept: such a line records nothing.
-    const std::optional<double> number = WholeTextNumber(numberText);
-    if (!number)
-        return;
     mem_.SyncPosition = *number;
     StoreRecCue(mem_.SyncPosition, times[0], times[1], command);
 }
@@ -161,6 +171,11 @@ void CuesFromCommands::AssignChannelsToCues()
         cues_.ShowNumberOutOfRange();
         return;
     }
+    // A negative time is refused as the cue editor refuses it.
+    if (seconds < 0) {
+        cues_.ShowTimeWarning();
+        return;
+    }
     const Integer level = Integer(RoundHalfEven(percent * 2.55));
     std::vector<double> stored;
     bool ended = false;
@@ -182,7 +197,9 @@ void CuesFromCommands::AssignChannelsToCues()
         mem_.CueTimes(2, k) = seconds;
         mem_.CueStrings(1, k).clear();
         mem_.CueNumbers[k] = number;
-        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        // The whole row: a cue replaced in a show wider than the console
+        // must not keep levels above the channels the console runs.
+        for (long ch = 1; ch <= kMaxChannels; ++ch)
             mem_.CueLevels(ch, k) = 0;
         mem_.CueLevels(c, k) = level;
         mem_.CueFollowOn[k] = -1;

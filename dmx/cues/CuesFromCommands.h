@@ -13,15 +13,17 @@ namespace stagora {
 
 struct ShowMemory;
 class CueStore;
+class StatusPanels;
 
 class CuesFromCommands {
 public:
-    CuesFromCommands(ShowMemory& mem, CueStore& cues, Prompts& prompts, Rng& rng);
+    CuesFromCommands(ShowMemory& mem, CueStore& cues, Prompts& prompts, StatusPanels& status, Rng& rng);
     CuesFromCommands(const CuesFromCommands&) = delete;
     CuesFromCommands& operator=(const CuesFromCommands&) = delete;
 
     // REC number [in [out [command words]]]: Preset A as a cue. A number or a
-    // time that cannot be read stores nothing.
+    // time that cannot be read stores nothing; an unreadable number is told
+    // in status panel 1.
     void RunRecCommand(const std::string& line);
     void StoreRecCue(double number, double timeIn, double timeOut, const std::string& command);
     // Preset A as the cue of a media or time-code position.
@@ -48,6 +50,7 @@ private:
     ShowMemory& mem_;
     CueStore& cues_;
     Prompts& prompts_;
+    StatusPanels& status_;
     Rng& rng_;
 };
 

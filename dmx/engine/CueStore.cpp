@@ -113,6 +113,19 @@ void CueStore::ShowTooMuchCues()
     prompts_.messageBox("Too much Cues", message(23), MsgButtons::Ok, MsgIcon::Information);
 }
 
+void ShowCuesLeftOut(Prompts& prompts, int storeSize, const std::string& leftOut)
+{
+    // Not titled "Cue memory unchanged": the cues that found room were stored.
+    prompts.messageBox("Too much Cues: the store holds " + std::to_string(storeSize) + " Cues.\n" + leftOut,
+                       "Cue memory full", MsgButtons::Ok, MsgIcon::Information);
+}
+
+void CueStore::ShowTimeWarning()
+{
+    prompts_.messageBox(message(39) + " " + message(58) + ", " + message(23), message(28), MsgButtons::Ok,
+                        MsgIcon::Warning);
+}
+
 namespace {
 
 // Everything of one cue that a renumber carries: the whole levels row
@@ -154,7 +167,7 @@ struct CueCopy {
 
 } // namespace
 
-bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, bool askToReplace)
+bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, bool askToReplace, bool* storeFull)
 {
     if (index < 1 || index > mem_.CueCount)
         return false;
@@ -178,7 +191,10 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
             return false;
     } else if (mem_.CueCount >= mem_.MaxCues) {
         if (keep != 0) {
-            ShowTooMuchCues();
+            if (storeFull)
+                *storeFull = true;
+            else
+                ShowTooMuchCues();
             return false;
         }
         leaveFirst = true;

@@ -36,6 +36,10 @@ bool IsNoLightText(const std::string& text);
 // " NOLIGHT" is an ordinary cue here (the cue-stepping keys and buttons).
 bool NoLightHead(const std::string& text);
 
+// The one box for cues a full store could not take: the store's size, then
+// what was left out (how many, and which where the box can name them).
+void ShowCuesLeftOut(Prompts& prompts, int storeSize, const std::string& leftOut);
+
 // One line of a cue list: number, text, times, command and follow-on.
 std::string CueListLine(const ShowMemory& mem, int k);
 
@@ -66,10 +70,15 @@ public:
     // from numberText, at its sorted place, and journals it in the autosave.
     // Callers refresh the cue lists. True when the cue was renumbered.
     // A number another cue holds replaces that cue after a question, unless
-    // the caller has already asked (askToReplace false).
-    bool RenumberCue(const std::string& numberText, int index, int keep, bool askToReplace = true);
+    // the caller has already asked (askToReplace false). A copy that finds
+    // the store full says "Too much Cues", unless the caller counts such
+    // refusals itself (storeFull given: set, and no box).
+    bool RenumberCue(const std::string& numberText, int index, int keep, bool askToReplace = true,
+                     bool* storeFull = nullptr);
     // The information box of a full store.
     void ShowTooMuchCues();
+    // A time below what the field takes: the warning box, nothing stored.
+    void ShowTimeWarning();
     void RenumberCues();
     void OffsetCueNumbers();
     void RefreshCueLists();

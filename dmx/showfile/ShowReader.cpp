@@ -1,5 +1,6 @@
 #include "dmx/showfile/ShowReader.h"
 
+#include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
@@ -187,13 +188,34 @@ void ShowReader::reportLeftOutCues()
 {
     if (leftOutCues_.empty() || !services_.prompts)
         return;
-    const long held = std::clamp(mem_.MaxCues, 0, int(kMaxCueIndex));
+    const int held = std::clamp(mem_.MaxCues, 0, int(kMaxCueIndex));
     const long count = long(leftOutCues_.size()) + uncountedLeftOut_;
-    services_.prompts->messageBox("Too much Cues: the store holds " + std::to_string(held) + " Cues.\n" +
-                                      std::to_string(count) + (count == 1 ? " Cue" : " Cues") +
-                                      " of the file left out, from Cue No. " +
-                                      TrimBlanks(StrForm(*leftOutCues_.begin())) + " on.",
-                                  mem_.Messages[23], MsgButtons::Ok, MsgIcon::Information);
+    // The left-out numbers as runs with no stored cue between them: a file
+    // out of order leaves out its last numbers read, not the highest ones.
+    const int stored = std::clamp(mem_.CueCount, 0, int(kMaxCueIndex));
+    const double* first = mem_.CueNumbers.data() + 1;
+    const double* last = first + stored;
+    std::string runs;
+    int shown = 0;
+    bool more = uncountedLeftOut_ > 0;
+    for (auto it = leftOutCues_.begin(); it != leftOutCues_.end();) {
+        const double from = *it;
+        // The first stored number above the run's start ends the run.
+        const double* above = std::upper_bound(first, last, from);
+        double to = from;
+        for (++it; it != leftOutCues_.end() && (above == last || *it < *above); ++it)
+            to = *it;
+        if (shown == kShownLeftOutRuns) {
+            more = true;
+            break;
+        }
+        runs += (shown++ ? ", " : "") + TrimBlanks(StrForm(from));
+        if (to != from)
+            runs += " to " + TrimBlanks(StrForm(to));
+    }
+    ShowCuesLeftOut(*services_.prompts, held,
+                    std::to_string(count) + (count == 1 ? " Cue" : " Cues") + " of the file left out: Cue No. " +
+                        runs + (more ? " and more." : "."));
 }
 
 namespace {

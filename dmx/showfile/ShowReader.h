@@ -153,6 +153,8 @@ private:
     // The numbers of new cues that found the store full, and how many more
     // sections came once that many were counted.
     static constexpr std::size_t kCountedLeftOutCues = 65536;
+    // Runs of left-out numbers the closing box names; the rest are "more".
+    static constexpr int kShownLeftOutRuns = 8;
     std::set<double> leftOutCues_;
     long uncountedLeftOut_ = 0;
 };

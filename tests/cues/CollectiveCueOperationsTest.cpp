@@ -421,15 +421,19 @@ TEST(CollectiveCueOperations, OffsetsCarryEveryChannelAndMoveInAFullStore)
     EXPECT_EQ(full.mem.CueLevels(700, 3), 66);
     full.expectCue(4, 4, "the rest stays");
 
+    // Hundreds of copies that find no room are told in one box, with the count.
     OpsFixture fullCopy(kMaxCueIndex);
-    fullCopy.range(2, 2);
+    fullCopy.range(2, 301);
     fullCopy.run(11, {std::string("0.5")});
     EXPECT_EQ(fullCopy.mem.CueCount, kMaxCueIndex);
     EXPECT_EQ(fullCopy.mem.CueNumbers[3], 3);
-    bool tooMuch = false;
+    std::vector<std::string> boxes;
     for (const auto& p : fullCopy.prompts.log)
-        tooMuch = tooMuch || p.text == "Too much Cues";
-    EXPECT_TRUE(tooMuch);
+        if (p.kind == "message")
+            boxes.push_back(p.title + ": " + p.text);
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Cue memory full: Too much Cues: the store holds 2999 Cues.\n300 Cues not copied.",
+                         "Global modifications: Done"}));
 }
 
 // Offsets whose new numbers land on other cues of the selection, in both

@@ -216,7 +216,7 @@ TEST(CueEditPress, SingleCueEdits)
     const std::string seventy = "a,b" + std::string(57, 'x') + "0123456789";
     f.press(3, CueEdit::Description, seventy);
     EXPECT_EQ(f.mem.CueTexts[2], "a;b" + std::string(57, 'x'));
-    EXPECT_EQ(f.edit.Cell(3, CueEdit::Description), seventy) << "the cell shows the answer as typed";
+    EXPECT_EQ(f.edit.Cell(3, CueEdit::Description), "a;b" + std::string(57, 'x')) << "the cell shows what is stored";
 
     // Follow-on: blanks clear it (-1, an empty cell); 2:30 is 150 s; below -1 is refused.
     f.press(3, CueEdit::Follow, std::string("   "));

@@ -29,7 +29,7 @@ struct RecFixture : CueFixture {
         EXPECT_EQ(mem.CueLevels(512, k), 9);
         EXPECT_EQ(mem.CueLevels(2, k), 0);
     }
-    CuesFromCommands recorder{mem, cues, prompts, rng};
+    CuesFromCommands recorder{mem, cues, prompts, status, rng};
 };
 
 TEST(RecCommand, StoresPresetAWithTheTimesAndCommandOfTheLine)
@@ -38,12 +38,18 @@ TEST(RecCommand, StoresPresetAWithTheTimesAndCommandOfTheLine)
         const char* line;
         double number, in, out;
         const char* command;
+        std::size_t commaWarnings = 0; // a comma left at the end of a time word
     } cases[] = {
         {"REC 12.5 2 1:30 CUE 3", 12.5, 2, 90, "CUE 3"},
         // A decimal comma in the number is its point; the times follow it.
         {"REC 7,25 1 1", 7.25, 1, 1, ""},
         {"REC 12,5 2 3", 12.5, 2, 3, ""},
         {"REC 4, 2 3 X,Y", 4, 2, 3, "X, Y"},
+        // Commas that make no one number end the words, as they always did.
+        {"REC 8,2,3", 8, 2, 3, "", 1},
+        {"REC 9,5,2 4", 9, 5, 2, "4", 1},
+        {"REC 13,5/2 4", 13, 5, 2, "4"},
+        {"REC 12,,5 1 1", 12, 0, 5, "1 1", 1},
         {"REC 5 1 1 SHELL C:/prog/x.exe", 5, 1, 1, "SHELL C:/ prog/ x.exe"},
         {"REC 7", 7, 0, 0, ""},
         {"rec  -3   0:01:02   .5   A  B,C", -3, 62, 0.5, "A B, C"},
@@ -67,23 +73,42 @@ TEST(RecCommand, StoresPresetAWithTheTimesAndCommandOfTheLine)
         EXPECT_EQ(f.mem.SyncPosition, c.number) << c.line;
         EXPECT_EQ(f.cues.Combo1().selected, k - 1) << c.line;
         EXPECT_EQ(f.views.journal, (std::vector<std::pair<int, std::string>>{{k, "cue"}})) << c.line;
-        EXPECT_TRUE(f.prompts.log.empty()) << c.line;
+        EXPECT_EQ(f.prompts.log.size(), c.commaWarnings) << c.line;
     }
 }
 
-TEST(RecCommand, LinesThatCannotBeStoredStoreNothingAndSayNothing)
+// Nothing is stored; a cue number that cannot be read is told in status
+// panel 1, a refused number or time is not.
+TEST(RecCommand, LinesThatCannotBeStoredStoreNothing)
 {
-    for (const char* line : {"REC 0", "REC 1E17", "REC -2E16", "REC abc 1 1", "REC", "REC 5x", "REC 5 1:2:3:4:5",
-                             "REC 5 1 1:2:3:4:5:6 CUE 1"}) {
+    struct Case {
+        const char* line;
+        const char* status;
+    } cases[] = {
+        {"REC 0", ""},
+        {"REC 1E17", ""},
+        {"REC -2E16", ""},
+        {"REC 5 1:2:3:4:5", ""},
+        {"REC 5 1 1:2:3:4:5:6 CUE 1", ""},
+        {"REC abc 1 1", "REC: Cue No. abc is no number, nothing recorded"},
+        {"REC 5x", "REC: Cue No. 5x is no number, nothing recorded"},
+        {"REC 1.2.3 1 1", "REC: Cue No. 1.2.3 is no number, nothing recorded"},
+        {"REC", "REC without a Cue No.: nothing recorded"},
+    };
+    for (const Case& c : cases) {
         RecFixture f;
         f.fill(3);
         f.mem.SyncPosition = 2;
-        f.recorder.RunRecCommand(line);
-        EXPECT_EQ(f.mem.CueCount, 3) << line;
-        EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 3})) << line;
-        f.expectCue(2, 2, line);
-        EXPECT_TRUE(f.prompts.log.empty()) << line;
-        EXPECT_EQ(f.mem.CurrentCue, 0) << line;
+        f.recorder.RunRecCommand(c.line);
+        EXPECT_EQ(f.mem.CueCount, 3) << c.line;
+        EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 3})) << c.line;
+        f.expectCue(2, 2, c.line);
+        EXPECT_TRUE(f.prompts.log.empty()) << c.line;
+        EXPECT_EQ(f.mem.CurrentCue, 0) << c.line;
+        if (*c.status) {
+            EXPECT_EQ(f.mem.SyncPosition, 2) << c.line << ": no number is kept";
+        }
+        EXPECT_EQ(f.status.text(1), c.status) << c.line;
     }
 }
 
@@ -224,6 +249,10 @@ TEST(ChannelsToCues, OneCuePerChannelHoldingOnlyItsChannel)
     ChannelsToCues f;
     f.fill(3);
     f.mem.CueNumbers[3] = 51; // replaced, as the question's title warns
+    // A show written for 2048 channels, run at 512: the replaced cue keeps
+    // nothing above the console's channels either.
+    f.mem.CueLevels(600, 3) = 0xFF;
+    f.mem.CueLevels(2000, 3) = 0x80;
     f.run({"10", "12", "100", "50", "3"});
     EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 50, 51, 52}));
     for (int c = 10; c <= 12; ++c) {
@@ -234,7 +263,7 @@ TEST(ChannelsToCues, OneCuePerChannelHoldingOnlyItsChannel)
         EXPECT_EQ(f.mem.CueStrings(1, k), "");
         EXPECT_EQ(f.mem.CueFollowOn[k], -1);
         int lit = 0;
-        for (long ch = 1; ch <= f.mem.ChannelCount; ++ch)
+        for (long ch = 1; ch <= kMaxChannels; ++ch)
             lit += f.mem.CueLevels(ch, k) != 0;
         EXPECT_EQ(lit, 1) << c;
         EXPECT_EQ(f.mem.CueLevels(c, k), 255);
@@ -269,25 +298,32 @@ TEST(ChannelsToCues, RefusalsStoreNothing)
         const char* name;
         std::vector<std::optional<std::string>> answers;
         MsgResult sure;
-        bool refreshes, outOfRange;
+        bool refreshes;
+        const char* box = ""; // the box after the answers, if any
     } cases[] = {
-        {"No to the question", {}, MsgResult::No, true, false},
-        {"last channel above the count", {"510", "513", "100", "50", "0"}, MsgResult::Yes, false, false},
-        {"last below first", {"12", "10", "100", "50", "0"}, MsgResult::Yes, false, false},
-        {"first channel 0", {"0", "10", "100", "50", "0"}, MsgResult::Yes, false, false},
+        {"No to the question", {}, MsgResult::No, true},
+        {"last channel above the count", {"510", "513", "100", "50", "0"}, MsgResult::Yes, false},
+        {"last below first", {"12", "10", "100", "50", "0"}, MsgResult::Yes, false},
+        {"first channel 0", {"0", "10", "100", "50", "0"}, MsgResult::Yes, false},
         {"cancelled boxes", {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, MsgResult::Yes,
-         false, false},
-        {"first cue no number", {"1", "3", "100", "x", "0"}, MsgResult::Yes, false, false},
-        {"percent above 100", {"1", "3", "101", "50", "0"}, MsgResult::Yes, false, true},
-        {"percent below 0", {"1", "3", "-5", "50", "0"}, MsgResult::Yes, false, true},
+         false},
+        {"first cue no number", {"1", "3", "100", "x", "0"}, MsgResult::Yes, false},
+        {"percent above 100", {"1", "3", "101", "50", "0"}, MsgResult::Yes, false, "Number out of range"},
+        {"percent below 0", {"1", "3", "-5", "50", "0"}, MsgResult::Yes, false, "Number out of range"},
+        // The cue editor's time warning: messages 39 and 58, then 23.
+        {"negative time", {"1", "3", "100", "50", "-5"}, MsgResult::Yes, false, "Time not valid, Information"},
     };
     for (const Case& c : cases) {
         ChannelsToCues f;
+        f.mem.Messages[39] = "Time";
+        f.mem.Messages[58] = "not valid";
         f.fill(2);
         f.run(c.answers, c.sure);
         EXPECT_EQ(f.mem.CueCount, 2) << c.name;
+        f.expectCue(2, 2, c.name);
         EXPECT_EQ(f.views.listChanges > f.listsBefore, c.refreshes) << c.name;
-        EXPECT_EQ(f.prompts.log.back().text == "Number out of range", c.outOfRange) << c.name;
+        const bool boxed = f.prompts.log.back().kind == "message" && f.prompts.log.size() > 1;
+        EXPECT_EQ(boxed ? f.prompts.log.back().text : "", c.box) << c.name;
     }
 }
 

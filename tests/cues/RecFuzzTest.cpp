@@ -24,7 +24,7 @@ TEST(RecFuzz, MutatedLinesKeepTheStoreSorted)
     f.mem.AutoFillPresetA = 1;
     f.rng.values = {0.7, 0.3, 0.95};
     f.prompts.answers.clear();
-    CuesFromCommands recorder{f.mem, f.cues, f.prompts, f.rng};
+    CuesFromCommands recorder{f.mem, f.cues, f.prompts, f.status, f.rng};
     for (int round = 0; round < 6000; ++round) {
         const std::string line = round % 4 == 3 ? "REC " + test::RandomText(rng, 50, "0123456789.,:-+eE abc/;\t")
                                                 : test::Mutate(rng, kSeeds[round % 5], 6);

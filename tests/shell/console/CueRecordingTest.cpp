@@ -46,6 +46,11 @@ TEST(CueRecording, RecRunsHereAndIsRefusedFromARemotePanel)
     EXPECT_EQ(c.mem().CueStrings(1, 3), "CUE 1");
     EXPECT_EQ(c.mem().CurrentCue, 3);
     EXPECT_EQ(c.console().cues().Combo2().lines.size(), 6u) << "the fader screen's lists show it";
+
+    // A cue number that cannot be read records nothing and says so on the fader screen.
+    c.console().interpreter().RunCommand("REC 7x 1 1", CommandOrigin::Macro);
+    EXPECT_EQ(c.mem().CueCount, 6);
+    EXPECT_EQ(c.console().status().text(1), "REC: Cue No. 7x is no number, nothing recorded");
 }
 
 TEST(CueRecording, KeyXAndStatusPanelOneRecordThePositionWhileTimeCodeOrAMediaPositionIsFollowed)

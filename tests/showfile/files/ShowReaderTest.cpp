@@ -1,5 +1,6 @@
 #include "files/SampleShow.h"
 
+#include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/ShowFileFormat.h"
 #include "dmx/showfile/ShowLines.h"
 #include "dmx/showfile/ShowReader.h"
@@ -406,7 +407,7 @@ TEST(ShowReaderCues, TheStoreHoldsAtMost2999Cues)
     EXPECT_EQ(m.CueTexts[10], "");
     ASSERT_EQ(rig.prompts.log.size(), 1u);
     EXPECT_EQ(rig.prompts.log[0].text,
-              "Too much Cues: the store holds 2999 Cues.\n2 Cues of the file left out, from Cue No. 10.5 on.");
+              "Too much Cues: the store holds 2999 Cues.\n2 Cues of the file left out: Cue No. 10.5, 5000.");
 }
 
 // A file of 3005 cues: the operator is told, in one box, how many were left
@@ -431,13 +432,48 @@ TEST(ShowReaderCues, CuesBeyondTheStoreAreToldInOneBoxAndKnownCuesStillReplace)
     EXPECT_EQ(m.CueTimes(1, 5), 4);
     ASSERT_EQ(rig.prompts.log.size(), 1u);
     EXPECT_EQ(rig.prompts.log[0].text,
-              "Too much Cues: the store holds 2999 Cues.\n6 Cues of the file left out, from Cue No. 3000 on.");
-    EXPECT_EQ(rig.prompts.log[0].title, "Message 23");
+              "Too much Cues: the store holds 2999 Cues.\n6 Cues of the file left out: Cue No. 3000 to 3005.");
+    EXPECT_EQ(rig.prompts.log[0].title, "Cue memory full");
 
     // A file that fits says nothing.
     ReaderRig fits;
     fits.read("CUE 1\nCUE 2\nCUE 1\n");
     EXPECT_TRUE(fits.prompts.log.empty());
+}
+
+// The box names the numbers actually left out, in runs with no kept cue
+// between them, whatever order the file lists its cues in (a store of five
+// or ten here stands for the full 2999).
+TEST(ShowReaderCues, TheBoxNamesTheNumbersLeftOut)
+{
+    struct Case {
+        const char* name;
+        int store;
+        std::vector<double> file;
+        const char* leftOut;
+    } cases[] = {
+        {"descending", 5, {8, 7, 6, 5, 4, 3, 2, 1}, "3 Cues of the file left out: Cue No. 1 to 3."},
+        {"ascending", 5, {1, 2, 3, 4, 5, 6, 7}, "2 Cues of the file left out: Cue No. 6 to 7."},
+        {"between kept cues", 5, {10, 20, 30, 40, 50, 15, 5, 55, 60, 25, 26},
+         "6 Cues of the file left out: Cue No. 5, 15, 25 to 26, 55 to 60."},
+        {"one", 5, {1, 2, 3, 4, 5, 0.5}, "1 Cue of the file left out: Cue No. .5."},
+        {"more runs than the box names", 10,
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 1, 2.5, 11, 21, 31, 41, 51, 61, 71, 81, 91, 101},
+         "12 Cues of the file left out: Cue No. 1 to 2.5, 11, 21, 31, 41, 51, 61, 71 and more."},
+    };
+    for (const Case& c : cases) {
+        ReaderRig rig;
+        rig.mem->MaxCues = c.store;
+        std::string text;
+        for (double n : c.file)
+            text += "CUE " + PlainForm(n) + "\n";
+        rig.read(text);
+        ASSERT_EQ(rig.prompts.log.size(), 1u) << c.name;
+        EXPECT_EQ(rig.prompts.log[0].text,
+                  "Too much Cues: the store holds " + std::to_string(c.store) + " Cues.\n" + c.leftOut)
+            << c.name;
+        EXPECT_EQ(rig.prompts.log[0].title, "Cue memory full") << c.name;
+    }
 }
 
 TEST(ShowReaderLines, LongLinesAreReportedAndSkipped)
