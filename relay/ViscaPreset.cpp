@@ -30,10 +30,26 @@ std::string Nibbles(const std::string& text, std::size_t first, std::size_t last
     return out;
 }
 
+// A position answer: a reply address (high bit set, low nibble 0), the
+// completion byte 50, one nibble per byte, FF. An error reply (y0 6z ee FF)
+// or anything else is not one. 11 bytes for pan/tilt, 7 for zoom.
+bool IsPositionAnswer(const std::string& a, std::size_t bytes)
+{
+    if (a.size() != bytes)
+        return false;
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(a[i]); };
+    if ((at(0) & 0x8F) != 0x80 || at(1) != 0x50 || at(bytes - 1) != 0xFF)
+        return false;
+    for (std::size_t i = 2; i + 1 < bytes; ++i)
+        if (at(i) > 0x0F)
+            return false;
+    return true;
+}
+
 // The camera's answers to the second exchange, as answer texts: one to the
-// pan/tilt inquiry (11 bytes, 14 characters) and one to the zoom inquiry
-// (7 bytes, 10 characters). They are told apart by their lengths, so either
-// order is taken; anything else is no reading.
+// pan/tilt inquiry (14 characters) and one to the zoom inquiry (10
+// characters). They are told apart by their lengths, so either order is
+// taken; anything else is no reading.
 struct SecondAnswers {
     std::string position, zoom;
 };
@@ -47,11 +63,10 @@ std::optional<SecondAnswers> SplitSecondAnswers(const std::string& bytes)
         return std::nullopt;
     SecondAnswers out;
     for (const std::string& a : answers) {
-        const std::string text = BytesToHex(a, false);
-        if (a.size() == 11 && text.size() == 14 && out.position.empty())
-            out.position = text;
-        else if (a.size() == 7 && text.size() == 10 && out.zoom.empty())
-            out.zoom = text;
+        if (IsPositionAnswer(a, 11) && out.position.empty())
+            out.position = BytesToHex(a, false);
+        else if (IsPositionAnswer(a, 7) && out.zoom.empty())
+            out.zoom = BytesToHex(a, false);
         else
             return std::nullopt;
     }
@@ -105,7 +120,6 @@ Outcome Relaydeck::StoreViscaPreset()
     const std::string positionInquiry = HexGroupsToBytes("8" + camera + "090612FF");
     const std::string zoomInquiry = HexGroupsToBytes("8" + camera + "090447FF");
     const auto readAnswer = [&] { return comm.InBufferCount() ? comm.Input() : std::string(); };
-    std::string position;
     std::optional<SecondAnswers> second;
     for (int attempt = 0; attempt < kAttempts && !second; ++attempt) {
         std::string outgoing = positionInquiry;
@@ -114,8 +128,11 @@ Outcome Relaydeck::StoreViscaPreset()
         WaitSecondsWithEvents(clock, pump, 0.2);
         comm.SetInputLen(0);
         comm.SetInputMode(1);
-        position = BytesToHex(readAnswer(), false);
-        if (position.size() > 14)
+        // The first answer only tells that the camera is in step: silence is
+        // let through, anything else must be a pan/tilt answer. The file is
+        // written from the second exchange's checked answers alone.
+        const std::string first = readAnswer();
+        if (!first.empty() && !IsPositionAnswer(first, 11))
             continue;
         WaitSecondsWithEvents(clock, pump, 0.2);
 
@@ -158,7 +175,7 @@ Outcome Relaydeck::StoreViscaPreset()
 
     const std::string head = "SBH " + SerialPortText + " 8" + camera;
     const std::string zoomLine = head + "010447" + Nibbles(second->zoom, 5, 8) + "FF";
-    const std::string positionLine = head + "010602" + pan + tilt + Nibbles(position, 5, 12) + "FF";
+    const std::string positionLine = head + "010602" + pan + tilt + Nibbles(second->position, 5, 12) + "FF";
     if (!WriteFileAtomically(fileName, PresetFileText(zoomLine, positionLine))) {
         prompts.messageBox("Sony Visca Preset NOT stored: the file " + fileName + " cannot be written.", "Relaydeck",
                            MsgButtons::Ok, MsgIcon::Critical);

@@ -137,7 +137,10 @@ void FaderDesk::PresetFaderMoved(int i)
     } else {
         mem_.PresetA[c] = 255 - value;
         if (mem_.CrossfadeState < 0) {
-            mem_.EditChannel[0] = Integer(c);
+            // Only the operator's move picks the channel: a redraw would leave
+            // the channel check resuming from the last fader it changed.
+            if (!redrawingPresetA_)
+                mem_.EditChannel[0] = Integer(c);
             if (ShowOnLightWindow)
                 ShowOnLightWindow(c);
         }
@@ -156,6 +159,8 @@ void FaderDesk::PresetFaderMoved(int i)
 
 void FaderDesk::livellogr()
 {
+    const bool outer = redrawingPresetA_;
+    redrawingPresetA_ = true;
     for (int i = 1; i <= 32; ++i) {
         const long ch = channelOf(i);
         const long p = mem_.PresetA[ch], g = mem_.GroupLayer[ch];
@@ -175,6 +180,7 @@ void FaderDesk::livellogr()
         label.setColor(!text.empty() && text != "0" ? kYellow : kBlack);
         label.setCaption(text);
     }
+    redrawingPresetA_ = outer;
     if (mem_.PlanShown == 1 && RecolourPlanLabels)
         RecolourPlanLabels();
 }
@@ -203,6 +209,8 @@ void FaderDesk::ShowOutputOnPresetAFaders()
 {
     // The step thread fades the output layer: the faders show one step's levels.
     const auto levels = PageLevels(mem_, mem_.OutputLayer, [this](int i) { return channelOf(i); });
+    const bool outer = redrawingPresetA_;
+    redrawingPresetA_ = true;
     for (int i = 1; i <= 32; ++i) {
         SliderControl& fader = VScroll1[std::size_t(i)];
         const long level = levels[std::size_t(i)];
@@ -211,6 +219,7 @@ void FaderDesk::ShowOutputOnPresetAFaders()
         if (mem_.LevelLabels[255 - fader.value()] != mem_.LevelLabels[level])
             fader.setValue(int(255 - level));
     }
+    redrawingPresetA_ = outer;
 }
 
 void FaderDesk::LevelButtonDown(int i, bool rightButton)

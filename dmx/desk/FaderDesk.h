@@ -179,6 +179,9 @@ private:
     int selectedTab_ = 1;
     std::string bankCaption_ = "513 -> 1024";
     bool bankVisible_ = false;
+    // Set while the console itself sets the Preset A faders: their change
+    // handling then leaves the channel under edit where it was.
+    bool redrawingPresetA_ = false;
 };
 
 } // namespace stagora

@@ -169,6 +169,17 @@ TEST(ColourPickerWindowTest, TheLightWindowsColourButtonAndThePalette)
     EXPECT_EQ(c.colourPicker().selectedTab, 1);
     EXPECT_TRUE(pw->picture()->isVisible());
     EXPECT_FALSE(pw->newPictureButton()->isVisible());
+    // The wheel over the bar, either way, moves to no tab and opens no dialog.
+    const std::size_t prompted = w.rig.prompts.log.size();
+    for (int delta : {-120, -120, 120}) {
+        const QPointF at(tabs->tabRect(0).center());
+        QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tabs, &wheel);
+        EXPECT_EQ(tabs->currentIndex(), 0) << delta;
+    }
+    EXPECT_EQ(w.rig.prompts.log.size(), prompted);
+    EXPECT_EQ(c.colourPicker().selectedTab, 1);
     // Letting the fixture go hides the picker.
     c.lightWindow().Deattivazione();
     EXPECT_FALSE(pw->isVisible());

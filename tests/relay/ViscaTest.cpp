@@ -108,28 +108,35 @@ TEST(CameraPreset, CameraAndPortTexts)
 TEST(CameraPreset, TheSecondAnswersAreToldApartByTheirLengthsInEitherOrder)
 {
     const std::string moved = Bytes({0x90, 0x50, 0x01, 0x01, 0x01, 0x01, 0x02, 0x02, 0x02, 0x02, 0xFF});
+    const char* kStored = "SBH 1 8101060218140F0A010200000304FF";
+    const char* kMoved = "SBH 1 8101060218140101010102020202FF";
     struct Case {
         const char* what;
-        std::string second;
+        std::string first, second;
+        const char* positionLine;
     };
-    // The position line is the first reading's; the zoom line comes from
-    // whichever answer of the second exchange is the zoom one.
-    for (const Case& c : {Case{"asked order, position unchanged", kPosition + kZoom},
-                          Case{"zoom first, position unchanged", kZoom + kPosition},
-                          Case{"asked order, camera moved", moved + kZoom}}) {
+    // Both lines come from the second exchange's checked answers; the first
+    // answer may be missing but is never written.
+    for (const Case& c : {Case{"asked order, position unchanged", kPosition, kPosition + kZoom, kStored},
+                          Case{"zoom first, position unchanged", kPosition, kZoom + kPosition, kStored},
+                          Case{"asked order, camera moved", kPosition, moved + kZoom, kMoved},
+                          Case{"silent on the first question", "", kZoom + kPosition, kStored}}) {
         CameraRig rig("1", "1", "10");
-        rig.comm.replies = {kPosition, c.second};
+        rig.comm.replies = {c.first, c.second};
         EXPECT_EQ(rig.run("VIS"), Outcome::Ended) << c.what;
         EXPECT_EQ(rig.comm.only("Output").size(), 2u) << c.what << ": read at the first attempt";
         const auto lines = rig.fileLines();
         ASSERT_EQ(lines.size(), 14u) << c.what;
         EXPECT_EQ(lines[0], "SBH 1 8101044701020304FF") << c.what;
-        EXPECT_EQ(lines[1], "SBH 1 8101060218140F0A010200000304FF") << c.what;
+        EXPECT_EQ(lines[1], c.positionLine) << c.what;
     }
 }
 
 TEST(CameraPreset, AnswersThatCannotBeReadGiveUpAfterSixAttempts)
 {
+    const std::string kError = Bytes({0x90, 0x60, 0x02, 0xFF}); // syntax error
+    std::string notDone = kPosition;
+    notDone[1] = '\x41'; // an acknowledge where the completion belongs
     struct Case {
         const char* what;
         std::deque<std::string> replies; // per attempt: the answers to its writes
@@ -141,6 +148,9 @@ TEST(CameraPreset, AnswersThatCannotBeReadGiveUpAfterSixAttempts)
              Case{"no answer", {"", ""}, 12},
              Case{"first too long", {kPosition + "\x01"}, 6},
              Case{"second too short", {kPosition, kZoom}, 12},
+             Case{"an error to the first question", {kError}, 6},
+             Case{"an error in the second exchange", {kPosition, kZoom + kError}, 12},
+             Case{"a pan/tilt answer that is no completion", {kPosition, kZoom + notDone}, 12},
          }) {
         CameraRig rig("1", "1", "1");
         rig.comm.replies.clear();
@@ -153,11 +163,6 @@ TEST(CameraPreset, AnswersThatCannotBeReadGiveUpAfterSixAttempts)
         EXPECT_FALSE(std::filesystem::exists(rig.dir.file("door.txt"))) << c.what;
         EXPECT_EQ(rig.comm.only("Output").size(), c.writes) << c.what;
     }
-    // A short first answer is taken: its missing digits leave the zeros.
-    CameraRig rig("1", "1", "1");
-    rig.comm.replies = {"", kZoom + kPosition};
-    rig.run("VIS");
-    EXPECT_EQ(rig.fileLines().at(1), "SBH 1 81010602010100000000FF");
 }
 
 TEST(CameraPreset, CancelledSaveAndAFileThatCannotBeWritten)

@@ -41,8 +41,6 @@ RecordWindow::RecordWindow(Record& model, QWidget* parent)
     setObjectName("Record");
     setWindowTitle(Record::kCaption);
     setAttribute(Qt::WA_DeleteOnClose);
-    // Typing into the fields must not run the console's shared keys.
-    setProperty("keyPreview", false);
     const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
 
     auto* grid = new QGridLayout;

@@ -451,6 +451,84 @@ TEST(ChannelCheck, StepsAndFollowsTheBanks)
     }
 }
 
+// The channels the check leaves lit in Preset A, and whether the output has
+// just those.
+std::vector<long> LitChannels(const ShowMemory& m)
+{
+    std::vector<long> lit;
+    for (long ch = 1; ch <= m.ChannelCount; ++ch)
+        if (m.PresetA[ch] != 0 || m.OutputLayer[ch] != 0)
+            lit.push_back(ch);
+    return lit;
+}
+
+TEST(ChannelCheck, EachPressStepsOneChannelAndLightsOnlyIt)
+{
+    struct Step {
+        int shift;
+        long lit;
+    };
+    const int back = vk::CtrlMask;
+    struct Case {
+        const char* name;
+        long channels, from;
+        int tab;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"backwards on the page shown, then forwards", 1024, 40, 2,
+         {{back, 39}, {back, 38}, {back, 37}, {back, 36}, {0, 37}, {0, 38}, {0, 39}}},
+        {"across a page both ways", 1024, 34, 2,
+         {{back, 33}, {back, 32}, {back, 31}, {0, 32}, {0, 33}, {0, 34}}},
+        {"across a bank both ways", 2048, 514, 1,
+         {{back, 513}, {back, 512}, {back, 511}, {0, 512}, {0, 513}, {0, 514}}},
+        {"round the last channel both ways", 2048, 2047, 16,
+         {{0, 2048}, {0, 1}, {back, 2048}, {back, 2047}}},
+    };
+    for (const Case& k : cases) {
+        KeyConsole c;
+        ShowMemory& m = c.mem();
+        c.checkFrom(k.channels, k.from);
+        while (m.PageBank != (k.from - 1) / 512)
+            c.desk().CycleUniversePage();
+        c.desk().SelectPageTab(k.tab);
+        m.PresetA[k.from] = 255;
+        c.desk().livellogr();
+        for (std::size_t i = 0; i < k.steps.size(); ++i) {
+            c.down('N', k.steps[i].shift);
+            EXPECT_EQ(LitChannels(m), std::vector<long>{k.steps[i].lit}) << k.name << ", press " << i + 1;
+            EXPECT_EQ(m.PresetA[k.steps[i].lit], 255) << k.name << ", press " << i + 1;
+        }
+    }
+}
+
+TEST(ChannelCheck, ARedrawOfTheFadersDoesNotMoveWhereTheCheckResumes)
+{
+    // Esc ends the check; L then steps onto a blackout cue, which redraws
+    // every lit fader. The next N starts again from channel 1.
+    KeyConsole c;
+    ShowMemory& m = c.mem();
+    c.checkFrom(512, 16);
+    m.PresetA[16] = 255;
+    c.down('N');
+    ASSERT_EQ(LitChannels(m), std::vector<long>{17});
+    c.down(vk::Escape);
+    c.console().cues().SelectPresetAEntry(0);
+    for (long ch = 1; ch <= m.ChannelCount; ++ch)
+        m.CueLevels(ch, 2) = 0;
+    c.down('L');
+    ASSERT_EQ(m.CurrentCue, 2);
+    EXPECT_TRUE(LitChannels(m).empty());
+    c.down('N');
+    EXPECT_EQ(LitChannels(m), std::vector<long>{1});
+
+    // A fader the operator moves does become the channel under check.
+    c.desk().VScroll1[20].setValue(255 - 128);
+    EXPECT_EQ(m.EditChannel[0], 20);
+    c.down('N');
+    EXPECT_EQ(m.PresetA[20], 0);
+    EXPECT_EQ(m.PresetA[21], 255);
+}
+
 // Keys as the window system delivers them: to the top-level window.
 void Press(QWindow* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
 {
@@ -602,6 +680,40 @@ TEST(KeyboardWindow, TextTypedIntoAFieldStaysInTheField)
         const QString text = FieldText(field);
         EXPECT_TRUE(text.contains(k.multiline ? "x12 c3\n4" : "x12 c3")) << k.window << ": " << text.toStdString();
     }
+}
+
+// The recording panel as M leaves it, its OK button focused: the function
+// keys, the keypad and Esc reach the console.
+TEST(KeyboardWindow, TheRecordingPanelPassesShortcutsAndKeypadKeys)
+{
+    test::WindowRig w;
+    w.showDemo();
+    Console& c = w.rig.console;
+    ShowMemory& m = c.mem();
+    QWindow* fader = w.window.windowHandle();
+    ASSERT_NE(fader, nullptr);
+    Press(fader, Qt::Key_M, Qt::NoModifier, "m");
+    QApplication::processEvents();
+    RecordWindow* panel = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "Record" && top->isVisible())
+            panel = qobject_cast<RecordWindow*>(top);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->okButton()->hasFocus());
+    QWindow* handle = panel->windowHandle();
+    ASSERT_NE(handle, nullptr);
+
+    Press(handle, Qt::Key_F1);
+    EXPECT_EQ(m.CurrentGroup, 1);
+    EXPECT_EQ(c.inputDesk().GroupFader(1)->value(), 0) << "group 1 to full";
+    for (QChar ch : QString("c5.50"))
+        Press(handle, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : ch == 'c' ? Qt::Key_C : Qt::Key_Period,
+              Qt::KeypadModifier, QString(ch));
+    EXPECT_EQ(m.PresetA[5], 128) << "channel 5 at 50 from the keypad";
+    ASSERT_NE(m.SelectedChannels[0], 0) << "channel 5 selected";
+    Press(handle, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_EQ(m.SelectedChannels[0], 0) << "Esc cancels";
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST(KeyboardWindow, KeyCodesAndShiftMask)
