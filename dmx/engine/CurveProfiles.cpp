@@ -6,10 +6,23 @@
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
 
 namespace stagora {
 
 namespace {
+
+using Curve = std::array<Long, 256>;
+
+// The step timer may already send when the profiles are read: a curve goes
+// into the table whole, under the send lock.
+void StoreCurve(ShowMemory& mem, long base, const Curve& curve)
+{
+    const std::lock_guard lock(mem.OutputLock);
+    for (long v = 0; v <= 255; ++v)
+        mem.CurveTable[base + v] = curve[std::size_t(v)];
+}
 
 bool ReadProfile(ShowMemory& mem, const std::string& path, long base)
 {
@@ -20,6 +33,7 @@ bool ReadProfile(ShowMemory& mem, const std::string& path, long base)
     const std::vector<std::string> items = SplitFileFields(data);
     std::size_t next = 0;
     long last = 0;
+    Curve curve{};
     auto readItem = [&] {
         if (next < items.size())
             last = long(RoundHalfEven(LeadingNumber(items[next++])));
@@ -28,16 +42,19 @@ bool ReadProfile(ShowMemory& mem, const std::string& path, long base)
         readItem();
         readItem();
         // A curve entry is sent as a level: keep it a level.
-        mem.CurveTable[base + i] = std::clamp(last, 0L, 255L);
+        curve[std::size_t(i)] = Long(std::clamp(last, 0L, 255L));
         readItem();
     }
+    StoreCurve(mem, base, curve);
     return true;
 }
 
 void IdentityCurve(ShowMemory& mem, long base)
 {
+    Curve curve{};
     for (long v = 0; v <= 255; ++v)
-        mem.CurveTable[base + v] = v;
+        curve[std::size_t(v)] = Long(v);
+    StoreCurve(mem, base, curve);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <utility>
 
@@ -24,8 +25,8 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "Group5 50", "GROUP 12 TOG", "GRO 1 100": the group number is the digits
 // after the head word and its blanks, whatever their count; the argument is
-// at most five characters after them (leading blanks skipped). Nothing when
-// no digits follow the head word.
+// the rest of the line (leading blanks skipped). Nothing when no digits
+// follow the head word.
 std::optional<std::pair<long, std::string>> SplitGroupLine(const std::string& trimmed)
 {
     std::size_t at = 0;
@@ -40,7 +41,7 @@ std::optional<std::pair<long, std::string>> SplitGroupLine(const std::string& tr
         group = std::min(group * 10 + (trimmed[at] - '0'), 1000L); // beyond 48 is ignored anyway
     while (at < trimmed.size() && trimmed[at] == ' ')
         ++at;
-    return std::make_pair(group, trimmed.substr(at, 5));
+    return std::make_pair(group, trimmed.substr(at));
 }
 } // namespace
 
@@ -66,7 +67,10 @@ void GroupCommand::SetGroupFromCommand()
         return;
     }
     const long g = split->first;
-    const std::string arg = ToUpperAscii(split->second);
+    // A level or word is read from five characters; FAD takes every digit of
+    // its seconds ("FAD 20" is 20 s, not 2).
+    const std::string rest = ToUpperAscii(split->second);
+    const std::string arg = rest.substr(0, 5);
 
     if (g == 0) {
         const int value = FaderForPercent(LeadingNumber(arg));
@@ -96,7 +100,8 @@ void GroupCommand::SetGroupFromCommand()
         else if (speed == 'S')
             seconds = 10;
         else
-            seconds = int(RoundHalfEven(LeadingNumber(a.substr(3))));
+            seconds = int(std::clamp<long long>(RoundHalfEven(LeadingNumber(std::string_view(rest).substr(3))),
+                                                INT_MIN, INT_MAX));
         panel_.SetFadeTime(seconds);
         panel_.TimedFade(group);
         return;

@@ -1,5 +1,6 @@
 #include "dmx/engine/InterfaceDetect.h"
 
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
@@ -44,6 +45,10 @@ Long InterfaceBringUp::frameSlots() const { return Long(std::min<long>(mem_.Chan
 
 void InterfaceBringUp::InitInterface()
 {
+    // The configuration panel brings the interface up again while the step
+    // timer runs: the ports, the channel count and the USB units change under
+    // a hold, so no tick sends to half a new interface.
+    const StepHold hold(mem_);
     switch (mem_.PortChoice) {
     case 0:
         DetectInterface();

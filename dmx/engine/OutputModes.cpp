@@ -2,6 +2,7 @@
 
 #include "dmx/engine/Output.h"
 #include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <mutex>
@@ -19,7 +20,8 @@ bool validItem(int index) { return index >= 1 && index <= 8; }
 void SetFreezeOutput(ShowMemory& mem, Output& output, int value)
 {
     const bool released = mem.FreezeOutput > 0 && value <= 0;
-    mem.FreezeOutput = value;
+    // A frame the step is sending goes out before this returns; none after.
+    SetUnderSendLock(mem, mem.FreezeOutput, value);
     if (released)
         output.SendOutput();
 }
@@ -116,7 +118,7 @@ void OutputModes::ApplyModeMenuItem(int index)
         setChecked(kModeMaster, !slave);
         setChecked(kModeSlave, slave);
         setChecked(kModeFullDuplex, false);
-        mem_.FullDuplexActive = 0;
+        SetUnderSendLock(mem_, mem_.FullDuplexActive, 0);
         break;
     }
     case kModeFullDuplex:
@@ -127,7 +129,7 @@ void OutputModes::ApplyModeMenuItem(int index)
         setChecked(kModeMaster, false);
         setChecked(kModeSlave, false);
         setChecked(kModeFullDuplex, true);
-        mem_.FullDuplexActive = 1;
+        SetUnderSendLock(mem_, mem_.FullDuplexActive, 1);
         // The button commands that modes 9, 17 and 18 run.
         services_.ReadTouchPanelCommands();
         break;
@@ -192,7 +194,8 @@ void OutputModes::ApplyModeMenuItem(int index)
 
 void OutputModes::ToggleMasterSlave()
 {
-    mem_.SlaveMode = 1 - mem_.SlaveMode;
+    // The step's USB send reads the mode under the send lock.
+    SetUnderSendLock(mem_, mem_.SlaveMode, 1 - mem_.SlaveMode);
     if (mem_.SlaveMode != 0) {
         if (mem_.InterfaceType > 1) {
             setTimer1Interval(kTimer1CaptureMs);
@@ -219,7 +222,7 @@ void OutputModes::SetDuplexFromCommand()
     if (value > -32769.0 && value < 32768.0) {
         const long long rounded = RoundHalfEven(value);
         if (rounded >= -32768 && rounded <= 32767)
-            mem_.FullDuplexActive = int(rounded);
+            SetUnderSendLock(mem_, mem_.FullDuplexActive, int(rounded));
     }
     ApplyModeMenuItem(mem_.FullDuplexActive != 0 ? kModeFullDuplex : kModeMaster);
 }

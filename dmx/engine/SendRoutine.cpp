@@ -35,12 +35,16 @@ bool SendRoutine::stepOwnsOutput() const
 
 void SendRoutine::SendOutput()
 {
-    // The merge tick sends by itself; a frozen output sends nothing.
-    if (mem_.MergeTimerEnabled != 0 || mem_.FreezeOutput > 0)
+    // The merge tick sends by itself.
+    if (mem_.MergeTimerEnabled != 0)
         return;
     MapExchange exchange;
     {
         const SendLock held(mem_);
+        // A frozen output sends nothing; tested under the lock the freeze is
+        // set under, so no send that began before it ends after it.
+        if (mem_.FreezeOutput > 0)
+            return;
         if (stepOwnsOutput()) {
             // Not lost until the chaser's next step: the next tick sends it.
             mem_.StepSendPending = 1;

@@ -7,10 +7,12 @@
 #include "dmx/engine/SettingsFields.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 namespace stagora {
@@ -46,20 +48,28 @@ public:
             return false;
         levels_.assign(std::size_t(reader_.channels()), 0);
         total_ = FormatSeconds(reader_.duration());
-        mem.ChannelCount = reader_.channels();
+        SetUnderSendLock(mem, mem.ChannelCount, reader_.channels());
         return true;
     }
 
     bool readFrame(ShowMemory& mem) override
     {
-        // Channels whose bit is clear keep the level the output has now.
-        for (std::size_t i = 0; i < levels_.size(); ++i)
-            levels_[i] = mem.OutputLayer[long(i) + 1];
+        // Channels whose bit is clear keep the level the output has now. The
+        // step thread fades the same layer: the frame is read beside it and
+        // goes in whole under the send lock.
+        {
+            const std::lock_guard lock(mem.OutputLock);
+            for (std::size_t i = 0; i < levels_.size(); ++i)
+                levels_[i] = mem.OutputLayer[long(i) + 1];
+        }
         const auto time = reader_.next(levels_);
         if (!time)
             return false;
-        for (std::size_t i = 0; i < levels_.size(); ++i)
-            mem.OutputLayer[long(i) + 1] = levels_[i];
+        {
+            const std::lock_guard lock(mem.OutputLock);
+            for (std::size_t i = 0; i < levels_.size(); ++i)
+                mem.OutputLayer[long(i) + 1] = levels_[i];
+        }
         due = *time;
         return true;
     }
@@ -72,7 +82,7 @@ public:
     }
 
     // The console keeps its own channel count once the clip is over.
-    void finish(ShowMemory& mem) override { mem.ChannelCount = channelsBefore_; }
+    void finish(ShowMemory& mem) override { SetUnderSendLock(mem, mem.ChannelCount, channelsBefore_); }
 
 private:
     std::string path_;
@@ -104,7 +114,12 @@ public:
                 if (const auto level = ReadWholeNumber(*item, 0, 255))
                     mem.DmxInputLevels[c] = Integer(*level);
             }
-            mem.OutputLayer[c] = mem.DmxInputLevels[c];
+        }
+        {
+            // The step thread fades the same layer.
+            const std::lock_guard lock(mem.OutputLock);
+            for (long c = 1; c <= mem.ChannelCount; ++c)
+                mem.OutputLayer[c] = mem.DmxInputLevels[c];
         }
         items_.next(); // the frame's filler field
         if (const auto stamp = items_.next()) {

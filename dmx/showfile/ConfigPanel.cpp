@@ -1,10 +1,12 @@
 #include "dmx/showfile/ConfigPanel.h"
 
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/WindowUnits.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace stagora {
 
@@ -429,18 +431,22 @@ void Configurazione::check3Click()
                 return;
             }
         }
-        mem_.DualInputOutput = 1;
-        mem_.ChannelCount = 1024;
-        mem_.FullDuplexActive = 0;
+        {
+            // The step's send reads the link layout and the count.
+            const std::lock_guard lock(mem_.OutputLock);
+            mem_.DualInputOutput = 1;
+            mem_.ChannelCount = 1024;
+            mem_.FullDuplexActive = 0;
+        }
         if (hooks.ApplyModeMenuItem)
             hooks.ApplyModeMenuItem(1);
         if (hooks.ShowFullDuplexItem)
             hooks.ShowFullDuplexItem(false);
         ShowRestartWarning(prompts_);
     } else if (!Check3.value() && dualKind) {
-        mem_.ChannelCount = 512;
+        SetUnderSendLock(mem_, mem_.ChannelCount, 512);
         call(hooks.IdentifyInterface);
-        mem_.DualInputOutput = 0;
+        SetUnderSendLock(mem_, mem_.DualInputOutput, 0);
         if (hooks.ShowFullDuplexItem)
             hooks.ShowFullDuplexItem(true);
     }

@@ -283,8 +283,9 @@ TEST(GroupCommand, TimedFadesAllGroupsAndRadioMode)
     struct Fade {
         const char* line;
         int group, seconds;
-    } fades[] = {{"Group12 FAD10", 12, 10}, {"Group2 FAD10", 2, 10}, {"Group3 FADF", 3, 1},
-                 {"Group3 FADM", 3, 5},     {"Group3 FADS", 3, 10},  {"GRO 12 FAD2", 12, 2}};
+    } fades[] = {{"Group12 FAD10", 12, 10}, {"Group2 FAD10", 2, 10},  {"GROUP2 FAD 20", 2, 20},
+                 {"GROUP12 FAD 20", 12, 20}, {"Group2 FAD 120", 2, 120}, {"Group3 FADF", 3, 1},
+                 {"Group3 FADM", 3, 5},      {"Group3 FADS", 3, 10},     {"GRO 12 FAD2", 12, 2}};
     for (const Fade& f : fades) {
         CommandRig rig;
         FakeGroupPanel panel;

@@ -10,6 +10,8 @@
 #include "dmx/engine/StatusPanels.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -148,6 +150,70 @@ TEST_F(EngineThreadsTest, TheModeMenuSwitchesWhileTheStepMerges)
     stepThread.join();
     EXPECT_GT(ticks.load(), 0);
     EXPECT_EQ(leftOver, 0) << "a tick merged into the external layer after the merge went off";
+}
+
+// "Free&ze DMX Output" (and FRZ 1) while the step is in the middle of sending
+// a frame: that frame is out before the freeze returns, and no tick after it
+// reaches the interface.
+TEST_F(EngineThreadsTest, NoFrameLeavesAfterTheFreezeReturns)
+{
+    using namespace std::chrono_literals;
+    StatusTexts status;
+    FakeDesk desk;
+    FakeInputServices services{*mem};
+    OutputModes modes{*mem, send, status, desk, services};
+    mem->OutputLayer[1] = 40;
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool inDriver = false, letGo = false;
+    std::atomic<bool> freezeReturned{false};
+    std::atomic<int> sends{0}, sendsAfterFreeze{0};
+    sim.recorder->onPatchedSend = [&] {
+        std::unique_lock lock(m);
+        inDriver = true;
+        cv.notify_all();
+        cv.wait_for(lock, 5s, [&] { return letGo; });
+        ++sends;
+        if (freezeReturned)
+            ++sendsAfterFreeze;
+    };
+
+    mem->StepSendPending = 1; // a window-side change the next tick sends
+    std::thread stepThread([&] { step.PlaybackStep(); });
+    {
+        std::unique_lock lock(m);
+        EXPECT_TRUE(cv.wait_for(lock, 5s, [&] { return inDriver; }));
+    }
+    std::thread windowThread([&] {
+        modes.ApplyModeMenuItem(kModeFreeze);
+        freezeReturned = true;
+    });
+    // Room for a freeze that does not wait for the frame under way to return.
+    for (int i = 0; i < 100 && !freezeReturned; ++i)
+        std::this_thread::sleep_for(2ms);
+    {
+        std::lock_guard lock(m);
+        letGo = true;
+    }
+    cv.notify_all();
+    stepThread.join();
+    windowThread.join();
+    sim.recorder->onPatchedSend = nullptr;
+    EXPECT_GT(sends.load(), 0);
+    EXPECT_EQ(sendsAfterFreeze.load(), 0) << "a frame went out after the freeze returned";
+    EXPECT_EQ(cardOut(kCard1, 1, 1), 40);
+
+    // Frozen, a later tick with a change to send leaves the stage as it was.
+    {
+        std::lock_guard lock(mem->OutputLock);
+        mem->OutputLayer[1] = 200;
+    }
+    sim.recorder->calls.clear();
+    mem->StepSendPending = 1;
+    step.PlaybackStep();
+    EXPECT_TRUE(sim.recorder->only("DMXPTCHSD").empty());
+    EXPECT_EQ(cardOut(kCard1, 1, 1), 40);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "driver/DriverCore.h"
 #include "platform/ioport/SimBus.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ public:
     std::vector<std::string> calls;
     std::optional<Long> version;     // LIBVER answers this when set
     std::optional<Long> driveResult; // DMXDRIVE answers this when set
+    std::function<void()> onPatchedSend; // runs inside every patched send when set
 
     void DMXINIT(Long port, Long channels, Long driveMode) override
     {
@@ -89,11 +91,15 @@ public:
     void DMXPTCHSD(const PatchedSendArgs& a) override
     {
         note("DMXPTCHSD", a.port);
+        if (onPatchedSend)
+            onPatchedSend();
         inner_.DMXPTCHSD(a);
     }
     void DMXPTCHSD2(const PatchedSendArgs& a) override
     {
         note("DMXPTCHSD2", a.port);
+        if (onPatchedSend)
+            onPatchedSend();
         inner_.DMXPTCHSD2(a);
     }
 

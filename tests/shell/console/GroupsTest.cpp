@@ -62,6 +62,21 @@ TEST(Groups, TheGroupCommandDrivesThePanelsFaders)
     EXPECT_EQ(c.console().inbox().ConsoleStatus().substr(40, 4), "  50");
 }
 
+// FAD takes every digit of its seconds: twenty, not the two a five-character
+// argument would leave.
+TEST(Groups, ATimedFadeTakesTheWholeNumberOfSeconds)
+{
+    test::StartedConsole c;
+    c.run("GROUP2 FAD 20");
+    c.runFor(2.5);
+    EXPECT_LT(c.mem().GroupLayer[9], 60) << "still early in a 20 s fade";
+    c.runFor(7.5);
+    EXPECT_GT(c.mem().GroupLayer[9], 110);
+    EXPECT_LT(c.mem().GroupLayer[9], 150);
+    c.runFor(10.5);
+    EXPECT_EQ(c.mem().GroupLayer[9], 255);
+}
+
 // A level left on the group layer under faders at zero (the channel
 // options window sets the layer by itself) goes with GRO n 0 and GRO 0 0,
 // although the fader does not move.
