@@ -55,8 +55,9 @@ TEST(GroupStore, PercentColumnLiesPastEveryChannelAndRoundTrips)
         // A level on the channel after the last in use (a wider show) is no mark.
         r.mem.GroupLevels(count + 1, 4) = 77;
         r.fader(4, 128);
-        if (count < kMaxChannels)
+        if (count < kMaxChannels) {
             EXPECT_EQ(r.mem.GroupLevels(count + 1, 4), 77) << count;
+        }
         EXPECT_EQ(r.mem.GroupLevels(kGroupPercentColumn, -4), 50) << count;
         EXPECT_EQ(r.mem.GroupLevels(kGroupPercentColumn, 4), 100) << count;
         EXPECT_EQ(r.mem.GroupLayer[count + 1], 0) << count << ": the layer takes channels only";

@@ -33,8 +33,9 @@ TEST(MapTick, TickingTheMapPublishesTheStillStageAtOnce)
         SCOPED_TRACE(k.name);
         StartedConsole c;
         CrossfadeEngine& engine = c.console().crossfade();
-        if (k.engine == 1)
+        if (k.engine == 1) {
             ASSERT_TRUE(c.useStepTimer());
+        }
         SharedMemory map = SharedMemory::openExisting(kExternalMapName, kExternalMapSize);
         ASSERT_TRUE(map.isOpen());
         auto level = [&](int slot) { return int(map.data()[kOutputBlock + slot - 1]); };

@@ -39,8 +39,9 @@ TEST(OutputFreeze, ReleasingTheFreezeSendsTheLiveOutputAtOnce)
         SCOPED_TRACE(k.name);
         StartedConsole c;
         CrossfadeEngine& engine = c.console().crossfade();
-        if (k.engine == 1)
+        if (k.engine == 1) {
             ASSERT_TRUE(c.useStepTimer());
+        }
         OutputModes& modes = c.console().outputModes();
         const auto freeze = [&](bool on) {
             if (!k.menu)

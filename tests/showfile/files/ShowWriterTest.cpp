@@ -543,9 +543,10 @@ TEST(ShowJournal, EveryFieldOfACueComesBackFromItsSection)
             EXPECT_EQ(r.CueStrings(slot, k), m.CueStrings(slot, k)) << "slot " << slot;
         EXPECT_EQ(r.CueLevels(9, k), m.CueLevels(9, k));
         EXPECT_EQ(r.CueMacroParameters(219, k), m.CueMacroParameters(219, k));
-        if (m.CueMacroParameters(219, k) >= 1)
+        if (m.CueMacroParameters(219, k) >= 1) {
             for (long n : {5L, 203L})
                 EXPECT_EQ(r.CueMacroParameters(n, k), m.CueMacroParameters(n, k)) << "parameter " << n;
+        }
     };
 
     // Cue 4 copied with its link to 1004.

@@ -298,8 +298,9 @@ TEST(TextEditor, ExitAsksAboutTextTypedSinceItWasOpenedOrSaved)
         t.editor->Exit();
         EXPECT_EQ(t.calls == std::vector<std::string>{"Close"}, c.closes) << c.name;
         EXPECT_EQ(FileExists(t.dir.file("saved.asc")), c.saved) << c.name;
-        if (c.saved)
+        if (c.saved) {
             EXPECT_EQ(t.file("saved.asc"), "CUE 1\r\nTEXT typed\r\n\r\n") << c.name;
+        }
         const bool asked = !t.prompts.log.empty() && t.prompts.log[0].kind != "file";
         EXPECT_EQ(asked, c.asked) << c.name;
         EXPECT_EQ(t.file("show.asc"), "CUE 1\r\n") << c.name << ": the open file is left as it was";
