@@ -6,6 +6,7 @@
 #include "platform/midi/MidiOut.h"
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +98,14 @@ public:
     {
         EndProgram(pid_);
         ::unsetenv("JACK_DEFAULT_SERVER");
+        // A server that ends with clients still on it leaves their semaphores
+        // behind: each run of the tests would add to /dev/shm.
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind("jack_sem.", 0) == 0 && file.find("_" + name_ + "_") != std::string::npos)
+                std::filesystem::remove(entry.path(), ec);
+        }
     }
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
