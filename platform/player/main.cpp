@@ -4,7 +4,7 @@
 // (the message layer checks every peer), and no message names a file: the
 // player opens nothing but its argument or the entries of that list.
 
-#include "dmx/common/ui/ExitSignals.h"
+#include "platform/exitsignals/ExitSignals.h"
 #include "platform/cli/HelpOption.h"
 #include "platform/mci/QtMediaBackend.h"
 #include "platform/player/PlayList.h"

@@ -8,7 +8,7 @@
 #include "dmx/Durareza/bandtrap/BandtrapWindow.h"
 #include "dmx/Durareza/bandtrap/QtAudioInput.h"
 #include "dmx/Durareza/bandtrap/SoundSource.h"
-#include "dmx/common/ui/ExitSignals.h"
+#include "platform/exitsignals/ExitSignals.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"

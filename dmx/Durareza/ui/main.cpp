@@ -9,7 +9,7 @@
 #include "dmx/Durareza/ui/QtCaptureProcess.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
-#include "dmx/common/ui/ExitSignals.h"
+#include "platform/exitsignals/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/common/ui/SharedPaletteStyle.h"
 #include "platform/cli/HelpOption.h"

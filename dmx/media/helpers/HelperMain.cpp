@@ -3,7 +3,7 @@
 // console's MIDI inbox, the last one shown in its monitor window.
 // Built twice: OVLMidi (the data stream) and OVLMtc (time code).
 
-#include "dmx/common/ui/ExitSignals.h"
+#include "platform/exitsignals/ExitSignals.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/media/helpers/MidiHelper.h"
 #include "platform/cli/HelpOption.h"

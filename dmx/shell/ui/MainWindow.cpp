@@ -27,7 +27,7 @@
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/shell/ConsoleAdapters.h"
 #include "dmx/shell/MainMenus.h"
-#include "dmx/common/ui/ExitSignals.h"
+#include "platform/exitsignals/ExitSignals.h"
 #include "dmx/showfile/Session.h"
 #include "dmx/shell/ui/DisplayLoss.h"
 #include "dmx/shell/ui/KeyboardFilter.h"

@@ -10,7 +10,7 @@
 #include "dmx/shell/display/DisplayDesktop.h"
 #include "dmx/shell/ui/ConsoleKeys.h"
 #include "dmx/shell/ui/DisplayLoss.h"
-#include "dmx/common/ui/ExitSignals.h"
+#include "platform/exitsignals/ExitSignals.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/common/ui/SharedPaletteStyle.h"

@@ -6,7 +6,7 @@
 #include "dmx/engine/ExternalMap.h"
 #include "dmx/engine/OutputModes.h"
 #include "dmx/shell/Console.h"
-#include "dmx/common/ui/ExitSignals.h"
+#include "platform/exitsignals/ExitSignals.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "WindowRig.h"
 #include "support/SenderTool.h"

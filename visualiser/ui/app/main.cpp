@@ -2,7 +2,7 @@
 // DMX output through the shared external map.
 
 #include "dmx/engine/SystemClock.h"
-#include "dmx/common/ui/ExitSignals.h"
+#include "platform/exitsignals/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "platform/cli/HelpOption.h"
 #include "visualiser/ui/FollowApp.h"

@@ -5,7 +5,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
-#include "dmx/common/ui/ExitSignals.h"
+#include "platform/exitsignals/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/touch/OVLClient6/DirectAccessServer.h"

@@ -1,4 +1,4 @@
-#include "dmx/common/ui/ExitSignals.h"
+#include "platform/exitsignals/ExitSignals.h"
 
 #include <QApplication>
 #include <QDialog>
