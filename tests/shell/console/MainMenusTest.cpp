@@ -353,6 +353,19 @@ TEST(MainMenus, TheManualListsEveryCommandTheConsoleRunsWithItsLine)
     EXPECT_EQ(page.find("<!-- COMMAND LIST -->"), std::string::npos);
 }
 
+// The chaser panel's boxes send the operator to the manual's Chaser section
+// and its example; storing a group and patching a moving light from the spot
+// library have sections of their own.
+TEST(MainMenus, TheManualHasTheSectionsTheConsoleSendsTheOperatorTo)
+{
+    std::string page;
+    ASSERT_TRUE(ReadWholeFile(STAGORA_MANUAL_PAGE, page));
+    for (const char* heading : {"<h2 id=\"chaser\">Chaser</h2>", "<h3 id=\"chaser-example\">Chaser example</h3>",
+                                "<h2 id=\"groups\">Storing a group</h2>",
+                                "<h2 id=\"spotlibrary\">Patching a moving light from the spot library</h2>"})
+        EXPECT_NE(page.find(heading), std::string::npos) << heading;
+}
+
 // ---- Channels To Cues ----
 
 // The menu item of the running window builds one cue per channel: cues 50,
