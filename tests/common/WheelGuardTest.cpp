@@ -111,6 +111,16 @@ QComboBox* List(QWidget* page, int& reported, bool editable)
     return c;
 }
 
+template <class Box>
+QWidget* Spin(QWidget* page, int& reported)
+{
+    auto* s = new Box(page);
+    s->setRange(0, 10);
+    s->setValue(5);
+    QObject::connect(s, &Box::valueChanged, [&reported] { ++reported; });
+    return s;
+}
+
 TEST(WheelGuard, ARollOverAChoiceChangesNothingAndScrollsThePage)
 {
     const auto comboState = [](QWidget* w) { return std::to_string(static_cast<QComboBox*>(w)->currentIndex()); };
@@ -129,24 +139,9 @@ TEST(WheelGuard, ARollOverAChoiceChangesNothingAndScrollsThePage)
              return t;
          },
          [](QWidget* w) { return std::to_string(static_cast<QTabBar*>(w)->currentIndex()); }},
-        {"spin box",
-         [](QWidget* p, int& n) -> QWidget* {
-             auto* s = new QSpinBox(p);
-             s->setRange(0, 10);
-             s->setValue(5);
-             QObject::connect(s, &QSpinBox::valueChanged, [&n] { ++n; });
-             return s;
-         },
-         spinText},
-        {"double spin box, over its text",
-         [](QWidget* p, int& n) -> QWidget* {
-             auto* s = new QDoubleSpinBox(p);
-             s->setRange(0, 10);
-             s->setValue(5);
-             QObject::connect(s, &QDoubleSpinBox::valueChanged, [&n] { ++n; });
-             return s;
-         },
-         spinText, [](QWidget* w) -> QWidget* { return w->findChild<QLineEdit*>(); }},
+        {"spin box", [](QWidget* p, int& n) { return Spin<QSpinBox>(p, n); }, spinText},
+        {"double spin box, over its text", [](QWidget* p, int& n) { return Spin<QDoubleSpinBox>(p, n); }, spinText,
+         [](QWidget* w) -> QWidget* { return w->findChild<QLineEdit*>(); }},
     };
     for (const Choice& c : table) {
         SCOPED_TRACE(c.kind);
