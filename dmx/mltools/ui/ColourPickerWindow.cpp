@@ -34,8 +34,6 @@ ColourPickerWindow::ColourPickerWindow(Color20& model, QWidget* parent)
     for (int t = 1; t <= 3; ++t)
         tabs_->addTab(Color20::kTabs[t]);
     PlaceTwips(tabs_, 45, 90, 7080, 400);
-    // Two tabs open dialogs: the wheel rolling over the bar must not reach them.
-    tabs_->installEventFilter(this);
     // A click on another tab runs once the bar has moved to it, so that the
     // tab the model comes back to (tab 1 after the palette dialog) stays
     // selected; a click on the tab shown runs at once.
@@ -149,8 +147,6 @@ bool ColourPickerWindow::event(QEvent* e)
 
 bool ColourPickerWindow::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == tabs_ && e->type() == QEvent::Wheel)
-        return true;
     if (watched == picture_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove)) {
         auto* m = static_cast<QMouseEvent*>(e);
         const int buttons = ButtonMask(m->buttons());

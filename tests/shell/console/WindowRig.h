@@ -2,6 +2,7 @@
 // The console's main window on fake ports, offscreen, for the window tests.
 
 #include "ConsoleRig.h"
+#include "dmx/common/ui/WheelGuard.h"
 #include "dmx/shell/ui/MainWindow.h"
 
 #include <QApplication>
@@ -9,11 +10,13 @@
 
 namespace stagora::test {
 
+// The application as the program makes it, with the wheel kept from choices.
 struct QtApp {
     int argc = 1;
     char name[16] = "console_test";
     char* argv[2] = {name, nullptr};
     QApplication app{argc, argv};
+    QtApp() { InstallWheelGuard(); }
 };
 
 // A mouse event at the middle of w, sent straight to it.
