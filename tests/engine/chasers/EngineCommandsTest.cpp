@@ -278,6 +278,37 @@ TEST(GroupCommand, ALineWithoutAGroupNumberIsRefused)
     }
 }
 
+// The panel times a fade on the clock of the day: the seconds asked are held
+// to a day either way before they become a whole number. A number beyond
+// every double reads as 0 by the leading-number rule, as does a word.
+TEST(GroupCommand, FadeTimesAreHeldToADay)
+{
+    struct Fade {
+        const char* line;
+        int seconds;
+    } fades[] = {{"Group3 FAD 99999999999999999999", 86400},
+                 {"Group3 FAD 1e300", 86400},
+                 {"Group3 FAD 86400.4", 86400},
+                 {"Group3 FAD 86401", 86400},
+                 {"Group3 FAD 1e400", 0},
+                 {"Group3 FAD -1e400", 0},
+                 {"Group3 FADnan", 0},
+                 {"Group3 FAD inf", 0},
+                 {"Group3 FAD -5", -5},
+                 {"Group3 FAD -99999999999999999999", -86400},
+                 {"Group3 FAD 2.5", 2},
+                 {"Group3 FAD 3.5", 4},
+                 {"Group3 FAD 30", 30}};
+    for (const Fade& f : fades) {
+        CommandRig rig;
+        FakeGroupPanel panel;
+        GroupCommand command(rig.mem, panel);
+        command.RunGRO(f.line);
+        EXPECT_EQ(panel.fadeTime, f.seconds) << f.line;
+        EXPECT_EQ(panel.fades, std::vector<int>{3}) << f.line;
+    }
+}
+
 TEST(GroupCommand, TimedFadesAllGroupsAndRadioMode)
 {
     struct Fade {
