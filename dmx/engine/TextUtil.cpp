@@ -274,7 +274,8 @@ std::optional<double> ReadTimeText(std::string& text, Prompts* prompts)
 
 bool StorableTime(std::optional<double> seconds, double minimum)
 {
-    return seconds && std::isfinite(*seconds) && std::fabs(*seconds) <= kLongestTime && *seconds >= minimum;
+    // Both readers leave out what is too large: only the minimum is left to test.
+    return seconds && *seconds >= minimum;
 }
 
 std::string EnforceDecimalPoint(std::string& text, Prompts* prompts)

@@ -209,7 +209,8 @@ TEST(CameraPreset, OnlyTheCameraAskedIsHeard)
         EXPECT_EQ(rig.comm.only("Output").size(), c.writes) << c.what;
         EXPECT_EQ(std::filesystem::exists(rig.dir.file("door.txt")), c.stored) << c.what;
         if (c.stored) {
-            EXPECT_EQ(rig.fileLines().at(1).substr(7), std::string(c.camera) + "01060218140F0A010200000304FF")
+            const auto lines = rig.fileLines();
+            EXPECT_EQ(lines.size() > 1 ? lines[1].substr(7) : "", std::string(c.camera) + "01060218140F0A010200000304FF")
                 << c.what;
         } else {
             EXPECT_EQ(rig.prompts.log.back().text, "Warning You have to restart this operation!") << c.what;
