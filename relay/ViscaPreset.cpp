@@ -30,15 +30,47 @@ std::string Nibbles(const std::string& text, std::size_t first, std::size_t last
     return out;
 }
 
-// A position answer: a reply address (high bit set, low nibble 0), the
+// Camera n (1 to 7) is asked at address byte 8n and replies from (n + 8) in
+// the high nibble: camera 1 from 90, camera 2 from A0. An inquiry to any
+// other address has no camera to answer it.
+std::optional<unsigned char> ReplyAddress(const std::string& inquiry)
+{
+    if (inquiry.empty())
+        return std::nullopt;
+    const auto to = static_cast<unsigned char>(inquiry[0]);
+    const int camera = to & 0x0F;
+    if ((to & 0xF0) != 0x80 || camera < 1 || camera > 7)
+        return std::nullopt;
+    return static_cast<unsigned char>(0x80 + (camera << 4));
+}
+
+// The bytes read with the replies of other cameras on the line left out: a
+// packet up to FF whose first byte is a camera's reply address that is not
+// the one asked. Everything else stays, to be judged as an answer.
+std::string RepliesFrom(const std::string& bytes, std::optional<unsigned char> address)
+{
+    std::string kept;
+    for (std::size_t from = 0; from < bytes.size();) {
+        const std::size_t ff = bytes.find('\xFF', from);
+        const std::size_t end = ff == std::string::npos ? bytes.size() : ff + 1;
+        const auto first = static_cast<unsigned char>(bytes[from]);
+        const bool otherCamera = (first & 0x8F) == 0x80 && first >= 0x90 && first != address;
+        if (!otherCamera)
+            kept += bytes.substr(from, end - from);
+        from = end;
+    }
+    return kept;
+}
+
+// A position answer from the camera asked: its reply address, the
 // completion byte 50, one nibble per byte, FF. An error reply (y0 6z ee FF)
 // or anything else is not one. 11 bytes for pan/tilt, 7 for zoom.
-bool IsPositionAnswer(const std::string& a, std::size_t bytes)
+bool IsPositionAnswer(const std::string& a, std::size_t bytes, std::optional<unsigned char> address)
 {
-    if (a.size() != bytes)
+    if (a.size() != bytes || !address)
         return false;
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(a[i]); };
-    if ((at(0) & 0x8F) != 0x80 || at(1) != 0x50 || at(bytes - 1) != 0xFF)
+    if (at(0) != *address || at(1) != 0x50 || at(bytes - 1) != 0xFF)
         return false;
     for (std::size_t i = 2; i + 1 < bytes; ++i)
         if (at(i) > 0x0F)
@@ -53,7 +85,7 @@ bool IsPositionAnswer(const std::string& a, std::size_t bytes)
 struct SecondAnswers {
     std::string position, zoom;
 };
-std::optional<SecondAnswers> SplitSecondAnswers(const std::string& bytes)
+std::optional<SecondAnswers> SplitSecondAnswers(const std::string& bytes, std::optional<unsigned char> address)
 {
     std::vector<std::string> answers;
     std::size_t from = 0;
@@ -63,9 +95,9 @@ std::optional<SecondAnswers> SplitSecondAnswers(const std::string& bytes)
         return std::nullopt;
     SecondAnswers out;
     for (const std::string& a : answers) {
-        if (IsPositionAnswer(a, 11) && out.position.empty())
+        if (IsPositionAnswer(a, 11, address) && out.position.empty())
             out.position = BytesToHex(a, false);
-        else if (IsPositionAnswer(a, 7) && out.zoom.empty())
+        else if (IsPositionAnswer(a, 7, address) && out.zoom.empty())
             out.zoom = BytesToHex(a, false);
         else
             return std::nullopt;
@@ -119,7 +151,9 @@ Outcome Relaydeck::StoreViscaPreset()
 
     const std::string positionInquiry = HexGroupsToBytes("8" + camera + "090612FF");
     const std::string zoomInquiry = HexGroupsToBytes("8" + camera + "090447FF");
-    const auto readAnswer = [&] { return comm.InBufferCount() ? comm.Input() : std::string(); };
+    const std::optional<unsigned char> address = ReplyAddress(positionInquiry);
+    // Another camera on the line may speak too: only the one asked is heard.
+    const auto readAnswer = [&] { return RepliesFrom(comm.InBufferCount() ? comm.Input() : std::string(), address); };
     std::optional<SecondAnswers> second;
     for (int attempt = 0; attempt < kAttempts && !second; ++attempt) {
         std::string outgoing = positionInquiry;
@@ -132,7 +166,7 @@ Outcome Relaydeck::StoreViscaPreset()
         // let through, anything else must be a pan/tilt answer. The file is
         // written from the second exchange's checked answers alone.
         const std::string first = readAnswer();
-        if (!first.empty() && !IsPositionAnswer(first, 11))
+        if (!first.empty() && !IsPositionAnswer(first, 11, address))
             continue;
         WaitSecondsWithEvents(clock, pump, 0.2);
 
@@ -144,7 +178,7 @@ Outcome Relaydeck::StoreViscaPreset()
         comm.SetInputLen(0);
         comm.SetInputMode(1);
         WaitSecondsWithEvents(clock, pump, 0.2);
-        second = SplitSecondAnswers(readAnswer());
+        second = SplitSecondAnswers(readAnswer(), address);
     }
     if (!second) {
         prompts.messageBox("Warning You have to restart this operation!",

@@ -296,13 +296,13 @@ std::string CueEdit::descriptionOf(const std::string& answer)
 
 bool CueEdit::readTime(std::string answer, double minimum, double& seconds)
 {
-    double value = 0;
     // A text the time reader cannot take is refused like a time below the minimum.
-    if (ParseTimeText(answer, value, &prompts_) != TimeParse::Ok || value < minimum) {
+    const std::optional<double> value = ReadTimeText(answer, &prompts_);
+    if (!StorableTime(value, minimum)) {
         cues_.ShowTimeWarning();
         return false;
     }
-    seconds = value;
+    seconds = *value;
     return true;
 }
 

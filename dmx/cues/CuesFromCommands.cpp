@@ -42,19 +42,38 @@ void CuesFromCommands::RunRecCommand(const std::string& line)
         std::string numberText = tokens[1];
         number = WholeTextNumber(CommaToPeriod(numberText));
     }
+    // Every refusal is told in status panel 1: the line may come from a
+    // panel or a macro, where nothing else shows that no cue was stored.
+    const auto refuse = [this](const std::string& why) { status_.setText(1, "REC: " + why + ", nothing recorded"); };
     // A number that cannot be read would record under whatever position
     // was last kept: such a line records nothing, and says so.
     if (!number) {
-        status_.setText(1, tokens[1].empty() ? std::string("REC without a Cue No.: nothing recorded")
-                                             : "REC: Cue No. " + tokens[1] + " is no number, nothing recorded");
+        if (tokens[1].empty())
+            status_.setText(1, "REC without a Cue No.: nothing recorded");
+        else
+            refuse("Cue No. " + tokens[1] + " is no number");
+        return;
+    }
+    // A full store is told first, in its own box, whatever the number.
+    if (!RecordableNumber(*number) && mem_.CueCount < mem_.MaxCues) {
+        refuse("Cue No. " + tokens[1] + " is out of range");
         return;
     }
     double times[2] = {0, 0};
     for (int t = 0; t < 2; ++t) {
-        std::string time = tokens[std::size_t(2 + t)];
-        // 32767 is the reader's error value, never a time to store.
-        if (ParseTimeText(time, times[t], &prompts_) == TimeParse::Error)
+        const std::string& text = tokens[std::size_t(2 + t)];
+        std::string time = text;
+        // The cue editor's rule for a time; and on a command line a word of
+        // letters without a digit is no time, though a typed answer of
+        // letters reads as 0. A lone separator stays an empty time.
+        const std::optional<double> seconds = ReadTimeText(time, &prompts_);
+        const bool word = std::any_of(text.begin(), text.end(), IsAsciiLetter) &&
+                          std::none_of(text.begin(), text.end(), IsAsciiDigit);
+        if (!StorableTime(seconds, 0) || word) {
+            refuse(static_cast<const ShowMemory&>(mem_).Messages[39] + " " + text);
             return;
+        }
+        times[t] = *seconds;
     }
     std::string command;
     for (std::size_t i = 4; i <= 11; ++i)
@@ -154,8 +173,11 @@ void CuesFromCommands::AssignChannelsToCues()
         cues_.RefreshCueLists();
         return;
     }
-    auto ask = [this](const char* prompt, const char* title, const char* initial) {
-        return LeadingNumber(prompts_.inputBox(prompt, title, initial).value_or(std::string()));
+    auto answer = [this](const char* prompt, const char* title, const char* initial) {
+        return prompts_.inputBox(prompt, title, initial).value_or(std::string());
+    };
+    auto ask = [&answer](const char* prompt, const char* title, const char* initial) {
+        return LeadingNumber(answer(prompt, title, initial));
     };
     // Channel numbers are whole; a huge entry must not overflow the rounding.
     auto channel = [](double v) { return long(RoundHalfEven(std::clamp(v, -1e9, 1e9))); };
@@ -163,7 +185,7 @@ void CuesFromCommands::AssignChannelsToCues()
     const long last = channel(ask("Input the number of the Last Channel to Assign", "Input Last Channel", ""));
     const double percent = ask("Input the Percentage (1 to 100) for channel in cue ", "Input Percent", "100");
     const double firstCue = ask("Input the number of the first Cue to Assign", "Input First Cue", "");
-    const double seconds = ask("Input the Time for the cossfade", "Input Cue Time", "0");
+    const std::optional<double> time = PlainSeconds(answer("Input the Time for the cossfade", "Input Cue Time", "0"));
     if (first < 1 || last > mem_.ChannelCount || last < first)
         return;
     // A level outside 0..255 must never reach a cue.
@@ -171,11 +193,12 @@ void CuesFromCommands::AssignChannelsToCues()
         cues_.ShowNumberOutOfRange();
         return;
     }
-    // A negative time is refused as the cue editor refuses it.
-    if (seconds < 0) {
+    // A negative time, or one too large to read, is refused as the cue editor refuses it.
+    if (!StorableTime(time, 0)) {
         cues_.ShowTimeWarning();
         return;
     }
+    const double seconds = *time;
     const Integer level = Integer(RoundHalfEven(percent * 2.55));
     std::vector<double> stored;
     bool ended = false;

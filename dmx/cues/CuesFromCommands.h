@@ -21,9 +21,9 @@ public:
     CuesFromCommands(const CuesFromCommands&) = delete;
     CuesFromCommands& operator=(const CuesFromCommands&) = delete;
 
-    // REC number [in [out [command words]]]: Preset A as a cue. A number or a
-    // time that cannot be read stores nothing; an unreadable number is told
-    // in status panel 1.
+    // REC number [in [out [command words]]]: Preset A as a cue. A number that
+    // cannot be read or stored, or a time the cue editor would refuse, stores
+    // nothing and is told in status panel 1.
     void RunRecCommand(const std::string& line);
     void StoreRecCue(double number, double timeIn, double timeOut, const std::string& command);
     // Preset A as the cue of a media or time-code position.

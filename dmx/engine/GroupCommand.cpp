@@ -6,7 +6,7 @@
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
-#include <climits>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -20,8 +20,17 @@ int FaderForPercent(double percent)
     return int(RoundHalfEven(std::clamp(255 - percent * 255 / 100, 0.0, 255.0)));
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The panel times a fade on the clock of the day, so a longer one could
+// never end. The number is held to that before it becomes a whole number;
+// a negative one still means at once.
+int FadeSeconds(double asked)
+{
+    constexpr double kDay = 86400;
+    if (std::isnan(asked))
+        return 0;
+    return int(RoundHalfEven(std::clamp(asked, -kDay, kDay)));
+}
 
 // "Group5 50", "GROUP 12 TOG", "GRO 1 100": the group number is the digits
 // after the head word and its blanks, whatever their count; the argument is
@@ -100,8 +109,7 @@ void GroupCommand::SetGroupFromCommand()
         else if (speed == 'S')
             seconds = 10;
         else
-            seconds = int(std::clamp<long long>(RoundHalfEven(LeadingNumber(std::string_view(rest).substr(3))),
-                                                INT_MIN, INT_MAX));
+            seconds = FadeSeconds(LeadingNumber(std::string_view(rest).substr(3)));
         panel_.SetFadeTime(seconds);
         panel_.TimedFade(group);
         return;

@@ -54,7 +54,11 @@ std::string OneDecimal(double v)
     return buffer;
 }
 
-double LeadingNumber(std::string_view text, bool* found)
+namespace {
+
+// The leading number as strtod gives it: infinite when its digits lie
+// beyond every double.
+double ReadLeadingNumber(std::string_view text, bool* found)
 {
     if (found)
         *found = false;
@@ -94,8 +98,23 @@ double LeadingNumber(std::string_view text, bool* found)
             end = j;
     }
     const std::string number(text.substr(start, end - start));
-    const double v = std::strtod(number.c_str(), nullptr);
+    return std::strtod(number.c_str(), nullptr);
+}
+
+} // namespace
+
+double LeadingNumber(std::string_view text, bool* found)
+{
+    const double v = ReadLeadingNumber(text, found);
     return std::isfinite(v) ? v : 0;
+}
+
+std::optional<double> PlainSeconds(std::string_view text)
+{
+    const double v = ReadLeadingNumber(text, nullptr);
+    if (!std::isfinite(v) || std::fabs(v) > kLongestTime)
+        return std::nullopt;
+    return v;
 }
 
 std::optional<double> WholeTextNumber(std::string_view text)
@@ -220,19 +239,43 @@ TimeParse ParseTimeText(std::string& text, double& seconds, Prompts* prompts)
             parts.emplace_back();
         }
     }
-    double value = 0;
-    switch (parts.size()) {
-    case 1: value = LeadingNumber(parts[0]); break;
-    case 2: value = LeadingNumber(parts[0]) * 60 + LeadingNumber(parts[1]); break;
-    case 3: value = LeadingNumber(parts[0]) * 3600 + LeadingNumber(parts[1]) * 60 + LeadingNumber(parts[2]); break;
-    default: return TimeParse::Unchanged;
+    if (parts.size() == 4)
+        return TimeParse::Unchanged;
+    double read[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::optional<double> part = PlainSeconds(parts[i]);
+        if (!part) {
+            seconds = kTimeTextError;
+            return TimeParse::Error;
+        }
+        read[i] = *part;
     }
-    if (!std::isfinite(value) || std::fabs(value) > 1e15) {
+    double value = read[0];
+    if (parts.size() == 2)
+        value = read[0] * 60 + read[1];
+    else if (parts.size() == 3)
+        value = read[0] * 3600 + read[1] * 60 + read[2];
+    // A sum beyond the longest time is too large as well.
+    if (!std::isfinite(value) || std::fabs(value) > kLongestTime) {
         seconds = kTimeTextError;
         return TimeParse::Error;
     }
     seconds = value;
     return TimeParse::Ok;
+}
+
+std::optional<double> ReadTimeText(std::string& text, Prompts* prompts)
+{
+    double seconds = 0;
+    if (ParseTimeText(text, seconds, prompts) != TimeParse::Ok)
+        return std::nullopt;
+    return seconds;
+}
+
+bool StorableTime(std::optional<double> seconds, double minimum)
+{
+    // Both readers leave out what is too large: only the minimum is left to test.
+    return seconds && *seconds >= minimum;
 }
 
 std::string EnforceDecimalPoint(std::string& text, Prompts* prompts)

@@ -16,6 +16,9 @@ namespace stagora {
 struct ShowMemory;
 
 // ---- Numbers ----
+// Letters and digits as the command words have them, whatever the locale.
+inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // Str form: " 5", " 2.5", " .5", "-.5", " 1E+15"; up to 15 significant digits.
 std::string StrForm(double v);
 // A single-precision value as it shows: seven significant digits at most.
@@ -26,6 +29,7 @@ std::string PlainForm(double v);
 std::string OneDecimal(double v);
 // Leading-number rule: skip blanks, take the longest leading decimal number
 // (sign, digits, one ".", exponent), 0 when there is none. Only "." separates.
+// A number beyond every double ("1e400") reads as 0.
 double LeadingNumber(std::string_view text, bool* found = nullptr);
 // The whole text is one decimal number (blanks around it allowed): its
 // value; empty for any other text, an empty one, or a number too large.
@@ -45,11 +49,21 @@ std::string FormatSeconds(double seconds);
 std::string GeneralDateText(const CivilDateTime& t);
 
 constexpr double kTimeTextError = 32767;
+// Seconds beyond this are too large to be read as a time.
+constexpr double kLongestTime = 1e15;
+// A time typed as plain seconds: its leading number; nothing when that is
+// too large to read (beyond kLongestTime, "1e400" too).
+std::optional<double> PlainSeconds(std::string_view text);
 enum class TimeParse { Ok, Unchanged, Error };
 // Reads "s", "m:s" or "h:m:s". Commas become periods in the caller's text
 // (with a warning box each when prompts is given). On Error seconds is 32767
 // and must not be stored as a time; with four parts seconds is left as given.
 TimeParse ParseTimeText(std::string& text, double& seconds, Prompts* prompts = nullptr);
+// ParseTimeText's seconds when it read the text whole; nothing on an error or four parts.
+std::optional<double> ReadTimeText(std::string& text, Prompts* prompts);
+// The one rule for a time typed into a cue: it was read, and is not below
+// minimum (0 for fade times, -1 for a follow-on wait).
+bool StorableTime(std::optional<double> seconds, double minimum);
 
 // ---- Character replacements (in place; the result is also returned) ----
 std::string EnforceDecimalPoint(std::string& text, Prompts* prompts);

@@ -195,6 +195,27 @@ TEST(CueEditPress, RightPressLoadsTheRowsCueInAnyViewAndUndoBringsPresetABack)
     EXPECT_EQ(f.mem.PresetA[4], 0);
 }
 
+// The time warning for every time the cue store must not take, the cell's
+// time kept; the longest readable time is taken.
+TEST(CueEditPress, TimesTooLargeToReadGiveTheTimeWarning)
+{
+    struct Case {
+        const char* answer;
+        double stored;
+    } cases[] = {{"-1", 5}, {"1e30", 5}, {"1e400", 5}, {"1:1e400", 5}, {"1:2:3:4", 5}, {"1e15", 1e15}, {"0", 0}};
+    for (const Case& c : cases) {
+        EditFixture f;
+        f.fill(3);
+        f.mem.CueTimes(2, 2) = 5;
+        f.edit.Load();
+        f.press(3, CueEdit::TimeOut, std::string(c.answer));
+        EXPECT_EQ(f.mem.CueTimes(2, 2), c.stored) << c.answer;
+        const bool warned = f.prompts.log.back().kind == "message";
+        EXPECT_EQ(warned ? f.prompts.log.back().text : "", c.stored == 5 ? "Time not valid, Information" : "")
+            << c.answer;
+    }
+}
+
 TEST(CueEditPress, SingleCueEdits)
 {
     EditFixture f;

@@ -52,6 +52,10 @@ TEST(RecCommand, StoresPresetAWithTheTimesAndCommandOfTheLine)
         {"REC 12,,5 1 1", 12, 0, 5, "1 1", 1},
         {"REC 5 1 1 SHELL C:/prog/x.exe", 5, 1, 1, "SHELL C:/ prog/ x.exe"},
         {"REC 7", 7, 0, 0, ""},
+        // Times the cue editor takes: 0, the longest time, hours, and a word with a digit.
+        {"REC 16 0 2", 16, 0, 2, ""},
+        {"REC 16 1e15 1:00:00", 16, 1e15, 3600, ""},
+        {"REC 16 1:abc 2", 16, 60, 2, ""},
         {"rec  -3   0:01:02   .5   A  B,C", -3, 62, 0.5, "A B, C"},
         {"REC 9 1 1 a b c d e f g h i j", 9, 1, 1, "a b c d e f g h"}, // eight words at most
     };
@@ -77,19 +81,32 @@ TEST(RecCommand, StoresPresetAWithTheTimesAndCommandOfTheLine)
     }
 }
 
-// Nothing is stored; a cue number that cannot be read is told in status
-// panel 1, a refused number or time is not.
-TEST(RecCommand, LinesThatCannotBeStoredStoreNothing)
+// Nothing is stored, nothing is kept as the position, and status panel 1
+// says why in place of what the line before left there: a number that
+// cannot be read or that the store never takes, or a time the cue editor
+// would refuse (negative, too large to read, not read whole) or a word
+// where a time belongs.
+TEST(RecCommand, LinesThatCannotBeStoredStoreNothingAndSaySo)
 {
     struct Case {
         const char* line;
         const char* status;
     } cases[] = {
-        {"REC 0", ""},
-        {"REC 1E17", ""},
-        {"REC -2E16", ""},
-        {"REC 5 1:2:3:4:5", ""},
-        {"REC 5 1 1:2:3:4:5:6 CUE 1", ""},
+        {"REC 0", "REC: Cue No. 0 is out of range, nothing recorded"},
+        {"REC 0 1 1", "REC: Cue No. 0 is out of range, nothing recorded"},
+        {"REC 99999999999999999999 1 1", "REC: Cue No. 99999999999999999999 is out of range, nothing recorded"},
+        {"REC 1E17", "REC: Cue No. 1E17 is out of range, nothing recorded"},
+        {"REC -2E16", "REC: Cue No. -2E16 is out of range, nothing recorded"},
+        {"REC 15 -3 2", "REC: Time not accepted: -3, nothing recorded"},
+        {"REC 15 2 -0.5", "REC: Time not accepted: -0.5, nothing recorded"},
+        {"REC 16 abc 2", "REC: Time not accepted: abc, nothing recorded"},
+        {"REC 16 2 x", "REC: Time not accepted: x, nothing recorded"},
+        {"REC 17 1e30 2", "REC: Time not accepted: 1e30, nothing recorded"},
+        {"REC 17 2 1e400", "REC: Time not accepted: 1e400, nothing recorded"},
+        {"REC 17 1e400:1 2", "REC: Time not accepted: 1e400:1, nothing recorded"},
+        {"REC 5 1:2:3:4 1", "REC: Time not accepted: 1:2:3:4, nothing recorded"},
+        {"REC 5 1:2:3:4:5", "REC: Time not accepted: 1:2:3:4:5, nothing recorded"},
+        {"REC 5 1 1:2:3:4:5:6 CUE 1", "REC: Time not accepted: 1:2:3:4:5:6, nothing recorded"},
         {"REC abc 1 1", "REC: Cue No. abc is no number, nothing recorded"},
         {"REC 5x", "REC: Cue No. 5x is no number, nothing recorded"},
         {"REC 1.2.3 1 1", "REC: Cue No. 1.2.3 is no number, nothing recorded"},
@@ -97,17 +114,17 @@ TEST(RecCommand, LinesThatCannotBeStoredStoreNothing)
     };
     for (const Case& c : cases) {
         RecFixture f;
+        f.mem.Messages[39] = "Time not accepted:";
         f.fill(3);
         f.mem.SyncPosition = 2;
+        f.status.setText(1, "Crossfade with Cue No.  2");
         f.recorder.RunRecCommand(c.line);
         EXPECT_EQ(f.mem.CueCount, 3) << c.line;
         EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 3})) << c.line;
         f.expectCue(2, 2, c.line);
         EXPECT_TRUE(f.prompts.log.empty()) << c.line;
         EXPECT_EQ(f.mem.CurrentCue, 0) << c.line;
-        if (*c.status) {
-            EXPECT_EQ(f.mem.SyncPosition, 2) << c.line << ": no number is kept";
-        }
+        EXPECT_EQ(f.mem.SyncPosition, 2) << c.line;
         EXPECT_EQ(f.status.text(1), c.status) << c.line;
     }
 }
@@ -312,6 +329,9 @@ TEST(ChannelsToCues, RefusalsStoreNothing)
         {"percent below 0", {"1", "3", "-5", "50", "0"}, MsgResult::Yes, false, "Number out of range"},
         // The cue editor's time warning: messages 39 and 58, then 23.
         {"negative time", {"1", "3", "100", "50", "-5"}, MsgResult::Yes, false, "Time not valid, Information"},
+        {"time too large", {"1", "3", "100", "50", "1e30"}, MsgResult::Yes, false, "Time not valid, Information"},
+        {"time beyond reading", {"1", "3", "100", "50", "1e400"}, MsgResult::Yes, false,
+         "Time not valid, Information"},
     };
     for (const Case& c : cases) {
         ChannelsToCues f;

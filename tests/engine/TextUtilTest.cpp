@@ -93,6 +93,9 @@ TEST(Times, ParseTimeText)
         {"abc", TimeParse::Ok, 0},           {"1 2", TimeParse::Ok, 12},
         {" 1 : 30 ", TimeParse::Ok, 90},     {"1:2:3:4", TimeParse::Unchanged, -7},
         {"1:2:3:4:5", TimeParse::Error, kTimeTextError},
+        // A number too large to read is the error, not 0.
+        {"1e400", TimeParse::Error, kTimeTextError}, {"2:1e400", TimeParse::Error, kTimeTextError},
+        {"1e30", TimeParse::Error, kTimeTextError},  {"1e15", TimeParse::Ok, 1e15},
     };
     for (const auto& c : cases) {
         std::string text = c.text;

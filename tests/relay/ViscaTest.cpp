@@ -84,6 +84,9 @@ TEST(CameraPreset, CameraAndPortTexts)
 {
     {
         CameraRig rig("2", "2", "1");
+        std::string position = kPosition, zoom = kZoom;
+        position[0] = zoom[0] = '\xA0'; // camera 2's reply address
+        rig.comm.replies = {position, zoom + position};
         rig.run("VIS");
         EXPECT_EQ(rig.comm.only("Output").at(1), "Output=82 09 06 12 FF 82 09 04 47 FF");
         EXPECT_EQ(rig.comm.only("CommPort"), Log{"CommPort=2"});
@@ -162,6 +165,56 @@ TEST(CameraPreset, AnswersThatCannotBeReadGiveUpAfterSixAttempts)
         EXPECT_EQ(rig.prompts.log[2].title, "there was an error in serial comunication, please store preset again!");
         EXPECT_FALSE(std::filesystem::exists(rig.dir.file("door.txt"))) << c.what;
         EXPECT_EQ(rig.comm.only("Output").size(), c.writes) << c.what;
+    }
+}
+
+// Camera n replies from (n + 8) in the high nibble: camera 1 from 90, camera 2
+// from A0. Replies of other cameras on the line are not heard: the right
+// answers around them are read, and without them the attempts run to their
+// bound. A camera text that names no camera 1 to 7 has nobody to answer.
+TEST(CameraPreset, OnlyTheCameraAskedIsHeard)
+{
+    const auto from = [](unsigned char address, std::string answer) {
+        answer[0] = char(address);
+        return answer;
+    };
+    const std::string cam2Position = from(0xA0, kPosition), cam2Zoom = from(0xA0, kZoom);
+    struct Case {
+        const char* what;
+        const char* camera;
+        std::deque<std::string> replies;
+        std::size_t writes; // 2 when read at the first attempt; 6 or 12 after six
+        bool stored;
+    } cases[] = {
+        {"camera 2 answers camera 2", "2", {cam2Position, cam2Zoom + cam2Position}, 2, true},
+        {"camera 2 answers camera 1", "1", {cam2Position, cam2Zoom + cam2Position}, 12, false},
+        {"camera 1 answers camera 2", "2", {kPosition, kZoom + kPosition}, 12, false},
+        {"camera 7 from F0", "7", {from(0xF0, kPosition), from(0xF0, kZoom) + from(0xF0, kPosition)}, 2, true},
+        {"another camera before the right answers", "1", {cam2Position + kPosition, cam2Zoom + kZoom + kPosition}, 2,
+         true},
+        {"another camera between the right answers", "1", {kPosition, kZoom + cam2Position + kPosition}, 2, true},
+        {"another camera alone first: as silence", "1", {cam2Position, kZoom + kPosition}, 2, true},
+        {"one right answer and another camera's", "1", {kPosition, kZoom + cam2Position}, 12, false},
+        {"the right reply after a wrong one", "1",
+         {kPosition, cam2Zoom + cam2Position, kPosition, kZoom + kPosition}, 4, true},
+        {"no camera 0", "0", {from(0x80, kPosition), from(0x80, kZoom) + from(0x80, kPosition)}, 6, false},
+        {"no camera 8", "8", {kPosition, kZoom + kPosition}, 12, false},
+    };
+    for (const Case& c : cases) {
+        CameraRig rig("1", c.camera, "10");
+        rig.comm.replies.clear();
+        for (int attempt = 0; attempt < 6; ++attempt)
+            rig.comm.replies.insert(rig.comm.replies.end(), c.replies.begin(), c.replies.end());
+        EXPECT_EQ(rig.run("VIS"), Outcome::Ended) << c.what;
+        EXPECT_EQ(rig.comm.only("Output").size(), c.writes) << c.what;
+        EXPECT_EQ(std::filesystem::exists(rig.dir.file("door.txt")), c.stored) << c.what;
+        if (c.stored) {
+            const auto lines = rig.fileLines();
+            EXPECT_EQ(lines.size() > 1 ? lines[1].substr(7) : "", std::string(c.camera) + "01060218140F0A010200000304FF")
+                << c.what;
+        } else {
+            EXPECT_EQ(rig.prompts.log.back().text, "Warning You have to restart this operation!") << c.what;
+        }
     }
 }
 

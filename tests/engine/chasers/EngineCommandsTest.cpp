@@ -285,7 +285,17 @@ TEST(GroupCommand, TimedFadesAllGroupsAndRadioMode)
         int group, seconds;
     } fades[] = {{"Group12 FAD10", 12, 10}, {"Group2 FAD10", 2, 10},  {"GROUP2 FAD 20", 2, 20},
                  {"GROUP12 FAD 20", 12, 20}, {"Group2 FAD 120", 2, 120}, {"Group3 FADF", 3, 1},
-                 {"Group3 FADM", 3, 5},      {"Group3 FADS", 3, 10},     {"GRO 12 FAD2", 12, 2}};
+                 {"Group3 FADM", 3, 5},      {"Group3 FADS", 3, 10},     {"GRO 12 FAD2", 12, 2},
+                 // The panel times a fade on the clock of the day: the seconds
+                 // asked are held to a day either way before they become a
+                 // whole number. A number beyond every double reads as 0 by
+                 // the leading-number rule, as does a word.
+                 {"Group3 FAD 99999999999999999999", 3, 86400}, {"Group3 FAD 1e300", 3, 86400},
+                 {"Group3 FAD 86400.4", 3, 86400},              {"Group3 FAD 86401", 3, 86400},
+                 {"Group3 FAD 1e400", 3, 0},                    {"Group3 FAD -1e400", 3, 0},
+                 {"Group3 FADnan", 3, 0},                       {"Group3 FAD inf", 3, 0},
+                 {"Group3 FAD -5", 3, -5},                      {"Group3 FAD -99999999999999999999", 3, -86400},
+                 {"Group3 FAD 2.5", 3, 2},                      {"Group3 FAD 3.5", 3, 4}};
     for (const Fade& f : fades) {
         CommandRig rig;
         FakeGroupPanel panel;
