@@ -176,9 +176,11 @@ public:
     // Main window query: false when the operator answers No.
     bool MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips);
     void FaderQueryUnload();
-    // The hand-off file's exit form, once the inbox is closed: a console
-    // ending at the same moment then sees this one gone, so the last of them
-    // to write names one that runs on.
+    // Closes the inbox and writes the hand-off file's exit form, both under
+    // the file's lock: a console ending at the same moment then sees this
+    // one gone, so the last of them to write names one that runs on, and a
+    // companion that finds the inbox closed reads the file once it names
+    // that console. The first step of the exit.
     void WithdrawFromHandOff();
     void FaderUnload();
     // Main window unload: settings, autosave and level backup, then the end.

@@ -22,6 +22,15 @@ bool Console::MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips)
 void Console::FaderQueryUnload()
 {
     Parts& p = *parts_;
+    // From the first moment of the exit, lines sent to "the console" are
+    // for the one that runs on: this one leaves the hand-off before its
+    // exit macro could take them (the macro's own lines need no inbox).
+    // The macro's GO still reports its cues to a first instance.
+    long reportTo = 0;
+    step("WriteHandOffIni", [&] {
+        reportTo = mem_->FirstInstanceWindow;
+        WithdrawFromHandOff();
+    });
     // A running macro would go on starting programs and sending while the
     // console closes: it stops first, as Shift+Esc stops it.
     step("StopMacros", [&] { p.macros.StopAll(); });
@@ -47,6 +56,7 @@ void Console::FaderQueryUnload()
         // it starts going on. Its first lines run at once, before the wait:
         // the bound counts from its start, not from theirs.
         const double until = ports_.clock.monotonicSeconds() + kClosingMacroSeconds;
+        mem_->FirstInstanceWindow = reportTo;
         p.engine.RunClosingMacro();
         const long exitMacro = p.macros.OutermostRun();
         while (p.macros.StillRunning(exitMacro) && ports_.clock.monotonicSeconds() < until) {
@@ -57,14 +67,15 @@ void Console::FaderQueryUnload()
         // What it left going, or what an inbox line started meanwhile, ends with it.
         p.macros.StopAll();
     });
-    step("WriteHandOffIni", [&] { WithdrawFromHandOff(); });
+    step("ClearFirstInstance", [&] { mem_->FirstInstanceWindow = 0; });
 }
 
 void Console::WithdrawFromHandOff()
 {
-    if (parts_->endpoint)
-        parts_->endpoint->Close();
-    parts_->session.WriteHandOffIni(0);
+    parts_->session.WriteHandOffIni(0, [this] {
+        if (parts_->endpoint)
+            parts_->endpoint->Close();
+    });
 }
 
 void Console::FaderUnload()

@@ -3,15 +3,11 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/SettingsFields.h"
+#include "dmx/showfile/HandOffLock.h"
 
-#include <cerrno>
-#include <chrono>
 #include <limits>
-#include <thread>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,40 +34,6 @@ bool PrivateFolder(const std::string& folder)
         return false;
     return true;
 }
-
-// Every console of the user reads the file, decides on what it finds and
-// writes it back; two doing so at once (two consoles ending together) would
-// each decide on what the other is about to overwrite. The folder's lock
-// makes the three steps one. A holder that hangs is waited for only a
-// moment: the file is then written unlocked rather than not at all.
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& folder)
-    {
-        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0)
-            return;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) {
-                ::close(fd_);
-                fd_ = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~FolderLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 } // namespace
 
@@ -103,21 +65,30 @@ std::optional<long> ReadHandOffNumber(const std::string& windowsFolder, std::siz
     return std::nullopt;
 }
 
-} // namespace
-
 // Five label-value pairs, one a line; the fifth value is the inbox of a
 // console that still runs (or ended without writing the exit form).
-std::optional<long> ReadHandOffInbox(const std::string& windowsFolder) { return ReadHandOffNumber(windowsFolder, 9); }
-
+constexpr std::size_t kInboxLine = 9;
 // The third value is the MIDI inbox.
-std::optional<long> ReadHandOffMidiInbox(const std::string& windowsFolder)
+constexpr std::size_t kMidiInboxLine = 5;
+
+} // namespace
+
+std::optional<long> ReadHandOffInbox(const std::string& windowsFolder)
 {
-    return ReadHandOffNumber(windowsFolder, 5);
+    const HandOffLock lock(windowsFolder, HandOffLock::Kind::Shared);
+    return ReadHandOffNumber(windowsFolder, kInboxLine);
 }
 
+std::optional<long> ReadHandOffMidiInbox(const std::string& windowsFolder)
+{
+    const HandOffLock lock(windowsFolder, HandOffLock::Kind::Shared);
+    return ReadHandOffNumber(windowsFolder, kMidiInboxLine);
+}
+
+// Read under the lock the console already holds.
 void HandOffIni::ReadPreviousInbox()
 {
-    if (const auto inbox = ReadHandOffInbox(folder_))
+    if (const auto inbox = ReadHandOffNumber(folder_, kInboxLine))
         mem_.OemMessageWindow = *inbox;
 }
 
@@ -126,19 +97,21 @@ bool HandOffIni::LiveOtherConsole(long handle) const
     return handle > 0 && handle != oemMessageBox_ && check_ && check_->IsOwnConsoleInbox(handle);
 }
 
-bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle)
+bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle, const std::function<void()>& withdraw)
 {
     const bool privateFolder = PrivateFolder(folder_);
-    std::optional<FolderLock> lock;
+    std::optional<HandOffLock> lock;
     if (privateFolder)
-        lock.emplace(folder_);
+        lock.emplace(folder_, HandOffLock::Kind::Alone);
+    if (mode != 1 && withdraw)
+        withdraw();
     long midiInBox = midiInBox_;
     if (mode == 1) {
         if (privateFolder)
             ReadPreviousInbox();
         if (mem_.OemMessageWindow > 0 && check_ && check_->IsOwnConsoleInbox(mem_.OemMessageWindow)) {
             mem_.FirstInstanceWindow = mem_.OemMessageWindow;
-            firstMidiInBox_ = privateFolder ? ReadHandOffMidiInbox(folder_).value_or(0) : 0;
+            firstMidiInBox_ = privateFolder ? ReadHandOffNumber(folder_, kMidiInboxLine).value_or(0) : 0;
         }
         mem_.OemMessageWindow = oemMessageBox_;
     } else {
@@ -150,7 +123,7 @@ bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle)
         // Companion programs must still reach a console that runs on: one
         // started after this one keeps the file as it wrote it, and one
         // started before it gets its inbox back.
-        if (const auto named = ReadHandOffInbox(folder_); named && LiveOtherConsole(*named))
+        if (const auto named = ReadHandOffNumber(folder_, kInboxLine); named && LiveOtherConsole(*named))
             return true;
         if (LiveOtherConsole(first)) {
             mem_.OemMessageWindow = first;

@@ -5,6 +5,7 @@
 // the console, so a handle read back from it is used only when the message
 // layer confirms that it is a console inbox of this same user.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ inline constexpr const char* kHandOffFileName = "stagora.ini";
 
 // The command inbox handle the hand-off file in windowsFolder names (the
 // value of its fifth label-value pair); nothing when the file or that line
-// is missing or holds no number.
+// is missing or holds no number. Read under the folder's lock, as the
+// console writes it.
 std::optional<long> ReadHandOffInbox(const std::string& windowsFolder);
 // The MIDI inbox handle (line 6) in the same way.
 std::optional<long> ReadHandOffMidiInbox(const std::string& windowsFolder);
@@ -54,8 +56,11 @@ public:
     // still runs: the file then names its inbox (one started after this one
     // keeps the file it wrote; a first instance gets its inbox and MIDI box
     // back; failing both, any other console that runs). brandTitle goes into the two section labels. False when the
-    // file could not be written.
-    bool WriteHandOffIni(int mode, const std::string& brandTitle);
+    // file could not be written. withdraw (exit form only) runs first,
+    // under the folder's lock: the console closes its inbox there, so that
+    // no other console counts it as running, and no companion reads the
+    // file before it names the console that runs on.
+    bool WriteHandOffIni(int mode, const std::string& brandTitle, const std::function<void()>& withdraw = {});
 
     std::string HandOffText(const std::string& brandTitle) const;
     std::string HandOffPath() const;

@@ -3,6 +3,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/SettingsFields.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/HandOffLock.h"
 
 #include <cstdint>
 #include <limits>
@@ -14,8 +15,12 @@ HandOffValues ReadHandOffValues(const std::string& windowsFolder)
     HandOffValues v;
     const std::string path = FindInFolder(windowsFolder, "stagora.ini");
     std::string data;
-    if (!FileExists(path) || !ReadWholeFile(path, data))
-        return v;
+    {
+        // Not while a console is between closing its inbox and naming the one that runs on.
+        const HandOffLock lock(windowsFolder, HandOffLock::Kind::Shared);
+        if (!FileExists(path) || !ReadWholeFile(path, data))
+            return v;
+    }
     v.found = true;
     const std::vector<std::string> lines = SplitFileLines(data);
     // A folder may hold commas: value 1 is its whole line.

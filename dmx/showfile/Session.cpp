@@ -57,7 +57,10 @@ void Session::LoadMessages() { messages_.LoadMessages(); }
 bool Session::LoadMessagesForConfiguredLanguage() { return messages_.LoadMessagesForConfiguredLanguage(); }
 
 void Session::SetInboxHandles(long oemMessageBox, long midiInBox) { handOff_.SetInboxHandles(oemMessageBox, midiInBox); }
-bool Session::WriteHandOffIni(int mode) { return handOff_.WriteHandOffIni(mode, services_.edition.BrandTitle); }
+bool Session::WriteHandOffIni(int mode, const std::function<void()>& withdraw)
+{
+    return handOff_.WriteHandOffIni(mode, services_.edition.BrandTitle, withdraw);
+}
 
 bool Session::AppendShowSection(int number, const std::string& kind) { return journal_.AppendShowSection(number, kind); }
 bool Session::JournalCueStoreChange() { return journal_.JournalCueStoreChange(); }

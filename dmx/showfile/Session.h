@@ -47,7 +47,7 @@ public:
 
     // ---- Hand-off file ----
     void SetInboxHandles(long oemMessageBox, long midiInBox);
-    bool WriteHandOffIni(int mode);
+    bool WriteHandOffIni(int mode, const std::function<void()>& withdraw = {});
 
     // ---- Autosave journal ----
     bool AppendShowSection(int number, const std::string& kind);

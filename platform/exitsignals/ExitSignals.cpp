@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iterator>
+#include <pthread.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,10 +30,37 @@ extern "C" void OnExitSignal(int number)
     errno = saved;
 }
 
+sigset_t ExitSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : kSignals)
+        sigaddset(&set, number);
+    return set;
+}
+
+// A started program inherits the mask of the thread that starts it: it
+// must not keep the signals blocked for good, nor the thread that hears them.
+void TakeSignalsAgain()
+{
+    const sigset_t set = ExitSignalSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 } // namespace
+
+void ExitSignals::HoldFromStart()
+{
+    const sigset_t set = ExitSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 ExitSignals::ExitSignals(QObject* parent) : QObject(parent)
 {
+    // Whatever becomes of the listener, the signals are not held for good.
+    struct TakeAgain {
+        ~TakeAgain() { TakeSignalsAgain(); }
+    } takeAgain;
     if (gWriteFd >= 0)
         return;
     int fds[2];

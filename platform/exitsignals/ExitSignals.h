@@ -15,7 +15,16 @@ namespace stagora {
 class ExitSignals : public QObject {
     Q_OBJECT
 public:
-    // One listener at a time: a second one listens to nothing.
+    // The first statement of a program's main: the three signals wait,
+    // blocked, until the listener exists (a signal in the first moments of
+    // the start would otherwise end the program by the default action).
+    // Threads made meanwhile keep them blocked, so the kernel hands them to
+    // the thread that made the listener.
+    static void HoldFromStart();
+
+    // One listener at a time: a second one listens to nothing. Either way
+    // the calling thread takes the signals again (one held since the start
+    // is handled now), and so do the programs it starts from here on.
     explicit ExitSignals(QObject* parent = nullptr);
     ~ExitSignals() override;
     bool listening() const { return notifier_ != nullptr; }

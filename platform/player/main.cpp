@@ -22,6 +22,7 @@
 using namespace stagora;
 
 int main(int argc, char** argv) {
+  ExitSignals::HoldFromStart();
   if (stagora::cli::AnswerHelp(argc, argv, "usage: AudioPlayer [FILE]  (a sound file or a .m3u/.asx play list)")) return 0;
   QCoreApplication app(argc, argv);
   // Ended from outside (logout, kill, Ctrl+C), the player closes as on the

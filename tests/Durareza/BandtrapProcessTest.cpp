@@ -465,6 +465,44 @@ TEST(ViraredeProgram, EndsTheCaptureProgramItStartedAtAnyMomentAndNoOther)
     EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(t.file("first.wav")) == 0; }, 10));
 }
 
+// A signal from the first line of the analyser's main on, before it has
+// made its window or started its capture program, ends it with status 0
+// and leaves no capture program playing.
+TEST(ViraredeProgram, ASignalInTheFirstMomentsOfItsStartEndsItWithStatusZero)
+{
+    test::TempFolder t;
+    const std::string tone = test::WavBytes(test::Sine(1000, 1.0, 4.0, 48000, 1), 48000, 1);
+    EndLeftCaptures endLeft;
+    const struct {
+        int signal;
+        double after;
+    } moments[] = {{SIGTERM, 0.0}, {SIGINT, 0.0}, {SIGHUP, 0.0}, {SIGTERM, 0.03}, {SIGHUP, 0.06}};
+    for (const auto& m : moments) {
+        const std::string file = t.file("early" + std::to_string(m.signal) + "-" + std::to_string(int(m.after * 1000)) + ".wav");
+        endLeft.files.push_back(file);
+        WriteFile(file, tone);
+        // The hold lasts a few tenths of a second; a test descheduled all
+        // that while looks again with a fresh start.
+        std::unique_ptr<ChildProcess> analyser;
+        for (int attempt = 0; attempt < 5 && !analyser; ++attempt) {
+            analyser = std::make_unique<ChildProcess>(std::vector<std::string>{VIRAREDE_PATH, "--input", file},
+                                                      std::vector<std::string>{"QT_QPA_PLATFORM=offscreen"},
+                                                      t.file("early.log"));
+            if (!analyser->waitHoldingExitSignals(10)) {
+                analyser->terminate();
+                analyser->waitExit(10);
+                analyser.reset();
+            }
+        }
+        ASSERT_TRUE(analyser) << "never seen holding the signals " << t.read("early.log");
+        std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
+        ::kill(analyser->pid(), m.signal);
+        EXPECT_EQ(analyser->waitExit(10), 0) << m.signal << " after " << m.after << " s " << t.read("early.log");
+        EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) == 0; }, 10))
+            << "signal " << m.signal << " after " << m.after << " s left its capture program playing";
+    }
+}
+
 // A ten-minute show track (106 MB): the analyser checks it by its header
 // and the capture program it starts plays it at once, neither holding the
 // file.

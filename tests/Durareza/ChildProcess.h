@@ -3,6 +3,7 @@
 // environment plus a few settings, and killed if the test ends first.
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -81,6 +82,33 @@ public:
         if (!WaitUntil([this] { return !running(); }, seconds))
             return -2;
         return exitCode_;
+    }
+
+    // True while process pid has SIGTERM, SIGINT and SIGHUP blocked in its
+    // main thread (as a program does from the first line of its main until
+    // it listens for them).
+    static bool HoldsExitSignals(pid_t pid)
+    {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigBlk:", 0) == 0) {
+                const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+                const unsigned long long three = (1ULL << (SIGTERM - 1)) | (1ULL << (SIGINT - 1)) | (1ULL << (SIGHUP - 1));
+                return (blocked & three) == three;
+            }
+        return false;
+    }
+    // Waits, without sleeping, until the program has reached its main and
+    // holds the signals; false after `seconds`.
+    bool waitHoldingExitSignals(double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!HoldsExitSignals(pid_)) {
+            if (!running() || std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
 
     // Polls `done` every 10 ms for up to `seconds`.

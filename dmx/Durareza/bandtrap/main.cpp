@@ -124,6 +124,7 @@ int RunBandtrap(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    ExitSignals::HoldFromStart();
     const int code = RunBandtrap(argc, argv);
     // By now the record is cleared and every object of ours is gone. The
     // sound system's client thread may still be dispatching a server event

@@ -33,6 +33,7 @@ constexpr const char* kUsage = "usage: Virarede [--input FILE.wav]";
 
 int main(int argc, char** argv)
 {
+    ExitSignals::HoldFromStart();
     if (stagora::cli::AnswerHelp(argc, argv, kUsage))
         return 0;
     const auto arguments = Virarede::ReadArguments(std::vector<std::string>(argv + 1, argv + argc));

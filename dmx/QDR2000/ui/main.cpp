@@ -22,6 +22,7 @@ using namespace stagora::qdr;
 
 int main(int argc, char** argv)
 {
+    ExitSignals::HoldFromStart();
     if (stagora::cli::AnswerHelp(argc, argv, "usage: QDR2000 [clip.qdz]"))
         return 0;
     QApplication app(argc, argv);

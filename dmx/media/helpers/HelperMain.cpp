@@ -49,6 +49,7 @@ std::string SourceOption(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    ExitSignals::HoldFromStart();
     if (stagora::cli::AnswerHelp(argc, argv, std::string("usage: ") + kName + " [--port NAME]"))
         return 0;
     // Started by a console without a display, the helper has none either.

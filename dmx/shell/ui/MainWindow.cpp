@@ -642,8 +642,8 @@ void MainWindow::leaveWithoutDisplay()
     }
     if (exitRoadDone_)
         return;
-    // The road stands in a wait that lets events through; it never comes back.
-    console_.WithdrawFromHandOff();
+    // The road stands in a wait that lets events through; it never comes
+    // back. It left the hand-off at its first step.
     finishExitRoad();
 }
 

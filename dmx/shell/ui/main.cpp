@@ -113,13 +113,15 @@ std::vector<std::string> CopyFolders(const std::string& appFolder)
 
 int main(int argc, char** argv)
 {
+    ExitSignals::HoldFromStart();
     if (stagora::cli::AnswerHelp(argc, argv, "usage: stagora [show.asc]"))
         return 0;
     QApplication app(argc, argv);
     stagora::InstallWheelGuard();
-    // Logout, a service stop or Ctrl+C: heard before anything is made, so
-    // that what the start makes always goes by the exit road. One that
-    // comes before the start has made anything simply ends the program.
+    // Logout, a service stop or Ctrl+C (held since the first line): heard
+    // before anything is made, so that what the start makes always goes by
+    // the exit road. One that comes before the start has made anything
+    // simply ends the program.
     ExitSignals exitSignals;
     bool signalledBeforeStart = false;
     const QMetaObject::Connection beforeStart = QObject::connect(
@@ -203,7 +205,8 @@ int main(int argc, char** argv)
 
     MainWindow main(console);
     QObject::disconnect(beforeStart);
-    if (signalledBeforeStart)
+    // The handler has run even when its word has not come through the loop yet.
+    if (signalledBeforeStart || ExitSignals::Requested())
         return 0;
     // From here on the exit road, without the question.
     main.listenForExitSignals(exitSignals);

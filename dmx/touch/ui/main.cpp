@@ -25,6 +25,7 @@ using namespace stagora;
 
 int main(int argc, char** argv)
 {
+    ExitSignals::HoldFromStart();
     if (stagora::cli::AnswerHelp(argc, argv, "usage: Touch [panel.tsf]"))
         return 0;
     QApplication app(argc, argv);

@@ -727,7 +727,7 @@ TEST(CommandWiring, ClosingMacroRunsWithTheEngineAliveAndIsBounded)
         EXPECT_GE(took, k.maxSeconds - 0.6) << k.name;
         EXPECT_EQ(c.mem().PresetA[7], k.channel7) << k.name;
         EXPECT_GT(c.rig->pump.calls, pumped) << k.name << ": window events go on meanwhile";
-        EXPECT_EQ(c.console().stepLog.back(), "WriteHandOffIni") << k.name << ": the exit road goes on";
+        EXPECT_EQ(c.console().stepLog.back(), "ClearFirstInstance") << k.name << ": the exit road goes on";
     }
 }
 

@@ -2,18 +2,29 @@
 // way: while its start shows a box (a show of more cues than the store
 // holds), and while its exit macro shows one. Either way it leaves by its
 // exit road: the shared map is removed, the hand-off file names no inbox,
-// the settings and the level backup are written.
+// the settings and the level backup are written. And two consoles side by
+// side: what the companions send while one of them runs its exit macro
+// reaches the other.
 
 #include "Durareza/ChildProcess.h"
+#include "dmx/common/ForwardedOrigin.h"
+#include "dmx/touch/MessageLayerLink.h"
+#include "ovlclient/ServerFakes.h"
 #include "support/TempFolder.h"
+#include "touch/TouchFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <csignal>
 
 #include <unistd.h>
 
@@ -25,7 +36,7 @@ using test::ChildProcess;
 struct ConsoleProgram {
     test::TempFolder t;
     std::string space;
-    std::string log() const { return t.read("console.log"); }
+    std::string log(const std::string& app = "app") const { return t.read(app + ".log"); }
     std::string handOffLine(int n) const
     {
         const std::string file = t.read("win/stagora.ini");
@@ -50,17 +61,20 @@ struct ConsoleProgram {
             std::filesystem::permissions(t.file(folder), std::filesystem::perms::owner_all);
         }
     }
-    std::unique_ptr<ChildProcess> start(const std::string& show)
+    // app: the console's program folder; consoles of one test share the
+    // hand-off folder and the message layer.
+    std::unique_ptr<ChildProcess> start(const std::string& show, const std::string& app = "app")
     {
         std::vector<std::string> argv{STAGORA_PATH};
         if (!show.empty())
             argv.push_back(show);
+        std::filesystem::create_directories(t.file(app));
         return std::make_unique<ChildProcess>(
             argv,
-            std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("app"),
+            std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file(app),
                                      "STAGORA_WINDIR=" + t.file("win"), "XDG_RUNTIME_DIR=" + t.file("run"),
                                      "STAGORA_SHM_NAMESPACE=" + space},
-            t.file("console.log"));
+            t.file(app + ".log"));
     }
     // What the exit road leaves, once the program has ended.
     void expectLeftByTheExitRoad(ChildProcess& console, double seconds)
@@ -114,6 +128,171 @@ TEST(ConsoleProgram, SigtermDoesNotWaitOnABoxOfTheExitMacro)
     console->terminate();
     // Well within the exit macro's bound of 10 s.
     p.expectLeftByTheExitRoad(*console, 8);
+}
+
+// The hand-off file names a console inbox other than `other` (0: any).
+bool NamesAnInbox(const ConsoleProgram& p, const std::string& other = " 0 ")
+{
+    const std::string line = p.handOffLine(10);
+    return !line.empty() && line != " 0 " && line != other;
+}
+
+// What a line run by `winmsg-send --text` printed, and its exit status.
+int SendWithTheTool(const std::string& run, long handle, const std::string& text, std::string* printed)
+{
+    const std::string command = "XDG_RUNTIME_DIR='" + run + "' '" WINMSG_SEND_PATH "' --handle " +
+                                std::to_string(handle) + " --text '" + text + "'";
+    FILE* out = ::popen(command.c_str(), "r");
+    if (!out)
+        return -1;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, out))
+        *printed += buf;
+    return ::pclose(out);
+}
+
+// Consoles B and C in one hand-off folder, C the later one with an exit
+// macro of five seconds. C is ended; while its macro runs, a line comes from
+// the test tool (to the handle the file names), from a touch panel and from
+// the direct access server (both still holding C's inbox): each reaches B
+// and is stored there, none in C.
+TEST(ConsoleProgram, LinesSentDuringAnExitMacroReachTheConsoleThatRunsOn)
+{
+    ConsoleProgram p("exit-lines");
+    const std::string run = p.t.file("run");
+    auto b = p.start("", "b");
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 30)) << p.log("b");
+    const std::string bInbox = p.handOffLine(10);
+    std::filesystem::create_directories(p.t.file("c"));
+    p.t.write("c/OVLClose.ovl", "DELAY 5\r\nCNL 1 50\r\n");
+    auto c = p.start("", "c");
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p, bInbox); }, 30)) << p.log("c");
+    const long cInbox = std::stol(p.handOffLine(10));
+    ASSERT_TRUE(ChildProcess::WaitUntil(
+        [&] { return p.log("c").find("running on the offscreen platform") != std::string::npos; }, 30));
+
+    // The panel and the server on the same layer and hand-off folder.
+    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    ::setenv("STAGORA_SHM_NAMESPACE", p.space.c_str(), 1);
+    winmsg::Hub hub;
+    MessageLayerLink panelLink(hub);
+    test::PanelRig panel(&panelLink);
+    MessageLayerLink localLines(hub, kLocalLinesTitle), remoteLines(hub, kRemoteLinesTitle);
+    test::FakeServerTransport transport;
+    test::ServerRig server(transport, &localLines, &remoteLines);
+    for (const std::string& win : {panel.win, server.win}) {
+        std::filesystem::remove_all(win.substr(0, win.size() - 1));
+        std::filesystem::create_directory_symlink(p.t.file("win"), win.substr(0, win.size() - 1));
+    }
+    Panel grid = test::GridPanel(2, 2, "Live");
+    grid.button(1).ButtonCommand = "REC 502";
+    panel.writeTouchIni(grid);
+    ASSERT_TRUE(panel.touch.TouchPanelStartUp(""));
+    ASSERT_TRUE(server.server().OpenServerTransport());
+    ASSERT_EQ(panel.touch.ConsoleInboxHandle, cInbox);
+    ASSERT_EQ(server.server().ConsoleInboxHandle, cInbox);
+
+    c->terminate();
+    // C leaves the hand-off at the start of its exit, well before its macro ends.
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return p.handOffLine(10) == bInbox; }, 4)) << p.log("c");
+    std::string printed;
+    EXPECT_EQ(SendWithTheTool(run, std::stol(p.handOffLine(10)), "REC 501", &printed), 0) << printed;
+    panel.touch.PressButton(1, 1);
+    panel.touch.RepeatTurn();
+    panel.touch.ButtonReleased();
+    while (panel.touch.Pressing())
+        panel.touch.RepeatTurn();
+    server.server().RunReceived("REC 503", CommandOrigin::LocalProcess);
+    EXPECT_TRUE(ChildProcess::WaitUntil(
+        [&] {
+            hub.pump(10);
+            panel.touch.Timer2();
+            server.server().RunQueuedCommands();
+            const std::string journal = p.t.read("b/stagora.asc");
+            return journal.find("CUE 501\r\n") != std::string::npos &&
+                   journal.find("CUE 502\r\n") != std::string::npos &&
+                   journal.find("CUE 503\r\n") != std::string::npos;
+        },
+        10))
+        << p.t.read("b/stagora.asc").size();
+    EXPECT_TRUE(c->running()) << "the lines came while C's exit macro ran";
+    EXPECT_EQ(c->waitExit(20), 0) << p.log("c");
+    const std::string left = p.t.read("c/stagora.asc");
+    for (const char* cue : {"CUE 501\r\n", "CUE 502\r\n", "CUE 503\r\n"})
+        EXPECT_EQ(left.find(cue), std::string::npos) << cue << " stored by the console that ended";
+    EXPECT_EQ(p.handOffLine(10), bInbox);
+    b->terminate();
+    EXPECT_EQ(b->waitExit(20), 0) << p.log("b");
+}
+
+// A signal from the first line of the console's main on, long before its
+// window exists, ends it by its own road: status 0, nothing left behind.
+TEST(ConsoleProgram, ASignalInTheFirstMomentsOfTheStartEndsItWithStatusZero)
+{
+    const struct {
+        int signal;
+        double after;
+    } moments[] = {{SIGTERM, 0.0}, {SIGINT, 0.0}, {SIGHUP, 0.0}, {SIGTERM, 0.02}, {SIGINT, 0.05}, {SIGHUP, 0.08}};
+    for (const auto& m : moments) {
+        ConsoleProgram p("first-" + std::to_string(m.signal) + "-" + std::to_string(int(m.after * 1000)));
+        // The hold lasts a few tenths of a second; a test descheduled all
+        // that while looks again with a fresh start.
+        std::unique_ptr<ChildProcess> console;
+        for (int attempt = 0; attempt < 5 && !console; ++attempt) {
+            console = p.start("");
+            if (!console->waitHoldingExitSignals(30)) {
+                console->terminate();
+                console->waitExit(30);
+                console.reset();
+            }
+        }
+        ASSERT_TRUE(console) << "never seen holding the signals " << p.log();
+        std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
+        ::kill(console->pid(), m.signal);
+        EXPECT_EQ(console->waitExit(30), 0) << "signal " << m.signal << " after " << m.after << " s " << p.log();
+        EXPECT_FALSE(p.mapExists());
+        const std::string inbox = p.handOffLine(10);
+        EXPECT_TRUE(inbox.empty() || inbox == " 0 ") << inbox;
+    }
+}
+
+// A program the console starts does not inherit the signals held during
+// its start: SIGTERM ends it.
+TEST(ConsoleProgram, AProgramItStartsIsEndedBySigterm)
+{
+    ConsoleProgram p("child");
+    p.t.write("child.sh", "#!/bin/sh\necho $$ > '" + p.t.file("child.pid") + "'\nexec sleep 60\n");
+    std::filesystem::permissions(p.t.file("child.sh"), std::filesystem::perms::owner_all);
+    auto console = p.start("");
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 30)) << p.log();
+    ::setenv("XDG_RUNTIME_DIR", p.t.file("run").c_str(), 1);
+    ::setenv("STAGORA_SHM_NAMESPACE", p.space.c_str(), 1);
+    std::string printed;
+    ASSERT_EQ(SendWithTheTool(p.t.file("run"), std::stol(p.handOffLine(10)), "SHELL " + p.t.file("child.sh"), &printed), 0)
+        << printed;
+    pid_t child = 0;
+    ASSERT_TRUE(ChildProcess::WaitUntil(
+        [&] {
+            const std::string text = p.t.read("child.pid");
+            child = text.empty() ? 0 : std::stoi(text);
+            return child > 0 && std::filesystem::exists("/proc/" + std::to_string(child) + "/exe") &&
+                   std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe").filename() == "sleep";
+        },
+        10));
+    EXPECT_FALSE(ChildProcess::HoldsExitSignals(child));
+    ::kill(child, SIGTERM);
+    // Ended, reaped by whoever adopted it or a zombie till then.
+    EXPECT_TRUE(ChildProcess::WaitUntil(
+        [&] {
+            std::ifstream status("/proc/" + std::to_string(child) + "/status");
+            std::string line;
+            while (std::getline(status, line) && line.rfind("State:", 0) != 0) {
+            }
+            return !status || line.find('Z') != std::string::npos;
+        },
+        10));
+    console->terminate();
+    EXPECT_EQ(console->waitExit(30), 0) << p.log();
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/showfile/HandOffIni.h"
+#include "dmx/showfile/HandOffValues.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -187,6 +190,37 @@ TEST_F(HandOffFixture, TwoConsolesEndingAtOnceLeaveTheOneThatRunsOn)
     endA2.join();
     EXPECT_TRUE(layer.looked);
     EXPECT_EQ(line(written(), 10), " 10 ");
+}
+
+// Console C ends while B runs on. A companion that finds C's inbox closed
+// reads the file at once: whichever reader it uses (the panel's and the
+// server's, or the analyser's), it learns B, never the C it already lost.
+TEST_F(HandOffFixture, AReaderAfterTheInboxClosedLearnsTheConsoleThatRunsOn)
+{
+    const std::pair<const char*, std::function<long()>> readers[] = {
+        {"values", [this] { return ReadHandOffValues(windir).InboxHandle; }},
+        {"inbox", [this] { return ReadHandOffInbox(windir).value_or(-1); }},
+    };
+    for (const auto& [name, read] : readers) {
+        RunningConsoles layer;
+        auto memB = std::make_unique<ShowMemory>(), memC = std::make_unique<ShowMemory>();
+        HandOffIni b(*memB, windir, &layer), c(*memC, windir, &layer);
+        b.SetInboxHandles(10, 11);
+        c.SetInboxHandles(30, 31);
+        for (auto [h, inbox] : {std::pair{&b, 10L}, {&c, 30L}}) {
+            ASSERT_TRUE(h->WriteHandOffIni(1, "T"));
+            layer.live.insert(inbox);
+        }
+        ASSERT_EQ(read(), 30) << name;
+        std::future<long> learnt;
+        c.WriteHandOffIni(0, "T", [&] {
+            layer.end(30);
+            learnt = std::async(std::launch::async, read);
+            // Time enough for a reader that does not wait to read the old file.
+            learnt.wait_for(std::chrono::milliseconds(150));
+        });
+        EXPECT_EQ(learnt.get(), 10) << name;
+    }
 }
 
 TEST_F(HandOffFixture, NoPreviousConsole)

@@ -15,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    stagora::ExitSignals::HoldFromStart();
     if (stagora::cli::AnswerHelp(argc, argv, "usage: RurAruv  (the stage visualiser; it follows the console's output)"))
         return 0;
     QApplication qt(argc, argv);

@@ -27,6 +27,7 @@ using namespace stagora;
 
 int main(int argc, char** argv)
 {
+    ExitSignals::HoldFromStart();
     if (stagora::cli::AnswerHelp(argc, argv, "usage: OVLClient  (the direct access server; start it while the console runs)"))
         return 0;
     QApplication app(argc, argv);
