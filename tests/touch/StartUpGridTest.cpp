@@ -70,8 +70,9 @@ TEST(PanelGrid, AGridBeyondTheLastRecordFillsTheWindow)
         const TwipsRect& rowEnd = g.Buttons[std::size_t(c.shownColumns)];
         EXPECT_NEAR(rowEnd.left + rowEnd.width, 9000.0f, 0.01f) << what;
         // Button n keeps the column the file's grid gives it: a second row starts at the left edge.
-        if (c.shownRows > 1)
+        if (c.shownRows > 1) {
             EXPECT_NEAR(g.Buttons[std::size_t(c.shownColumns) + 1].left, 0.0f, 0.01f) << what;
+        }
     }
     const GridLayout none = ComputeGridLayout(GridPanel(0, 4, "T"), 9000, 6000);
     EXPECT_EQ(none.ButtonCount, 0);
