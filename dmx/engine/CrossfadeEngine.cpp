@@ -49,6 +49,11 @@ void SplitLinkText(ShowMemory& mem, const std::string& text)
 }
 } // namespace
 
+void SayInvalidDuringCrossfade(Prompts& prompts)
+{
+    prompts.messageBox(kInvalidDuringCrossfade, "", MsgButtons::Ok, MsgIcon::None);
+}
+
 const char* GoCaptionText(GoCaption caption)
 {
     switch (caption) {
@@ -610,7 +615,7 @@ void CrossfadeEngine::backToPreviousCue()
 void CrossfadeEngine::StartStepTimer()
 {
     if (mem_.CrossfadeState >= 0) {
-        prompts_.messageBox(kInvalidDuringCrossfade, "", MsgButtons::Ok, MsgIcon::None);
+        SayInvalidDuringCrossfade(prompts_);
         return;
     }
     {
@@ -646,7 +651,7 @@ void CrossfadeEngine::StopStepTimer()
 void CrossfadeEngine::StartFormTimers()
 {
     if (mem_.CrossfadeState >= 0) {
-        prompts_.messageBox(kInvalidDuringCrossfade, "", MsgButtons::Ok, MsgIcon::None);
+        SayInvalidDuringCrossfade(prompts_);
         return;
     }
     if (mem_.MergeInStepTimer == -1)

@@ -30,6 +30,10 @@ class PlaybackStepEngine;
 class StepTimer;
 
 enum class GoCaption { Crossfade, Fading, Go, Pause };
+
+// The box that turns away a change of the engine's timers while a crossfade
+// is under way.
+void SayInvalidDuringCrossfade(Prompts& prompts);
 // "Cross&fade", "&Fading", "&Go", "&Pause".
 const char* GoCaptionText(GoCaption caption);
 

@@ -1,5 +1,6 @@
 #include "dmx/showfile/ConfigPanel.h"
 
+#include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
@@ -390,8 +391,23 @@ void Configurazione::check1Click(int i)
 
 void Configurazione::check2Click()
 {
+    if (quietCheck2_)
+        return;
     const bool ticked = Check2.value();
     if (ConfigPage == 2) {
+        if (mem_.CrossfadeState >= 0) {
+            // Decided before anything changes: the engine in force keeps its
+            // type and its timers, else the fade under way would be the last
+            // one to move. The box shows that engine again.
+            const bool engineOne = mem_.MmTimerEngine == 1;
+            if (ticked != engineOne) {
+                SayInvalidDuringCrossfade(prompts_);
+                quietCheck2_ = true;
+                Check2.setValue(engineOne);
+                quietCheck2_ = false;
+            }
+            return;
+        }
         // The step thread reads the engine type: it changes only while no step timer runs.
         if (ticked) {
             if (mem_.MmTimerEngine != 1) {

@@ -119,6 +119,7 @@ private:
     // changes them or brings the interface up.
     bool building_ = false;
     bool quietCheck3_ = false;
+    bool quietCheck2_ = false;
 };
 
 } // namespace stagora

@@ -370,6 +370,40 @@ TEST(ConfigPanel, TheEngineTypeChangesOnlyWhileNoStepTimerRuns)
                                               "start with engine 1"}));
 }
 
+// A fade that starts while the hardware page is open: the engine's timers may
+// be neither started nor stopped until it ends. Both ways the click is turned
+// away before anything changes, and the box shows the engine in force again.
+TEST(ConfigPanel, AnEngineSwitchDuringACrossfadeChangesNothing)
+{
+    for (const int engine : {0, 1}) {
+        SCOPED_TRACE(engine);
+        Panel t;
+        t.m().MmTimerEngine = engine;
+        t.m().StepTimerId = engine == 1 ? 5 : 0;
+        t.page(2);
+        ASSERT_TRUE(t.panel.Check2.enabled());
+        t.m().CrossfadeState = 1;
+        t.panel.Check2.setValue(engine == 0);
+        EXPECT_EQ(t.m().MmTimerEngine, engine);
+        EXPECT_EQ(t.m().StepTimerId, engine == 1 ? 5 : 0);
+        EXPECT_TRUE(t.calls.empty());
+        EXPECT_EQ(t.panel.Check2.value(), engine == 1);
+        ASSERT_EQ(t.prompts.log.size(), 1u);
+        EXPECT_EQ(t.prompts.log[0].text, "Invalid operation during crossfade, Stop crossfade and try again");
+        // The page built again during the fade shows the engine and asks nothing.
+        t.page(4);
+        t.panel.Check2.setValue(engine == 0);
+        t.page(2);
+        EXPECT_EQ(t.panel.Check2.value(), engine == 1);
+        EXPECT_EQ(t.prompts.log.size(), 1u);
+        // Once the fade has ended the same click switches.
+        t.m().CrossfadeState = -1;
+        t.panel.Check2.setValue(engine == 0);
+        EXPECT_EQ(t.m().MmTimerEngine, 1 - engine);
+        EXPECT_EQ(t.calls[engine == 0 ? "StartStepTimer" : "StartFormTimers"], 1);
+    }
+}
+
 TEST(ConfigPanel, AutoDetectSearchesAndSaysWhatItFound)
 {
     Panel t;

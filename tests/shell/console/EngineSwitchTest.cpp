@@ -1,0 +1,188 @@
+// The crossfade engine switched from the configuration panel's hardware page
+// of the running console. Opened while nothing fades, the page's box stays
+// clickable when a fade starts; a click then must leave the engine, its
+// timers and the tick as they were, so that the fade under way, the next GO
+// and the chasers all go on moving.
+
+#include "StartedConsole.h"
+#include "WindowRig.h"
+
+#include "dmx/engine/ChaserEngine.h"
+#include "dmx/engine/CrossfadeEngine.h"
+#include "dmx/shell/ui/ToolWindows.h"
+#include "dmx/showfile/ConfigPanel.h"
+#include "dmx/showfile/ui/ConfigPanelWindow.h"
+
+#include <QCheckBox>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace stagora::test {
+namespace {
+
+constexpr const char* kRefused = "Invalid operation during crossfade, Stop crossfade and try again";
+
+// Pulses the console (its clock 10 ms on each time) until done() holds or
+// 30 s of real time have passed; the step thread fades and chases meanwhile.
+bool PulseUntil(StartedConsole& c, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        c.rig->clock.advance(0.01);
+        c.console().Pulse();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool Fading(StartedConsole& c) { return c.mem().CrossfadeState >= 0; }
+
+// A GO plays the next cue to its end: the stage shows that cue's levels
+// and some channel moved to get there.
+void ExpectTheNextGoToPlay(StartedConsole& c)
+{
+    ShowMemory& m = c.mem();
+    std::vector<long> before(17);
+    {
+        std::lock_guard lock(m.OutputLock);
+        for (long ch = 1; ch <= 16; ++ch)
+            before[std::size_t(ch)] = m.OutputLayer[ch];
+    }
+    c.console().GoButtonPressed();
+    ASSERT_TRUE(Fading(c));
+    ASSERT_TRUE(PulseUntil(c, [&] { return !Fading(c); })) << "the GO never ended";
+    bool moved = false;
+    std::lock_guard lock(m.OutputLock);
+    for (long ch = 1; ch <= 16; ++ch) {
+        EXPECT_EQ(m.OutputLayer[ch], m.CueLevels(ch, int(m.CurrentCue))) << "channel " << ch;
+        moved = moved || m.OutputLayer[ch] != before[std::size_t(ch)];
+    }
+    EXPECT_TRUE(moved);
+}
+
+// Chaser 1 takes three steps of its own.
+void ExpectAChaserToStep(StartedConsole& c)
+{
+    c.run("Chaser1 INT 0.1");
+    c.run("Chaser1 ON");
+    ASSERT_EQ(c.mem().ChaserRunning[1], -1);
+    int steps = 0;
+    int cue = -1;
+    const bool stepped = PulseUntil(c, [&] {
+        std::lock_guard lock(c.mem().OutputLock);
+        if (c.mem().ChaserCurrentCue[1] != cue) {
+            cue = c.mem().ChaserCurrentCue[1];
+            ++steps;
+        }
+        return steps > 3;
+    });
+    EXPECT_TRUE(stepped) << "the chaser stands still";
+    c.run("Chaser1 OFF");
+}
+
+// The engine in force with the timers that drive it, and nothing of the other.
+void ExpectEngine(StartedConsole& c, int engine)
+{
+    EXPECT_EQ(c.mem().MmTimerEngine, engine);
+    EXPECT_EQ(c.mem().StepTimerId > 0, engine == 1);
+    EXPECT_EQ(c.console().chasers().Timer3Enabled, engine == 0);
+    EXPECT_EQ(c.console().configPanel().Check2.value(), engine == 1);
+}
+
+// The step thread ends before the console does, however the test ends.
+struct StepTimerStopped {
+    StartedConsole& c;
+    ~StepTimerStopped() { c.console().crossfade().StopStepTimer(); }
+};
+
+// The operator's road, from either engine: the hardware page opened while
+// nothing fades, a GO, then a click on "High Resolution Timer" during the
+// fade. The click is turned away with the box and changes nothing; the fade
+// ends, the next GO plays and a chaser steps. With no fade running the box
+// then switches, both ways, and playback follows the new engine.
+TEST(EngineSwitch, AClickDuringAFadeChangesNothingAndOneAfterItSwitches)
+{
+    for (const int engine : {0, 1}) {
+        SCOPED_TRACE("engine " + std::to_string(engine));
+        StartedConsole c;
+        StepTimerStopped stopped{c};
+        ASSERT_TRUE(PulseUntil(c, [&] { return !Fading(c); }));
+        // Short fades: the step thread fades in real time.
+        for (int k = 1; k <= c.mem().CueCount; ++k)
+            for (int t : {1, 2})
+                c.mem().CueTimes(t, k) = 0.4;
+        Configurazione& panel = c.console().configPanel();
+        panel.Load();
+        panel.SelectPage(2);
+        ExpectEngine(c, 0);
+        if (engine == 1) {
+            panel.Check2.setValue(true);
+            ExpectEngine(c, 1);
+        }
+        ASSERT_TRUE(panel.Check2.enabled());
+
+        c.console().GoButtonPressed();
+        ASSERT_TRUE(Fading(c));
+        c.rig->prompts.log.clear();
+        panel.Check2.setValue(engine == 0);
+        ASSERT_EQ(c.rig->prompts.log.size(), 1u);
+        EXPECT_EQ(c.rig->prompts.log[0].text, kRefused);
+        ExpectEngine(c, engine);
+        ASSERT_TRUE(Fading(c)) << "the fade under way was cut short";
+        ASSERT_TRUE(PulseUntil(c, [&] { return !Fading(c); })) << "the fade under way never ended";
+        ExpectTheNextGoToPlay(c);
+        ExpectAChaserToStep(c);
+
+        // Nothing fades now: the box switches to the other engine and back.
+        for (const int to : {1 - engine, engine}) {
+            SCOPED_TRACE("switched to " + std::to_string(to));
+            panel.Check2.setValue(to == 1);
+            ExpectEngine(c, to);
+            ExpectTheNextGoToPlay(c);
+            ExpectAChaserToStep(c);
+        }
+        EXPECT_EQ(c.rig->prompts.log.size(), 1u);
+    }
+}
+
+// The same click on the window's own check box: its tick goes back with the
+// box, on the hardware page opened while nothing faded.
+TEST(EngineSwitch, TheWindowsTickStaysWhenTheSwitchIsRefused)
+{
+    WindowRig w;
+    w.showDemo();
+    ConfigPanelWindow* window = w.window.tools()->showConfigPanel();
+    QApplication::processEvents();
+    w.rig.console.configPanel().SelectPage(2);
+    QCheckBox* box = nullptr;
+    for (QCheckBox* b : window->findChildren<QCheckBox*>())
+        if (b->text() == "High Resolution Timer")
+            box = b;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible() && box->isEnabled());
+    ASSERT_FALSE(box->isChecked());
+
+    ShowMemory& m = w.rig.console.mem();
+    ASSERT_LT(m.CrossfadeState, 0);
+    w.rig.console.GoButtonPressed();
+    ASSERT_GE(m.CrossfadeState, 0);
+    w.rig.prompts.log.clear();
+    box->click();
+    ASSERT_EQ(w.rig.prompts.log.size(), 1u);
+    EXPECT_EQ(w.rig.prompts.log[0].text, kRefused);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(m.MmTimerEngine, 0);
+    EXPECT_EQ(m.StepTimerId, 0);
+    EXPECT_TRUE(w.rig.console.chasers().Timer3Enabled);
+}
+
+} // namespace
+} // namespace stagora::test
