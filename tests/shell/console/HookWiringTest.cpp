@@ -452,6 +452,7 @@ std::vector<Hook> Hooks()
         HOOK("media/MidiPrograms.h", c.midiPrograms(), ProgramsFolder),
         HOOK("media/MidiPrograms.h", c.midiPrograms(), FindWindowTitled),
         HOOK("media/MidiPrograms.h", c.midiPrograms(), WindowsTitled),
+        HOOK("media/MidiPrograms.h", c.midiPrograms(), WindowOwner),
         HOOK("media/MidiPrograms.h", c.midiPrograms(), PostClose),
         // OutsidePlayerCommands
         HOOK("media/OutsidePlayerCommands.h", c.outsidePlayers(), SendKeysNow),
