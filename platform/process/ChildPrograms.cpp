@@ -36,7 +36,7 @@ ChildPrograms::~ChildPrograms()
         std::lock_guard lock(mutex_);
         const Time now = Clock::now();
         for (auto& [id, child] : children_)
-            if (child.termAt == Time::max())
+            if (child.killAt == Time::max())
                 terminateLocked(id, child, now);
         stopping_ = true;
     }

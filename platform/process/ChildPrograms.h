@@ -21,7 +21,7 @@ public:
     // killBoundSeconds: how long a child told to end by SIGTERM has before it is killed.
     explicit ChildPrograms(double killBoundSeconds = 3.0);
     // No child outlives its starter: what still runs is ended as by
-    // End(id, 0), and those already asked keep their time; returns once all are reaped.
+    // End(id, 0), a grace given cut short; returns once all are reaped.
     ~ChildPrograms();
     ChildPrograms(const ChildPrograms&) = delete;
     ChildPrograms& operator=(const ChildPrograms&) = delete;

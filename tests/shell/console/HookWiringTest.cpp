@@ -816,6 +816,9 @@ std::vector<PortMethod> PortMethods()
         PORT("engine/Ports.h", QtPrompts, colorDialog),
         PORT("engine/Ports.h", QtPrompts, fontDialog),
         PORT("engine/Ports.h", QtLauncher, runAndWait),
+        PORT("engine/Ports.h", QtLauncher, startChild),
+        PORT("engine/Ports.h", QtLauncher, childRuns),
+        PORT("engine/Ports.h", QtLauncher, endChild),
         // CommandInterpreter
         PORT("engine/Ports.h", CommandInterpreter, RunCommandThen),
         PORT("engine/Ports.h", CommandInterpreter, HoldUntil),
