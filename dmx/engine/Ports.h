@@ -103,6 +103,28 @@ public:
         (void)program, (void)args, (void)workingFolder, (void)timeoutSeconds;
         return false;
     }
+    // Starts a program as a child the caller ends later (endChild), however
+    // far its start has got: its id (above 0), 0 when it could not start or
+    // the launcher keeps no children.
+    virtual long startChild(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& workingFolder)
+    {
+        (void)program, (void)args, (void)workingFolder;
+        return 0;
+    }
+    // Whether a child started here has not ended yet.
+    virtual bool childRuns(long id)
+    {
+        (void)id;
+        return false;
+    }
+    // Ends a child started here without waiting for it: SIGTERM once
+    // graceSeconds have passed (at once for 0) unless it has ended by itself,
+    // a kill when it still runs a bound later. Never another process.
+    virtual void endChild(long id, double graceSeconds)
+    {
+        (void)id, (void)graceSeconds;
+    }
 };
 
 // Lets pending window events run during a wait (the program's event loop;

@@ -25,8 +25,8 @@ const char* TitleOf(const char* program) { return program == kTimeCodeProgram ? 
 
 } // namespace
 
-MidiPrograms::MidiPrograms(ShowMemory& mem, StatusPanels& status, Launcher& launcher, Clock& clock)
-    : mem_(mem), status_(status), launcher_(launcher), clock_(clock)
+MidiPrograms::MidiPrograms(ShowMemory& mem, StatusPanels& status, Launcher& launcher)
+    : mem_(mem), status_(status), launcher_(launcher)
 {
 }
 
@@ -40,9 +40,12 @@ void MidiPrograms::StartMidiProgram()
     if (!FileExists(path))
         return;
     // Every activation of the fader screen applies the type again: one
-    // helper of a kind is enough. A window asked to close is on its way out.
-    bool live = false;
-    if (WindowsTitled) {
+    // helper of a kind is enough, ours however far its start has got. One
+    // on its way out does not count.
+    std::erase_if(started_, [this](const Started& s) { return !launcher_.childRuns(s.id); });
+    bool live = std::any_of(started_.begin(), started_.end(),
+                            [program](const Started& s) { return s.program == program && !s.ending; });
+    if (!live && WindowsTitled) {
         // A handle of a window long gone may come back on a new one.
         std::set<long> all;
         for (const char* title : {kTimeCodeMonitorTitle, kMidiMonitorTitle})
@@ -50,58 +53,79 @@ void MidiPrograms::StartMidiProgram()
                 all.insert(w);
         std::erase_if(closing_, [&all](long w) { return !all.count(w); });
         const std::vector<long> windows = WindowsTitled(TitleOf(program));
-        live = std::any_of(windows.begin(), windows.end(), [this](long w) { return !closing_.count(w); });
+        live = std::any_of(windows.begin(), windows.end(), [this](long w) {
+            const Started* own = ownerOf(w);
+            return !closing_.count(w) && !(own && own->ending);
+        });
     }
     if (live)
         return;
-    const double now = clock_.monotonicSeconds();
-    if (lastStarted_ == program && now - startedAt_ < kStartingSeconds)
-        return;
-    if (launcher_.start(path, {}, mem_.AppFolder)) {
-        lastStarted_ = program;
-        startedAt_ = now;
+    if (const long id = launcher_.startChild(path, {}, mem_.AppFolder); id > 0)
+        started_.push_back({program, id, false});
+}
+
+MidiPrograms::Started* MidiPrograms::ownerOf(long window)
+{
+    const long pid = WindowOwner ? WindowOwner(window) : 0;
+    if (pid <= 0)
+        return nullptr;
+    const auto found = std::find_if(started_.begin(), started_.end(), [pid](const Started& s) { return s.id == pid; });
+    return found == started_.end() ? nullptr : &*found;
+}
+
+bool MidiPrograms::closeWindow(long window)
+{
+    Started* own = ownerOf(window);
+    const bool posted = PostClose(window);
+    if (posted)
+        closing_.insert(window);
+    if (own && !own->ending) {
+        own->ending = true;
+        launcher_.endChild(own->id, posted ? kCloseGraceSeconds : 0);
     }
+    return posted;
 }
 
 void MidiPrograms::CloseMidiMonitors()
 {
     if (!FindWindowTitled || !PostClose)
         return;
+    std::erase_if(started_, [this](const Started& s) { return !launcher_.childRuns(s.id); });
     long window = FindWindowTitled(kTimeCodeMonitorTitle);
     if (window == 0)
         window = FindWindowTitled(kMidiMonitorTitle);
-    if (window == 0 || !PostClose(window))
-        return;
-    closing_.insert(window);
-    // A helper asked to close may be started again at once.
-    lastStarted_.clear();
+    if (window != 0)
+        closeWindow(window);
 }
 
-void MidiPrograms::closeAllTitled(const char* title)
+void MidiPrograms::endHelpers(const char* program)
 {
-    if (!WindowsTitled || !PostClose)
-        return;
-    for (const long window : WindowsTitled(title))
-        if (PostClose(window))
-            closing_.insert(window);
+    std::erase_if(started_, [this](const Started& s) { return !launcher_.childRuns(s.id); });
+    // Windows are closed whoever started them: a helper left by an earlier
+    // console is closed as the helpers always were.
+    if (WindowsTitled && PostClose)
+        for (const long window : WindowsTitled(TitleOf(program)))
+            closeWindow(window);
+    // Ours that show no window yet are still starting: no close can reach them.
+    for (Started& s : started_)
+        if (s.program == program && !s.ending) {
+            s.ending = true;
+            launcher_.endChild(s.id, 0);
+        }
 }
 
 void MidiPrograms::CloseUnusedMidiMonitors()
 {
     const char* used = MidiHelperOf(mem_.SyncType);
     for (const char* program : {kTimeCodeProgram, kMidiProgram})
-        if (program != used) {
-            closeAllTitled(TitleOf(program));
-            if (lastStarted_ == program)
-                lastStarted_.clear();
-        }
+        if (program != used)
+            endHelpers(program);
 }
 
 void MidiPrograms::CloseAllMidiMonitors()
 {
-    for (const char* title : {kTimeCodeMonitorTitle, kMidiMonitorTitle})
-        closeAllTitled(title);
-    lastStarted_.clear();
+    for (const char* program : {kTimeCodeProgram, kMidiProgram})
+        endHelpers(program);
 }
 
 } // namespace stagora

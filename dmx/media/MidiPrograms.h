@@ -27,17 +27,17 @@ const char* MidiHelperOf(int syncType);
 
 class MidiPrograms {
 public:
-    MidiPrograms(ShowMemory& mem, StatusPanels& status, Launcher& launcher, Clock& clock);
+    MidiPrograms(ShowMemory& mem, StatusPanels& status, Launcher& launcher);
 
     // Starts the helper the type needs, unless one already runs.
     void StartMidiProgram();
     // Closes the time-code helper's window, or else the MIDI helper's: one per call.
     void CloseMidiMonitors();
-    // Applying a type: every helper window the type in force does not read
-    // from is asked to close, however many of them run.
+    // Applying a type: every helper the type in force does not read from is
+    // ended, however many of them run and whether or not they show a window yet.
     void CloseUnusedMidiMonitors();
-    // The console's end: every helper window of both kinds is asked to close,
-    // so that no helper outlives the console and serves the next one.
+    // The console's end: every helper of both kinds is ended, so that none
+    // outlives the console and serves the next one.
     void CloseAllMidiMonitors();
 
     // The folder the helpers are installed in (beside the console).
@@ -46,24 +46,37 @@ public:
     std::function<long(const std::string&)> FindWindowTitled;
     // The handles of every live top-level window with this exact title.
     std::function<std::vector<long>(const std::string&)> WindowsTitled;
+    // The process that owns the window, 0 when unknown.
+    std::function<long(long)> WindowOwner;
     // Posts WM_CLOSE to the window.
     std::function<bool(long)> PostClose;
 
-    // A helper just started has not shown its window yet: it is not started
-    // again within this time.
-    static constexpr double kStartingSeconds = 5.0;
+    // A helper of ours asked to close by its window that still runs after
+    // this long is ended by process.
+    static constexpr double kCloseGraceSeconds = 3.0;
 
 private:
+    // A helper this console started, as the launcher's child.
+    struct Started {
+        const char* program;
+        long id;
+        bool ending;
+    };
     ShowMemory& mem_;
     StatusPanels& status_;
     Launcher& launcher_;
-    Clock& clock_;
-    // Asks every window of the title to close.
-    void closeAllTitled(const char* title);
+    // The running helper of ours whose process owns the window, null for
+    // one not of ours (another console's, one started by hand).
+    Started* ownerOf(long window);
+    // Asks the window to close; a helper of ours behind it goes by process
+    // too if the close is not heard.
+    bool closeWindow(long window);
+    // Ends every helper of the program: those with a window by it, ours
+    // without one (still starting) by process.
+    void endHelpers(const char* program);
 
-    std::set<long> closing_;     // the windows asked to close
-    std::string lastStarted_;    // the helper last started, and when
-    double startedAt_ = 0;
+    std::set<long> closing_;       // the windows asked to close
+    std::vector<Started> started_; // the helpers of ours still running
 };
 
 } // namespace stagora

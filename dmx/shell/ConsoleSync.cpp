@@ -79,6 +79,12 @@ void Console::wireMidi()
                 found.push_back(long(w.handle));
         return found;
     };
+    p.midiPrograms.WindowOwner = [&hub = ports_.hub](long window) -> long {
+        if (window <= 0 || window > winmsg::kMaxHandle)
+            return 0;
+        const auto info = hub.windowInfo(winmsg::Handle(window));
+        return info && info->uid == ::geteuid() && info->pid > 0 ? long(info->pid) : 0;
+    };
     p.midiPrograms.PostClose = [&hub = ports_.hub](long window) {
         return hub.postMessage(winmsg::Handle(window), winmsg::WM_CLOSE);
     };

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,18 @@ public:
         ran.push_back({program, args, folder});
         return run ? run(ran.back()) : false;
     }
+    // A child runs until the test ends it (running.erase); ending it is only asked for.
+    long startChild(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& folder) override
+    {
+        if (!start(program, args, folder))
+            return 0;
+        const long id = 1000 + long(started.size());
+        running.insert(id);
+        return id;
+    }
+    bool childRuns(long id) override { return running.count(id) != 0; }
+    void endChild(long id, double graceSeconds) override { endings.push_back({id, graceSeconds}); }
     struct Start {
         std::string program;
         std::vector<std::string> args;
@@ -156,6 +169,13 @@ public:
     };
     std::vector<Start> started, ran;
     bool succeed = true;
+    std::set<long> running; // the children started that have not ended
+    struct Ending {
+        long id;
+        double graceSeconds;
+        bool operator==(const Ending&) const = default;
+    };
+    std::vector<Ending> endings;
     // Stands in for a program run to its end (a converter): true when it ended in time.
     std::function<bool(const Start&)> run;
 };

@@ -178,6 +178,20 @@ bool QtLauncher::runAndWait(const std::string& program, const std::vector<std::s
     return process.exitStatus() == QProcess::NormalExit;
 }
 
+long QtLauncher::startChild(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& workingFolder)
+{
+    return long(children_.Start(program, args, workingFolder));
+}
+
+bool QtLauncher::childRuns(long id) { return id > 0 && children_.Runs(pid_t(id)); }
+
+void QtLauncher::endChild(long id, double graceSeconds)
+{
+    if (id > 0)
+        children_.End(pid_t(id), graceSeconds);
+}
+
 void QtEventPump::processEvents() { QCoreApplication::processEvents(); }
 
 } // namespace stagora

@@ -3,6 +3,7 @@
 // starts without a shell, and the event loop for waits.
 
 #include "dmx/engine/Ports.h"
+#include "platform/process/ChildPrograms.h"
 
 #include <QString>
 
@@ -37,6 +38,14 @@ public:
                const std::string& workingFolder) override;
     bool runAndWait(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingFolder, double timeoutSeconds) override;
+    long startChild(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& workingFolder) override;
+    bool childRuns(long id) override;
+    void endChild(long id, double graceSeconds) override;
+
+private:
+    // Its children end, at the latest, when the launcher goes at the program's end.
+    process::ChildPrograms children_;
 };
 
 class QtEventPump final : public EventPump {

@@ -452,6 +452,7 @@ std::vector<Hook> Hooks()
         HOOK("media/MidiPrograms.h", c.midiPrograms(), ProgramsFolder),
         HOOK("media/MidiPrograms.h", c.midiPrograms(), FindWindowTitled),
         HOOK("media/MidiPrograms.h", c.midiPrograms(), WindowsTitled),
+        HOOK("media/MidiPrograms.h", c.midiPrograms(), WindowOwner),
         HOOK("media/MidiPrograms.h", c.midiPrograms(), PostClose),
         // OutsidePlayerCommands
         HOOK("media/OutsidePlayerCommands.h", c.outsidePlayers(), SendKeysNow),
@@ -815,6 +816,9 @@ std::vector<PortMethod> PortMethods()
         PORT("engine/Ports.h", QtPrompts, colorDialog),
         PORT("engine/Ports.h", QtPrompts, fontDialog),
         PORT("engine/Ports.h", QtLauncher, runAndWait),
+        PORT("engine/Ports.h", QtLauncher, startChild),
+        PORT("engine/Ports.h", QtLauncher, childRuns),
+        PORT("engine/Ports.h", QtLauncher, endChild),
         // CommandInterpreter
         PORT("engine/Ports.h", CommandInterpreter, RunCommandThen),
         PORT("engine/Ports.h", CommandInterpreter, HoldUntil),
