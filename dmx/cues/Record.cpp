@@ -436,7 +436,9 @@ void Record::timeChanged(TextControl& field, bool follow)
 {
     std::string text = field.text();
     CommaToPeriod(text);
-    if (LeadingNumber(text) > kTimeCap)
+    // A number too large to read ("1e400") is capped too: the field shows
+    // the time the cue will store.
+    if (const std::optional<double> seconds = PlainSeconds(text); !seconds || *seconds > kTimeCap)
         text = "32767";
     if (text != field.text()) {
         field.setText(text); // its change runs the rest

@@ -20,7 +20,6 @@ int FaderForPercent(double percent)
     return int(RoundHalfEven(std::clamp(255 - percent * 255 / 100, 0.0, 255.0)));
 }
 
-
 // The panel times a fade on the clock of the day, so a longer one could
 // never end. The number is held to that before it becomes a whole number;
 // a negative one still means at once.

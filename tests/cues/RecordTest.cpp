@@ -373,7 +373,7 @@ TEST(RecordFields, TimeFieldsTakePeriodsAreCappedAndTheOutTimeFollows)
     struct Case {
         const char* typed;
         const char* shown;
-    } cases[] = {{"1,5", "1.5"}, {"40000", "32767"}, {"32767", "32767"}, {"2:30", "2:30"}};
+    } cases[] = {{"1,5", "1.5"}, {"40000", "32767"}, {"1e400", "32767"}, {"32767", "32767"}, {"2:30", "2:30"}};
     for (const Case& c : cases) {
         RecordFixture f;
         f.panel.Load();
