@@ -19,6 +19,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 volatile sig_atomic_t gWriteFd = -1;
 volatile sig_atomic_t gRequested = 0;
 struct sigaction gPrevious[3];
+bool gHandled[3] = {};
 
 extern "C" void OnExitSignal(int number)
 {
@@ -72,8 +73,14 @@ ExitSignals::ExitSignals(QObject* parent) : QObject(parent)
     action.sa_handler = OnExitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        ::sigaction(kSignals[i], &action, &gPrevious[i]);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        // Ignored since the start (nohup, a background job of a script):
+        // whoever started the program asked it not to end by this signal.
+        struct sigaction now {};
+        gHandled[i] = ::sigaction(kSignals[i], nullptr, &now) == 0 && now.sa_handler != SIG_IGN;
+        if (gHandled[i])
+            ::sigaction(kSignals[i], &action, &gPrevious[i]);
+    }
     notifier_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &ExitSignals::drain);
 }
@@ -83,7 +90,8 @@ ExitSignals::~ExitSignals()
     if (!notifier_)
         return;
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+        if (gHandled[i])
+            ::sigaction(kSignals[i], &gPrevious[i], nullptr);
     const int writeFd = gWriteFd;
     gWriteFd = -1;
     ::close(writeFd);

@@ -4,7 +4,8 @@
 // Qt signal on the window thread, so a program leaves by its own exit road
 // (the console, the player, the analyser, its capture program and the
 // direct access server). The handler only writes the signal's number into
-// a pipe.
+// a pipe. A signal ignored when the program was started (as by nohup)
+// stays ignored.
 
 #include <QObject>
 

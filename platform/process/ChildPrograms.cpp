@@ -1,13 +1,10 @@
 #include "platform/process/ChildPrograms.h"
+#include "platform/process/ProgramStart.h"
 
 #include <cerrno>
 #include <csignal>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 namespace stagora::process {
 
@@ -48,37 +45,9 @@ ChildPrograms::~ChildPrograms()
 pid_t ChildPrograms::Start(const std::string& program, const std::vector<std::string>& args,
                            const std::string& workingFolder)
 {
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    // The child starts with no signal blocked or ignored, whatever this
-    // program does with them, so that SIGTERM reaches it.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD})
-        sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
     std::lock_guard lock(mutex_);
-    pid_t id = 0;
-    const int failed = ::posix_spawn(&id, program.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed || id <= 0)
+    const pid_t id = StartChild({program, args, workingFolder, true});
+    if (id <= 0)
         return 0;
     children_[id] = Child{};
     if (!reaper_.joinable())

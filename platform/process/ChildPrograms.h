@@ -27,8 +27,9 @@ public:
     ChildPrograms& operator=(const ChildPrograms&) = delete;
 
     // Starts the program without a shell, with this program's environment,
-    // in workingFolder (empty: this program's), its input from /dev/null.
-    // Its process id, 0 when it could not start.
+    // in workingFolder (empty: this program's), its input from /dev/null,
+    // as StartChild does (ProgramStart.h). Its process id, 0 when it could
+    // not start.
     pid_t Start(const std::string& program, const std::vector<std::string>& args,
                 const std::string& workingFolder);
     // Whether a child started here has not ended yet.

@@ -111,6 +111,41 @@ public:
         return true;
     }
 
+    // Signals ignored by the test while it starts a program, as nohup or a
+    // script's background job leaves them for the program it starts.
+    class Ignoring {
+    public:
+        explicit Ignoring(std::vector<int> signals) : signals_(std::move(signals)), before_(signals_.size())
+        {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            for (std::size_t i = 0; i < signals_.size(); ++i)
+                ::sigaction(signals_[i], &ignore, &before_[i]);
+        }
+        ~Ignoring()
+        {
+            for (std::size_t i = 0; i < signals_.size(); ++i)
+                ::sigaction(signals_[i], &before_[i], nullptr);
+        }
+        Ignoring(const Ignoring&) = delete;
+        Ignoring& operator=(const Ignoring&) = delete;
+
+    private:
+        std::vector<int> signals_;
+        std::vector<struct sigaction> before_;
+    };
+
+    // Whether signal `number` still waits to be taken by process pid.
+    static bool SignalPending(pid_t pid, int number)
+    {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        bool pending = false;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+                pending = pending || ((std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1) != 0;
+        return pending;
+    }
+
     // Polls `done` every 10 ms for up to `seconds`.
     static bool WaitUntil(const std::function<bool()>& done, double seconds)
     {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,34 @@ TEST(CompanionPrograms, EndOnTermIntAndHupAsTheirCloseDoes)
             EXPECT_EQ(hub.findWindow(p.className, p.title), 0u) << p.program << " signal " << sig;
         }
     }
+}
+
+// Started with SIGHUP and SIGINT ignored (nohup, a script's background
+// job), the helper stays: the signals change nothing; SIGTERM still ends it.
+TEST(CompanionPrograms, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    test::TempFolder t;
+    winmsg::Hub hub;
+    std::unique_ptr<ChildProcess> program;
+    {
+        const ChildProcess::Ignoring ignoring({SIGHUP, SIGINT});
+        program = std::make_unique<ChildProcess>(std::vector<std::string>{OVLMTC_PATH},
+                                                 std::vector<std::string>{"QT_QPA_PLATFORM=offscreen"}, t.file("out.log"));
+    }
+    winmsg::Handle window = 0;
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return (window = hub.findWindow(std::nullopt, "MTC Monitor")) != 0; }, 20))
+        << t.read("out.log");
+    for (const int sig : {SIGHUP, SIGINT}) {
+        ::kill(program->pid(), sig);
+        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return !ChildProcess::SignalPending(program->pid(), sig); }, 10));
+        // Two answers from its window thread: a signal it had heard would
+        // have closed its window by the second.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(hub.setText(window, "").ok()) << "signal " << sig << ": " << t.read("out.log");
+        EXPECT_TRUE(program->running()) << "signal " << sig;
+    }
+    program->terminate();
+    EXPECT_EQ(program->waitExit(10), 0) << t.read("out.log");
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// A MIDI helper whose JACK server goes away (stopped or restarted) ends, so
-// that the console's next apply of the type starts one that reaches the
-// server again.
+// A MIDI helper whose JACK server goes away (stopped or restarted), or whose
+// input cannot open under JACK, ends, so that the console's next apply of
+// the type starts one that reaches the server again.
 
+#include "Durareza/ChildProcess.h"
 #include "HelperRun.h"
+#include "support/TempFolder.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/shell/MainMenus.h"
 
@@ -56,6 +58,25 @@ TEST(MidiHelperServer, AHelperEndsWithItsServerAndTheNextApplyStartsAnother)
     c.run("SYNC 4");
     ASSERT_EQ(c.rig->launcher.started.size(), 1u);
     EXPECT_EQ(c.rig->launcher.started[0].program, c.dir.file("OVLMidi"));
+}
+
+// Under a running server, a helper told to connect a port that is not
+// there has no input: it says so on stderr and ends with a failure, rather
+// than stand in the way of the next apply's helper.
+TEST(MidiHelperServer, AHelperWhoseInputCannotOpenUnderJackEnds)
+{
+    auto server = std::make_unique<test::JackServer>();
+    if (!server->ok())
+        GTEST_SKIP() << "no JACK server could be started";
+    test::TempFolder t;
+    test::ChildProcess helper({OVLMIDI_PATH, "--port", "no such port anywhere"},
+                              {"QT_QPA_PLATFORM=offscreen", "STAGORA_WINDIR=" + t.file("win")}, t.file("out.log"));
+    ASSERT_TRUE(helper.started());
+    const int status = helper.waitExit(30);
+    EXPECT_NE(status, -2) << "the helper stayed up without its input";
+    EXPECT_NE(status, 0);
+    EXPECT_LT(status, 128) << "ended by a signal, not by itself";
+    EXPECT_NE(t.read("out.log").find("OVLMidi: no MIDI input"), std::string::npos) << t.read("out.log");
 }
 
 } // namespace

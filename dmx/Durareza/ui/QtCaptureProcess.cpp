@@ -1,4 +1,5 @@
 #include "dmx/Durareza/ui/QtCaptureProcess.h"
+#include "platform/process/ProgramStart.h"
 
 #include <QStringList>
 
@@ -32,6 +33,7 @@ bool QtCaptureProcess::Start(const std::string& program, const std::vector<std::
     // Its words go to the analyser's terminal or log, never piling up here.
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
     process_.setStandardInputFile(QProcess::nullDevice());
+    process_.setChildProcessModifier(process::InheritOnlyStandardDescriptors);
     process_.start(QString::fromStdString(program), list);
     // Running as soon as this returns: a close right after start finds it.
     return process_.waitForStarted();

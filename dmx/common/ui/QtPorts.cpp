@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dmx/engine/Encoding.h"
+#include "platform/process/ProgramStart.h"
 
 #include <QColorDialog>
 #include <QFontDialog>
@@ -153,10 +154,7 @@ std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& reques
 bool QtLauncher::start(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workingFolder)
 {
-    QStringList list;
-    for (const auto& a : args)
-        list << QString::fromStdString(a);
-    return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(workingFolder));
+    return process::StartDetached({program, args, workingFolder});
 }
 
 bool QtLauncher::runAndWait(const std::string& program, const std::vector<std::string>& args,
@@ -167,6 +165,7 @@ bool QtLauncher::runAndWait(const std::string& program, const std::vector<std::s
         list << QString::fromStdString(a);
     QProcess process;
     process.setWorkingDirectory(QString::fromStdString(workingFolder));
+    process.setChildProcessModifier(process::InheritOnlyStandardDescriptors);
     process.start(QString::fromStdString(program), list);
     if (!process.waitForStarted())
         return false;

@@ -9,6 +9,7 @@
 #include "dmx/media/helpers/MidiHelper.h"
 #include "platform/cli/HelpOption.h"
 #include "platform/midi/MidiIn.h"
+#include "platform/midi/MidiOut.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
     QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window](int) { window.close(); });
 
     std::string error;
+    const bool jackBefore = midi::JackServerRuns();
     auto input = midi::Input::Open(
         kName, source, kKind == MidiHelper::Kind::TimeCode,
         [&](const std::vector<std::uint8_t>& bytes) {
@@ -94,6 +96,12 @@ int main(int argc, char** argv)
                 Qt::QueuedConnection);
         },
         error);
+    // Under JACK a helper without its input only stands in the way: the
+    // console starts a new one at its next apply once this one has ended.
+    if (!input && (jackBefore || midi::JackServerRuns())) {
+        std::fprintf(stderr, "%s: no MIDI input under JACK, ending: %s\n", kName, error.c_str());
+        return 1;
+    }
     if (!input) {
         last->setText(QStringLiteral("No MIDI input: ") + QString::fromStdString(error));
         std::fprintf(stderr, "%s: no MIDI input: %s\n", kName, error.c_str());

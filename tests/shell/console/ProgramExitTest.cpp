@@ -295,5 +295,35 @@ TEST(ConsoleProgram, AProgramItStartsIsEndedBySigterm)
     EXPECT_EQ(console->waitExit(30), 0) << p.log();
 }
 
+// Started with SIGHUP and SIGINT ignored (nohup, a script's background
+// job), the console plays on through both; SIGTERM still ends it by its
+// exit road.
+TEST(ConsoleProgram, ASignalIgnoredAtItsStartStaysIgnored)
+{
+    ConsoleProgram p("ignored");
+    std::unique_ptr<ChildProcess> console;
+    {
+        const ChildProcess::Ignoring ignoring({SIGHUP, SIGINT});
+        console = p.start("");
+    }
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 30)) << p.log();
+    const std::string inbox = p.handOffLine(10);
+    ::setenv("XDG_RUNTIME_DIR", p.t.file("run").c_str(), 1);
+    ::setenv("STAGORA_SHM_NAMESPACE", p.space.c_str(), 1);
+    winmsg::Hub hub;
+    for (const int sig : {SIGHUP, SIGINT}) {
+        ::kill(console->pid(), sig);
+        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return !ChildProcess::SignalPending(console->pid(), sig); }, 10));
+        // Two answers from its window thread: a signal it had heard would
+        // have begun its exit, which gives up the hand-off, by the second.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(hub.setText(std::stol(inbox), "CNL 1 50").ok()) << "signal " << sig << " " << p.log();
+        EXPECT_TRUE(console->running()) << "signal " << sig;
+        EXPECT_EQ(p.handOffLine(10), inbox) << "signal " << sig;
+    }
+    console->terminate();
+    p.expectLeftByTheExitRoad(*console, 30);
+}
+
 } // namespace
 } // namespace stagora

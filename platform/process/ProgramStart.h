@@ -1,0 +1,38 @@
+#pragma once
+// Starting another program, never through a shell. A started program gets
+// standard input, output and error and no other descriptor of this one:
+// the sockets this program holds (its sound server's, its toolkit's, the
+// message layer's) would otherwise stay open in a child that outlives it,
+// keeping a dead client alive in the server that owns them.
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace stagora::process {
+
+// Marks every descriptor above 2 close-on-exec, whoever opened it. Safe
+// between fork and exec (a child process modifier).
+void InheritOnlyStandardDescriptors() noexcept;
+
+struct ProgramStart {
+    std::string program; // a name without '/' is looked for in PATH
+    std::vector<std::string> args;
+    std::string workingFolder; // empty: this program's
+    bool inputFromNull = false;
+};
+
+// Starts the program as a child of this one, which must reap it. Returns
+// once it runs the program: its id, 0 when it could not start. It starts
+// with no signal blocked; a signal this program handles, or ignores of its
+// own accord (SIGPIPE, SIGCHLD), has its default action there, and one
+// ignored since this program was started (as by nohup) stays ignored.
+pid_t StartChild(const ProgramStart& start);
+
+// The same, for a program that lives on its own: in a session of its own,
+// adopted by the system at once, so nothing here waits for it or ends it.
+// False when it could not start.
+bool StartDetached(const ProgramStart& start);
+
+} // namespace stagora::process
