@@ -1,6 +1,7 @@
 #include "visualiser/ui/AboutBox.h"
 
 #include "dmx/engine/Ports.h"
+#include "platform/process/ProgramStart.h"
 #include "visualiser/ui/BackgroundPicture.h"
 
 #include <QDesktopServices>
@@ -289,6 +290,10 @@ bool CAboutBox::OpenAddress(const std::string& address)
     // The address is one argument of the opener, never a shell's text.
     if (launcher_)
         return launcher_->start("xdg-open", {address});
+    // Started here, the opener (and the browser it may start) holds none of
+    // this program's descriptors; the toolkit's own start would pass them on.
+    if (process::StartDetached({"xdg-open", {address}}))
+        return true;
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
 }
 
