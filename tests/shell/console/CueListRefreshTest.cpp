@@ -9,6 +9,7 @@
 #include "dmx/cues/DeletePanel.h"
 #include "dmx/cues/Record.h"
 #include "dmx/cues/ui/CueEditWindow.h"
+#include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/ExternalMap.h"
 #include "dmx/engine/FileUtil.h"
@@ -21,10 +22,13 @@
 #include "WindowRig.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 using namespace stagora;
@@ -144,12 +148,15 @@ TEST(CueListRefresh, NoRoadThatChangesTheStoreTakesBackALiveTrim)
          }},
     };
 
-    int percent = 40;
-    for (const Road& road : roads) {
+    // Before each road a live trim of channel 1, each another level.
+    const std::pair<int, int> trims[] = {{40, 102}, {44, 112}, {48, 122}, {52, 133},
+                                         {56, 143}, {60, 153}, {64, 163}, {68, 173}};
+    ASSERT_EQ(std::size(trims), roads.size());
+    for (std::size_t r = 0; r < roads.size(); ++r) {
+        const Road& road = roads[r];
         SCOPED_TRACE(road.name);
-        // A live trim: 40 % is 102, the next road's trim another level.
-        s.inbox("CNL 1 " + std::to_string(percent));
-        const int trimmed = int(RoundHalfEven(percent * 2.55));
+        s.inbox("CNL 1 " + std::to_string(trims[r].first));
+        const int trimmed = trims[r].second;
         ASSERT_EQ(s.out(1), trimmed);
         const std::vector<int> before = s.stage();
         road.take();
@@ -161,7 +168,6 @@ TEST(CueListRefresh, NoRoadThatChangesTheStoreTakesBackALiveTrim)
         EXPECT_EQ(s.console.cues().Combo1().selected, s.mem.CurrentCue - 1);
         EXPECT_EQ(s.console.cues().Combo2().selected,
                   s.mem.CurrentCue < s.mem.CueCount ? s.mem.CurrentCue : -1);
-        percent += 5;
     }
 }
 
