@@ -119,6 +119,7 @@ struct Rig {
             mem.DimmerType[ch + 2] = 24;
         }
         cues.RefreshCueLists();
+        cues.PutListedCuesOnStage();
     }
     // Every chaser fading over the cues.
     void startChasers()

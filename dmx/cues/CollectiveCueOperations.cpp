@@ -326,13 +326,17 @@ void CollectiveCueOperations::deleteSelected()
         return;
     if (ShowBusy)
         ShowBusy(true);
+    const int current = mem_.CurrentCue;
+    bool onStageGoes = false;
     if (edit_.CueSelectionMode == 1) {
         // A range kept from before cues were removed stops at the last cue.
         const int first = std::max(edit_.CueSelectionFirst, 1);
         const int last = std::min(edit_.CueSelectionLast, mem_.CueCount);
+        onStageGoes = current >= first && current <= last;
         if (first <= last)
             cues_.RemoveCues(first, last - first + 1);
     } else {
+        onStageGoes = current >= 1 && current <= mem_.CueCount && edit_.IsCueSelected(current);
         for (int k = 1; k <= mem_.CueCount;)
             if (edit_.IsCueSelected(k))
                 cues_.RemoveCue(k);
@@ -341,6 +345,9 @@ void CollectiveCueOperations::deleteSelected()
     }
     cues_.JournalCueRemoval();
     refreshAll();
+    // The cue on stage is gone: the cue now current takes the stage.
+    if (onStageGoes && mem_.StageCleared == 0)
+        cues_.PutCurrentCueOnStage();
     if (ShowBusy)
         ShowBusy(false);
     done();

@@ -226,7 +226,8 @@ void CuesFromCommands::AssignChannelsToCues()
             mem_.CueLevels(ch, k) = 0;
         mem_.CueLevels(c, k) = level;
         mem_.CueFollowOn[k] = -1;
-        mem_.CurrentCue = k;
+        // The current cue stays the one on stage: these cues are stored
+        // blind, and the lists must not name a cue the stage does not show.
         stored.push_back(number);
     }
     hold.release();

@@ -189,8 +189,10 @@ void CrossfadeEngine::startCrossfade(const FadeTimes* forced)
         return;
     // A follow-on wait still counting would start another GO after this one.
     mem_.FollowOnStart = 0;
-    // After CLR Preset B is empty while the list still names the next cue.
+    // After CLR Preset B is empty while the list still names the next cue;
+    // after a change of the store the cue it names may read otherwise.
     cues_.ReloadClearedNextCue();
+    cues_.ReloadOutdatedNextCue();
     leaveIdleControls();
     setCaption(GoCaption::Fading);
     views_.ShowCrossfadeControls(true);

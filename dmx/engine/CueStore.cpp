@@ -50,10 +50,14 @@ int InsertCueSlot(ShowMemory& mem, double x)
         return 0;
     // A slot past the count may still hold a former cue: it starts empty too.
     const int k = position + 1;
-    if (k > mem.CueCount)
+    if (k > mem.CueCount) {
         mem.clearCueSlot(k);
-    else
+    } else {
         mem.insertCueSlot(k);
+        // The cue on stage moved up with the others: it stays the current cue.
+        if (mem.CurrentCue >= k)
+            ++mem.CurrentCue;
+    }
     ++mem.CueCount;
     return k;
 }
@@ -199,6 +203,8 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
         }
         leaveFirst = true;
     }
+    // A moved current cue stays current at its new place.
+    const bool movesCurrent = keep == 0 && index == mem_.CurrentCue;
     // The chasers' step reads the cues: held from the new slot until the old one is gone.
     StepHold hold(mem_);
     const CueCopy cue(mem_, index);
@@ -225,6 +231,8 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
                 --written;
         }
     }
+    if (movesCurrent)
+        mem_.CurrentCue = written;
     hold.release();
     views_.AppendShowSection(written, "cue");
     return true;
@@ -237,9 +245,13 @@ void CueStore::AskDeleteCue(int i)
         cancellationNotice();
         return;
     }
+    const bool onStage = i == mem_.CurrentCue && mem_.StageCleared == 0;
     RemoveCue(i);
     JournalCueRemoval();
     RefreshCueLists();
+    // The cue on stage is gone: the cue before it, now current, takes the stage.
+    if (onStage)
+        PutCurrentCueOnStage();
     ShowCueStatus();
 }
 
@@ -289,18 +301,35 @@ void CueStore::RefreshCueLists()
         combo1_.lines.push_back(line);
         combo2_.lines.push_back(line);
     }
-    views_.CueListsChanged();
-    if (mem_.CurrentCue < 1) {
+    // The lists name the current and the next cue; they load neither. A
+    // refresh follows every change of the store (an editor closed, a cue
+    // renumbered or recorded), and none of those may take back what the
+    // operator set on stage.
+    const int current = mem_.CurrentCue;
+    if (current < 1) {
         if (mem_.CueCount >= 1)
-            SelectNextCueEntry(0);
-        return;
+            combo2_.selected = 0;
+    } else if (current <= mem_.CueCount) {
+        // After CLR the list names nothing: the stage is dark.
+        if (mem_.StageCleared == 0)
+            combo1_.selected = current - 1;
+        if (current < mem_.CueCount)
+            combo2_.selected = current;
     }
-    // After CLR the list names nothing: selecting the entry would put the
-    // cue played last back on the dark stage.
-    if (mem_.StageCleared == 0)
-        SelectPresetAEntry(mem_.CurrentCue - 1);
-    if (mem_.CurrentCue < mem_.CueCount)
-        SelectNextCueEntry(mem_.CurrentCue);
+    views_.CueListsChanged();
+}
+
+void CueStore::PutListedCuesOnStage()
+{
+    PutCurrentCueOnStage();
+    if (combo2_.selected >= 0)
+        LoadPresetBListCue();
+}
+
+void CueStore::PutCurrentCueOnStage()
+{
+    if (combo1_.selected >= 0)
+        loadPresetAPick();
 }
 
 void CueStore::SelectPresetAEntry(int entry)
@@ -312,7 +341,13 @@ void CueStore::SelectPresetAEntry(int entry)
     if (entry < 0)
         return;
     mem_.CurrentCue = entry + 1;
-    if (IsNoLightText(mem_.CueTexts[mem_.CurrentCue]))
+    loadPresetAPick();
+}
+
+void CueStore::loadPresetAPick()
+{
+    const int k = combo1_.selected + 1;
+    if (k < 1 || k > mem_.CueCount || IsNoLightText(mem_.CueTexts[k]))
         return;
     if (mem_.NoLightCrossfade == 0 && mem_.RecordTarget == -1)
         LoadPresetAListCue();
@@ -320,8 +355,14 @@ void CueStore::SelectPresetAEntry(int entry)
 
 void CueStore::SelectNextCueEntry(int entry)
 {
-    if (entry >= 0 && entry == combo2_.selected)
+    if (entry >= 0 && entry == combo2_.selected) {
         ReloadClearedNextCue();
+        // Named by a refresh, never loaded: the pick or command that names
+        // it now loads it.
+        if (nextCueOutdated())
+            LoadPresetBListCue();
+        return;
+    }
     if (entry < -1 || entry >= int(combo2_.lines.size()) || entry == combo2_.selected)
         return;
     combo2_.selected = entry;
@@ -397,8 +438,11 @@ bool CueStore::loadNextCueLevels()
     {
         // With the external merge on, the step thread writes Preset B too.
         std::lock_guard lock(mem_.OutputLock);
-        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        presetBFromList_.assign(std::size_t(mem_.ChannelCount + 1), 0);
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
             mem_.PresetB[ch] = mem_.CueLevels(ch, k);
+            presetBFromList_[std::size_t(ch)] = mem_.PresetB[ch];
+        }
     }
     views_.livellogrB();
     return true;
@@ -416,6 +460,28 @@ void CueStore::ReloadClearedNextCue()
                 return; // the operator's own levels stand
     }
     loadNextCueLevels();
+}
+
+bool CueStore::nextCueOutdated() const
+{
+    const int k = combo2_.selected + 1;
+    const long count = mem_.ChannelCount;
+    if (k < 1 || k > mem_.CueCount || presetBFromList_.size() != std::size_t(count + 1))
+        return false;
+    std::lock_guard lock(mem_.OutputLock);
+    bool asStored = true;
+    for (long ch = 1; ch <= count; ++ch) {
+        if (mem_.PresetB[ch] != presetBFromList_[std::size_t(ch)])
+            return false; // set by hand since: the operator's levels stand
+        asStored = asStored && mem_.PresetB[ch] == mem_.CueLevels(ch, k);
+    }
+    return !asStored;
+}
+
+void CueStore::ReloadOutdatedNextCue()
+{
+    if (nextCueOutdated())
+        loadNextCueLevels();
 }
 
 void CueStore::LoadPresetBListCue()

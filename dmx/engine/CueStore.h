@@ -6,6 +6,7 @@
 
 #include "dmx/engine/Ports.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ int CueIndexOfNumber(const ShowMemory& mem, double x);
 // The one way a cue enters the sorted store: the index where the cue
 // numbered x is to be written. An existing cue keeps its index and its data
 // until the caller overwrites them; otherwise every later cue moves up one
-// index and the new slot starts empty (follow-on -1), CueCount + 1. 0 when
+// index (CurrentCue follows its cue) and the new slot starts empty (follow-on -1), CueCount + 1. 0 when
 // a new cue finds no room: callers test the fill first.
 int InsertCueSlot(ShowMemory& mem, double x);
 
@@ -81,7 +82,17 @@ public:
     void ShowTimeWarning();
     void RenumberCues();
     void OffsetCueNumbers();
+    // Refills every cue list and shows the current and the next cue in the
+    // fader screen's lists. It loads no cue and sends nothing: the stage
+    // keeps what the operator set on it.
     void RefreshCueLists();
+    // The explicit step of a road that puts the listed cues on stage (a show
+    // opened, the cue on stage deleted, start-up): Preset A takes the cue its
+    // list names, as a pick in that list does, and Preset B the next cue.
+    void PutListedCuesOnStage();
+    // Preset A alone takes the cue its list names (the cue on stage was
+    // deleted and the one before it is current now).
+    void PutCurrentCueOnStage();
     void ShowCueStatus();
     // Told panel 1's text from before the cue status took the panel, so that
     // a warning which still holds can be put back over it.
@@ -105,6 +116,11 @@ public:
     // levels were set on it since. Nothing is sent: Preset B is off stage
     // until the fade.
     void ReloadClearedNextCue();
+    // GO after the store changed: when Preset B still holds what the list
+    // loaded last but the next cue now reads otherwise (edited, deleted,
+    // another cue listed), Preset B takes the next cue as stored now. Levels
+    // set on Preset B by hand stand. Nothing is sent.
+    void ReloadOutdatedNextCue();
     const CueListBox& Combo1() const { return combo1_; }
     const CueListBox& Combo2() const { return combo2_; }
 
@@ -116,6 +132,10 @@ private:
     // Preset B takes the levels of the cue the next-cue list names; false
     // when it names none.
     bool loadNextCueLevels();
+    // What a pick in the Preset A list loads: the selected cue, unless it
+    // changes no light or recording takes Preset B.
+    void loadPresetAPick();
+    bool nextCueOutdated() const;
     void cancellationNotice();
 
     ShowMemory& mem_;
@@ -124,6 +144,8 @@ private:
     ConsoleViews& views_;
     CueListBox combo1_, combo2_;
     bool nextCueCleared_ = false;
+    // The levels the next-cue list last put into Preset B (channels 0..count).
+    std::vector<std::int32_t> presetBFromList_;
 };
 
 } // namespace stagora

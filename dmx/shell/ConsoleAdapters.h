@@ -69,6 +69,7 @@ public:
     void StopCrossfade() override { call(onStopCrossfade); }
     void RefreshMainCaption() override { call(onCaption); }
     void RefreshCueLists() override { call(onRefreshCueLists); }
+    void PutListedCuesOnStage() override { call(onPutListedCuesOnStage); }
     void ShowCueStatus() override { call(onShowCueStatus); }
     void RefreshFixtureList() override { call(onRefreshFixtureList); }
     void RefreshChaserCueList() override { call(onRefreshChaserCueList); }
@@ -90,6 +91,7 @@ public:
         onWriteStatusReport;
     // The cue lists of the other windows (chaser panel, media player, cue editor).
     std::function<void()> onRefreshOtherCueLists;
+    std::function<void()> onPutListedCuesOnStage;
     // The 2D plan's picture box, when its window is open.
     std::function<void()> onClearPlanPicture;
     // The moving-light window and, not built yet, the audio mixer.

@@ -101,6 +101,10 @@ void Console::FaderScreenLoad(const std::string& commandLine)
     StartUp(commandLine);
     step("RefreshCueLists", [&] {
         p.cues.RefreshCueLists();
+        // The show read at start (autosave, day file or command line) has no
+        // current cue: its first cue waits in Preset B for GO, while Preset A
+        // keeps the levels restored from the backup.
+        p.cues.PutListedCuesOnStage();
         // The status panels name the cues, not the show loading that came before.
         p.cues.ShowCueStatus();
     });

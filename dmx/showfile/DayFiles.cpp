@@ -74,6 +74,7 @@ DayFiles::DayFiles(ShowMemory& mem, const ShowFileServices& services, ShowOpener
 
 void DayFiles::OpenTodaysDayFile()
 {
+    bool opened = false;
     if (services_.clock) {
         const CivilDateTime today = services_.clock->now();
         // The later names are the more specific: the last one found wins.
@@ -83,11 +84,17 @@ void DayFiles::OpenTodaysDayFile()
             if (FileExists(path))
                 found = path;
         }
-        if (!found.empty())
+        if (!found.empty()) {
             opener_.LoadShowFile(found);
+            opened = true;
+        }
     }
-    if (services_.windows)
+    if (services_.windows) {
         services_.windows->RefreshCueLists();
+        // The day's show takes over: its first cue waits for GO.
+        if (opened)
+            services_.windows->PutListedCuesOnStage();
+    }
 }
 
 std::string DayFiles::ask(const std::string& question, const std::vector<std::string>& list,

@@ -95,6 +95,7 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path)
     const ShowReadResult result = reader.ReadShowFile(path);
     held.finish();
     windows.RefreshCueLists();
+    windows.PutListedCuesOnStage();
     windows.CloseMidiMonitors();
     windows.ApplySyncMode();
     windows.RefreshFixtureList();

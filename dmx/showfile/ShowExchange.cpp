@@ -244,6 +244,8 @@ void ShowExchange::importFile(const std::string& path)
     opener_.ImportShowFile(path);
     if (RefreshCueLists)
         RefreshCueLists();
+    if (services_.windows)
+        services_.windows->PutListedCuesOnStage();
 }
 
 void ShowExchange::ImportAdb()

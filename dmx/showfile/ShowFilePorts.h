@@ -26,6 +26,9 @@ public:
     virtual void RepaintFaderScreen() {}
     virtual void ClearPlanPicture() {}        // the plan window's picture box
     virtual void RefreshCueLists() {}
+    // A show read into the store: its listed cues go on stage (with no cue
+    // current, its first cue waits in Preset B for GO).
+    virtual void PutListedCuesOnStage() {}
     virtual void CloseMidiMonitors() {}
     virtual void ApplySyncMode() {}
     virtual void RefreshFixtureList() {}      // fixture objects and the toolbar's selector

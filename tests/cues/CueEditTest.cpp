@@ -172,6 +172,7 @@ TEST(CueEditPress, RightPressLoadsTheRowsCueInAnyViewAndUndoBringsPresetABack)
     EditFixture f;
     f.fill(5);
     f.cues.RefreshCueLists();
+    f.cues.PutListedCuesOnStage();
     f.views.mixes = 0;
     f.mem.PresetA[40] = 99;
     f.prompts.inputs = {std::string("cue 3")};

@@ -270,6 +270,7 @@ TEST(ChannelsToCues, OneCuePerChannelHoldingOnlyItsChannel)
     // nothing above the console's channels either.
     f.mem.CueLevels(600, 3) = 0xFF;
     f.mem.CueLevels(2000, 3) = 0x80;
+    const int onStage = f.mem.CurrentCue;
     f.run({"10", "12", "100", "50", "3"});
     EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 50, 51, 52}));
     for (int c = 10; c <= 12; ++c) {
@@ -285,7 +286,7 @@ TEST(ChannelsToCues, OneCuePerChannelHoldingOnlyItsChannel)
         EXPECT_EQ(lit, 1) << c;
         EXPECT_EQ(f.mem.CueLevels(c, k), 255);
     }
-    EXPECT_EQ(f.mem.CurrentCue, 5);
+    EXPECT_EQ(f.mem.CurrentCue, onStage) << "stored blind: the cue on stage stays current";
     EXPECT_GT(f.views.listChanges, f.listsBefore);
     EXPECT_EQ(f.views.journal, (std::vector<std::pair<int, std::string>>{{3, "cue"}, {4, "cue"}, {5, "cue"}}));
     ASSERT_EQ(f.prompts.log.size(), 6u);

@@ -326,6 +326,7 @@ TEST(RecordPanel, OpensOnTheCurrentCueFromPresetAAndTheNextFromPresetB)
     f.fill(3);
     f.mem.CurrentCue = 2;
     f.cues.RefreshCueLists();
+    f.cues.PutListedCuesOnStage();
     f.panel.Load();
     EXPECT_EQ(f.panel.Label6.caption(), "(Last recorded Cue = Cue No.  3)");
     ASSERT_EQ(f.panel.Combo1.items().size(), 3u);

@@ -19,6 +19,7 @@ struct DropRig : test::GroupRig {
         }
         mem.CueCount = 9;
         cues.RefreshCueLists();
+        cues.PutListedCuesOnStage();
         drops.ToolbarFixtureEntry = [this] { return toolbarEntry; };
     }
     // The answers to the next questions, in order.

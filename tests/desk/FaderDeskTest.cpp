@@ -247,6 +247,7 @@ TEST_F(FaderDeskTest, AutoSequenceLoadsTheNextCueIntoThePresetOffStage)
         mem->RestartAtLastCue = c.restart;
         mem->CurrentCue = c.onStage;
         cues.RefreshCueLists();
+        cues.PutListedCuesOnStage();
         cues.SelectNextCueEntry(1); // cue 2 in Preset B
         desk.AutoSeqClick(false);
         desk.Slider4.setValue(100);
@@ -259,6 +260,7 @@ TEST_F(FaderDeskTest, AutoSequenceLoadsTheNextCueIntoThePresetOffStage)
     // At full B the Preset A list takes the cue after B's.
     mem->CurrentCue = 2;
     cues.RefreshCueLists(); // A on cue 2, B on cue 3
+    cues.PutListedCuesOnStage();
     desk.Slider4.setValue(100);
     EXPECT_EQ(cues.Combo1().selected + 1, 4);
     EXPECT_EQ(mem->OutputLayer[1], 30);

@@ -279,6 +279,7 @@ struct BackStepRig : JoyRig {
             mem->CueLevels(1, k) = Long(10 * k);
         }
         cues.RefreshCueLists();
+        cues.PutListedCuesOnStage();
         mem->CurrentCue = 3;
         mem->PresetA[1] = 99;
         desk.mixes = 0;

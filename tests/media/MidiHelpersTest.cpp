@@ -309,6 +309,7 @@ TEST(MidiHelpers, EveryFrameExactCueFiresOnceOnItsFrame)
         m.CueCount = cues;
         m.CurrentCue = 0;
         c.console().cues().RefreshCueLists();
+        c.console().cues().PutListedCuesOnStage();
         m.SyncPriority = 0;
         c.run("Sync 2");
 

@@ -61,6 +61,7 @@ struct WizardRig {
             mem->CueTexts[k] = "Cue " + std::to_string(k);
         }
         cues.RefreshCueLists();
+        cues.PutListedCuesOnStage();
         cues.SelectNextCueEntry(-1);
         for (int k = 1; k <= Howto::kTickBoxes; ++k)
             boxes[k];

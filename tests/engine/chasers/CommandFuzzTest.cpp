@@ -42,6 +42,7 @@ TEST(CommandFuzz, MutatedEngineCommandsKeepTheShowWhole)
     rig.mem.DimmerType[512] = 2;
     rig.mem.CueStrings(2, 6) = "2L3";
     rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
     rig.chasers.Timer3Enabled = true;
     rig.mem.ChaserFromCue[1] = "1";
 

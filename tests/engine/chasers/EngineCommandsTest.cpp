@@ -69,6 +69,7 @@ TEST(EngineCommands, GoToCueByNumberAndTellTheFirstInstance)
     rig.addCue(5, {{1, 50}});
     rig.addCue(15, {{1, 150}});
     rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
     rig.mem.FirstInstanceWindow = 4;
     rig.commands.RunCUE("CUE 5");
     EXPECT_EQ(rig.mem.CurrentCue, 2);

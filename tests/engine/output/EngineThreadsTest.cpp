@@ -48,6 +48,7 @@ protected:
         addFlatCue(3, 90, 0);
         mem->CurrentCue = 1;
         cues.RefreshCueLists();
+        cues.PutListedCuesOnStage();
     }
 
     // Every channel of a cue at one level, so that any step of a fade between

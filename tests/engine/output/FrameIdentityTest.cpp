@@ -67,6 +67,7 @@ protected:
         }
         mem->CurrentCue = 1;
         engine.cues.RefreshCueLists();
+        engine.cues.PutListedCuesOnStage();
         engine.crossfade.StartStepTimer();
     }
 

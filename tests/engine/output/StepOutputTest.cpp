@@ -24,6 +24,7 @@ protected:
         engine.addCue(4, {{9, 30}}, 0, 0);
         mem->CurrentCue = 1;
         cues.RefreshCueLists();
+        cues.PutListedCuesOnStage();
         mem->ChaserFromCue[1] = "4";
         mem->ChaserInterval[1] = "10";
         crossfade.StartStepTimer();
@@ -92,6 +93,7 @@ TEST_F(StepOutputTest, BreakAtTheTargetReachesTheStage)
         SCOPED_TRACE(c.name);
         mem->CurrentCue = 1;
         cues.RefreshCueLists();
+        cues.PutListedCuesOnStage();
         crossfade.StartStepTimer();
         startChaser();
         crossfade.GoCrossfade();

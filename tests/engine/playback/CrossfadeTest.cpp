@@ -20,6 +20,7 @@ struct CrossfadeRig : PlaybackRig {
         addCue(3, {{3, 50}}, 0, 0);
         mem.CurrentCue = 1;
         cues.RefreshCueLists(); // Preset A = cue 1, Preset B = cue 2
+        cues.PutListedCuesOnStage();
     }
     // Internal engine: the step timer of the window thread runs at time t after GO.
     void runUntil(double t)
@@ -237,6 +238,7 @@ TEST(Crossfade, LinkWithRepeatCountGoesBackTwiceAndPassesOnTheThird)
         rig.addCue(n, {{1, n * 10}});
     rig.mem.CueStrings(2, 9) = "5L3";
     rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
     std::vector<int> after;
     for (int pass = 0; pass < 4; ++pass) {
         rig.cues.SelectNextCueEntry(8); // cue 9
@@ -255,6 +257,7 @@ TEST(Crossfade, LinkWithoutRepeatAlwaysFollowsAndAMissingTargetIsIgnored)
     rig.mem.CueStrings(2, 3) = "1";
     rig.mem.CueStrings(2, 2) = "7l";
     rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
     for (int pass = 0; pass < 3; ++pass) {
         rig.cues.SelectNextCueEntry(2);
         rig.crossfade.GoCrossfade();
@@ -274,6 +277,7 @@ TEST(Crossfade, GoTellsTheFirstInstanceAndRunsTheCueCommand)
     rig.mem.CueStrings(1, 2) = "CHA Chaser1 ON";
     rig.mem.CueNumbers[2] = 2.5;
     rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
     rig.crossfade.GoCrossfade();
     ASSERT_EQ(rig.link.texts.size(), 1u);
     EXPECT_EQ(rig.link.texts[0].first, 77);
@@ -287,6 +291,7 @@ TEST(Crossfade, GoWithoutNextCueSelectsTheFirst)
     PlaybackRig rig;
     rig.addCue(1, {{1, 9}});
     rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
     rig.cues.SelectNextCueEntry(-1);
     rig.crossfade.GoCrossfade();
     EXPECT_EQ(rig.mem.CrossfadeState, -1);
@@ -300,6 +305,7 @@ TEST(Crossfade, NoLightCueChangesNoLevelButMovesTheListsOn)
     rig.mem.CueTexts[2] = " nolight scene";
     rig.mem.CueStrings(1, 2) = "BOU";
     rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
     rig.crossfade.GoCrossfade();
     EXPECT_EQ(rig.mem.CrossfadeState, -1);
     EXPECT_EQ(rig.mem.PresetA[2], 200);
@@ -390,6 +396,7 @@ struct FiveCues : PlaybackRig {
         mem.CueTimes(2, 4) = 9;
         mem.CurrentCue = 3;
         cues.RefreshCueLists();
+        cues.PutListedCuesOnStage();
         if (engine == 1)
             crossfade.StartStepTimer();
     }
@@ -548,6 +555,7 @@ TEST(CrossfadeMonitor, FollowOnOverMidnightAndItsCountdown)
     rig.addCue(13, {{1, 200}});
     rig.mem.CueFollowOn[1] = 5;
     rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
     rig.clock.setTimeOfDay(23 * 3600 + 59 * 60 + 58);
     rig.crossfade.GoCrossfade();
     rig.crossfade.Timer1Tick(); // cue 12 ends, its wait begins

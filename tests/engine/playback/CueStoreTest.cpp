@@ -54,20 +54,73 @@ TEST(CueStore, ListLines)
     EXPECT_EQ(CueListLine(rig.mem, 1), " 5  Intro In 3 Out 2.5  BOU ");
 }
 
-TEST(CueStore, RefreshSelectsCurrentAndNextAndLoadsThePresets)
+TEST(CueStore, RefreshNamesCurrentAndNextAndLoadsNothing)
 {
     StoreRig rig;
     rig.mem.CurrentCue = 2;
+    rig.mem.PresetA[1] = 99; // a live trim
+    const int mixes = rig.views.mandas;
     rig.cues.RefreshCueLists();
     EXPECT_EQ(rig.cues.Combo1().lines.size(), 5u);
     EXPECT_EQ(rig.cues.Combo1().selected, 1);
     EXPECT_EQ(rig.cues.Combo2().selected, 2);
+    EXPECT_EQ(rig.mem.PresetA[1], 99) << "the trim stands";
+    EXPECT_EQ(rig.mem.PresetB[1], 0);
+    EXPECT_EQ(rig.views.mandas, mixes) << "nothing sent";
+
+    // The explicit step of a road that puts the listed cues on stage.
+    rig.cues.PutListedCuesOnStage();
     EXPECT_EQ(rig.mem.PresetA[1], 20);
     EXPECT_EQ(rig.mem.PresetB[1], 30);
+    EXPECT_GT(rig.views.mandas, mixes);
 
     rig.mem.CurrentCue = 5;
     rig.cues.RefreshCueLists();
     EXPECT_EQ(rig.cues.Combo2().selected, -1) << "no next cue after the last";
+}
+
+TEST(CueStore, TheCurrentCueStaysTheCueOnStageWhenOthersMove)
+{
+    StoreRig rig; // cues 1-5, cue 3 on stage
+    rig.mem.CurrentCue = 3;
+    // A cue stored below it moves it up one index.
+    ASSERT_EQ(rig.cues.InsertCueSlot(1.5), 2);
+    rig.mem.CueNumbers[2] = 1.5;
+    EXPECT_EQ(rig.mem.CueNumbers[rig.mem.CurrentCue], 3);
+    ASSERT_EQ(rig.cues.InsertCueSlot(9), 7);
+    rig.mem.CueNumbers[7] = 9;
+    EXPECT_EQ(rig.mem.CueNumbers[rig.mem.CurrentCue], 3);
+    // The cue on stage renumbered, down and up: it stays current.
+    EXPECT_TRUE(rig.cues.RenumberCue("0.5", rig.mem.CurrentCue, 0));
+    EXPECT_EQ(rig.mem.CueNumbers[rig.mem.CurrentCue], 0.5);
+    EXPECT_TRUE(rig.cues.RenumberCue("4.5", rig.mem.CurrentCue, 0));
+    EXPECT_EQ(rig.mem.CueNumbers[rig.mem.CurrentCue], 4.5);
+    // Another cue moved from below it to above it, and copied below it.
+    EXPECT_TRUE(rig.cues.RenumberCue("7", 1, 0));
+    EXPECT_EQ(rig.mem.CueNumbers[rig.mem.CurrentCue], 4.5);
+    EXPECT_TRUE(rig.cues.RenumberCue("0.1", 2, 1));
+    EXPECT_EQ(rig.mem.CueNumbers[rig.mem.CurrentCue], 4.5);
+}
+
+TEST(CueStore, GoTakesTheNextCueAsStoredNowUnlessPresetBWasSetByHand)
+{
+    StoreRig rig;
+    rig.mem.CurrentCue = 1;
+    rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
+    ASSERT_EQ(rig.mem.PresetB[1], 20);
+    // The next cue edited: Preset B untouched since its load takes it at GO.
+    rig.mem.CueLevels(1, 2) = 77;
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.mem.PresetB[1], 20) << "not at the refresh";
+    rig.cues.ReloadOutdatedNextCue();
+    EXPECT_EQ(rig.mem.PresetB[1], 77);
+    // Set by hand on Preset B: the operator's levels stand.
+    rig.mem.CueLevels(1, 2) = 66;
+    rig.mem.PresetB[2] = 5;
+    rig.cues.ReloadOutdatedNextCue();
+    EXPECT_EQ(rig.mem.PresetB[1], 77);
+    EXPECT_EQ(rig.mem.PresetB[2], 5);
 }
 
 TEST(CueStore, PresetBLoadDuringANoLightGoSendsNothing)

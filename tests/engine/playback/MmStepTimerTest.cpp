@@ -29,6 +29,7 @@ TEST(MmStepTimer, DrivesTheStepOnItsOwnThread)
     rig.mem.CrossfadeStepsPerSecond = 25;
     rig.addCue(1, {{1, 250}}, 1, 1);
     rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
     crossfade.StartStepTimer();
     ASSERT_GT(rig.mem.StepTimerId, 0);
     crossfade.GoCrossfade();

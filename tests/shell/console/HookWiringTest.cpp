@@ -578,6 +578,7 @@ std::vector<Hook> Hooks()
         // ConsoleViewsBridge
         HOOK("shell/ConsoleAdapters.h", c.views(), onCueLists),
         HOOK("shell/ConsoleAdapters.h", c.views(), onRefreshCueLists),
+        HOOK("shell/ConsoleAdapters.h", c.views(), onPutListedCuesOnStage),
         HOOK("shell/ConsoleAdapters.h", c.views(), onShowCueStatus),
         HOOK("shell/ConsoleAdapters.h", c.views(), onWriteConfig),
         HOOK("shell/ConsoleAdapters.h", c.views(), onCaption),
@@ -761,6 +762,7 @@ std::vector<PortMethod> PortMethods()
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, RepaintFaderScreen),
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, ClearPlanPicture),
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, RefreshCueLists),
+        PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, PutListedCuesOnStage),
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, CloseMidiMonitors),
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, ApplySyncMode),
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, RefreshFixtureList),

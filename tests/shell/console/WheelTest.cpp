@@ -106,6 +106,7 @@ struct DemoDesk : WindowRig {
             m.CueLevels(pan, k) = level;
         }
         rig.console.cues().RefreshCueLists();
+        rig.console.cues().PutListedCuesOnStage();
         for (const char* name : {"Vozad", "Configurazione", "CueEdit", "Cdpl", "Dmxtester", "chas", "delet", "Sun",
                                  "Record", "Gener", "Frame", "gruppi"}) {
             EXPECT_TRUE(window.showWindowNamed(name)) << name;

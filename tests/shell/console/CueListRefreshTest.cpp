@@ -1,0 +1,225 @@
+// What the operator set on stage stays there while the cue store changes:
+// every road that refills the cue lists (the cue editor, the delete panel,
+// the collective operations, Channels To Cues, the text editor, the
+// recording panel, the media player) leaves the output as the console sent
+// it, while the lists still name the cue on stage and the next one. Only the
+// roads that must put a cue on stage (a show opened, the cue on stage
+// deleted) change it, and GO still plays the next cue as it is stored now.
+
+#include "dmx/cues/DeletePanel.h"
+#include "dmx/cues/Record.h"
+#include "dmx/cues/ui/CueEditWindow.h"
+#include "dmx/engine/CrossfadeEngine.h"
+#include "dmx/engine/CueStore.h"
+#include "dmx/engine/ExternalMap.h"
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/media/MediaPlayer.h"
+#include "dmx/shell/CommandInbox.h"
+#include "dmx/shell/MainMenus.h"
+#include "dmx/showfile/OpenShow.h"
+#include "dmx/showfile/TextEditor.h"
+#include "WindowRig.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+using namespace stagora;
+
+namespace {
+
+// The demo show on the console's main window, offscreen; lines go through
+// the console's inbox as a companion program's do.
+struct LiveStage : test::WindowRig {
+    Console& console = rig.console;
+    ShowMemory& mem = rig.console.mem();
+
+    LiveStage() { showDemo(); }
+    void inbox(const std::string& line)
+    {
+        console.inbox().SetText(line);
+        play(0.1); // a CUE line waits for the inbox's 1 ms timer
+    }
+    void play(double seconds)
+    {
+        for (double t = 0; t < seconds; t += 0.005) {
+            rig.clock.advance(0.005);
+            console.Pulse();
+            QApplication::processEvents();
+        }
+    }
+    // The levels as the console last sent them (slot = channel: the demo's patch is 1:1).
+    int out(int channel) const { return int(mem.ExternalMap[kOutputBlock + channel - 1]); }
+    std::vector<int> stage() const
+    {
+        std::vector<int> levels;
+        for (int ch = 1; ch <= 64; ++ch)
+            levels.push_back(out(ch));
+        return levels;
+    }
+    std::string currentText() const { return mem.CurrentCue >= 1 ? mem.CueTexts[mem.CurrentCue] : ""; }
+};
+
+CueEditWindow* OpenCueEditor()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<CueEditWindow*>(w); editor && editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+TEST(CueListRefresh, NoRoadThatChangesTheStoreTakesBackALiveTrim)
+{
+    LiveStage s;
+    // CUE 2 (5 s in): channel 1 at FF. Its fade ends.
+    s.inbox("CUE 2");
+    s.play(5.5);
+    ASSERT_EQ(s.mem.CurrentCue, 2);
+    ASSERT_EQ(s.out(1), 255);
+    const std::string onStage = s.currentText();
+    auto& prompts = s.rig.prompts;
+
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+    };
+    const std::vector<Road> roads = {
+        {"cue editor closed",
+         [&] {
+             s.console.menus().Click("menucueitem", 2);
+             CueEditWindow* editor = OpenCueEditor();
+             ASSERT_NE(editor, nullptr);
+             editor->okButton()->click();
+         }},
+        {"delete panel: the last cue deleted, then OK",
+         [&] {
+             s.console.deletePanel().Load();
+             prompts.answers = {MsgResult::Yes};
+             s.console.deletePanel().DeleteClickedCue(s.mem.CueCount - 1);
+             s.console.deletePanel().Ok();
+         }},
+        {"Sort all cue Numbers, offset 0",
+         [&] {
+             prompts.answers = {MsgResult::Yes};
+             prompts.inputs = {std::string("0")};
+             s.console.menus().Click("menucueitem", 3);
+         }},
+        {"Add an offset to cue numbers",
+         [&] {
+             prompts.inputs = {std::string("100")};
+             s.console.menus().Click("menucueitem", 4);
+         }},
+        {"Channels To Cues, a cue stored below the one on stage",
+         [&] {
+             const std::string below = PlainForm(s.mem.CueNumbers[s.mem.CurrentCue] - 0.5);
+             prompts.answers = {MsgResult::Yes};
+             prompts.inputs = {std::string("20"), std::string("20"), std::string("100"), below, std::string("0")};
+             s.console.menus().Click("menuchannelitem", 7);
+         }},
+        {"text editor: the show text put back into memory",
+         [&] {
+             std::string text;
+             ASSERT_TRUE(ReadWholeFile(s.mem.AppFolder + "/stagora.asc", text));
+             s.console.textEditor().setText(text);
+             s.console.textEditor().UpdateToProgramMemory();
+         }},
+        {"recording panel: a cue stored from Preset B",
+         [&] {
+             s.mem.RecordTarget = 0;
+             Record& panel = s.console.recordPanel();
+             panel.Load();
+             panel.Text4.setText("77");
+             panel.RecordCue();
+         }},
+        {"media player: a cue copied onto a position frame",
+         [&] {
+             MediaPlayer& player = s.console.mediaPlayerWindow();
+             player.Label5[1].setCaption("55");
+             player.Combo10Selected = s.mem.CueCount - 1;
+             s.mem.DragSource = 22;
+             player.PositionFrameDrop(1);
+         }},
+    };
+
+    // Before each road a live trim of channel 1, each another level.
+    const std::pair<int, int> trims[] = {{40, 102}, {44, 112}, {48, 122}, {52, 133},
+                                         {56, 143}, {60, 153}, {64, 163}, {68, 173}};
+    ASSERT_EQ(std::size(trims), roads.size());
+    for (std::size_t r = 0; r < roads.size(); ++r) {
+        const Road& road = roads[r];
+        SCOPED_TRACE(road.name);
+        s.inbox("CNL 1 " + std::to_string(trims[r].first));
+        const int trimmed = trims[r].second;
+        ASSERT_EQ(s.out(1), trimmed);
+        const std::vector<int> before = s.stage();
+        road.take();
+        s.play(0.2);
+        EXPECT_EQ(s.out(1), trimmed) << "the trim stands";
+        EXPECT_EQ(s.stage(), before) << "the stage is as the operator left it";
+        // The lists still name the cue on stage and the one after it.
+        EXPECT_EQ(s.currentText(), onStage);
+        EXPECT_EQ(s.console.cues().Combo1().selected, s.mem.CurrentCue - 1);
+        EXPECT_EQ(s.console.cues().Combo2().selected,
+                  s.mem.CurrentCue < s.mem.CueCount ? s.mem.CurrentCue : -1);
+    }
+}
+
+// The roads that must change the stage still do, and GO plays the next cue
+// as it is stored now.
+TEST(CueListRefresh, TheRoadsThatPutACueOnStageStillDo)
+{
+    LiveStage s;
+    auto& prompts = s.rig.prompts;
+    // Cue 3 on stage (4 s out): channels 9-12 full, 1 at 3C; then a trim.
+    s.inbox("CUE 3");
+    s.play(4.5);
+    ASSERT_EQ(s.mem.CurrentCue, 3);
+    ASSERT_EQ(s.out(9), 255);
+    s.inbox("CNL 1 40");
+    ASSERT_EQ(s.out(1), 102);
+
+    // Deleting the cue on stage puts the cue before it (cue 2) on stage.
+    s.console.deletePanel().Load();
+    prompts.answers = {MsgResult::Yes};
+    s.console.deletePanel().DeleteClickedCue(2);
+    s.play(0.2);
+    EXPECT_EQ(s.mem.CurrentCue, 2);
+    EXPECT_EQ(s.out(1), 255) << "cue 2: channel 1 at FF";
+    EXPECT_EQ(s.out(3), 220);
+    EXPECT_EQ(s.out(9), 0) << "cue 3's back light went with it";
+
+    // The next cue deleted (cue 4, full stage): GO plays the one after it
+    // (cue 5, blackout), not the levels Preset B held.
+    prompts.answers = {MsgResult::Yes};
+    s.console.deletePanel().DeleteClickedCue(s.mem.CurrentCue); // the entry of index 3
+    s.console.deletePanel().Ok();
+    ASSERT_EQ(s.mem.CueTexts[3], "Blackout");
+    s.inbox("CNL 1 40");
+    s.console.crossfade().GoCrossfade();
+    s.play(4);
+    EXPECT_EQ(s.mem.CurrentCue, 3);
+    for (int ch : {1, 3, 9, 16})
+        EXPECT_EQ(s.out(ch), 0) << "channel " << ch;
+
+    // A show opened: its first cue waits in Preset B and GO plays it.
+    s.inbox("CNL 20 100");
+    s.console.opener().OpenShow(test::ConsoleRig::CopyDemoShow(s.dir, "again.asc"));
+    s.play(0.2);
+    EXPECT_EQ(s.mem.CurrentCue, 0);
+    EXPECT_EQ(s.mem.PresetB[1], 128) << "cue 1: channels 1-8 at 80";
+    s.console.crossfade().GoCrossfade();
+    s.play(3.5);
+    EXPECT_EQ(s.mem.CurrentCue, 1);
+    EXPECT_EQ(s.out(1), 128);
+    EXPECT_EQ(s.out(8), 128);
+    EXPECT_EQ(s.out(20), 0);
+}
+
+} // namespace
