@@ -72,7 +72,8 @@ private:
                                           const std::string& folder = {});
     // A chosen file that may go into a program line: no double quote in it.
     bool usableInProgramLine(const std::string& file);
-    std::optional<std::string> chooseDevice(const std::vector<std::string>& names, const char* heading, const char* title);
+    std::optional<std::string> chooseDevice(const std::vector<std::string>& names, const char* heading,
+                                            const char* title);
     void notice(const std::string& text);
 
     // The console's own kinds.

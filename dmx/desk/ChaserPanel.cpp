@@ -230,8 +230,8 @@ void chas::StartCueClick(int n)
 {
     if (n < 1 || n > 8)
         return;
-    std::optional<std::string> asked =
-        prompts_.inputBox("From which Cue do you want to start Chaser" + StrForm(n), "Input Value", mem_.ChaserFromCue[n]);
+    std::optional<std::string> asked = prompts_.inputBox("From which Cue do you want to start Chaser" + StrForm(n),
+                                                         "Input Value", mem_.ChaserFromCue[n]);
     if (!asked)
         return;
     std::string& answer = *asked;

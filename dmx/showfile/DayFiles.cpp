@@ -154,11 +154,11 @@ void DayFiles::SaveAsDayFile()
     } else {
         const std::optional<std::string> partAnswer =
             ask("During which part of the Year" + by + "? ",
-                             {"A   Throughout the entire year", "",
-                              "Q   During a specific Quarter of the year (e.g. 1st Quarter is Jan-Feb-Mar)", "",
-                              "M   During a specific Month of the year (e.g. 1st  Month is  January)", "",
-                              "W   During a specific Week of the year (e.g. 1st  Week of the year is Week One)", ""},
-                             "A");
+                {"A   Throughout the entire year", "",
+                 "Q   During a specific Quarter of the year (e.g. 1st Quarter is Jan-Feb-Mar)", "",
+                 "M   During a specific Month of the year (e.g. 1st  Month is  January)", "",
+                 "W   During a specific Week of the year (e.g. 1st  Week of the year is Week One)", ""},
+                "A");
         if (!partAnswer)
             return;
         const std::string part = ToUpperAscii(*partAnswer);

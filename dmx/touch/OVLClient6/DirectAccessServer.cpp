@@ -180,7 +180,8 @@ void DirectAccessServer::SelectServerMode(int item)
     }
     case 40:
     case 50: {
-        const auto asked = AskPort("7368 Direct Access keyboard", KeyboardPrompt(item == 50), settings.KeyboardPort, "1");
+        const auto asked =
+            AskPort("7368 Direct Access keyboard", KeyboardPrompt(item == 50), settings.KeyboardPort, "1");
         if (!asked)
             break;
         s_.transport.closeSerial(SerialId::Keyboard);
