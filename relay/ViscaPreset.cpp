@@ -140,10 +140,16 @@ Outcome Relaydeck::StoreViscaPreset()
     EventPump& pump = ports_.pump;
     CommControl& comm = ports_.comm;
 
-    SerialPortText = prompts.inputBox("Select Serial Port Number (1,2,3,4...)", "Serial Com Port Selection", "1")
-                         .value_or("");
-    const std::string camera =
-        prompts.inputBox("Select Sony Visca Camera Number (1 or 2 or 3)", "Visca Camera Selection", "1").value_or("");
+    // A box turned down ends the store there: nothing is sent and no file is written.
+    const auto port = prompts.inputBox("Select Serial Port Number (1,2,3,4...)", "Serial Com Port Selection", "1");
+    if (!port)
+        return Outcome::Returned;
+    const auto cameraAnswer =
+        prompts.inputBox("Select Sony Visca Camera Number (1 or 2 or 3)", "Visca Camera Selection", "1");
+    if (!cameraAnswer)
+        return Outcome::Returned;
+    const std::string& camera = *cameraAnswer;
+    SerialPortText = *port;
     if (SerialPortText.empty())
         SerialPortText = "1";
     if (!OpenDevicePort("9600,n,8,1"))
@@ -187,9 +193,11 @@ Outcome Relaydeck::StoreViscaPreset()
         return Outcome::Ended;
     }
 
-    std::string speed =
-        prompts.inputBox("Select the Speed Pan/Tilt fade (1= Slow, 10= Fast)", "Visca Camera Speed Selection", "1")
-            .value_or("");
+    const auto speedAnswer =
+        prompts.inputBox("Select the Speed Pan/Tilt fade (1= Slow, 10= Fast)", "Visca Camera Speed Selection", "1");
+    if (!speedAnswer)
+        return Outcome::Returned;
+    std::string speed = *speedAnswer;
     FileDialogRequest request;
     request.title = "Select the name for your Sony Visca Preset File";
     request.filter = "Text Files(*.txt)|*.txt";

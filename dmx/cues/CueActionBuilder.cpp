@@ -187,19 +187,20 @@ void CueActionBuilder::run(int row)
 
 void CueActionBuilder::copyToField() { panel_.Text6.setText(mem_.ActionCommandText); }
 
-std::string CueActionBuilder::answer(const std::string& prompt, const std::string& title, const std::string& initial)
+std::optional<std::string> CueActionBuilder::answer(const std::string& prompt, const std::string& title,
+                                                    const std::string& initial)
 {
-    return prompts_.inputBox(prompt, title, initial).value_or(std::string());
+    return prompts_.inputBox(prompt, title, initial);
 }
 
-std::string CueActionBuilder::chooseFile(const std::string& filter, const std::string& title,
+std::optional<std::string> CueActionBuilder::chooseFile(const std::string& filter, const std::string& title,
                                          const std::string& folder)
 {
     FileDialogRequest request;
     request.filter = filter;
     request.title = title;
     request.folder = folder;
-    return prompts_.fileDialog(request).value_or(std::string());
+    return prompts_.fileDialog(request);
 }
 
 bool CueActionBuilder::usableInProgramLine(const std::string& file)
@@ -222,11 +223,13 @@ void CueActionBuilder::timeOfDay() { panel_.ShowTimeOfDayChoosers(); }
 
 void CueActionBuilder::sendKeys()
 {
-    const std::string keys = answer(std::string("Insert here, without spaces, the keys to send to") + kCr +
-                                        productName_ + " software, as if you key it directly to keyboard",
-                                    "Macro editor");
-    if (!TrimBlanks(keys).empty())
-        mem_.ActionCommandText = "SENDKEYS " + keys;
+    const auto keys = answer(std::string("Insert here, without spaces, the keys to send to") + kCr + productName_ +
+                                 " software, as if you key it directly to keyboard",
+                             "Macro editor");
+    if (!keys)
+        return;
+    if (!TrimBlanks(*keys).empty())
+        mem_.ActionCommandText = "SENDKEYS " + *keys;
     copyToField();
 }
 
@@ -234,9 +237,11 @@ void CueActionBuilder::sendKeys()
 
 void CueActionBuilder::runProgram()
 {
-    const std::string file = chooseFile("Program Files (*.exe)|*.exe");
-    if (FileExists(file) && usableInProgramLine(file))
-        mem_.ActionCommandText = "SHELL " + TrimBlanks(file);
+    const auto file = chooseFile("Program Files (*.exe)|*.exe");
+    if (!file)
+        return;
+    if (FileExists(*file) && usableInProgramLine(*file))
+        mem_.ActionCommandText = "SHELL " + TrimBlanks(*file);
     copyToField();
 }
 
@@ -244,24 +249,32 @@ void CueActionBuilder::runProgram()
 
 void CueActionBuilder::chaser()
 {
-    const std::string number = answer("Input Chaser Number (1 to 8)", "Chasers", "1");
-    const double n = LeadingNumber(number);
+    const auto number = answer("Input Chaser Number (1 to 8)", "Chasers", "1");
+    if (!number)
+        return;
+    const double n = LeadingNumber(*number);
     if (!(n > 0 && n < 9)) {
         notice("Chaser out of range");
         return;
     }
-    mem_.ActionCommandText = "Chaser" + TrimBlanks(number);
-    const std::string action = answer("Input Chaser Action (On, Off, Cue, Int)", "Chasers", "On");
-    if (!action.empty())
-        mem_.ActionCommandText += " " + action;
-    const std::string word = ToUpperAscii(TrimBlanks(action));
-    std::string more;
+    // The command is written only once every box is answered.
+    std::string command = "Chaser" + TrimBlanks(*number);
+    const auto action = answer("Input Chaser Action (On, Off, Cue, Int)", "Chasers", "On");
+    if (!action)
+        return;
+    if (!action->empty())
+        command += " " + *action;
+    const std::string word = ToUpperAscii(TrimBlanks(*action));
+    std::optional<std::string> more = std::string();
     if (word == "CUE")
         more = answer("Input the new Cue number to start the Chaser", "Chasers");
     else if (word == "INT")
         more = answer("Input the new interval in seconds (0.7 = 7 tenth of second)", "Chasers", "1");
-    if (!more.empty())
-        mem_.ActionCommandText += " " + more;
+    if (!more)
+        return;
+    if (!more->empty())
+        command += " " + *more;
+    mem_.ActionCommandText = command;
     copyToField();
 }
 
@@ -269,18 +282,22 @@ void CueActionBuilder::chaser()
 
 void CueActionBuilder::group()
 {
-    const std::string number = answer(
+    const auto number = answer(
         "Input Group Number (1 to GROUP_NUMBER), input 0 if you want to have this level on all the Cues", "Group");
-    const double n = LeadingNumber(number);
+    if (!number)
+        return;
+    const double n = LeadingNumber(*number);
     if (!(n > -1 && n < 49)) {
         notice("Group out of range");
         return;
     }
-    mem_.ActionCommandText = "Group" + TrimBlanks(number);
-    const std::string level = answer("Input Group Level (0 to 100)", "Group", "100");
-    if (!level.empty())
-        mem_.ActionCommandText += " " + level;
-    const double v = LeadingNumber(level);
+    const auto level = answer("Input Group Level (0 to 100)", "Group", "100");
+    if (!level)
+        return;
+    mem_.ActionCommandText = "Group" + TrimBlanks(*number);
+    if (!level->empty())
+        mem_.ActionCommandText += " " + *level;
+    const double v = LeadingNumber(*level);
     if (v >= 0 && v < 101)
         copyToField();
     else
@@ -310,9 +327,11 @@ void CueActionBuilder::sunTrigger(bool sunrise)
 
 void CueActionBuilder::openShow()
 {
-    const std::string file = chooseFile("USITT Asci Files (*.asc)|*.asc");
-    if (FileExists(file) && ToUpperAscii(Last(TrimBlanks(file), 4)) == ".ASC") {
-        mem_.ActionCommandText = "FileOpen " + file;
+    const auto file = chooseFile("USITT Asci Files (*.asc)|*.asc");
+    if (!file)
+        return;
+    if (FileExists(*file) && ToUpperAscii(Last(TrimBlanks(*file), 4)) == ".ASC") {
+        mem_.ActionCommandText = "FileOpen " + *file;
         copyToField();
         return;
     }
@@ -330,9 +349,11 @@ void CueActionBuilder::shutDown()
         " in your Windows StartUp folder to restart this software automatically in fixed installations.";
     if (prompts_.messageBox(warning, "WARNING", MsgButtons::YesNo, MsgIcon::Critical) != MsgResult::Yes)
         return;
-    const std::string delay = answer(
+    const auto delay = answer(
         "In how many seconds from the beginning of this command do you want to shut down your computer",
         "ShutDown Timeout", "25");
+    if (!delay)
+        return;
     if (prompts_.messageBox("Are you really sure ", "WARNING", MsgButtons::YesNo, MsgIcon::Critical) !=
         MsgResult::Yes)
         return;
@@ -340,7 +361,7 @@ void CueActionBuilder::shutDown()
     // file carries, and the interpreter maps it to the helper.
     const std::string program = mem_.AppFolder + kShutdownProgram;
     if (hooks.ShutdownProgramInstalled && hooks.ShutdownProgramInstalled())
-        mem_.ActionCommandText = "SHELL " + TrimBlanks(program) + " " + TrimBlanks(StrForm(LeadingNumber(delay)));
+        mem_.ActionCommandText = "SHELL " + TrimBlanks(program) + " " + TrimBlanks(StrForm(LeadingNumber(*delay)));
     copyToField();
 }
 
@@ -349,11 +370,13 @@ void CueActionBuilder::shutDown()
 void CueActionBuilder::syncMode()
 {
     const std::string list = hooks.SyncModeList ? hooks.SyncModeList() : std::string();
-    const std::string type = answer(std::string("Select Synchro Type ") + kCr + kCr + list, "Synchro Type selection",
-                                    StrForm(mem_.SyncType));
-    const double v = LeadingNumber(type);
+    const auto type = answer(std::string("Select Synchro Type ") + kCr + kCr + list, "Synchro Type selection",
+                             StrForm(mem_.SyncType));
+    if (!type)
+        return;
+    const double v = LeadingNumber(*type);
     if (v > -1 && v < 120)
-        mem_.ActionCommandText = "Sync " + type;
+        mem_.ActionCommandText = "Sync " + *type;
     copyToField();
 }
 
@@ -365,12 +388,14 @@ void CueActionBuilder::presetCue()
         prompts_.messageBox("You are recording on an existing Preset Cue: Continue recording anyway? ",
                             "Warning... Cue already exists", MsgButtons::YesNo, MsgIcon::Critical) != MsgResult::Yes)
         return;
-    const std::string letter = ToUpperAscii(
-        answer(std::string("Input <P> to save this cue as a POSITION Preset Cue") + kCr +
-                   "Input <C> to save this cue as a COLOR Preset Cue" + kCr +
-                   "Input <G> to save this cue as a GOBO Preset Cue" + kCr +
-                   "Input <A> to save this cue as a ALL Parameters Preset",
-               "Save This Cue as a Preset", "P"));
+    const auto chosen = answer(std::string("Input <P> to save this cue as a POSITION Preset Cue") + kCr +
+                                   "Input <C> to save this cue as a COLOR Preset Cue" + kCr +
+                                   "Input <G> to save this cue as a GOBO Preset Cue" + kCr +
+                                   "Input <A> to save this cue as a ALL Parameters Preset",
+                               "Save This Cue as a Preset", "P");
+    if (!chosen)
+        return;
+    const std::string letter = ToUpperAscii(*chosen);
     if (letter != "P" && letter != "C" && letter != "G" && letter != "A") {
         notice("Wrong Input");
         return;
@@ -387,16 +412,21 @@ void CueActionBuilder::presetCue()
     for (const PresetPrompt& p : kPresetPrompts)
         if (prefix == p.prefix)
             words = &p;
-    const std::string number = answer(words->prompt, words->title, std::to_string(highest + 1));
-    const double v = LeadingNumber(number);
+    const auto number = answer(words->prompt, words->title, std::to_string(highest + 1));
+    if (!number)
+        return;
+    const double v = LeadingNumber(*number);
     if (!(v > 0 && v < 100)) {
         notice("Wrong Input");
         return;
     }
-    mem_.ActionCommandText = prefix + number;
-    const std::string description =
+    // Nothing is written, and no cue recorded, until the description is answered.
+    const auto description =
         answer("Input a Text Description for this Preset", "Preset Description", panel_.Text1.text());
-    panel_.Text1.setText(mem_.ActionCommandText + " " + description);
+    if (!description)
+        return;
+    mem_.ActionCommandText = prefix + *number;
+    panel_.Text1.setText(mem_.ActionCommandText + " " + *description);
     panel_.RecordCue();
 }
 

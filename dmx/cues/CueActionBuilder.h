@@ -10,6 +10,7 @@
 // program names to ours when the cue plays.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,16 @@ private:
     // Rows that empty the command field and warn when a step fails.
     void runGuarded(int row);
     void copyToField();
-    std::string answer(const std::string& prompt, const std::string& title, const std::string& initial = {});
-    std::string chooseFile(const std::string& filter, const std::string& title = {}, const std::string& folder = {});
+    // Each is empty when the box or dialog is turned down: the road then
+    // writes nothing and asks no further.
+    std::optional<std::string> answer(const std::string& prompt, const std::string& title,
+                                      const std::string& initial = {});
+    std::optional<std::string> chooseFile(const std::string& filter, const std::string& title = {},
+                                          const std::string& folder = {});
     // A chosen file that may go into a program line: no double quote in it.
     bool usableInProgramLine(const std::string& file);
-    std::string chooseDevice(const std::vector<std::string>& names, const char* heading, const char* title);
+    std::optional<std::string> chooseDevice(const std::vector<std::string>& names, const char* heading,
+                                            const char* title);
     void notice(const std::string& text);
 
     // The console's own kinds.

@@ -26,7 +26,7 @@ std::string LastUpper(const std::string& text, std::size_t n)
 
 } // namespace
 
-std::string CueActionBuilder::chooseDevice(const std::vector<std::string>& names, const char* heading,
+std::optional<std::string> CueActionBuilder::chooseDevice(const std::vector<std::string>& names, const char* heading,
                                            const char* title)
 {
     std::string list;
@@ -36,9 +36,10 @@ std::string CueActionBuilder::chooseDevice(const std::vector<std::string>& names
             name.resize(kProductNameField);
         list += StrForm(double(i)) + " :   " + name + kCr;
     }
-    const std::string device = answer(std::string(heading) + kCr + kCr + kCr + list, title,
-                                      StrForm(double(names.size()) - 1));
-    return TrimBlanks(device);
+    const auto device = answer(std::string(heading) + kCr + kCr + kCr + list, title, StrForm(double(names.size()) - 1));
+    if (!device)
+        return std::nullopt;
+    return TrimBlanks(*device);
 }
 
 // ---- Row 1 ----
@@ -70,11 +71,11 @@ void CueActionBuilder::defaultPlayer()
 {
     if (mem_.WindowsNT5 != 0)
         devices_.WarnMciUnsupported();
-    const std::string file = chooseFile("Wave Files (*.Wav)|*.wav|Mpeg 3 Audio Files (*.mp3)|*.mp3");
-    if (!FileExists(file))
+    const auto file = chooseFile("Wave Files (*.Wav)|*.wav|Mpeg 3 Audio Files (*.mp3)|*.mp3");
+    if (!file || !FileExists(*file))
         return;
-    devices_.CheckMciFileName(file);
-    mem_.ActionCommandText = "Play " + file;
+    devices_.CheckMciFileName(*file);
+    mem_.ActionCommandText = "Play " + *file;
     copyToField();
 }
 
@@ -92,11 +93,15 @@ void CueActionBuilder::midiMessage()
         "Cx program                 Program change" + kCr + "Dx value                   Channel pressure" + kCr +
         "Ex value                   Pitch bend" + kCr + kCr +
         "E.G. for note 45 (A at 440 hz)  at velocity 7F  on the first Midi channel You will type:";
-    const std::string message = answer(prompt, "Input Midi Short Message", "90457F");
-    devices_.CheckMciFileName(message);
-    const std::string device = chooseDevice(devices_.midiOutputNames(), "Select Midi Output Device in the list below: ",
-                                            "Select Midi Output Device");
-    mem_.ActionCommandText = "MOUT" + device + " " + message;
+    const auto message = answer(prompt, "Input Midi Short Message", "90457F");
+    if (!message)
+        return;
+    devices_.CheckMciFileName(*message);
+    const auto device = chooseDevice(devices_.midiOutputNames(), "Select Midi Output Device in the list below: ",
+                                     "Select Midi Output Device");
+    if (!device)
+        return;
+    mem_.ActionCommandText = "MOUT" + *device + " " + *message;
     copyToField();
 }
 
@@ -106,10 +111,13 @@ void CueActionBuilder::video(bool videoRow)
 {
     if (videoRow && mem_.WindowsNT5 != 0)
         devices_.WarnMciUnsupported();
-    std::string file = chooseFile(
+    const auto chosen = chooseFile(
         videoRow ? "Avi Files (*.avi)|*.avi|MPEG Video Files (*.Mpg)|*.mpg|Active Movie Files (*.Mov)|*.mov|MPEG2 "
                    "Video Files (*.Mp2)|*.mp2|Mpeg2 DVD Files (*.Vob)|*.vob"
                  : "Mpeg Files (*.mpg)|*.mpg|Active Movie Files (*.mov)|*.mov|All Files (*.*)|*.*");
+    if (!chosen)
+        return;
+    std::string file = *chosen;
     if (FileExists(file)) {
         devices_.CheckMciFileName(file);
         if (LastUpper(file, 3) == "AVI" &&
@@ -131,16 +139,18 @@ void CueActionBuilder::video(bool videoRow)
 
 void CueActionBuilder::deviceFile(bool wave)
 {
-    const std::string file = chooseFile(wave ? "Wave Files (*.Wav)|*.wav" : "Midi Files (*.Mid)|*.Mid");
-    if (!FileExists(file))
+    const auto file = chooseFile(wave ? "Wave Files (*.Wav)|*.wav" : "Midi Files (*.Mid)|*.Mid");
+    if (!file || !FileExists(*file))
         return;
-    devices_.CheckMciFileName(file);
-    const std::string device =
+    devices_.CheckMciFileName(*file);
+    const auto device =
         wave ? chooseDevice(devices_.waveOutputNames(), "Select Audio Output Device in the list below: ",
                             "Select Audio Output Device")
              : chooseDevice(devices_.midiOutputNames(), "Select Midi Output Device in the list below: ",
                             "Select Midi Output Device");
-    mem_.ActionCommandText = (wave ? "Wave" : "Midi") + device + " " + file;
+    if (!device)
+        return;
+    mem_.ActionCommandText = (wave ? "Wave" : "Midi") + *device + " " + *file;
     copyToField();
 }
 
@@ -148,9 +158,11 @@ void CueActionBuilder::deviceFile(bool wave)
 
 void CueActionBuilder::clip(const char* word, const char* filter)
 {
-    const std::string file = chooseFile(filter);
-    if (FileExists(file))
-        mem_.ActionCommandText = word + file;
+    const auto file = chooseFile(filter);
+    if (!file)
+        return;
+    if (FileExists(*file))
+        mem_.ActionCommandText = word + *file;
     copyToField();
 }
 
@@ -168,12 +180,12 @@ void CueActionBuilder::macroFile()
     if (prompts_.messageBox(text, "Do you want to send an " + shortName_ + " MCI Macro command file?",
                             MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    const std::string file =
+    const auto file =
         chooseFile(shortName_ + " Normal text MCI Macro Files(*.Txt)|*.Txt|MCI Macro  Files (*.Ovl)|*.Ovl|");
-    if (!FileExists(file))
+    if (!file || !FileExists(*file))
         return;
-    devices_.CheckMciFileName(file);
-    panel_.Text6.setText("MACRO " + file);
+    devices_.CheckMciFileName(*file);
+    panel_.Text6.setText("MACRO " + *file);
 }
 
 // ---- Row 24 ----
@@ -185,17 +197,19 @@ void CueActionBuilder::winamp()
     } else {
         prompts_.messageBox("Please locate Winamp Exe file in your computer",
                             "Warning select the right path for Winamp.exe", MsgButtons::Ok);
-        const std::string program =
-            chooseFile("Locate Winamp exe File (*.exe)|*.exe", {}, "C:\\program files\\winamp");
-        if (FileExists(program) && usableInProgramLine(program)) {
-            mem_.ActionCommandText = "SHELL " + TrimBlanks(program);
-            mem_.WinampLocation = TrimBlanks(program);
+        const auto program = chooseFile("Locate Winamp exe File (*.exe)|*.exe", {}, "C:\\program files\\winamp");
+        if (!program)
+            return;
+        if (FileExists(*program) && usableInProgramLine(*program)) {
+            mem_.ActionCommandText = "SHELL " + TrimBlanks(*program);
+            mem_.WinampLocation = TrimBlanks(*program);
         }
     }
     copyToField();
+    // The player's line stands without a file: a file dialog turned down here adds none.
     const std::string file = chooseFile(
         "Mpeg 3 Audio File (*.mp3)|*.mp3|Winamp Playlist(*.m3u)|*.m3u|Wave File(*.Wav)|*.wav|All Files(*.*)|*.*",
-        "Please locate audio file or Winamp Playlist to execute");
+        "Please locate audio file or Winamp Playlist to execute").value_or(std::string());
     if (FileExists(file) && usableInProgramLine(file)) {
         mem_.ActionCommandText = "\"" + file + "\"";
         panel_.Text6.setText(panel_.Text6.text() + " " + mem_.ActionCommandText);
@@ -207,11 +221,13 @@ void CueActionBuilder::winamp()
 
 void CueActionBuilder::mediaPlayer()
 {
-    const std::string file =
+    const auto file =
         chooseFile("Mpeg 3 Audio File (*.mp3)|*.mp3|Winamp Playlist(*.m3u)|*.m3u|Windows Media Player "
                    "Playlist(*.Asx)|*.asx|Wave File(*.Wav)|*.wav|All Files(*.*)|*.*",
                    "Please locate Media file or  Playlist to execute");
-    panel_.Text6.setText("WMP " + file);
+    if (!file)
+        return;
+    panel_.Text6.setText("WMP " + *file);
     mem_.MediaSyncKind = 22;
 }
 

@@ -117,25 +117,33 @@ void CueActionBuilder::beamhost()
                             "Do you want to run a Beamhost Cue or CueList?", MsgButtons::YesNo) != MsgResult::Yes)
         return;
     const std::string title = "Run Beamhost from " + productName_;
-    const std::string choice =
+    const auto choice =
         answer(std::string("Do You want to play a Cue or a Cuelist") + kCr + kCr + " 0 = Cue" + kCr + " 1 = CueList",
                title, "0");
-    const double reload = LeadingNumber(
+    if (!choice)
+        return;
+    const auto reloadAnswer =
         answer(std::string("Do You want to force a Reload even if the Cue or the Cuelist is already running?") + kCr +
                    kCr + " 0 = Not force the Reload" + kCr +
                    " 1 = Force a Reload of the Cue, even if it is already running",
-               title));
+               title);
+    if (!reloadAnswer)
+        return;
+    const double reload = LeadingNumber(*reloadAnswer);
     const std::string sure = std::string(2, kCr) + "Be Sure that the Cue or Cuelist exists on Beamhost ";
-    std::string word, number;
+    std::string word;
+    std::optional<std::string> number;
     // A choice that is no number at all counts as a cue.
-    if (LeadingNumber(choice) == 0) {
+    if (LeadingNumber(*choice) == 0) {
         number = answer("Input the Cue Number" + sure, title, "0");
         word = reload == 0 ? "BHN Cue " : "BHR Cue ";
     } else {
         number = answer("Input the CueList Number" + sure, title);
         word = reload == 0 ? "BHN LST " : "BHR LST ";
     }
-    mem_.ActionCommandText = word + number;
+    if (!number)
+        return;
+    mem_.ActionCommandText = word + *number;
     copyToField();
 }
 
@@ -157,7 +165,10 @@ void CueActionBuilder::relay()
         "9) Play a Sony EVI Visca File " + kCr + kCr + "If you want communicate with a remote " + productName_ +
         ", be sure to activate Special Function / Direct access server in the " + productName_ +
         " running in the remote computer";
-    const double v = LeadingNumber(answer(menu, "Send a message by TCP-IP or Serial connection", "1"));
+    const auto picked = answer(menu, "Send a message by TCP-IP or Serial connection", "1");
+    if (!picked)
+        return;
+    const double v = LeadingNumber(*picked);
     const int choice = v >= 1 && v <= 9 && v == std::floor(v) ? int(v) : 0;
 
     static const std::array<const char*, 10> kWords{"", "NET ", "SER ", "SCR ", "SBR ", "SBH ",
@@ -185,37 +196,52 @@ void CueActionBuilder::relay()
          "Send a binary message by Serial connection"},
     };
 
+    // Every box answers with a text, or with nothing when turned down: then
+    // the field keeps what it had and no further box comes.
     std::string a1, a2, a3;
+    const auto take = [this](std::string& into, const std::string& prompt, const std::string& title,
+                             const std::string& initial = {}) {
+        const auto given = answer(prompt, title, initial);
+        if (given)
+            into = *given;
+        return given.has_value();
+    };
     switch (choice) {
     case 1:
-        a1 = answer("Input the TCP-IP Address of the remote computer", "Send a message by TCP-IP ", kExampleAddress);
+        if (!take(a1, "Input the TCP-IP Address of the remote computer", "Send a message by TCP-IP ", kExampleAddress))
+            return;
         // The address becomes a word of a program line: a blank or an option
         // in it would change what the server is asked to do.
         if (!IsHostOrAddress(a1)) {
             notice("Invalid TCP-IP Address");
             return;
         }
-        a2 = answer("Input the message to execute in the remote computer", "Send a message by TCP-IP");
+        if (!take(a2, "Input the message to execute in the remote computer", "Send a message by TCP-IP"))
+            return;
         break;
     case 2: case 3: case 4: case 5: {
         const SerialChoice& s = kSerial[choice - 2];
-        a1 = answer(s.crPortPrompt ? p2 : p1, s.portTitle, "1");
-        a2 = answer(s.textPrompt, s.textTitle);
+        if (!take(a1, s.crPortPrompt ? p2 : p1, s.portTitle, "1") || !take(a2, s.textPrompt, s.textTitle))
+            return;
         break;
     }
     case 6:
-        a2 = answer("Input the Hexadecimal ASCII codes without any space to execute on Com Port 1 at 9600,n,8,1  "
-                    "E.g. to send values 01 7F FF FF 1A just write 017FFFFF1A",
-                    "Send a message by Serial connection");
+        if (!take(a2,
+                  "Input the Hexadecimal ASCII codes without any space to execute on Com Port 1 at 9600,n,8,1  "
+                  "E.g. to send values 01 7F FF FF 1A just write 017FFFFF1A",
+                  "Send a message by Serial connection"))
+            return;
         break;
     case 7:
-        a1 = answer(std::string("Input the local parallel port number for Tessaline Parallel Port Adapter (1=378, "
-                                "2=278, 3=3BC)") +
-                        kCr,
-                    "Select Parallel Port number", "1");
-        a2 = answer("Input the Channel (1 to 16) you want activate (select 17 to activate All Channels)",
-                    "Select Channel Number");
-        a3 = answer("Do You Want Channel n. " + a2 + kCr + "1 = ON" + kCr + "0 = OFF", "Select 1=On/0=Off");
+        if (!take(a1,
+                  std::string("Input the local parallel port number for Tessaline Parallel Port Adapter (1=378, "
+                              "2=278, 3=3BC)") +
+                      kCr,
+                  "Select Parallel Port number", "1") ||
+            !take(a2, "Input the Channel (1 to 16) you want activate (select 17 to activate All Channels)",
+                  "Select Channel Number") ||
+            !take(a3, "Do You Want Channel n. " + a2 + kCr + "1 = ON" + kCr + "0 = OFF", "Select 1=On/0=Off"))
+            return;
         break;
     case 8: a2 = "STORE"; break;
     case 9: {

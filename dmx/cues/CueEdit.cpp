@@ -181,9 +181,15 @@ void CueEdit::setCell(int row, int column, const std::string& text)
 
 // ---- Buttons and label ----
 
-int CueEdit::AskExistingCue(const std::string& prompt)
+int CueEdit::AskExistingCue(const std::string& prompt) { return askCue(prompt).value_or(0); }
+
+std::optional<int> CueEdit::askCue(const std::string& prompt)
 {
-    std::string text = TrimTrailingBlanks(prompts_.inputBox(prompt, "").value_or(""));
+    const std::optional<std::string> answer = prompts_.inputBox(prompt, "");
+    // Turned down: no cue, and no warning.
+    if (!answer)
+        return std::nullopt;
+    std::string text = TrimTrailingBlanks(*answer);
     EnforceDecimalPoint(text, &prompts_);
     const int k = CueIndexOfNumber(mem_, LeadingNumber(text));
     if (k == 0)
@@ -193,22 +199,30 @@ int CueEdit::AskExistingCue(const std::string& prompt)
 
 void CueEdit::SelectByNumberRange()
 {
+    // A box turned down leaves the listing and its selection as they were.
+    const std::optional<int> first = askCue("Enter First Cue Number");
+    if (!first)
+        return;
     CueGridTextView = 0;
-    const int first = AskExistingCue("Enter First Cue Number");
-    if (first == 0)
+    if (*first == 0)
         return;
-    CueSelectionFirst = first;
-    const int last = AskExistingCue("Enter Last Cue Number");
-    if (last == 0)
+    const std::optional<int> last = askCue("Enter Last Cue Number");
+    if (!last)
         return;
-    CueSelectionLast = last;
+    CueSelectionFirst = *first;
+    if (*last == 0)
+        return;
+    CueSelectionLast = *last;
     ListCueRange();
 }
 
 void CueEdit::SelectByText()
 {
+    const std::optional<std::string> answer = prompts_.inputBox("Find Cues containing Text:", "");
+    if (!answer)
+        return;
     CueGridTextView = -1;
-    CueSelectionText = TrimTrailingBlanks(prompts_.inputBox("Find Cues containing Text:", "").value_or(""));
+    CueSelectionText = TrimTrailingBlanks(*answer);
     ListCuesContainingText();
 }
 

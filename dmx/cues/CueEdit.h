@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,8 @@ public:
 
     // ---- Buttons and label ----
     // Asks for a cue number (commas as periods, with their warning): its
-    // cue index, or 0 after the cancellation notice when no cue has it.
+    // cue index, or 0 after the cancellation notice when no cue has it; 0
+    // with no notice when the box is turned down.
     int AskExistingCue(const std::string& prompt);
     void SelectByNumberRange(); // Command4
     void SelectByText();        // Command2
@@ -113,6 +115,8 @@ public:
     static const char* RecallCaption(int index);
 
 private:
+    // As AskExistingCue, but empty when the box is turned down.
+    std::optional<int> askCue(const std::string& prompt);
     struct Row {
         int cue = 0;
         std::array<std::string, kColumns> cells{};

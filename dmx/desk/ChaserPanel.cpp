@@ -179,14 +179,18 @@ void chas::ChaserPanelCommand(int index)
         if (!ask("Do you really want to erase one or more Chaser Values?\rAll Values for selected Chasers will be lost",
                  title, MsgIcon::Warning))
             return;
-        const std::string first =
-            prompts_.inputBox("Input the number of first chaser to erase", "Erase one or more chasers", "1").value_or("");
-        const std::string last =
-            prompts_.inputBox("Input the number of last chaser to erase", "Erase one or more chasers", "8").value_or("");
-        if (!ask("Are you really sure to erase From Chaser n." + first + " to Chaser n." + last + " ?", title,
+        const auto first =
+            prompts_.inputBox("Input the number of first chaser to erase", "Erase one or more chasers", "1");
+        if (!first)
+            return;
+        const auto last =
+            prompts_.inputBox("Input the number of last chaser to erase", "Erase one or more chasers", "8");
+        if (!last)
+            return;
+        if (!ask("Are you really sure to erase From Chaser n." + *first + " to Chaser n." + *last + " ?", title,
                  MsgIcon::Warning))
             return;
-        const long long from = RoundHalfEven(LeadingNumber(first)), to = RoundHalfEven(LeadingNumber(last));
+        const long long from = RoundHalfEven(LeadingNumber(*first)), to = RoundHalfEven(LeadingNumber(*last));
         for (long long n = std::max(from, 1LL); n <= to && n <= 8; ++n) {
             mem_.ChaserFromCue[n].clear();
             mem_.ChaserInterval[n].clear();
@@ -226,9 +230,11 @@ void chas::StartCueClick(int n)
 {
     if (n < 1 || n > 8)
         return;
-    std::string answer =
-        prompts_.inputBox("From which Cue do you want to start Chaser" + StrForm(n), "Input Value", mem_.ChaserFromCue[n])
-            .value_or("");
+    std::optional<std::string> asked = prompts_.inputBox("From which Cue do you want to start Chaser" + StrForm(n),
+                                                         "Input Value", mem_.ChaserFromCue[n]);
+    if (!asked)
+        return;
+    std::string& answer = *asked;
     EnforceDecimalPoint(answer, &prompts_);
     if (CueIndexOfNumber(mem_, LeadingNumber(answer)) > 0)
         mem_.ChaserFromCue[n] = answer;
@@ -276,7 +282,10 @@ void chas::IntervalClick(int n)
     std::string offered = mem_.ChaserInterval[n];
     if (ToUpperAscii(offered.substr(0, 4)) == "FADE" && offered.size() > 5)
         offered.erase(0, 5);
-    const std::string answer = prompts_.inputBox(prompt, "Input Value", offered).value_or("");
+    const std::optional<std::string> asked = prompts_.inputBox(prompt, "Input Value", offered);
+    if (!asked)
+        return;
+    const std::string& answer = *asked;
     mem_.ChaserInterval[n] = answer;
     if (ask("Do you want this Chaser fading?", "Select Chaser Fade or Snap")) {
         if (!ask("Selecting Fade will change the time of all Cues contained in your Chasers\rContinue anyway ?",

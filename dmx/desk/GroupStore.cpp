@@ -164,7 +164,10 @@ void GroupStore::aggiornaform()
 
 void GroupStore::storePreset(bool presetA)
 {
-    const std::string typed = prompts_.inputBox(message(63), message(64)).value_or("");
+    const std::optional<std::string> asked = prompts_.inputBox(message(63), message(64));
+    if (!asked)
+        return;
+    const std::string& typed = *asked;
     const double number = LeadingNumber(typed);
     if (!(number >= 1 && number <= 48)) {
         cues_.ShowNumberOutOfRange();
@@ -179,7 +182,10 @@ void GroupStore::storePreset(bool presetA)
             return;
         }
     }
-    std::string name = prompts_.inputBox(message(122), message(64) + typed, mem_.GroupTexts[g]).value_or("");
+    std::optional<std::string> named = prompts_.inputBox(message(122), message(64) + typed, mem_.GroupTexts[g]);
+    if (!named)
+        return;
+    std::string& name = *named;
     // A comma would split the name's field in the show file.
     std::replace(name.begin(), name.end(), ',', ';');
     mem_.GroupTexts[g] = name;

@@ -392,10 +392,13 @@ void MediaPlayer::openInControl()
                      "Playlist(*.m3u)|*.m3u|Wave File(*.Wav)|*.wav|Mpeg1 Files (*.mpg)|*.mpg|Mpeg1 Files "
                      "(*.mp1)|*.mp1|AVI Files (*.Avi)|*.avi|Mpeg2 DVD Files (*.Vob)|*.vob|All Files(*.*)|*.*";
     request.title = "Please locate audio file or Winamp Playlist to execute";
-    const std::string path = p_.prompts.fileDialog(request).value_or(std::string());
+    // A dialog turned down keeps the player and the synchronisation as they were.
+    const std::optional<std::string> path = p_.prompts.fileDialog(request);
+    if (!path)
+        return;
     p_.mem.MediaSyncKind = 22;
     if (RunCueCommand)
-        RunCueCommand("WMP " + path);
+        RunCueCommand("WMP " + *path);
     InitPlayer();
 }
 

@@ -104,11 +104,11 @@ void MidiOutput::SelectMidiOutDevice()
     for (int i = 0; i < n; ++i)
         prompt += StrForm(double(i)) + " = " + names[std::size_t(i)] + "\r";
     asking_ = true;
-    std::string answer = prompts_.inputBox(prompt, "Select Midi Out Device", "1").value_or("");
+    const std::optional<std::string> asked = prompts_.inputBox(prompt, "Select Midi Out Device", "1");
     asking_ = false;
-    if (answer.empty())
-        answer = "0";
-    const long long chosen = RoundHalfEven(LeadingNumber(answer));
+    // Turned down, the device in use stays chosen; an empty answer picks device 0.
+    const std::string answer = asked ? (asked->empty() ? "0" : *asked) : std::string();
+    const long long chosen = asked ? RoundHalfEven(LeadingNumber(answer)) : -1;
     if (chosen >= 0 && chosen < n) {
         MidiOutDevice = int(chosen);
         // The number now names the device the list showed under it.

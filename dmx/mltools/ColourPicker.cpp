@@ -141,11 +141,21 @@ void Color20::ChooseColourPicture()
 
 void Color20::AddToFilterLibrary()
 {
-    auto ask = [this](const char* prompt) { return prompts_.inputBox(prompt, kAddTitle, "").value_or(""); };
-    const std::string description = ask("Input Color text description (needed)");
-    const std::string code = ask("Input Color Code Number (if needed)");
-    const std::string maker = ask("Input Color Manufacturer Name (if needed)");
-    const std::string transmission = ask("Input Color Transmission % (if needed)");
+    // A Cancel anywhere adds nothing and asks no further.
+    std::string answers[4];
+    const char* const questions[4] = {"Input Color text description (needed)", "Input Color Code Number (if needed)",
+                                      "Input Color Manufacturer Name (if needed)",
+                                      "Input Color Transmission % (if needed)"};
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<std::string> answer = prompts_.inputBox(questions[i], kAddTitle, "");
+        if (!answer)
+            return;
+        answers[i] = *answer;
+    }
+    const std::string& description = answers[0];
+    const std::string& code = answers[1];
+    const std::string& maker = answers[2];
+    const std::string& transmission = answers[3];
 
     // The library line has no quoting: a comma or a quote would split or
     // break the entry, and its code and transmission are read as whole numbers.

@@ -236,10 +236,11 @@ void FixtureSelection::store(int g)
     if (prompts_.messageBox("Do you want to store this fixture selection in Group No. " + StrForm(g),
                             "Fixtrure Group selection", MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
-    const std::string name = prompts_
-                                 .inputBox("Do you want tho give a name for this selection", "Fixture Group selection",
-                                           captions_[std::size_t(g)])
-                                 .value_or(std::string());
+    const std::optional<std::string> named = prompts_.inputBox(
+        "Do you want tho give a name for this selection", "Fixture Group selection", captions_[std::size_t(g)]);
+    if (!named)
+        return;
+    const std::string& name = *named;
     captions_[std::size_t(g)] = name;
     mem_.FixtureGroupTexts[g] = name;
     for (int p = 0; p < lineCount(); ++p)

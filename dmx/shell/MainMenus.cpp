@@ -475,18 +475,20 @@ void MainMenus::invalidInput()
 void MainMenus::countDownClick(int index)
 {
     static const std::string kCounter = "Crossfade Counter function";
-    // A cancelled box answers empty, which is 0 for the numbers.
+    // An empty answer is 0; a box turned down keeps the value it showed.
     auto number = [&](const std::string& prompt, long current) {
         const auto answer = prompts_.inputBox(prompt, kCounter, std::to_string(current));
-        return long(RoundHalfEven(LeadingNumber(answer.value_or(""))));
+        return answer ? long(RoundHalfEven(LeadingNumber(*answer))) : current;
     };
     switch (index) {
     case 1: {
         const auto answer =
             prompts_.inputBox("Input date and time of the CountDown event in format DD/MM/YEAR HH.MM.SS",
                               "CountDown function", CountDownDateText(mem_.CountDownDate));
+        if (!answer)
+            return;
         CivilDateTime date{};
-        if (!answer || !ParseCountDownDate(*answer, date)) {
+        if (!ParseCountDownDate(*answer, date)) {
             invalidInput();
             return;
         }

@@ -97,18 +97,18 @@ void DayFiles::OpenTodaysDayFile()
     }
 }
 
-std::string DayFiles::ask(const std::string& question, const std::vector<std::string>& list,
+std::optional<std::string> DayFiles::ask(const std::string& question, const std::vector<std::string>& list,
                           const std::string& initial)
 {
     if (!services_.prompts)
-        return {};
+        return std::nullopt;
     std::string prompt = question;
     if (!list.empty()) {
         prompt += "\r\r";
         for (std::size_t i = 0; i < list.size(); ++i)
             prompt += (i ? "\r" : "") + list[i];
     }
-    return services_.prompts->inputBox(prompt, kTitle, initial).value_or(std::string());
+    return services_.prompts->inputBox(prompt, kTitle, initial);
 }
 
 void DayFiles::say(const std::string& text)
@@ -121,13 +121,17 @@ void DayFiles::SaveAsDayFile()
 {
     const std::string by = " would you like this file to be automatically opened by " +
                            services_.edition.BrandProductName;
-    const std::string first =
+    const std::optional<std::string> answer =
         ask("During which Day of the week" + by + "? ",
             {"0   All Days", "", "1   Sunday ", "2   Monday ", "3   Tuesday ", "4   Wednesday ", "5   Thursday ",
              "6   Friday ", "7   Saturday ", "",
              "8   On a specific date during the year (e.g. Christmas Day 25th December)", "", "",
              "N.B Only One Day, Week, Month is permitted at any one time"},
             "0");
+    // A question turned down saves nothing and asks no further.
+    if (!answer)
+        return;
+    const std::string& first = *answer;
     const int weekday = !first.empty() && first[0] >= '0' && first[0] <= '9' ? first[0] - '0' : 0;
     // Names are built from the checked numbers, so every name saved is one the lookup can find.
     if (weekday == 9) {
@@ -136,27 +140,38 @@ void DayFiles::SaveAsDayFile()
     }
     std::string name;
     if (weekday == 8) {
-        const int day = CheckedNumber(ask("During which Day of the Month (1 to 31)" + by + ": ", {}), 31);
+        const std::optional<std::string> dayAnswer = ask("During which Day of the Month (1 to 31)" + by + ": ", {});
+        if (!dayAnswer)
+            return;
+        const int day = CheckedNumber(*dayAnswer, 31);
         if (day == 0) {
             say(kInvalid);
             return;
         }
-        const int month =
-            CheckedNumber(ask("During which Month in the year (1 to 12)" + by + ": ", kMonthList).substr(0, 2), 12);
+        const std::optional<std::string> monthAnswer =
+            ask("During which Month in the year (1 to 12)" + by + ": ", kMonthList);
+        if (!monthAnswer)
+            return;
+        const int month = CheckedNumber(monthAnswer->substr(0, 2), 12);
         if (month == 0) {
             say(kInvalid);
             return;
         }
         name = std::to_string(month) + "_" + std::to_string(day);
     } else {
-        const std::string part =
-            ToUpperAscii(ask("During which part of the Year" + by + "? ",
-                             {"A   Throughout the entire year", "",
-                              "Q   During a specific Quarter of the year (e.g. 1st Quarter is Jan-Feb-Mar)", "",
-                              "M   During a specific Month of the year (e.g. 1st  Month is  January)", "",
-                              "W   During a specific Week of the year (e.g. 1st  Week of the year is Week One)", ""},
-                             "A"));
-        int period = 0;
+        const std::optional<std::string> partAnswer =
+            ask("During which part of the Year" + by + "? ",
+                {"A   Throughout the entire year", "",
+                 "Q   During a specific Quarter of the year (e.g. 1st Quarter is Jan-Feb-Mar)", "",
+                 "M   During a specific Month of the year (e.g. 1st  Month is  January)", "",
+                 "W   During a specific Week of the year (e.g. 1st  Week of the year is Week One)", ""},
+                "A");
+        if (!partAnswer)
+            return;
+        const std::string part = ToUpperAscii(*partAnswer);
+        std::optional<std::string> periodAnswer;
+        std::size_t digits = 2;
+        int high = 0;
         if (part == "A") {
             if (weekday == 0) {
                 say("You don't need to save this file as a date file if you want to open it all the days");
@@ -164,27 +179,29 @@ void DayFiles::SaveAsDayFile()
             }
             name = std::to_string(weekday);
         } else if (part == "Q") {
-            period = CheckedNumber(ask("During which Quarter of the Year" + by + "? ",
-                                       {"1   The First Quarter of the Year (Jan-Feb-Mar)",
-                                        "2   The Second Quarter of the Year (Apr-May-Jun)",
-                                        "3   The Third Quarter of the Year (Jul-Aug-Sep)",
-                                        "4   The Fourth Quarter of the Year (Oct-Nov-Dec)"})
-                                       .substr(0, 1),
-                                   4);
+            periodAnswer = ask("During which Quarter of the Year" + by + "? ",
+                               {"1   The First Quarter of the Year (Jan-Feb-Mar)",
+                                "2   The Second Quarter of the Year (Apr-May-Jun)",
+                                "3   The Third Quarter of the Year (Jul-Aug-Sep)",
+                                "4   The Fourth Quarter of the Year (Oct-Nov-Dec)"});
+            digits = 1;
+            high = 4;
         } else if (part == "M") {
-            period = CheckedNumber(ask("During which Month in the year (1 to 12)" + by + "?  ", kMonthList).substr(0, 2),
-                                   12);
+            periodAnswer = ask("During which Month in the year (1 to 12)" + by + "?  ", kMonthList);
+            high = 12;
         } else if (part == "W") {
-            period = CheckedNumber(
+            periodAnswer =
                 ask("During which Week in the Year (1 to 53) would you like  this file to be automatically opened by " +
                         services_.edition.BrandProductName + ": ",
-                    {})
-                    .substr(0, 2),
-                53);
+                    {});
+            high = 53;
         } else {
             return;
         }
         if (part != "A") {
+            if (!periodAnswer)
+                return;
+            const int period = CheckedNumber(periodAnswer->substr(0, digits), high);
             if (period == 0) {
                 say(kInvalid);
                 return;

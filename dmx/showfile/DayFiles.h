@@ -7,6 +7,7 @@
 
 #include "dmx/showfile/ShowFilePorts.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ public:
     int FirstDayOfWeek = 1;
 
 private:
-    std::string ask(const std::string& question, const std::vector<std::string>& list,
+    // The answer; empty when the box was turned down (or none can be shown).
+    std::optional<std::string> ask(const std::string& question, const std::vector<std::string>& list,
                     const std::string& initial = {});
     void say(const std::string& text);
 

@@ -55,8 +55,12 @@ bool PanelEditor::AskNumber(NumberKind kind, double& number)
     const std::string prompt = kind == NumberKind::Channel ? d.prompt : d.prompt + brand.BrandProductName;
     const std::string title = d.titleTail ? d.titleHead + brand.BrandShortName + d.titleTail : d.titleHead;
     ClearFormTopmost();
-    // An empty answer, Cancel included, reads 0 and is refused like any other.
-    number = LeadingNumber(prompts_.inputBox(prompt, title).value_or(""));
+    // Turned down, the box asks nothing more; an empty answer reads 0 and is
+    // refused like any other.
+    const std::optional<std::string> answer = prompts_.inputBox(prompt, title);
+    if (!answer)
+        return false;
+    number = LeadingNumber(*answer);
     if (number > d.above && number < d.below)
         return true;
     Say(d.invalid);

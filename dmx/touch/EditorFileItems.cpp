@@ -101,13 +101,14 @@ void PanelEditor::EditTransportSettings(int index)
         s.TransportMode = 0;
         Say(kRestartMessage);
         break;
+    // A box turned down leaves the transport as it was.
     case 1:
-        s.TransportMode = 1;
-        AskSerialPort(true);
+        if (AskSerialPort(true))
+            s.TransportMode = 1;
         break;
     case 2:
-        s.TransportMode = 2;
-        AskServerAddress();
+        if (AskServerAddress())
+            s.TransportMode = 2;
         break;
     case 11:
         AskServerAddress();
@@ -120,13 +121,17 @@ void PanelEditor::EditTransportSettings(int index)
     }
 }
 
-void PanelEditor::AskSerialPort(bool restartMessage)
+bool PanelEditor::AskSerialPort(bool restartMessage)
 {
-    transport_.closeSerial();
     ClearFormTopmost();
     PanelSettings& s = touch_.panel.Settings;
-    const std::string answer =
-        prompts_.inputBox("Enter the number of the serial port to open", "Serial Setting", s.SerialPort).value_or("");
+    const std::optional<std::string> asked =
+        prompts_.inputBox("Enter the number of the serial port to open", "Serial Setting", s.SerialPort);
+    // Turned down, the port in use stays open.
+    if (!asked)
+        return false;
+    transport_.closeSerial();
+    const std::string& answer = *asked;
     s.SerialPort = answer;
     // An answer that is no number leaves the port in use as it was.
     int port = 0;
@@ -134,13 +139,14 @@ void PanelEditor::AskSerialPort(bool restartMessage)
         touch_.CommPort = port;
     if (!touch_.OpenSerialPort()) {
         touch_.SayPortUnavailable();
-        return;
+        return true;
     }
     if (restartMessage)
         Say(kRestartMessage);
+    return true;
 }
 
-void PanelEditor::AskServerAddress()
+bool PanelEditor::AskServerAddress()
 {
     ClearFormTopmost();
     PanelSettings& s = touch_.panel.Settings;
@@ -153,6 +159,7 @@ void PanelEditor::AskServerAddress()
     const auto answer = prompts_.inputBox(prompt, "TCP-IP Setting", s.ServerAddress);
     if (answer && !answer->empty())
         s.ServerAddress = *answer;
+    return answer.has_value();
 }
 
 } // namespace stagora

@@ -330,7 +330,9 @@ void PanelEditor::VisIt(int index)
 void PanelEditor::SetSpecificVisible()
 {
     const auto answer = prompts_.inputBox("input the number of button to be visible", "Touch");
-    const int n = WholeNumber(answer.value_or(""));
+    if (!answer)
+        return;
+    const int n = WholeNumber(*answer);
     if (n > 0 && n < touch_.ButtonCount + 1)
         touch_.panel.button(n).ButtonVisible = true;
     else
@@ -460,16 +462,18 @@ void PanelEditor::CopyItem()
     const int b = touch_.EditedButton;
     const PanelButton source = touch_.panel.button(b);
     const std::string about = NumText(b) + "Text: " + source.ButtonText;
-    const std::string first =
-        prompts_
-            .inputBox("Input the number of the First button in which to copy all parameters of button n." + about,
-                      "Button Copy", NumText(b + 1))
-            .value_or("");
-    const std::string last =
-        prompts_
-            .inputBox("Input the number of the Last button in which to copy all parameters of button n." + about,
-                      "Button Copy", NumText(touch_.ButtonCount))
-            .value_or("");
+    const auto firstAnswer = prompts_.inputBox(
+        "Input the number of the First button in which to copy all parameters of button n." + about, "Button Copy",
+        NumText(b + 1));
+    if (!firstAnswer)
+        return;
+    const auto lastAnswer = prompts_.inputBox(
+        "Input the number of the Last button in which to copy all parameters of button n." + about, "Button Copy",
+        NumText(touch_.ButtonCount));
+    if (!lastAnswer)
+        return;
+    const std::string& first = *firstAnswer;
+    const std::string& last = *lastAnswer;
     if (!Ask("Are you sure to copy all parameters of Button n. " + NumText(b) + " From button n. " + first +
                  " To Button n. " + last,
              "Button Copy"))

@@ -83,8 +83,9 @@ private:
     void SaveItem(bool exportWinCE);
     void VersionItem();
     void ExitItem();
-    void AskServerAddress();
-    void AskSerialPort(bool restartMessage);
+    // Each says whether its box was answered (false: turned down, nothing changed).
+    bool AskServerAddress();
+    bool AskSerialPort(bool restartMessage);
 
     TouchPanel& touch_;
     Prompts& prompts_;

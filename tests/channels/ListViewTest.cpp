@@ -214,7 +214,7 @@ TEST_F(ListViewTest, DroppingAParameterLabelAddsItsChannelLevelAndIconKey)
     m.ChannelTexts[105] = "GOBO";
     m.PresetA[105] = 40;
     prompts.files = {app.file("gobos/gobo3.ico"), app.file("elsewhere/other.ico")};
-    prompts.inputs = {std::string("Star"), std::nullopt};
+    prompts.inputs = {std::string("Star"), std::string()};
     lv.DropParameterIcon();
     lv.DropParameterIcon();
     ASSERT_EQ(lv.Entries.size(), 2u);
@@ -222,13 +222,17 @@ TEST_F(ListViewTest, DroppingAParameterLabelAddsItsChannelLevelAndIconKey)
     EXPECT_EQ(star.text, "Star");
     EXPECT_EQ(star.sub, (Strings{"GOBO", "5", " 40", "gobo3"}));
     EXPECT_EQ(star.iconKey, "gobo3");
-    EXPECT_EQ(lv.Entries[1].text, ""); // a cancelled label is added all the same
+    EXPECT_EQ(lv.Entries[1].text, ""); // an empty label is added all the same
     EXPECT_EQ(lv.Entries[1].iconKey, "generic");
     ASSERT_EQ(prompts.requests.size(), 2u);
     EXPECT_EQ(prompts.requests[0].title, "Select an icon for this parameter");
     EXPECT_EQ(prompts.requests[0].filter, "Icon Files (*.ico)|*.ico");
-    // A cancelled icon dialog adds nothing.
+    // A cancelled icon dialog adds nothing, nor does a cancelled label.
     prompts.files = {std::nullopt};
+    lv.DropParameterIcon();
+    EXPECT_EQ(lv.Entries.size(), 2u);
+    prompts.files = {app.file("gobos/gobo3.ico")};
+    prompts.inputs = {std::nullopt};
     lv.DropParameterIcon();
     EXPECT_EQ(lv.Entries.size(), 2u);
 }

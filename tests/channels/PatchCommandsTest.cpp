@@ -43,7 +43,7 @@ TEST(PatchDefault, SetsTheRangeOneToOneThenRebuildsAndSends)
 
 TEST(PatchDefault, AnInvalidRangeSaysSoAndChangesNothing)
 {
-    const std::optional<std::string> firsts[] = {"0", "-3", "abc", std::nullopt, "0.4", "513"};
+    const std::optional<std::string> firsts[] = {"0", "-3", "abc", "", "0.4", "513"};
     for (const auto& first : firsts) {
         PatchRig r;
         r.mem.PatchChannel[1] = 9;
@@ -69,13 +69,13 @@ TEST(PatchDefault, AnInvalidRangeSaysSoAndChangesNothing)
     EXPECT_EQ(no.rebuilds + no.sends, 2);
 }
 
-TEST(PatchZero, CancelledRangesUnpatchEveryChannelInUse)
+TEST(PatchZero, EmptyRangesUnpatchEveryChannelInUse)
 {
     PatchRig r;
     r.mem.DimmerType[4] = 12;
     r.mem.PatchLevel[4] = 60;
     r.prompts.answers = {MsgResult::Yes};
-    r.answers({std::nullopt, std::nullopt});
+    r.answers({"", ""});
     r.patch.PatchMenuClick(6);
     for (long d = 1; d <= 512; ++d) {
         ASSERT_EQ(r.mem.PatchChannel[d], 0) << d;

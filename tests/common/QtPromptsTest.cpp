@@ -4,8 +4,13 @@
 #include "dmx/common/ui/QtPorts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -42,6 +47,50 @@ std::optional<Qt::CursorShape> PointerOverBox(const std::function<void()>& open)
     answer.start(10);
     open();
     return whileOpen;
+}
+
+// The input box answers nothing when turned down by its Cancel button, by
+// Escape or by its close button, and the text (empty too) on OK.
+TEST(QtPrompts, AnInputBoxTurnedDownAnswersNothing)
+{
+    QApplication app(Argc, Argv);
+    QtPrompts prompts;
+    struct Case {
+        const char* how;
+        std::function<void(QDialog&)> answer;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"Cancel", [](QDialog& box) { box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); },
+         std::nullopt},
+        {"Escape",
+         [](QDialog& box) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&box, &press);
+         },
+         std::nullopt},
+        {"close button", [](QDialog& box) { box.close(); }, std::nullopt},
+        {"OK on an empty text",
+         [](QDialog& box) {
+             box.findChild<QLineEdit*>()->clear();
+             box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+         },
+         std::string()},
+        {"OK", [](QDialog& box) { box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); },
+         std::string("1")},
+    };
+    for (const Case& k : cases) {
+        bool answered = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()); box && !answered) {
+                answered = true;
+                k.answer(*box);
+            }
+        });
+        answer.start(10);
+        EXPECT_EQ(prompts.inputBox("Cue number", "Load", "1"), k.expected) << k.how;
+        EXPECT_TRUE(answered) << k.how;
+    }
 }
 
 TEST(QtPrompts, ABoxShowsTheNormalPointerOverTheWaitCursor)

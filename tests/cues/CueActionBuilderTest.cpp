@@ -114,7 +114,11 @@ TEST(CueActionBuilder, ConsoleKindsComposeOrRefuse)
     const std::vector<Case> cases = {
         {"chaser 0", Chaser, {"0"}, {}, "earlier", "LON", {"Chaser out of range"}},
         {"chaser 9", Chaser, {"9"}, {}, "earlier", "LON", {"Chaser out of range"}},
-        {"chaser cancelled", Chaser, {std::nullopt}, {}, "earlier", "LON", {"Chaser out of range"}},
+        {"chaser empty", Chaser, {""}, {}, "earlier", "LON", {"Chaser out of range"}},
+        {"chaser cancelled", Chaser, {std::nullopt}, {}, "earlier", "LON", {}},
+        {"chaser action cancelled", Chaser, {"8", std::nullopt}, {}, "earlier", "LON", {}},
+        {"group level cancelled", Group, {"5", std::nullopt}, {}, "earlier", "LON", {}},
+        {"sync cancelled", SyncMode, {std::nullopt}, {}, "earlier", "LON", {}},
         {"chaser 8 off", Chaser, {"8", "Off"}, {}, "Chaser8 Off", "Chaser8 Off", {}},
         {"chaser empty action", Chaser, {"8", ""}, {}, "Chaser8", "Chaser8", {}},
         {"chaser cue", Chaser, {" 2 ", "cue ", "15"}, {}, "Chaser2 cue  15", "Chaser2 cue  15", {}},
@@ -199,7 +203,8 @@ TEST(CueActionBuilder, ShowFileMustExistAndEndInAsc)
     }
     f.prompts.files = {std::nullopt};
     f.click(OpenShow);
-    EXPECT_EQ(f.messages(), std::vector<std::string>{"Invalid File Name"}) << "a cancel names no file";
+    EXPECT_TRUE(f.messages().empty()) << "a cancel says nothing";
+    EXPECT_EQ(f.panel.Text6.text(), "FileOpen " + f.folder.file("b.aSc")) << "and keeps the field";
 }
 
 TEST(CueActionBuilder, PresetCueProposesTheNextFreeNumberAndStores)
@@ -324,8 +329,12 @@ TEST(CueActionBuilder, VideoFullscreenByKind)
         EXPECT_EQ(f.messages().size(), c.questions);
     }
     BuilderFixture f;
+    f.prompts.files = {f.folder.file("missing.mpg")};
     f.click(OtherMedia);
     EXPECT_EQ(f.panel.Text6.text(), "LON") << "no file: the last command built";
+    f.panel.Text6.setText("earlier");
+    f.click(OtherMedia);
+    EXPECT_EQ(f.panel.Text6.text(), "earlier") << "a cancel keeps the field";
 }
 
 TEST(CueActionBuilder, FileKindsOfTheMediaRows)
@@ -354,9 +363,14 @@ TEST(CueActionBuilder, FileKindsOfTheMediaRows)
     EXPECT_EQ(f.mem.ActionCommandText, "kept");
     EXPECT_EQ(f.prompts.requests.back().filter, "OVL Normal text MCI Macro Files(*.Txt)|*.Txt|MCI Macro  Files (*.Ovl)|*.Ovl|");
 
+    const int kind = f.mem.MediaSyncKind;
     f.prompts.files = {std::nullopt};
     f.click(MediaPlayer);
-    EXPECT_EQ(f.panel.Text6.text(), "WMP ");
+    EXPECT_EQ(f.panel.Text6.text(), "MACRO " + ovl) << "a cancel keeps the field";
+    EXPECT_EQ(f.mem.MediaSyncKind, kind);
+    f.prompts.files = {mp3};
+    f.click(MediaPlayer);
+    EXPECT_EQ(f.panel.Text6.text(), "WMP " + mp3);
     EXPECT_EQ(f.mem.MediaSyncKind, 22);
     EXPECT_EQ(f.prompts.requests.back().title, "Please locate Media file or  Playlist to execute");
 
@@ -369,11 +383,17 @@ TEST(CueActionBuilder, FileKindsOfTheMediaRows)
 TEST(CueActionBuilder, WinampLocatesItsProgramAndQuotesTheFile)
 {
     BuilderFixture f;
-    f.prompts.files = {std::nullopt, std::nullopt};
+    const int kind = f.mem.MediaSyncKind;
+    f.prompts.files = {std::nullopt};
+    f.click(Winamp);
+    EXPECT_EQ(f.panel.Text6.text(), "earlier") << "the program's dialog cancelled: nothing changes";
+    EXPECT_EQ(f.mem.MediaSyncKind, kind);
+    EXPECT_EQ(f.prompts.requests[0].folder, "C:\\program files\\winamp");
+    EXPECT_EQ(f.prompts.requests.size(), 1u) << "and no second dialog";
+    f.prompts.files = {f.folder.file("missing-player"), std::nullopt};
     f.click(Winamp);
     EXPECT_EQ(f.panel.Text6.text(), "LON") << "the last command built, nothing appended";
     EXPECT_EQ(f.mem.MediaSyncKind, 18);
-    EXPECT_EQ(f.prompts.requests[0].folder, "C:\\program files\\winamp");
 
     const std::string player = f.file("winamp-player");
     const std::string song = f.file("my song.mp3");
@@ -430,7 +450,7 @@ TEST(CueActionBuilder, BeamhostChoiceAndReload)
         EXPECT_EQ(f.mem.ActionCommandText, c.command);
     }
     BuilderFixture f;
-    f.click(Beamhost, {std::nullopt, std::nullopt, "7"}, {MsgResult::Yes});
+    f.click(Beamhost, {"", "", "7"}, {MsgResult::Yes});
     EXPECT_EQ(f.panel.Text6.text(), "BHN Cue 7");
     EXPECT_EQ(f.prompts.log[1].title, "Run Beamhost from Orvalume");
     EXPECT_EQ(f.prompts.defaults, (std::vector<std::string>{"0", "", "0"}));

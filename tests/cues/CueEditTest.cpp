@@ -89,13 +89,17 @@ TEST(CueEditSelection, TextRangeAllAndTheMarkedCue)
     f.mem.CueTexts[5] = "the finale again";
     f.edit.Load();
 
-    // By text, in any case; Cancel searches the empty text: every cue.
+    // By text, in any case; Cancel keeps the listing; the empty text finds every cue.
     f.prompts.inputs = {std::string("FINALE  ")};
     f.edit.SelectByText();
     EXPECT_EQ(f.edit.CueGridTextView, -1);
     EXPECT_EQ(f.edit.CueSelectionMode, 0);
     EXPECT_EQ(f.edit.CueSelectionText, "FINALE");
     EXPECT_EQ(f.listedCues(), (std::vector<int>{2, 5}));
+    f.edit.SelectByText();
+    EXPECT_EQ(f.edit.CueSelectionText, "FINALE");
+    EXPECT_EQ(f.listedCues(), (std::vector<int>{2, 5}));
+    f.prompts.inputs = {std::string()};
     f.edit.SelectByText();
     EXPECT_EQ(f.edit.CueSelectionText, "");
     EXPECT_EQ(f.listedCues(), (std::vector<int>{1, 2, 3, 4, 5, 6}));

@@ -214,9 +214,9 @@ TEST(GroupStore, StoringAPresetWritesTheContentRowOnly)
     EXPECT_EQ(r.prompts.log[1].text, "Group number 12is not empty, replace it?") << "Preset B: no blank before";
     EXPECT_EQ(r.prompts.log[1].title, "Replace?");
 
-    // Yes: Preset B, without the include box, and a cancelled name.
+    // Yes: Preset B, without the include box, and an empty name.
     r.mem.IncludeGroupsInCues = 0;
-    r.prompts.inputs = {"12", std::nullopt};
+    r.prompts.inputs = {"12", std::string()};
     r.prompts.answers = {MsgResult::Yes};
     r.store.StorePresetBInGroup();
     EXPECT_EQ(r.mem.GroupLevels(3, 12), 7);

@@ -84,7 +84,7 @@ TEST(MidiOutput, TheDeviceQuestionListsTheDevicesAndHoldsTheChoice)
     const struct {
         std::optional<std::string> answer;
         int device;
-    } cases[] = {{"1", 1}, {"0", 0}, {"2", 1}, {"-1", 1}, {"", 0}, {std::nullopt, 0}, {"x", 0}, {" 1 ", 1}};
+    } cases[] = {{"1", 1}, {"0", 0}, {"2", 1}, {"-1", 1}, {"", 0}, {std::nullopt, 1}, {"x", 0}, {" 1 ", 1}};
     for (const auto& c : cases) {
         OutRig r;
         r.out.MidiOutDevice = 1;

@@ -131,6 +131,7 @@ TEST(ColourPicker, AddToFilterLibrary)
     r.dir.write("filtlist.dbt", "");
     r.picker.PickPictureColour(1, 1 + 256 * 2 + 65536 * 3);
     // Four empty boxes and Yes: four empty fields, then the levels.
+    r.prompts.inputs = {"", "", "", ""};
     r.prompts.answers = {MsgResult::Yes};
     r.picker.AddToFilterLibrary();
     EXPECT_EQ(r.library(), ",,,,1,2,3\r\n");
@@ -161,10 +162,12 @@ TEST(ColourPicker, AddToFilterLibrary)
     }
     // No, or no library, writes nothing.
     const std::string before = r.library();
+    r.prompts.inputs = {"", "", "", ""};
     r.prompts.answers = {MsgResult::No};
     r.picker.AddToFilterLibrary();
     EXPECT_EQ(r.library(), before);
     std::remove(r.dir.file("filtlist.dbt").c_str());
+    r.prompts.inputs = {"", "", "", ""};
     r.prompts.answers = {MsgResult::Yes};
     r.picker.AddToFilterLibrary();
     EXPECT_FALSE(FileExists(r.dir.file("filtlist.dbt")));

@@ -155,8 +155,9 @@ TEST_F(FixtureSelectionTest, StoreAsksAndTakesTheTicks)
     EXPECT_EQ(prompts.log[0].text, "Do you want to store this fixture selection in Group No.  9");
     EXPECT_EQ(prompts.log[0].title, "Fixtrure Group selection");
 
-    // Yes, then Cancel in the name box: stored without a name.
+    // Yes, then an empty name: stored without a name.
     prompts.answers = {MsgResult::Yes};
+    prompts.inputs = {std::string()};
     sel.FixtureGroupMouseDown(9, 2);
     EXPECT_EQ(prompts.log.back().title, "Fixture Group selection");
     EXPECT_EQ(prompts.log.back().text, "Do you want tho give a name for this selection");

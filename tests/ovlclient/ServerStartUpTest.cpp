@@ -220,14 +220,14 @@ TEST(ServerModeMenu, AnswersThatAreNoPortNumber)
     ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
     const PromptCase cases[] = {
         {20, "COM2", "serial 1:1", "COM2", "COM2"},
-        {30, std::nullopt, "serial 1:1", "", "1"},
+        {30, "", "serial 1:1", "", "1"},
         {20, "  ", "serial 1:1", "  ", "1"},
         {30, "2", "serial 1:2", "2", "2"},
         {19, "COM2", "listen 127.0.0.1:1001", "COM2", "COM2"},
-        {19, std::nullopt, "listen 127.0.0.1:1001", "", "1001"},
+        {19, "", "listen 127.0.0.1:1001", "", "1001"},
         {19, "0", "listen 127.0.0.1:1001", "0", "0"},
         {40, "COM2", "serial 2:1", "COM2", "COM2"},
-        {40, std::nullopt, "serial 2:1", "", "1"},
+        {40, "", "serial 2:1", "", "1"},
     };
     for (const auto& c : cases) {
         FakeServerTransport transport;
@@ -275,6 +275,7 @@ TEST_F(ServerTest, PromptTextsAndModes)
     };
     for (const auto& c : cases) {
         rig.prompts.log.clear();
+        rig.prompts.inputs = {std::string()};
         server.SelectServerMode(c.item);
         ASSERT_EQ(rig.prompts.log.size(), 1u) << c.item;
         EXPECT_EQ(rig.prompts.log[0].title, c.title) << c.item;

@@ -70,7 +70,7 @@ TEST(CameraPreset, SpeedsGivePanAndTiltSpeeds)
     for (const Case& c : {Case{"1", "0101"}, Case{"2", "0303"}, Case{"3", "0504"}, Case{"4", "0706"},
                           Case{"5", "0907"}, Case{"6", "1008"}, Case{"7", "1210"}, Case{"8", "1411"},
                           Case{"9", "1613"}, Case{"10", "1814"}, Case{"0", "0101"}, Case{"", "0101"},
-                          Case{std::nullopt, "0101"}, Case{"x", "0101"}, Case{"15", "1814"}, Case{"2.5", "0404"},
+                          Case{"x", "0101"}, Case{"15", "1814"}, Case{"2.5", "0404"},
                           Case{" 3 fast", "0504"}}) {
         CameraRig rig("1", "1", c.speed);
         rig.run("VIS");
@@ -93,8 +93,8 @@ TEST(CameraPreset, CameraAndPortTexts)
         EXPECT_EQ(rig.fileLines().at(0).substr(0, 8), "SBH 2 82");
     }
     {
-        // Cancel in the camera box: the inquiry is built without a camera digit.
-        CameraRig rig(std::nullopt, std::nullopt, "1");
+        // Empty answers: port 1, and the inquiry is built without a camera digit.
+        CameraRig rig("", "", "1");
         rig.run("VIS");
         EXPECT_EQ(rig.comm.only("Output").at(0), "Output=80 90 61 2F 0F");
         EXPECT_EQ(rig.comm.only("CommPort"), Log{"CommPort=1"});

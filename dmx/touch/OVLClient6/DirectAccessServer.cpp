@@ -157,25 +157,35 @@ void DirectAccessServer::SelectServerMode(int item)
         Listen(net::DirectAccessPort());
         break;
     case 19: {
+        // A box turned down leaves the mode, the port and what listens as they were.
         const std::string tcpDefault = PortText(net::DirectAccessPort());
-        settings.CustomPort = AskPort("TCP-IP Setting", TcpPrompt(), settings.CustomPort, tcpDefault).value_or("");
+        const auto answer = AskPort("TCP-IP Setting", TcpPrompt(), settings.CustomPort, tcpDefault);
+        if (!answer)
+            break;
+        settings.CustomPort = *answer;
         settings.ServerMode = 9;
         Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()), settings.CustomPort);
         break;
     }
     case 20:
     case 30: {
+        const auto answer = AskPort("Serial Setting", SerialPrompt(item == 30), settings.PanelPort, "1");
+        if (!answer)
+            break;
         s_.transport.closeSerial(SerialId::Panel);
-        settings.PanelPort = AskPort("Serial Setting", SerialPrompt(item == 30), settings.PanelPort, "1").value_or("");
+        settings.PanelPort = *answer;
         OpenSerial(SerialId::Panel, settings.PanelPort);
         settings.ServerMode = item == 20 ? 1 : 6;
         break;
     }
     case 40:
     case 50: {
+        const auto asked =
+            AskPort("7368 Direct Access keyboard", KeyboardPrompt(item == 50), settings.KeyboardPort, "1");
+        if (!asked)
+            break;
         s_.transport.closeSerial(SerialId::Keyboard);
-        const std::string answer =
-            AskPort("7368 Direct Access keyboard", KeyboardPrompt(item == 50), settings.KeyboardPort, "1").value_or("");
+        const std::string& answer = *asked;
         // The custom mode works on the answer now but keeps the stored port.
         if (item == 40)
             settings.KeyboardPort = answer;

@@ -106,7 +106,7 @@ TEST(MainMenus, CountDownDateSetsTheSecondOfTheYearAndRefusesNoDate)
     EXPECT_EQ(c.mem().CountDownDate.day, 31);
     EXPECT_TRUE(c.boxTitles().empty());
 
-    for (std::optional<std::string> answer : {std::optional<std::string>("next friday"), std::optional<std::string>()}) {
+    for (const std::string answer : {"next friday", ""}) {
         c.prompts().log.clear();
         c.prompts().inputs.push_back(answer);
         c.menus().Click("menuspecialitem", 1);
@@ -114,6 +114,12 @@ TEST(MainMenus, CountDownDateSetsTheSecondOfTheYearAndRefusesNoDate)
         EXPECT_EQ(c.mem().CountDownSecondOfYear, 31535999);
         EXPECT_EQ(c.mem().CountDownDate.month, 12);
     }
+    // Cancel: no message, the date stays.
+    c.prompts().log.clear();
+    c.prompts().inputs.push_back(std::nullopt);
+    c.menus().Click("menuspecialitem", 1);
+    EXPECT_TRUE(c.boxTitles().empty());
+    EXPECT_EQ(c.mem().CountDownSecondOfYear, 31535999);
 }
 
 TEST(MainMenus, CounterInputsTakeTheLeadingNumber)
@@ -127,7 +133,7 @@ TEST(MainMenus, CounterInputsTakeTheLeadingNumber)
     const Case cases[] = {
         {2, "2 hours", &ShowMemory::CounterEventInMinutes, 2},
         {2, "", &ShowMemory::CounterEventInMinutes, 0},
-        {2, std::nullopt, &ShowMemory::CounterEventInMinutes, 0},
+        {2, std::nullopt, &ShowMemory::CounterEventInMinutes, 7}, // Cancel keeps the value
         {4, "150", &ShowMemory::CrossfadeCounter, 150},
         {5, "3.6", &ShowMemory::CrossfadesPerUnit, 4},
     };

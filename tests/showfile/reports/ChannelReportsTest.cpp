@@ -89,7 +89,7 @@ TEST(ChannelInCues, TheAnswerIsReadAsALeadingNumberAndRounded)
         long channel; // 0: refused with message 55
     } cases[] = {
         {"12abc", 12}, {"4.5", 4}, {"5.5", 6}, {"2048", 2048}, {"2048.6", 0}, {"0", 0}, {"-3", 0},
-        {"abc", 0},    {std::nullopt, 0},
+        {"abc", 0},    {"", 0},
     };
     for (const Case& k : cases) {
         Reports r;
