@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 namespace stagora {
 
@@ -94,9 +96,15 @@ void chas::Load()
 
 void chas::aggiornadelete()
 {
+    // The window redraws the list once it is whole, not at every line:
+    // line by line, a long show made the refill quadratic.
+    const std::function<void()> view = std::exchange(Combo10.onView, nullptr);
     Combo10.clear();
     for (int k = 1; k <= mem_.CueCount; ++k)
         Combo10.addItem(CueListLine(mem_, k));
+    Combo10.onView = view;
+    if (view)
+        view();
 }
 
 void chas::RefreshLink()
@@ -293,13 +301,18 @@ void chas::IntervalClick(int n)
             return;
         const int s = std::max(startIndex(n), 1), e = sequenceEnd(n);
         const double v = LeadingNumber(answer);
-        std::lock_guard lock(mem_.OutputLock);
+        {
+            std::lock_guard lock(mem_.OutputLock);
+            if (v > 0)
+                for (int k = s; k <= e; ++k) {
+                    mem_.CueTimes(1, k) = v;
+                    mem_.CueTimes(2, k) = v;
+                }
+            mem_.ChaserInterval[n] = "FADE " + answer;
+        }
+        // The list shows each cue's times: the new ones at once.
         if (v > 0)
-            for (int k = s; k <= e; ++k) {
-                mem_.CueTimes(1, k) = v;
-                mem_.CueTimes(2, k) = v;
-            }
-        mem_.ChaserInterval[n] = "FADE " + answer;
+            aggiornadelete();
     }
     Command5[std::size_t(n)].setCaption("Interval Secs. : " + mem_.ChaserInterval[n]);
     const double tenths = LeadingNumber(mem_.ChaserInterval[n]) * 10;

@@ -462,6 +462,7 @@ void CrossfadeEngine::endCrossfade(bool followCue)
     mem_.CrossfadeState = -1;
     mem_.NoLightCrossfade = 0;
     mem_.CrossfadePaused = 0;
+    views_.CrossfadeEnded();
 
     if (followCue && mem_.CueFollowOn[mem_.CurrentCue] > -1 && mem_.FollowOnCancelled == 0) {
         const float now = float(clock_.secondsSinceMidnight());

@@ -35,6 +35,9 @@ public:
     // Manual crossfader: enabled state, and its position 0..100 (-1 keeps it).
     virtual void ShowManualCrossfader(bool /*enabled*/, int /*position*/) {}
     virtual void ShowGauges(int /*outGauge*/, int /*inGauge*/) {}
+    // The crossfade ended, ran out or broken off: what is refused during a
+    // fade is open again.
+    virtual void CrossfadeEnded() {}
     virtual void CueListsChanged() {} // the two cue lists' lines or selections changed
     virtual void SetMediaSyncTimer(bool /*on*/) {}   // the media synchronisation timer
     // The audio volumes follow the output levels of the last channels.

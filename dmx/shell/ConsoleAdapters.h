@@ -41,6 +41,7 @@ public:
     void ShowCrossfadeControls(bool visible) override;
     void ShowManualCrossfader(bool enabled, int position) override;
     void ShowGauges(int outGauge, int inGauge) override;
+    void CrossfadeEnded() override { call(onCrossfadeEnded); }
     void CueListsChanged() override { call(onCueLists); }
     void SetMediaSyncTimer(bool on) override;
     void SetMergeTimer(bool on) override { call(onMergeTimer, on); }
@@ -109,6 +110,8 @@ public:
     // A show's $$FULLDUPLEX: the main window's Mode menu item.
     std::function<void(int)> onApplyModeMenuItem;
     std::function<void()> onSendGoControlChange; // MIDI out at GO in type 10
+    // No fade runs any more: the configuration's engine box is usable again.
+    std::function<void()> onCrossfadeEnded;
     std::function<void(int, const std::string&)> onAppendShowSection;
     // The movement generator takes a cue's or group's stored settings.
     std::function<void(const MovementSettings&)> onShowMovementGenerator;

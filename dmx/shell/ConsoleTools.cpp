@@ -51,6 +51,7 @@ void Console::wireTools()
     c.livellogrB = [&p] { p.desk.livellogrB(); };
     c.CloseMidiMonitors = [&p] { p.views.CloseMidiMonitors(); };
     c.ApplySyncMode = [&p] { p.views.ApplySyncMode(); };
+    p.views.onCrossfadeEnded = [&p] { p.config.CrossfadeEnded(); };
 
     // The fixture selection window, as the fixture list's windows serve it.
     auto showSelectionWindow = [&p] {

@@ -183,6 +183,9 @@ void Configurazione::resetPage()
                            &Label1, &Frame3, static_cast<ControlLook*>(&Check2), static_cast<ControlLook*>(&Check3),
                            static_cast<ControlLook*>(&Option2[0]), static_cast<ControlLook*>(&Option2[1]), &Frame2})
         c->setVisible(false);
+    // The box is shared with "Start ... Minimized": a hardware page built
+    // during a fade must not leave it greyed on another page.
+    Check2.setEnabled(true);
     for (ToggleControl& o : Option4)
         o.setVisible(false);
     Label1.setHeight(5500);
@@ -387,6 +390,15 @@ void Configurazione::check1Click(int i)
         else
             mem_.RestartAtLastCue = ticked ? 1 : 0;
     }
+}
+
+void Configurazione::CrossfadeEnded()
+{
+    if (ConfigPage != 2 || Check2.enabled())
+        return;
+    Check2.setEnabled(true);
+    if (onPageBuilt)
+        onPageBuilt();
 }
 
 void Configurazione::check2Click()

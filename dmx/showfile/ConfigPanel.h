@@ -63,6 +63,9 @@ public:
     // Fills the hardware page from the settings (also after an auto-detect).
     void hardwarechoice();
     void AutoDetectHardware();
+    // No fade runs any more: the engine box, greyed by a hardware page built
+    // during the fade, is usable again.
+    void CrossfadeEnded();
     void SaveAndExit();
     void Exit();
 
@@ -84,7 +87,8 @@ public:
     std::array<ToggleControl, 3> Option4{ToggleControl(true), ToggleControl(true), ToggleControl(true)};
     ToggleControl Check2, Check3;
     std::array<ControlLook, 2> Command1;
-    // The window mirrors the page (a page build changes many controls at once).
+    // The window mirrors the page (a page build changes many controls at
+    // once; so does the end of a fade, on the hardware page).
     std::function<void()> onPageBuilt;
 
 private:

@@ -6,6 +6,7 @@
 #include "visualiser/ui/ModelInfoDialog.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,25 @@ TEST_F(ModelInfoTest, AnotherModelRefillsInWalkOrder)
     dialog.OnModelChanged();
     EXPECT_EQ(dialog.SelectedSpot, document.Spots[0].get());
     EXPECT_EQ(Rows(dialog), (std::vector<std::string> {"Zoom 002", "Dimmer 005", "Gobowheel 256", "Iris ---"}));
+}
+
+// The model list is a drop-down list: closed, one line high, above the
+// table of parameters and clear of it, with its full list on a click.
+TEST_F(ModelInfoTest, TheModelListIsOneLineAboveTheTable)
+{
+    CModelInfoDialog dialog(nullptr, document, nullptr);
+    dialog.OnInitDialog();
+    dialog.show();
+    QComboBox* combo = Combo(dialog);
+    QTreeWidget* table = dialog.List()->Control();
+    ASSERT_TRUE(combo && table);
+    const int line = QFontMetrics(combo->font()).height();
+    EXPECT_GE(combo->height(), line);
+    EXPECT_LT(combo->height(), 2 * line) << "the closed list is more than one line high";
+    EXPECT_LE(combo->geometry().bottom(), table->geometry().top()) << "the list covers the table";
+    EXPECT_LE(combo->geometry().bottom(), dialog.height());
+    EXPECT_EQ(combo->count(), 2);
+    dialog.close();
 }
 
 } // namespace

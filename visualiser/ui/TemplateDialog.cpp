@@ -119,8 +119,10 @@ void TemplateBuilder::Build(QDialog& dialog, const DialogTemplate& t, const std:
     for (const DialogItem& item : t.items) {
         QWidget* widget = MakeItem(dialog, item, onCommand);
         widget->setObjectName(QString::number(item.id));
-        widget->setGeometry(units.ToPixelsX(item.x), units.ToPixelsY(item.y), units.ToPixelsX(item.cx),
-                            units.ToPixelsY(item.cy));
+        // A drop-down list's height is that of its list dropped down; closed,
+        // it is one line high, over whatever stands beneath it.
+        const int height = qobject_cast<QComboBox*>(widget) ? widget->sizeHint().height() : units.ToPixelsY(item.cy);
+        widget->setGeometry(units.ToPixelsX(item.x), units.ToPixelsY(item.y), units.ToPixelsX(item.cx), height);
         widget->setVisible((item.style & kStyleVisible) != 0);
         if (mnemonic)
             mnemonic->setBuddy(widget);

@@ -99,8 +99,10 @@ void ExpectEngine(StartedConsole& c, int engine)
 
 // The step thread ends before the console does, however the test ends.
 struct StepTimerStopped {
-    StartedConsole& c;
-    ~StepTimerStopped() { c.console().crossfade().StopStepTimer(); }
+    Console& c;
+    explicit StepTimerStopped(StartedConsole& started) : c(started.console()) {}
+    explicit StepTimerStopped(Console& console) : c(console) {}
+    ~StepTimerStopped() { c.crossfade().StopStepTimer(); }
 };
 
 // The operator's road, from either engine: the hardware page opened while
@@ -113,7 +115,7 @@ TEST(EngineSwitch, AClickDuringAFadeChangesNothingAndOneAfterItSwitches)
     for (const int engine : {0, 1}) {
         SCOPED_TRACE("engine " + std::to_string(engine));
         StartedConsole c;
-        StepTimerStopped stopped{c};
+        StepTimerStopped stopped(c);
         ASSERT_TRUE(PulseUntil(c, [&] { return !Fading(c); }));
         // Short fades: the step thread fades in real time.
         for (int k = 1; k <= c.mem().CueCount; ++k)
@@ -182,6 +184,72 @@ TEST(EngineSwitch, TheWindowsTickStaysWhenTheSwitchIsRefused)
     EXPECT_EQ(m.MmTimerEngine, 0);
     EXPECT_EQ(m.StepTimerId, 0);
     EXPECT_TRUE(w.rig.console.chasers().Timer3Enabled);
+}
+
+QCheckBox* BoxCaptioned(QWidget* window, const QString& caption)
+{
+    for (QCheckBox* b : window->findChildren<QCheckBox*>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+// The hardware page built while a fade runs greys the engine box; the end of
+// the fade, run out or broken off, makes it usable again, and "Start ...
+// Minimized", which is the same box on the next page, is never left greyed.
+TEST(EngineSwitch, APageBuiltDuringAFadeIsUsableOnceTheFadeEnds)
+{
+    for (const bool brokenOff : {false, true}) {
+        SCOPED_TRACE(brokenOff ? "fade broken off" : "fade run out");
+        WindowRig w;
+        w.showDemo();
+        ShowMemory& m = w.rig.console.mem();
+        StepTimerStopped stopped{w.rig.console};
+        ConfigPanelWindow* window = w.window.tools()->showConfigPanel();
+        QApplication::processEvents();
+        Configurazione& panel = w.rig.console.configPanel();
+
+        w.rig.console.GoButtonPressed();
+        ASSERT_GE(m.CrossfadeState, 0);
+        panel.SelectPage(2);
+        QCheckBox* engine = BoxCaptioned(window, "High Resolution Timer");
+        ASSERT_NE(engine, nullptr);
+        EXPECT_TRUE(engine->isVisible());
+        EXPECT_FALSE(engine->isEnabled()) << "the engine box is open during the fade";
+        // The next page during the same fade: nothing there concerns the fade.
+        panel.SelectPage(4);
+        const QString minimised = QString::fromStdString(panel.Check2.caption());
+        ASSERT_TRUE(minimised.startsWith("Start ") && minimised.endsWith(" Minimized")) << minimised.toStdString();
+        QCheckBox* startMinimised = BoxCaptioned(window, minimised);
+        ASSERT_NE(startMinimised, nullptr) << minimised.toStdString();
+        EXPECT_TRUE(startMinimised->isEnabled()) << "Start Minimized is greyed";
+        panel.SelectPage(2);
+        ASSERT_FALSE(engine->isEnabled());
+
+        if (brokenOff) {
+            w.rig.console.crossfade().ControlCrossfade(3);
+        } else {
+            for (int k = 0; k < 100000 && m.CrossfadeState >= 0; ++k)
+                w.rig.run(0.1);
+        }
+        ASSERT_LT(m.CrossfadeState, 0) << "the fade never ended";
+        QApplication::processEvents();
+        ASSERT_TRUE(engine->isEnabled()) << "the engine box stays greyed after the fade";
+        w.rig.prompts.log.clear();
+        engine->click();
+        EXPECT_TRUE(w.rig.prompts.log.empty());
+        EXPECT_TRUE(engine->isChecked());
+        EXPECT_EQ(m.MmTimerEngine, 1);
+        EXPECT_GT(m.StepTimerId, 0);
+        EXPECT_FALSE(w.rig.console.chasers().Timer3Enabled);
+
+        panel.SelectPage(4);
+        ASSERT_EQ(startMinimised->text(), minimised);
+        EXPECT_TRUE(startMinimised->isEnabled());
+        const int before = m.StartMinimized;
+        startMinimised->click();
+        EXPECT_NE(m.StartMinimized, before);
+    }
 }
 
 } // namespace

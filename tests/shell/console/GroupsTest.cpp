@@ -305,6 +305,34 @@ TEST(GroupsWindow, TheChaserPanelStartsAChaserFromADroppedCue)
     panel->close();
 }
 
+// "Interval" answered with a fade time, Yes to fading and Yes to the warning
+// gives the chaser's cues that time: the panel's cue list shows it at once.
+TEST(GroupsWindow, TheChaserPanelsCueListShowsTheFadeTimesAtOnce)
+{
+    test::WindowRig w;
+    w.showDemo();
+    ShowMemory& m = w.rig.console.mem();
+    MouseTo(w.window.faderScreen()->chaserButton(1)->parentWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
+    MouseTo(w.window.faderScreen()->chaserButton(1)->parentWidget(), QEvent::MouseButtonRelease, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* panel = dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->cueList()->count(), 5);
+    // The demo's cues 1 to 5 have in times 3, 5, 2, 8 and 0; no links.
+    ASSERT_TRUE(panel->cueList()->itemText(2).endsWith(" In 2 Out 4"));
+    m.ChaserFromCue[1] = " 2";
+    w.rig.prompts.inputs = {"6"};
+    w.rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    panel->interval(1)->click();
+    QApplication::processEvents();
+    ASSERT_EQ(m.ChaserInterval[1], "FADE 6");
+    ASSERT_EQ(panel->cueList()->count(), 5);
+    EXPECT_TRUE(panel->cueList()->itemText(0).endsWith(" In 3 Out 3")) << "cue 1 is before the chaser's start";
+    for (int e = 1; e < 5; ++e)
+        EXPECT_TRUE(panel->cueList()->itemText(e).endsWith(" In 6 Out 6")) << panel->cueList()->itemText(e).toStdString();
+    panel->close();
+}
+
 } // namespace
 
 // What passes over the trash shows the trash, but all selected fixtures do
