@@ -81,16 +81,13 @@ void CollectiveCueOperations::RunCollectiveCueOperation(int index)
 
 std::string CollectiveCueOperations::message(int n) const { return static_cast<const ShowMemory&>(mem_).Messages[n]; }
 
-std::string CollectiveCueOperations::ask(const std::string& prompt, const std::string& title,
-                                         const std::string& initial)
+std::optional<double> CollectiveCueOperations::askValue(const std::string& prompt, const std::string& title,
+                                                        const std::string& initial)
 {
-    return prompts_.inputBox(prompt, title, initial).value_or("");
-}
-
-double CollectiveCueOperations::askValue(const std::string& prompt, const std::string& title,
-                                         const std::string& initial)
-{
-    return LeadingNumber(ask(prompt, title, initial));
+    const auto answer = prompts_.inputBox(prompt, title, initial);
+    if (!answer)
+        return std::nullopt;
+    return LeadingNumber(*answer);
 }
 
 bool CollectiveCueOperations::yes(const std::string& text, const std::string& title, bool warningIcon)
@@ -122,9 +119,12 @@ void CollectiveCueOperations::changeSelectedCues(const std::function<void(int)>&
         change(k);
 }
 
-long CollectiveCueOperations::askChannel()
+std::optional<long> CollectiveCueOperations::askChannel()
 {
-    const long long c = RoundHalfEven(askValue("Type Channel No. for modification in selected Cues"));
+    const auto answer = askValue("Type Channel No. for modification in selected Cues");
+    if (!answer)
+        return std::nullopt;
+    const long long c = RoundHalfEven(*answer);
     if (c < 0 || c > mem_.ChannelCount) {
         status_.setText(1, message(55));
         return -1;
@@ -132,14 +132,22 @@ long CollectiveCueOperations::askChannel()
     return long(c);
 }
 
-bool CollectiveCueOperations::askTime(const std::string& prompt, double& seconds)
+std::optional<double> CollectiveCueOperations::askTime(const std::string& prompt, double minimum,
+                                                       std::optional<double> keep)
 {
-    // Cancel changes nothing; a text that is no time is never stored as one.
     const auto answer = prompts_.inputBox(prompt, "", "");
     if (!answer)
-        return false;
+        return std::nullopt;
     std::string text = *answer;
-    return ParseTimeText(text, seconds, &prompts_) == TimeParse::Ok;
+    const std::optional<double> seconds = ReadTimeText(text, &prompts_);
+    if (keep && seconds == keep)
+        return seconds;
+    // The cue editor's rule and its warning: what it refuses is never stored here either.
+    if (!StorableTime(seconds, minimum)) {
+        cues_.ShowTimeWarning();
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 void CollectiveCueOperations::refreshAll()
@@ -153,35 +161,48 @@ void CollectiveCueOperations::refreshAll()
 
 void CollectiveCueOperations::newLevel()
 {
-    const long c = askChannel();
-    if (c >= 0) {
-        const long long level =
-            RoundHalfEven(askValue("Enter level value (in percent) for Channel No. " + StrForm(double(c))) * 2.55);
+    const auto c = askChannel();
+    if (!c)
+        return;
+    if (*c >= 0) {
+        const auto percent = askValue("Enter level value (in percent) for Channel No. " + StrForm(double(*c)));
+        if (!percent)
+            return;
+        const long long level = RoundHalfEven(*percent * 2.55);
         if (level > 255 || level < 0)
             cues_.ShowNumberOutOfRange();
         else
-            changeSelectedCues([&](int k) { mem_.CueLevels(c, k) = Integer(level); });
+            changeSelectedCues([&](int k) { mem_.CueLevels(*c, k) = Integer(level); });
     }
     done();
 }
 
 void CollectiveCueOperations::changeChannel(const std::string& prompt, double (*level)(double L, double change))
 {
-    const long c = askChannel();
-    if (c >= 0) {
-        const double change = std::floor(askValue(prompt));
+    const auto c = askChannel();
+    if (!c)
+        return;
+    if (*c >= 0) {
+        const auto answer = askValue(prompt);
+        if (!answer)
+            return;
+        const double change = std::floor(*answer);
         if (change > 100 || change < -100)
             cues_.ShowNumberOutOfRange();
         else
-            changeSelectedCues([&](int k) { mem_.CueLevels(c, k) = RoundedLevel(level(mem_.CueLevels(c, k), change)); });
+            changeSelectedCues(
+                [&](int k) { mem_.CueLevels(*c, k) = RoundedLevel(level(mem_.CueLevels(*c, k), change)); });
     }
     done();
 }
 
 void CollectiveCueOperations::threshold()
 {
-    const long long p = RoundHalfEven(askValue("Enter percentage level for Cue cleaning (use value less than 10 for "
-                                               "minimal cleaning , 100 will clean all Cues"));
+    const auto answer = askValue("Enter percentage level for Cue cleaning (use value less than 10 for minimal "
+                                 "cleaning , 100 will clean all Cues");
+    if (!answer)
+        return;
+    const long long p = RoundHalfEven(*answer);
     if (p >= 1 && p <= 100) {
         const double limit = double(p) * 2.55 + 1;
         changeSelectedCues([&](int k) {
@@ -195,21 +216,28 @@ void CollectiveCueOperations::threshold()
 
 void CollectiveCueOperations::addCues()
 {
-    const int f = FindCueExact(mem_, askValue("First scene No. to add to all selected Cues"));
+    const auto first = askValue("First scene No. to add to all selected Cues");
+    if (!first)
+        return;
+    const int f = FindCueExact(mem_, *first);
     if (f < 1 || f > mem_.CueCount) {
         ShowWarning(prompts_, message(53));
         return;
     }
-    const int l =
-        FindCueExact(mem_, askValue("Last scene No. to add to all selected Cues", "", StrForm(mem_.CueNumbers[f])));
+    const auto last = askValue("Last scene No. to add to all selected Cues", "", StrForm(mem_.CueNumbers[f]));
+    if (!last)
+        return;
+    const int l = FindCueExact(mem_, *last);
     if (l < 1 || l > mem_.CueCount) {
         ShowWarning(prompts_, message(53));
         return;
     }
     const bool random = l != f && yes("Sum Cues in random mode?",
                                       "You can sum Cues in random mode or in sequential order", false);
-    const long long s = RoundHalfEven(
-        askValue("At what percentage (1% to 100%) do you want to sum Cue /Cues? ", "", "100"));
+    const auto percent = askValue("At what percentage (1% to 100%) do you want to sum Cue /Cues? ", "", "100");
+    if (!percent)
+        return;
+    const long long s = RoundHalfEven(*percent);
     if (s < 1 || s > 100) {
         ShowWarning(prompts_, message(46) + " " + StrForm(double(s)) + " " + message(57));
         done();
@@ -254,16 +282,25 @@ void CollectiveCueOperations::keepPanTilt()
 
 void CollectiveCueOperations::copyChannels()
 {
-    auto checked = [this](double v) {
-        if (v < 0 || v > mem_.ChannelCount)
+    auto checked = [this](std::optional<double> v) {
+        if (v && (*v < 0 || *v > mem_.ChannelCount))
             status_.setText(1, message(55));
         return v;
     };
-    const double a = checked(askValue("Type First Channel to copy in all selected Cues", "Copy Channel Level "));
-    const double b =
+    const auto first = checked(askValue("Type First Channel to copy in all selected Cues", "Copy Channel Level "));
+    if (!first)
+        return;
+    const double a = *first;
+    const auto lastSource =
         checked(askValue("Type Last Channel to copy in all selected Cues", "Copy Channel Level", StrForm(a)));
-    const double d =
+    if (!lastSource)
+        return;
+    const double b = *lastSource;
+    const auto destination =
         checked(askValue("Type First Channel to copy in all selected Cues", "Copy Channel Level", StrForm(b + 1)));
+    if (!destination)
+        return;
+    const double d = *destination;
     const long long from = RoundHalfEven(a), to = RoundHalfEven(b);
     const long long count = to >= from ? to - from + 1 : 0;
     // Destinations beyond the last channel: said, and the copy goes on.
@@ -289,16 +326,22 @@ void CollectiveCueOperations::copyChannels()
 
 void CollectiveCueOperations::times()
 {
-    double t = 0;
-    const std::vector<int> selected = selectedCues();
-    if (askTime("Enter Time In", t) && t > -1) {
-        const StepHold hold(mem_);
-        for (int k : selected)
-            mem_.CueTimes(1, k) = t;
-    }
-    if (askTime("Enter Time Out", t) && t > -1)
-        for (int k : selected)
-            mem_.CueTimes(2, k) = t;
+    // Both times are read before either is stored: Cancel or a refused time
+    // at the second question leaves the first unstored, and neither says "Done".
+    // -1 keeps the times the cues have.
+    constexpr double kKeep = -1;
+    const auto in = askTime("Enter Time In", 0, kKeep);
+    if (!in)
+        return;
+    const auto out = askTime("Enter Time Out", 0, kKeep);
+    if (!out)
+        return;
+    changeSelectedCues([&](int k) {
+        if (*in != kKeep)
+            mem_.CueTimes(1, k) = *in;
+        if (*out != kKeep)
+            mem_.CueTimes(2, k) = *out;
+    });
     edit_.aggiornagrid();
     done();
 }
@@ -307,12 +350,15 @@ void CollectiveCueOperations::followOn()
 {
     const MsgResult answer =
         prompts_.messageBox("Link selected Cues?", "", MsgButtons::YesNoCancel, MsgIcon::Question);
-    double wait = -1;
-    const bool store =
-        answer == MsgResult::No ||
-        (answer == MsgResult::Yes && askTime("Enter the time that the Cue should wait before linking to the next Cue", wait));
-    if (store)
-        changeSelectedCues([&](int k) { mem_.CueFollowOn[k] = wait; });
+    if (answer != MsgResult::Yes && answer != MsgResult::No)
+        return;
+    // No clears the waits; Yes asks for one, read by the cue editor's rule for a wait.
+    std::optional<double> wait = -1;
+    if (answer == MsgResult::Yes)
+        wait = askTime("Enter the time that the Cue should wait before linking to the next Cue", -1);
+    if (!wait)
+        return;
+    changeSelectedCues([&](int k) { mem_.CueFollowOn[k] = *wait; });
     edit_.aggiornagrid();
     done();
 }
@@ -403,10 +449,12 @@ void CollectiveCueOperations::offsetNumbers(bool move)
              : std::string("Do you want to copy these Cues with an offset value?\r") +
                    "This function can add a value (by ex. +100) to your Cues, maybe it is better to save a copy of "
                    "the current file on a different name";
-    const double offset = askValue(prompt,
-                                   move ? "Add Offset value to all selected Cue Nos."
-                                        : "Copy and Add an offset value to all selected Cue numbers",
-                                   "0");
+    const auto answer = askValue(prompt,
+                                 move ? "Add Offset value to all selected Cue Nos."
+                                      : "Copy and Add an offset value to all selected Cue numbers",
+                                 "0");
+    // Cancel, like an offset of 0, changes nothing and says so.
+    const double offset = answer.value_or(0);
     if (offset == 0) {
         views_.WarnAndRefreshCaption();
         return;
@@ -421,6 +469,14 @@ void CollectiveCueOperations::offsetNumbers(bool move)
     if (offset > 0)
         std::reverse(sources.begin(), sources.end());
     const std::set<double> selected(sources.begin(), sources.end());
+    // Two cues that the kept digits would give one number: the second copy
+    // would replace the first. Refused before any cue is copied.
+    std::set<double> targets;
+    for (double x : sources)
+        if (const double target = RoundSignificant15(x + offset); !targets.insert(target).second) {
+            cues_.ShowCueNumberOutOfRange(TrimBlanks(StrForm(target)));
+            return;
+        }
     std::vector<double> outside;
     for (double x : sources) {
         const double target = RoundSignificant15(x + offset);
@@ -474,10 +530,18 @@ void CollectiveCueOperations::presentationOffsets()
         return;
     static const char* const kSides[4] = {"TOP", "LEFT", "WIDTH", "HEIGHT"};
     double offsets[4];
-    for (int i = 0; i < 4; ++i)
-        offsets[i] = askValue(std::string("Input the vlaue in pixels you want to add for Screenola Software Window ") +
-                                  kSides[i] + " in the selected Cues Nos.",
-                              std::string(kSides[i]) + " offset for Screenola Window ", "0");
+    for (int i = 0; i < 4; ++i) {
+        const auto answer =
+            askValue(std::string("Input the vlaue in pixels you want to add for Screenola Software Window ") +
+                         kSides[i] + " in the selected Cues Nos.",
+                     std::string(kSides[i]) + " offset for Screenola Window ", "0");
+        // Cancel asks no further offset, and changes nothing as four offsets of 0 do.
+        if (!answer) {
+            views_.WarnAndRefreshCaption();
+            return;
+        }
+        offsets[i] = *answer;
+    }
     if (offsets[0] == 0 && offsets[1] == 0 && offsets[2] == 0 && offsets[3] == 0) {
         views_.WarnAndRefreshCaption();
         return;

@@ -7,6 +7,7 @@
 // within the click, asking for its values with input boxes.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,18 +40,21 @@ public:
 
 private:
     std::string message(int n) const;
-    std::string ask(const std::string& prompt, const std::string& title = {}, const std::string& initial = {});
-    double askValue(const std::string& prompt, const std::string& title = {}, const std::string& initial = {});
+    // A typed value by its leading number (an empty answer is 0); nothing on Cancel.
+    std::optional<double> askValue(const std::string& prompt, const std::string& title = {},
+                                   const std::string& initial = {});
     bool yes(const std::string& text, const std::string& title, bool warningIcon);
     void done();
-    // Channel question of entries 0, 1 and 6; -1 after message 55.
-    long askChannel();
+    // Channel question of entries 0, 1 and 6; -1 after message 55; nothing on Cancel.
+    std::optional<long> askChannel();
     // The selected cue indices as they are now, ascending.
     std::vector<int> selectedCues() const;
     // change(k) for each selected cue, with the engine's step held.
     void changeSelectedCues(const std::function<void(int)>& change);
-    // Reads a time answer: false on Cancel or a text that is no time.
-    bool askTime(const std::string& prompt, double& seconds);
+    // A time answer by the cue editor's rule (not below minimum); nothing on
+    // Cancel, or after the time warning for what that rule refuses. keep is
+    // taken as typed, whatever the rule.
+    std::optional<double> askTime(const std::string& prompt, double minimum, std::optional<double> keep = {});
 
     void newLevel();
     // Entries 1 and 6: the channel, a change from -100 to +100 (whole part)

@@ -401,7 +401,7 @@ void CueEdit::editNumber(int k, const std::string& answer)
     const double below = k > 1 ? mem_.CueNumbers[k - 1] : 0;
     // The last cue has no neighbour above; a full store has no slot after it to read.
     const bool belowNext = k >= mem_.CueCount || v < mem_.CueNumbers[k + 1];
-    const bool recordable = v != 0 && v >= -1e16 && v <= 1e16;
+    const bool recordable = RecordableCueNumber(v);
     if (v > below && belowNext && recordable) {
         SetUnderSendLock(mem_, mem_.CueNumbers[k], v);
         setCell(row_, Number, text);

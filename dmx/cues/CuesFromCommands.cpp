@@ -7,16 +7,11 @@
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 namespace stagora {
-
-namespace {
-
-bool RecordableNumber(double n) { return n >= -1e16 && n <= 1e16 && n != 0; }
-
-} // namespace
 
 CuesFromCommands::CuesFromCommands(ShowMemory& mem, CueStore& cues, Prompts& prompts, StatusPanels& status, Rng& rng)
     : mem_(mem), cues_(cues), prompts_(prompts), status_(status), rng_(rng)
@@ -55,7 +50,7 @@ void CuesFromCommands::RunRecCommand(const std::string& line)
         return;
     }
     // A full store is told first, in its own box, whatever the number.
-    if (!RecordableNumber(*number) && mem_.CueCount < mem_.MaxCues) {
+    if (!RecordableCueNumber(*number) && mem_.CueCount < mem_.MaxCues) {
         refuse("Cue No. " + tokens[1] + " is out of range");
         return;
     }
@@ -93,7 +88,7 @@ bool CuesFromCommands::roomForCue()
 
 int CuesFromCommands::slotFor(double number)
 {
-    if (mem_.CueCount >= mem_.MaxCues || !RecordableNumber(number))
+    if (mem_.CueCount >= mem_.MaxCues || !RecordableCueNumber(number))
         return 0;
     return cues_.InsertCueSlot(number);
 }
@@ -173,19 +168,34 @@ void CuesFromCommands::AssignChannelsToCues()
         cues_.RefreshCueLists();
         return;
     }
-    auto answer = [this](const char* prompt, const char* title, const char* initial) {
-        return prompts_.inputBox(prompt, title, initial).value_or(std::string());
+    // Cancel at any question ends the run there: nothing stored, nothing more asked.
+    std::optional<std::string> answers[5];
+    const char* const questions[5][3] = {
+        {"Input the number of the first Channel to Assign", "Input First Channel", ""},
+        {"Input the number of the Last Channel to Assign", "Input Last Channel", ""},
+        {"Input the Percentage (1 to 100) for channel in cue ", "Input Percent", "100"},
+        {"Input the number of the first Cue to Assign", "Input First Cue", ""},
+        {"Input the Time for the cossfade", "Input Cue Time", "0"},
     };
-    auto ask = [&answer](const char* prompt, const char* title, const char* initial) {
-        return LeadingNumber(answer(prompt, title, initial));
-    };
+    for (int q = 0; q < 5; ++q) {
+        answers[q] = prompts_.inputBox(questions[q][0], questions[q][1], questions[q][2]);
+        if (!answers[q])
+            return;
+    }
     // Channel numbers are whole; a huge entry must not overflow the rounding.
-    auto channel = [](double v) { return long(RoundHalfEven(std::clamp(v, -1e9, 1e9))); };
-    const long first = channel(ask("Input the number of the first Channel to Assign", "Input First Channel", ""));
-    const long last = channel(ask("Input the number of the Last Channel to Assign", "Input Last Channel", ""));
-    const double percent = ask("Input the Percentage (1 to 100) for channel in cue ", "Input Percent", "100");
-    const double firstCue = ask("Input the number of the first Cue to Assign", "Input First Cue", "");
-    const std::optional<double> time = PlainSeconds(answer("Input the Time for the cossfade", "Input Cue Time", "0"));
+    auto channel = [](const std::string& text) {
+        return long(RoundHalfEven(std::clamp(LeadingNumber(text), -1e9, 1e9)));
+    };
+    const long first = channel(*answers[0]);
+    const long last = channel(*answers[1]);
+    const double percent = LeadingNumber(*answers[2]);
+    const double firstCue = LeadingNumber(*answers[3]);
+    // The time is plain seconds: "1:30" or "1,5" is no such time and is
+    // refused rather than read as its leading 1. An empty answer is 0.
+    const std::string timeText = TrimBlanks(*answers[4]);
+    std::optional<double> time = timeText.empty() ? std::optional<double>(0.0) : WholeTextNumber(timeText);
+    if (time && std::fabs(*time) > kLongestTime)
+        time.reset();
     if (first < 1 || last > mem_.ChannelCount || last < first)
         return;
     // A level outside 0..255 must never reach a cue.
@@ -207,7 +217,7 @@ void CuesFromCommands::AssignChannelsToCues()
         if (mem_.CueCount >= mem_.MaxCues)
             continue;
         const double number = RoundSignificant15(firstCue + double(c - first));
-        if (!RecordableNumber(number)) {
+        if (!RecordableCueNumber(number)) {
             // The run ends here, and the lists stay as they were.
             ended = true;
             break;

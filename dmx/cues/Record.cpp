@@ -30,8 +30,6 @@ std::string LeftTrimmed(const std::string& text)
 // Number text without its leading blank, as the list of recorded cues gives a number.
 std::string ListNumberText(double v) { return LeftTrimmed(StrForm(v)); }
 
-bool RecordableNumber(double n) { return n >= -1e16 && n <= 1e16 && n != 0; }
-
 // A description that names a preset: "PP", "CP", "AP" or "GP" and a digit 1 to 9.
 std::string PresetKind(const std::string& text)
 {
@@ -303,7 +301,7 @@ void Record::RecordCue()
         return;
     }
     const double number = LeadingNumber(Text4.text());
-    if (!RecordableNumber(number)) {
+    if (!RecordableCueNumber(number)) {
         prompts_.messageBox("Memory No. " + Text4.text() + " is out of range, input a valid Cue number", message(23),
                             MsgButtons::Ok, MsgIcon::Information);
         return;

@@ -124,6 +124,14 @@ void ShowCuesLeftOut(Prompts& prompts, int storeSize, const std::string& leftOut
                        "Cue memory full", MsgButtons::Ok, MsgIcon::Information);
 }
 
+bool RecordableCueNumber(double n) { return n >= -1e16 && n <= 1e16 && n != 0; }
+
+void CueStore::ShowCueNumberOutOfRange(const std::string& numberText)
+{
+    prompts_.messageBox("Memory No. " + numberText + " is out of range, exit without recording", message(23),
+                        MsgButtons::Ok, MsgIcon::Information);
+}
+
 void CueStore::ShowTimeWarning()
 {
     prompts_.messageBox(message(39) + " " + message(58) + ", " + message(23), message(28), MsgButtons::Ok,
@@ -177,8 +185,7 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
         return false;
     const double n = LeadingNumber(numberText);
     if (n < -1e15 || n > 1e15 || n == 0) {
-        prompts_.messageBox("Memory No. " + numberText + " is out of range, exit without recording", message(23),
-                            MsgButtons::Ok, MsgIcon::Information);
+        ShowCueNumberOutOfRange(numberText);
         return false;
     }
     // Its own number moves nothing; another cue's number replaces that cue,
@@ -261,11 +268,19 @@ void CueStore::RenumberCues()
         cancellationNotice();
         return;
     }
+    // Cancel leaves the numbers as they are, as No does; an empty answer numbers from 1.
     const auto answer = prompts_.inputBox("Do you want to add an offset value?", "Sort all Cue numbers", "0");
-    const double offset = answer ? LeadingNumber(*answer) : 0.0;
+    if (!answer) {
+        cancellationNotice();
+        return;
+    }
+    const double offset = LeadingNumber(*answer);
+    const auto numbers = numbersThatFit([offset](int i) { return offset + i; });
+    if (!numbers)
+        return;
     StepHold hold(mem_);
     for (int i = 1; i <= mem_.CueCount; ++i)
-        mem_.CueNumbers[i] = RoundSignificant15(offset + i);
+        mem_.CueNumbers[i] = (*numbers)[std::size_t(i - 1)];
     hold.release();
     views_.WriteConfig();
     RefreshCueLists();
@@ -278,17 +293,38 @@ void CueStore::OffsetCueNumbers()
             "This function can add a value (by ex. +100, -30) to your Cues, maybe it is better to save a copy "
             "of the current file on a different name",
         "Add an offset value to all Cue numbers", "0");
+    // Cancel, like an offset of 0, changes nothing.
     const double offset = answer ? LeadingNumber(*answer) : 0.0;
     if (offset == 0) {
         cancellationNotice();
         return;
     }
+    const auto numbers = numbersThatFit([this, offset](int i) { return mem_.CueNumbers[i] + offset; });
+    if (!numbers)
+        return;
     StepHold hold(mem_);
     for (int i = 1; i <= mem_.CueCount; ++i)
-        mem_.CueNumbers[i] = RoundSignificant15(mem_.CueNumbers[i] + offset);
+        mem_.CueNumbers[i] = (*numbers)[std::size_t(i - 1)];
     hold.release();
     views_.WriteConfig();
     RefreshCueLists();
+}
+
+std::optional<std::vector<double>> CueStore::numbersThatFit(const std::function<double(int)>& numberOf)
+{
+    // Every cue keeps a number of its own: one out of range, 0, or one that
+    // the kept precision makes equal to (or not above) the cue before it
+    // would lose cues at the next save and open. Then none is changed.
+    std::vector<double> numbers;
+    for (int i = 1; i <= mem_.CueCount; ++i) {
+        const double n = RoundSignificant15(numberOf(i));
+        if (!RecordableCueNumber(n) || (!numbers.empty() && !(n > numbers.back()))) {
+            ShowCueNumberOutOfRange(TrimBlanks(StrForm(n)));
+            return std::nullopt;
+        }
+        numbers.push_back(n);
+    }
+    return numbers;
 }
 
 void CueStore::RefreshCueLists()

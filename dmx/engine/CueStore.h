@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ bool NoLightHead(const std::string& text);
 // The one box for cues a full store could not take: the store's size, then
 // what was left out (how many, and which where the box can name them).
 void ShowCuesLeftOut(Prompts& prompts, int storeSize, const std::string& leftOut);
+
+// A number a cue may take: within -1e16 to 1e16, and not 0.
+bool RecordableCueNumber(double n);
 
 // One line of a cue list: number, text, times, command and follow-on.
 std::string CueListLine(const ShowMemory& mem, int k);
@@ -78,6 +82,8 @@ public:
                      bool* storeFull = nullptr);
     // The information box of a full store.
     void ShowTooMuchCues();
+    // The box for a cue number no cue may take: nothing was stored.
+    void ShowCueNumberOutOfRange(const std::string& numberText);
     // A time below what the field takes: the warning box, nothing stored.
     void ShowTimeWarning();
     void RenumberCues();
@@ -137,6 +143,9 @@ private:
     void loadPresetAPick();
     bool nextCueOutdated() const;
     void cancellationNotice();
+    // The new number of every cue, read by index; nothing, after the range
+    // box, when one of them is no cue number or breaks the order.
+    std::optional<std::vector<double>> numbersThatFit(const std::function<double(int)>& numberOf);
 
     ShowMemory& mem_;
     Prompts& prompts_;

@@ -109,11 +109,11 @@ void CommandInbox::SetText(const std::string& text, CommandOrigin origin, const 
         return;
     }
     const bool deferred = IsDeferredHead(head);
-    if (deferred || !pending_.empty() || !runner_.CanRunNow()) {
+    if (deferred || !pending_.empty() || !runner_.CanRunNow() || heldByBox()) {
         keep(text, origin, deferred);
         return;
     }
-    runner_.RunCommand(text, origin);
+    run(text, origin);
     text_.clear();
     tellWaiting();
 }
@@ -122,7 +122,7 @@ void CommandInbox::keep(const std::string& line, CommandOrigin origin, bool defe
 {
     // A line that came while no tick can run it (the timer's own pass is
     // under way, or commands run as deep as they may) waits past its tick.
-    const bool settled = ticking_ || !runner_.CanRunNow();
+    const bool settled = ticking_ || !runner_.CanRunNow() || heldByBox();
     if (deferred && !settled) {
         // Within one tick a later cue line stands for a waiting one (a burst
         // ends on the last cue); a macro or player line only for the same
@@ -137,6 +137,18 @@ void CommandInbox::keep(const std::string& line, CommandOrigin origin, bool defe
     pending_.push_back({line, origin, deferred, settled});
     tellFull();
     tellWaiting();
+}
+
+bool CommandInbox::heldByBox() const { return running_ > 0 && boxOpen && boxOpen(); }
+
+void CommandInbox::run(const std::string& line, CommandOrigin origin)
+{
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(c) { ++count; }
+        ~Running() { --count; }
+    } running{running_};
+    runner_.RunCommand(line, origin);
 }
 
 void CommandInbox::tellWaiting()
@@ -174,7 +186,7 @@ void CommandInbox::TimerTick()
         p.settled = true;
     // A line that lets events through may see the timer fire again inside
     // it; what waits then waits for the next tick.
-    if (ticking_ || pending_.empty())
+    if (ticking_ || pending_.empty() || heldByBox())
         return;
     ticking_ = true;
     // The waiting lines in order up to and with a long-running one; what
@@ -184,7 +196,7 @@ void CommandInbox::TimerTick()
         const Pending next = pending_.front();
         pending_.pop_front();
         tellFull();
-        runner_.RunCommand(next.line, next.origin);
+        run(next.line, next.origin);
         if (next.deferred)
             break;
     }

@@ -13,11 +13,12 @@
 // is kept behind those that wait, so lines run in the order they came. A
 // status query answers at once and leaves the waiting lines alone.
 //
-// A line is never dropped once taken: while commands already run inside
-// one another as deep as they may (boxes stacked by lines that came while
-// a box was open), a line waits in the queue and runs once an inner command
-// is over. While lines wait and a box is open, the owner is told how many
-// wait, so the operator knows what the box holds back.
+// A line is never dropped once taken. While a line of the inbox has a box
+// open (or commands run inside one another as deep as they may), the lines
+// that come meanwhile wait in the queue and run in order once the box is
+// answered: one box at a time, never a stack of them. While lines wait and
+// a box is open, the owner is told how many wait, so the operator knows
+// what the box holds back.
 //
 // The queue has a bound. Reaching it, the inbox tells its owner to stop
 // taking lines (the message layer then leaves the senders' lines unread, so
@@ -92,6 +93,10 @@ private:
 
     void answerStatusQuery(const std::string& text, const StatusReply& reply);
     void keep(const std::string& line, CommandOrigin origin, bool deferred);
+    // Runs a line, counted as the inbox's own while it runs.
+    void run(const std::string& line, CommandOrigin origin);
+    // A line of the inbox runs and a box is open: later lines wait for it.
+    bool heldByBox() const;
     void tellFull();
     void tellWaiting();
 
@@ -100,6 +105,8 @@ private:
     std::string text_ = "OEM Message";
     std::deque<Pending> pending_;
     bool ticking_ = false;
+    int running_ = 0; // lines of the inbox running now, one inside another's box
+
     bool full_ = false;
     std::size_t toldWaiting_ = 0;
 };

@@ -192,37 +192,63 @@ TEST(CollectiveCueOperations, SumOfCuesTakesTheSourceOnEachIndex)
     EXPECT_TRUE(p.saidDone());
 }
 
-TEST(CollectiveCueOperations, TimesAndWaitsNeverStoreACancelOrAnError)
+// Times take the cue editor's rule and its warning: what it refuses is never
+// stored, and a refusal or Cancel is never followed by "Done".
+TEST(CollectiveCueOperations, TimesAndWaitsRefuseWhatTheCueEditorRefuses)
 {
+    const std::string warning = "Time not accepted: out of range, Information";
     struct Case {
         const char* what;
-        std::optional<std::string> in, out;
-        double timeIn, timeOut; // of a selected cue numbered 4
+        std::vector<std::optional<std::string>> typed;
+        double timeIn, timeOut; // of a selected cue, whose times were 4 and 4.5
+        bool warned, done;
     };
     const std::vector<Case> cases = {
-        {"both set", std::string("1:30"), std::string("2"), 90, 2},
-        {"an empty answer reads 0", std::string(""), std::string("-1"), 0, 4.5},
-        {"Cancel keeps the times", std::nullopt, std::nullopt, 4, 4.5},
-        {"no time", std::string("1:2:3:4:5"), std::string("1,5"), 4, 1.5},
+        {"both set", {std::string("1:30"), std::string("2")}, 90, 2, false, true},
+        {"an empty answer reads 0, -1 keeps", {std::string(""), std::string("-1")}, 0, 4.5, false, true},
+        {"a comma is a decimal point", {std::string("-1"), std::string("1,5")}, 4, 1.5, false, true},
+        {"-0.5", {std::string("-0.5")}, 4, 4.5, true, false},
+        {"-5", {std::string("-5")}, 4, 4.5, true, false},
+        {"1e30", {std::string("1e30")}, 4, 4.5, true, false},
+        {"four parts", {std::string("1:2:3:4")}, 4, 4.5, true, false},
+        {"five parts", {std::string("1:2:3:4:5")}, 4, 4.5, true, false},
+        {"a refused time out stores no time in", {std::string("3"), std::string("-5")}, 4, 4.5, true, false},
+        {"Cancel", {std::nullopt}, 4, 4.5, false, false},
+        {"Cancel at the time out stores no time in", {std::string("3"), std::nullopt}, 4, 4.5, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpsFixture f;
+        f.mem.Messages[39] = "Time not accepted:";
+        f.mem.Messages[58] = "out of range";
+        f.mem.Messages[23] = "Information";
         f.range(3, 5);
-        f.run(4, {c.in, c.out});
+        f.run(4, c.typed);
         EXPECT_EQ(f.mem.CueTimes(1, 4), c.timeIn);
         EXPECT_EQ(f.mem.CueTimes(2, 4), c.timeOut);
-        EXPECT_EQ(f.mem.CueTimes(1, 6), 6);
-        EXPECT_TRUE(f.saidDone());
+        EXPECT_EQ(f.mem.CueTimes(1, 6), 6) << "not selected";
+        EXPECT_EQ(f.saidDone(), c.done);
+        bool warned = false;
+        for (const auto& p : f.prompts.log)
+            warned = warned || p.text == warning;
+        EXPECT_EQ(warned, c.warned);
+        if (c.warned) {
+            EXPECT_EQ(f.prompts.log.back().text, warning) << "nothing follows the warning";
+        }
     }
 
     struct Wait {
         MsgResult answer;
         std::optional<std::string> typed;
         double wait;
+        bool done;
     };
-    for (const Wait& w : {Wait{MsgResult::No, std::nullopt, -1}, Wait{MsgResult::Yes, std::string("2"), 2},
-                          Wait{MsgResult::Yes, std::nullopt, 4.25}, Wait{MsgResult::Cancel, std::nullopt, 4.25}}) {
+    for (const Wait& w : {Wait{MsgResult::No, std::nullopt, -1, true}, Wait{MsgResult::Yes, std::string("2"), 2, true},
+                          Wait{MsgResult::Yes, std::string("-1"), -1, true},
+                          Wait{MsgResult::Yes, std::string("-5"), 4.25, false},
+                          Wait{MsgResult::Yes, std::string("1:2:3:4"), 4.25, false},
+                          Wait{MsgResult::Yes, std::nullopt, 4.25, false},
+                          Wait{MsgResult::Cancel, std::nullopt, 4.25, false}}) {
         OpsFixture f;
         f.range(3, 5);
         std::vector<std::optional<std::string>> typed;
@@ -231,10 +257,62 @@ TEST(CollectiveCueOperations, TimesAndWaitsNeverStoreACancelOrAnError)
         f.run(5, typed, {w.answer});
         EXPECT_EQ(f.mem.CueFollowOn[4], w.wait);
         EXPECT_EQ(f.mem.CueFollowOn[6], 6.25);
-        EXPECT_TRUE(f.saidDone());
+        EXPECT_EQ(f.saidDone(), w.done);
         if (w.wait == -1) {
             EXPECT_EQ(f.edit.Cell(5, CueEdit::Follow), " ");
         }
+    }
+}
+
+// Cancel at any question of an operation changes nothing and asks nothing
+// more; "Done" follows only what was done.
+TEST(CollectiveCueOperations, CancelAtAnyQuestionChangesNothing)
+{
+    struct Case {
+        int entry;
+        std::vector<std::optional<std::string>> typed; // the last one is the Cancel
+        std::vector<MsgResult> boxes;
+        bool notice; // "nothing has been changed" said
+    };
+    const std::optional<std::string> cancel;
+    const std::vector<Case> cases = {
+        {0, {cancel}, {}, false},
+        {0, {std::string("20"), cancel}, {}, false},
+        {1, {std::string("20"), cancel}, {}, false},
+        {2, {cancel}, {}, false},
+        {3, {cancel}, {}, false},
+        {3, {std::string("5"), cancel}, {}, false},
+        {3, {std::string("5"), std::string("7"), cancel}, {MsgResult::No}, false},
+        {6, {std::string("20"), cancel}, {}, false},
+        {10, {cancel}, {}, true},
+        {11, {cancel}, {}, true},
+        {12, {std::string("5"), cancel}, {MsgResult::Yes}, true},
+        {13, {std::string("1"), std::string("3"), cancel}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        OpsFixture f;
+        for (int k = 1; k <= 10; ++k) {
+            f.mem.CueLevels(20, k) = 100;
+            f.mem.CueStrings(1, k) = "RUN screenola x 1 2 3 4";
+        }
+        auto snapshot = [&f] {
+            std::vector<std::string> cues;
+            for (int k = 1; k <= f.mem.CueCount; ++k) {
+                std::string cue = std::to_string(f.mem.CueNumbers[k]) + " " + f.mem.CueStrings(1, k);
+                for (long ch = 0; ch <= 30; ++ch)
+                    cue += " " + std::to_string(f.mem.CueLevels(ch, k));
+                cues.push_back(cue);
+            }
+            return cues;
+        };
+        const std::vector<std::string> before = snapshot();
+        f.range(3, 5);
+        f.run(c.entry, c.typed, c.boxes);
+        EXPECT_EQ(f.inputBoxes(), int(c.typed.size()));
+        EXPECT_FALSE(f.saidDone());
+        EXPECT_EQ(f.views.cancellations, c.notice ? 1 : 0);
+        EXPECT_EQ(snapshot(), before);
     }
 }
 
@@ -382,7 +460,7 @@ TEST(CollectiveCueOperations, OffsetsMoveOrCopyEachSelectedCueOnce)
 
     OpsFixture zero(5);
     zero.range(1, 3);
-    zero.run(10, {std::nullopt});
+    zero.run(10, {std::string("")});
     EXPECT_EQ(zero.views.cancellations, 1);
     EXPECT_EQ(zero.mem.CueCount, 5);
     EXPECT_FALSE(zero.saidDone());
@@ -393,6 +471,17 @@ TEST(CollectiveCueOperations, OffsetsMoveOrCopyEachSelectedCueOnce)
     refused.range(2, 3);
     refused.run(10, {std::string("1")});
     EXPECT_EQ(refused.numbers(), (std::vector<double>{1, 3, 3e15}));
+
+    // Two cues the kept digits would give one number: neither moves.
+    OpsFixture merged(3);
+    merged.mem.Messages[23] = "Information";
+    merged.mem.CueNumbers[2] = 2.6;
+    merged.mem.CueNumbers[3] = 2.7;
+    merged.range(2, 3);
+    merged.run(10, {std::string("1e14")});
+    EXPECT_EQ(merged.numbers(), (std::vector<double>{1, 2.6, 2.7}));
+    EXPECT_EQ(merged.prompts.log.back().text, "Memory No. 100000000000003 is out of range, exit without recording");
+    EXPECT_FALSE(merged.saidDone());
 }
 
 // A show wider than the console (512 channels here): moved and copied cues
@@ -520,7 +609,7 @@ TEST(CollectiveCueOperations, PresentationPlayerWindowOffsets)
     OpsFixture h(1);
     h.mem.CueStrings(1, 1) = "RUN screenola x 1 2 3 4";
     h.range(1, 1);
-    h.run(12, {std::string("0"), std::nullopt, std::string("0"), std::string("0")}, {MsgResult::Yes});
+    h.run(12, {std::string("0"), std::string(""), std::string("0"), std::string("0")}, {MsgResult::Yes});
     EXPECT_EQ(h.views.cancellations, 1);
     EXPECT_EQ(h.mem.CueStrings(1, 1), "RUN screenola x 1 2 3 4");
     h.run(12, {}, {MsgResult::No});

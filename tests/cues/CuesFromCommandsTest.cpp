@@ -333,6 +333,11 @@ TEST(ChannelsToCues, RefusalsStoreNothing)
         {"time too large", {"1", "3", "100", "50", "1e30"}, MsgResult::Yes, false, "Time not valid, Information"},
         {"time beyond reading", {"1", "3", "100", "50", "1e400"}, MsgResult::Yes, false,
          "Time not valid, Information"},
+        // The time is plain seconds: other forms are refused, not read as their leading 1.
+        {"minutes and seconds", {"1", "3", "100", "50", "1:30"}, MsgResult::Yes, false,
+         "Time not valid, Information"},
+        {"four parts", {"1", "3", "100", "50", "1:2:3:4"}, MsgResult::Yes, false, "Time not valid, Information"},
+        {"a decimal comma", {"1", "3", "100", "50", "1,5"}, MsgResult::Yes, false, "Time not valid, Information"},
     };
     for (const Case& c : cases) {
         ChannelsToCues f;
@@ -345,6 +350,26 @@ TEST(ChannelsToCues, RefusalsStoreNothing)
         EXPECT_EQ(f.views.listChanges > f.listsBefore, c.refreshes) << c.name;
         const bool boxed = f.prompts.log.back().kind == "message" && f.prompts.log.size() > 1;
         EXPECT_EQ(boxed ? f.prompts.log.back().text : "", c.box) << c.name;
+    }
+}
+
+TEST(ChannelsToCues, CancelAsksNothingFurtherAndPlainSecondsAreStored)
+{
+    for (std::size_t at = 0; at < 5; ++at) {
+        ChannelsToCues f;
+        f.fill(2);
+        std::vector<std::optional<std::string>> answers = {"1", "3", "100", "50", "0"};
+        answers[at].reset();
+        f.run(answers);
+        EXPECT_EQ(f.prompts.log.size(), at + 2) << "the question and the boxes up to the Cancel";
+        EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2})) << at;
+    }
+    for (const auto& [typed, seconds] : {std::pair<const char*, double>{" 2.5 ", 2.5}, {"", 0}, {"90", 90}}) {
+        ChannelsToCues f;
+        f.run({"1", "1", "100", "7", std::string(typed)});
+        ASSERT_EQ(f.mem.CueCount, 1) << typed;
+        EXPECT_EQ(f.mem.CueTimes(1, 1), seconds) << typed;
+        EXPECT_EQ(f.mem.CueTimes(2, 1), seconds) << typed;
     }
 }
 

@@ -163,7 +163,7 @@ TEST(CueStore, RenumberAndOffset)
 {
     StoreRig rig;
     rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
-    rig.prompts.inputs = {std::string("100"), std::nullopt};
+    rig.prompts.inputs = {std::string("100"), std::string("")};
     rig.cues.RenumberCues();
     EXPECT_EQ(rig.mem.CueNumbers[1], 101);
     EXPECT_EQ(rig.mem.CueNumbers[5], 105);
@@ -177,6 +177,75 @@ TEST(CueStore, RenumberAndOffset)
     rig.cues.OffsetCueNumbers();
     EXPECT_EQ(rig.mem.CueNumbers[1], -29);
     EXPECT_EQ(rig.views.cancellations, 1);
+}
+
+// Both roads that renumber every cue: an offset that would take a cue out of
+// the range a cue may be numbered in (-1e16 to 1e16, not 0), or make two cues
+// equal in the digits a number keeps, is refused with the range box and
+// changes nothing; Cancel changes nothing and asks nothing more.
+TEST(CueStore, RenumberingRefusesNumbersNoCueMayTake)
+{
+    enum Road { Sort, Offset };
+    struct Case {
+        const char* what;
+        Road road;
+        std::vector<double> before;
+        std::optional<std::string> answer;
+        std::vector<double> after; // empty: the numbers stay as they were
+        const char* refused;       // the number the range box names; "" when none
+    };
+    const std::vector<double> five = {1, 2, 3, 4, 5};
+    const std::vector<double> hundreds = {100, 200, 300, 400, 500};
+    const std::vector<Case> cases = {
+        {"sort, 1e17", Sort, five, std::string("1e17"), {}, "1E+17"},
+        {"sort, a cue onto 0", Sort, five, std::string("-3"), {}, "0"},
+        {"sort, cues made equal", Sort, five, std::string("1e16"), {}, "1E+16"},
+        {"sort, negative in range", Sort, five, std::string("-10"), {-9, -8, -7, -6, -5}, ""},
+        {"sort, 0", Sort, hundreds, std::string("0"), five, ""},
+        {"sort, empty answer", Sort, hundreds, std::string(""), five, ""},
+        {"sort, Cancel", Sort, hundreds, std::nullopt, {}, ""},
+        {"offset, 1e17", Offset, five, std::string("1e17"), {}, "1E+17"},
+        {"offset, the last cue past the range", Offset, hundreds, std::string("9999999999999600"), {},
+         "1.00000000000001E+16"},
+        {"offset, a cue onto 0", Offset, hundreds, std::string("-300"), {}, "0"},
+        {"offset, cues made equal", Offset, five, std::string("9.99999999999999e15"), {}, "9.99999999999999E+15"},
+        {"offset, negative in range", Offset, hundreds, std::string("-550"), {-450, -350, -250, -150, -50}, ""},
+        {"offset, to the edge of the range", Offset, hundreds, std::string("9999999999999500"),
+         {9999999999999600, 9999999999999700, 9999999999999800, 9999999999999900, 1e16}, ""},
+        {"offset, 0", Offset, five, std::string("0"), {}, ""},
+        {"offset, empty answer", Offset, five, std::string(""), {}, ""},
+        {"offset, Cancel", Offset, five, std::nullopt, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreRig rig;
+        rig.mem.Messages[23] = "Information";
+        for (std::size_t i = 0; i < c.before.size(); ++i)
+            rig.mem.CueNumbers[int(i) + 1] = c.before[i];
+        rig.prompts.answers = {MsgResult::Yes};
+        rig.prompts.inputs = {c.answer};
+        if (c.road == Sort)
+            rig.cues.RenumberCues();
+        else
+            rig.cues.OffsetCueNumbers();
+        const std::vector<double> expected = c.after.empty() ? c.before : c.after;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(rig.mem.CueNumbers[int(i) + 1], expected[i]) << i + 1;
+        EXPECT_EQ(rig.mem.CueCount, 5);
+        EXPECT_EQ(rig.views.configWrites, c.after.empty() ? 0 : 1) << "a refusal writes nothing";
+        int inputs = 0;
+        for (const auto& p : rig.prompts.log)
+            inputs += p.kind == "input";
+        EXPECT_EQ(inputs, 1) << "one question for the offset, none after it";
+        const auto& last = rig.prompts.log.back();
+        if (*c.refused) {
+            EXPECT_EQ(last.text, "Memory No. " + std::string(c.refused) +
+                                     " is out of range, exit without recording");
+            EXPECT_EQ(last.title, "Information");
+        } else {
+            EXPECT_EQ(last.text.find("out of range"), std::string::npos) << last.text;
+        }
+    }
 }
 
 TEST(CueStore, StatusLinesAndLoadingTheCurrentCue)

@@ -3,6 +3,7 @@
 // wait for an open box are said in the status bar.
 #include "StartedConsole.h"
 
+#include "dmx/engine/CueStore.h"
 #include "dmx/shell/CommandInbox.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ struct StackingSender {
     StartedConsole& c;
     std::deque<std::string> script;
     std::vector<std::string> saidWhileOpen; // status panel 1 inside each box
+    int open = 0, mostOpen = 0;             // boxes open now, and at most
 
     void deliverOne()
     {
@@ -36,14 +38,16 @@ struct StackingSender {
     void arm()
     {
         c.rig->prompts.whileOpen = [this] {
+            mostOpen = std::max(mostOpen, ++open);
             deliverOne();
             saidWhileOpen.push_back(c.console().status().text(1));
             c.runFor(0.02);
+            --open;
         };
     }
 };
 
-TEST(StackedBoxes, NoLineIsLostHoweverManyBoxesOneSenderStacks)
+TEST(StackedBoxes, NoLineIsLostAndOneBoxIsOpenAtATime)
 {
     StartedConsole c;
     StackingSender sender{c, {}, {}};
@@ -54,8 +58,10 @@ TEST(StackedBoxes, NoLineIsLostHoweverManyBoxesOneSenderStacks)
     sender.arm();
 
     sender.deliverOne();
-    // The operator has answered every box; the last line comes.
+    // Each box lets the next line in; it runs once the box is answered.
+    c.runFor(1);
     EXPECT_EQ(c.rig->prompts.log.size(), 34u) << "every box line asked its box";
+    EXPECT_EQ(sender.mostOpen, 1) << "a line sent while a box was open opened its box inside it";
     EXPECT_EQ(c.mem().PresetA[74], 255) << "the channel line after the boxes ran";
     ASSERT_EQ(sender.script.size(), 1u);
     sender.deliverOne();
@@ -68,6 +74,43 @@ TEST(StackedBoxes, NoLineIsLostHoweverManyBoxesOneSenderStacks)
     for (const std::string& said : sender.saidWhileOpen)
         told = told || said.find("behind an open box") != std::string::npos;
     EXPECT_TRUE(told) << "the lines held back were never named in the status bar";
+}
+
+// REC with commas asks about the decimal separator in a box: the lines sent
+// while it is open wait for its answer and then run in order, one box at a
+// time.
+TEST(StackedBoxes, LinesSentBehindRecsBoxWaitForItsAnswer)
+{
+    StartedConsole c;
+    CommandInbox& inbox = c.console().inbox();
+    int open = 0, mostOpen = 0, boxes = 0;
+    bool sent = false, storedInFirstBox = false, storedBeforeSecondBox = false;
+    c.rig->prompts.whileOpen = [&] {
+        mostOpen = std::max(mostOpen, ++open);
+        ++boxes;
+        if (!sent) {
+            sent = true;
+            inbox.SetText("REC 15", CommandOrigin::LocalProcess);
+            for (int i = 0; i < 6; ++i)
+                inbox.SetText("REC 8,2,3", CommandOrigin::LocalProcess);
+            c.runFor(0.1);
+            storedInFirstBox = CueIndexOfNumber(c.mem(), 15) > 0;
+        } else if (boxes == 2) {
+            storedBeforeSecondBox = CueIndexOfNumber(c.mem(), 15) > 0;
+        }
+        --open;
+    };
+    inbox.SetText("REC 8,2,3", CommandOrigin::LocalProcess);
+    ASSERT_TRUE(sent) << "REC 8,2,3 opened no box";
+    EXPECT_FALSE(storedInFirstBox) << "REC 15 ran while the box was open";
+    c.runFor(1);
+    EXPECT_EQ(mostOpen, 1) << "boxes stacked";
+    EXPECT_TRUE(storedBeforeSecondBox) << "REC 15 did not run in its turn, once the box was answered";
+    EXPECT_GT(CueIndexOfNumber(c.mem(), 15), 0);
+    EXPECT_EQ(boxes, 7);
+    EXPECT_EQ(inbox.PendingCount(), 0u);
+    for (const auto& p : c.rig->prompts.log)
+        EXPECT_EQ(p.text, "Only period [.] is as a valid decimal separator");
 }
 
 // A queued line opens a box: the lines queued behind it wait for the box,
