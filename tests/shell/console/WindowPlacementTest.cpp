@@ -193,6 +193,8 @@ TEST(WindowPlacement, APlaceRememberedOnAScreenThatIsGoneComesBackOnTheScreen)
         c.rig.console.listView().ShowSpotLibrary();
         c.settle();
         EXPECT_EQ(c.library()->frameGeometry().topLeft(), QPoint(2200, 700)) << "where it was closed";
+        // Closed with its top at 700 px on a screen 800 high: as low as it fits.
+        EXPECT_EQ(c.options()->frameGeometry().bottom(), 799);
         EXPECT_EQ(OffScreen(c.options()), "");
     }
     {
@@ -205,6 +207,7 @@ TEST(WindowPlacement, APlaceRememberedOnAScreenThatIsGoneComesBackOnTheScreen)
         ASSERT_NE(c.library(), nullptr);
         EXPECT_EQ(OffScreen(c.library()), "");
         EXPECT_EQ(c.library()->frameGeometry().right(), 1279) << "at the right edge";
+        EXPECT_EQ(c.options()->frameGeometry().bottom(), 799);
         EXPECT_EQ(OffScreen(c.options()), "");
     }
 }
