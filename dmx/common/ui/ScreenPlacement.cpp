@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -73,29 +74,65 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!watched->isWidgetType() || event->spontaneous())
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose && watched->isWindowType()) {
+            // Drawn at last: the window manager has put it where it places
+            // windows the program left to it, and its frame is known.
+            if (QWidget* w = openingWidgetOf(static_cast<QWindow*>(watched)); w && w->windowHandle()->isExposed()) {
+                opening_.removeAll(w);
+                place(w);
+            }
+            return false;
+        }
+        if (!watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!w->isWindow())
             return false;
-        const QEvent::Type type = event->type();
+        if (type == QEvent::Hide) {
+            opening_.removeAll(w);
+            return false;
+        }
         // A move or size the program makes while the window is shown; one
         // made while it is hidden is seen at its showing. What the window
-        // system reports (the operator's drag) comes spontaneous.
-        const bool placed =
-            type == QEvent::Show || ((type == QEvent::Move || type == QEvent::Resize) && w->isVisible());
-        if (placed && !placing_.contains(w)) {
-            placing_.append(w);
-            KeepOnScreen(w);
-            placing_.removeAll(w);
-            placing_.removeAll(nullptr);
+        // system reports comes spontaneous: the operator's drag, which is
+        // left alone, and while a window opens, the places a window manager
+        // passes through, which are seen once it is drawn.
+        if (event->spontaneous())
+            return false;
+        if (type == QEvent::Show) {
+            if (!opening_.contains(w))
+                opening_.append(w);
+            place(w);
+        } else if ((type == QEvent::Move || type == QEvent::Resize) && w->isVisible()) {
+            place(w);
         }
         return false;
     }
 
 private:
+    void place(QWidget* w)
+    {
+        if (placing_.contains(w))
+            return;
+        placing_.append(w);
+        KeepOnScreen(w);
+        placing_.removeAll(w);
+        placing_.removeAll(nullptr);
+    }
+    QWidget* openingWidgetOf(const QWindow* window)
+    {
+        opening_.removeAll(nullptr);
+        for (const QPointer<QWidget>& w : opening_)
+            if (w->windowHandle() == window)
+                return w;
+        return nullptr;
+    }
+
     // The windows being moved now: their own move comes back here.
     QList<QPointer<QWidget>> placing_;
+    // Shown and not yet drawn.
+    QList<QPointer<QWidget>> opening_;
 };
 
 } // namespace

@@ -7,8 +7,10 @@
 // is one application filter: when a window is shown, and whenever the
 // program moves or sizes a shown one, it is moved inside the available
 // area of the screen it opens on, keeping its size where that fits and
-// shrinking only where it does not. A place the operator dragged a window
-// to is the operator's: it is left alone.
+// shrinking only where it does not. A window the program leaves to the
+// window manager to place is held to the same rule where the manager first
+// puts it. A place the operator dragged a window to is the operator's: it
+// is left alone.
 
 #include <QRect>
 
