@@ -6,7 +6,7 @@
 #include "dmx/engine/NumberLocale.h"
 #include "dmx/engine/SystemClock.h"
 #include "dmx/common/ui/QtPorts.h"
-#include "dmx/common/ui/WheelGuard.h"
+#include "dmx/common/ui/WindowRules.h"
 #include "platform/cli/HelpOption.h"
 #include "platform/ioport/IoPort.h"
 #include "relay/QtCommControl.h"
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     std::unique_ptr<Prompts> prompts;
     if (display) {
         app = std::make_unique<QApplication>(argc, argv);
-        stagora::InstallWheelGuard();
+        stagora::InstallWindowRules();
         prompts = std::make_unique<QtPrompts>();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

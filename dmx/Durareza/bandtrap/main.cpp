@@ -8,7 +8,7 @@
 #include "dmx/Durareza/bandtrap/BandtrapWindow.h"
 #include "dmx/Durareza/bandtrap/QtAudioInput.h"
 #include "dmx/Durareza/bandtrap/SoundSource.h"
-#include "dmx/common/ui/WheelGuard.h"
+#include "dmx/common/ui/WindowRules.h"
 #include "platform/exitsignals/ExitSignals.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/NumberLocale.h"
@@ -54,7 +54,7 @@ int RunBandtrap(int argc, char** argv)
     // Without a window there is no need for a display.
     std::unique_ptr<QCoreApplication> app =
         silent ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
-    stagora::InstallWheelGuard();
+    stagora::InstallWindowRules();
     stagora::KeepNumbersInCLocale();
     // Ended from outside (logout, kill, Ctrl+C), it closes as the analyser's
     // close does: the record cleared and let go, the sound input released.

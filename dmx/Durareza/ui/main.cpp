@@ -12,7 +12,7 @@
 #include "platform/exitsignals/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/common/ui/SharedPaletteStyle.h"
-#include "dmx/common/ui/WheelGuard.h"
+#include "dmx/common/ui/WindowRules.h"
 #include "platform/cli/HelpOption.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
-    stagora::InstallWheelGuard();
+    stagora::InstallWindowRules();
     stagora::KeepNumbersInCLocale();
     QApplication::setApplicationName("Virarede");
     // The band buttons change colour with the music.

@@ -9,7 +9,7 @@
 #include "dmx/engine/SystemClock.h"
 #include "platform/exitsignals/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
-#include "dmx/common/ui/WheelGuard.h"
+#include "dmx/common/ui/WindowRules.h"
 #include "platform/cli/HelpOption.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     if (stagora::cli::AnswerHelp(argc, argv, "usage: QDR2000 [clip.qdz]"))
         return 0;
     QApplication app(argc, argv);
-    stagora::InstallWheelGuard();
+    stagora::InstallWindowRules();
     stagora::KeepNumbersInCLocale();
     QApplication::setApplicationName("QDR2000");
     const std::string folder = ProgramFolderFromEnvironment();

@@ -4,7 +4,7 @@
 // Built twice: OVLMidi (the data stream) and OVLMtc (time code).
 
 #include "platform/exitsignals/ExitSignals.h"
-#include "dmx/common/ui/WheelGuard.h"
+#include "dmx/common/ui/WindowRules.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/media/helpers/MidiHelper.h"
 #include "platform/cli/HelpOption.h"
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    stagora::InstallWheelGuard();
+    stagora::InstallWindowRules();
     // Ended from outside (logout, kill, Ctrl+C), it closes as on the
     // console's close message; heard before its window can be found.
     ExitSignals exitSignals;

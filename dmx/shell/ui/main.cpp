@@ -14,7 +14,7 @@
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/common/ui/SharedPaletteStyle.h"
-#include "dmx/common/ui/WheelGuard.h"
+#include "dmx/common/ui/WindowRules.h"
 #include "dmx/fixtures/PatchCommands.h"
 #include "dmx/media/Cdpl.h"
 #include "dmx/media/MidiPrograms.h"
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     if (stagora::cli::AnswerHelp(argc, argv, "usage: stagora [show.asc]"))
         return 0;
     QApplication app(argc, argv);
-    stagora::InstallWheelGuard();
+    stagora::InstallWindowRules();
     // Logout, a service stop or Ctrl+C (held since the first line): heard
     // before anything is made, so that what the start makes always goes by
     // the exit road. One that comes before the start has made anything

@@ -7,7 +7,7 @@
 #include "platform/exitsignals/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
 #include "dmx/common/ui/SharedPaletteStyle.h"
-#include "dmx/common/ui/WheelGuard.h"
+#include "dmx/common/ui/WindowRules.h"
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/touch/QtPanelTransport.h"
 #include "dmx/touch/TouchPanel.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     if (stagora::cli::AnswerHelp(argc, argv, "usage: Touch [panel.tsf]"))
         return 0;
     QApplication app(argc, argv);
-    stagora::InstallWheelGuard();
+    stagora::InstallWindowRules();
     // Ended from outside (logout, kill, Ctrl+C), the panel closes as its
     // window does: waiting taps get their moment, Touch.ini is saved. A
     // signal before the window exists waits in the listener's pipe.

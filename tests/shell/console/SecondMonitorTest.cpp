@@ -5,50 +5,25 @@
 
 #include "WindowRig.h"
 
-#include "support/TempFolder.h"
+#include "support/OffscreenScreens.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QScreen>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 using namespace stagora;
 
 namespace {
 
-// Two monitors, the first (primary) at the left, for every application made
-// while this lives; the platform setting before it comes back afterwards.
-class TwoMonitors {
-public:
+// Two monitors, the first (primary) at the left, 1080 high.
+struct TwoMonitors : test::OffscreenScreens {
     TwoMonitors(int firstWidth, int secondWidth)
+        : OffscreenScreens({{0, 0, firstWidth, 1080, "first"}, {firstWidth, 0, secondWidth, 1080, "second"}})
     {
-        dir_.write("screens.json",
-                   "{\"windowFrameMargins\": false, \"screens\": ["
-                   "{\"name\": \"first\", \"x\": 0, \"y\": 0, \"width\": " +
-                       std::to_string(firstWidth) +
-                       ", \"height\": 1080},"
-                       "{\"name\": \"second\", \"x\": " +
-                       std::to_string(firstWidth) + ", \"y\": 0, \"width\": " + std::to_string(secondWidth) +
-                       ", \"height\": 1080}]}");
-        if (const char* was = std::getenv("QT_QPA_PLATFORM"))
-            was_ = was;
-        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + dir_.file("screens.json")).c_str(), 1);
     }
-    ~TwoMonitors()
-    {
-        if (was_)
-            ::setenv("QT_QPA_PLATFORM", was_->c_str(), 1);
-        else
-            ::unsetenv("QT_QPA_PLATFORM");
-    }
-
-private:
-    test::TempFolder dir_;
-    std::optional<std::string> was_;
 };
 
 // The layout's move follows a resize on the next turn of the event loop.

@@ -4,7 +4,7 @@
 #include "dmx/engine/SystemClock.h"
 #include "platform/exitsignals/ExitSignals.h"
 #include "dmx/common/ui/QtPorts.h"
-#include "dmx/common/ui/WheelGuard.h"
+#include "dmx/common/ui/WindowRules.h"
 #include "platform/cli/HelpOption.h"
 #include "visualiser/ui/FollowApp.h"
 #include "visualiser/ui/MainFrame.h"
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     if (stagora::cli::AnswerHelp(argc, argv, "usage: RurAruv  (the stage visualiser; it follows the console's output)"))
         return 0;
     QApplication qt(argc, argv);
-    stagora::InstallWheelGuard();
+    stagora::InstallWindowRules();
     QApplication::setApplicationName("RurAruv");
     // Ended from outside (logout, kill, Ctrl+C), the visualiser closes as
     // its frame does: the window placement stored, the shared map let go.

@@ -10,7 +10,7 @@
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/touch/OVLClient6/DirectAccessServer.h"
 #include "dmx/common/ForwardedOrigin.h"
-#include "dmx/common/ui/WheelGuard.h"
+#include "dmx/common/ui/WindowRules.h"
 #include "dmx/touch/OVLClient6/OpSysInfo.h"
 #include "dmx/touch/OVLClient6/QtServerTransport.h"
 #include "dmx/touch/OVLClient6/ui/Form1.h"
@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     if (stagora::cli::AnswerHelp(argc, argv, "usage: OVLClient  (the direct access server; start it while the console runs)"))
         return 0;
     QApplication app(argc, argv);
-    stagora::InstallWheelGuard();
+    stagora::InstallWindowRules();
     KeepNumbersInCLocale();
     QApplication::setApplicationName(DirectAccessServer::kTitle);
     const std::string appFolder = ProgramFolderFromEnvironment();

@@ -1,0 +1,47 @@
+#pragma once
+// Every window the program places lands on a screen. Windows are put at
+// places remembered from another desktop (a wider screen, a second screen
+// since unplugged) or worked out from other windows (to the right of this
+// one); such a place may lie partly or wholly off the screen, where the
+// operator cannot reach the window. For every window of a program the rule
+// is one application filter: when a window is shown, and whenever the
+// program moves or sizes a shown one, it is moved inside the available
+// area of the screen it opens on, keeping its size where that fits and
+// shrinking only where it does not. A window the program leaves to the
+// window manager to place is held to the same rule where the manager first
+// puts it. A place the operator dragged a window to is the operator's: it
+// is left alone.
+
+#include <QRect>
+
+#include <vector>
+
+class QWidget;
+
+namespace stagora {
+
+// Installs the rule on the running application, once per program right
+// after the QApplication is made. Without a QApplication and on a second
+// call it does nothing.
+void InstallScreenPlacement();
+
+// One screen: its whole area and the part left for windows (less panels
+// and docks).
+struct ScreenArea {
+    QRect geometry;
+    QRect available;
+};
+
+// The available area of the screen a window at `frame` opens on: the one
+// it covers most, or, when it covers none, the one nearest to it. Empty
+// when there is no screen.
+QRect AreaForWindow(const QRect& frame, const std::vector<ScreenArea>& screens);
+
+// `frame` moved inside `area`, its size kept where it fits and cut to the
+// area's where it does not; an empty area leaves it as it is.
+QRect FitInside(const QRect& frame, const QRect& area);
+
+// Applies the rule to one window now: false when it was left where it was.
+bool KeepOnScreen(QWidget* window);
+
+} // namespace stagora

@@ -1,0 +1,14 @@
+#include "dmx/common/ui/WindowRules.h"
+
+#include "dmx/common/ui/ScreenPlacement.h"
+#include "dmx/common/ui/WheelGuard.h"
+
+namespace stagora {
+
+void InstallWindowRules()
+{
+    InstallWheelGuard();
+    InstallScreenPlacement();
+}
+
+} // namespace stagora
