@@ -15,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -27,9 +28,9 @@ constexpr std::uint64_t kTagIncoming = 2ull << 32;
 constexpr std::uint64_t kTagWake = 3ull << 32;
 constexpr std::uint64_t kTagOutgoing = 4ull << 32;
 constexpr std::size_t kMaxIncoming = 256;
-// Posts waiting for pump() beyond this leave their senders' bytes unread
-// until the queue has gone down: the senders' posts then wait their turn.
-constexpr std::size_t kMaxPosted = 10000;
+// What one read of a connection takes at most, so that one busy peer cannot
+// hold the loop; the rest waits for the next round.
+constexpr std::size_t kReadBudget = 1 << 20;
 constexpr int kReplyWriteMs = 2000;
 
 std::int64_t nowMs() {
@@ -64,14 +65,14 @@ bool peerCred(int fd, uid_t& uid, pid_t& pid) {
   return true;
 }
 
-// Reads what the socket has (up to a budget, so that one busy peer cannot
-// hold the loop; the rest waits for the next round). False on end of stream
-// or error.
-bool drain(int fd, FrameReader& reader) {
+// Reads what the socket has, up to budget bytes. False on end of stream or
+// error.
+bool drain(int fd, FrameReader& reader, std::size_t budget = kReadBudget) {
   char buf[8192];
-  for (std::size_t budget = 1 << 20; budget >= sizeof buf; budget -= sizeof buf) {
-    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+  while (budget > 0) {
+    const ssize_t n = ::recv(fd, buf, std::min(budget, sizeof buf), MSG_DONTWAIT);
     if (n > 0) {
+      budget -= static_cast<std::size_t>(n);
       if (!reader.feed(std::string_view(buf, static_cast<std::size_t>(n)))) return false;
       continue;
     }
@@ -700,7 +701,13 @@ void Hub::readIncoming(int fd) {
     in->paused = true;
     return;
   }
-  const bool open = drain(fd, in->reader);
+  // Every frame is at least a header long: reading no more than the queue's
+  // room in headers can never take a post the queue has no room for, so
+  // what does not fit stays in the socket and its sender waits. Frames left
+  // from before (a hold) go first, with nothing read behind them.
+  const std::size_t room = kMaxPosted - posted_.size();
+  const bool open =
+      drain(fd, in->reader, in->reader.hasFrame() ? 0 : std::min(kReadBudget, room * kFrameHeaderSize));
   // While its handler runs, the connection is left alone by nested pumps.
   in->busy = true;
   epoll_event quiet{};
