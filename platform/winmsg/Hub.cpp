@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace stagora::winmsg {
 namespace {
@@ -63,6 +64,11 @@ bool peerCred(int fd, uid_t& uid, pid_t& pid) {
   uid = cred.uid;
   pid = cred.pid;
   return true;
+}
+
+bool peerGone(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP)) != 0;
 }
 
 // Reads what the socket has, up to budget bytes. False on end of stream or
@@ -113,8 +119,9 @@ struct Hub::Incoming {
   pid_t pid = 0;
   FrameReader reader;
   bool busy = false;
-  bool closeAfter = false;
-  bool paused = false;  // left unread while the post queue is full
+  bool closeAfter = false;  // no answer can reach its sender: close once read
+  bool unwatched = false;   // taken out of the epoll set while its handler ran
+  bool paused = false;      // left unread while the post queue is full
 };
 
 struct Hub::Outgoing {
@@ -631,10 +638,11 @@ void Hub::processEvents(int timeoutMs) {
     } else if (tag == kTagIncoming) {
       // A connection whose handler runs listens for nothing, yet a hang-up
       // is always reported: leave it out until the handler ends, or every
-      // nested pump (a box waiting with events) would spin on it.
+      // nested pump (a box waiting with events) would spin on it. What its
+      // sender wrote before it went is still read then.
       if (auto it = incoming_.find(id); it != incoming_.end() && it->second->busy) {
         ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, id, nullptr);
-        it->second->closeAfter = true;
+        it->second->unwatched = true;
         continue;
       }
       readIncoming(id);
@@ -715,8 +723,10 @@ void Hub::readIncoming(int fd) {
   ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &quiet);
   Frame frame;
   // A window that holds itself from inside a handler takes no further frame:
-  // the rest stay in the reader until it is let go.
-  while (!in->closeAfter && !held() && in->reader.next(frame)) {
+  // the rest stay in the reader until it is let go. Frames read from a
+  // sender that can no longer be answered (gone, or not reading) are still
+  // handled: it posted them before it went.
+  while (!held() && in->reader.next(frame)) {
     if (frame.kind == Frame::Reply) continue;
     Message message{frame.msg,   frame.wParam, frame.lParam, std::move(frame.text),
                     {in->uid, in->pid, verifiedSender(frame.from, in->pid)},
@@ -744,10 +754,13 @@ void Hub::readIncoming(int fd) {
       answered = early_[mark - 1].answered;
       early_.resize(mark - 1);
     }
-    if (!answered && !writeAll(fd, encodeFrame(reply), kReplyWriteMs)) in->closeAfter = true;
+    if (!answered && !in->closeAfter && !writeAll(fd, encodeFrame(reply), kReplyWriteMs)) in->closeAfter = true;
   }
   in->busy = false;
-  if (!open || in->closeAfter || in->reader.failed()) {
+  const bool unwatched = std::exchange(in->unwatched, false);
+  // Frames a hold left in the reader wait for the window to be let go; a
+  // sender that has gone is read to its end.
+  if (!in->reader.hasFrame() && (!open || in->reader.failed() || (in->closeAfter && !peerGone(fd)))) {
     closeIncoming(fd);
     return;
   }
@@ -759,7 +772,7 @@ void Hub::readIncoming(int fd) {
   epoll_event ev{};
   ev.events = EPOLLIN;
   ev.data.u64 = kTagIncoming | static_cast<std::uint32_t>(fd);
-  ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);
+  ::epoll_ctl(epollFd_, unwatched ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &ev);
 }
 
 void Hub::closeIncoming(int fd) {

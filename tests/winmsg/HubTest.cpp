@@ -955,3 +955,52 @@ TEST(WinmsgHub, AHeldWindowLeavesItsLinesUnreadAndTakesThemInOrderLater) {
   pumpFor(receiver, 100);
   EXPECT_EQ(got.back(), 51);
 }
+
+// What a sender posted is taken even when the sender has gone before the
+// receiver read it (a send of its that gave up, then lines, then the end of
+// the program): also when the receiver holds itself while handling that
+// send and is let go later, and when its queue is so nearly full that it
+// reads the sender's bytes a little at a time.
+TEST(WinmsgHub, LinesOfASenderThatHasGoneAreStillTaken) {
+  Hub receiver;
+  std::vector<std::string> got;
+  Handle inbox = 0;
+  bool holdOnLoad = false;
+  inbox = receiver.createWindow("TextBox", "Inbox", [&](const Message& m) {
+    if (m.msg != WM_SETTEXT) return 0;
+    got.push_back(m.text);
+    if (m.text == "LOAD" && holdOnLoad) receiver.holdWindow(inbox, true);
+    return 1;
+  }, false);
+  ASSERT_NE(inbox, 0);
+  const std::vector<std::string> all{"LOAD", "CUE 1", "CUE 2"};
+  struct Case {
+    const char* name;
+    bool hold;
+    std::size_t queued;  // posts already waiting in the receiver's queue
+  };
+  for (const Case& c : {Case{"free", false, 0}, Case{"held by the send", true, 0},
+                        Case{"queue nearly full", false, kMaxPosted - 2}}) {
+    SCOPED_TRACE(c.name);
+    got.clear();
+    holdOnLoad = c.hold;
+    {
+      Hub sender;
+      // The receiver is not pumped meanwhile: the send gives up, the lines follow it.
+      EXPECT_EQ(sender.setText(inbox, "LOAD", 0, 50).status, SendStatus::Timeout);
+      ASSERT_TRUE(sender.postText(inbox, "CUE 1", 0, 1000));
+      ASSERT_TRUE(sender.postText(inbox, "CUE 2", 0, 1000));
+    }
+    receiver.pump(0);  // takes the connection; its bytes are read from the next pump on
+    for (std::size_t n = 0; n < c.queued; ++n) ASSERT_TRUE(receiver.postMessage(inbox, WM_USER));
+    if (c.hold) {
+      pumpFor(receiver, 100);
+      EXPECT_EQ(got, std::vector<std::string>{"LOAD"}) << "held: nothing more is taken";
+      receiver.holdWindow(inbox, false);
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    while (got.size() < all.size() && msSince(t0) < 5000) receiver.pump(5);
+    pumpFor(receiver, 50);  // and nothing twice
+    EXPECT_EQ(got, all);
+  }
+}
