@@ -569,7 +569,11 @@ TEST(WinmsgQt, EventLoopDrivesTheHub) {
     if (::waitpid(pid, &status, WNOHANG) == pid) QCoreApplication::quit();
   });
   poll.start(5);
-  QTimer::singleShot(10000, [] { QCoreApplication::quit(); });
+  // Ours, so that it cannot outlive this test and end a later one's loop.
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::quit(); });
+  limit.start(10000);
   QCoreApplication::exec();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
