@@ -721,6 +721,10 @@ TEST(WinmsgCrossProcess, ASenderThatGivesUpDoesNotKeepTheHubBusy) {
   ASSERT_NE(box, 0);
   const ToolRun run = runTool(hub, {"--handle", std::to_string(box), "--timeout", "100", "--text", "hold"});
   EXPECT_EQ(run.exitCode, 3) << "the sender timed out";
+  // A loaded machine may let the sender give up before the hub read its
+  // line at all: it is handled all the same, its sender gone meanwhile.
+  const auto t0 = std::chrono::steady_clock::now();
+  while (handled < 1 && msSince(t0) < 10000) hub.pump(10);
   EXPECT_EQ(handled, 1);
   EXPECT_FALSE(readableLate);
   // The hub still serves a patient sender afterwards.
