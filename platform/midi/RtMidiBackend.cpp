@@ -150,12 +150,10 @@ public:
 private:
     bool alive() const { return client_ && !gone_.load(); }
 
-    // Connects the line when it is not, and waits until the connection runs
-    // in the graph: a message sent before would be written to a port nobody
-    // reads yet. A new connection takes effect when a cycle begins, so two
-    // cycles ended after it was made are enough. A loaded machine can hold
-    // the server's cycles back far longer than their period; only a server
-    // that runs none for two seconds is given up on.
+    // Connects the line when it is not, and waits (a few periods at most)
+    // until the connection runs in the graph: a message sent before would
+    // be written to a port nobody reads yet. A new connection takes effect
+    // when a cycle begins, so two cycles ended after it was made are enough.
     bool connect(Line& line)
     {
         const char* destination = line.destination.c_str();
@@ -167,7 +165,9 @@ private:
         if (made != 0 && made != EEXIST)
             return false;
         const std::uint64_t madeAt = cycles_.load();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const double period = double(jack_get_buffer_size(client_)) / std::max(1u, jack_get_sample_rate(client_));
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double>(std::clamp(3 * period, 0.005, 0.2));
         while ((cycles_.load() < madeAt + 2 || !jack_port_connected_to(line.port, destination)) &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::microseconds(500));

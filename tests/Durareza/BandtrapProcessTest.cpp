@@ -427,7 +427,12 @@ pid_t ProcessWith(const std::string& word)
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string line;
+        try {
+            line.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } catch (const std::ios_base::failure&) {
+            continue; // ended while being read: it runs nothing any more
+        }
         if (line.find(word) != std::string::npos)
             return pid_t(std::stoi(name));
     }
