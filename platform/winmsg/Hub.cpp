@@ -15,9 +15,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace stagora::winmsg {
 namespace {
@@ -27,9 +29,9 @@ constexpr std::uint64_t kTagIncoming = 2ull << 32;
 constexpr std::uint64_t kTagWake = 3ull << 32;
 constexpr std::uint64_t kTagOutgoing = 4ull << 32;
 constexpr std::size_t kMaxIncoming = 256;
-// Posts waiting for pump() beyond this leave their senders' bytes unread
-// until the queue has gone down: the senders' posts then wait their turn.
-constexpr std::size_t kMaxPosted = 10000;
+// What one read of a connection takes at most, so that one busy peer cannot
+// hold the loop; the rest waits for the next round.
+constexpr std::size_t kReadBudget = 1 << 20;
 constexpr int kReplyWriteMs = 2000;
 
 std::int64_t nowMs() {
@@ -64,14 +66,19 @@ bool peerCred(int fd, uid_t& uid, pid_t& pid) {
   return true;
 }
 
-// Reads what the socket has (up to a budget, so that one busy peer cannot
-// hold the loop; the rest waits for the next round). False on end of stream
-// or error.
-bool drain(int fd, FrameReader& reader) {
+bool peerGone(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP)) != 0;
+}
+
+// Reads what the socket has, up to budget bytes. False on end of stream or
+// error.
+bool drain(int fd, FrameReader& reader, std::size_t budget = kReadBudget) {
   char buf[8192];
-  for (std::size_t budget = 1 << 20; budget >= sizeof buf; budget -= sizeof buf) {
-    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+  while (budget > 0) {
+    const ssize_t n = ::recv(fd, buf, std::min(budget, sizeof buf), MSG_DONTWAIT);
     if (n > 0) {
+      budget -= static_cast<std::size_t>(n);
       if (!reader.feed(std::string_view(buf, static_cast<std::size_t>(n)))) return false;
       continue;
     }
@@ -112,8 +119,9 @@ struct Hub::Incoming {
   pid_t pid = 0;
   FrameReader reader;
   bool busy = false;
-  bool closeAfter = false;
-  bool paused = false;  // left unread while the post queue is full
+  bool closeAfter = false;  // no answer can reach its sender: close once read
+  bool unwatched = false;   // taken out of the epoll set while its handler ran
+  bool paused = false;      // left unread while the post queue is full
 };
 
 struct Hub::Outgoing {
@@ -630,10 +638,11 @@ void Hub::processEvents(int timeoutMs) {
     } else if (tag == kTagIncoming) {
       // A connection whose handler runs listens for nothing, yet a hang-up
       // is always reported: leave it out until the handler ends, or every
-      // nested pump (a box waiting with events) would spin on it.
+      // nested pump (a box waiting with events) would spin on it. What its
+      // sender wrote before it went is still read then.
       if (auto it = incoming_.find(id); it != incoming_.end() && it->second->busy) {
         ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, id, nullptr);
-        it->second->closeAfter = true;
+        it->second->unwatched = true;
         continue;
       }
       readIncoming(id);
@@ -700,7 +709,13 @@ void Hub::readIncoming(int fd) {
     in->paused = true;
     return;
   }
-  const bool open = drain(fd, in->reader);
+  // Every frame is at least a header long: reading no more than the queue's
+  // room in headers can never take a post the queue has no room for, so
+  // what does not fit stays in the socket and its sender waits. Frames left
+  // from before (a hold) go first, with nothing read behind them.
+  const std::size_t room = kMaxPosted - posted_.size();
+  const bool open =
+      drain(fd, in->reader, in->reader.hasFrame() ? 0 : std::min(kReadBudget, room * kFrameHeaderSize));
   // While its handler runs, the connection is left alone by nested pumps.
   in->busy = true;
   epoll_event quiet{};
@@ -708,8 +723,10 @@ void Hub::readIncoming(int fd) {
   ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &quiet);
   Frame frame;
   // A window that holds itself from inside a handler takes no further frame:
-  // the rest stay in the reader until it is let go.
-  while (!in->closeAfter && !held() && in->reader.next(frame)) {
+  // the rest stay in the reader until it is let go. Frames read from a
+  // sender that can no longer be answered (gone, or not reading) are still
+  // handled: it posted them before it went.
+  while (!held() && in->reader.next(frame)) {
     if (frame.kind == Frame::Reply) continue;
     Message message{frame.msg,   frame.wParam, frame.lParam, std::move(frame.text),
                     {in->uid, in->pid, verifiedSender(frame.from, in->pid)},
@@ -737,10 +754,13 @@ void Hub::readIncoming(int fd) {
       answered = early_[mark - 1].answered;
       early_.resize(mark - 1);
     }
-    if (!answered && !writeAll(fd, encodeFrame(reply), kReplyWriteMs)) in->closeAfter = true;
+    if (!answered && !in->closeAfter && !writeAll(fd, encodeFrame(reply), kReplyWriteMs)) in->closeAfter = true;
   }
   in->busy = false;
-  if (!open || in->closeAfter || in->reader.failed()) {
+  const bool unwatched = std::exchange(in->unwatched, false);
+  // Frames a hold left in the reader wait for the window to be let go; a
+  // sender that has gone is read to its end.
+  if (!in->reader.hasFrame() && (!open || in->reader.failed() || (in->closeAfter && !peerGone(fd)))) {
     closeIncoming(fd);
     return;
   }
@@ -752,7 +772,7 @@ void Hub::readIncoming(int fd) {
   epoll_event ev{};
   ev.events = EPOLLIN;
   ev.data.u64 = kTagIncoming | static_cast<std::uint32_t>(fd);
-  ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);
+  ::epoll_ctl(epollFd_, unwatched ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &ev);
 }
 
 void Hub::closeIncoming(int fd) {

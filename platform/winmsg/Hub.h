@@ -26,6 +26,11 @@
 
 namespace stagora::winmsg {
 
+// Posts waiting for pump() at most. Beyond it a receiver leaves its
+// senders' bytes unread until the queue has gone down: their posts wait in
+// the socket, then the sender (a post refused), never lost or reordered.
+constexpr std::size_t kMaxPosted = 10000;
+
 class FrameReader;
 struct Frame;
 

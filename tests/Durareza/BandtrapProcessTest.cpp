@@ -134,7 +134,29 @@ struct Heard {
     std::array<int, kBarCount + 1> loudest{};
     std::set<int> fired;
     std::vector<std::string> texts; // what reached the console
+    std::array<std::vector<int>, kBarCount + 1> record; // each bar's raw value, as read
 };
+
+// The separate sounds the record showed in bar k: rises to half the bar's
+// peak from a tenth of it or less. A loaded machine that holds the capture
+// program or the reader back can run a silence over, and then the record
+// shows fewer.
+int SoundsInRecord(const Heard& heard, int k)
+{
+    const auto& raw = heard.record[std::size_t(k)];
+    const int peak = raw.empty() ? 0 : *std::max_element(raw.begin(), raw.end());
+    int sounds = 0;
+    bool quiet = true;
+    for (const int v : raw) {
+        if (v * 10 <= peak)
+            quiet = true;
+        else if (quiet && v * 2 >= peak) {
+            quiet = false;
+            ++sounds;
+        }
+    }
+    return peak > 0 ? sounds : 0;
+}
 
 Heard PlayToTheAnalyser(const std::vector<float>& sound)
 {
@@ -151,6 +173,7 @@ Heard PlayToTheAnalyser(const std::vector<float>& sound)
             r.v.TriggerFromBands();
             for (int k = 1; k <= kBarCount; ++k) {
                 const int raw = r.capture.data()[RecordByteOfBar(k)];
+                heard.record[std::size_t(k)].push_back(raw);
                 const int level = raw * r.v.HScroll2[std::size_t(Virarede::BandOfBar(k))].value() / 4;
                 heard.loudest[std::size_t(k)] = std::max(heard.loudest[std::size_t(k)], level);
                 if (r.v.Triggered[k] == 1)
@@ -252,7 +275,12 @@ TEST(BandtrapProgram, BeatsLightTheirGroupAndLeaveItDarkBetweenAndAfter)
     // A beat at the heart of the sub-bass bar, of the first bass bar and of
     // the middle medium bar.
     for (const auto& [hz, bar] : {std::pair{35.0, 1}, std::pair{77.0, 2}, std::pair{1000.0, 6}}) {
-        const Heard heard = PlayToTheAnalyser(Beats(hz, 3, 0.3, 0.4));
+        // Judged on a play whose record showed the three beats apart: one
+        // that a loaded machine ran together is played again.
+        Heard heard;
+        for (int play = 0; play < 3 && SoundsInRecord(heard, bar) != 3; ++play)
+            heard = PlayToTheAnalyser(Beats(hz, 3, 0.3, 0.4));
+        ASSERT_EQ(SoundsInRecord(heard, bar), 3) << hz << " Hz: the record never showed the beats apart";
         EXPECT_EQ(LitRunsEachEndingDarkOnce(heard.texts, bar), 3) << hz << " Hz";
         for (int k = 1; k <= kBarCount; ++k)
             if (k != bar)
@@ -399,7 +427,12 @@ pid_t ProcessWith(const std::string& word)
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string line;
+        try {
+            line.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } catch (const std::ios_base::failure&) {
+            continue; // ended while being read: it runs nothing any more
+        }
         if (line.find(word) != std::string::npos)
             return pid_t(std::stoi(name));
     }

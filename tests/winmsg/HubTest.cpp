@@ -569,7 +569,11 @@ TEST(WinmsgQt, EventLoopDrivesTheHub) {
     if (::waitpid(pid, &status, WNOHANG) == pid) QCoreApplication::quit();
   });
   poll.start(5);
-  QTimer::singleShot(10000, [] { QCoreApplication::quit(); });
+  // Ours, so that it cannot outlive this test and end a later one's loop.
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::quit(); });
+  limit.start(10000);
   QCoreApplication::exec();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -641,7 +645,28 @@ TEST(WinmsgCrossProcess, PostsToAReceiverHeldStillArriveOnceInOrder) {
 // send of its own) and outgrow its queue are left in the socket, not lost:
 // the sender's further posts wait their turn, and all arrive in order.
 TEST(WinmsgCrossProcess, PostsBeyondTheReceiversQueueWaitInsteadOfBeingLost) {
-  constexpr int kLines = 12000;  // more than the queue holds
+  // The lines beyond the queue must outgrow what the connection can carry,
+  // or the poster finishes at once and nothing waits. A stream socket holds
+  // less than its send buffer and one more write of half that; the receive
+  // buffer is counted too, and a frame the receiver holds in part.
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  int sndbuf = 0;
+  int rcvbuf = 0;
+  socklen_t len = sizeof sndbuf;
+  ASSERT_EQ(::getsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &sndbuf, &len), 0);
+  len = sizeof rcvbuf;
+  ASSERT_EQ(::getsockopt(pair[1], SOL_SOCKET, SO_RCVBUF, &rcvbuf, &len), 0);
+  ::close(pair[0]);
+  ::close(pair[1]);
+  constexpr std::size_t kLong = 4000;  // text of each line beyond the queue
+  const std::size_t carried = 2 * std::size_t(sndbuf) + std::size_t(rcvbuf) + 2 * (kFrameHeaderSize + kLong);
+  const int lines = int(kMaxPosted + carried / kLong + 2);
+  auto line = [](int n) {
+    std::string text = std::to_string(n);
+    if (n > int(kMaxPosted)) text += " " + std::string(kLong - text.size() - 1, 'x');
+    return text;
+  };
   Hub hub;
   std::vector<int> got;
   const Handle inbox = hub.createWindow("Inbox", "Busy Inbox", [&](const Message& m) {
@@ -651,22 +676,27 @@ TEST(WinmsgCrossProcess, PostsBeyondTheReceiversQueueWaitInsteadOfBeingLost) {
   ASSERT_NE(inbox, 0);
   // Asked by a send, the child posts every line to our inbox before it
   // answers, offering each refused one again.
-  Child child("Poster", "Poster", true, [inbox](Hub& own, const Message&) {
+  Child child("Poster", "Poster", true, [inbox, lines, line](Hub& own, const Message&) {
     const auto t0 = std::chrono::steady_clock::now();
     int n = 1;
-    while (n <= kLines && msSince(t0) < 10000) {
-      if (own.postText(inbox, std::to_string(n), 0, 0)) ++n;
+    while (n <= lines && msSince(t0) < 30000) {
+      if (own.postText(inbox, line(n), 0, 0)) ++n;
       else own.pump(1);
     }
     return n - 1;
   });
   ASSERT_NE(child.handle, 0);
-  // Our send waits (posts are not handled meanwhile) and gives up first.
-  EXPECT_EQ(hub.sendMessage(child.handle, WM_USER, 0, 0, {}, 0, 1000).status, SendStatus::Timeout);
+  // Our send waits (posts are not handled meanwhile); the poster cannot
+  // finish before we handle posts again, so the send gives up, however long
+  // it is given.
+  EXPECT_EQ(hub.sendMessage(child.handle, WM_USER, 0, 0, {}, 0, 2000).status, SendStatus::Timeout);
+  // The queue filled to its bound while we waited, and took no more.
+  hub.pump(0);
+  EXPECT_EQ(got.size(), kMaxPosted) << "the queue should have filled to its bound, and no further";
   const auto t0 = std::chrono::steady_clock::now();
-  while (got.size() < std::size_t(kLines) && msSince(t0) < 15000) hub.pump(5);
-  std::vector<int> expected(kLines);
-  for (int n = 1; n <= kLines; ++n) expected[std::size_t(n - 1)] = n;
+  while (got.size() < std::size_t(lines) && msSince(t0) < 30000) hub.pump(5);
+  std::vector<int> expected(std::size_t(lines), 0);
+  for (int n = 1; n <= lines; ++n) expected[std::size_t(n - 1)] = n;
   EXPECT_EQ(got, expected);
 }
 
@@ -691,6 +721,10 @@ TEST(WinmsgCrossProcess, ASenderThatGivesUpDoesNotKeepTheHubBusy) {
   ASSERT_NE(box, 0);
   const ToolRun run = runTool(hub, {"--handle", std::to_string(box), "--timeout", "100", "--text", "hold"});
   EXPECT_EQ(run.exitCode, 3) << "the sender timed out";
+  // A loaded machine may let the sender give up before the hub read its
+  // line at all: it is handled all the same, its sender gone meanwhile.
+  const auto t0 = std::chrono::steady_clock::now();
+  while (handled < 1 && msSince(t0) < 10000) hub.pump(10);
   EXPECT_EQ(handled, 1);
   EXPECT_FALSE(readableLate);
   // The hub still serves a patient sender afterwards.
@@ -928,4 +962,53 @@ TEST(WinmsgHub, AHeldWindowLeavesItsLinesUnreadAndTakesThemInOrderLater) {
   receiver.holdWindow(inbox, false);
   pumpFor(receiver, 100);
   EXPECT_EQ(got.back(), 51);
+}
+
+// What a sender posted is taken even when the sender has gone before the
+// receiver read it (a send of its that gave up, then lines, then the end of
+// the program): also when the receiver holds itself while handling that
+// send and is let go later, and when its queue is so nearly full that it
+// reads the sender's bytes a little at a time.
+TEST(WinmsgHub, LinesOfASenderThatHasGoneAreStillTaken) {
+  Hub receiver;
+  std::vector<std::string> got;
+  Handle inbox = 0;
+  bool holdOnLoad = false;
+  inbox = receiver.createWindow("TextBox", "Inbox", [&](const Message& m) {
+    if (m.msg != WM_SETTEXT) return 0;
+    got.push_back(m.text);
+    if (m.text == "LOAD" && holdOnLoad) receiver.holdWindow(inbox, true);
+    return 1;
+  }, false);
+  ASSERT_NE(inbox, 0);
+  const std::vector<std::string> all{"LOAD", "CUE 1", "CUE 2"};
+  struct Case {
+    const char* name;
+    bool hold;
+    std::size_t queued;  // posts already waiting in the receiver's queue
+  };
+  for (const Case& c : {Case{"free", false, 0}, Case{"held by the send", true, 0},
+                        Case{"queue nearly full", false, kMaxPosted - 2}}) {
+    SCOPED_TRACE(c.name);
+    got.clear();
+    holdOnLoad = c.hold;
+    {
+      Hub sender;
+      // The receiver is not pumped meanwhile: the send gives up, the lines follow it.
+      EXPECT_EQ(sender.setText(inbox, "LOAD", 0, 50).status, SendStatus::Timeout);
+      ASSERT_TRUE(sender.postText(inbox, "CUE 1", 0, 1000));
+      ASSERT_TRUE(sender.postText(inbox, "CUE 2", 0, 1000));
+    }
+    receiver.pump(0);  // takes the connection; its bytes are read from the next pump on
+    for (std::size_t n = 0; n < c.queued; ++n) ASSERT_TRUE(receiver.postMessage(inbox, WM_USER));
+    if (c.hold) {
+      pumpFor(receiver, 100);
+      EXPECT_EQ(got, std::vector<std::string>{"LOAD"}) << "held: nothing more is taken";
+      receiver.holdWindow(inbox, false);
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    while (got.size() < all.size() && msSince(t0) < 5000) receiver.pump(5);
+    pumpFor(receiver, 50);  // and nothing twice
+    EXPECT_EQ(got, all);
+  }
 }
