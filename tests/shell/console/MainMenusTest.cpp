@@ -388,9 +388,10 @@ TEST(MainMenusWindow, ChannelsToCuesBuildsOneCuePerChannel)
     ASSERT_NE(item, nullptr);
     w.rig.prompts.answers = {MsgResult::Yes};
     w.rig.prompts.inputs = {"10", "12", "100", "50", "3"};
+    const ShowMemory& m = w.rig.console.mem();
+    const int currentBefore = m.CurrentCue;
     item->trigger();
 
-    const ShowMemory& m = w.rig.console.mem();
     ASSERT_EQ(m.CueCount, 8);
     EXPECT_EQ(w.rig.console.cues().Combo2().lines.size(), 8u) << "the cue lists show the new cues";
     for (int k = 6; k <= 8; ++k) {
@@ -402,7 +403,7 @@ TEST(MainMenusWindow, ChannelsToCuesBuildsOneCuePerChannel)
         EXPECT_EQ(m.CueTimes(1, k), 3);
         EXPECT_EQ(m.CueTimes(2, k), 3);
     }
-    EXPECT_EQ(m.CurrentCue, 8);
+    EXPECT_EQ(m.CurrentCue, currentBefore) << "the new cues are stored, the cue on stage stays current";
     EXPECT_NE(w.rig.console.status().text(1), "\"Channels To Cues\" is not available yet");
 }
 
