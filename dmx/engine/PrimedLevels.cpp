@@ -17,8 +17,12 @@ void PrimedLevels::Prime(ShowMemory& mem, int n)
     auto& primed = primed_[std::size_t(n)];
     primed.clear();
     for (long ch = 1; ch <= mem.ChannelCount; ++ch) {
-        const bool held = PrimedWithOutput(mem.DimmerType[ch]);
-        (*layer)[ch] = held ? mem.OutputLayer[ch] : 0;
+        // A last-change-wins channel keeps the layer's own level: the driver
+        // sees no change from this layer, so whichever layer moved the channel
+        // last keeps it where it stands. Any new level here would move it.
+        const bool held = KeptWhenPrimed(mem.DimmerType[ch]);
+        if (!held)
+            (*layer)[ch] = 0;
         if (held && (*layer)[ch] != 0)
             primed.emplace_back(ch, (*layer)[ch]);
     }
@@ -34,7 +38,7 @@ void PrimedLevels::DropStale(ShowMemory& mem)
         std::erase_if(primed, [&](const std::pair<long, Long>& p) {
             if (layer[p.first] != p.second)
                 return true;
-            if (PrimedWithOutput(mem.DimmerType[p.first]))
+            if (KeptWhenPrimed(mem.DimmerType[p.first]))
                 return false;
             layer[p.first] = 0;
             return true;

@@ -69,12 +69,18 @@ TEST(MovementMacroConsole, APlayedCueRunsTheMovementOnThePulse)
     // A cue recorded with "No Macro" stops it when played.
     StoreMovement(m, 3, Gener::NoMacro);
     m.DimmerType[kPan] = 20;
-    m.OutputLayer[kPan] = 77;
+    m.DimmerType[kTilt] = 0;
+    c.console().output().SendOutput();
+    const int panOnStage = m.ExternalMap[kOutputBlock + kPan - 1];
+    const Long panInLayer = m.ExternalLayer[kPan];
+    ASSERT_EQ(panOnStage, panInLayer) << "the movement moved pan last";
+    ASSERT_NE(panOnStage, m.OutputLayer[kPan]);
     m.CurrentCue = 3;
     c.console().cues().ApplyCueEffects();
     EXPECT_FALSE(gen.Timer1.Enabled);
     EXPECT_EQ(gen.Combo1.listIndex(), Gener::NoMacro);
-    EXPECT_EQ(m.ExternalLayer[kPan], 77) << "last-change channels keep their output level";
+    EXPECT_EQ(m.ExternalLayer[kPan], panInLayer) << "last-change channels keep their level";
+    EXPECT_EQ(m.ExternalMap[kOutputBlock + kPan - 1], panOnStage) << "pan stays where the movement left it";
     EXPECT_EQ(m.ExternalLayer[kTilt], 0);
     const double stopped = gen.Ang;
     c.runFor(0.2);
@@ -101,11 +107,12 @@ TEST(MovementMacroConsole, PrimedLevelsLeaveChannelsThatTurnHighestLevelWins)
         ASSERT_EQ(m.PatchChannel[ch], ch);
         m.DimmerType[ch] = 20;
     }
-    m.OutputLayer[kPan] = 200;
-    m.OutputLayer[kTilt] = 90;
-    m.OutputLayer[spare] = 150;
-    // A movement ran; "No Macro" then holds the moving channels where they stand.
+    // A movement ran and left these levels; "No Macro" then holds the moving
+    // channels where they stand.
     gen.Combo1.setListIndex(Gener::Ellipse);
+    m.ExternalLayer[kPan] = 200;
+    m.ExternalLayer[kTilt] = 90;
+    m.ExternalLayer[spare] = 150;
     gen.Combo1.setListIndex(Gener::NoMacro);
     ASSERT_EQ(m.ExternalLayer[kPan], 200);
     ASSERT_EQ(m.ExternalLayer[spare], 150);

@@ -398,7 +398,7 @@ TEST(Chaser, CommandStoppingAChaserEndsTheTickWithoutTheFinalSend)
 TEST(Chaser, StartStopAndRelease)
 {
     ChaserRig rig;
-    rig.mem.DimmerType[1] = 27; // LTP: keeps the output level when released
+    rig.mem.DimmerType[1] = 27; // LTP: keeps its level when released
     rig.mem.DimmerType[2] = 60;
     rig.mem.OutputLayer[1] = 77;
     rig.mem.ChaserLayers[1][1] = 10;
@@ -416,7 +416,7 @@ TEST(Chaser, StartStopAndRelease)
     EXPECT_EQ(rig.views.chaserShown[1], 1);
     rig.chasers.ToggleChaser(1);
     EXPECT_EQ(rig.mem.ChaserRunning[1], 0);
-    EXPECT_EQ(rig.mem.ChaserLayers[1][1], 77);
+    EXPECT_EQ(rig.mem.ChaserLayers[1][1], 10) << "LTP: the layer keeps its level, so the channel stays";
     EXPECT_EQ(rig.mem.ChaserLayers[1][2], 0);
     EXPECT_EQ(rig.output.sends, 1);
 
