@@ -15,6 +15,12 @@ endfunction()
 # One GoogleTest executable is one CTest test; tests run with temporary
 # program and Windows folders and their own shared-memory names, so they never
 # touch the user's own nor each other's.
+# Shared memory names are the machine's: two build trees running one test at
+# once (two checkouts of one user) would share its blocks, and each would
+# read the other's sound. The namespace of a test run carries its tree.
+string(MD5 STAGORA_TREE_TAG "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${STAGORA_TREE_TAG}" 0 8 STAGORA_TREE_TAG)
+
 function(stagora_test name)
   cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -28,7 +34,7 @@ function(stagora_test name)
   set(env "STAGORA_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/app"
           "STAGORA_WINDIR=${CMAKE_BINARY_DIR}/testhome/${name}/win"
           "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/testhome/${name}/run"
-          "STAGORA_SHM_NAMESPACE=${name}")
+          "STAGORA_SHM_NAMESPACE=${name}.${STAGORA_TREE_TAG}")
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
@@ -90,7 +96,7 @@ function(stagora_test_under_faces name)
     set(run ${name}_face_${face})
     set(home ${CMAKE_BINARY_DIR}/testhome/${run})
     set(env "STAGORA_HOME=${home}/app" "STAGORA_WINDIR=${home}/win" "XDG_RUNTIME_DIR=${home}/run"
-            "STAGORA_SHM_NAMESPACE=${run}" "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${conf}")
+            "STAGORA_SHM_NAMESPACE=${run}.${STAGORA_TREE_TAG}" "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${conf}")
     set(timeout 300)
     if(STAGORA_SANITIZE MATCHES "address")
       list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")

@@ -14,9 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace stagora::midi {
 
@@ -47,10 +45,11 @@ void IgnoreError(RtMidiError::Type, const std::string&, void*) {}
 // ---- JACK ----
 
 // One JACK client for all outputs, with a port of its own per destination,
-// kept while the program runs: a message handed to JACK goes out in its
-// next cycle, and a port closed before then would lose it. Before every
-// send the port's connection is checked and made again when it is gone (the
-// destination restarted under its name, or was unplugged and plugged in).
+// kept while the program runs: a message handed to JACK goes out in the
+// first cycle that runs its connection, and a port closed before then would
+// lose it. Before every send the port's connection is checked and made again
+// when it is gone (the destination restarted under its name, or was
+// unplugged and plugged in).
 class JackClient {
 public:
     static constexpr std::size_t kMaxLines = 64;
@@ -150,10 +149,8 @@ public:
 private:
     bool alive() const { return client_ && !gone_.load(); }
 
-    // Connects the line when it is not, and waits (a few periods at most)
-    // until the connection runs in the graph: a message sent before would
-    // be written to a port nobody reads yet. A new connection takes effect
-    // when a cycle begins, so two cycles ended after it was made are enough.
+    // Connects the line when it is not. What is sent meanwhile waits in the
+    // line's ring until the connection runs (see Process).
     bool connect(Line& line)
     {
         const char* destination = line.destination.c_str();
@@ -162,16 +159,7 @@ private:
         if (!jack_port_by_name(client_, destination))
             return false;
         const int made = jack_connect(client_, jack_port_name(line.port), destination);
-        if (made != 0 && made != EEXIST)
-            return false;
-        const std::uint64_t madeAt = cycles_.load();
-        const double period = double(jack_get_buffer_size(client_)) / std::max(1u, jack_get_sample_rate(client_));
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::duration<double>(std::clamp(3 * period, 0.005, 0.2));
-        while ((cycles_.load() < madeAt + 2 || !jack_port_connected_to(line.port, destination)) &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        return true;
+        return made == 0 || made == EEXIST;
     }
 
     static int Process(jack_nframes_t frames, void* self)
@@ -183,6 +171,12 @@ private:
                 break;
             void* buffer = jack_port_get_buffer(line->port, frames);
             jack_midi_clear_buffer(buffer);
+            // A new connection runs from the cycle whose graph holds it, and
+            // a loaded server runs the old graph again as long as a client
+            // is late: until then no one reads the port, and what is sent
+            // waits in the ring, the first message on the connection too.
+            if (jack_port_connected(line->port) <= 0)
+                continue;
             std::array<char, kRecord> record;
             while (jack_ringbuffer_read_space(line->ring) >= kRecord) {
                 jack_ringbuffer_read(line->ring, record.data(), kRecord);
@@ -192,7 +186,6 @@ private:
                                           size);
             }
         }
-        client.cycles_.fetch_add(1);
         return 0;
     }
 
@@ -200,7 +193,6 @@ private:
 
     jack_client_t* client_ = nullptr;
     std::atomic<bool> gone_{false};
-    std::atomic<std::uint64_t> cycles_{0}; // process cycles run
     std::mutex mutex_;
     std::array<std::atomic<Line*>, kMaxLines> lines_{};
 };

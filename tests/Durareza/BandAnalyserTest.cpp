@@ -334,6 +334,7 @@ TEST(BandtrapWav, PlaysInRealTimeThenFallsSilent)
     out.clear();
     play.Take(out);
     EXPECT_EQ(out.size(), 2u * 1024u);
+    EXPECT_EQ(play.skippedSeconds(), 4.0);
 }
 
 } // namespace

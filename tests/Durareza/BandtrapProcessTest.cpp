@@ -135,6 +135,9 @@ struct Heard {
     std::set<int> fired;
     std::vector<std::string> texts; // what reached the console
     std::array<std::vector<int>, kBarCount + 1> record; // each bar's raw value, as read
+    // The capture program played the sound without a gap. One held up for
+    // over a second skips what it missed, and the jump clicks in every bar.
+    bool whole = false;
 };
 
 // The separate sounds the record showed in bar k: rises to half the bar's
@@ -184,8 +187,20 @@ Heard PlayToTheAnalyser(const std::vector<float>& sound)
         double(sound.size()) / 48000 + 0.3);
     winmsg::Hub hub;
     hub.postMessage(winmsg::Handle(handle()), winmsg::WM_CLOSE);
-    bandtrap.waitExit(5);
+    const int status = bandtrap.waitExit(5);
     heard.texts = r.TakeTexts();
+    heard.whole = status == 0 && r.home.read("out.log").find("skipped") == std::string::npos;
+    return heard;
+}
+
+// The sound played to the analyser, judged on a play that the capture
+// program heard whole: a loaded machine that held it up gets it again.
+Heard PlayWholeToTheAnalyser(const std::vector<float>& sound)
+{
+    Heard heard;
+    for (int play = 0; play < 3 && !heard.whole; ++play)
+        heard = PlayToTheAnalyser(sound);
+    EXPECT_TRUE(heard.whole) << "the capture program was held up in every play";
     return heard;
 }
 
@@ -217,7 +232,7 @@ constexpr double kHeartOfBar[kBarCount + 1] = {0, 35, 77, 126, 200, 400, 1000, 2
 TEST(BandtrapProgram, AtTheShippedSettingsAFullScaleToneFillsItsOwnBarAndFiresNoOther)
 {
     for (int k = 1; k <= kBarCount; ++k) {
-        const Heard heard = PlayToTheAnalyser(Tone(kHeartOfBar[k], 1.0, 0.5));
+        const Heard heard = PlayWholeToTheAnalyser(Tone(kHeartOfBar[k], 1.0, 0.5));
         EXPECT_EQ(heard.fired, std::set<int>{k}) << kHeartOfBar[k] << " Hz";
         // About a full bar; the sub-bass bar's gain of 1 reaches only a
         // quarter of the record's top, over its trigger level of 50.
@@ -233,7 +248,7 @@ TEST(BandtrapProgram, AtTheShippedSettingsABandThirtyDecibelsDownShowsButDoesNot
     std::vector<std::vector<float>> quiet;
     for (int k = 1; k <= kBarCount; ++k)
         quiet.push_back(Tone(kHeartOfBar[k], std::pow(10.0, -30.0 / 20), 0.5));
-    const Heard heard = PlayToTheAnalyser(OneAfterAnother(quiet));
+    const Heard heard = PlayWholeToTheAnalyser(OneAfterAnother(quiet));
     EXPECT_TRUE(heard.fired.empty()) << *heard.fired.begin();
     for (int k = 2; k <= kBarCount; ++k)
         EXPECT_GT(heard.loudest[std::size_t(k)], 0) << "bar " << k;
@@ -249,7 +264,7 @@ TEST(BandtrapProgram, SharpLowBeatsFireTheSubBassAndLeaveMediumAndTrebleAlone)
         beats.push_back(test::Sine(35, 1.0, 0.3, 48000, 1));
     for (int i = 0; i < 4; ++i)
         beats.push_back(test::Sine(55, 0.708, 0.3, 48000, 1));
-    const Heard heard = PlayToTheAnalyser(OneAfterAnother(beats));
+    const Heard heard = PlayWholeToTheAnalyser(OneAfterAnother(beats));
     EXPECT_TRUE(heard.fired.count(1));
     // The Bass bars border on 55 Hz; Medium and Treble lie far above it.
     for (int k = 5; k <= kBarCount; ++k)
@@ -275,10 +290,10 @@ TEST(BandtrapProgram, BeatsLightTheirGroupAndLeaveItDarkBetweenAndAfter)
     // A beat at the heart of the sub-bass bar, of the first bass bar and of
     // the middle medium bar.
     for (const auto& [hz, bar] : {std::pair{35.0, 1}, std::pair{77.0, 2}, std::pair{1000.0, 6}}) {
-        // Judged on a play whose record showed the three beats apart: one
-        // that a loaded machine ran together is played again.
+        // Judged on a play heard whole whose record showed the three beats
+        // apart: one that a loaded machine ran together is played again.
         Heard heard;
-        for (int play = 0; play < 3 && SoundsInRecord(heard, bar) != 3; ++play)
+        for (int play = 0; play < 3 && (!heard.whole || SoundsInRecord(heard, bar) != 3); ++play)
             heard = PlayToTheAnalyser(Beats(hz, 3, 0.3, 0.4));
         ASSERT_EQ(SoundsInRecord(heard, bar), 3) << hz << " Hz: the record never showed the beats apart";
         EXPECT_EQ(LitRunsEachEndingDarkOnce(heard.texts, bar), 3) << hz << " Hz";

@@ -13,8 +13,11 @@ void WavPlayback::Take(std::vector<float>& out)
     const double total = std::max(0.0, (now - startedAt_) * rate);
     // A program held up for more than a second skips what it missed, as
     // live sound would be missed, rather than analyse it in one go.
-    if (total - double(position_) > rate)
-        position_ = std::size_t(total) - std::size_t(rate);
+    if (total - double(position_) > rate) {
+        const std::size_t resume = std::size_t(total) - std::size_t(rate);
+        skipped_ += resume - position_;
+        position_ = resume;
+    }
     const std::size_t frames = std::size_t(total) > position_ ? std::size_t(total) - position_ : 0;
     const std::size_t read = sound_->Read(position_, frames, out);
     // After the end (or where the file can no longer be read) it is silent.

@@ -5,6 +5,7 @@
 #include "dmx/Durareza/bandtrap/WavFile.h"
 #include "dmx/engine/Ports.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -28,12 +29,15 @@ public:
     int sampleRate() const override { return sound_->sampleRate(); }
     int channels() const override { return sound_->channels(); }
     void Take(std::vector<float>& out) override;
+    // Seconds of the file skipped so far because the program was held up.
+    double skippedSeconds() const { return double(skipped_) / std::max(1, sound_->sampleRate()); }
 
 private:
     std::unique_ptr<WavStream> sound_;
     const Clock& clock_;
     double startedAt_ = -1;
     std::size_t position_ = 0; // frames handed over, silence included
+    std::size_t skipped_ = 0;  // frames never handed over
 };
 
 } // namespace stagora::bandtrap

@@ -68,6 +68,7 @@ int RunBandtrap(int argc, char** argv)
     }
     SystemClock clock;
     std::unique_ptr<SoundSource> source;
+    WavPlayback* playback = nullptr; // the source, when a file plays
     if (input) {
         std::string why;
         auto wav = WavStream::Open(*input, &why);
@@ -75,7 +76,9 @@ int RunBandtrap(int argc, char** argv)
             std::fprintf(stderr, "Bandtrap: the sound file %s %s\n", input->c_str(), why.c_str());
             return 1;
         }
-        source = std::make_unique<WavPlayback>(std::move(wav), clock);
+        auto file = std::make_unique<WavPlayback>(std::move(wav), clock);
+        playback = file.get();
+        source = std::move(file);
     } else {
         auto sound = std::make_unique<QtAudioInput>();
         if (!sound->ok())
@@ -107,12 +110,19 @@ int RunBandtrap(int argc, char** argv)
         view->show();
     }
     std::vector<float> samples;
+    double skippedSaid = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         samples.clear();
         source->Take(samples);
         const int channels = std::max(1, source->channels());
         core.Feed(samples.data(), samples.size() / std::size_t(channels), channels);
+        // Sound the bars never showed: say so.
+        if (playback && playback->skippedSeconds() > skippedSaid) {
+            std::fprintf(stderr, "Bandtrap: held up, %.2f s of the sound file were skipped\n",
+                         playback->skippedSeconds() - skippedSaid);
+            skippedSaid = playback->skippedSeconds();
+        }
         if (view)
             view->update();
     });
