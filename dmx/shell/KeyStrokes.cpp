@@ -3,8 +3,11 @@
 #include "dmx/engine/TextUtil.h"
 #include "platform/mmtimer/MmTimer.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -163,6 +166,10 @@ void SendKeyString(KeySink& sink, std::string_view text)
 struct KeySender::Shared {
     std::mutex mutex;
     bool open = true;
+    // Sends not typed yet, by deadline and then by the order they were asked.
+    using Key = std::pair<TimerClock::time_point, std::uint64_t>;
+    std::map<Key, std::pair<KeySink*, std::string>> pending;
+    std::uint64_t nextOrder = 0;
 };
 
 KeySender::KeySender(MmTimerService& timers) : timers_(timers), shared_(std::make_shared<Shared>()) {}
@@ -172,6 +179,7 @@ KeySender::~KeySender()
     // Waits for a send under way; later ones find the sender gone.
     std::lock_guard lock(shared_->mutex);
     shared_->open = false;
+    shared_->pending.clear();
 }
 
 void KeySender::SendKeysLater(KeySink& sink, const std::string& keys, long delayMs)
@@ -183,11 +191,27 @@ void KeySender::SendKeysLater(KeySink& sink, const std::string& keys, long delay
     // The delay is a 16-bit count of milliseconds: a longer one fails, and nothing is typed.
     if (delayMs > std::numeric_limits<std::int16_t>::max())
         return;
-    timers_.startOnce(std::uint32_t(delayMs), [shared = shared_, &sink, keys](const MmTimerTick&) {
+    const auto due = timers_.clock().now() + std::chrono::milliseconds(delayMs);
+    Shared::Key key;
+    {
+        std::lock_guard lock(shared_->mutex);
+        key = {due, shared_->nextOrder++};
+        shared_->pending.emplace(key, std::make_pair(&sink, keys));
+    }
+    // Every one-shot has its own thread, so after a stall a later send's
+    // thread may run first: it types each earlier send before its own, and
+    // the earlier send's timer then finds nothing left.
+    const MmTimerId id = timers_.startOnce(std::uint32_t(delayMs), [shared = shared_, key](const MmTimerTick&) {
         std::lock_guard lock(shared->mutex);
-        if (shared->open)
-            SendKeyString(sink, keys);
+        while (shared->open && !shared->pending.empty() && shared->pending.begin()->first <= key) {
+            auto send = shared->pending.extract(shared->pending.begin());
+            SendKeyString(*send.mapped().first, send.mapped().second);
+        }
     });
+    if (id == 0) {
+        std::lock_guard lock(shared_->mutex);
+        shared_->pending.erase(key);
+    }
 }
 
 } // namespace stagora

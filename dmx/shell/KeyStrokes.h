@@ -47,8 +47,10 @@ void SendCharacterKey(KeySink& sink, unsigned char c);
 void SendVirtualKey(KeySink& sink, int code);
 void ReleaseModifierKeys(KeySink& sink, int& mask);
 
-// The delayed send. Each delayed string is typed by its own timer, so two
-// sends that overlap each type their own keys.
+// The delayed send. Each delayed string has its own timer, and sends are
+// typed whole, one after another, in the order of their deadlines (the same
+// deadline: the order they were asked), even when a stall makes several due
+// at once.
 class KeySender {
 public:
     explicit KeySender(MmTimerService& timers);

@@ -13,6 +13,10 @@
 // millisecond). Callbacks of one timer never overlap, and none is ever
 // called before its deadline.
 //
+// One-shot timers run on threads of their own: two that are both overdue
+// (a stalled process) may be called in either order. A caller that needs
+// the order of their deadlines keeps it itself.
+//
 // stop(id) returns only when no callback of that timer runs any more and none
 // will. Called from inside the timer's own callback it does not wait (that
 // callback is the one running) and no further callback follows it.
@@ -82,6 +86,9 @@ public:
 
     // Timers started and neither stopped nor (one-shot) fired.
     std::size_t activeCount() const;
+
+    // The clock the deadlines are on.
+    TimerClock& clock() const { return clock_; }
 
 private:
     struct Timer;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <iterator>
@@ -77,6 +78,45 @@ public:
     std::condition_variable cv;
     std::string log;
     std::thread::id thread;
+};
+
+// A timer clock that moves only when the test says so and can stall the
+// first timer thread that waits on it: that thread does not look at the time
+// again until released, as when the scheduler leaves it behind on a loaded
+// machine while the other timer threads run.
+class StallingClock final : public TimerClock {
+public:
+    time_point now() const override { return base_ + std::chrono::nanoseconds(offset_.load()); }
+    void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, time_point) override
+    {
+        {
+            std::lock_guard seen(mutex_);
+            if (first_ == std::thread::id())
+                first_ = std::this_thread::get_id();
+        }
+        do
+            cv.wait_for(lock, std::chrono::milliseconds(1));
+        while (stalled());
+    }
+    void advance(std::chrono::milliseconds d) { offset_ += std::chrono::nanoseconds(d).count(); }
+    bool firstIsWaiting() const
+    {
+        std::lock_guard seen(mutex_);
+        return first_ != std::thread::id();
+    }
+    void release() { released_ = true; }
+
+private:
+    bool stalled() const
+    {
+        std::lock_guard seen(mutex_);
+        return !released_ && first_ == std::this_thread::get_id();
+    }
+    time_point base_ = std::chrono::steady_clock::now();
+    std::atomic<std::int64_t> offset_{0};
+    mutable std::mutex mutex_;
+    std::thread::id first_;
+    std::atomic<bool> released_{false};
 };
 
 TEST(KeyStrokes, StringsBecomeTheseKeyPresses)
@@ -163,6 +203,34 @@ TEST(KeyStrokes, OverlappingDelayedSendsEachTypeTheirOwnKeys)
     sender.SendKeysLater(sink, "b", 80);
     ASSERT_TRUE(sink.waitFor(std::string("+a -a +b -b").size() + 1, 2000));
     EXPECT_EQ(sink.take(), "+a -a +b -b");
+}
+
+// Both sends fall due while the earlier one's timer thread is stalled: the
+// later one's thread runs first and must still leave the keys in the order
+// of the deadlines (the same deadline: the order asked), each send whole.
+TEST(KeyStrokes, SendsDueTogetherAfterAStallTypeInDeadlineOrder)
+{
+    struct Case {
+        long firstDelay, secondDelay;
+    } cases[] = {{40, 80}, {40, 40}};
+    for (const Case& c : cases) {
+        StallingClock clock;
+        MmTimerService timers(clock);
+        RecordingSink sink;
+        KeySender sender(timers);
+        sender.SendKeysLater(sink, "ab", c.firstDelay);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!clock.firstIsWaiting() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(clock.firstIsWaiting());
+        sender.SendKeysLater(sink, "c", c.secondDelay);
+        clock.advance(std::chrono::milliseconds(100));
+        // The second send's thread runs alone; then the stalled one goes on.
+        ASSERT_TRUE(sink.waitFor(1, 5000)) << c.firstDelay << "/" << c.secondDelay;
+        clock.release();
+        ASSERT_TRUE(sink.waitFor(std::string(" +a -a +b -b +c -c").size(), 5000));
+        EXPECT_EQ(sink.take(), "+a -a +b -b +c -c") << c.firstDelay << "/" << c.secondDelay;
+    }
 }
 
 TEST(KeyStrokes, ADelayBeyondSixteenBitsTypesNothing)
