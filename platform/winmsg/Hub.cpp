@@ -190,6 +190,9 @@ Handle Hub::createWindow(const std::string& className, const std::string& title,
     error_ = "no free window handle";
     return 0;
   }
+  // Before the socket and the record exist: an ending signal at any moment
+  // after a reader can find the window must take its files along.
+  const int exitSlot = rememberWindowFiles(dir_, handle);
   sockaddr_un addr{};
   const std::string path = socketPath(dir_, handle);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -204,13 +207,14 @@ Handle Hub::createWindow(const std::string& className, const std::string& title,
       ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0 || !writeRecord(dir_, win->info)) {
     error_ = std::string("window socket: ") + std::strerror(errno);
     if (fd >= 0) ::close(fd);
+    forgetWindowFiles(exitSlot);
     releaseHandle(dir_, handle, lockFd);
     return 0;
   }
   win->handler = std::move(handler);
   win->listenFd = fd;
   win->lockFd = lockFd;
-  win->exitSlot = rememberWindowFiles(dir_, handle);
+  win->exitSlot = exitSlot;
   windows_[handle] = std::move(win);
   return handle;
 }
