@@ -7,6 +7,7 @@
 #include "support/MidiSink.h"
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 
 #include <algorithm>
 #include <atomic>
@@ -95,20 +96,53 @@ TEST(MidiSystem, ASynthesizerRestartedUnderItsNameIsReachedAgain)
     EXPECT_EQ(got[1], (std::vector<std::uint8_t>{0x80, 0x3C, 0x00}));
 }
 
+// Counts the server's overruns. A test server without real-time scheduling
+// skips a late client's cycle on a loaded machine, and the MIDI of that cycle
+// is gone for the receiving test port: no sender can tell.
+struct Overruns {
+    Overruns()
+    {
+        client = jack_client_open("stagora-overruns", JackNoStartServer, nullptr);
+        if (client) {
+            jack_set_xrun_callback(client, [](void* self) { return ++static_cast<Overruns*>(self)->count, 0; }, this);
+            jack_activate(client);
+        }
+    }
+    ~Overruns()
+    {
+        if (client)
+            jack_client_close(client);
+    }
+    jack_client_t* client = nullptr;
+    std::atomic<int> count{0};
+};
+
 TEST(MidiSystem, TheFirstMessageOnANewConnectionArrives)
 {
     test::JackServer server;
     if (!server.ok())
         GTEST_SKIP() << "no JACK server could be started";
+    Overruns overruns;
+    ASSERT_NE(overruns.client, nullptr);
     auto outputs = midi::SystemOutputs();
+    int fresh = 0;
     for (int i = 0; i < 12; ++i) {
-        const std::string name = "stagora-fresh-" + std::to_string(i);
-        Synth synth(name);
-        ASSERT_NE(synth.in, nullptr);
-        auto port = outputs->open(PortNumber(*outputs, name + ":in"));
-        ASSERT_NE(port, nullptr);
-        EXPECT_TRUE(port->send(0x012CB0));
-        EXPECT_EQ(synth.receive(1).size(), 1u) << "connection " << i;
+        // A message missing after an overrun is tried again on a new
+        // connection; one missing while the server kept time is a fault.
+        for (int attempt = 0;; ++attempt) {
+            const std::string name = "stagora-fresh-" + std::to_string(fresh++);
+            Synth synth(name);
+            ASSERT_NE(synth.in, nullptr);
+            auto port = outputs->open(PortNumber(*outputs, name + ":in"));
+            ASSERT_NE(port, nullptr);
+            const int before = overruns.count;
+            EXPECT_TRUE(port->send(0x012CB0));
+            if (synth.receive(1).size() == 1u)
+                break;
+            ASSERT_TRUE(overruns.count != before && attempt < 3)
+                << "connection " << i << ": the first message was lost with " << overruns.count - before
+                << " overruns";
+        }
     }
 }
 
