@@ -193,6 +193,36 @@ struct Stage : StartedConsole {
             EXPECT_EQ(mem().PresetA[ch], cueLevel(ch, cue)) << "Preset A, channel " << ch;
         }
     }
+    // The channels part way through the fade under way, read with what can be
+    // told of the fade at that moment whatever the load. Under the step
+    // timer the fade steps in real time on its own thread while play() may
+    // take far longer than the show time it plays; the fade's n steps come
+    // on distinct ticks, so n-1 step periods of real time at the least.
+    struct PartWay {
+        std::vector<int> levels; // as sent, channel 1 first
+        bool moved = false;      // a step had gone out before the levels were read
+        bool unfinished = false; // the fade's last step had not come when they were read
+        double realSeconds = 0;  // since the GO
+    };
+    static std::chrono::steady_clock::time_point realNow() { return std::chrono::steady_clock::now(); }
+    PartWay partWay(std::chrono::steady_clock::time_point go, double fadeSeconds)
+    {
+        PartWay p;
+        // A tick never starts a step before the previous one has gone out.
+        const long stepsBefore = mem().CrossfadeStep;
+        p.levels = sentLevels();
+        p.realSeconds = std::chrono::duration<double>(realNow() - go).count();
+        const long stepsAfter = mem().CrossfadeStep;
+        if (engine != 1 || stepsByHand) {
+            // The console's clock alone runs the fade: the moment is the one played.
+            p.moved = p.unfinished = true;
+            return p;
+        }
+        p.moved = stepsBefore >= 2;
+        const double shortest = at(fadeSeconds) - 1.0 / mem().CrossfadeStepsPerSecond;
+        p.unfinished = stepsAfter < mem().CrossfadeTotalSteps || p.realSeconds < shortest;
+        return p;
+    }
     std::vector<int> sentLevels()
     {
         std::vector<int> levels;
@@ -228,21 +258,30 @@ TEST_P(CueRequests, ACueAskedForDuringAFadeFadesOnFromTheStage)
     ASSERT_GT(before[0], 0) << "cue 4 is under way";
     ASSERT_LT(before[0], 255);
 
+    const auto go = Stage::realNow();
     s.line("CUE 5");
     s.play(0.2, [&] { s.watch("cue 5 asked for"); });
-    ASSERT_TRUE(s.fading());
     EXPECT_EQ(s.mem().CurrentCue, 5);
-    const std::vector<int> cut = s.sentLevels();
-    for (std::size_t i = 0; i < cut.size(); ++i) {
-        EXPECT_LE(cut[i], before[i] + 10) << "channel " << i + 1 << " goes no further up";
-        if (before[i] > 20) {
-            EXPECT_GT(cut[i], 0) << "channel " << i + 1 << " fades out, no cut";
+    const Stage::PartWay cut = s.partWay(go, 3);
+    for (std::size_t i = 0; i < cut.levels.size(); ++i) {
+        EXPECT_LE(cut.levels[i], before[i] + 10) << "channel " << i + 1 << " goes no further up";
+        if (before[i] > 20 && cut.unfinished) {
+            EXPECT_GT(cut.levels[i], 0) << "channel " << i + 1 << " fades out, no cut";
         }
     }
+    if (cut.unfinished) {
+        ASSERT_TRUE(s.fading());
+    }
+    const int from = s.mem().CueLevels(1, kCrossfadeStartRow); // where the fade to cue 5 set out
     // Cue 5's out time is 3 s: half way the stage is half down, not at cue 4.
     s.play(1.3, [&] { s.watch("cue 5 fading"); });
-    EXPECT_LT(s.sent(1), before[0]) << "fading to the blackout";
-    EXPECT_GT(s.sent(1), 0);
+    const Stage::PartWay half = s.partWay(go, 3);
+    if (half.moved && cut.unfinished) {
+        EXPECT_LT(half.levels[0], from) << "fading to the blackout";
+    }
+    if (half.unfinished) {
+        EXPECT_GT(half.levels[0], 0) << "half way down, " << half.realSeconds << " s after the cue was asked for";
+    }
     s.play(1.8, [&] { s.watch("cue 5 fading"); });
     s.playUntilIdle(1);
     s.expectOnStage(5);
@@ -311,12 +350,18 @@ TEST_P(CueRequests, GoAfterClearFadesToTheNamedCue)
         s.play(0.1);
         for (long ch = 1; ch <= kChannels; ++ch)
             ASSERT_EQ(s.sent(ch), 0) << "CLR darkens channel " << ch;
+        const auto go = Stage::realNow();
         s.line(c.go);
         s.play(c.inTime / 2);
-        ASSERT_TRUE(s.fading());
         EXPECT_EQ(s.mem().CurrentCue, c.cue);
-        EXPECT_GT(s.sent(1), 0) << "half way up";
-        EXPECT_LT(s.sent(1), s.cueLevel(1, c.cue));
+        const Stage::PartWay half = s.partWay(go, c.inTime);
+        if (half.moved) {
+            EXPECT_GT(half.levels[0], 0) << "half way up";
+        }
+        if (half.unfinished) {
+            EXPECT_TRUE(s.fading());
+            EXPECT_LT(half.levels[0], s.cueLevel(1, c.cue)) << "half way up, " << half.realSeconds << " s after the GO";
+        }
         s.playUntilIdle(8);
         s.expectOnStage(c.cue);
 
