@@ -147,8 +147,33 @@ void CommandInbox::run(const std::string& line, CommandOrigin origin)
         int& count;
         explicit Running(int& c) : count(c) { ++count; }
         ~Running() { --count; }
-    } running{running_};
-    runner_.RunCommand(line, origin);
+    };
+    {
+        Running running{running_};
+        runner_.RunCommand(line, origin);
+    }
+    if (running_ == 0 && onLineEnded)
+        onLineEnded();
+}
+
+std::vector<std::string> CommandInbox::RunAllWaiting()
+{
+    std::vector<std::string> notRun;
+    while (!pending_.empty()) {
+        const Pending next = pending_.front();
+        pending_.pop_front();
+        tellFull();
+        // Run past a line still under way, a line would jump its turn; and
+        // once one is left, so are all behind it.
+        if (!notRun.empty() || running_ > 0 || ticking_ || !runner_.CanRunNow()) {
+            notRun.push_back(next.line);
+            continue;
+        }
+        run(next.line, next.origin);
+    }
+    text_.clear();
+    tellWaiting();
+    return notRun;
 }
 
 void CommandInbox::tellWaiting()

@@ -30,6 +30,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace stagora {
 
@@ -81,6 +82,16 @@ public:
     std::function<void(std::size_t waiting)> onWaitingBehindBox;
     // A box opened or closed: the owner hears whether lines now wait behind one.
     void BoxesChanged() { tellWaiting(); }
+
+    // A line of the inbox runs now (and may stand in a box).
+    bool Running() const { return running_ > 0; }
+    // Called each time the outermost line of the inbox has ended.
+    std::function<void()> onLineEnded;
+    // The console leaves: every waiting line runs now, in order, without
+    // waiting for a tick. Lines that cannot run in their turn (a line of the
+    // inbox is still under way, or commands run as deep as they may) are
+    // handed back, in order, so that the owner can say so.
+    std::vector<std::string> RunAllWaiting();
     static constexpr std::size_t kMaxPending = 1024;
 
 private:

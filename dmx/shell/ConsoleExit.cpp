@@ -5,6 +5,8 @@
 
 #include "platform/mci/Mci.h"
 
+#include <cstdio>
+
 namespace stagora {
 
 bool Console::MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips)
@@ -30,6 +32,13 @@ void Console::FaderQueryUnload()
     step("WriteHandOffIni", [&] {
         reportTo = mem_->FirstInstanceWindow;
         WithdrawFromHandOff();
+    });
+    // Lines the inbox took and still holds (behind a box, or for their
+    // tick) run before anything is stopped or saved: a line taken is never
+    // dropped. One that cannot run in its turn is named on stderr.
+    step("RunWaitingLines", [&] {
+        for (const std::string& line : p.inbox.RunAllWaiting())
+            std::fprintf(stderr, "stagora: the console ended before it could run the line \"%s\"\n", line.c_str());
     });
     // A running macro would go on starting programs and sending while the
     // console closes: it stops first, as Shift+Esc stops it.

@@ -22,6 +22,7 @@
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/common/Brand.h"
+#include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/Console.h"
 #include "dmx/shell/DesktopCommands.h"
 #include "dmx/shell/KeyShortcuts.h"
@@ -159,12 +160,18 @@ MainWindow::MainWindow(Console& console) : console_(console)
     // Day files count weeks from the locale's first day (Qt: Monday 1 .. Sunday 7).
     console_.dayFiles().FirstDayOfWeek = int(QLocale::system().firstDayOfWeek()) % 7 + 1;
     console_.MainWindowLoad();
+    // Out of the line's call: the exit road runs from the event loop.
+    console_.inbox().onLineEnded = [this] {
+        if (exitAfterLine_)
+            QTimer::singleShot(0, this, [this] { leaveAfterLine(false); });
+    };
     refreshCaption();
 }
 
 MainWindow::~MainWindow()
 {
     console_.desktopCommands().FocusFaderScreen = nullptr;
+    console_.inbox().onLineEnded = nullptr;
     KeyShortcuts& keys = console_.keys();
     keys.FocusFaderScreen = nullptr;
     keys.FocusFirstFader = nullptr;
@@ -609,6 +616,26 @@ void MainWindow::closeWithoutQuestion()
     // macro) goes on now that the box is closed.
     if (exiting_)
         return;
+    // A line of the inbox stood in the box just closed: it ends first, so
+    // that the lines held behind it run in their turn before the exit
+    // saves. A line that goes on waiting with events is not waited for long.
+    if (console_.inbox().Running()) {
+        if (!exitAfterLine_) {
+            exitAfterLine_ = true;
+            QTimer::singleShot(kLineEndWaitMs, this, [this] { leaveAfterLine(true); });
+        }
+        return;
+    }
+    exitAfterLine_ = false;
+    runExitRoad();
+    hide();
+}
+
+void MainWindow::leaveAfterLine(bool waitedLongEnough)
+{
+    if (!exitAfterLine_ || exiting_ || (console_.inbox().Running() && !waitedLongEnough))
+        return;
+    exitAfterLine_ = false;
     runExitRoad();
     hide();
 }

@@ -90,6 +90,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The exit a signal asked for while a line of the inbox stood in a box.
+    void leaveAfterLine(bool waitedLongEnough);
     void buildMenus();
     void buildModeMenu();
     QMenu* buildMenu(const std::string& array, QMenu* menu);
@@ -141,6 +143,9 @@ private:
     bool exitRoadDone_ = false;
     bool starting_ = false;
     bool exitAfterStart_ = false;
+    // A signal came while a line of the inbox stood in a box.
+    bool exitAfterLine_ = false;
+    static constexpr int kLineEndWaitMs = 2000;
     int faderActivations_ = 0;
 };
 

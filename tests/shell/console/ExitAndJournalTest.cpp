@@ -22,6 +22,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <sys/resource.h>
 
@@ -102,6 +103,43 @@ TEST(ExitRoad, TheExitMacrosBoundCountsFromItsFirstLine)
     EXPECT_EQ(Sent(*c.rig, "closing "), 1);
     EXPECT_LT(c.rig->clock.monotonicSeconds() - asked, 10.5);
     EXPECT_EQ(c.rig->ended, 1);
+}
+
+// Lines the inbox took and had not run yet when the exit came run before the
+// saves, in order; lines held behind a box of a line still under way cannot
+// run in their turn and are named on stderr instead.
+TEST(ExitRoad, LinesTheInboxStillHoldsRunOrAreNamed)
+{
+    {
+        test::StartedConsole c;
+        CommandInbox& inbox = c.console().inbox();
+        // A cue line waits for its tick; the channel line waits behind it.
+        inbox.SetText("CUE 2", CommandOrigin::LocalProcess);
+        inbox.SetText("CNL 5 100", CommandOrigin::LocalProcess);
+        ASSERT_EQ(inbox.PendingCount(), 2u);
+        RunExitRoad(c.console());
+        EXPECT_EQ(c.mem().CurrentCue, 2);
+        EXPECT_EQ(c.mem().PresetA[5], 255);
+        EXPECT_EQ(inbox.PendingCount(), 0u);
+    }
+    {
+        test::StartedConsole c;
+        CommandInbox& inbox = c.console().inbox();
+        std::string said;
+        bool exited = false;
+        c.rig->prompts.whileOpen = [&] {
+            if (std::exchange(exited, true))
+                return;
+            inbox.SetText("CNL 6 100", CommandOrigin::LocalProcess);
+            testing::internal::CaptureStderr();
+            RunExitRoad(c.console());
+            said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(c.mem().PresetA[6], 0) << "a line ran while the line before it stood in its box";
+        };
+        inbox.SetText("PREPP1", CommandOrigin::LocalProcess);
+        EXPECT_NE(said.find("\"CNL 6 100\""), std::string::npos) << said;
+        EXPECT_EQ(inbox.PendingCount(), 0u);
+    }
 }
 
 // Consoles B, A2 and C of one user, started in that order; A2 and C end

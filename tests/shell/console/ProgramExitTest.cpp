@@ -138,9 +138,10 @@ bool NamesAnInbox(const ConsoleProgram& p, const std::string& other = " 0 ")
 }
 
 // What a line run by `winmsg-send --text` printed, and its exit status.
-int SendWithTheTool(const std::string& run, long handle, const std::string& text, std::string* printed)
+int SendWithTheTool(const ConsoleProgram& p, long handle, const std::string& text, std::string* printed)
 {
-    const std::string command = "XDG_RUNTIME_DIR='" + run + "' '" WINMSG_SEND_PATH "' --handle " +
+    const std::string command = "XDG_RUNTIME_DIR='" + p.t.file("run") + "' STAGORA_SHM_NAMESPACE='" + p.space +
+                                "' '" WINMSG_SEND_PATH "' --handle " +
                                 std::to_string(handle) + " --text '" + text + "'";
     FILE* out = ::popen(command.c_str(), "r");
     if (!out)
@@ -196,7 +197,7 @@ TEST(ConsoleProgram, LinesSentDuringAnExitMacroReachTheConsoleThatRunsOn)
     // C leaves the hand-off at the start of its exit, well before its macro ends.
     ASSERT_TRUE(ChildProcess::WaitUntil([&] { return p.handOffLine(10) == bInbox; }, 4)) << p.log("c");
     std::string printed;
-    EXPECT_EQ(SendWithTheTool(run, std::stol(p.handOffLine(10)), "REC 501", &printed), 0) << printed;
+    EXPECT_EQ(SendWithTheTool(p, std::stol(p.handOffLine(10)), "REC 501", &printed), 0) << printed;
     panel.touch.PressButton(1, 1);
     panel.touch.RepeatTurn();
     panel.touch.ButtonReleased();
@@ -223,6 +224,33 @@ TEST(ConsoleProgram, LinesSentDuringAnExitMacroReachTheConsoleThatRunsOn)
     EXPECT_EQ(p.handOffLine(10), bInbox);
     b->terminate();
     EXPECT_EQ(b->waitExit(20), 0) << p.log("b");
+}
+
+// SIGTERM while a box opened by an inbox line stands, with a line held
+// behind it: the box's line ends, the held line runs in its turn, and both
+// are in the journal the next start reads.
+TEST(ConsoleProgram, ALineHeldBehindABoxRunsBeforeTheExit)
+{
+    ConsoleProgram p("held-line");
+    auto console = p.start("");
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 30)) << p.log();
+    ASSERT_TRUE(ChildProcess::WaitUntil(
+        [&] { return p.log().find("running on the offscreen platform") != std::string::npos; }, 30));
+    const long inbox = std::stol(p.handOffLine(10));
+    std::string printed;
+    // Asks whether the commas were meant as a decimal point.
+    EXPECT_EQ(SendWithTheTool(p, inbox, "REC 8,2,3", &printed), 0) << printed;
+    EXPECT_EQ(SendWithTheTool(p, inbox, "REC 15", &printed), 0) << printed;
+    // Nobody answers the box: the first line is still in it (or not begun).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(p.t.read("app/stagora.asc").find("CUE 8\r\n"), std::string::npos);
+    console->terminate();
+    p.expectLeftByTheExitRoad(*console, 20);
+    const std::string journal = p.t.read("app/stagora.asc");
+    const auto eight = journal.find("CUE 8\r\n"), fifteen = journal.find("CUE 15\r\n");
+    EXPECT_NE(eight, std::string::npos) << journal;
+    EXPECT_NE(fifteen, std::string::npos) << p.log();
+    EXPECT_LT(eight, fifteen);
 }
 
 // A signal from the first line of the console's main on, long before its
@@ -268,7 +296,7 @@ TEST(ConsoleProgram, AProgramItStartsIsEndedBySigterm)
     ::setenv("XDG_RUNTIME_DIR", p.t.file("run").c_str(), 1);
     ::setenv("STAGORA_SHM_NAMESPACE", p.space.c_str(), 1);
     std::string printed;
-    ASSERT_EQ(SendWithTheTool(p.t.file("run"), std::stol(p.handOffLine(10)), "SHELL " + p.t.file("child.sh"), &printed), 0)
+    ASSERT_EQ(SendWithTheTool(p, std::stol(p.handOffLine(10)), "SHELL " + p.t.file("child.sh"), &printed), 0)
         << printed;
     pid_t child = 0;
     ASSERT_TRUE(ChildProcess::WaitUntil(
