@@ -2,6 +2,7 @@
 // (over RtMidi). Every failure of the MIDI system is answered as an absent
 // port.
 
+#include "platform/midi/JackClientLock.h"
 #include "platform/midi/MidiIn.h"
 #include "platform/midi/MidiOut.h"
 
@@ -28,6 +29,7 @@ bool JackServerRuns()
 {
     jack_set_error_function(Quiet);
     jack_set_info_function(Quiet);
+    JackClientLock lock;
     jack_status_t status{};
     jack_client_t* client = jack_client_open("stagora-probe", JackNoStartServer, &status);
     if (!client)
@@ -63,6 +65,7 @@ public:
 
     JackClient()
     {
+        JackClientLock lock;
         client_ = jack_client_open("stagora", JackNoStartServer, nullptr);
         if (!client_)
             return;
@@ -75,8 +78,10 @@ public:
     }
     ~JackClient()
     {
-        if (client_)
+        if (client_) {
+            JackClientLock lock;
             jack_client_close(client_); // no process callback runs after this
+        }
         for (auto& slot : lines_)
             if (Line* line = slot.load()) {
                 jack_ringbuffer_free(line->ring);
@@ -366,6 +371,7 @@ class JackWatch {
 public:
     JackWatch()
     {
+        JackClientLock lock;
         client_ = jack_client_open("stagora-watch", JackNoStartServer, nullptr);
         if (client_)
             jack_on_shutdown(client_, &JackWatch::ServerGone, this);
@@ -376,8 +382,10 @@ public:
     }
     ~JackWatch()
     {
-        if (client_)
+        if (client_) {
+            JackClientLock lock;
             jack_client_close(client_);
+        }
     }
     JackWatch(const JackWatch&) = delete;
     JackWatch& operator=(const JackWatch&) = delete;
@@ -401,10 +409,20 @@ public:
             watch_ = std::make_unique<JackWatch>();
     }
 
+    ~RtInput() override
+    {
+        // RtMidi closes its JACK clients here.
+        JackClientLock lock;
+        named_.reset();
+        own_.reset();
+    }
+
     bool lost() const override { return watch_ && watch_->gone(); }
 
     bool open(const std::string& clientName, const std::string& source, bool systemMessages, std::string& error)
     {
+        // RtMidi opens its JACK clients here.
+        JackClientLock lock;
         try {
             own_ = make(clientName, systemMessages);
             own_->openVirtualPort("in");

@@ -8,6 +8,7 @@
 #include "dmx/media/MidiPrograms.h"
 #include "dmx/media/helpers/MidiHelper.h"
 #include "dmx/showfile/HandOffIni.h"
+#include "platform/midi/JackClientLock.h"
 #include "platform/winmsg/Hub.h"
 #include "shell/console/StartedConsole.h"
 #include "support/FuzzText.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <random>
 
 using namespace stagora;
@@ -28,6 +30,23 @@ using test::PumpUntil;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A test's own MIDI source on the JACK server, opened and closed under the
+// suite's JACK client lock.
+struct JackSource {
+    std::unique_ptr<RtMidiOut> out;
+    explicit JackSource(const std::string& name)
+    {
+        midi::JackClientLock lock;
+        out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, name);
+        out->openVirtualPort("out");
+    }
+    ~JackSource()
+    {
+        midi::JackClientLock lock;
+        out.reset();
+    }
+};
 
 TEST(MidiTexts, ShortMessagesArePackedIntoOneDecimalNumber)
 {
@@ -343,8 +362,7 @@ TEST(MidiHelpers, ANoteIntoTheMidiHelperReachesTheInbox)
     test::StartedConsole c;
     HelperRun run(c);
     c.mem().SyncType = 4;
-    RtMidiOut source(RtMidi::UNIX_JACK, "stagora-test-source");
-    source.openVirtualPort("out");
+    JackSource source("stagora-test-source");
     run.pid = test::SpawnProgram(OVLMIDI_PATH, {"--port", "stagora-test-source"});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(PumpUntil(c, [&] { return c.rig->hub.findWindow(std::nullopt, "MIDI Monitor") != 0; }));
@@ -352,7 +370,7 @@ TEST(MidiHelpers, ANoteIntoTheMidiHelperReachesTheInbox)
     const Bytes note{0x90, 60, 100};
     ASSERT_TRUE(PumpUntil(
         c, [&] { return c.console().midiInbox().Text() == "6569104"; },
-        [&] { source.sendMessage(note.data(), note.size()); }));
+        [&] { source.out->sendMessage(note.data(), note.size()); }));
     EXPECT_EQ(c.mem().PresetA[25], 200);
 
     // The console closes it by its window.
@@ -369,8 +387,7 @@ TEST(MidiHelpers, AFullFrameIntoTheTimeCodeHelperFiresItsCue)
     c.mem().SyncType = 2;
     c.mem().SyncPriority = 0;
     c.mem().CueNumbers[5] = 1020304; // the last cue, so the numbers stay sorted
-    RtMidiOut out(RtMidi::UNIX_JACK, "stagora-test-clock");
-    out.openVirtualPort("out");
+    JackSource out("stagora-test-clock");
     run.pid = test::SpawnProgram(OVLMTC_PATH, {"--port", "stagora-test-clock"});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(PumpUntil(c, [&] { return c.rig->hub.findWindow(std::nullopt, "MTC Monitor") != 0; }));
@@ -379,7 +396,7 @@ TEST(MidiHelpers, AFullFrameIntoTheTimeCodeHelperFiresItsCue)
         c, [&] { return c.mem().SyncPosition == 1020304; },
         [&] {
             if (c.mem().SyncPosition != 1020304)
-                out.sendMessage(frame.data(), frame.size());
+                out.out->sendMessage(frame.data(), frame.size());
         }))
         << "inbox: " << c.console().midiInbox().Text() << ", crossfade " << c.mem().CrossfadeState;
     EXPECT_EQ(c.console().midiInbox().Text(), "01020304 01:02:03:04");

@@ -1,6 +1,7 @@
 // The system's MIDI ports over a private JACK server with the dummy driver,
 // and the answer of the ports when no MIDI system runs at all.
 
+#include "platform/midi/JackClientLock.h"
 #include "platform/midi/MidiIn.h"
 #include "platform/midi/MidiOut.h"
 #include "support/JackServer.h"
@@ -12,6 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
+#include <cstdlib>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -102,6 +106,7 @@ TEST(MidiSystem, ASynthesizerRestartedUnderItsNameIsReachedAgain)
 struct Overruns {
     Overruns()
     {
+        midi::JackClientLock lock;
         client = jack_client_open("stagora-overruns", JackNoStartServer, nullptr);
         if (client) {
             jack_set_xrun_callback(client, [](void* self) { return ++static_cast<Overruns*>(self)->count, 0; }, this);
@@ -110,6 +115,7 @@ struct Overruns {
     }
     ~Overruns()
     {
+        midi::JackClientLock lock;
         if (client)
             jack_client_close(client);
     }
@@ -144,6 +150,31 @@ TEST(MidiSystem, TheFirstMessageOnANewConnectionArrives)
                 << " overruns";
         }
     }
+}
+
+// JACK keeps a client's socket at a path made of its name and the user
+// alone: two of the suite's processes, each on a server of its own, opening
+// and closing clients of one name at once, still reach their own servers
+// every time.
+TEST(MidiSystem, ClientsOfOneNameOnTwoServersAtOnceReachTheirOwn)
+{
+    test::JackServer first;
+    test::JackServer second; // the one the other process finds
+    if (!first.ok() || !second.ok())
+        GTEST_SKIP() << "no JACK server could be started";
+    constexpr int kRounds = 80;
+    FILE* other = ::popen((std::string(JACK_PROBE_LOOP_PATH) + " " + std::to_string(kRounds)).c_str(), "r");
+    ASSERT_NE(other, nullptr);
+    ::setenv("JACK_DEFAULT_SERVER", first.name().c_str(), 1);
+    int unanswered = 0;
+    for (int i = 0; i < kRounds; ++i)
+        unanswered += midi::JackServerRuns() ? 0 : 1;
+    char said[32] = {};
+    const bool read = std::fgets(said, sizeof said, other) != nullptr;
+    EXPECT_EQ(::pclose(other), 0);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(unanswered, 0) << "times this process's server seemed not to run";
+    EXPECT_EQ(std::atoi(said), 0) << "times the other process's server seemed not to run";
 }
 
 TEST(MidiSystem, WithoutAMidiSystemThePortsAnswerAsAbsent)

@@ -111,6 +111,7 @@ public:
     JackServer& operator=(const JackServer&) = delete;
 
     bool ok() const { return ok_; }
+    const std::string& name() const { return name_; }
 
 private:
     std::string name_;
