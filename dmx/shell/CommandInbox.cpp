@@ -141,6 +141,16 @@ void CommandInbox::keep(const std::string& line, CommandOrigin origin, bool defe
 
 bool CommandInbox::heldByBox() const { return running_ > 0 && boxOpen && boxOpen(); }
 
+void CommandInbox::BoxesChanged()
+{
+    // The lines a box holds back wait past their tick (no tick comes while
+    // it is open): none of them is replaced any more.
+    if (heldByBox())
+        for (Pending& p : pending_)
+            p.settled = true;
+    tellWaiting();
+}
+
 void CommandInbox::run(const std::string& line, CommandOrigin origin)
 {
     struct Running {

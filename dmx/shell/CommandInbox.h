@@ -58,9 +58,9 @@ public:
 
     // The one-shot timer (1 ms): runs the waiting lines in order, up to and
     // with the next long-running one. The console keeps the timer running
-    // while TimerEnabled().
+    // while TimerEnabled(): while lines wait, but not while a box holds them.
     void TimerTick();
-    bool TimerEnabled() const { return !pending_.empty(); }
+    bool TimerEnabled() const { return !pending_.empty() && !heldByBox(); }
     std::size_t PendingCount() const { return pending_.size(); }
 
     // The box's text as the clip player reads it.
@@ -81,7 +81,7 @@ public:
     // with 0 once none waits behind one any more.
     std::function<void(std::size_t waiting)> onWaitingBehindBox;
     // A box opened or closed: the owner hears whether lines now wait behind one.
-    void BoxesChanged() { tellWaiting(); }
+    void BoxesChanged();
 
     // A line of the inbox runs now (and may stand in a box).
     bool Running() const { return running_ > 0; }

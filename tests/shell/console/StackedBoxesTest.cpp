@@ -121,10 +121,12 @@ TEST(StackedBoxes, LinesQueuedBehindABoxAreNamedAndRunOnceItIsAnswered)
     CommandInbox& inbox = c.console().inbox();
     std::string saidInBox;
     int levelInBox = -1;
+    bool tickedInBox = true;
     c.rig->prompts.whileOpen = [&] {
         inbox.SetText("CNL 6 100", CommandOrigin::LocalProcess);
         saidInBox = c.console().status().text(1);
         levelInBox = c.mem().PresetA[5];
+        tickedInBox = inbox.TimerEnabled();
     };
     // The cue line waits for the timer, so the box line and the channel
     // lines queue behind it.
@@ -136,6 +138,7 @@ TEST(StackedBoxes, LinesQueuedBehindABoxAreNamedAndRunOnceItIsAnswered)
     ASSERT_EQ(c.rig->prompts.log.size(), 1u);
     EXPECT_EQ(levelInBox, 0) << "a queued line ran past the open box";
     EXPECT_EQ(saidInBox, "2 lines wait behind an open box");
+    EXPECT_FALSE(tickedInBox) << "the inbox's timer polled while the box held its lines";
     EXPECT_EQ(c.mem().PresetA[5], 255);
     EXPECT_EQ(c.mem().PresetA[6], 255);
     EXPECT_EQ(c.console().status().text(1).find("behind an open box"), std::string::npos)
