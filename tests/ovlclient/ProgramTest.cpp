@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace stagora {
 namespace {
 
@@ -25,7 +27,7 @@ std::string SettingsAfterSigterm(const std::string& settings, std::string& log)
     t.write("app/OVLTCP.ini", settings);
     ChildProcess server({OVLCLIENT_PATH},
                         {"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("app"), "STAGORA_WINDIR=" + t.file("win"),
-                         "XDG_RUNTIME_DIR=" + t.file("run"), "STAGORA_SHM_NAMESPACE=ovlclient-program-test"},
+                         "XDG_RUNTIME_DIR=" + t.file("run"), "STAGORA_SHM_NAMESPACE=ovlclient-program-test-" + std::to_string(::getpid())},
                         t.file("server.log"));
     EXPECT_TRUE(server.started());
     // The line comes once the server listens for the signal.

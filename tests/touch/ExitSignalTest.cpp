@@ -9,6 +9,8 @@
 #include <csignal>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace stagora {
 namespace {
 
@@ -27,7 +29,7 @@ std::string PanelAfterSignal(const test::TempFolder& t, int sig, const std::vect
     ChildProcess touch(argv,
                        {"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("app"), "STAGORA_WINDIR=" + t.file("win"),
                         "XDG_RUNTIME_DIR=" + t.file("run"), "HOME=" + t.file("app"),
-                        "STAGORA_SHM_NAMESPACE=touch-exit-signal-test"},
+                        "STAGORA_SHM_NAMESPACE=touch-exit-signal-test-" + std::to_string(::getpid())},
                        t.file("touch.log"));
     EXPECT_TRUE(touch.started());
     if (boxAtStart)
