@@ -557,6 +557,7 @@ std::vector<Hook> Hooks()
         HOOK("shell/CommandInbox.h", c.inbox(), onFull),
         HOOK("shell/CommandInbox.h", c.inbox(), boxOpen),
         HOOK("shell/CommandInbox.h", c.inbox(), onWaitingBehindBox),
+        HOOK("shell/CommandInbox.h", c.inbox(), onLineEnded),
         // RemoteLinePrompts
         HOOK("shell/RemoteLinePrompts.h", c.prompts(), onOpenChanged),
         // CommandInboxEndpoint
