@@ -165,13 +165,19 @@ TEST(ViraredeMessageLayer, AConsoleThatFallsBehindGetsTheLatestLevelNotTheBacklo
         hub.pump(0);
     }
     other.release();
-    // The analyser ticks on, the bar still, while the console catches up.
-    for (int tick = 0; tick < 40; ++tick) {
+    // The analyser ticks on, the bar still, while the console catches up:
+    // 40 ticks at least, and on a loaded machine until it has.
+    const std::string last = "inbox 12 Group5 " + std::to_string(level(299));
+    const auto caughtUp = [&] {
+        const auto seen = other.seen();
+        return v.waitingLines() == 0 && !seen.empty() && seen.back() == last;
+    };
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    for (int tick = 0; tick < 40 || (!caughtUp() && std::chrono::steady_clock::now() < until); ++tick) {
         v.TriggerFromBands();
         hub.pump(0);
         std::this_thread::sleep_for(5ms);
     }
-    const std::string last = "inbox 12 Group5 " + std::to_string(level(299));
     ASSERT_TRUE(other.waitFor(1));
     const auto seen = other.seen();
     // The levels the console had before it fell behind, then the latest only.

@@ -69,37 +69,6 @@ TEST(MidiSystem, OutputsReachAnInputByNumber)
 }
 
 
-TEST(MidiSystem, ASynthesizerRestartedUnderItsNameIsReachedAgain)
-{
-    test::JackServer server;
-    if (!server.ok())
-        GTEST_SKIP() << "no JACK server could be started";
-    auto outputs = midi::SystemOutputs();
-    auto synth = std::make_unique<Synth>("stagora-synth");
-    ASSERT_NE(synth->in, nullptr);
-    auto held = outputs->open(PortNumber(*outputs, "stagora-synth:in")); // held as type 10 holds its device
-    ASSERT_NE(held, nullptr);
-    EXPECT_TRUE(held->send(0x012CB0));
-    EXPECT_EQ(synth->receive(1).size(), 1u);
-
-    // Gone: the send says so.
-    synth.reset();
-    EXPECT_EQ(PortNumber(*outputs, "stagora-synth:in"), -1);
-    EXPECT_FALSE(held->send(0x632CB0));
-
-    // Back under the same name: the held port and a new open both reach it.
-    synth = std::make_unique<Synth>("stagora-synth");
-    ASSERT_NE(synth->in, nullptr);
-    EXPECT_TRUE(held->send(0x603C90));
-    auto again = outputs->open(PortNumber(*outputs, "stagora-synth:in"));
-    ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(again->send(0x003C80));
-    const auto got = synth->receive(2);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0], (std::vector<std::uint8_t>{0x90, 0x3C, 0x60}));
-    EXPECT_EQ(got[1], (std::vector<std::uint8_t>{0x80, 0x3C, 0x00}));
-}
-
 // Counts the server's overruns. A test server without real-time scheduling
 // skips a late client's cycle on a loaded machine, and the MIDI of that cycle
 // is gone for the receiving test port: no sender can tell.
@@ -122,6 +91,49 @@ struct Overruns {
     jack_client_t* client = nullptr;
     std::atomic<int> count{0};
 };
+
+TEST(MidiSystem, ASynthesizerRestartedUnderItsNameIsReachedAgain)
+{
+    test::JackServer server;
+    if (!server.ok())
+        GTEST_SKIP() << "no JACK server could be started";
+    Overruns overruns;
+    ASSERT_NE(overruns.client, nullptr);
+    auto outputs = midi::SystemOutputs();
+    auto synth = std::make_unique<Synth>("stagora-synth");
+    ASSERT_NE(synth->in, nullptr);
+    auto held = outputs->open(PortNumber(*outputs, "stagora-synth:in")); // held as type 10 holds its device
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->send(0x012CB0));
+    EXPECT_EQ(synth->receive(1).size(), 1u);
+
+    // Gone: the send says so.
+    synth.reset();
+    EXPECT_EQ(PortNumber(*outputs, "stagora-synth:in"), -1);
+    EXPECT_FALSE(held->send(0x632CB0));
+
+    // Back under the same name: the held port and a new open both reach it.
+    // A message missing after an overrun is tried again with the synthesizer
+    // restarted once more; one missing while the server kept time is a fault.
+    for (int attempt = 0;; ++attempt) {
+        synth = std::make_unique<Synth>("stagora-synth");
+        ASSERT_NE(synth->in, nullptr);
+        const int before = overruns.count;
+        EXPECT_TRUE(held->send(0x603C90));
+        auto again = outputs->open(PortNumber(*outputs, "stagora-synth:in"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->send(0x003C80));
+        const auto got = synth->receive(2);
+        if (got.size() == 2u) {
+            EXPECT_EQ(got[0], (std::vector<std::uint8_t>{0x90, 0x3C, 0x60}));
+            EXPECT_EQ(got[1], (std::vector<std::uint8_t>{0x80, 0x3C, 0x00}));
+            break;
+        }
+        ASSERT_TRUE(overruns.count != before && attempt < 3)
+            << got.size() << " of 2 messages arrived, with " << overruns.count - before << " overruns";
+        synth.reset();
+    }
+}
 
 TEST(MidiSystem, TheFirstMessageOnANewConnectionArrives)
 {

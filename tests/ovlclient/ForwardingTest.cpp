@@ -54,6 +54,10 @@ TEST(ServerToConsole, PeersLinesArriveMarkedRemote)
     beside.rig.writeApp("m.txt", "BOUT\r\n");
     server.access.Commands.allow("MAC");
     server.RunReceived("MACRO m.txt", CommandOrigin::Remote);
+    // The server posts: its lines are taken before another sender's line is
+    // sent, as two senders' lines have no order between them.
+    EXPECT_EQ(LinesOf(console, 3),
+              (std::vector<std::string>{"Chaser1 Tog [Remote]", "Group1 50 [Local]", "BOUT [Local]"}));
     // Another process of this user that names no box is local as before.
     winmsg::Hub other;
     other.setText(winmsg::Handle(console.handle()), "CFD");
