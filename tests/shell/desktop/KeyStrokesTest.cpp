@@ -38,6 +38,8 @@ public:
     void characterKey(std::uint32_t key, bool down) override
     {
         std::lock_guard lock(mutex);
+        if (log.empty())
+            firstKeyAt = std::chrono::steady_clock::now();
         log += std::string(down ? " +" : " -") + char(key);
         thread = std::this_thread::get_id();
         cv.notify_all();
@@ -78,6 +80,7 @@ public:
     std::condition_variable cv;
     std::string log;
     std::thread::id thread;
+    std::chrono::steady_clock::time_point firstKeyAt; // of the log since it was last emptied
 };
 
 // A timer clock that moves only when the test says so and can stall the
@@ -187,10 +190,9 @@ TEST(KeyStrokes, ADelayedSendTypesLaterFromTheTimerThread)
     KeySender sender(mmTimers());
     const auto start = std::chrono::steady_clock::now();
     sender.SendKeysLater(sink, "x", 45);
-    EXPECT_EQ(sink.take(), "") << "nothing typed yet";
     ASSERT_TRUE(sink.waitFor(5, 2000));
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(45));
+    // When the key went down, whatever kept this thread from looking.
+    EXPECT_GE(sink.firstKeyAt - start, std::chrono::milliseconds(45)) << "typed before its time";
     EXPECT_NE(sink.thread, std::this_thread::get_id());
     EXPECT_EQ(sink.take(), "+x -x");
 }
