@@ -3,6 +3,7 @@
 // card, no other user's server. Clients of this process and of the programs
 // it starts afterwards find it through JACK_DEFAULT_SERVER.
 
+#include "platform/midi/JackClientLock.h"
 #include "platform/midi/MidiOut.h"
 
 #include <chrono>
@@ -81,6 +82,12 @@ public:
         name_ = "stagora-test-" + std::to_string(::getpid()) + "-" + std::to_string(++started);
         ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        // A server starting or ending makes or removes the user's shared
+        // metadata files that every JACK client maps as it opens, with any
+        // server or none: a client opening meanwhile can die of SIGBUS. The
+        // suite's clients open under this lock, so the server starts and
+        // ends under it too.
+        midi::JackClientLock lock;
         // A busy machine must not make the server drop a slow client: a
         // long client timeout and a long period.
         pid_ = SpawnProgram(
@@ -96,7 +103,10 @@ public:
     }
     ~JackServer()
     {
-        EndProgram(pid_);
+        {
+            midi::JackClientLock lock;
+            EndProgram(pid_);
+        }
         ::unsetenv("JACK_DEFAULT_SERVER");
         // A server that ends with clients still on it leaves their semaphores
         // behind: each run of the tests would add to /dev/shm.
