@@ -108,3 +108,24 @@ function(stagora_test_under_faces name)
     set_tests_properties(${run} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED face_${face} TIMEOUT ${timeout})
   endforeach()
 endfunction()
+
+# stagora_test_under_window_manager(NAME [SCREEN WxH]): runs the test program
+# NAME (made by stagora_test) once more as NAME_wm on a private X server with a
+# window manager, so frames, placement and the keyboard focus are real.
+function(stagora_test_under_window_manager name)
+  cmake_parse_arguments(W "" "SCREEN" "" ${ARGN})
+  if(NOT W_SCREEN)
+    set(W_SCREEN 1024x768)
+  endif()
+  set(run ${name}_wm)
+  set(home ${CMAKE_BINARY_DIR}/testhome/${run})
+  set(env "STAGORA_HOME=${home}/app" "STAGORA_WINDIR=${home}/win" "XDG_RUNTIME_DIR=${home}/run"
+          "STAGORA_SHM_NAMESPACE=${run}.${STAGORA_TREE_TAG}" "QT_QPA_PLATFORM=xcb" "STAGORA_TEST_WINDOW_MANAGER=1")
+  if(STAGORA_SANITIZE MATCHES "address")
+    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  endif()
+  add_test(NAME ${run}
+    COMMAND xvfb-run -a -s "-screen 0 ${W_SCREEN}x24 -nolisten tcp"
+            ${PROJECT_SOURCE_DIR}/tests/support/under-window-manager.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${run} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 1200)
+endfunction()

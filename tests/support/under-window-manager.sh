@@ -1,0 +1,26 @@
+#!/bin/sh
+# Runs a test program on the X server of $DISPLAY under a window manager, so
+# that windows get frames, placement and focus as on a desktop. Waits until the
+# manager has taken the screen, and fails (never skips) when it does not.
+set -u
+[ -n "${DISPLAY:-}" ] || { echo "under-window-manager: no DISPLAY" >&2; exit 2; }
+# The manager's own files stay out of the user's home.
+export XDG_CONFIG_HOME="${XDG_RUNTIME_DIR:-/tmp}/wm-config" XDG_CACHE_HOME="${XDG_RUNTIME_DIR:-/tmp}/wm-cache"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+tries=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 600 ] || ! kill -0 "$wm" 2>/dev/null; then
+    echo "under-window-manager: the window manager did not start" >&2
+    kill "$wm" 2>/dev/null
+    exit 2
+  fi
+  sleep 0.1
+done
+"$@"
+status=$?
+kill "$wm" 2>/dev/null
+wait "$wm" 2>/dev/null
+exit $status
