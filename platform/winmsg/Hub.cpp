@@ -130,9 +130,23 @@ struct Hub::Outgoing {
   // The rest of a frame the receiver took only in part: it goes before
   // anything else, or the stream would break.
   std::string unsent;
-  bool watched = false;  // in the epoll set until unsent is out
+  // The epoll set it is in and what it waits for there (0: not in it). Left
+  // there, a process forked meanwhile holding the socket would keep a closed
+  // connection reported for good.
+  int epollFd = -1;
+  std::uint32_t watching = 0;
   ~Outgoing() {
+    if (watching != 0) ::epoll_ctl(epollFd, EPOLL_CTL_DEL, fd, nullptr);
     if (fd >= 0) ::close(fd);
+  }
+  // Lets go what the receiver sent back that nobody waits for (answers to
+  // sends that timed out). False once the receiver has gone (its window
+  // or its process) or sent garbage: the connection is of no more use.
+  bool settle() {
+    const bool open = drain(fd, reader);
+    for (Frame stale; reader.next(stale);) {
+    }
+    return open && !reader.failed();
   }
 };
 
@@ -350,11 +364,7 @@ Hub::Outgoing* Hub::connectTo(Handle to, SendStatus* why) {
     // still carries.
     Outgoing& c = *it->second;
     pollfd p{c.fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) == 0) return &c;
-    const bool open = drain(c.fd, c.reader);
-    for (Frame stale; c.reader.next(stale);) {
-    }
-    if (open && !c.reader.failed()) return &c;
+    if (::poll(&p, 1, 0) == 0 || c.settle()) return &c;
     outgoing_.erase(it);
   }
   sockaddr_un addr{};
@@ -385,6 +395,38 @@ Hub::Outgoing* Hub::connectTo(Handle to, SendStatus* why) {
 }
 
 void Hub::dropOutgoing(Handle to) { outgoing_.erase(to); }
+
+void Hub::keepOutgoing(Handle to, std::unique_ptr<Outgoing> conn) {
+  if (outgoing_.count(to)) return;  // a send nested in this one opened another
+  Outgoing& c = *conn;
+  outgoing_[to] = std::move(conn);
+  watchOutgoing(to, c);
+}
+
+// A kept connection is watched for its receiver's end, so that it is closed
+// then, not when a write to it next fails: a console asked by one short-lived
+// reply box after another would otherwise run out of descriptors. While part
+// of a frame waits, it is watched for room to write that on too.
+void Hub::watchOutgoing(Handle to, Outgoing& conn) {
+  const std::uint32_t wanted = EPOLLIN | EPOLLRDHUP | (conn.unsent.empty() ? 0u : std::uint32_t(EPOLLOUT));
+  if (conn.watching == wanted) return;
+  epoll_event ev{};
+  ev.events = wanted;
+  ev.data.u64 = kTagOutgoing | static_cast<std::uint32_t>(to);
+  if (::epoll_ctl(epollFd_, conn.watching != 0 ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, conn.fd, &ev) != 0) return;
+  conn.epollFd = epollFd_;
+  conn.watching = wanted;
+}
+
+void Hub::unwatchOutgoing(Outgoing& conn) {
+  if (conn.watching != 0) ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, conn.fd, nullptr);
+  conn.watching = 0;
+}
+
+void Hub::readOutgoing(Handle to) {
+  auto it = outgoing_.find(to);
+  if (it != outgoing_.end() && !it->second->settle()) outgoing_.erase(it);
+}
 
 std::size_t Hub::writeSome(int fd, std::string_view bytes, int timeoutMs, bool* broken) {
   const std::int64_t deadline = nowMs() + timeoutMs;
@@ -418,25 +460,19 @@ bool Hub::flushUnsent(Outgoing& conn, int timeoutMs, bool* broken) {
   *broken = false;
   if (conn.unsent.empty()) return true;
   conn.unsent.erase(0, writeSome(conn.fd, conn.unsent, timeoutMs, broken));
-  if (!conn.unsent.empty()) return false;
-  if (conn.watched) ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, conn.fd, nullptr);
-  conn.watched = false;
-  return true;
+  return conn.unsent.empty();
 }
 
-Hub::Put Hub::putFrame(Handle to, Outgoing& conn, const std::string& bytes, int timeoutMs) {
+Hub::Put Hub::putFrame(Outgoing& conn, const std::string& bytes, int timeoutMs) {
   bool broken = false;
   if (!flushUnsent(conn, timeoutMs, &broken)) return broken ? Put::Broken : Put::None;
   const std::size_t done = writeSome(conn.fd, bytes, timeoutMs, &broken);
   if (broken) return Put::Broken;
   if (done == 0) return Put::None;
   if (done == bytes.size()) return Put::Whole;
-  // Begun: the receiver gets the rest as it reads (pump() writes it on).
+  // Begun: the receiver gets the rest as it reads (pump() writes it on,
+  // once the connection is watched again).
   conn.unsent.assign(bytes, done);
-  epoll_event ev{};
-  ev.events = EPOLLOUT;
-  ev.data.u64 = kTagOutgoing | static_cast<std::uint32_t>(to);
-  conn.watched = ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, conn.fd, &ev) == 0;
   return Put::Begun;
 }
 
@@ -444,7 +480,11 @@ void Hub::writeOn(Handle to) {
   auto it = outgoing_.find(to);
   if (it == outgoing_.end()) return;
   bool broken = false;
-  if (!flushUnsent(*it->second, 0, &broken) && broken) outgoing_.erase(it);
+  if (!flushUnsent(*it->second, 0, &broken) && broken) {
+    outgoing_.erase(it);
+    return;
+  }
+  watchOutgoing(to, *it->second);
 }
 
 Frame Hub::outgoingFrame(int kind, std::uint32_t msg, std::int32_t wParam, std::int32_t lParam, Handle from,
@@ -474,20 +514,23 @@ SendResult Hub::sendMessage(Handle to, std::uint32_t msg, std::int32_t wParam, s
   SendStatus why = SendStatus::NoWindow;
   // A connection is taken out of the cache while in use, so that a send
   // nested inside this one (from a handler run while we wait) opens its own.
+  // It is waited on here alone: the hub's own watch would report its
+  // answer to every nested pump.
   std::unique_ptr<Outgoing> conn;
   if (connectTo(to, &why)) conn = std::move(outgoing_[to]);
   outgoing_.erase(to);
   if (!conn) return {why, 0};
+  unwatchOutgoing(*conn);
 
   const Frame frame = outgoingFrame(Frame::Send, msg, wParam, lParam, from, text);
   const std::int64_t deadline = nowMs() + timeoutMs;
-  const Put put = putFrame(to, *conn, encodeFrame(frame), timeoutMs);
+  const Put put = putFrame(*conn, encodeFrame(frame), timeoutMs);
   if (put == Put::Broken) return {SendStatus::Failed, 0};
   if (put != Put::Whole) {
     // Not taken in time (nothing of it sent: failed), or taken in part (the
     // rest follows: it may yet be handled). Either way the connection keeps
     // its place, so that later frames stay behind.
-    if (!outgoing_.count(to)) outgoing_[to] = std::move(conn);
+    keepOutgoing(to, std::move(conn));
     return {put == Put::Begun ? SendStatus::Timeout : SendStatus::Failed, 0};
   }
 
@@ -526,7 +569,7 @@ SendResult Hub::sendMessage(Handle to, std::uint32_t msg, std::int32_t wParam, s
   // A connection that timed out is kept too (its late answer is let go when
   // it is next used): the frame may still be handled, and what is sent
   // after it must not overtake it on a fresh connection.
-  if (result.status != SendStatus::Failed && !outgoing_.count(to)) outgoing_[to] = std::move(conn);
+  if (result.status != SendStatus::Failed) keepOutgoing(to, std::move(conn));
   return result;
 }
 
@@ -555,14 +598,14 @@ bool Hub::post(Handle to, std::uint32_t msg, std::int32_t wParam, std::int32_t l
   Outgoing* conn = connectTo(to, &why);
   if (!conn) return false;
   const Frame frame = outgoingFrame(Frame::Post, msg, wParam, lParam, from, text);
-  switch (putFrame(to, *conn, encodeFrame(frame), writeMs)) {
-    case Put::Whole:
-    case Put::Begun: return true;
-    case Put::None: return false;  // nothing of it left: the caller may post it again
-    case Put::Broken: break;
+  const Put put = putFrame(*conn, encodeFrame(frame), writeMs);
+  if (put == Put::Broken) {
+    dropOutgoing(to);
+    return false;
   }
-  dropOutgoing(to);
-  return false;
+  watchOutgoing(to, *conn);
+  // None: nothing of it left, so the caller may post it again.
+  return put != Put::None;
 }
 
 bool Hub::closeWindowByTitle(const std::string& title) {
@@ -651,7 +694,10 @@ void Hub::processEvents(int timeoutMs) {
       }
       readIncoming(id);
     } else if (tag == kTagOutgoing) {
-      writeOn(id);
+      // Its receiver answered late, hung up or went (read first: a
+      // connection whose receiver has gone takes no more bytes).
+      if ((events[i].events & ~std::uint32_t(EPOLLOUT)) != 0) readOutgoing(id);
+      if ((events[i].events & EPOLLOUT) != 0) writeOn(id);
     } else if (tag == kTagWake) {
       std::uint64_t count = 0;
       [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);

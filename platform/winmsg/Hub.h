@@ -123,11 +123,15 @@ class Hub {
   bool deliverLocal(Handle to, Message message, std::int32_t* result);
   Outgoing* connectTo(Handle to, SendStatus* why);
   void dropOutgoing(Handle to);
+  void keepOutgoing(Handle to, std::unique_ptr<Outgoing> conn);
+  void watchOutgoing(Handle to, Outgoing& conn);
+  void unwatchOutgoing(Outgoing& conn);
+  void readOutgoing(Handle to);
   enum class Put { Whole, Begun, None, Broken };
   std::size_t writeSome(int fd, std::string_view bytes, int timeoutMs, bool* broken);
   bool writeAll(int fd, const std::string& bytes, int timeoutMs);
   bool flushUnsent(Outgoing& conn, int timeoutMs, bool* broken);
-  Put putFrame(Handle to, Outgoing& conn, const std::string& bytes, int timeoutMs);
+  Put putFrame(Outgoing& conn, const std::string& bytes, int timeoutMs);
   void writeOn(Handle to);
   void resumeReading();
   void answerEarly();

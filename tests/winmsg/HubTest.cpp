@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <filesystem>
 #include <random>
@@ -146,6 +147,22 @@ int rawConnect(const std::string& dir, Handle h) {
 void pumpFor(Hub& hub, int ms) {
   const auto t0 = std::chrono::steady_clock::now();
   while (msSince(t0) < ms) hub.pump(5);
+}
+
+// Pumps until done() holds; false when it has not after seconds.
+bool pumpUntil(Hub& hub, const std::function<bool()>& done, int seconds = 30) {
+  const auto t0 = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (msSince(t0) > seconds * 1000) return false;
+    hub.pump(10);
+  }
+  return true;
+}
+
+int openDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
 }
 
 }  // namespace
@@ -1011,4 +1028,59 @@ TEST(WinmsgHub, LinesOfASenderThatHasGoneAreStillTaken) {
     pumpFor(receiver, 50);  // and nothing twice
     EXPECT_EQ(got, all);
   }
+}
+
+// A console posts to every window that asks it something. The connection it
+// keeps to each is closed once that window goes, by its process ending or by
+// itself: however many short-lived peers (reply boxes, helpers) come and go,
+// its descriptors stay as they were, and a peer that lives on still gets
+// what is posted to it.
+TEST(WinmsgCrossProcess, ConnectionsToWindowsThatWentAreClosed) {
+  Hub hub;
+  std::vector<std::int32_t> echoes;
+  const Handle asker = hub.createWindow("Asker", "Asker", [&](const Message& m) {
+    if (m.msg == WM_USER + 2) echoes.push_back(m.wParam);
+    return 0;
+  });
+  ASSERT_NE(asker, 0);
+  // WM_USER opens a reply box, which echoes WM_USER + 1 to its sender and
+  // goes on WM_CLOSE while its process runs on.
+  Child boxes("Boxes", "Boxes", true, [](Hub& peer, const Message& m) -> std::int32_t {
+    if (m.msg != WM_USER) return 0;
+    auto self = std::make_shared<Handle>(0);
+    *self = peer.createWindow("Reply", "Reply box", [&peer, self](const Message& b) {
+      if (b.msg == WM_USER + 1) peer.postMessage(b.from.handle, WM_USER + 2, b.wParam);
+      if (b.msg == WM_CLOSE) peer.destroyWindow(*self);
+      return 0;
+    });
+    return *self;
+  });
+  ASSERT_NE(boxes.handle, 0);
+  auto openBox = [&] {
+    const SendResult r = hub.sendMessage(boxes.handle, WM_USER, 0, 0);
+    return r.ok() ? r.result : 0;
+  };
+  const Handle stays = openBox();
+  ASSERT_GT(stays, 0);
+  ASSERT_TRUE(hub.postMessage(stays, WM_USER + 1, -1, 0, asker));
+  ASSERT_TRUE(pumpUntil(hub, [&] { return echoes.size() == 1; }));
+  const int before = openDescriptors();
+
+  for (int i = 0; i < 200; ++i) {
+    const Handle box = openBox();
+    ASSERT_GT(box, 0) << "box " << i;
+    ASSERT_TRUE(hub.postMessage(box, WM_USER + 1, i, 0, asker));
+    ASSERT_TRUE(hub.postMessage(box, WM_CLOSE, 0, 0, asker));
+  }
+  for (int i = 0; i < 30; ++i) {
+    Child helper("Helper", "Helper", true);
+    ASSERT_NE(helper.handle, 0);
+    ASSERT_TRUE(hub.postMessage(helper.handle, WM_USER, i));
+  }  // each ends as it goes out of scope
+  EXPECT_TRUE(pumpUntil(hub, [&] { return openDescriptors() <= before + 2; }))
+      << openDescriptors() - before << " descriptors more than before";
+
+  ASSERT_TRUE(hub.postMessage(stays, WM_USER + 1, 1000, 0, asker));
+  ASSERT_TRUE(pumpUntil(hub, [&] { return !echoes.empty() && echoes.back() == 1000; }));
+  EXPECT_EQ(echoes.size(), 202u) << "each box echoed once";
 }
