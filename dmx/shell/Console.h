@@ -175,6 +175,10 @@ public:
     static constexpr double kClosingMacroSeconds = 10;
     // Main window query: false when the operator answers No.
     bool MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips);
+    // The exit is asked for (File > Exit answered, a signal, the session's
+    // end), perhaps while the start still runs: what starts from now on
+    // must not outlive the console.
+    void ExitAsked();
     void FaderQueryUnload();
     // Closes the inbox and writes the hand-off file's exit form, both under
     // the file's lock: a console ending at the same moment then sees this

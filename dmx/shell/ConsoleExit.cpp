@@ -21,9 +21,12 @@ bool Console::MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips)
     return ports_.prompts.messageBox(text, MainCaption(), MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
 }
 
+void Console::ExitAsked() { parts_->menus.StopStartingCompanions(); }
+
 void Console::FaderQueryUnload()
 {
     Parts& p = *parts_;
+    ExitAsked();
     // From the first moment of the exit, lines sent to "the console" are
     // for the one that runs on: this one leaves the hand-off before its
     // exit macro could take them (the macro's own lines need no inbox).

@@ -574,7 +574,7 @@ bool MainMenus::print(int item, bool fromMenu)
 
 void MainMenus::startCompanion(const std::string& file)
 {
-    if (ProgramsFolder.empty())
+    if (ProgramsFolder.empty() || companionsStopped_)
         return;
     const std::string path = ProgramsFolder + file;
     if (!FileExists(path))

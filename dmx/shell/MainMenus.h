@@ -72,6 +72,10 @@ public:
     // Companion programs: at the fader screen's load and at its unload.
     void StartCompanionsAtLoad();
     void CloseCompanionsAtExit();
+    // Once the exit is asked for, no companion starts any more: its close at
+    // the exit finds no window of a program still starting, and it would
+    // stay on without its console.
+    void StopStartingCompanions() { companionsStopped_ = true; }
 
     // Check marks the menus keep: "menuspecialit" 3, 5, 15; "menuviewitem" 1;
     // "menuwindowitem" 1.
@@ -164,6 +168,7 @@ private:
     bool toolbarShown_ = true;
     bool textPanelChecked_ = false;
     bool countDownMenuShown_ = false;
+    bool companionsStopped_ = false;
 };
 
 // The caption of an item without its access-key marks ("C&lear" -> "Clear").

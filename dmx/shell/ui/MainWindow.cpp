@@ -606,6 +606,8 @@ void MainWindow::armPulse()
 
 void MainWindow::closeWithoutQuestion()
 {
+    // The start may still run on to its end: it starts no companion now.
+    console_.ExitAsked();
     StopShowingBoxes();
     ExitSignals::CloseOpenBoxes();
     if (starting_) {

@@ -528,6 +528,55 @@ TEST(Companions, TheAnalyserStartsFromItsMenuItem)
     EXPECT_EQ(c.startedPrograms(), std::vector<std::string>{"Virarede"});
 }
 
+// A signal that comes while a box of the start stands (a show of more cues
+// than the store holds) closes the box; the start then runs to its end and
+// the console leaves by its exit road. No companion is started meanwhile,
+// nor from the menu while a box of the exit macro stands: a program still
+// starting has no window for the exit to close, and would stay on without
+// its console.
+TEST(Companions, NoneStartsOnceTheExitIsAsked)
+{
+    std::string show = "CLEAR ALL\r\n";
+    for (int n = 1; n <= 3005; ++n)
+        show += "CUE " + std::to_string(n) + "\r\nCHAN 1@H10\r\n";
+    for (const bool exitAsked : {false, true}) {
+        SCOPED_TRACE(exitAsked ? "exit asked at the box" : "no exit");
+        test::WindowRig w;
+        test::TempFolder programs;
+        for (const char* name : {"Touch", "OVLClient", "Virarede"})
+            programs.write(name, "#!/bin/sh\n");
+        w.rig.console.menus().ProgramsFolder = programs.folder();
+        w.rig.console.mem().StartTouchPanel = 1;
+        w.rig.console.mem().ConnectTouchServer = 1;
+        w.dir.write("big.asc", show);
+        // A line of the exit macro that opens a box.
+        w.dir.write("app/OVLClose.ovl", "PREPP1\r\n");
+        std::vector<std::string> boxes;
+        w.rig.prompts.whileOpen = [&] {
+            boxes.push_back(w.rig.prompts.log.back().title);
+            if (!exitAsked)
+                return;
+            if (boxes.back() == "Cue memory full")
+                w.window.closeWithoutQuestion(); // what SIGTERM, SIGINT and SIGHUP run
+            else
+                w.rig.console.menus().Click("menuspecialit", 1);
+        };
+        w.window.openFaderScreen(w.dir.file("big.asc"));
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0], "Cue memory full");
+        EXPECT_EQ(w.window.exitRoadTaken(), exitAsked);
+        std::vector<std::string> started;
+        for (const auto& s : w.rig.launcher.started)
+            started.push_back(s.program.substr(s.program.rfind('/') + 1));
+        if (exitAsked) {
+            EXPECT_GE(boxes.size(), 2u) << "the exit macro's box stood";
+            EXPECT_TRUE(started.empty()) << started.front();
+        } else {
+            EXPECT_EQ(started, (std::vector<std::string>{"OVLClient", "Touch"}));
+        }
+    }
+}
+
 // ---- About box ----
 
 TEST(AboutBox, TextNamesVersionInterfaceAndFolders)
