@@ -42,7 +42,7 @@ void MidiPrograms::StartMidiProgram()
     // Every activation of the fader screen applies the type again: one
     // helper of a kind is enough, ours however far its start has got. One
     // on its way out does not count.
-    std::erase_if(started_, [this](const Started& s) { return !launcher_.childRuns(s.id); });
+    forgetEnded();
     bool live = std::any_of(started_.begin(), started_.end(),
                             [program](const Started& s) { return s.program == program && !s.ending; });
     if (!live && WindowsTitled) {
@@ -62,6 +62,24 @@ void MidiPrograms::StartMidiProgram()
         return;
     if (const long id = launcher_.startChild(path, {}, mem_.AppFolder); id > 0)
         started_.push_back({program, id, false});
+}
+
+void MidiPrograms::forgetEnded()
+{
+    std::erase_if(started_, [this](const Started& s) { return !launcher_.childRuns(s.id); });
+}
+
+void MidiPrograms::NoticeEndedHelpers()
+{
+    const char* used = MidiHelperOf(mem_.SyncType);
+    const char* ended = nullptr;
+    for (const Started& s : started_)
+        if (s.program == used && !s.ending && !launcher_.childRuns(s.id))
+            ended = s.program;
+    forgetEnded();
+    if (ended)
+        status_.setText(1, "Sync." + StrForm(double(mem_.SyncType)) + ": the MIDI input has ended (" + ended +
+                               " closed)");
 }
 
 MidiPrograms::Started* MidiPrograms::ownerOf(long window)
@@ -90,7 +108,7 @@ void MidiPrograms::CloseMidiMonitors()
 {
     if (!FindWindowTitled || !PostClose)
         return;
-    std::erase_if(started_, [this](const Started& s) { return !launcher_.childRuns(s.id); });
+    forgetEnded();
     long window = FindWindowTitled(kTimeCodeMonitorTitle);
     if (window == 0)
         window = FindWindowTitled(kMidiMonitorTitle);
@@ -100,7 +118,7 @@ void MidiPrograms::CloseMidiMonitors()
 
 void MidiPrograms::endHelpers(const char* program)
 {
-    std::erase_if(started_, [this](const Started& s) { return !launcher_.childRuns(s.id); });
+    forgetEnded();
     // Windows are closed whoever started them: a helper left by an earlier
     // console is closed as the helpers always were.
     if (WindowsTitled && PostClose)

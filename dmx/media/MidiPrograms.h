@@ -39,6 +39,11 @@ public:
     // The console's end: every helper of both kinds is ended, so that none
     // outlives the console and serves the next one.
     void CloseAllMidiMonitors();
+    // A helper of ours that has ended without being asked to (its MIDI
+    // server went away, its window was closed by hand) feeds the type in
+    // force no more: the status bar says so. Looked at while ours run.
+    void NoticeEndedHelpers();
+    bool HelpersRun() const { return !started_.empty(); }
 
     // The folder the helpers are installed in (beside the console).
     std::function<std::string()> ProgramsFolder;
@@ -74,6 +79,8 @@ private:
     // Ends every helper of the program: those with a window by it, ours
     // without one (still starting) by process.
     void endHelpers(const char* program);
+    // Lets go of the helpers of ours that have ended.
+    void forgetEnded();
 
     std::set<long> closing_;       // the windows asked to close
     std::vector<Started> started_; // the helpers of ours still running

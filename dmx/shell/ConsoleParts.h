@@ -395,7 +395,8 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     std::unique_ptr<MidiInboxEndpoint> midiEndpoint;
 
     Duty monitorTimer1, faderTimer1, faderTimer2, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9,
-        mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1, mediaPlayerTimer1, firstConsoleReportTimer;
+        mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1, mediaPlayerTimer1, firstConsoleReportTimer,
+        midiHelperWatch;
 };
 
 } // namespace stagora

@@ -51,6 +51,7 @@ void Console::ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit)
     visit(p.macros.Running(), &p.macroTimer, 0.010, [&] { p.macros.Tick(); });
     // Reports to a first console that could not take them yet.
     visit(p.firstConsoleReports.waiting() > 0, &p.firstConsoleReportTimer, 0.020, [&] { p.FlushReports(); });
+    visit(p.midiPrograms.HelpersRun(), &p.midiHelperWatch, 0.5, [&] { p.midiPrograms.NoticeEndedHelpers(); });
 }
 
 namespace {

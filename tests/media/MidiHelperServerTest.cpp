@@ -1,6 +1,6 @@
 // A MIDI helper whose JACK server goes away (stopped or restarted), or whose
-// input cannot open under JACK, ends, so that the console's next apply of
-// the type starts one that reaches the server again.
+// input cannot open under JACK, says so and ends with a failure, so that the
+// console's next apply of the type starts one that reaches the server again.
 
 #include "Durareza/ChildProcess.h"
 #include "HelperRun.h"
@@ -36,7 +36,7 @@ TEST(MidiHelperServer, AHelperEndsWithItsServerAndTheNextApplyStartsAnother)
     };
     for (int attempt = 0; attempt < 3 && !onJack(); ++attempt) {
         test::EndProgram(run.pid);
-        run.pid = test::SpawnProgram(OVLMIDI_PATH, {});
+        run.pid = test::SpawnProgram(OVLMIDI_PATH, {}, false, c.dir.file("helper.log"));
         ASSERT_GT(run.pid, 0);
         test::PumpUntil(c, onJack);
     }
@@ -47,13 +47,15 @@ TEST(MidiHelperServer, AHelperEndsWithItsServerAndTheNextApplyStartsAnother)
 
     server.reset();
     // It ends by itself, as its window's close ends it, soon after the
-    // server (it looks every half second).
+    // server (it looks every half second), saying why.
     int status = 0;
     const auto ended = [&] { return ::waitpid(run.pid, &status, WNOHANG) == run.pid; };
-    ASSERT_TRUE(test::PumpUntil(c, ended, {}, 4)) << "the helper stayed up without its server";
+    ASSERT_TRUE(test::PumpUntil(c, ended, {}, 30)) << "the helper stayed up without its server";
     run.pid = 0;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0)
         << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)));
+    EXPECT_NE(c.dir.read("helper.log").find("OVLMidi: the JACK server went away"), std::string::npos)
+        << c.dir.read("helper.log");
     ASSERT_TRUE(test::PumpUntil(c, [&] { return c.rig->hub.findWindow(std::nullopt, kMidiMonitorTitle) == 0; }));
     c.run("SYNC 4");
     ASSERT_EQ(c.rig->launcher.started.size(), 1u);

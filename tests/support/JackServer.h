@@ -23,8 +23,10 @@ extern char** environ;
 
 namespace stagora::test {
 
-// Starts a program with arguments; the pid, or 0. quiet: its output is dropped.
-inline pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args, bool quiet = false)
+// Starts a program with arguments; the pid, or 0. quiet: its output is
+// dropped; output: a file that takes its output and errors instead.
+inline pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args, bool quiet = false,
+                          const std::string& output = {})
 {
     std::vector<char*> argv;
     std::vector<std::string> all{program};
@@ -34,9 +36,10 @@ inline pid_t SpawnProgram(const std::string& program, const std::vector<std::str
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (quiet || !output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output.empty() ? "/dev/null" : output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
     pid_t pid = 0;
     const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);

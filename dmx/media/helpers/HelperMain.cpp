@@ -108,13 +108,20 @@ int main(int argc, char** argv)
     }
     // The sound server went away under the input (JACK stopped or
     // restarted): end, so that the console's next apply starts a helper
-    // that reaches the server again.
+    // that reaches the server again. Said, and a failure: no more MIDI
+    // comes in, and whoever started it learns why.
+    bool lost = false;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &window, [&input, &window] {
-        if (input && input->lost())
-            window.close();
+    QObject::connect(&watch, &QTimer::timeout, &window, [&input, &window, &lost, &watch] {
+        if (!input || !input->lost())
+            return;
+        watch.stop();
+        lost = true;
+        std::fprintf(stderr, "%s: the JACK server went away: no more MIDI input, ending\n", kName);
+        window.close();
     });
     watch.start(kLostCheckMs);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    return lost ? 1 : status;
 }

@@ -201,6 +201,37 @@ TEST(Midi, AMidiTypeStartsItsHelperFromBesideTheConsole)
     EXPECT_EQ(c.console().status().text(1), "Sync. 4 with MIDI data stream");
 }
 
+// A helper that ends by itself (its JACK server went away, its window was
+// closed by hand) leaves the type in force with no input: the status bar
+// says so within a second. One the console ended itself is no news.
+TEST(Midi, AHelperThatEndsByItselfIsShownAsTheEndOfTheSyncInput)
+{
+    struct Case {
+        const char* program;
+        const char* type;
+        const char* then; // what the console runs before the helper ends
+        const char* shown;
+    };
+    for (const Case& k : {Case{"OVLMtc", "Sync 2", "", "Sync. 2: the MIDI input has ended (OVLMtc closed)"},
+                          Case{"OVLMidi", "Sync 4", "", "Sync. 4: the MIDI input has ended (OVLMidi closed)"},
+                          Case{"OVLMidi", "Sync 4", "Sync 10", ""}}) {
+        SCOPED_TRACE(std::string(k.type) + " then \"" + k.then + "\"");
+        MidiConsole c;
+        c.dir.write(k.program, "");
+        c.console().menus().ProgramsFolder = c.dir.folder();
+        c.run(k.type);
+        ASSERT_EQ(c.rig->launcher.running.size(), 1u);
+        if (*k.then)
+            c.run(k.then);
+        c.runFor(1);
+        const std::string before = c.console().status().text(1);
+        EXPECT_EQ(before.find("ended"), std::string::npos) << before;
+        c.rig->launcher.running.clear();
+        c.runFor(1);
+        EXPECT_EQ(c.console().status().text(1), *k.shown ? std::string(k.shown) : before);
+    }
+}
+
 TEST(Midi, TheHandOffFileNamesTheMidiInbox)
 {
     MidiConsole c;
