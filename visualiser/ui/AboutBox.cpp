@@ -4,14 +4,12 @@
 #include "platform/process/ProgramStart.h"
 #include "visualiser/ui/BackgroundPicture.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QAbstractButton>
 #include <QPainter>
 #include <QScreen>
-#include <QUrl>
 
 #include <initializer_list>
 
@@ -291,10 +289,9 @@ bool CAboutBox::OpenAddress(const std::string& address)
     if (launcher_)
         return launcher_->start("xdg-open", {address});
     // Started here, the opener (and the browser it may start) holds none of
-    // this program's descriptors; the toolkit's own start would pass them on.
-    if (process::StartDetached({"xdg-open", {address}}))
-        return true;
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
+    // this program's descriptors; the toolkit's own start would pass them on,
+    // so there is no falling back to it: no opener, no link opened.
+    return process::StartDetached({"xdg-open", {address}, {}, false});
 }
 
 void CAboutBox::OpenWebLink(int row)

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -21,7 +20,6 @@
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTab>
 #include <QTabBar>
-#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -59,8 +57,6 @@ void Look(QWidget* w, const ControlLook& c)
 }
 
 namespace {
-constexpr const char* kHomePage = "https://stagora.example.org/";
-constexpr const char* kSupportMail = "mailto:support@stagora.example.org";
 
 void SetTopmost(QWidget* w, bool on)
 {
@@ -326,8 +322,5 @@ QRect PrintPictureToFit(QPrinter& printer, const QPixmap& picture)
     painter.end();
     return target;
 }
-
-void OpenHomePage() { QDesktopServices::openUrl(QUrl(kHomePage)); }
-void OpenSupportMail() { QDesktopServices::openUrl(QUrl(kSupportMail)); }
 
 } // namespace stagora

@@ -100,8 +100,4 @@ QPixmap CaptureFormPicture(QWidget* w);
 // Gives the rectangle drawn (printer pixels); empty when nothing was printed.
 QRect PrintPictureToFit(QPrinter& printer, const QPixmap& picture);
 
-// The maker's web page, and a new mail to its support address.
-void OpenHomePage();
-void OpenSupportMail();
-
 } // namespace stagora

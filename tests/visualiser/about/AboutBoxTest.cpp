@@ -2,14 +2,23 @@
 // picture and the information page (offscreen).
 
 #include "support/Fakes.h"
+#include "support/TempFolder.h"
 #include "visualiser/QtApp.h"
 #include "visualiser/formats/BmpBuilder.h"
 #include "visualiser/ui/AboutBox.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <sys/stat.h>
 
 using namespace stagora::vis;
 
@@ -298,4 +307,56 @@ TEST_F(AboutBox, TheVisualisersBoxShowsTheSplashPicture)
     EXPECT_EQ(Text(box, 3002), "VKT RurAruv");
 }
 
+// What the toolkit's own opening of an address would have opened.
+class ToolkitOpener : public QObject {
+    Q_OBJECT
+public:
+    std::vector<std::string> opened;
+public slots:
+    void open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
+};
+
+// The program's own box has no launcher of a test's: a link goes to the
+// desktop's opener, started as the suite starts every program, so neither
+// it nor the browser it starts holds the visualiser's descriptors. With no
+// opener installed the link is opened by no other road, and stays unmarked.
+TEST_F(AboutBox, ALinkOpensThroughTheDesktopsOpenerOrNotAtAll)
+{
+    ToolkitOpener toolkit;
+    for (const char* scheme : {"http", "mailto"})
+        QDesktopServices::setUrlHandler(scheme, &toolkit, "open");
+    stagora::test::TempFolder bin;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", bin.path().c_str(), 1);
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "opener installed" : "no opener");
+        if (installed) {
+            bin.write("xdg-open", "#!/bin/sh\necho \"$1\" >> \"${0%/*}/opened\"\n");
+            ::chmod(bin.file("xdg-open").c_str(), 0700);
+        }
+        Box box;
+        box.WebTexts[0] = "www.example.org";
+        box.MailTexts[0] = "op@example.org";
+        box.OnInitDialog();
+        box.OpenWebLink(0);
+        box.OpenMailLink(0);
+        EXPECT_EQ(box.WebButtons[0].Mark(), installed ? 1 : 0);
+        EXPECT_EQ(box.MailButtons[0].Mark(), installed ? 1 : 0);
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    for (const char* scheme : {"http", "mailto"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    EXPECT_TRUE(toolkit.opened.empty()) << toolkit.opened.front();
+    // The opener runs on its own: its record is waited for.
+    const std::string both = "http://www.example.org\nmailto:op@example.org\n";
+    for (int i = 0; i < 3000 && bin.read("opened").size() < both.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string opened = bin.read("opened");
+    if (opened == "mailto:op@example.org\nhttp://www.example.org\n")
+        opened = both; // two openers on their own may write in either order
+    EXPECT_EQ(opened, both);
+}
+
 } // namespace
+
+#include "AboutBoxTest.moc"
