@@ -373,6 +373,7 @@ private:
     std::string waitingNotice_; // what status panel 1 says of lines behind a box
     std::unique_ptr<Parts> parts_;
     bool activatedOnce_ = false;
+    bool exitAsked_ = false; // from ExitAsked() on, the start sets nothing going
     std::string messageLayerFault_; // said at start-up
     // The duties under way. A duty that waits with the window's events (a
     // box, the exit macro) sees the program's timer call in again: the other

@@ -21,7 +21,11 @@ bool Console::MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips)
     return ports_.prompts.messageBox(text, MainCaption(), MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
 }
 
-void Console::ExitAsked() { parts_->menus.StopStartingCompanions(); }
+void Console::ExitAsked()
+{
+    exitAsked_ = true;
+    parts_->menus.StopStartingCompanions();
+}
 
 void Console::FaderQueryUnload()
 {

@@ -143,6 +143,10 @@ void Console::FaderScreenActivate()
     p.desk.mastervalue();
     p.desk.manda();
     p.desk.livellogr();
+    // A start the exit overtook (a signal while one of its boxes stood) sets
+    // no input going and puts no cue on stage: the exit road follows at once.
+    if (exitAsked_)
+        return;
     p.sync.ApplySyncMode();
     p.joystick.StartAtActivation();
     // Starting the first cue by itself belongs to the first activation only:

@@ -531,6 +531,7 @@ TEST(Companions, TheAnalyserStartsFromItsMenuItem)
 // A signal that comes while a box of the start stands (a show of more cues
 // than the store holds) closes the box; the start then runs to its end and
 // the console leaves by its exit road. No companion is started meanwhile,
+// nor the first cue by "AUTO START IN CROSSFADE",
 // nor from the menu while a box of the exit macro stands: a program still
 // starting has no window for the exit to close, and would stay on without
 // its console.
@@ -548,6 +549,7 @@ TEST(Companions, NoneStartsOnceTheExitIsAsked)
         w.rig.console.menus().ProgramsFolder = programs.folder();
         w.rig.console.mem().StartTouchPanel = 1;
         w.rig.console.mem().ConnectTouchServer = 1;
+        w.rig.console.mem().AutoStartCrossfade = 1;
         w.dir.write("big.asc", show);
         // A line of the exit macro that opens a box.
         w.dir.write("app/OVLClose.ovl", "PREPP1\r\n");
@@ -571,8 +573,10 @@ TEST(Companions, NoneStartsOnceTheExitIsAsked)
         if (exitAsked) {
             EXPECT_GE(boxes.size(), 2u) << "the exit macro's box stood";
             EXPECT_TRUE(started.empty()) << started.front();
+            EXPECT_EQ(w.rig.console.mem().CurrentCue, 0) << "the start put its first cue on stage";
         } else {
             EXPECT_EQ(started, (std::vector<std::string>{"OVLClient", "Touch"}));
+            EXPECT_NE(w.rig.console.mem().CurrentCue, 0) << "the start's GO";
         }
     }
 }
