@@ -20,6 +20,15 @@ namespace stagora::relay {
 
 enum class Outcome { Returned, Ended };
 
+// Shows that a command is at work with no box open, in a window that holds
+// the keyboard from begin to end: keys typed meanwhile reach no other program.
+class WorkSign {
+public:
+    virtual ~WorkSign() = default;
+    virtual void begin(const std::string& text) = 0;
+    virtual void end() = 0;
+};
+
 struct RelayPorts {
     Clock& clock;
     EventPump& pump;
@@ -27,6 +36,7 @@ struct RelayPorts {
     CommControl& comm;
     ioport::IoPort* parallel = nullptr; // the relay board's port; none: no port I/O
     std::string programFolder;          // with a trailing "/"
+    WorkSign* work = nullptr;           // none: the work shows nothing
 };
 
 constexpr int kRelayVersion = 948;

@@ -161,6 +161,9 @@ Outcome Relaydeck::StoreViscaPreset()
     // Another camera on the line may speak too: only the one asked is heard.
     const auto readAnswer = [&] { return RepliesFrom(comm.InBufferCount() ? comm.Input() : std::string(), address); };
     std::optional<SecondAnswers> second;
+    // The exchange takes up to some seconds with no box open.
+    if (ports_.work)
+        ports_.work->begin("Reading the position and the zoom of camera " + camera + ", please wait...");
     for (int attempt = 0; attempt < kAttempts && !second; ++attempt) {
         std::string outgoing = positionInquiry;
         comm.Output(outgoing);
@@ -186,6 +189,8 @@ Outcome Relaydeck::StoreViscaPreset()
         WaitSecondsWithEvents(clock, pump, 0.2);
         second = SplitSecondAnswers(readAnswer(), address);
     }
+    if (ports_.work)
+        ports_.work->end();
     if (!second) {
         prompts.messageBox("Warning You have to restart this operation!",
                            "there was an error in serial comunication, please store preset again!", MsgButtons::Ok,

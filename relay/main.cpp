@@ -12,6 +12,7 @@
 #include "relay/QtCommControl.h"
 #include "relay/Relaydeck.h"
 #include "relay/TerminalPrompts.h"
+#include "relay/ui/QtWorkSign.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -55,10 +56,12 @@ int main(int argc, char** argv)
     const bool display = HasDisplay();
     std::unique_ptr<QCoreApplication> app;
     std::unique_ptr<Prompts> prompts;
+    std::unique_ptr<relay::WorkSign> work;
     if (display) {
         app = std::make_unique<QApplication>(argc, argv);
         stagora::InstallWindowRules();
         prompts = std::make_unique<QtPrompts>();
+        work = std::make_unique<relay::QtWorkSign>();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
         prompts = std::make_unique<relay::TerminalPrompts>();
@@ -74,7 +77,7 @@ int main(int argc, char** argv)
     QtEventPump pump;
     relay::QtCommControl comm;
     const auto parallel = ioport::makeRelayIoPortFromEnvironment();
-    relay::Relaydeck deck({clock, pump, *prompts, comm, parallel.get(), appFolder});
+    relay::Relaydeck deck({clock, pump, *prompts, comm, parallel.get(), appFolder, work.get()});
     deck.Main(commandLine);
     return 0;
 }

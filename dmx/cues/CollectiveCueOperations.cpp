@@ -232,8 +232,12 @@ void CollectiveCueOperations::addCues()
         ShowWarning(prompts_, message(53));
         return;
     }
-    const bool random = l != f && yes("Sum Cues in random mode?",
-                                      "You can sum Cues in random mode or in sequential order", false);
+    std::optional<bool> random = false;
+    if (l != f)
+        random = AskYesNo(prompts_, "Sum Cues in random mode?", "You can sum Cues in random mode or in sequential order",
+                          MsgIcon::None);
+    if (!random)
+        return;
     const auto percent = askValue("At what percentage (1% to 100%) do you want to sum Cue /Cues? ", "", "100");
     if (!percent)
         return;
@@ -254,7 +258,7 @@ void CollectiveCueOperations::addCues()
                     mem_.CueLevels(ch, k) = RoundedLevel(scaled);
             }
         // Every cue index moves the source on, selected or not.
-        if (random)
+        if (*random)
             j = l >= f ? int(rng_.next() * (l - f + 1)) : 0;
         else
             ++j;

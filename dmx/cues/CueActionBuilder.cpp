@@ -309,9 +309,11 @@ void CueActionBuilder::group()
 void CueActionBuilder::sunTrigger(bool sunrise)
 {
     const SunRow& row = sunrise ? kSunrise : kSunset;
-    const MsgResult yes = prompts_.messageBox(std::string(row.yesLine) + kCr + row.noLine + kCr + kCr + kSunNote,
-                                              row.title, MsgButtons::YesNo);
-    const SunVariant& v = yes == MsgResult::Yes ? row.atTime : row.hourBefore;
+    const auto atTime =
+        AskYesNo(prompts_, std::string(row.yesLine) + kCr + row.noLine + kCr + kCr + kSunNote, row.title, MsgIcon::None);
+    if (!atTime)
+        return;
+    const SunVariant& v = *atTime ? row.atTime : row.hourBefore;
     const std::string key = v.key;
     for (int k = 1; k <= mem_.CueCount; ++k) {
         if (ToUpperAscii(TrimBlanks(mem_.CueTexts[k])).compare(0, key.size(), key) == 0) {

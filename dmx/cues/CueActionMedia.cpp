@@ -120,14 +120,20 @@ void CueActionBuilder::video(bool videoRow)
     std::string file = *chosen;
     if (FileExists(file)) {
         devices_.CheckMciFileName(file);
-        if (LastUpper(file, 3) == "AVI" &&
-            prompts_.messageBox(std::string("Do you want to play this Video fullscreen ?") + kCr +
-                                    "Warning, in fullscreen mode you have to wait until the end of the film" + kCr +
-                                    "to start the lighting crossfade, otherwise in normal window mode you are in "
-                                    "multistasking" +
-                                    kCr + "(the crossfade is executed during the film)",
-                                "This is a video File", MsgButtons::YesNo) == MsgResult::Yes)
-            file += " fullscreen";
+        if (LastUpper(file, 3) == "AVI") {
+            const auto fullscreen = AskYesNo(prompts_,
+                                             std::string("Do you want to play this Video fullscreen ?") + kCr +
+                                                 "Warning, in fullscreen mode you have to wait until the end of the "
+                                                 "film" + kCr +
+                                                 "to start the lighting crossfade, otherwise in normal window mode "
+                                                 "you are in multistasking" +
+                                                 kCr + "(the crossfade is executed during the film)",
+                                             "This is a video File", MsgIcon::None);
+            if (!fullscreen)
+                return;
+            if (*fullscreen)
+                file += " fullscreen";
+        }
         if (LastUpper(file, 3) == "MOV")
             file += " fullscreen";
         mem_.ActionCommandText = "Play " + file;

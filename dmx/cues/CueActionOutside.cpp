@@ -151,9 +151,11 @@ void CueActionBuilder::beamhost()
 
 void CueActionBuilder::relay()
 {
-    if (prompts_.messageBox("Do you want to display the Relaydeck Help window?", "Show fast help",
-                            MsgButtons::YesNo) == MsgResult::Yes &&
-        hooks.ShowRelayCommandHelp)
+    const auto help = AskYesNo(prompts_, "Do you want to display the Relaydeck Help window?", "Show fast help",
+                               MsgIcon::None);
+    if (!help)
+        return;
+    if (*help && hooks.ShowRelayCommandHelp)
         hooks.ShowRelayCommandHelp();
     const std::string menu =
         std::string("Do you want to send this message by:") + kCr + kCr + "1) TCP-IP" + kCr +

@@ -225,8 +225,10 @@ Record::PresetChange Record::confirmPresetChange(bool allParameters)
         return PresetChange::Stop;
     if (hooks.ShowSelectionWindow)
         hooks.ShowSelectionWindow();
-    if (prompts_.messageBox(q2, t2, MsgButtons::YesNo, MsgIcon::Critical) == MsgResult::Yes &&
-        hooks.SelectActiveOnPresetA)
+    const auto selectActive = AskYesNo(prompts_, q2, t2, MsgIcon::Critical);
+    if (!selectActive)
+        return PresetChange::Stop;
+    if (*selectActive && hooks.SelectActiveOnPresetA)
         hooks.SelectActiveOnPresetA();
     const MsgResult sure = prompts_.messageBox(
         std::string("Are you sure about the selection of fixtures to change of Position?") + kCr + kCr +

@@ -294,10 +294,21 @@ void chas::IntervalClick(int n)
     if (!asked)
         return;
     const std::string& answer = *asked;
+    const std::string before = mem_.ChaserInterval[n];
     mem_.ChaserInterval[n] = answer;
-    if (ask("Do you want this Chaser fading?", "Select Chaser Fade or Snap")) {
-        if (!ask("Selecting Fade will change the time of all Cues contained in your Chasers\rContinue anyway ?",
-                 "Warning", MsgIcon::Warning))
+    const auto fading = AskYesNo(prompts_, "Do you want this Chaser fading?", "Select Chaser Fade or Snap");
+    const auto sure = fading.value_or(false) ? AskYesNo(prompts_,
+                                                        "Selecting Fade will change the time of all Cues contained "
+                                                        "in your Chasers\rContinue anyway ?",
+                                                        "Warning", MsgIcon::Warning)
+                                             : fading;
+    // Either question left unanswered takes the interval back.
+    if (!sure) {
+        mem_.ChaserInterval[n] = before;
+        return;
+    }
+    if (*fading) {
+        if (!*sure)
             return;
         const int s = std::max(startIndex(n), 1), e = sequenceEnd(n);
         const double v = LeadingNumber(answer);

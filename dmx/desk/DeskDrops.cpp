@@ -130,7 +130,10 @@ void DeskDrops::DragOnPresetB()
     const auto selectedFixtureChannel = [this](long c) {
         return mem_.ChannelMarks[c] == 2 && IsFixtureDefinition(static_cast<const ShowMemory&>(mem_).ChannelBeams[c]);
     };
-    const auto askIntensity = [this] { return ask("Do you want to put Intensity at zero ? "); };
+    // Unanswered, the drop writes nothing.
+    const auto askIntensity = [this] {
+        return AskYesNo(prompts_, "Do you want to put Intensity at zero ? ", "WARNING");
+    };
 
     if (code == DragCode::Channels) {
         std::string list;
@@ -158,7 +161,10 @@ void DeskDrops::DragOnPresetB()
         if (!ask(head + (one ? " On Cue No. " + targetText + " Text: " + mem_.CueTexts[target] + " "
                              : " On all Cues from No. " + fromText + range)))
             return;
-        const bool zero = askIntensity();
+        const auto intensity = askIntensity();
+        if (!intensity)
+            return;
+        const bool zero = *intensity;
         const int a = one ? target : first, b = one ? target : last;
         for (int k = a; (one || anyInRange) && k <= b; ++k) {
             for (long c = from; c <= to; ++c)
@@ -171,7 +177,10 @@ void DeskDrops::DragOnPresetB()
                  (one ? " On Cue No. " + targetText + " Text: " + mem_.CueTexts[target] + " "
                       : " On all Cues from No. " + fromText + range)))
             return;
-        const bool zero = askIntensity();
+        const auto intensity = askIntensity();
+        if (!intensity)
+            return;
+        const bool zero = *intensity;
         const int a = one ? target : first, b = one ? target : last;
         for (int k = a; (one || anyInRange) && k <= b; ++k) {
             for (long c = 1; c <= n; ++c)

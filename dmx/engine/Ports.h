@@ -65,6 +65,8 @@ struct FontChoice {
 class Prompts {
 public:
     virtual ~Prompts() = default;
+    // A box dismissed by Escape or its close button answers Cancel (an OK box:
+    // Ok), on a Yes/No question too: no answer, so everything stays as it was.
     virtual MsgResult messageBox(const std::string& text, const std::string& title,
                                  MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None) = 0;
     // Empty optional when the user cancels.
@@ -87,6 +89,18 @@ public:
         return std::nullopt;
     }
 };
+
+// A Yes/No question where No is a choice of its own: true for Yes, false for
+// No, nothing when the question was dismissed.
+inline std::optional<bool> AskYesNo(Prompts& prompts, const std::string& text, const std::string& title,
+                                    MsgIcon icon = MsgIcon::Question)
+{
+    switch (prompts.messageBox(text, title, MsgButtons::YesNo, icon)) {
+    case MsgResult::Yes: return true;
+    case MsgResult::Cancel: return std::nullopt;
+    default: return false;
+    }
+}
 
 // Starts a program with an argument list, never through a shell.
 class Launcher {

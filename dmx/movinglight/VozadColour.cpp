@@ -159,9 +159,10 @@ void Vozad::CopyValuesToFixtureDrop(int index)
                                 "On Fixture n. " + StrForm(double(t)) + " " + mem_.Fixtures[t].Name + " ? ",
                             "WARNING", MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
-    const bool panTilt =
-        prompts_.messageBox("Do you want to copy also Pan/Tilt values ? ", "WARNING", MsgButtons::YesNo,
-                            MsgIcon::Question) == MsgResult::Yes;
+    const auto alsoPanTilt = AskYesNo(prompts_, "Do you want to copy also Pan/Tilt values ? ", "WARNING");
+    if (!alsoPanTilt)
+        return;
+    const bool panTilt = *alsoPanTilt;
     const scanner source = mem_.Fixtures[s], target = mem_.Fixtures[t];
     // Channel 0 stands for no channel (no fixture shown, or none behind the button).
     const long sourceFirst = std::max<long>(source.FirstChan, 1), sourceLast = std::min<long>(source.LastChan, kMaxChannels);

@@ -731,13 +731,16 @@ void LightingPlan::PlanToolbarClick(int index)
                     mem_.PlanLines(a, i) = 0;
         attivagraf();
         break;
-    case kDeleteLinesButton:
-        if (prompts_.messageBox("Do you really want delete all lines?", "Delete all lines", MsgButtons::YesNo) ==
-            MsgResult::Yes)
+    case kDeleteLinesButton: {
+        const auto erase = AskYesNo(prompts_, "Do you really want delete all lines?", "Delete all lines", MsgIcon::None);
+        if (!erase)
+            break;
+        if (*erase)
             mem_.PlanLines.clear();
         ShapeCount = 0;
         attivagraf();
         break;
+    }
     case kClearAllButton:
         if (prompts_.messageBox("Erase all attributes for 2D Plan ", "Warning", MsgButtons::YesNo,
                                 MsgIcon::Question) == MsgResult::Yes) {

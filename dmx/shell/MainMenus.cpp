@@ -502,13 +502,12 @@ void MainMenus::countDownClick(int index)
                    mem_.CounterEventInMinutes);
         break;
     case 3:
-        mem_.CounterChannel =
-            prompts_.messageBox("Do You want output on Chaser 1 (Yes) or on Preset A (No) \rWith output on preset A "
-                                "you can see the output on screen, On Chaser 1 you can use crossfade functions for "
-                                "other tasks",
-                                "CountDown Channel setting", MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes
-                ? 1
-                : 0;
+        if (const auto chaser = AskYesNo(prompts_,
+                                         "Do You want output on Chaser 1 (Yes) or on Preset A (No) \rWith output on "
+                                         "preset A you can see the output on screen, On Chaser 1 you can use "
+                                         "crossfade functions for other tasks",
+                                         "CountDown Channel setting"))
+            mem_.CounterChannel = *chaser ? 1 : 0;
         break;
     case 4: mem_.CrossfadeCounter = number("Set counter starting value", mem_.CrossfadeCounter); break;
     case 5:

@@ -47,6 +47,11 @@ bool PanelEditor::Ask(const std::string& text, const std::string& title, MsgIcon
     return prompts_.messageBox(text, title, MsgButtons::YesNo, icon) == MsgResult::Yes;
 }
 
+std::optional<bool> PanelEditor::AskSetting(const std::string& text, const std::string& title)
+{
+    return AskYesNo(prompts_, text, title);
+}
+
 void PanelEditor::Say(const std::string& text, MsgIcon icon, const std::string& title)
 {
     prompts_.messageBox(text, title, MsgButtons::Ok, icon);
@@ -143,25 +148,23 @@ void PanelEditor::Scrit(int index)
         window_.setTopmost(false);
         s.KeepOnTop = 0;
         break;
-    case 7:
+    case 7: {
         ClearFormTopmost();
-        if (Ask("Do you want to put the Touch Screen Panel always on top opening software ?\rTo access other windows "
-                "press the Window not on top button",
-                "Warning, you are going to put this window always on top")) {
-            s.KeepOnTop = 1;
-            window_.setTopmost(true);
-        } else {
-            window_.setTopmost(false);
-            s.KeepOnTop = 0;
-        }
+        const auto onTop = AskSetting("Do you want to put the Touch Screen Panel always on top opening software ?\rTo "
+                                      "access other windows press the Window not on top button",
+                                      "Warning, you are going to put this window always on top");
+        // Unanswered, the panel keeps its place (taken off the top for the question).
+        s.KeepOnTop = onTop.value_or(s.KeepOnTop == 1) ? 1 : 0;
+        window_.setTopmost(s.KeepOnTop == 1);
         break;
+    }
     case 8:
         ClearFormTopmost();
-        s.EditMenuDisabled = Ask("Do you want to hide popup menu next time you start this application? \rTo activate "
-                                 "again pop-up menu on right button, press <Ctrl+Alt+T> on your keyboard",
-                                 "Warning, you are going to disable pop-up menu: Editing is no more allowed")
-                                 ? 1
-                                 : 0;
+        if (const auto hide = AskSetting("Do you want to hide popup menu next time you start this application? \rTo "
+                                         "activate again pop-up menu on right button, press <Ctrl+Alt+T> on your "
+                                         "keyboard",
+                                         "Warning, you are going to disable pop-up menu: Editing is no more allowed"))
+            s.EditMenuDisabled = *hide ? 1 : 0;
         break;
     case 15: {
         ClearFormTopmost();
@@ -262,23 +265,22 @@ void PanelEditor::butid(int index)
         Rebuild();
         break;
     case 12:
-        s.NoRedMarking = Ask("Do you want to mark the Last Button pressed in Red?", "Mark Last Button") ? 0 : 1;
+        if (const auto mark = AskSetting("Do you want to mark the Last Button pressed in Red?", "Mark Last Button"))
+            s.NoRedMarking = *mark ? 0 : 1;
         Rebuild();
         break;
     case 13:
-        button.AskConfirmation = Ask("Do you want Ask confirmation before executing the command for button n. " +
-                                         NumText(b) + "\r Text: " + button.ButtonText + "\r Command: " +
-                                         button.ButtonCommand,
-                                     "Ask confirmation for  Button")
-                                     ? 1
-                                     : 0;
+        if (const auto confirm = AskSetting("Do you want Ask confirmation before executing the command for button n. " +
+                                                NumText(b) + "\r Text: " + button.ButtonText + "\r Command: " +
+                                                button.ButtonCommand,
+                                            "Ask confirmation for  Button"))
+            button.AskConfirmation = *confirm ? 1 : 0;
         Rebuild();
         break;
     case 14:
-        s.ShowCommandTips =
-            Ask("Do you want to display the ToolTipText label with the command for the buttons?", "Button ToolTipText Enable")
-                ? 1
-                : 0;
+        if (const auto tips = AskSetting("Do you want to display the ToolTipText label with the command for the buttons?",
+                                         "Button ToolTipText Enable"))
+            s.ShowCommandTips = *tips ? 1 : 0;
         Rebuild();
         break;
     case 20:
@@ -439,8 +441,11 @@ void PanelEditor::TogId(int index)
 
 void PanelEditor::ToggleColorItem()
 {
-    if (!Ask("Do you want to Toggle the Last Button pressed color to trace Pressed/unpressed action?",
-             "Toggle Last Pressed Button Color")) {
+    const auto toggle = AskSetting("Do you want to Toggle the Last Button pressed color to trace Pressed/unpressed action?",
+                                   "Toggle Last Pressed Button Color");
+    if (!toggle)
+        return;
+    if (!*toggle) {
         Edited().ToggleMode = 0;
         return;
     }

@@ -55,6 +55,8 @@ private:
     void Rebuild();
     void ClearFormTopmost();
     bool Ask(const std::string& text, const std::string& title, MsgIcon icon = MsgIcon::Question);
+    // A setting's question: nothing when dismissed, and the setting stays.
+    std::optional<bool> AskSetting(const std::string& text, const std::string& title);
     void Say(const std::string& text, MsgIcon icon = MsgIcon::None, const std::string& title = "Touch");
     // The image dialog; nothing on Cancel.
     bool ChooseImage(std::string& path, bool withIcons);

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -49,6 +51,28 @@ std::optional<Qt::CursorShape> PointerOverBox(const std::function<void()>& open)
     return whileOpen;
 }
 
+// Answers the first box of its kind that opens, as soon as it shows.
+template <typename Box>
+class FirstBoxAnswer {
+public:
+    explicit FirstBoxAnswer(std::function<void(Box&)> answer) : answer_(std::move(answer))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<Box*>(QApplication::activeModalWidget()); box && !given_) {
+                given_ = true;
+                answer_(*box);
+            }
+        });
+        timer_.start(10);
+    }
+    bool given() const { return given_; }
+
+private:
+    std::function<void(Box&)> answer_;
+    QTimer timer_;
+    bool given_ = false;
+};
+
 // The input box answers nothing when turned down by its Cancel button, by
 // Escape or by its close button, and the text (empty too) on OK.
 TEST(QtPrompts, AnInputBoxTurnedDownAnswersNothing)
@@ -79,17 +103,95 @@ TEST(QtPrompts, AnInputBoxTurnedDownAnswersNothing)
          std::string("1")},
     };
     for (const Case& k : cases) {
-        bool answered = false;
+        const FirstBoxAnswer<QDialog> answer(k.answer);
+        EXPECT_EQ(prompts.inputBox("Cue number", "Load", "1"), k.expected) << k.how;
+        EXPECT_TRUE(answer.given()) << k.how;
+    }
+}
+
+// Escape and the close button answer no question: Cancel, on a Yes/No
+// question too (the toolkit's own answer there would be No); an OK box
+// answers Ok. A button pressed is its answer.
+TEST(QtPrompts, AMessageBoxDismissedAnswersCancel)
+{
+    QApplication app(Argc, Argv);
+    QtPrompts prompts;
+    const auto press = [](QMessageBox::StandardButton b) {
+        return [b](QMessageBox& box) { box.button(b)->click(); };
+    };
+    // As a keyboard gives it: to the focus widget, from where it goes up.
+    const auto escape = [](QMessageBox& box) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QWidget* focus = QApplication::focusWidget();
+        QApplication::sendEvent(focus != nullptr && box.isAncestorOf(focus) ? focus : &box, &key);
+    };
+    const auto close = [](QMessageBox& box) { box.close(); };
+    struct Case {
+        const char* how;
+        MsgButtons buttons;
+        std::function<void(QMessageBox&)> answer;
+        MsgResult expected;
+    } cases[] = {
+        {"Yes", MsgButtons::YesNo, press(QMessageBox::Yes), MsgResult::Yes},
+        {"No", MsgButtons::YesNo, press(QMessageBox::No), MsgResult::No},
+        {"Escape on Yes/No", MsgButtons::YesNo, escape, MsgResult::Cancel},
+        {"close on Yes/No", MsgButtons::YesNo, close, MsgResult::Cancel},
+        {"Escape on Yes/No/Cancel", MsgButtons::YesNoCancel, escape, MsgResult::Cancel},
+        {"close on OK/Cancel", MsgButtons::OkCancel, close, MsgResult::Cancel},
+        {"Escape on OK", MsgButtons::Ok, escape, MsgResult::Ok},
+    };
+    for (const Case& k : cases) {
+        const FirstBoxAnswer<QMessageBox> answer(k.answer);
+        EXPECT_EQ(prompts.messageBox("Mark it?", "Mark", k.buttons, MsgIcon::Question), k.expected) << k.how;
+        EXPECT_TRUE(answer.given()) << k.how;
+    }
+}
+
+// A box sits over the program's active window, else over the main window,
+// and the window that asked has the keyboard again once it has closed.
+TEST(QtPrompts, ABoxBelongsToTheWindowThatAsked)
+{
+    QApplication app(Argc, Argv);
+    QWidget main, tool;
+    main.setWindowTitle("main");
+    tool.setWindowTitle("tool");
+    QtPrompts prompts(&main);
+    const auto wait = [](const std::function<bool()>& done) {
+        for (QDeadlineTimer bound(30000); !done() && !bound.hasExpired();)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    struct Case {
+        const char* active;
+        QWidget* activate;
+        QWidget* owner;
+    } cases[] = {{"tool", &tool, &tool}, {"main", &main, &main}, {"none", nullptr, &main}};
+    for (const Case& k : cases) {
+        main.show();
+        tool.show();
+        if (k.activate != nullptr) {
+            k.activate->activateWindow();
+            ASSERT_TRUE(wait([&] { return QApplication::activeWindow() == k.activate; })) << k.active;
+        } else {
+            // No window of the program active (here: none shown).
+            main.hide();
+            tool.hide();
+            ASSERT_TRUE(wait([] { return QApplication::activeWindow() == nullptr; })) << k.active;
+        }
+        QWidget* parent = nullptr;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()); box && !answered) {
-                answered = true;
-                k.answer(*box);
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && !parent) {
+                parent = box->parentWidget();
+                box->button(QMessageBox::Ok)->click();
             }
         });
         answer.start(10);
-        EXPECT_EQ(prompts.inputBox("Cue number", "Load", "1"), k.expected) << k.how;
-        EXPECT_TRUE(answered) << k.how;
+        prompts.messageBox("Done", "Box", MsgButtons::Ok, MsgIcon::None);
+        EXPECT_EQ(parent, k.owner) << k.active;
+        if (k.activate != nullptr) {
+            EXPECT_TRUE(wait([&] { return QApplication::activeWindow() == k.owner; })) << k.active;
+        }
     }
 }
 

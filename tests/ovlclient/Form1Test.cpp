@@ -90,6 +90,35 @@ TEST(ServerWindow, ModeMenuAndItsMarks)
     EXPECT_EQ(rig.transport.log.back(), "serial 2:2");
 }
 
+// The ticks show the mode in force: a port box turned down leaves none on a
+// fresh start, and the mode's own where one is in force.
+TEST(ServerWindow, AModeItemWhoseBoxIsTurnedDownIsNotTicked)
+{
+    const auto ticked = [](FormRig& rig) {
+        std::vector<int> items;
+        for (int item : {10, 15, 18, 19, 20, 30, 40, 50})
+            if (rig.window.modeItem(item)->isChecked())
+                items.push_back(item);
+        return items;
+    };
+    FormRig fresh;
+    ASSERT_EQ(fresh.server.settings.ServerMode, 0);
+    for (int item : {19, 20, 30, 40, 50}) {
+        fresh.window.modeItem(item)->trigger();
+        EXPECT_EQ(ticked(fresh), std::vector<int>{}) << item;
+        emit fresh.window.modeMenu()->aboutToShow();
+        EXPECT_EQ(ticked(fresh), std::vector<int>{}) << item;
+    }
+    EXPECT_EQ(fresh.server.settings.ServerMode, 0);
+
+    FormRig chosen;
+    chosen.window.modeItem(10)->trigger();
+    ASSERT_EQ(chosen.server.settings.ServerMode, 2);
+    chosen.window.modeItem(20)->trigger();
+    emit chosen.window.modeMenu()->aboutToShow();
+    EXPECT_EQ(ticked(chosen), std::vector<int>{10});
+}
+
 TEST(ServerWindow, AClickInTheBoxRunsItsText)
 {
     FormRig rig;

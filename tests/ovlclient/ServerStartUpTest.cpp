@@ -333,17 +333,13 @@ TEST_F(ServerTest, CheckMarksFollowTheMode)
     const std::pair<int, int> cases[] = {{2, 0}, {7, 1}, {8, 2}, {9, 3}, {1, 4}, {6, 5}, {3, 6}, {4, 7}};
     for (const auto& [mode, marked] : cases) {
         server.settings.ServerMode = std::int16_t(mode);
-        std::array<bool, 8> marks;
-        marks.fill(true);
-        server.ModeMenuChecks(marks);
+        const std::array<bool, 8> marks = server.ModeMenuChecks();
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(marks[std::size_t(i)], i == marked) << "mode " << mode << " item " << i;
     }
+    // No mode chosen: no mark.
     server.settings.ServerMode = 0;
-    std::array<bool, 8> left{false, true, false, false, false, false, true, false};
-    const auto before = left;
-    server.ModeMenuChecks(left);
-    EXPECT_EQ(left, before);
+    EXPECT_EQ(server.ModeMenuChecks(), (std::array<bool, 8>{}));
 }
 
 TEST_F(ServerTest, ConsoleHandleIsLookedForWhileMissing)

@@ -218,6 +218,46 @@ TEST(CameraPreset, OnlyTheCameraAskedIsHeard)
     }
 }
 
+// The exchange with the camera shows its work from after the camera's box
+// until it ends, before the next box: every write to the camera falls within.
+TEST(CameraPreset, TheExchangeShowsItsWorkWithNoBoxOpen)
+{
+    struct LoggedWork : WorkSign {
+        LoggedWork(test::FakePrompts& p, test::ScriptedComm& c) : prompts(p), comm(c) {}
+        void begin(const std::string& text) override { note("begin " + text); }
+        void end() override { note("end"); }
+        void note(const std::string& what)
+        {
+            prompts.log.push_back({"work", what, std::to_string(comm.only("Output").size())});
+        }
+        test::FakePrompts& prompts;
+        test::ScriptedComm& comm;
+    };
+    struct Case {
+        const char* what;
+        std::deque<std::string> replies;
+        std::vector<std::string> kinds;
+        const char* writesAtEnd;
+    };
+    for (const Case& c : {Case{"read", {kPosition, kZoom + kPosition}, {"input", "input", "work", "work", "input", "file", "message"}, "2"},
+                          Case{"no camera", {}, {"input", "input", "work", "work", "message"}, "12"}}) {
+        CameraRig rig("1", "1", "1");
+        rig.comm.replies = c.replies;
+        LoggedWork work(rig.prompts, rig.comm);
+        Relaydeck deck({rig.clock, rig.pump, rig.prompts, rig.comm, rig.bus.get(), rig.dir.folder(), &work});
+        deck.DispatchRelayCommand("VIS");
+        std::vector<std::string> kinds;
+        for (const auto& p : rig.prompts.log)
+            kinds.push_back(p.kind);
+        EXPECT_EQ(kinds, c.kinds) << c.what;
+        ASSERT_GE(rig.prompts.log.size(), 4u) << c.what;
+        EXPECT_EQ(rig.prompts.log[2].text, "begin Reading the position and the zoom of camera 1, please wait...");
+        EXPECT_EQ(rig.prompts.log[2].title, "0") << c.what;
+        EXPECT_EQ(rig.prompts.log[3].text, "end") << c.what;
+        EXPECT_EQ(rig.prompts.log[3].title, c.writesAtEnd) << c.what;
+    }
+}
+
 TEST(CameraPreset, CancelledSaveAndAFileThatCannotBeWritten)
 {
     CameraRig cancelled("1", "1", "1", "");

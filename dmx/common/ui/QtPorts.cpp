@@ -5,6 +5,7 @@
 #include "dmx/engine/Encoding.h"
 #include "platform/process/ProgramStart.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QCoreApplication>
@@ -12,7 +13,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 
 namespace stagora {
@@ -58,13 +61,82 @@ public:
 private:
     bool covered_;
 };
+
+// The window that asked gets the keyboard back once its box has closed, also
+// where the window manager would hand it to another window of the program.
+class KeyboardBackTo {
+public:
+    explicit KeyboardBackTo(QWidget* owner) : owner_(owner) {}
+    ~KeyboardBackTo()
+    {
+        if (!owner_ || !owner_->isVisible() || owner_->isMinimized())
+            return;
+        // Under another box still open the keyboard stays with that box.
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == owner_->window())
+            owner_->activateWindow();
+    }
+    KeyboardBackTo(const KeyboardBackTo&) = delete;
+    KeyboardBackTo& operator=(const KeyboardBackTo&) = delete;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+// A box while it is open: the normal pointer, and the window that asked,
+// which has the keyboard again afterwards.
+class OpenBox {
+public:
+    explicit OpenBox(QWidget* owner) : owner_(owner), keyboardBack_(owner) {}
+    QWidget* owner() const { return owner_; }
+
+private:
+    const NormalCursorWhileOpen normalCursor_;
+    QWidget* const owner_;
+    const KeyboardBackTo keyboardBack_;
+};
+
+// Escape and the close button answer a message box without choosing one of
+// its buttons; the toolkit would report them as No on a Yes/No box.
+class DismissalWatch final : public QObject {
+public:
+    explicit DismissalWatch(QMessageBox& box) : box_(box) { box.installEventFilter(this); }
+    bool dismissed() const { return dismissed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool escape = event->type() == QEvent::KeyPress &&
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+        // A button already clicked closes the box too: that is an answer.
+        if ((escape || event->type() == QEvent::Close) && box_.clickedButton() == nullptr)
+            dismissed_ = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMessageBox& box_;
+    bool dismissed_ = false;
+};
 } // namespace
+
+QWidget* QtPrompts::owner() const
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parent_;
+}
 
 MsgResult QtPrompts::messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
                                 MsgIcon icon)
 {
-    const NormalCursorWhileOpen normalCursor;
-    QMessageBox box(parent_);
+    const OpenBox open(owner());
+    QWidget* const asking = open.owner();
+    // Held by a guard: the window that asked may go while its box is open.
+    const QPointer<QMessageBox> guard = new QMessageBox(asking);
+    QMessageBox& box = *guard;
+    const DismissalWatch watch(box);
     box.setWindowTitle(FromShow(title));
     box.setText(FromShow(text).replace('\r', '\n'));
     switch (icon) {
@@ -84,7 +156,12 @@ MsgResult QtPrompts::messageBox(const std::string& text, const std::string& titl
     case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
     box.raise();
-    switch (box.exec()) {
+    const int clicked = box.exec();
+    const bool dismissed = guard.isNull() || watch.dismissed();
+    delete guard.data();
+    if (dismissed)
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    switch (clicked) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
     case QMessageBox::Cancel: return MsgResult::Cancel;
@@ -96,10 +173,11 @@ MsgResult QtPrompts::messageBox(const std::string& text, const std::string& titl
 std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const std::string& title,
                                                const std::string& initial)
 {
-    const NormalCursorWhileOpen normalCursor;
+    const OpenBox open(owner());
+    QWidget* const asking = open.owner();
     bool ok = false;
     const QString text =
-        QInputDialog::getText(parent_, FromShow(title), FromShow(prompt).replace('\r', '\n'), QLineEdit::Normal,
+        QInputDialog::getText(asking, FromShow(title), FromShow(prompt).replace('\r', '\n'), QLineEdit::Normal,
                               FromShow(initial), &ok);
     if (!ok)
         return std::nullopt;
@@ -108,9 +186,10 @@ std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const 
 
 std::optional<std::int32_t> QtPrompts::colorDialog(std::int32_t initial)
 {
-    const NormalCursorWhileOpen normalCursor;
+    const OpenBox open(owner());
+    QWidget* const asking = open.owner();
     const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
-    const QColor c = QColorDialog::getColor(start, parent_);
+    const QColor c = QColorDialog::getColor(start, asking);
     if (!c.isValid())
         return std::nullopt;
     return std::int32_t(c.red() | (c.green() << 8) | (c.blue() << 16));
@@ -118,14 +197,15 @@ std::optional<std::int32_t> QtPrompts::colorDialog(std::int32_t initial)
 
 std::optional<FontChoice> QtPrompts::fontDialog(const FontChoice& initial)
 {
-    const NormalCursorWhileOpen normalCursor;
+    const OpenBox open(owner());
+    QWidget* const asking = open.owner();
     QFont start(FromShow(initial.name));
     if (initial.size > 0)
         start.setPointSizeF(initial.size);
     start.setBold(initial.bold);
     start.setItalic(initial.italic);
     bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, start, parent_);
+    const QFont f = QFontDialog::getFont(&ok, start, asking);
     if (!ok)
         return std::nullopt;
     // The dialog offers no colour: the font keeps the one it had.
@@ -139,13 +219,14 @@ std::optional<FontChoice> QtPrompts::fontDialog(const FontChoice& initial)
 
 std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& request)
 {
-    const NormalCursorWhileOpen normalCursor;
+    const OpenBox open(owner());
+    QWidget* const asking = open.owner();
     const QString folder = PathOnScreen(request.folder + request.fileName);
     const QString filters = QtFilter(request.filter);
     QString selected = filters.split(";;").value(request.filterIndex);
     const QString name =
-        request.save ? QFileDialog::getSaveFileName(parent_, FromShow(request.title), folder, filters, &selected)
-                     : QFileDialog::getOpenFileName(parent_, FromShow(request.title), folder, filters, &selected);
+        request.save ? QFileDialog::getSaveFileName(asking, FromShow(request.title), folder, filters, &selected)
+                     : QFileDialog::getOpenFileName(asking, FromShow(request.title), folder, filters, &selected);
     if (name.isEmpty())
         return std::nullopt;
     return PathFromScreen(name);

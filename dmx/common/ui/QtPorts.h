@@ -16,6 +16,9 @@ namespace stagora {
 QString PathOnScreen(const std::string& path);
 std::string PathFromScreen(const QString& path);
 
+// A box belongs to the window that asked for it: the program's active window
+// when it opens, else the main window given here (or none). It sits over that
+// window and gives the keyboard back to it when it closes.
 class QtPrompts final : public Prompts {
 public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
@@ -29,6 +32,8 @@ public:
     std::optional<FontChoice> fontDialog(const FontChoice& initial) override;
 
 private:
+    QWidget* owner() const;
+
     QWidget* parent_;
 };
 

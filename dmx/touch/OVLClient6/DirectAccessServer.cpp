@@ -206,15 +206,13 @@ void DirectAccessServer::SelectServerMode(int item)
     }
 }
 
-void DirectAccessServer::ModeMenuChecks(std::array<bool, 8>& marks) const
+std::array<bool, 8> DirectAccessServer::ModeMenuChecks() const
 {
+    std::array<bool, 8> marks{};
     const auto& items = ModeItems();
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].mode == settings.ServerMode) {
-            for (std::size_t k = 0; k < items.size(); ++k)
-                marks[k] = k == i;
-            return;
-        }
+        marks[i] = items[i].mode == settings.ServerMode;
+    return marks;
 }
 
 bool DirectAccessServer::Listen(int port, const std::string& typed)

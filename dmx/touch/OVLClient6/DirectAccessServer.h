@@ -75,9 +75,10 @@ public:
     bool OpenServerTransport();
     void LoadServerSettings();
     void SelectServerMode(int item);
-    // Check marks of the eight mode items (ModeItems() order), set as the
-    // menu opens; left as they are in mode 0.
-    void ModeMenuChecks(std::array<bool, 8>& marks) const;
+    // Check marks of the eight mode items (ModeItems() order): the mode in
+    // force, none while no mode is chosen (also after an item whose box was
+    // turned down).
+    std::array<bool, 8> ModeMenuChecks() const;
     void ReadConsoleHandle();
     // Timer1, every second.
     void Timer1();

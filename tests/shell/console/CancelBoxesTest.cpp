@@ -4,6 +4,7 @@
 // empty with OK, which keep doing what an empty answer does.
 
 #include "StartedConsole.h"
+#include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/cues/Record.h"
 #include "dmx/desk/ChaserPanel.h"
@@ -35,11 +36,14 @@ namespace {
 using Answers = std::vector<std::optional<std::string>>;
 
 // What a road is given: the input boxes' answers (the last one nothing, the
-// box turned down), the message boxes' and the file dialogs' answers.
+// box turned down), the message boxes' and the file dialogs' answers. Where
+// a Yes/No question is what is turned down, by Escape or its close button,
+// the last message answer is Cancel, as the boxes give it.
 struct Script {
     Answers inputs;
     std::vector<MsgResult> answers = {};
     Answers files = {};
+    bool questionDismissed = false;
 };
 
 // What a road left: the state it may touch before and after, and every box it opened.
@@ -47,7 +51,7 @@ struct Seen {
     std::string before, after;
     std::vector<test::PromptRecord> boxes;
     std::size_t unused = 0; // scripted answers no box took
-    const char* turnedDown = "input"; // the kind of box turned down: "input", or "file" for a file dialog
+    const char* turnedDown = "input"; // the kind of box turned down: "input", "file" or "message"
     std::size_t scripted = 0;         // the boxes of that kind the script answers, the last turned down
 };
 
@@ -64,8 +68,10 @@ Seen Drive(test::FakePrompts& prompts, const Script& script, const std::function
     seen.after = state();
     seen.boxes = prompts.log;
     seen.unused = prompts.inputs.size() + prompts.answers.size() + prompts.files.size();
-    seen.turnedDown = script.files.empty() ? "input" : "file";
-    seen.scripted = script.files.empty() ? script.inputs.size() : script.files.size();
+    seen.turnedDown = script.questionDismissed ? "message" : script.files.empty() ? "input" : "file";
+    seen.scripted = script.questionDismissed ? script.answers.size()
+                    : script.files.empty()   ? script.inputs.size()
+                                             : script.files.size();
     return seen;
 }
 
@@ -138,6 +144,7 @@ std::vector<Row> ConsoleRows()
 {
     const auto No = MsgResult::No;
     const auto Yes = MsgResult::Yes;
+    const auto Cancel = MsgResult::Cancel;
     std::vector<Row> rows = {
         {"Chaser panel: Interval", [] {
              Desk d;
@@ -348,6 +355,42 @@ std::vector<Row> ConsoleRows()
         ActionRow("Cue action: preset description", 23, {{"P", "1", std::nullopt}}),
         ActionRow("Cue action: open a show (file dialog)", 16, {{}, {}, {std::nullopt}}),
         ActionRow("Cue action: media player file (file dialog)", 27, {{}, {}, {std::nullopt}}),
+        // Yes/No questions whose No is a choice of its own, dismissed.
+        {"Chaser panel: fade or snap dismissed", [] {
+             Desk d;
+             d.mem().ChaserInterval[1] = "1";
+             d.c.chaserPanel().RefreshChaserForm();
+             return d.drive({{"2"}, {Cancel}, {}, true}, [&] { return d.chasers(); },
+                            [&] { d.c.chaserPanel().IntervalClick(1); });
+         }},
+        {"Chaser panel: fade's cue times dismissed", [] {
+             Desk d;
+             d.mem().ChaserInterval[1] = "1";
+             d.c.chaserPanel().RefreshChaserForm();
+             auto state = [&] { return d.chasers() + std::to_string(d.mem().CueTimes(1, 2)); };
+             return d.drive({{"2"}, {Yes, Cancel}, {}, true}, state, [&] { d.c.chaserPanel().IntervalClick(1); });
+         }},
+        {"Special: counter output dismissed", [] {
+             Desk d;
+             d.mem().CounterChannel = 1;
+             return d.drive({{}, {Cancel}, {}, true}, [&] { return std::to_string(d.mem().CounterChannel); },
+                            [&] { d.c.menus().Click("menuspecialitem", 3); });
+         }},
+        {"Cue editor: sum cues in random mode dismissed", [] {
+             Desk d;
+             auto state = [&] {
+                 std::string s;
+                 for (int k = 1; k <= d.mem().CueCount; ++k)
+                     for (long ch = 1; ch <= 12; ++ch)
+                         s += std::to_string(d.mem().CueLevels(ch, k)) + ",";
+                 return s;
+             };
+             return d.drive({{"1", "2"}, {Cancel}, {}, true}, state,
+                            [&] { d.c.cueOperations().RunCollectiveCueOperation(3); });
+         }},
+        ActionRow("Cue action: sunrise at the time dismissed", 14, {{}, {Cancel}, {}, true}),
+        ActionRow("Cue action: sunset at the time dismissed", 15, {{}, {Cancel}, {}, true}),
+        ActionRow("Cue action: relay help dismissed", 21, {{}, {Cancel}, {}, true}),
     };
     return rows;
 }
@@ -383,6 +426,28 @@ Row TouchRow(const char* road, const char* array, int index, Script script)
                 TouchEditor t;
                 t.transport.serialOpen = true;
                 return Drive(t.prompts, script, [&] { return t.buttons(); },
+                             [&] { t.editor().Click(array, index); });
+            }};
+}
+
+// A setting's Yes/No question dismissed, from either state of the settings.
+Row TouchSettingRow(const char* road, const char* array, int index, std::int16_t from)
+{
+    return {road, [=] {
+                TouchEditor t;
+                PanelSettings& p = t.touch.panel.Settings;
+                p.KeepOnTop = p.EditMenuDisabled = p.NoRedMarking = p.ShowCommandTips = from;
+                PanelButton& b = t.touch.panel.button(1);
+                b.AskConfirmation = b.ToggleMode = from;
+                auto state = [&] {
+                    return t.buttons() + Join({std::to_string(p.KeepOnTop), std::to_string(p.EditMenuDisabled),
+                                               std::to_string(p.NoRedMarking), std::to_string(p.ShowCommandTips),
+                                               std::to_string(b.AskConfirmation), std::to_string(b.ToggleMode)}) +
+                           // The always-on-top question takes the panel off the top while it asks.
+                           (index == 7 && t.window.topmost ? "on top" : "");
+                };
+                t.window.topmost = from == 1;
+                return Drive(t.prompts, {{}, {MsgResult::Cancel}, {}, true}, state,
                              [&] { t.editor().Click(array, index); });
             }};
 }
@@ -433,6 +498,18 @@ std::vector<Row> CompanionRows()
         TouchRow("Touch: serial transport's port", "ModeIt", 1, {{std::nullopt}}),
         TouchRow("Touch: serial port (hidden item)", "ModeIt", 12, {{std::nullopt}}),
         TouchRow("Touch: TCP-IP transport's address", "ModeIt", 2, {{std::nullopt}}),
+        TouchSettingRow("Touch: always on top, from off", "Scrit", 7, 0),
+        TouchSettingRow("Touch: always on top, from on", "Scrit", 7, 1),
+        TouchSettingRow("Touch: hide the pop-up menu, from off", "Scrit", 8, 0),
+        TouchSettingRow("Touch: hide the pop-up menu, from on", "Scrit", 8, 1),
+        TouchSettingRow("Touch: mark the last button in red, from on", "butid", 12, 0),
+        TouchSettingRow("Touch: mark the last button in red, from off", "butid", 12, 1),
+        TouchSettingRow("Touch: ask confirmation, from off", "butid", 13, 0),
+        TouchSettingRow("Touch: ask confirmation, from on", "butid", 13, 1),
+        TouchSettingRow("Touch: command tool-tips, from off", "butid", 14, 0),
+        TouchSettingRow("Touch: command tool-tips, from on", "butid", 14, 1),
+        TouchSettingRow("Touch: toggle colour, from off", "TogId", 2, 0),
+        TouchSettingRow("Touch: toggle colour, from on", "TogId", 2, 1),
         ServerRow("OVLClient: custom TCP-IP port", 19),
         ServerRow("OVLClient: panel serial port", 20),
         ServerRow("OVLClient: keyboard serial port", 40),

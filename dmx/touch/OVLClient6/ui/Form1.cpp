@@ -65,8 +65,11 @@ Form1::Form1(const VersionSource& versions, QWidget* parent) : QMainWindow(paren
     items_.emplace_back(100, menumode_->addAction("&Exit"));
     for (const auto& [item, action] : items_)
         connect(action, &QAction::triggered, this, [this, item = item] {
-            if (server_)
-                server_->SelectServerMode(item);
+            if (!server_)
+                return;
+            server_->SelectServerMode(item);
+            // The toolkit ticks a picked item itself, also when its box was turned down.
+            setMarks();
         });
     connect(menumode_, &QMenu::aboutToShow, this, [this] { setMarks(); });
     QMenu* help = menuBar()->addMenu("&Help");
@@ -127,10 +130,7 @@ void Form1::setMarks()
 {
     if (!server_)
         return;
-    std::array<bool, 8> marks{};
-    for (std::size_t i = 0; i < marks.size(); ++i)
-        marks[i] = modeActions_[i]->isChecked();
-    server_->ModeMenuChecks(marks);
+    const std::array<bool, 8> marks = server_->ModeMenuChecks();
     for (std::size_t i = 0; i < marks.size(); ++i)
         modeActions_[i]->setChecked(marks[i]);
 }
