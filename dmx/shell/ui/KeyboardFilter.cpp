@@ -79,6 +79,10 @@ bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (QApplication::activeModalWidget() != nullptr)
         return false;
+    // An open menu or list takes its own keys: the Esc that closes it must
+    // not also clear the status bar, nor its letters run shortcuts.
+    if (QApplication::activePopupWidget() != nullptr)
+        return false;
     // Text typed into a field is the field's: no key of it reaches the
     // shortcuts or the keypad (a space is a blank, not GO).
     if (TakesText(qobject_cast<QWidget*>(static_cast<QWindow*>(watched)->focusObject())))
