@@ -595,6 +595,14 @@ TEST(KeyboardWindow, AnOpenMenuKeepsItsKeys)
     EXPECT_EQ(w.rig.console.status().text(1), panel1);
     EXPECT_EQ(w.rig.console.status().text(2), panel2);
     EXPECT_EQ(w.rig.console.mem().CurrentGroup, group) << "F1 picked no group";
+
+    // The menu bar stepped through by keys (its titles highlighted) keeps its Esc too.
+    w.window.menuBar()->setFocusPolicy(Qt::StrongFocus);
+    w.window.menuBar()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.window.menuBar());
+    Press(w.window.windowHandle(), Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_EQ(w.rig.console.status().text(1), panel1);
 }
 
 // Joystick mode 21 through the window: Up clears the intensities and gives
