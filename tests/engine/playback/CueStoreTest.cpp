@@ -325,7 +325,7 @@ TEST(CueStore, TheStatusBarFollowsEveryChangeOfTheStore)
     EXPECT_EQ(rig.status.text(1), "Cue on stage: 3  ");
     EXPECT_EQ(rig.status.text(2), "Next cue: 4  ");
 
-    // An offset of 100 (issue's worked values: the lists at 103/104).
+    // An offset of 100: the lists at 103/104.
     rig.prompts.inputs = {std::string("100")};
     rig.cues.OffsetCueNumbers();
     EXPECT_EQ(rig.status.text(1), "Cue on stage: 103  ");

@@ -224,7 +224,7 @@ TEST(CueListRefresh, NoRoadThatChangesTheStoreTakesBackALiveTrim)
     }
 }
 
-// The steps: the next cue edited in the cue editor while Preset B is
+// The next cue edited in the cue editor while Preset B is
 // on stage part way stays out of Preset B (no jump on stage); edited while
 // the crossfader rests at A, it reaches Preset B; levels set on Preset B by
 // hand stand.
