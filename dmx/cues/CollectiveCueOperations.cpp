@@ -101,6 +101,13 @@ void CollectiveCueOperations::done()
     prompts_.messageBox("Done", "Global modifications", MsgButtons::Ok, MsgIcon::None);
 }
 
+void CollectiveCueOperations::levelsChanged()
+{
+    // Preset B, off stage, shows the next cue as it reads now.
+    cues_.RefreshCueLists();
+    done();
+}
+
 std::vector<int> CollectiveCueOperations::selectedCues() const
 {
     std::vector<int> cues;
@@ -153,47 +160,45 @@ std::optional<double> CollectiveCueOperations::askTime(const std::string& prompt
 void CollectiveCueOperations::refreshAll()
 {
     edit_.aggiornagrid();
+    // The lists, the status bar and Preset B off stage follow the store.
     cues_.RefreshCueLists();
-    cues_.ShowCueStatus();
 }
 
 // ---- Levels of one channel ----
 
 void CollectiveCueOperations::newLevel()
 {
+    // A refused channel or level changes nothing, and is not "Done".
     const auto c = askChannel();
-    if (!c)
+    if (!c || *c < 0)
         return;
-    if (*c >= 0) {
-        const auto percent = askValue("Enter level value (in percent) for Channel No. " + StrForm(double(*c)));
-        if (!percent)
-            return;
-        const long long level = RoundHalfEven(*percent * 2.55);
-        if (level > 255 || level < 0)
-            cues_.ShowNumberOutOfRange();
-        else
-            changeSelectedCues([&](int k) { mem_.CueLevels(*c, k) = Integer(level); });
+    const auto percent = askValue("Enter level value (in percent) for Channel No. " + StrForm(double(*c)));
+    if (!percent)
+        return;
+    const long long level = RoundHalfEven(*percent * 2.55);
+    if (level > 255 || level < 0) {
+        cues_.ShowNumberOutOfRange();
+        return;
     }
-    done();
+    changeSelectedCues([&](int k) { mem_.CueLevels(*c, k) = Integer(level); });
+    levelsChanged();
 }
 
 void CollectiveCueOperations::changeChannel(const std::string& prompt, double (*level)(double L, double change))
 {
     const auto c = askChannel();
-    if (!c)
+    if (!c || *c < 0)
         return;
-    if (*c >= 0) {
-        const auto answer = askValue(prompt);
-        if (!answer)
-            return;
-        const double change = std::floor(*answer);
-        if (change > 100 || change < -100)
-            cues_.ShowNumberOutOfRange();
-        else
-            changeSelectedCues(
-                [&](int k) { mem_.CueLevels(*c, k) = RoundedLevel(level(mem_.CueLevels(*c, k), change)); });
+    const auto answer = askValue(prompt);
+    if (!answer)
+        return;
+    const double change = std::floor(*answer);
+    if (change > 100 || change < -100) {
+        cues_.ShowNumberOutOfRange();
+        return;
     }
-    done();
+    changeSelectedCues([&](int k) { mem_.CueLevels(*c, k) = RoundedLevel(level(mem_.CueLevels(*c, k), change)); });
+    levelsChanged();
 }
 
 void CollectiveCueOperations::threshold()
@@ -203,15 +208,17 @@ void CollectiveCueOperations::threshold()
     if (!answer)
         return;
     const long long p = RoundHalfEven(*answer);
-    if (p >= 1 && p <= 100) {
-        const double limit = double(p) * 2.55 + 1;
-        changeSelectedCues([&](int k) {
-            for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
-                if (mem_.CueLevels(ch, k) < limit)
-                    mem_.CueLevels(ch, k) = 0;
-        });
+    if (p < 1 || p > 100) {
+        cues_.ShowNumberOutOfRange();
+        return;
     }
-    done();
+    const double limit = double(p) * 2.55 + 1;
+    changeSelectedCues([&](int k) {
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            if (mem_.CueLevels(ch, k) < limit)
+                mem_.CueLevels(ch, k) = 0;
+    });
+    levelsChanged();
 }
 
 void CollectiveCueOperations::addCues()
@@ -244,7 +251,6 @@ void CollectiveCueOperations::addCues()
     const long long s = RoundHalfEven(*percent);
     if (s < 1 || s > 100) {
         ShowWarning(prompts_, message(46) + " " + StrForm(double(s)) + " " + message(57));
-        done();
         return;
     }
     int j = 0;
@@ -266,7 +272,7 @@ void CollectiveCueOperations::addCues()
             j = 0;
     }
     hold.release();
-    done();
+    levelsChanged();
 }
 
 void CollectiveCueOperations::keepPanTilt()
@@ -281,14 +287,17 @@ void CollectiveCueOperations::keepPanTilt()
                 mem_.CueLevels(ch, k) = 0;
         }
     });
-    done();
+    levelsChanged();
 }
 
 void CollectiveCueOperations::copyChannels()
 {
-    auto checked = [this](std::optional<double> v) {
-        if (v && (*v < 0 || *v > mem_.ChannelCount))
+    bool outside = false;
+    auto checked = [this, &outside](std::optional<double> v) {
+        if (v && (*v < 0 || *v > mem_.ChannelCount)) {
             status_.setText(1, message(55));
+            outside = true;
+        }
         return v;
     };
     const auto first = checked(askValue("Type First Channel to copy in all selected Cues", "Copy Channel Level "));
@@ -323,6 +332,9 @@ void CollectiveCueOperations::copyChannels()
         }
     });
     cues_.RefreshCueLists();
+    // The refresh names the cues in the status bar: the warning goes back over them.
+    if (outside)
+        status_.setText(1, message(55));
     done();
 }
 
@@ -346,7 +358,8 @@ void CollectiveCueOperations::times()
         if (*out != kKeep)
             mem_.CueTimes(2, k) = *out;
     });
-    edit_.aggiornagrid();
+    // The fader screen's lists show the times too.
+    refreshAll();
     done();
 }
 
@@ -363,7 +376,7 @@ void CollectiveCueOperations::followOn()
     if (!wait)
         return;
     changeSelectedCues([&](int k) { mem_.CueFollowOn[k] = *wait; });
-    edit_.aggiornagrid();
+    refreshAll();
     done();
 }
 
@@ -440,6 +453,7 @@ void CollectiveCueOperations::recalibrate()
         }
     }
     hold.release();
+    cues_.RefreshCueLists();
     prompts_.messageBox("Scanner succesfully recalibrated", "Scanner recalibration", MsgButtons::Ok, MsgIcon::None);
 }
 

@@ -45,6 +45,8 @@ private:
                                    const std::string& initial = {});
     bool yes(const std::string& text, const std::string& title, bool warningIcon);
     void done();
+    // Cue levels were changed: the views follow, then "Done".
+    void levelsChanged();
     // Channel question of entries 0, 1 and 6; -1 after message 55; nothing on Cancel.
     std::optional<long> askChannel();
     // The selected cue indices as they are now, ascending.

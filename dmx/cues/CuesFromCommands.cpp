@@ -193,7 +193,9 @@ void CuesFromCommands::AssignChannelsToCues()
     // The time is plain seconds: "1:30" or "1,5" is no such time and is
     // refused rather than read as its leading 1. An empty answer is 0.
     const std::string timeText = TrimBlanks(*answers[4]);
-    std::optional<double> time = timeText.empty() ? std::optional<double>(0.0) : WholeTextNumber(timeText);
+    const std::optional<double> typedTime =
+        timeText.empty() ? std::optional<double>(0.0) : WholeTextNumber(timeText);
+    std::optional<double> time = typedTime;
     if (time && std::fabs(*time) > kLongestTime)
         time.reset();
     if (first < 1 || last > mem_.ChannelCount || last < first)
@@ -201,6 +203,19 @@ void CuesFromCommands::AssignChannelsToCues()
     // A level outside 0..255 must never reach a cue.
     if (percent < 0 || percent > 100) {
         cues_.ShowNumberOutOfRange();
+        return;
+    }
+    // Minutes, a decimal comma or a unit are no plain seconds: the box says
+    // what is expected rather than that the time was negative. A number too
+    // large to read is refused below as too large.
+    const bool numberForm = std::all_of(timeText.begin(), timeText.end(), [](char c) {
+        return IsAsciiDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    });
+    if (!typedTime && !numberForm) {
+        prompts_.messageBox(static_cast<const ShowMemory&>(mem_).Messages[39] + " " + timeText +
+                                ": plain seconds are expected (e.g. 90 or 1.5), " +
+                                static_cast<const ShowMemory&>(mem_).Messages[23],
+                            static_cast<const ShowMemory&>(mem_).Messages[28], MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     // A negative time, or one too large to read, is refused as the cue editor refuses it.

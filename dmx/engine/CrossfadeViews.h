@@ -34,6 +34,8 @@ public:
     virtual void ShowCrossfadeControls(bool /*visible*/) {}
     // Manual crossfader: enabled state, and its position 0..100 (-1 keeps it).
     virtual void ShowManualCrossfader(bool /*enabled*/, int /*position*/) {}
+    // Where the manual crossfader stands, 0 (Preset A alone) .. 100 (Preset B alone).
+    virtual int ManualCrossfaderPosition() const { return 0; }
     virtual void ShowGauges(int /*outGauge*/, int /*inGauge*/) {}
     // The crossfade ended, ran out or broken off: what is refused during a
     // fade is open again.

@@ -353,6 +353,31 @@ void CueStore::RefreshCueLists()
             combo2_.selected = current;
     }
     views_.CueListsChanged();
+    // Off stage, Preset B follows the store, so that a hand crossfade plays
+    // the next cue as GO would; levels set on it by hand stand.
+    if (!presetBOnStage() && nextCueOutdated())
+        loadNextCueLevels();
+    showStatusAfterChange();
+}
+
+bool CueStore::presetBOnStage() const
+{
+    // During a fade (paused too) the fade's target came from Preset B; the
+    // crossfader off A mixes Preset B into the output.
+    return mem_.CrossfadeState >= 0 || views_.ManualCrossfaderPosition() > 0;
+}
+
+void CueStore::showStatusAfterChange()
+{
+    // A fade names its cue and progress until it ends, and then the cues.
+    if (mem_.CrossfadeState >= 0)
+        return;
+    // After CLR the dark stage is named by no cue; the next cue still is.
+    if (mem_.StageCleared != 0) {
+        showNextCueStatus();
+        return;
+    }
+    ShowCueStatus();
 }
 
 void CueStore::PutListedCuesOnStage()
@@ -422,12 +447,18 @@ void CueStore::ShowCueStatus()
     const int c = mem_.CurrentCue;
     const std::string before = status_.text(1);
     status_.setText(1, message(45) + " " + PlainForm(mem_.CueNumbers[c]) + "  " + mem_.CueTexts[c]);
+    showNextCueStatus();
+    if (KeepWarningOverCueStatus)
+        KeepWarningOverCueStatus(before);
+}
+
+void CueStore::showNextCueStatus()
+{
+    const int c = mem_.CurrentCue;
     if (c < mem_.CueCount)
         status_.setText(2, message(407) + " " + PlainForm(mem_.CueNumbers[c + 1]) + "  " + mem_.CueTexts[c + 1]);
     else
         status_.setText(2, message(127));
-    if (KeepWarningOverCueStatus)
-        KeepWarningOverCueStatus(before);
 }
 
 void CueStore::ShowNumberOutOfRange()

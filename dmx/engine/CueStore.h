@@ -89,8 +89,9 @@ public:
     void RenumberCues();
     void OffsetCueNumbers();
     // Refills every cue list and shows the current and the next cue in the
-    // fader screen's lists. It loads no cue and sends nothing: the stage
-    // keeps what the operator set on it.
+    // fader screen's lists and the status bar. It sends nothing: the stage
+    // keeps what the operator set on it. Only Preset B, while it is off stage
+    // and holds what its list loaded, takes the next cue as stored now.
     void RefreshCueLists();
     // The explicit step of a road that puts the listed cues on stage (a show
     // opened, the cue on stage deleted, start-up): Preset A takes the cue its
@@ -142,6 +143,12 @@ private:
     // changes no light or recording takes Preset B.
     void loadPresetAPick();
     bool nextCueOutdated() const;
+    // Preset B reaches the output: a fade runs or the crossfader is off A.
+    bool presetBOnStage() const;
+    // The status bar after a change of the store (RefreshCueLists).
+    void showStatusAfterChange();
+    // Status panel 2: the next cue, or that there is none.
+    void showNextCueStatus();
     void cancellationNotice();
     // The new number of every cue, read by index; nothing, after the range
     // box, when one of them is no cue number or breaks the order.

@@ -52,6 +52,9 @@ struct FileDialogRequest {
     std::string fileName;    // initial name
     bool save = false;
     int filterIndex = 0;     // the filter chosen at the start (0 = the first)
+    // A save dialog asks before an existing file is replaced, unless the
+    // caller asks that question itself.
+    bool confirmOverwrite = true;
 };
 
 // A font as the font dialog reports it; colour 0x00BBGGRR.

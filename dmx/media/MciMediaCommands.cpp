@@ -1,5 +1,6 @@
 #include "dmx/media/MciMediaCommands.h"
 
+#include "dmx/engine/FileUtil.h"
 #include "dmx/engine/Ports.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
@@ -29,8 +30,13 @@ void MciMediaCommands::play(const std::string& line, const std::string& aliasHea
     mci_.sendString("open " + file + " alias " + alias, &reply);
     mci_.sendString("set " + alias + " " + outputWord + " " + StrForm(device), &reply);
     const std::uint32_t error = mci_.sendString("play " + alias, &reply);
-    if (mem_.SyncType % 100 != syncType)
+    if (mem_.SyncType % 100 != syncType) {
+        // The synchronised type reports the player's own error below; a
+        // missing file is said here, as nothing else would show it.
+        if (!FileExists(file))
+            status_.setText(1, mem_.Messages[4] + " " + file);
         return;
+    }
     if (StartMediaPositionTimer)
         StartMediaPositionTimer();
     mem_.MediaSyncKind = kind;

@@ -161,11 +161,22 @@ std::string ClipPlayers::pathFromCommand() const
     return line.size() > 5 ? line.substr(5) : std::string();
 }
 
+bool ClipPlayers::clipFileFound(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    if (FileExists(path))
+        return true;
+    // Nothing else shows that a cue's or panel's clip did not play.
+    status_.setText(1, mem_.Messages[4] + " " + path);
+    return false;
+}
+
 void ClipPlayers::PlayCompressedClip()
 {
     const std::string path = pathFromCommand();
     ClipStop = 0;
-    if (path.empty() || !FileExists(path))
+    if (!clipFileFound(path))
         return;
     auto player = std::make_unique<CompressedPlayer>(path, mem_.ChannelCount);
     if (!player->open(mem_))
@@ -179,7 +190,7 @@ void ClipPlayers::PlayTextClip()
 {
     const std::string path = pathFromCommand();
     ClipStop = 0;
-    if (path.empty() || !FileExists(path))
+    if (!clipFileFound(path))
         return;
     status_.setText(1, "PlayBack " + path);
     std::string text;

@@ -51,6 +51,8 @@ public:
 
 private:
     std::string pathFromCommand() const;
+    // False for no path, and for a missing file after saying so.
+    bool clipFileFound(const std::string& path);
     void finishTop();
 
     ShowMemory& mem_;

@@ -40,6 +40,7 @@ public:
     void ShowGoButton(const std::string& caption, int height) override;
     void ShowCrossfadeControls(bool visible) override;
     void ShowManualCrossfader(bool enabled, int position) override;
+    int ManualCrossfaderPosition() const override;
     void ShowGauges(int outGauge, int inGauge) override;
     void CrossfadeEnded() override { call(onCrossfadeEnded); }
     void CueListsChanged() override { call(onCueLists); }

@@ -166,8 +166,14 @@ void ShowOpener::RunFileCommand()
 {
     const std::string line = TrimBlanks(mem_.CommandLine);
     const std::string path = line.size() > 9 ? TrimBlanks(std::string_view(line).substr(9)) : std::string();
-    if (!HasShowExtension(path) || !FileExists(path))
+    if (!HasShowExtension(path))
         return;
+    // A line from a macro or a panel: the status bar says why no show opened.
+    if (!FileExists(path)) {
+        if (services_.status)
+            services_.status->setText(1, mem_.Messages[4] + " " + path);
+        return;
+    }
     if (OpenShow(path) == ShowReadResult::NotText)
         return;
     if (mem_.AutoStartCrossfade == 1 && mem_.CueCount >= 1 && services_.windows)

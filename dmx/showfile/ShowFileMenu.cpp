@@ -235,14 +235,36 @@ void ShowFileMenu::SaveShowAs()
     SaveAsChosenFile(*chosen);
 }
 
+std::string WithShowExtension(const std::string& path)
+{
+    // Only the file's own name counts: a folder may have a dot in its name.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (name.empty() || (dot != std::string::npos && dot > 0 && dot + 1 < name.size()))
+        return path;
+    return path + (dot + 1 == name.size() ? "asc" : ".asc");
+}
+
 void ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
 {
     if (!chosen.empty() && chosen != kUntitled) {
+        // A name typed without an extension would be hidden by the open
+        // dialog's filter and refused by the next Save: it gets ".asc".
+        // The dialog asked about the name as typed, not about this one.
+        const std::string path = WithShowExtension(chosen);
+        if (path != chosen && FileExists(path) &&
+            (!services_.prompts ||
+             services_.prompts->messageBox("Overwrite existing file?", services_.edition.BrandTitle,
+                                           MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)) {
+            RefreshMainCaption();
+            return;
+        }
         const std::string previous = mem_.ShowFileName;
-        mem_.ShowFileName = chosen;
+        mem_.ShowFileName = path;
         // A show that could not be written (WriteShowFile says so) stays
         // under its previous name.
-        if (!WriteShowFile(mem_, services_, chosen))
+        if (!WriteShowFile(mem_, services_, path))
             mem_.ShowFileName = previous;
     }
     RefreshMainCaption();

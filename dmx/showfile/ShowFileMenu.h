@@ -26,6 +26,9 @@ std::string MainCaption(const std::string& productName, int softwareVersion, con
 // The single filter of the main window's save dialog.
 inline constexpr const char* kShowSaveFilter = "Usitt Ascii Files (*.asc)|*.asc";
 
+// A path whose file name has no extension gets ".asc"; any other is kept.
+std::string WithShowExtension(const std::string& path);
+
 inline constexpr int kRecentFileSlots = 9;
 // Files menu index of recent entry 1; entry n is index n + 12.
 inline constexpr int kFirstRecentEntry = 13;
@@ -52,7 +55,8 @@ public:
     void SaveShow();
     void SaveShowAs();
     // The end of a Save As: a chosen name other than "Untitled" becomes the
-    // show file and the show is written to it; then the caption.
+    // show file (with ".asc" when typed without an extension) and the show
+    // is written to it; then the caption.
     void SaveAsChosenFile(const std::string& chosen);
 
     // ---- Recent files ----

@@ -136,6 +136,8 @@ std::string frmEditor::askPath(bool save)
     r.filterIndex = 1;
     r.folder = mem_.AppFolder;
     r.save = save;
+    // SaveEditorFile asks over an existing file: the dialog must not ask too.
+    r.confirmOverwrite = false;
     const auto path = services_.prompts->fileDialog(r);
     return path ? *path : std::string();
 }
@@ -163,7 +165,14 @@ bool frmEditor::saveAs()
     if (path.empty())
         return false;
     EditorFileName = path;
-    return SaveEditorFile(path);
+    if (!SaveEditorFile(path))
+        return false;
+    // The window keeps its text (and caret); only the caption changes.
+    text_ = text();
+    caption_ = kCaptionHead + path;
+    if (onView)
+        onView();
+    return true;
 }
 
 void frmEditor::UpdateToFile() { SaveAs(); }

@@ -26,7 +26,8 @@ struct EditorHooks {
 
 class frmEditor {
 public:
-    static constexpr const char* kFilter = "All Files (*.*)|*.*|Usitt Ascii Files (*.asc)|*.asc";
+    static constexpr const char* kFilter =
+        "All Files (*.*)|*.*|Usitt Ascii Files (*.asc)|*.asc|Macro Files (*.ovl)|*.ovl";
 
     // services: the show reader's ports; appTitle: the title of the overwrite question.
     frmEditor(ShowMemory& mem, const ShowFileServices& services, std::string appTitle);
@@ -83,7 +84,7 @@ private:
     void show(std::string text, std::string caption);
     // The chosen path; empty when the dialog was cancelled.
     std::string askPath(bool save);
-    // Save As; false when nothing was written.
+    // Save As; false when nothing was written. The caption then names the file.
     bool saveAs();
     // What Exit compares the text with: as it was opened, saved or updated.
     void markSaved() { savedText_ = text(); }

@@ -113,18 +113,19 @@ TEST(CollectiveCueOperations, ChannelLevelChanges)
         f.run(c.entry, {c.channel, c.value});
         for (int k = 1; k <= 10; ++k)
             EXPECT_EQ(f.mem.CueLevels(c.ch, k), k >= 3 && k <= 5 ? c.after : c.before) << k;
-        EXPECT_EQ(f.prompts.log[f.prompts.log.size() - 2].text == "Number out of range", c.outOfRange);
-        EXPECT_TRUE(f.saidDone());
+        // A refusal is the last word: never "Done" after it.
+        EXPECT_EQ(f.prompts.log.back().text == "Number out of range", c.outOfRange);
+        EXPECT_EQ(f.saidDone(), !c.outOfRange);
     }
 
-    // A channel beyond the last: message 55, nothing changed, "Done".
+    // A channel beyond the last: message 55, nothing changed, no "Done".
     for (int entry : {0, 1, 6}) {
         OpsFixture f;
         f.range(1, 10);
         f.run(entry, {std::string("513")});
         EXPECT_EQ(f.status.text(1), "Channel out of range");
         EXPECT_EQ(f.inputBoxes(), 1);
-        EXPECT_TRUE(f.saidDone());
+        EXPECT_FALSE(f.saidDone());
         EXPECT_EQ(f.mem.CueLevels(512, 4), 7);
     }
 }
@@ -141,7 +142,9 @@ TEST(CollectiveCueOperations, ThresholdCleaning)
         const bool cleans = std::string(answer) == "1";
         for (int level = 0; level <= 5; ++level)
             EXPECT_EQ(f.mem.CueLevels(100 + level, 2), cleans && level <= 3 ? 0 : level) << level;
-        EXPECT_TRUE(f.saidDone());
+        // A percentage outside 1..100 is refused, and said so instead of "Done".
+        EXPECT_EQ(f.saidDone(), cleans);
+        EXPECT_EQ(f.prompts.log.back().text == "Number out of range", !cleans);
     }
 }
 
@@ -188,8 +191,8 @@ TEST(CollectiveCueOperations, SumOfCuesTakesTheSourceOnEachIndex)
     EXPECT_EQ(h.prompts.log.back().title, "No such cue");
     OpsFixture p;
     p.run(3, {std::string("1"), std::string("1"), std::string("0")});
-    EXPECT_EQ(p.prompts.log[p.prompts.log.size() - 2].text, "Value  0 out of range");
-    EXPECT_TRUE(p.saidDone());
+    EXPECT_EQ(p.prompts.log.back().text, "Value  0 out of range");
+    EXPECT_FALSE(p.saidDone());
 }
 
 // Times take the cue editor's rule and its warning: what it refuses is never
@@ -262,6 +265,15 @@ TEST(CollectiveCueOperations, TimesAndWaitsRefuseWhatTheCueEditorRefuses)
             EXPECT_EQ(f.edit.Cell(5, CueEdit::Follow), " ");
         }
     }
+
+    // The fader screen's cue lists show the new times and waits at once.
+    OpsFixture shown;
+    shown.range(4, 4);
+    shown.run(4, {std::string("1:30"), std::string("2")});
+    const std::string& line = shown.cues.Combo1().lines.at(3);
+    EXPECT_NE(line.find(" In 1:30 Out 2 "), std::string::npos) << line;
+    shown.run(5, {std::string("10")}, {MsgResult::Yes});
+    EXPECT_NE(shown.cues.Combo2().lines.at(3).find("-> F.On: 10"), std::string::npos) << shown.cues.Combo2().lines.at(3);
 }
 
 // Cancel at any question of an operation changes nothing and asks nothing

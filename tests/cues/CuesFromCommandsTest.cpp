@@ -333,11 +333,18 @@ TEST(ChannelsToCues, RefusalsStoreNothing)
         {"time too large", {"1", "3", "100", "50", "1e30"}, MsgResult::Yes, false, "Time not valid, Information"},
         {"time beyond reading", {"1", "3", "100", "50", "1e400"}, MsgResult::Yes, false,
          "Time not valid, Information"},
-        // The time is plain seconds: other forms are refused, not read as their leading 1.
+        // The time is plain seconds: other forms are refused, not read as
+        // their leading 1, and the box says what is expected.
         {"minutes and seconds", {"1", "3", "100", "50", "1:30"}, MsgResult::Yes, false,
-         "Time not valid, Information"},
-        {"four parts", {"1", "3", "100", "50", "1:2:3:4"}, MsgResult::Yes, false, "Time not valid, Information"},
-        {"a decimal comma", {"1", "3", "100", "50", "1,5"}, MsgResult::Yes, false, "Time not valid, Information"},
+         "Time 1:30: plain seconds are expected (e.g. 90 or 1.5), Information"},
+        {"seconds past a minute", {"1", "3", "100", "50", "0:90"}, MsgResult::Yes, false,
+         "Time 0:90: plain seconds are expected (e.g. 90 or 1.5), Information"},
+        {"four parts", {"1", "3", "100", "50", "1:2:3:4"}, MsgResult::Yes, false,
+         "Time 1:2:3:4: plain seconds are expected (e.g. 90 or 1.5), Information"},
+        {"a decimal comma", {"1", "3", "100", "50", "1,5"}, MsgResult::Yes, false,
+         "Time 1,5: plain seconds are expected (e.g. 90 or 1.5), Information"},
+        {"a unit", {"1", "3", "100", "50", " 90s "}, MsgResult::Yes, false,
+         "Time 90s: plain seconds are expected (e.g. 90 or 1.5), Information"},
     };
     for (const Case& c : cases) {
         ChannelsToCues f;

@@ -175,6 +175,30 @@ TEST(MciMediaCommands, UnderTheirTypeTheFileIsFollowedAndAFailedPlaySaysWhy)
     EXPECT_EQ(m.status.writes(1), 0) << "a play that worked says nothing";
 }
 
+// Under the other types a missing wave or MIDI file is said in the status
+// bar (message 4), since no player error is shown there; a file that is
+// there says nothing.
+TEST(MciMediaCommands, AMissingFileIsSaidUnderTheOtherTypes)
+{
+    test::TempFolder dir;
+    dir.write("intro.wav", "RIFF");
+    struct Case {
+        std::string line, said;
+    } cases[] = {
+        {"WAVE1 " + dir.file("missing.wav"), "File not found: " + dir.file("missing.wav")},
+        {"MID 2 " + dir.file("missing.mid"), "File not found: " + dir.file("missing.mid")},
+        {"WAVE1 " + dir.file("intro.wav"), ""},
+    };
+    for (const Case& c : cases) {
+        FileRig r;
+        r.mem->Messages[4] = "File not found:";
+        r.mem->SyncType = 3;
+        (c.line.starts_with("MID") ? r.commands.RunMidiFileCommand(c.line) : r.commands.RunWaveCommand(c.line));
+        EXPECT_EQ(r.status.text(1), c.said) << c.line;
+        EXPECT_EQ(r.status.writes(2), 0) << c.line;
+    }
+}
+
 TEST(MciMediaCommands, FileNameWarnings)
 {
     FileRig r;

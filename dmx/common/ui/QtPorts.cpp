@@ -224,9 +224,12 @@ std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& reques
     const QString folder = PathOnScreen(request.folder + request.fileName);
     const QString filters = QtFilter(request.filter);
     QString selected = filters.split(";;").value(request.filterIndex);
+    const QFileDialog::Options options =
+        request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
     const QString name =
-        request.save ? QFileDialog::getSaveFileName(asking, FromShow(request.title), folder, filters, &selected)
-                     : QFileDialog::getOpenFileName(asking, FromShow(request.title), folder, filters, &selected);
+        request.save
+            ? QFileDialog::getSaveFileName(asking, FromShow(request.title), folder, filters, &selected, options)
+            : QFileDialog::getOpenFileName(asking, FromShow(request.title), folder, filters, &selected);
     if (name.isEmpty())
         return std::nullopt;
     return PathFromScreen(name);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -78,6 +79,12 @@ bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWindowType())
         return false;
     if (QApplication::activeModalWidget() != nullptr)
+        return false;
+    // An open menu or list, and the menu bar stepped through by keys, take
+    // their own keys: the Esc that closes a menu must not also clear the
+    // status bar, nor its letters run shortcuts.
+    if (QApplication::activePopupWidget() != nullptr ||
+        qobject_cast<QMenuBar*>(static_cast<QWindow*>(watched)->focusObject()) != nullptr)
         return false;
     // Text typed into a field is the field's: no key of it reaches the
     // shortcuts or the keypad (a space is a blank, not GO).

@@ -14,6 +14,12 @@ struct StoreRig : PlaybackRig {
         for (double n : numbers)
             addCue(n, {{1, int(n * 10)}});
     }
+    void statusMessages()
+    {
+        mem.Messages[45] = "Cue on stage:";
+        mem.Messages[407] = "Next cue:";
+        mem.Messages[127] = "No next cue";
+    }
 };
 
 TEST(CueStore, FindersOnEqualAndMissingNumbers)
@@ -102,25 +108,64 @@ TEST(CueStore, TheCurrentCueStaysTheCueOnStageWhenOthersMove)
     EXPECT_EQ(rig.mem.CueNumbers[rig.mem.CurrentCue], 4.5);
 }
 
-TEST(CueStore, GoTakesTheNextCueAsStoredNowUnlessPresetBWasSetByHand)
+// After a change of the store Preset B, while off stage, shows the next cue
+// as stored; on stage (a fade, the crossfader off A) GO takes it later.
+// Levels set on Preset B by hand stand throughout.
+TEST(CueStore, PresetBOffStageFollowsTheStoreUnlessSetByHand)
 {
     StoreRig rig;
     rig.mem.CurrentCue = 1;
     rig.cues.RefreshCueLists();
     rig.cues.PutListedCuesOnStage();
     ASSERT_EQ(rig.mem.PresetB[1], 20);
-    // The next cue edited: Preset B untouched since its load takes it at GO.
+    const int mixes = rig.views.mandas;
+
+    // The next cue edited: the refresh reloads Preset B and sends nothing.
     rig.mem.CueLevels(1, 2) = 77;
+    const int redraws = rig.views.presetBRedraws;
     rig.cues.RefreshCueLists();
-    EXPECT_EQ(rig.mem.PresetB[1], 20) << "not at the refresh";
-    rig.cues.ReloadOutdatedNextCue();
     EXPECT_EQ(rig.mem.PresetB[1], 77);
+    EXPECT_GT(rig.views.presetBRedraws, redraws) << "its faders show it";
+    EXPECT_EQ(rig.views.mandas, mixes) << "the stage does not change";
+    EXPECT_EQ(rig.output.sends, 0);
+
+    // Another cue becomes the next one (a cue stored between): Preset B takes it.
+    ASSERT_EQ(rig.cues.InsertCueSlot(1.5), 2);
+    rig.mem.CueNumbers[2] = 1.5;
+    rig.mem.CueLevels(1, 2) = 15;
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.mem.PresetB[1], 15);
+
+    // On stage Preset B stays as it is: a fade under way (paused too), or
+    // the crossfader anywhere off A, even fully at B.
+    struct OnStage {
+        const char* what;
+        int crossfadeState, crossfader;
+    } onStage[] = {{"a fade", 1, 0}, {"a fade at step 0", 0, 0}, {"hand crossfade part way", -1, 1},
+                   {"crossfader at B", -1, 100}};
+    int level = 30;
+    for (const OnStage& c : onStage) {
+        SCOPED_TRACE(c.what);
+        rig.mem.CrossfadeState = c.crossfadeState;
+        rig.views.crossfader = c.crossfader;
+        rig.mem.CueLevels(1, 2) = Integer(++level);
+        rig.cues.RefreshCueLists();
+        EXPECT_EQ(rig.mem.PresetB[1], 15);
+    }
+    rig.mem.CrossfadeState = -1;
+    rig.views.crossfader = 0;
+    // Back at A with no fade: GO (or the next change) takes the cue as stored.
+    rig.cues.ReloadOutdatedNextCue();
+    EXPECT_EQ(rig.mem.PresetB[1], level);
+
     // Set by hand on Preset B: the operator's levels stand.
     rig.mem.CueLevels(1, 2) = 66;
     rig.mem.PresetB[2] = 5;
+    rig.cues.RefreshCueLists();
     rig.cues.ReloadOutdatedNextCue();
-    EXPECT_EQ(rig.mem.PresetB[1], 77);
+    EXPECT_EQ(rig.mem.PresetB[1], level);
     EXPECT_EQ(rig.mem.PresetB[2], 5);
+    EXPECT_EQ(rig.views.mandas, mixes);
 }
 
 TEST(CueStore, PresetBLoadDuringANoLightGoSendsNothing)
@@ -251,23 +296,62 @@ TEST(CueStore, RenumberingRefusesNumbersNoCueMayTake)
 TEST(CueStore, StatusLinesAndLoadingTheCurrentCue)
 {
     StoreRig rig;
-    rig.mem.Messages[45] = "Cue";
-    rig.mem.Messages[407] = "Next";
-    rig.mem.Messages[127] = "Last";
+    rig.statusMessages();
     rig.mem.CueTexts[2] = "Two";
     rig.mem.CurrentCue = 1;
     rig.cues.ShowCueStatus();
-    EXPECT_EQ(rig.status.text(1), "Cue 1  ");
-    EXPECT_EQ(rig.status.text(2), "Next 2  Two");
+    EXPECT_EQ(rig.status.text(1), "Cue on stage: 1  ");
+    EXPECT_EQ(rig.status.text(2), "Next cue: 2  Two");
     rig.mem.CurrentCue = 5;
     rig.cues.LoadCurrentCueToPresetA();
     EXPECT_EQ(rig.mem.PresetA[1], 50);
-    EXPECT_EQ(rig.status.text(2), "Last");
+    EXPECT_EQ(rig.status.text(2), "No next cue");
     EXPECT_EQ(rig.output.sends, 0);
     rig.mem.CurrentCue = 6;
     rig.cues.LoadCurrentCueToPresetA();
     ASSERT_FALSE(rig.prompts.log.empty());
     EXPECT_EQ(rig.prompts.log.back().text, "Number out of range");
+}
+
+// Every refresh after a change of the store names the cue on stage and the
+// next cue as they are now; a fade keeps its own lines, a dark stage after
+// CLR names no cue on stage.
+TEST(CueStore, TheStatusBarFollowsEveryChangeOfTheStore)
+{
+    StoreRig rig;
+    rig.statusMessages();
+    rig.mem.CurrentCue = 3;
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.status.text(1), "Cue on stage: 3  ");
+    EXPECT_EQ(rig.status.text(2), "Next cue: 4  ");
+
+    // An offset of 100: the lists at 103/104.
+    rig.prompts.inputs = {std::string("100")};
+    rig.cues.OffsetCueNumbers();
+    EXPECT_EQ(rig.status.text(1), "Cue on stage: 103  ");
+    EXPECT_EQ(rig.status.text(2), "Next cue: 104  ");
+
+    // The cue on stage is the last one now: no next cue.
+    rig.cues.RemoveCues(4, 2);
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.status.text(2), "No next cue");
+
+    // During a fade the lines are the fade's.
+    rig.status.setText(1, "Crossfade with Cue No. 103");
+    rig.status.setText(2, "2 Sec. CROSSFADE 50 % Done");
+    rig.mem.CrossfadeState = 1;
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.status.text(1), "Crossfade with Cue No. 103");
+    EXPECT_EQ(rig.status.text(2), "2 Sec. CROSSFADE 50 % Done");
+    rig.mem.CrossfadeState = -1;
+
+    // After CLR: panel 1 stays empty, the stage stays cleared; the next cue is named.
+    rig.mem.CurrentCue = 1;
+    rig.cues.StageCleared();
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.status.text(1), "");
+    EXPECT_EQ(rig.mem.StageCleared, 1);
+    EXPECT_EQ(rig.status.text(2), "Next cue: 102  ");
 }
 
 TEST(CueStore, CueEffectsLoadTheMovementGenerator)

@@ -80,6 +80,8 @@ public:
     void PresetActivation(const std::string& text, int& number) override { presets.emplace_back(text, number); }
     void ShowBlackout(bool blackedOut) override { blackoutShown = blackedOut; }
     void ShowManualCrossfader(bool enabled, int) override { crossfaderEnabled = enabled; }
+    int ManualCrossfaderPosition() const override { return crossfader; }
+    int crossfader = 0;
     void ShowCrossfadeControls(bool visible) override { crossfadeControlsShown = visible; }
     void SetAudioFromLastChannels() override { ++audioFromLastChannels; }
     int mandas = 0, presetARedraws = 0, presetBRedraws = 0, chaserFormRefreshes = 0, cancellations = 0;

@@ -130,6 +130,23 @@ TEST(CompressedClip, ClipsThatCannotBePlayedPlayNothing)
     }
 }
 
+// A clip file that is not there is said in the status bar (message 4), by
+// both players; a line naming no file says nothing.
+TEST(Clips, AMissingFileIsSaid)
+{
+    for (const char* head : {"QDR  ", "QDZ  "}) {
+        ClipRig r;
+        r.mem->Messages[4] = "File not found:";
+        const std::string missing = r.dir.file("missing.clip");
+        r.play(head + missing);
+        EXPECT_FALSE(r.clips.Playing()) << head;
+        EXPECT_EQ(r.status.text(1), "File not found: " + missing) << head;
+        const int writes = r.status.writes(1);
+        r.play(TrimBlanks(head));
+        EXPECT_EQ(r.status.writes(1), writes) << head;
+    }
+}
+
 TEST(CompressedClip, KeepsItsPaceAcrossMidnight)
 {
     ClipRig r;

@@ -5,10 +5,15 @@
 // it, while the lists still name the cue on stage and the next one. Only the
 // roads that must put a cue on stage (a show opened, the cue on stage
 // deleted) change it, and GO still plays the next cue as it is stored now.
+// After each road the status bar names the cue on stage and the next cue as
+// they are, and Preset B, off stage, holds the next cue as stored, so that a
+// hand crossfade plays it as GO would.
 
+#include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/DeletePanel.h"
 #include "dmx/cues/Record.h"
 #include "dmx/cues/ui/CueEditWindow.h"
+#include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/ExternalMap.h"
@@ -34,6 +39,14 @@
 using namespace stagora;
 
 namespace {
+
+CueEditWindow* OpenCueEditor()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<CueEditWindow*>(w); editor && editor->isVisible())
+            return editor;
+    return nullptr;
+}
 
 // The demo show on the console's main window, offscreen; lines go through
 // the console's inbox as a companion program's do.
@@ -65,22 +78,44 @@ struct LiveStage : test::WindowRig {
         return levels;
     }
     std::string currentText() const { return mem.CurrentCue >= 1 ? mem.CueTexts[mem.CurrentCue] : ""; }
+    // The index of the cue GO plays next, 0 when none.
+    int nextCue() const { return mem.CurrentCue < mem.CueCount ? mem.CurrentCue + 1 : 0; }
+    // The level a Preset B fader of the shown page stands at (page 1: fader i is channel i).
+    int presetBFader(int i) { return 255 - console.desk().VScroll1[std::size_t(32 + i)].value(); }
+    void crossfadeByHand(int position)
+    {
+        console.desk().Slider4.setValue(position);
+        play(0.05);
+    }
+    std::string panel(int n) { return console.status().text(n); }
+    // In the cue editor: the cue numbered `cue` selected by number, New
+    // Channel Level, the editor closed.
+    void newChannelLevel(const std::string& cue, const char* channel, const char* percent)
+    {
+        console.menus().Click("menucueitem", 2);
+        CueEditWindow* editor = OpenCueEditor();
+        ASSERT_NE(editor, nullptr);
+        rig.prompts.inputs = {cue, cue};
+        editor->rangeButton()->click();
+        rig.prompts.inputs = {std::string(channel), std::string(percent)};
+        console.cueOperations().RunCollectiveCueOperation(0);
+        editor->okButton()->click();
+        play(0.1);
+    }
 };
 
-CueEditWindow* OpenCueEditor()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* editor = qobject_cast<CueEditWindow*>(w); editor && editor->isVisible())
-            return editor;
-    return nullptr;
-}
+// CUE 2 (5 s in): channels 1-2 at FF. Its fade ends.
+struct CueTwoOnStage : LiveStage {
+    CueTwoOnStage()
+    {
+        inbox("CUE 2");
+        play(5.5);
+    }
+};
 
 TEST(CueListRefresh, NoRoadThatChangesTheStoreTakesBackALiveTrim)
 {
-    LiveStage s;
-    // CUE 2 (5 s in): channel 1 at FF. Its fade ends.
-    s.inbox("CUE 2");
-    s.play(5.5);
+    CueTwoOnStage s;
     ASSERT_EQ(s.mem.CurrentCue, 2);
     ASSERT_EQ(s.out(1), 255);
     const std::string onStage = s.currentText();
@@ -91,13 +126,8 @@ TEST(CueListRefresh, NoRoadThatChangesTheStoreTakesBackALiveTrim)
         std::function<void()> take;
     };
     const std::vector<Road> roads = {
-        {"cue editor closed",
-         [&] {
-             s.console.menus().Click("menucueitem", 2);
-             CueEditWindow* editor = OpenCueEditor();
-             ASSERT_NE(editor, nullptr);
-             editor->okButton()->click();
-         }},
+        {"cue editor: New Channel Level in the next cue, closed",
+         [&] { s.newChannelLevel(PlainForm(s.mem.CueNumbers[s.nextCue()]), "14", "40"); }},
         {"delete panel: the last cue deleted, then OK",
          [&] {
              s.console.deletePanel().Load();
@@ -158,6 +188,11 @@ TEST(CueListRefresh, NoRoadThatChangesTheStoreTakesBackALiveTrim)
         s.inbox("CNL 1 " + std::to_string(trims[r].first));
         const int trimmed = trims[r].second;
         ASSERT_EQ(s.out(1), trimmed);
+        // The next cue as an edit left it whose refresh is still to come
+        // (the cue editor's road makes its own edit).
+        ASSERT_GT(s.nextCue(), 0);
+        if (r > 0)
+            s.mem.CueLevels(14, s.nextCue()) = Integer(100 + r);
         const std::vector<int> before = s.stage();
         road.take();
         s.play(0.2);
@@ -168,7 +203,66 @@ TEST(CueListRefresh, NoRoadThatChangesTheStoreTakesBackALiveTrim)
         EXPECT_EQ(s.console.cues().Combo1().selected, s.mem.CurrentCue - 1);
         EXPECT_EQ(s.console.cues().Combo2().selected,
                   s.mem.CurrentCue < s.mem.CueCount ? s.mem.CurrentCue : -1);
+        // So does the status bar, by the numbers the cues have now.
+        const std::string onStageWord = s.mem.Messages[45], nextWord = s.mem.Messages[407]; // "Cue on stage:", "Next cue:"
+        EXPECT_EQ(s.panel(1), onStageWord + " " + PlainForm(s.mem.CueNumbers[s.mem.CurrentCue]) + "  " + onStage);
+        const int next = s.nextCue();
+        ASSERT_GT(next, 0);
+        EXPECT_EQ(s.panel(2), nextWord + " " + PlainForm(s.mem.CueNumbers[next]) + "  " + s.mem.CueTexts[next]);
+        if (r == 0) {
+            EXPECT_EQ(s.mem.CueLevels(14, next), 102) << "40 %";
+        }
+        // Preset B's faders show the next cue as stored, and a hand
+        // crossfade to B plays it; back at A the stage is as it was.
+        for (int i = 1; i <= 32; ++i)
+            EXPECT_EQ(s.presetBFader(i), s.mem.CueLevels(i, next)) << "Preset B fader " << i;
+        s.crossfadeByHand(100);
+        for (int ch = 1; ch <= 64; ++ch)
+            EXPECT_EQ(s.out(ch), s.mem.CueLevels(ch, next)) << "channel " << ch << " at B";
+        s.crossfadeByHand(0);
+        EXPECT_EQ(s.stage(), before) << "back at A";
     }
+}
+
+// The next cue edited in the cue editor while Preset B is
+// on stage part way stays out of Preset B (no jump on stage); edited while
+// the crossfader rests at A, it reaches Preset B; levels set on Preset B by
+// hand stand.
+TEST(CueListRefresh, PresetBTakesAnEditedNextCueOnlyWhileOffStage)
+{
+    CueTwoOnStage s;
+    ASSERT_EQ(s.mem.CurrentCue, 2);
+    ASSERT_EQ(s.out(14), 0);
+    auto newLevel = [&](const char* channel, const char* percent) { s.newChannelLevel("3", channel, percent); };
+
+    // Part way to B (cue 3: 9-12 at FF; channel 1 at 3C): the stage holds.
+    s.crossfadeByHand(50);
+    const std::vector<int> partWay = s.stage();
+    newLevel("14", "40");
+    EXPECT_EQ(s.stage(), partWay) << "Preset B on stage part way is not reloaded";
+    EXPECT_EQ(s.presetBFader(14), 0);
+    EXPECT_EQ(s.panel(2), s.mem.Messages[407] + " 3  Scene two: back light");
+
+    // Back at A: the next edit reaches Preset B, and the stage stays.
+    s.crossfadeByHand(0);
+    const std::vector<int> atA = s.stage();
+    newLevel("15", "20");
+    EXPECT_EQ(s.stage(), atA);
+    EXPECT_EQ(s.presetBFader(14), 102) << "40 %";
+    EXPECT_EQ(s.presetBFader(15), 51) << "20 %";
+    s.crossfadeByHand(100);
+    EXPECT_EQ(s.out(14), 102);
+    EXPECT_EQ(s.out(15), 51);
+    EXPECT_EQ(s.out(9), 255);
+    s.crossfadeByHand(0);
+
+    // A Preset B fader moved by hand: the operator's levels stand.
+    s.console.desk().VScroll1[32 + 16].setValue(255 - 77);
+    newLevel("14", "100");
+    EXPECT_EQ(s.presetBFader(16), 77);
+    EXPECT_EQ(s.presetBFader(14), 102);
+    s.crossfadeByHand(100);
+    EXPECT_EQ(s.out(16), 77);
 }
 
 // The roads that must change the stage still do, and GO plays the next cue

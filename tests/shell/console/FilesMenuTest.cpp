@@ -284,6 +284,46 @@ TEST(FilesMenu, SaveOfANewShowAsksForAName)
     EXPECT_EQ(c.prompts().requests.size(), dialogs + 1);
 }
 
+// A name typed without an extension is saved with ".asc", where the open
+// dialog's filter shows it and the next Save finds it; the dialog asked
+// about the name as typed, so an existing ".asc" file is asked about here.
+TEST(FilesMenu, SaveAsAddsTheShowExtensionToANameTypedWithoutOne)
+{
+    struct Name {
+        const char* typed;
+        const char* saved;
+    } names[] = {
+        {"/shows/gala", "/shows/gala.asc"},     {"/shows/gala.", "/shows/gala.asc"},
+        {"/shows/.gala", "/shows/.gala.asc"},   {"/shows.2026/gala", "/shows.2026/gala.asc"},
+        {"/shows/gala.asc", "/shows/gala.asc"}, {"/shows/gala.ASC", "/shows/gala.ASC"},
+        {"/shows/gala.txt", "/shows/gala.txt"}, {"gala", "gala.asc"},
+    };
+    for (const Name& n : names)
+        EXPECT_EQ(WithShowExtension(n.typed), n.saved) << n.typed;
+
+    FilesConsole c;
+    c.prompts().files = {c.dir.file("gala")};
+    c.console().FilesMenuClick(3);
+    EXPECT_EQ(c.mem().ShowFileName, c.dir.file("gala.asc"));
+    EXPECT_EQ(c.console().MainCaption(), kCaption + c.dir.file("gala.asc"));
+    EXPECT_NE(c.dir.read("gala.asc").find("ENDDATA"), std::string::npos);
+    EXPECT_FALSE(FileExists(c.dir.file("gala")));
+    EXPECT_TRUE(c.prompts().log.size() == 1 && c.lastPrompt().kind == "file") << "no question: no such file yet";
+
+    // The same name again: now "gala.asc" exists. No keeps it, Yes replaces it.
+    c.mem().CueTexts[2] = "Second save";
+    for (bool yes : {false, true}) {
+        c.prompts().log.clear();
+        c.prompts().files = {c.dir.file("gala")};
+        c.answer({yes});
+        c.console().FilesMenuClick(3);
+        ASSERT_EQ(c.prompts().log.size(), 2u);
+        EXPECT_EQ(c.lastPrompt().text, "Overwrite existing file?");
+        EXPECT_EQ(c.dir.read("gala.asc").find("Second save") != std::string::npos, yes);
+        EXPECT_EQ(c.mem().ShowFileName, c.dir.file("gala.asc"));
+    }
+}
+
 TEST(FilesMenu, SaveWritesAnAscFileInPlaceAndShowsTheCueAgain)
 {
     FilesConsole c;
@@ -371,16 +411,16 @@ TEST(FilesMenu, SaveAsWritesOnlyAChosenNameOtherThanUntitled)
         EXPECT_EQ(files(), before) << k.what;
         EXPECT_FALSE(FileExists("Untitled")) << k.what;
     }
-    // A name without the extension is saved as typed; the next Save asks again.
+    // A name without the extension is saved with ".asc": the next Save
+    // writes it in place without a dialog.
     const std::string plain = c.dir.file("plain");
     c.prompts().files = {plain};
     c.console().FilesMenuClick(3);
-    EXPECT_TRUE(FileExists(plain));
-    EXPECT_EQ(c.mem().ShowFileName, plain);
-    c.prompts().files = {std::nullopt};
+    EXPECT_FALSE(FileExists(plain));
+    EXPECT_EQ(c.mem().ShowFileName, plain + ".asc");
     const std::size_t dialogs = c.prompts().requests.size();
     c.console().FilesMenuClick(2);
-    EXPECT_EQ(c.prompts().requests.size(), dialogs + 1);
+    EXPECT_EQ(c.prompts().requests.size(), dialogs);
 }
 
 TEST(FilesMenu, FailedSaveAsSaysSoAndKeepsTheOldName)

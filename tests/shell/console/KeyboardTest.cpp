@@ -26,6 +26,8 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -567,6 +569,40 @@ TEST(KeyboardWindow, KeysThroughTheWindowReachTheShortcutsAndTheKeypad)
     Press(handle, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     EXPECT_LT(m.CrossfadeState, 0);
     EXPECT_EQ(m.SelectedChannels[0], 0);
+}
+
+// The keys of an open menu are the menu's: Esc closes the Help menu and the
+// status bar still names the cues; a letter picks no shortcut.
+TEST(KeyboardWindow, AnOpenMenuKeepsItsKeys)
+{
+    test::WindowRig w;
+    w.showDemo();
+    const std::string panel1 = w.rig.console.status().text(1), panel2 = w.rig.console.status().text(2);
+    ASSERT_FALSE(panel1.empty());
+    QMenu* help = nullptr;
+    for (QAction* a : w.window.menuBar()->actions())
+        if (a->text() == "&Help")
+            help = a->menu();
+    ASSERT_NE(help, nullptr);
+    const int group = w.rig.console.mem().CurrentGroup;
+    help->popup(w.window.mapToGlobal(QPoint(600, 30)));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), help);
+    Press(help->windowHandle(), Qt::Key_F1);
+    Press(help->windowHandle(), Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    QApplication::processEvents();
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_EQ(w.rig.console.status().text(1), panel1);
+    EXPECT_EQ(w.rig.console.status().text(2), panel2);
+    EXPECT_EQ(w.rig.console.mem().CurrentGroup, group) << "F1 picked no group";
+
+    // The menu bar stepped through by keys (its titles highlighted) keeps its Esc too.
+    w.window.menuBar()->setFocusPolicy(Qt::StrongFocus);
+    w.window.menuBar()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.window.menuBar());
+    Press(w.window.windowHandle(), Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_EQ(w.rig.console.status().text(1), panel1);
 }
 
 // Joystick mode 21 through the window: Up clears the intensities and gives

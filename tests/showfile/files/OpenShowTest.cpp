@@ -193,12 +193,22 @@ TEST(OpenShow, FileCommand)
 
     rig.windows.calls.clear();
     rig.folder.write("show.txt", "CUE 1\n");
-    for (const char* name : {"show.txt", "missing.asc"}) {
-        m.CommandLine = "FILE OPEN " + rig.folder.file(name);
+    // A missing show is said in the status bar (message 4); a file that is
+    // no show file, or no path, is passed over without a word.
+    m.Messages[4] = "File not found:";
+    struct Case {
+        std::string line, said;
+    } cases[] = {
+        {"FILE OPEN " + rig.folder.file("missing.asc"), "File not found: " + rig.folder.file("missing.asc")},
+        {"FILE OPEN " + rig.folder.file("show.txt"), ""},
+        {"FIL", ""},
+    };
+    for (const Case& c : cases) {
+        rig.status.setText(1, "");
+        m.CommandLine = c.line;
         opener.RunFileCommand();
+        EXPECT_EQ(rig.status.text(1), c.said) << c.line;
     }
-    m.CommandLine = "FIL";
-    opener.RunFileCommand();
     EXPECT_TRUE(rig.windows.calls.empty());
     EXPECT_EQ(m.CueCount, 2);
 }

@@ -152,6 +152,43 @@ TEST(TextEditor, SavingAsksOverAnExistingFile)
     EXPECT_EQ(t.file("new.asc"), "CUE 1\r\nTEXT caf\xE9 \x80\r\n");
 }
 
+// Save As asks once over an existing file (the dialog is told not to ask
+// too), names the saved file in the caption, keeps the text as typed, and
+// offers the macro files among its filters.
+TEST(TextEditor, SaveAsAsksOnceAndNamesTheSavedFile)
+{
+    Editor t;
+    t.editor->New();
+    t.editor->setText("CUE 1");
+    t.dir.write("taken.ovl", "old\r\n");
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        t.prompts.log.clear();
+        t.prompts.files = {t.dir.file("taken.ovl")};
+        t.prompts.answers = {answer};
+        t.editor->SaveAs();
+        ASSERT_EQ(t.prompts.log.size(), 2u);
+        EXPECT_EQ(t.prompts.log[1].text, "Overwrite existing file?");
+        ASSERT_FALSE(t.prompts.requests.empty());
+        EXPECT_FALSE(t.prompts.requests.back().confirmOverwrite);
+        EXPECT_NE(t.prompts.requests.back().filter.find("(*.ovl)|*.ovl"), std::string::npos);
+    }
+    EXPECT_EQ(t.file("taken.ovl"), "CUE 1\r\n");
+    EXPECT_EQ(t.editor->caption(), "Text Editor: " + t.dir.file("taken.ovl"));
+    EXPECT_EQ(t.editor->text(), "CUE 1");
+
+    // Refused or new, the caption follows only what was written.
+    t.editor->New();
+    t.prompts.files = {t.dir.file("taken.ovl")};
+    t.prompts.answers = {MsgResult::No};
+    t.editor->SaveAs();
+    EXPECT_EQ(t.editor->caption(), "Text Editor: Untitled");
+    t.editor->setText("CUE 2");
+    t.prompts.files = {t.dir.file("fresh.asc")};
+    t.editor->UpdateToFile();
+    EXPECT_EQ(t.editor->caption(), "Text Editor: " + t.dir.file("fresh.asc"));
+    EXPECT_EQ(t.file("fresh.asc"), "CUE 2\r\n");
+}
+
 TEST(TextEditor, TextAShowFileCannotKeepIsRefused)
 {
     Editor t;
