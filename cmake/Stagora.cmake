@@ -21,8 +21,11 @@ endfunction()
 string(MD5 STAGORA_TREE_TAG "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${STAGORA_TREE_TAG}" 0 8 STAGORA_TREE_TAG)
 
+# stagora_test(NAME [QT] [WINDOW_MANAGER_ONLY] SOURCES ... LIBS ...): a test
+# program and its test; WINDOW_MANAGER_ONLY builds the program for
+# stagora_test_under_window_manager alone, which registers its one run.
 function(stagora_test name)
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;WINDOW_MANAGER_ONLY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -30,6 +33,9 @@ function(stagora_test name)
     STAGORA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     STAGORA_DATA="${PROJECT_SOURCE_DIR}/data")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_WINDOW_MANAGER_ONLY)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set(env "STAGORA_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/app"
           "STAGORA_WINDIR=${CMAKE_BINARY_DIR}/testhome/${name}/win"

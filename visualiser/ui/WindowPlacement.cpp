@@ -81,13 +81,15 @@ int CWindowPlacement::Read(const std::string& valueName, const std::string& subk
     return static_cast<unsigned char>(bytes[kVisibleByte]);
 }
 
+// A place on any screen there now is kept: a window left on the second
+// screen comes back there; only one that no screen shows any more is not.
 bool CWindowPlacement::MeetsScreen() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return false;
-    const QRect screenRect(0, 0, screen->geometry().width(), screen->geometry().height());
-    return GetNormalRect().intersects(screenRect);
+    const QRect normal = GetNormalRect();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (normal.intersects(screen->geometry()))
+            return true;
+    return false;
 }
 
 int CWindowPlacement::Load(const std::string& valueName, const std::string& subkey, CRegistrySettings& registry)

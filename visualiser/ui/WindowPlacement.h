@@ -42,7 +42,7 @@ public:
     // valueName "Position" when empty; subkey below the registry's base key.
     void Save(const QWidget& window, const std::string& valueName, const std::string& subkey,
               CRegistrySettings& registry);
-    // 1 when a record was read and its normal rectangle meets the screen.
+    // 1 when a record was read and its normal rectangle meets a screen.
     int Load(const std::string& valueName, const std::string& subkey, CRegistrySettings& registry);
     // Load applied to the window (hidden when it was saved hidden); the loaded flag.
     int Restore(QWidget& window, const std::string& valueName, const std::string& subkey,

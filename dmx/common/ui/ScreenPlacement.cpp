@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace stagora {
 
@@ -67,6 +68,47 @@ std::vector<ScreenArea> Screens()
     return screens;
 }
 
+// The frame round the window where the program last put it: the frame's
+// edges as the window system has them now. The window's own record of its
+// edges is brought up to date only by its next move, and a window manager
+// gives a window its frame only after it is shown.
+QRect FrameOf(const QWidget* w)
+{
+    const QWindow* window = w->windowHandle();
+    return window && window->handle() ? w->geometry().marginsAdded(window->frameMargins()) : w->frameGeometry();
+}
+
+// A frame is known once the window system reports its edges; a window
+// without decoration, and any window where no window manager frames them
+// (the offscreen platform), has none to wait for.
+bool FrameKnown(const QWidget* w)
+{
+    const QWindow* window = w->windowHandle();
+    if (!window || !window->handle() || (w->windowFlags() & Qt::FramelessWindowHint) ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    // While the manager reparents the window, the edges read from the
+    // window system can be those of a passing state: a frame round the
+    // window it does not hold.
+    const QMargins edges = window->frameMargins();
+    return !edges.isNull() && edges.left() >= 0 && edges.top() >= 0 && edges.right() >= 0 && edges.bottom() >= 0;
+}
+
+// Puts w's frame with its top left corner at `corner`. A framed window is
+// put there itself, inside its frame's edges: the toolkit leaves where a
+// frame's corner goes to the window manager, which may take it for the
+// window's own; and while the window manager frames a window, what the
+// window system reports of its place passes through steps on the way.
+void MoveFrameTo(QWidget* w, QPoint corner)
+{
+    QWindow* window = w->windowHandle();
+    const QMargins edges = window && window->handle() ? window->frameMargins() : QMargins();
+    if (w->isVisible() && !edges.isNull())
+        window->setPosition(corner + QPoint(edges.left(), edges.top()));
+    else
+        w->move(corner);
+}
+
 class ScreenPlacement final : public QObject {
 public:
     explicit ScreenPlacement(QObject* parent) : QObject(parent) { setObjectName(kPlacementName); }
@@ -77,11 +119,9 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::Expose && watched->isWindowType()) {
             // Drawn at last: the window manager has put it where it places
-            // windows the program left to it, and its frame is known.
-            if (QWidget* w = openingWidgetOf(static_cast<QWindow*>(watched)); w && w->windowHandle()->isExposed()) {
-                opening_.removeAll(w);
-                place(w);
-            }
+            // windows the program left to it, and has framed it.
+            if (Opening* o = openingOf(static_cast<QWindow*>(watched)); o && o->widget->windowHandle()->isExposed())
+                framed(*o);
             return false;
         }
         if (!watched->isWidgetType())
@@ -90,27 +130,71 @@ protected:
         if (!w->isWindow())
             return false;
         if (type == QEvent::Hide) {
-            opening_.removeAll(w);
+            forget(w);
+            return false;
+        }
+        // What the window system reports comes spontaneous: the operator's
+        // drag, which is left alone, and while a window opens, the places a
+        // window manager passes through as it frames the window, which are
+        // looked at again until the frame is known.
+        if (event->spontaneous()) {
+            if (type == QEvent::Move || type == QEvent::Resize)
+                if (Opening* o = openingOf(w->windowHandle()))
+                    framed(*o);
             return false;
         }
         // A move or size the program makes while the window is shown; one
-        // made while it is hidden is seen at its showing. What the window
-        // system reports comes spontaneous: the operator's drag, which is
-        // left alone, and while a window opens, the places a window manager
-        // passes through, which are seen once it is drawn.
-        if (event->spontaneous())
-            return false;
+        // made while it is hidden is seen at its showing.
         if (type == QEvent::Show) {
-            if (!opening_.contains(w))
-                opening_.append(w);
-            place(w);
+            forget(w);
+            // One whose frame is still to come is placed once it is known.
+            if (!FrameKnown(w))
+                opening_.append({w, w->testAttribute(Qt::WA_Moved) ? std::optional<QPoint>(w->pos()) : std::nullopt});
+            else
+                place(w);
         } else if ((type == QEvent::Move || type == QEvent::Resize) && w->isVisible()) {
-            place(w);
+            // Before the frame is known the toolkit puts the window itself
+            // where the frame's corner was asked for; the frame goes there
+            // once it is known.
+            if (Opening* o = openingOf(w->windowHandle())) {
+                if (type == QEvent::Move && !placing_.contains(w))
+                    o->asked = w->pos();
+            } else {
+                place(w);
+            }
         }
         return false;
     }
 
 private:
+    struct Opening {
+        QPointer<QWidget> widget;
+        // Where the program asked the frame's top left corner to be.
+        std::optional<QPoint> asked;
+    };
+
+    void framed(Opening& o)
+    {
+        QWidget* w = o.widget;
+        if (!FrameKnown(w))
+            return;
+        // As the window system reported it just now.
+        const QRect frame = w->windowHandle()->frameGeometry();
+        if (o.asked) {
+            const QRect asked(*o.asked, frame.size());
+            const QPoint want = FitInside(asked, AreaForWindow(asked, Screens())).topLeft();
+            if (frame.topLeft() != want) {
+                // Looked at again at the window system's next report, until
+                // the frame is where it was asked to be.
+                placing_.append(w);
+                MoveFrameTo(w, want);
+                placing_.removeAll(w);
+                return;
+            }
+        }
+        forget(w);
+        place(w);
+    }
     void place(QWidget* w)
     {
         if (placing_.contains(w))
@@ -120,19 +204,23 @@ private:
         placing_.removeAll(w);
         placing_.removeAll(nullptr);
     }
-    QWidget* openingWidgetOf(const QWindow* window)
+    Opening* openingOf(const QWindow* window)
     {
-        opening_.removeAll(nullptr);
-        for (const QPointer<QWidget>& w : opening_)
-            if (w->windowHandle() == window)
-                return w;
+        opening_.removeIf([](const Opening& o) { return !o.widget; });
+        for (Opening& o : opening_)
+            if (window && o.widget->windowHandle() == window)
+                return &o;
         return nullptr;
+    }
+    void forget(const QWidget* w)
+    {
+        opening_.removeIf([w](const Opening& o) { return !o.widget || o.widget == w; });
     }
 
     // The windows being moved now: their own move comes back here.
     QList<QPointer<QWidget>> placing_;
-    // Shown and not yet drawn.
-    QList<QPointer<QWidget>> opening_;
+    // Shown, and their frame not known yet.
+    QList<Opening> opening_;
 };
 
 } // namespace
@@ -175,7 +263,7 @@ bool KeepOnScreen(QWidget* w)
 {
     if (!w || !w->isWindow() || !Placeable(w))
         return false;
-    const QRect frame = w->frameGeometry();
+    const QRect frame = FrameOf(w);
     const QRect area = AreaForWindow(frame, Screens());
     QRect fitted = FitInside(frame, area);
     if (fitted == frame)
@@ -184,10 +272,10 @@ bool KeepOnScreen(QWidget* w)
         // The frame's edges stay as they are; a window that cannot be made
         // that small keeps its least size, its top left corner in the area.
         w->resize(w->width() - (frame.width() - fitted.width()), w->height() - (frame.height() - fitted.height()));
-        fitted = FitInside(QRect(fitted.topLeft(), w->frameGeometry().size()), area);
+        fitted = FitInside(QRect(fitted.topLeft(), FrameOf(w).size()), area);
     }
-    if (w->frameGeometry().topLeft() != fitted.topLeft())
-        w->move(fitted.topLeft());
+    if (FrameOf(w).topLeft() != fitted.topLeft())
+        MoveFrameTo(w, fitted.topLeft());
     return true;
 }
 

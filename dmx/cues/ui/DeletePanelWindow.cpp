@@ -5,9 +5,12 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace stagora {
@@ -22,6 +25,18 @@ DeletePanelWindow::DeletePanelWindow(DeletePanel& panel, QWidget* parent)
     combo1_ = new QComboBox(this);
     combo1_->setEditable(false);
     combo1_->setMinimumContentsLength(40);
+    // The cue numbers in a column of their own: with blanks after them, as
+    // the entries are made, the texts would start further right from cue 10
+    // on in the window's proportional font.
+    auto* columns = new QTreeView(combo1_);
+    columns->setHeaderHidden(true);
+    columns->setRootIsDecorated(false);
+    columns->setItemsExpandable(false);
+    columns->setAllColumnsShowFocus(true);
+    columns->setUniformRowHeights(true);
+    columns->header()->setStretchLastSection(true);
+    combo1_->setModel(new QStandardItemModel(0, 2, combo1_));
+    combo1_->setView(columns);
     command1_ = new QPushButton("OK", this);
     command2_ = new QPushButton("Exit", this);
     auto* buttons = new QHBoxLayout;
@@ -58,9 +73,19 @@ void DeletePanelWindow::open()
 void DeletePanelWindow::showEntries()
 {
     const QSignalBlocker quiet(combo1_);
-    combo1_->clear();
-    for (const std::string& entry : panel_.entries())
-        combo1_->addItem(QString::fromStdString(Cp1252ToUtf8(entry)));
+    auto* model = static_cast<QStandardItemModel*>(combo1_->model());
+    model->removeRows(0, model->rowCount());
+    for (const std::string& entry : panel_.entries()) {
+        // The number, then the text after the blanks that follow it.
+        const QString text = QString::fromStdString(Cp1252ToUtf8(entry));
+        const qsizetype blanks = text.indexOf(QLatin1String("        "));
+        QList<QStandardItem*> row{new QStandardItem(blanks < 0 ? text : text.left(blanks).trimmed()),
+                                  new QStandardItem(blanks < 0 ? QString() : text.mid(blanks + 8))};
+        model->appendRow(row);
+    }
+    auto* columns = static_cast<QTreeView*>(combo1_->view());
+    columns->resizeColumnToContents(0);
+    columns->setColumnWidth(0, columns->columnWidth(0) + columns->fontMetrics().horizontalAdvance(QLatin1String("    ")));
     combo1_->setCurrentIndex(-1);
 }
 

@@ -323,13 +323,18 @@ void RecordWindow::mirror()
     syncing_ = false;
 }
 
-void RecordWindow::showEvent(QShowEvent* event)
+void RecordWindow::setVisible(bool visible)
 {
-    QWidget::showEvent(event);
-    // The place it was left at (the top left corner until it was first closed).
-    model_.Activate();
-    const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
-    move(int(std::lround(model_.RecordPanelLeft / tx)), int(std::lround(model_.RecordPanelTop / ty)));
+    // The place it was left at (the top left corner until it was first
+    // closed), given before the window is shown: the window manager frames
+    // it there, where a move made once it is shown would put the window
+    // itself, not its frame, at that corner.
+    if (visible && !isVisible()) {
+        model_.Activate();
+        const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
+        move(int(std::lround(model_.RecordPanelLeft / tx)), int(std::lround(model_.RecordPanelTop / ty)));
+    }
+    QWidget::setVisible(visible);
 }
 
 void RecordWindow::closeEvent(QCloseEvent* event)

@@ -12,6 +12,7 @@
 #include "StartedConsole.h"
 #include "WindowRig.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QPushButton>
@@ -136,6 +137,40 @@ TEST(DeletePanelWindow, OpensFromTheCuesMenuDeletesAPickedCueAndClosesWithOkOrEx
         EXPECT_NE(ReadFile(autosave), before) << (ok ? "closed with OK" : "closed with Exit");
     }
     EXPECT_EQ(w.rig.console.cues().Combo1().lines.size(), std::size_t(m.CueCount));
+}
+
+TEST(DeletePanelWindow, TheCueTextsStandInOneColumnWhateverTheirNumbersWidth)
+{
+    test::WindowRig w;
+    w.showDemo();
+    // Cues 1 to 12 and 100.5, all with the same text, beside the show's own.
+    for (const char* number : {"3", "4", "6", "7", "8", "9", "10", "11", "12", "100.5"})
+        w.rig.console.interpreter().RunCommand(std::string("REC ") + number + " 1 1", CommandOrigin::Macro);
+    ShowMemory& m = w.rig.console.mem();
+    for (int k = 1; k <= m.CueCount; ++k)
+        m.CueTexts[k] = "Same text";
+    ASSERT_TRUE(w.window.showWindowNamed("delet"));
+    DeletePanelWindow* panel = w.window.deletePanelWindow();
+    ASSERT_NE(panel, nullptr);
+    QComboBox* list = panel->cueList();
+    ASSERT_EQ(list->count(), m.CueCount);
+    list->showPopup();
+    QApplication::processEvents();
+    auto* view = qobject_cast<QAbstractItemView*>(list->view());
+    ASSERT_NE(view, nullptr);
+    const int textLeft = view->visualRect(list->model()->index(0, 1)).left();
+    int widestNumber = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        const QModelIndex number = list->model()->index(row, 0), text = list->model()->index(row, 1);
+        SCOPED_TRACE(number.data().toString().toStdString());
+        EXPECT_EQ(text.data().toString(), "Same text");
+        EXPECT_EQ(view->visualRect(text).left(), textLeft) << "the text in line with the first cue's";
+        widestNumber = std::max(widestNumber, view->fontMetrics().horizontalAdvance(number.data().toString()));
+    }
+    EXPECT_EQ(list->model()->index(list->count() - 1, 0).data().toString(), "100.5");
+    EXPECT_GT(textLeft, view->visualRect(list->model()->index(0, 0)).left() + widestNumber)
+        << "the texts after the widest number";
+    list->hidePopup();
 }
 
 } // namespace

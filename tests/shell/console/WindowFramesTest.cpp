@@ -1,0 +1,118 @@
+// Under a window manager, where windows get frames: every window of the
+// console that remembers its place opens with its whole frame on the screen
+// at every opening, and one left somewhere by the operator opens there again
+// however often it is closed and opened.
+
+#include "ConsoleRig.h"
+#include "dmx/common/ui/WindowRules.h"
+#include "dmx/shell/ui/MainWindow.h"
+#include "dmx/cues/ui/CueEditWindow.h"
+#include "dmx/cues/ui/RecordWindow.h"
+#include "dmx/desk/ui/GroupPanelWindow.h"
+#include "dmx/shell/ui/ToolWindows.h"
+#include "support/WindowFrames.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace stagora;
+
+namespace {
+
+std::string Text(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+std::string Text(const std::optional<QRect>& r) { return r ? Text(*r) : "no frame"; }
+
+struct FramedConsole {
+    int argc = 1;
+    char name[32] = "shell_window_frames_test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    test::TempFolder dir;
+    test::ConsoleRig rig{dir.path()};
+    MainWindow window{rig.console};
+
+    FramedConsole()
+    {
+        InstallWindowRules();
+        window.openFaderScreen(test::ConsoleRig::CopyDemoShow(dir, "demo.asc"));
+        window.showWindowNamed("fad");
+        test::WaitSettled([this] { return test::ManagerFrame(&window).has_value(); });
+    }
+};
+
+// w's frame as the manager has it, once it is there and lies wholly on the
+// screen; what it is otherwise after a generous wait.
+bool FrameOnScreen(const QWidget* w)
+{
+    const auto frame = test::ManagerFrame(w);
+    // A frame round the window: while the manager takes a window in, the
+    // frame it makes passes through sizes that do not hold it yet.
+    return w->isVisible() && frame && frame->width() >= w->width() && frame->height() > w->height() &&
+           QGuiApplication::primaryScreen()->availableGeometry().contains(*frame);
+}
+
+struct Opened {
+    const char* name;
+    std::function<QWidget*(MainWindow&)> open;
+    // Whether the test holds it to the place it was left at.
+    bool keepsPlace;
+};
+
+TEST(WindowFrames, EveryWindowOpensWhollyOnTheScreenAndWhereItWasLeft)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    FramedConsole c;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const Opened windows[] = {
+        {"Recording Panel", [](MainWindow& m) -> QWidget* { return m.tools()->showRecordPanel(); }, false},
+        {"Cue Editor", [](MainWindow& m) -> QWidget* { return m.tools()->showCueEditor(); }, false},
+        {"group panel", [](MainWindow& m) -> QWidget* { return m.tools()->showGroupPanel(); }, true},
+    };
+    for (const Opened& o : windows) {
+        SCOPED_TRACE(o.name);
+        QWidget* w = o.open(c.window);
+        ASSERT_NE(w, nullptr);
+        if (!test::WaitSettled([w] { return FrameOnScreen(w); })) {
+            ADD_FAILURE() << "first opening: " << Text(test::ManagerFrame(w));
+            continue;
+        }
+        // Left by the operator in the middle of the screen, low enough for a
+        // creep upwards to show.
+        const QRect first = *test::ManagerFrame(w);
+        const QPoint left(std::max(0, (screen.width() - first.width()) / 2), std::max(0, (screen.height() - first.height()) / 2));
+        test::MoveFrameAsTheOperator(w, left);
+        if (!test::WaitSettled([w, left] { return FrameOnScreen(w) && test::ManagerFrame(w)->topLeft() == left; })) {
+            ADD_FAILURE() << "moved by the operator to " << left.x() << "," << left.y() << ": "
+                          << Text(test::ManagerFrame(w));
+            continue;
+        }
+        for (int opening = 1; opening <= 20; ++opening) {
+            // Some are deleted at their closing, others only hidden.
+            const QPointer<QWidget> closing(w);
+            w->close();
+            ASSERT_TRUE(test::WaitSettled([closing] { return !closing || !closing->isVisible(); }));
+            w = o.open(c.window);
+            ASSERT_NE(w, nullptr);
+            const bool keeps = o.keepsPlace;
+            if (!test::WaitSettled(
+                    [w, left, keeps] { return FrameOnScreen(w) && (!keeps || test::ManagerFrame(w)->topLeft() == left); })) {
+                ADD_FAILURE() << "opening " << opening << ": " << Text(test::ManagerFrame(w)) << ", left at "
+                              << left.x() << "," << left.y();
+                break;
+            }
+        }
+    }
+}
+
+} // namespace

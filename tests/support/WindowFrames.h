@@ -1,0 +1,118 @@
+#pragma once
+// What the X server shows of a program's own top-level windows under a
+// window manager: the frame the manager put round a window, and moves made
+// the way the operator makes them (through the manager). For window tests
+// run on the xcb platform; header only, over the application's own
+// connection to the server.
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QGuiApplication>
+#include <QRect>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+namespace stagora::test {
+
+inline xcb_connection_t* XConnection()
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// A round trip: every request made before it has been handled by the server.
+inline void SyncWithServer()
+{
+    if (xcb_connection_t* c = XConnection())
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// The outermost window the window manager made round w's (the root's child
+// holding it) and its rectangle on the screen; none when w has no X window
+// yet or the manager has not taken it in (the root's child is w's own).
+inline std::optional<QRect> ManagerFrame(const QWidget* w)
+{
+    xcb_connection_t* c = XConnection();
+    if (!c || !w->windowHandle() || !w->windowHandle()->handle())
+        return std::nullopt;
+    const xcb_window_t own = xcb_window_t(w->windowHandle()->winId());
+    xcb_window_t at = own;
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr);
+        if (!tree)
+            return std::nullopt;
+        const bool top = tree->parent == tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (top)
+            break;
+        at = parent;
+    }
+    if (at == own)
+        return std::nullopt;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, at), nullptr);
+    if (!g)
+        return std::nullopt;
+    const QRect r(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    std::free(g);
+    return r;
+}
+
+// Asks the window manager to put w's frame with its top left corner at
+// `at`, as the operator's drag does.
+inline void MoveFrameAsTheOperator(const QWidget* w, QPoint at)
+{
+    xcb_connection_t* c = XConnection();
+    if (!c || !w->windowHandle())
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const char name[] = "_NET_MOVERESIZE_WINDOW";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(w->windowHandle()->winId());
+    e.type = atom->atom;
+    std::free(atom);
+    // North-west gravity, x and y given, from the user (a pager or a drag).
+    e.data.data32[0] = 1 | (1u << 8) | (1u << 9) | (2u << 12);
+    e.data.data32[1] = std::uint32_t(at.x());
+    e.data.data32[2] = std::uint32_t(at.y());
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
+// Runs the event loop until `done` holds and still holds once the server
+// and the program have handled everything that came of it; false when that
+// did not happen within `seconds`.
+inline bool WaitSettled(const std::function<bool()>& done, int seconds = 30)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    while (!deadline.hasExpired()) {
+        QEventLoop pause;
+        QTimer::singleShot(10, &pause, &QEventLoop::quit);
+        pause.exec();
+        if (!done())
+            continue;
+        SyncWithServer();
+        QApplication::processEvents();
+        SyncWithServer();
+        QApplication::processEvents();
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+} // namespace stagora::test
