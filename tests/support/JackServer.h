@@ -94,9 +94,7 @@ public:
             "jackd", {"-n", name_, "--no-realtime", "-t", "20000", "-d", "dummy", "-r", "48000", "-p", "1024"}, true);
         if (pid_ == 0)
             return;
-        // However long a loaded machine keeps it from answering.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!ok_ && std::chrono::steady_clock::now() < until) {
+        for (int i = 0; i < 200 && !ok_; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (ProgramEnded(pid_))
                 return;
