@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 #include <pthread.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,12 +50,36 @@ void TakeSignalsAgain()
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// A test's hold on the first moments of the start, to send a signal just
+// then: with STAGORA_START_GATE naming a pipe, the program waits here until
+// the pipe has been opened for writing and closed again. The programs it
+// starts do not wait.
+void WaitAtStartGate()
+{
+    const char* named = std::getenv("STAGORA_START_GATE");
+    if (!named || !*named)
+        return;
+    const std::string gate = named;
+    ::unsetenv("STAGORA_START_GATE");
+    int fd = -1;
+    do
+        fd = ::open(gate.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return;
+    char byte = 0;
+    for (ssize_t n = 1; n > 0 || (n < 0 && errno == EINTR);)
+        n = ::read(fd, &byte, 1);
+    ::close(fd);
+}
+
 } // namespace
 
 void ExitSignals::HoldFromStart()
 {
     const sigset_t set = ExitSignalSet();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    WaitAtStartGate();
 }
 
 ExitSignals::ExitSignals(QObject* parent) : QObject(parent)

@@ -20,7 +20,8 @@ public:
     // blocked, until the listener exists (a signal in the first moments of
     // the start would otherwise end the program by the default action).
     // Threads made meanwhile keep them blocked, so the kernel hands them to
-    // the thread that made the listener.
+    // the thread that made the listener. A test can hold the program right
+    // after the signals are held (STAGORA_START_GATE).
     static void HoldFromStart();
 
     // One listener at a time: a second one listens to nothing. Either way

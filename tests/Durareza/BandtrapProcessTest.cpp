@@ -529,24 +529,23 @@ TEST(ViraredeProgram, ASignalInTheFirstMomentsOfItsStartEndsItWithStatusZero)
         const std::string file = t.file("early" + std::to_string(m.signal) + "-" + std::to_string(int(m.after * 1000)) + ".wav");
         endLeft.files.push_back(file);
         WriteFile(file, tone);
-        // The hold lasts a few tenths of a second; a test descheduled all
-        // that while looks again with a fresh start.
-        std::unique_ptr<ChildProcess> analyser;
-        for (int attempt = 0; attempt < 5 && !analyser; ++attempt) {
-            analyser = std::make_unique<ChildProcess>(std::vector<std::string>{VIRAREDE_PATH, "--input", file},
-                                                      std::vector<std::string>{"QT_QPA_PLATFORM=offscreen"},
-                                                      t.file("early.log"));
-            if (!analyser->waitHoldingExitSignals(10)) {
-                analyser->terminate();
-                analyser->waitExit(10);
-                analyser.reset();
-            }
+        // Held at the first line of its main while the signal comes, or let
+        // go the given time before it.
+        ChildProcess::StartGate gate(file + ".gate");
+        ChildProcess analyser({VIRAREDE_PATH, "--input", file}, {"QT_QPA_PLATFORM=offscreen", gate.env()},
+                              t.file("early.log"));
+        ASSERT_TRUE(gate.reached(60)) << t.read("early.log");
+        ASSERT_TRUE(ChildProcess::HoldsExitSignals(analyser.pid())) << "signals not held at the first line";
+        if (m.after > 0) {
+            gate.release();
+            std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
         }
-        ASSERT_TRUE(analyser) << "never seen holding the signals " << t.read("early.log");
-        std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
-        ::kill(analyser->pid(), m.signal);
-        EXPECT_EQ(analyser->waitExit(10), 0) << m.signal << " after " << m.after << " s " << t.read("early.log");
-        EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) == 0; }, 10))
+        ::kill(analyser.pid(), m.signal);
+        if (m.after == 0)
+            EXPECT_TRUE(ChildProcess::SignalPending(analyser.pid(), m.signal)) << "the signal came while held";
+        gate.release();
+        EXPECT_EQ(analyser.waitExit(60), 0) << m.signal << " after " << m.after << " s " << t.read("early.log");
+        EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) == 0; }, 60))
             << "signal " << m.signal << " after " << m.after << " s left its capture program playing";
     }
 }

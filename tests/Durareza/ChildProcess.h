@@ -2,6 +2,8 @@
 // Another program run by a test: started without a shell, with the test's
 // environment plus a few settings, and killed if the test ends first.
 
+#include "support/WaitUntil.h"
+
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,18 +101,40 @@ public:
             }
         return false;
     }
-    // Waits, without sleeping, until the program has reached its main and
-    // holds the signals; false after `seconds`.
-    bool waitHoldingExitSignals(double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!HoldsExitSignals(pid_)) {
-            if (!running() || std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::yield();
+
+    // Holds a program of the suite at the first line of its main, its exit
+    // signals held, until released: give it env() and wait until reached().
+    class StartGate {
+    public:
+        // path: where the gate's pipe goes (a file not yet there).
+        explicit StartGate(std::string path) : path_(std::move(path)) { ::mkfifo(path_.c_str(), 0600); }
+        ~StartGate()
+        {
+            release();
+            ::unlink(path_.c_str());
         }
-        return true;
-    }
+        StartGate(const StartGate&) = delete;
+        StartGate& operator=(const StartGate&) = delete;
+
+        std::string env() const { return "STAGORA_START_GATE=" + path_; }
+        // Waits up to `seconds` until a program waits at the gate; from then
+        // on it waits there until release().
+        bool reached(double seconds)
+        {
+            return test::WaitUntil([this] { return (fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
+                             seconds);
+        }
+        void release()
+        {
+            if (fd_ >= 0)
+                ::close(fd_);
+            fd_ = -1;
+        }
+
+    private:
+        std::string path_;
+        int fd_ = -1;
+    };
 
     // Signals ignored by the test while it starts a program, as nohup or a
     // script's background job leaves them for the program it starts.
@@ -149,13 +174,7 @@ public:
     // Polls `done` every 10 ms for up to `seconds`.
     static bool WaitUntil(const std::function<bool()>& done, double seconds)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
+        return test::WaitUntil(done, seconds);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "dmx/Durareza/MessageLayerLink.h"
 #include "platform/winmsg/Hub.h"
 #include "ViraredeRig.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +62,7 @@ public:
     // Waits until n messages were seen (posts arrive on the other thread's time).
     bool waitFor(std::size_t n)
     {
-        for (int i = 0; i < 400 && seen().size() < n; ++i)
-            std::this_thread::sleep_for(5ms);
-        return seen().size() >= n;
+        return test::WaitUntil([&] { return seen().size() >= n; }, 30, 5ms);
     }
 
     winmsg::Handle inbox = 0, capture = 0, bystander = 0;

@@ -13,13 +13,13 @@
 
 #include "support/Mutation.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <random>
-#include <thread>
 
 namespace stagora::mci {
 namespace {
@@ -113,9 +113,7 @@ struct Rig {
   Rig() { t.write("song.mid", Song()); }
   // The messages of port n once the notes-off of a finished play have arrived.
   std::vector<Sent> finished(int n, std::size_t atLeast) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ports.sent(n).size() < atLeast && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test::WaitUntil([&] { return ports.sent(n).size() >= atLeast; }, 30, std::chrono::milliseconds(1));
     return ports.sent(n);
   }
   test::TempFolder t;
@@ -173,9 +171,13 @@ TEST(MidiSequencer, TheCommandStringsPickThePortAndPlay) {
   mci.sendString("status WavProv0 mode", &reply);
   EXPECT_EQ(reply, "stopped");
 
-  // No MIDI output: no port to pick, the file still plays its time.
+  // No MIDI output: no port to pick, the file still plays its time. Its
+  // playing thread waits on a clock of its own, so that only the test
+  // moves the device's.
   NoMidiOutPorts none;
-  MciSystem quiet(nullptr, std::make_unique<SharedClock>(r.now), std::make_unique<MidiSequencerBackend>(none, r.clock));
+  std::atomic<std::int64_t> playerNow{0};
+  SharedClock playerClock{playerNow};
+  MciSystem quiet(nullptr, std::make_unique<SharedClock>(r.now), std::make_unique<MidiSequencerBackend>(none, playerClock));
   ASSERT_EQ(quiet.sendString("open " + r.t.file("song.mid") + " alias m", nullptr), 0u);
   EXPECT_EQ(quiet.sendString("set m port 0", nullptr), std::uint32_t(MCIERR_OUTOFRANGE));
   ASSERT_EQ(quiet.sendString("play m", nullptr), 0u);

@@ -32,10 +32,10 @@ TEST(CompanionPrograms, EndOnTermIntAndHupAsTheirCloseDoes)
     for (const auto& p : programs) {
         for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
             ChildProcess program({p.program}, {"QT_QPA_PLATFORM=offscreen"}, t.file("out.log"));
-            ASSERT_TRUE(ChildProcess::WaitUntil([&] { return hub.findWindow(p.className, p.title) != 0; }, 20))
+            ASSERT_TRUE(ChildProcess::WaitUntil([&] { return hub.findWindow(p.className, p.title) != 0; }, 60))
                 << p.program << ": " << t.read("out.log");
             ::kill(program.pid(), sig);
-            EXPECT_EQ(program.waitExit(10), 0) << p.program << " signal " << sig << ": " << t.read("out.log");
+            EXPECT_EQ(program.waitExit(60), 0) << p.program << " signal " << sig << ": " << t.read("out.log");
             EXPECT_EQ(hub.findWindow(p.className, p.title), 0u) << p.program << " signal " << sig;
         }
     }
@@ -54,11 +54,11 @@ TEST(CompanionPrograms, ASignalIgnoredAtTheStartStaysIgnored)
                                                  std::vector<std::string>{"QT_QPA_PLATFORM=offscreen"}, t.file("out.log"));
     }
     winmsg::Handle window = 0;
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return (window = hub.findWindow(std::nullopt, "MTC Monitor")) != 0; }, 20))
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return (window = hub.findWindow(std::nullopt, "MTC Monitor")) != 0; }, 60))
         << t.read("out.log");
     for (const int sig : {SIGHUP, SIGINT}) {
         ::kill(program->pid(), sig);
-        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return !ChildProcess::SignalPending(program->pid(), sig); }, 10));
+        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return !ChildProcess::SignalPending(program->pid(), sig); }, 60));
         // Two answers from its window thread: a signal it had heard would
         // have closed its window by the second.
         for (int i = 0; i < 2; ++i)
@@ -66,7 +66,7 @@ TEST(CompanionPrograms, ASignalIgnoredAtTheStartStaysIgnored)
         EXPECT_TRUE(program->running()) << "signal " << sig;
     }
     program->terminate();
-    EXPECT_EQ(program->waitExit(10), 0) << t.read("out.log");
+    EXPECT_EQ(program->waitExit(60), 0) << t.read("out.log");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/common/ForwardedOrigin.h"
+#include "support/WaitUntil.h"
 #include "touch/ConsoleChild.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,7 @@ namespace {
 std::vector<std::string> LinesOf(test::ConsoleChild& console, std::size_t count)
 {
     std::vector<std::string> lines;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((lines = console.lines()).size() < count && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test::WaitUntil([&] { return (lines = console.lines()).size() >= count; }, 30, std::chrono::milliseconds(5));
     return lines;
 }
 

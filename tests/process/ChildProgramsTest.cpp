@@ -96,7 +96,9 @@ TEST(ChildPrograms, AGraceLetsTheChildGoByItselfAndOnlyChildrenAreEverSignalled)
     ASSERT_EQ(::posix_spawn(&other, sleep, nullptr, nullptr, argv, environ), 0);
     children.End(other);
     EXPECT_FALSE(children.Runs(other));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A signal sent to it waits for it to run, or has ended it.
+    for (const int sig : {SIGTERM, SIGKILL})
+        EXPECT_FALSE(stagora::test::ChildProcess::SignalPending(other, sig)) << sig;
     int status = 0;
     EXPECT_EQ(::waitpid(other, &status, WNOHANG), 0) << "still running";
     ::kill(other, SIGKILL);

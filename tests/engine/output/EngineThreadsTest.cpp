@@ -5,6 +5,8 @@
 #include "EngineOverSend.h"
 #include "OutputFixture.h"
 #include "engine/input/InputFakes.h"
+#include "support/ThreadSleeps.h"
+#include "support/WaitUntil.h"
 
 #include "dmx/engine/OutputModes.h"
 #include "dmx/engine/StatusPanels.h"
@@ -14,6 +16,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace stagora::test {
 namespace {
@@ -28,6 +32,24 @@ long FirstOddChannel(Level level)
         if (level(ch) != level(1))
             return ch;
     return 0;
+}
+
+// The step's ticks that must fall among the window thread's rounds.
+constexpr long kTicksBeside = 50;
+
+// Window-thread rounds beside a step thread that counts its ticks in
+// `ticks`: at least kRounds of them, and on until the step has ticked
+// kTicksBeside times meanwhile, so that the two threads did meet however
+// the machine schedules them. The ticks the step made during the rounds.
+template <typename Round>
+long RoundsBesideTheStep(const std::atomic<long>& ticks, Round round)
+{
+    constexpr int kRounds = 2000;
+    const long before = ticks.load();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int n = 0; n < kRounds || (ticks.load() - before < kTicksBeside && std::chrono::steady_clock::now() < until); ++n)
+        round(n);
+    return ticks.load() - before;
 }
 
 class EngineThreadsTest : public OutputFixture {
@@ -87,8 +109,7 @@ TEST_F(EngineThreadsTest, EveryTickSeesOneWholeCrossfade)
 
     // The window thread: GO after GO, a break now and then, a send after
     // each, and the crossfade monitor.
-    constexpr int kRounds = 2000;
-    for (int round = 0; round < kRounds; ++round) {
+    const long ticksMeanwhile = RoundsBesideTheStep(ticks, [&](int round) {
         cues.SelectNextCueEntry(round % 3);
         crossfade.GoCrossfade();
         send.SendOutput();
@@ -96,10 +117,10 @@ TEST_F(EngineThreadsTest, EveryTickSeesOneWholeCrossfade)
             crossfade.ControlCrossfade(4);
         crossfade.Timer1Tick();
         send.SendOutput();
-    }
+    });
     done = true;
     stepThread.join();
-    EXPECT_GT(ticks.load(), 0);
+    EXPECT_GE(ticksMeanwhile, kTicksBeside) << "the step thread hardly ran beside the window thread";
     EXPECT_EQ(mixedSteps.load(), 0);
     EXPECT_EQ(mixedSends.load(), 0);
 }
@@ -134,22 +155,22 @@ TEST_F(EngineThreadsTest, TheModeMenuSwitchesWhileTheStepMerges)
 
     long leftOver = 0;
     const int items[] = {kModeMapExternal, kModeNoPatchExternal, kModeFreeze, kModeMapExternal};
-    for (int round = 0; round < 2000; ++round) {
+    const long ticksMeanwhile = RoundsBesideTheStep(ticks, [&](int round) {
         modes.ApplyModeMenuItem(kModeMergeExternal);
         modes.ApplyModeMenuItem(items[round % 4]);
         send.SendOutput();
         if (modes.ItemChecked(kModeMergeExternal))
-            continue;
+            return;
         std::lock_guard lock(mem->OutputLock);
         for (long ch = 1; ch <= kChannels; ++ch)
             if (mem->ExternalLayer[ch] != 0) {
                 ++leftOver;
                 break;
             }
-    }
+    });
     done = true;
     stepThread.join();
-    EXPECT_GT(ticks.load(), 0);
+    EXPECT_GE(ticksMeanwhile, kTicksBeside) << "the step thread hardly ran beside the window thread";
     EXPECT_EQ(leftOver, 0) << "a tick merged into the external layer after the merge went off";
 }
 
@@ -174,7 +195,7 @@ TEST_F(EngineThreadsTest, NoFrameLeavesAfterTheFreezeReturns)
         std::unique_lock lock(m);
         inDriver = true;
         cv.notify_all();
-        cv.wait_for(lock, 5s, [&] { return letGo; });
+        cv.wait_for(lock, 60s, [&] { return letGo; });
         ++sends;
         if (freezeReturned)
             ++sendsAfterFreeze;
@@ -184,15 +205,17 @@ TEST_F(EngineThreadsTest, NoFrameLeavesAfterTheFreezeReturns)
     std::thread stepThread([&] { step.PlaybackStep(); });
     {
         std::unique_lock lock(m);
-        EXPECT_TRUE(cv.wait_for(lock, 5s, [&] { return inDriver; }));
+        EXPECT_TRUE(cv.wait_for(lock, 60s, [&] { return inDriver; }));
     }
+    std::atomic<pid_t> windowTid{0};
     std::thread windowThread([&] {
+        windowTid = ::gettid();
         modes.ApplyModeMenuItem(kModeFreeze);
         freezeReturned = true;
     });
-    // Room for a freeze that does not wait for the frame under way to return.
-    for (int i = 0; i < 100 && !freezeReturned; ++i)
-        std::this_thread::sleep_for(2ms);
+    // The frame goes on only once the freeze has returned (it did not wait)
+    // or waits: its thread asleep, on the send lock.
+    EXPECT_TRUE(WaitUntil([&] { return freezeReturned || (windowTid != 0 && ThreadSleeps(windowTid)); }, 60, 1ms));
     {
         std::lock_guard lock(m);
         letGo = true;

@@ -2,6 +2,7 @@
 #include "dmx/engine/TextUtil.h"
 #include "engine/playback/PlaybackRig.h"
 #include "support/FakeTimerClock.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,7 @@ TEST(MmStepTimer, DrivesTheStepOnItsOwnThread)
     crossfade.StartStepTimer();
     ASSERT_GT(rig.mem.StepTimerId, 0);
     crossfade.GoCrossfade();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (rig.mem.CrossfadeStep < 25 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::WaitUntil([&] { return rig.mem.CrossfadeStep >= 25; }, 30);
     crossfade.StopStepTimer();
     EXPECT_EQ(service.activeCount(), 0u);
     EXPECT_EQ(rig.mem.CrossfadeState, -1) << "stopping during a crossfade breaks it at the target";

@@ -24,6 +24,7 @@
 #include "platform/ioport/SimBus.h"
 #include "platform/midi/MidiOut.h"
 #include "StartedConsole.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 using namespace stagora;
 
@@ -62,6 +63,31 @@ struct TypedKeys : KeySink {
             typed += "{" + std::to_string(code) + "}";
     }
     std::string typed;
+};
+
+// Keys typed later, from the key sender's timer thread.
+struct LaterKeys : TypedKeys {
+    void characterKey(std::uint32_t key, bool down) override
+    {
+        std::lock_guard lock(mutex);
+        TypedKeys::characterKey(key, down);
+    }
+    void virtualKey(int code, bool down) override
+    {
+        std::lock_guard lock(mutex);
+        TypedKeys::virtualKey(code, down);
+    }
+    // Waits up to 30 s for `keys` to have been typed.
+    bool waitTyped(const std::string& keys)
+    {
+        return test::WaitUntil(
+            [&] {
+                std::lock_guard lock(mutex);
+                return typed == keys;
+            },
+            30);
+    }
+    std::mutex mutex;
 };
 
 // What the doubles saw of the last example run.
@@ -281,15 +307,15 @@ TEST(CommandWiring, EveryManualExampleDoesWhatTheManualSays)
           [](StartedConsole& c) { return c.dir.read("app/backup.asc") == "x"; }}},
         {"SEN",
          {[](StartedConsole& c) {
-              static TypedKeys keys;
+              static LaterKeys keys;
               keys.typed.clear();
               c.console().desktopCommands().consoleKeys = &keys;
           },
           [](StartedConsole& c) {
-              std::this_thread::sleep_for(std::chrono::milliseconds(300));
-              auto* keys = static_cast<TypedKeys*>(c.console().desktopCommands().consoleKeys);
+              auto* keys = static_cast<LaterKeys*>(c.console().desktopCommands().consoleKeys);
+              const bool typed = keys->waitTyped("{116}");
               c.console().desktopCommands().consoleKeys = nullptr;
-              return keys->typed == "{116}";
+              return typed;
           }}},
         {"SHE", {nothing, started("mousepad", {"notes.txt"})}},
         {"FSH", {nothing, started("mousepad", {"notes.txt"})}},

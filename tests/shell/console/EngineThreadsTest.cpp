@@ -5,6 +5,7 @@
 // the send lock; a plain build checks that the output ends where the lines
 // put it.
 #include "StartedConsole.h"
+#include "support/WaitUntil.h"
 
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/CrossfadeEngine.h"
@@ -65,12 +66,14 @@ void ExpectAChannelLineToReachTheInterface(StartedConsole& c)
     Pulse(c);
     ASSERT_LT(c.mem().CrossfadeState, 0);
     c.run("CNL 23 100");
-    int sent = -1;
-    for (int i = 0; i < 400 && sent != 255; ++i) {
-        Pulse(c);
-        sent = SentLevel(c.mem(), 23);
-    }
-    EXPECT_EQ(sent, 255);
+    // However long the step thread waits for its turn.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            Pulse(c);
+            return SentLevel(c.mem(), 23) == 255;
+        },
+        60, std::chrono::microseconds(0)))
+        << SentLevel(c.mem(), 23);
 }
 
 TEST(ConsoleEngineThreads, WindowLinesMeetTheStepThreadWhileChasersAndAFadeRun)
@@ -170,12 +173,13 @@ TEST(ConsoleEngineThreads, AChasedChannelAtFullInEveryCueStaysAtFullWhileTheShow
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };
-    int sent = 0;
-    for (int i = 0; i < 100 && sent != 255; ++i) {
-        stepsPass(1);
-        sent = SentLevel(c.mem(), 40);
-    }
-    ASSERT_EQ(sent, 255);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            stepsPass(1);
+            return SentLevel(c.mem(), 40) == 255;
+        },
+        60, std::chrono::microseconds(0)))
+        << SentLevel(c.mem(), 40);
 
     // What the interface is sent, watched from a thread of its own.
     std::atomic<bool> opening{true};

@@ -6,14 +6,18 @@
 
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/showfile/HandOffIni.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <thread>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,9 +41,10 @@ std::string ClientLine(int k)
 }
 
 // A program that posts "CUE 1" and its 600 lines to the inbox as fast as
-// the console takes them, offering a refused line again; ends with 0 once
-// every line was taken.
-pid_t StartPostingClient(long inbox)
+// the console takes them, offering a refused line again, and counts the
+// lines taken in `posted` (shared with the test); ends with 0 once every
+// line was taken.
+pid_t StartPostingClient(long inbox, std::atomic<int>& posted)
 {
     const pid_t pid = ::fork();
     if (pid != 0)
@@ -53,9 +58,10 @@ pid_t StartPostingClient(long inbox)
         std::size_t next = 0;
         const auto t0 = std::chrono::steady_clock::now();
         while (next < lines.size() && MsSince(t0) < 60000) {
-            if (hub.postText(winmsg::Handle(inbox), lines[next], 0, 0))
+            if (hub.postText(winmsg::Handle(inbox), lines[next], 0, 0)) {
                 ++next;
-            else
+                ++posted;
+            } else
                 hub.pump(2);
         }
         // Until the console has read the last of them.
@@ -67,19 +73,24 @@ pid_t StartPostingClient(long inbox)
 }
 
 // Eight programs each post "CUE 1" and 600 channel lines while the console
-// is held still for 3 s. The inbox's queue fills up on the way; nothing is
-// dropped, and once the console catches up every channel stands at the
-// level its last line gave it.
+// is held still, until they have posted twice what the inbox's queue holds.
+// The queue fills up on the way; nothing is dropped, and once the console
+// catches up every channel stands at the level its last line gave it.
 TEST(InboxLimits, LinesPostedWhileTheConsoleIsHeldAllRunOnceItCatchesUp)
 {
     test::StartedConsole c;
     const long inbox = c.console().inboxHandle();
     ASSERT_GT(inbox, 0);
+    // A count the clients share with the test.
+    void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* posted = new (shared) std::atomic<int>(0);
     std::vector<pid_t> clients;
     for (int i = 0; i < 8; ++i)
-        clients.push_back(StartPostingClient(inbox));
+        clients.push_back(StartPostingClient(inbox, *posted));
     // Held: the console reads nothing.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const int enough = int(2 * CommandInbox::kMaxPending);
+    EXPECT_TRUE(test::WaitUntil([&] { return *posted >= enough; }, 60)) << *posted << " lines posted";
 
     bool sawFull = false;
     std::vector<int> codes;
@@ -104,6 +115,7 @@ TEST(InboxLimits, LinesPostedWhileTheConsoleIsHeldAllRunOnceItCatchesUp)
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
+    ::munmap(shared, sizeof(std::atomic<int>));
     EXPECT_EQ(codes, std::vector<int>(8, 0)) << "every client's lines were taken";
     EXPECT_TRUE(sawFull) << "the queue never reached its bound";
     // Cue 1's fade (3 s) ends.

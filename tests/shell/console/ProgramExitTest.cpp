@@ -63,18 +63,18 @@ struct ConsoleProgram {
     }
     // app: the console's program folder; consoles of one test share the
     // hand-off folder and the message layer.
-    std::unique_ptr<ChildProcess> start(const std::string& show, const std::string& app = "app")
+    std::unique_ptr<ChildProcess> start(const std::string& show, const std::string& app = "app",
+                                        const std::vector<std::string>& moreEnv = {})
     {
         std::vector<std::string> argv{STAGORA_PATH};
         if (!show.empty())
             argv.push_back(show);
         std::filesystem::create_directories(t.file(app));
-        return std::make_unique<ChildProcess>(
-            argv,
-            std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file(app),
+        std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file(app),
                                      "STAGORA_WINDIR=" + t.file("win"), "XDG_RUNTIME_DIR=" + t.file("run"),
-                                     "STAGORA_SHM_NAMESPACE=" + space},
-            t.file(app + ".log"));
+                                     "STAGORA_SHM_NAMESPACE=" + space};
+        env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+        return std::make_unique<ChildProcess>(argv, env, t.file(app + ".log"));
     }
     // What the exit road leaves, once the program has ended.
     void expectLeftByTheExitRoad(ChildProcess& console, double seconds)
@@ -255,6 +255,8 @@ TEST(ConsoleProgram, ALineHeldBehindABoxRunsBeforeTheExit)
 
 // A signal from the first line of the console's main on, long before its
 // window exists, ends it by its own road: status 0, nothing left behind.
+// The start is held at that first line while the signal comes, or let go
+// the given time before it.
 TEST(ConsoleProgram, ASignalInTheFirstMomentsOfTheStartEndsItWithStatusZero)
 {
     const struct {
@@ -263,21 +265,19 @@ TEST(ConsoleProgram, ASignalInTheFirstMomentsOfTheStartEndsItWithStatusZero)
     } moments[] = {{SIGTERM, 0.0}, {SIGINT, 0.0}, {SIGHUP, 0.0}, {SIGTERM, 0.02}, {SIGINT, 0.05}, {SIGHUP, 0.08}};
     for (const auto& m : moments) {
         ConsoleProgram p("first-" + std::to_string(m.signal) + "-" + std::to_string(int(m.after * 1000)));
-        // The hold lasts a few tenths of a second; a test descheduled all
-        // that while looks again with a fresh start.
-        std::unique_ptr<ChildProcess> console;
-        for (int attempt = 0; attempt < 5 && !console; ++attempt) {
-            console = p.start("");
-            if (!console->waitHoldingExitSignals(30)) {
-                console->terminate();
-                console->waitExit(30);
-                console.reset();
-            }
+        ChildProcess::StartGate gate(p.t.file("gate"));
+        auto console = p.start("", "app", {gate.env()});
+        ASSERT_TRUE(gate.reached(60)) << p.log();
+        ASSERT_TRUE(ChildProcess::HoldsExitSignals(console->pid())) << "signals not held at the first line";
+        if (m.after > 0) {
+            gate.release();
+            std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
         }
-        ASSERT_TRUE(console) << "never seen holding the signals " << p.log();
-        std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
         ::kill(console->pid(), m.signal);
-        EXPECT_EQ(console->waitExit(30), 0) << "signal " << m.signal << " after " << m.after << " s " << p.log();
+        if (m.after == 0)
+            EXPECT_TRUE(ChildProcess::SignalPending(console->pid(), m.signal)) << "the signal came while held";
+        gate.release();
+        EXPECT_EQ(console->waitExit(60), 0) << "signal " << m.signal << " after " << m.after << " s " << p.log();
         EXPECT_FALSE(p.mapExists());
         const std::string inbox = p.handOffLine(10);
         EXPECT_TRUE(inbox.empty() || inbox == " 0 ") << inbox;

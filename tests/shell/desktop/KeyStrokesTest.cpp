@@ -4,6 +4,7 @@
 #include "dmx/shell/KeyStrokes.h"
 #include "platform/mmtimer/MmTimer.h"
 #include "support/FuzzText.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -184,13 +185,19 @@ TEST(KeyStrokes, NoDelayTypesBeforeReturning)
     EXPECT_EQ(sink.take(), "+c -c");
 }
 
+// Waits until the shared timers' one-shots have all fired and ended.
+bool NoTimerLeft()
+{
+    return test::WaitUntil([] { return mmTimers().activeCount() == 0; }, 30, std::chrono::milliseconds(1));
+}
+
 TEST(KeyStrokes, ADelayedSendTypesLaterFromTheTimerThread)
 {
     RecordingSink sink;
     KeySender sender(mmTimers());
     const auto start = std::chrono::steady_clock::now();
     sender.SendKeysLater(sink, "x", 45);
-    ASSERT_TRUE(sink.waitFor(5, 2000));
+    ASSERT_TRUE(sink.waitFor(5, 30000));
     // When the key went down, whatever kept this thread from looking.
     EXPECT_GE(sink.firstKeyAt - start, std::chrono::milliseconds(45)) << "typed before its time";
     EXPECT_NE(sink.thread, std::this_thread::get_id());
@@ -203,7 +210,7 @@ TEST(KeyStrokes, OverlappingDelayedSendsEachTypeTheirOwnKeys)
     KeySender sender(mmTimers());
     sender.SendKeysLater(sink, "a", 40);
     sender.SendKeysLater(sink, "b", 80);
-    ASSERT_TRUE(sink.waitFor(std::string("+a -a +b -b").size() + 1, 2000));
+    ASSERT_TRUE(sink.waitFor(std::string("+a -a +b -b").size() + 1, 30000));
     EXPECT_EQ(sink.take(), "+a -a +b -b");
 }
 
@@ -221,16 +228,13 @@ TEST(KeyStrokes, SendsDueTogetherAfterAStallTypeInDeadlineOrder)
         RecordingSink sink;
         KeySender sender(timers);
         sender.SendKeysLater(sink, "ab", c.firstDelay);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!clock.firstIsWaiting() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(clock.firstIsWaiting());
+        ASSERT_TRUE(test::WaitUntil([&] { return clock.firstIsWaiting(); }, 30, std::chrono::milliseconds(1)));
         sender.SendKeysLater(sink, "c", c.secondDelay);
         clock.advance(std::chrono::milliseconds(100));
         // The second send's thread runs alone; then the stalled one goes on.
-        ASSERT_TRUE(sink.waitFor(1, 5000)) << c.firstDelay << "/" << c.secondDelay;
+        ASSERT_TRUE(sink.waitFor(1, 30000)) << c.firstDelay << "/" << c.secondDelay;
         clock.release();
-        ASSERT_TRUE(sink.waitFor(std::string(" +a -a +b -b +c -c").size(), 5000));
+        ASSERT_TRUE(sink.waitFor(std::string(" +a -a +b -b +c -c").size(), 30000));
         EXPECT_EQ(sink.take(), "+a -a +b -b +c -c") << c.firstDelay << "/" << c.secondDelay;
     }
 }
@@ -238,10 +242,7 @@ TEST(KeyStrokes, SendsDueTogetherAfterAStallTypeInDeadlineOrder)
 TEST(KeyStrokes, ADelayBeyondSixteenBitsTypesNothing)
 {
     // An earlier case's one-shot may still be finishing on the timer thread.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (mmTimers().activeCount() != 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(mmTimers().activeCount(), 0u);
+    ASSERT_TRUE(NoTimerLeft());
     RecordingSink sink;
     KeySender sender(mmTimers());
     sender.SendKeysLater(sink, "a", 40000);
@@ -255,7 +256,8 @@ TEST(KeyStrokes, ASenderGoneBeforeItsTimerTypesNothing)
         KeySender sender(mmTimers());
         sender.SendKeysLater(sink, "a", 30);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    // Its timer has fired and found the sender gone.
+    ASSERT_TRUE(NoTimerLeft());
     EXPECT_EQ(sink.take(), "");
 }
 

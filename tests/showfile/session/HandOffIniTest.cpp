@@ -2,6 +2,8 @@
 #include "dmx/showfile/HandOffIni.h"
 #include "dmx/showfile/HandOffValues.h"
 #include "support/TempFolder.h"
+#include "support/ThreadSleeps.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace stagora {
 namespace {
@@ -124,12 +127,14 @@ TEST_F(HandOffFixture, ExitFormNamesAConsoleThatRunsOn)
 }
 
 // Consoles of one user across processes, as the message layer sees them.
-// Asked about `slowAbout` it answers only a while after it looked, as a
-// layer asked over a socket may; `looked` says when it has.
+// Asked about `slowAbout` it answers only once `mayAnswer()` holds, as a
+// layer asked over a socket may take a while; `looked` says when it has
+// looked.
 struct RunningConsoles : ConsoleInboxCheck {
     mutable std::mutex lock;
     std::set<long> live;
     long slowAbout = 0;
+    std::function<bool()> mayAnswer;
     mutable std::atomic<bool> looked{false};
     bool IsOwnConsoleInbox(long handle) const override
     {
@@ -139,7 +144,7 @@ struct RunningConsoles : ConsoleInboxCheck {
             found = live.count(handle) != 0;
         }
         if (handle == slowAbout && !looked.exchange(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            test::WaitUntil(mayAnswer, 60, std::chrono::milliseconds(1));
         return found;
     }
     std::vector<RunningConsole> OtherConsoles() const override
@@ -178,12 +183,17 @@ TEST_F(HandOffFixture, TwoConsolesEndingAtOnceLeaveTheOneThatRunsOn)
     ASSERT_EQ(memC->FirstInstanceWindow, 20);
     ASSERT_EQ(memA2->FirstInstanceWindow, 10);
 
+    // C answers once A2 has written, or waits to (asleep, on the file's lock).
+    std::atomic<pid_t> a2Thread{0};
+    std::atomic<bool> a2Wrote{false};
     layer.slowAbout = 20;
+    layer.mayAnswer = [&] { return a2Wrote || (a2Thread != 0 && test::ThreadSleeps(a2Thread)); };
     std::thread endA2([&] {
-        for (int i = 0; i < 2000 && !layer.looked; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        test::WaitUntil([&] { return layer.looked.load(); }, 60, std::chrono::milliseconds(1));
         layer.end(20);
+        a2Thread = ::gettid();
         a2.WriteHandOffIni(0, "T");
+        a2Wrote = true;
     });
     layer.end(30);
     c.WriteHandOffIni(0, "T");
