@@ -40,9 +40,9 @@ public:
 
     // The chasers' part of the multimedia step, on the timer's thread: steps
     // every running chaser and returns the work done (2 per layer change).
-    // tickMs is the time since the step's previous tick (0: one engine
-    // interval): a snap chaser counts the time that passed, so a tick that
-    // follows a late one closely (after a stall) counts as the little it was.
+    // tickMs is the time since the step's previous tick on the timer's grid
+    // of deadlines (0: one engine interval): a snap chaser counts the time
+    // that passed, so the tick after a stall counts every period missed.
     // The chaser records and layers are shared with the window thread's
     // starts, stops and manual steps under the show memory's OutputLock.
     long StepChasersForPlayback(long tickMs = 0);

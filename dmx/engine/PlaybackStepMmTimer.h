@@ -36,8 +36,10 @@ public:
     {
         if (periodMs <= 0 || !tick)
             return 0;
-        // Whole milliseconds since a point one period before the first tick:
-        // the differences add up to the time passed, without drift.
+        // Whole milliseconds on the timer's grid of deadlines since a point one
+        // period before the first tick: a tick woken a little early or late
+        // counts its period, so a wait of whole ticks steps on the same tick
+        // every time; after a stall the tick counts every period missed.
         struct Count {
             std::chrono::steady_clock::time_point origin;
             long long ms = 0;
@@ -47,10 +49,10 @@ public:
             std::uint32_t(periodMs), [tick = std::move(tick), period, count = Count{}](const MmTimerTick& t) mutable {
                 if (count.ms == 0) {
                     RaiseStepThreadPriority();
-                    count.origin = t.at - period;
+                    count.origin = t.deadline - period;
                 }
                 const long long now =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(t.at - count.origin).count();
+                    std::chrono::duration_cast<std::chrono::milliseconds>(t.deadline - count.origin).count();
                 const long long passed = std::max<long long>(now - count.ms, 1);
                 count.ms = now;
                 tick(long(std::min<long long>(passed, 0x7fffffff)));

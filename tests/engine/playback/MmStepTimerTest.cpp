@@ -182,5 +182,79 @@ TEST(MmStepTimer, AfterAStallNoTwoStepsComeCloserThanTheIntervalLessOneTick)
     }
 }
 
+// A snap chaser whose interval is a whole number of the step's ticks steps
+// on every so many ticks, however early or late the ticks wake: 0.1 s on a
+// 50 ms tick every second tick, 0.12 s and 0.2 s on a 40 ms tick every third
+// and fifth. The clock reaches each deadline up to 3 ms late, or exactly on
+// it; the timer thread also looks every millisecond before (early wakes).
+TEST(MmStepTimer, AWaitOfWholeTicksStepsOnTheSameTickWhateverTheWakeUps)
+{
+    struct Case {
+        const char* name;
+        int period; // ms
+        double interval; // seconds
+        long ticksPerStep;
+    };
+    const Case cases[] = {
+        {"0.1 s on 50 ms", 50, 0.1, 2},
+        {"0.12 s on 40 ms", 40, 0.12, 3},
+        {"0.2 s on 40 ms", 40, 0.2, 5},
+        {"0.5 s on 50 ms", 50, 0.5, 10},
+    };
+    // How late the clock reaches each deadline, in milliseconds; the first
+    // tick latest, so that later ones come sooner after it than a period.
+    const int kLate[] = {3, 0, 2, 0, 1, 3, 0, 2, 3, 0, 1, 2};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::PlaybackRig rig;
+        rig.mem.ChannelCount = 512;
+        rig.mem.MmTimerEngine = 1;
+        rig.mem.EngineTimerInterval = k.period;
+        rig.mem.CrossfadeStepsPerSecond = 1000 / k.period;
+        for (int cue = 1; cue <= 4; ++cue)
+            rig.addCue(cue, {{1, cue * 10}}, 1, 1);
+        rig.mem.ChaserFromCue[1] = "1";
+        rig.mem.ChaserInterval[1] = PlainForm(k.interval);
+
+        // The ticks (1 for the first) at which the chaser's layer showed another cue.
+        std::mutex mutex;
+        std::vector<long> changes;
+        Long shown = 0;
+        std::atomic<long> ticks{0};
+        test::FakeTimerClock timerClock;
+        MmTimerService service(timerClock);
+        MmStepTimer timer(service);
+        const long id = timer.Start(k.period, [&](long tickMs) {
+            rig.step.PlaybackStep(tickMs);
+            std::lock_guard lock(mutex);
+            const long n = ++ticks;
+            if (rig.mem.ChaserLayers[1][1] != shown)
+                changes.push_back(n);
+            shown = rig.mem.ChaserLayers[1][1];
+        });
+        ASSERT_GT(id, 0);
+        rig.chasers.ToggleChaser(1);
+        long long clockMs = 0;
+        const long total = 8 * k.ticksPerStep + 1;
+        for (long n = 1; n <= total; ++n) {
+            const long long at = n * k.period + kLate[std::size_t(n - 1) % std::size(kLate)];
+            timerClock.advance(std::chrono::milliseconds(at - clockMs));
+            clockMs = at;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (ticks < n && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ASSERT_EQ(ticks.load(), n);
+        }
+        timer.Stop(id);
+
+        // The start counts on from the interval: the first tick steps.
+        std::lock_guard lock(mutex);
+        std::vector<long> expected;
+        for (long n = 1; n <= total; n += k.ticksPerStep)
+            expected.push_back(n);
+        EXPECT_EQ(changes, expected);
+    }
+}
+
 } // namespace
 } // namespace stagora
