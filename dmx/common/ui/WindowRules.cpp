@@ -1,6 +1,7 @@
 #include "dmx/common/ui/WindowRules.h"
 
 #include "dmx/common/ui/ScreenPlacement.h"
+#include "dmx/common/ui/TitleRoom.h"
 #include "dmx/common/ui/WheelGuard.h"
 
 namespace stagora {
@@ -9,6 +10,7 @@ void InstallWindowRules()
 {
     InstallWheelGuard();
     InstallScreenPlacement();
+    InstallTitleRoom();
 }
 
 } // namespace stagora

@@ -1,6 +1,7 @@
 #pragma once
 // The rules every window of a program keeps, installed at once: the wheel
-// makes no choice, and a window the program places lands on a screen.
+// makes no choice, a window the program places lands on a screen, and a
+// window's title shows whole in its title bar.
 
 namespace stagora {
 
