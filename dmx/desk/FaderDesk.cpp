@@ -508,6 +508,11 @@ void FaderDesk::ManualCrossfaderMoved()
         mem_.CrossfaderDeltas[c] = Integer(mem_.CueLevels(c, kCrossfadeTargetRow) - mem_.CueLevels(c, kCrossfadeStartRow));
     if (mem_.AutoSequence == 1)
         stepAutoSequence(x);
+    // Back at A Preset B is off stage again: a change of the store made while
+    // it was mixed in reaches it now, so that the next hand crossfade plays
+    // the cue as stored. A redraw only; levels set on it by hand stand.
+    if (x == 0 && cues_)
+        cues_->ReloadOutdatedNextCue();
     // A linear mix of the levels taken before any cue was loaded above.
     {
         std::lock_guard lock(mem_.OutputLock);

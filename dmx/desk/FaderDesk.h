@@ -29,7 +29,8 @@ public:
     FaderDesk(const FaderDesk&) = delete;
     FaderDesk& operator=(const FaderDesk&) = delete;
 
-    // The cue lists the manual crossfader's auto sequence steps through.
+    // The cue lists the manual crossfader's auto sequence steps through, and
+    // whose next cue Preset B takes as stored when the crossfader is back at A.
     void SetCueStore(CueStore* cues) { cues_ = cues; }
 
     // The idle mix: Preset A and B by the manual crossfader into the output

@@ -123,10 +123,11 @@ public:
     // levels were set on it since. Nothing is sent: Preset B is off stage
     // until the fade.
     void ReloadClearedNextCue();
-    // GO after the store changed: when Preset B still holds what the list
-    // loaded last but the next cue now reads otherwise (edited, deleted,
-    // another cue listed), Preset B takes the next cue as stored now. Levels
-    // set on Preset B by hand stand. Nothing is sent.
+    // GO, or the hand crossfader back at A, after the store changed: when
+    // Preset B still holds what the list loaded last but the next cue now
+    // reads otherwise (edited, deleted, another cue listed), Preset B takes
+    // the next cue as stored now. Levels set on Preset B by hand stand.
+    // Nothing is sent.
     void ReloadOutdatedNextCue();
     const CueListBox& Combo1() const { return combo1_; }
     const CueListBox& Combo2() const { return combo2_; }

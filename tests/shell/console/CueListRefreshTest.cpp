@@ -234,6 +234,7 @@ TEST(CueListRefresh, PresetBTakesAnEditedNextCueOnlyWhileOffStage)
     ASSERT_EQ(s.mem.CurrentCue, 2);
     ASSERT_EQ(s.out(14), 0);
     auto newLevel = [&](const char* channel, const char* percent) { s.newChannelLevel("3", channel, percent); };
+    const std::vector<int> presetAAlone = s.stage();
 
     // Part way to B (cue 3: 9-12 at FF; channel 1 at 3C): the stage holds.
     s.crossfadeByHand(50);
@@ -242,9 +243,25 @@ TEST(CueListRefresh, PresetBTakesAnEditedNextCueOnlyWhileOffStage)
     EXPECT_EQ(s.stage(), partWay) << "Preset B on stage part way is not reloaded";
     EXPECT_EQ(s.presetBFader(14), 0);
     EXPECT_EQ(s.panel(2), s.mem.Messages[407] + " 3  Scene two: back light");
+    // Moved on, still off A (fully at B too), Preset B stays on stage as it is.
+    for (int position : {20, 100}) {
+        s.crossfadeByHand(position);
+        EXPECT_EQ(s.presetBFader(14), 0) << "crossfader at " << position;
+        EXPECT_EQ(s.out(14), 0) << "crossfader at " << position;
+    }
 
-    // Back at A: the next edit reaches Preset B, and the stage stays.
+    // Back at A with no further change of the store: Preset B, off stage
+    // again, shows the edit, the stage is Preset A alone, and a hand
+    // crossfade to B plays the edited cue.
     s.crossfadeByHand(0);
+    EXPECT_EQ(s.presetBFader(14), 102) << "40 %";
+    EXPECT_EQ(s.stage(), presetAAlone);
+    s.crossfadeByHand(100);
+    EXPECT_EQ(s.out(14), 102);
+    EXPECT_EQ(s.out(9), 255);
+    s.crossfadeByHand(0);
+
+    // At A: the next edit reaches Preset B, and the stage stays.
     const std::vector<int> atA = s.stage();
     newLevel("15", "20");
     EXPECT_EQ(s.stage(), atA);
@@ -262,6 +279,16 @@ TEST(CueListRefresh, PresetBTakesAnEditedNextCueOnlyWhileOffStage)
     EXPECT_EQ(s.presetBFader(16), 77);
     EXPECT_EQ(s.presetBFader(14), 102);
     s.crossfadeByHand(100);
+    EXPECT_EQ(s.out(16), 77);
+
+    // Set by hand, edited part way, back at A: still the operator's levels.
+    s.crossfadeByHand(50);
+    newLevel("15", "100");
+    s.crossfadeByHand(0);
+    EXPECT_EQ(s.presetBFader(15), 51) << "20 %";
+    EXPECT_EQ(s.presetBFader(16), 77);
+    s.crossfadeByHand(100);
+    EXPECT_EQ(s.out(15), 51);
     EXPECT_EQ(s.out(16), 77);
 }
 
