@@ -58,6 +58,27 @@ bool Sync(xcb_connection_t* c)
 
 } // namespace
 
+std::optional<Frame> ManagerFrame(xcb_connection_t* c, WindowId window)
+{
+    if (!c)
+        return std::nullopt;
+    xcb_window_t at = window;
+    for (;;) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == tree->root)
+            break;
+        at = tree->parent;
+    }
+    if (at == window)
+        return std::nullopt;
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, at), nullptr));
+    if (!g)
+        return std::nullopt;
+    return Frame{g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width};
+}
+
 struct Desktop::Atoms {
     xcb_ewmh_connection_t ewmh{};
     bool ewmhReady = false;

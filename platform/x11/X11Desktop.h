@@ -24,6 +24,17 @@ struct TopWindow {
     std::string title; // UTF-8, empty when the window has none
 };
 
+struct Frame {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where the window manager's frame round `window` is on the screen now, as
+// the server has it: the root's child that holds the window, its border
+// included. None while the window is itself the root's child (not framed
+// yet, or no window manager) and when the server does not answer. Over the
+// caller's own connection, so that it follows the caller's requests.
+std::optional<Frame> ManagerFrame(xcb_connection_t* connection, WindowId window);
+
 class Desktop {
 public:
     // displayName empty: $DISPLAY.

@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/x11/X11Desktop.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -35,35 +37,14 @@ inline void SyncWithServer()
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
-// The outermost window the window manager made round w's (the root's child
-// holding it) and its rectangle on the screen; none when w has no X window
-// yet or the manager has not taken it in (the root's child is w's own).
+// The frame the window manager made round w's window, as the server has it
+// now; none when w has no X window yet or the manager has not taken it in.
 inline std::optional<QRect> ManagerFrame(const QWidget* w)
 {
-    xcb_connection_t* c = XConnection();
-    if (!c || !w->windowHandle() || !w->windowHandle()->handle())
+    if (!w->windowHandle() || !w->windowHandle()->handle())
         return std::nullopt;
-    const xcb_window_t own = xcb_window_t(w->windowHandle()->winId());
-    xcb_window_t at = own;
-    for (;;) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr);
-        if (!tree)
-            return std::nullopt;
-        const bool top = tree->parent == tree->root;
-        const xcb_window_t parent = tree->parent;
-        std::free(tree);
-        if (top)
-            break;
-        at = parent;
-    }
-    if (at == own)
-        return std::nullopt;
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, at), nullptr);
-    if (!g)
-        return std::nullopt;
-    const QRect r(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
-    std::free(g);
-    return r;
+    const auto f = x11::ManagerFrame(XConnection(), x11::WindowId(w->windowHandle()->winId()));
+    return f ? std::optional<QRect>(QRect(f->x, f->y, f->width, f->height)) : std::nullopt;
 }
 
 // Asks the window manager to put w's frame with its top left corner at

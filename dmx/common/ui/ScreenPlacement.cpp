@@ -8,6 +8,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#ifdef STAGORA_COMMON_UI_X11
+#include "platform/x11/X11Desktop.h"
+#endif
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -94,6 +98,22 @@ bool FrameKnown(const QWidget* w)
     return !edges.isNull() && edges.left() >= 0 && edges.top() >= 0 && edges.right() >= 0 && edges.bottom() >= 0;
 }
 
+// w's frame as the window system has it now. The toolkit's record of a
+// window's place reads as the place last asked for until the server's
+// answer comes back, and the window manager may yet move the window.
+std::optional<QRect> ServerFrame(const QWidget* w)
+{
+#ifdef STAGORA_COMMON_UI_X11
+    const auto* x = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x)
+        return FrameOf(w);
+    const auto f = x11::ManagerFrame(x->connection(), x11::WindowId(w->windowHandle()->winId()));
+    return f ? std::optional<QRect>(QRect(f->x, f->y, f->width, f->height)) : std::nullopt;
+#else
+    return FrameOf(w);
+#endif
+}
+
 // Puts w's frame with its top left corner at `corner`. A framed window is
 // put there itself, inside its frame's edges: the toolkit leaves where a
 // frame's corner goes to the window manager, which may take it for the
@@ -178,12 +198,13 @@ private:
         QWidget* w = o.widget;
         if (!FrameKnown(w))
             return;
-        // As the window system reported it just now.
-        const QRect frame = w->windowHandle()->frameGeometry();
+        const std::optional<QRect> frame = ServerFrame(w);
+        if (!frame)
+            return;
         if (o.asked) {
-            const QRect asked(*o.asked, frame.size());
+            const QRect asked(*o.asked, frame->size());
             const QPoint want = FitInside(asked, AreaForWindow(asked, Screens())).topLeft();
-            if (frame.topLeft() != want) {
+            if (frame->topLeft() != want) {
                 // Looked at again at the window system's next report, until
                 // the frame is where it was asked to be.
                 placing_.append(w);
@@ -192,6 +213,11 @@ private:
                 return;
             }
         }
+        // The window's own place, which the rule and the window's owner read,
+        // is brought to the frame by the report of it that is still to come;
+        // until then a move is the window manager's, not the operator's.
+        if (FrameOf(w).topLeft() != frame->topLeft())
+            return;
         forget(w);
         place(w);
     }

@@ -75,8 +75,8 @@ TEST(WindowFrames, EveryWindowOpensWhollyOnTheScreenAndWhereItWasLeft)
     FramedConsole c;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const Opened windows[] = {
-        {"Recording Panel", [](MainWindow& m) -> QWidget* { return m.tools()->showRecordPanel(); }, false},
-        {"Cue Editor", [](MainWindow& m) -> QWidget* { return m.tools()->showCueEditor(); }, false},
+        {"Recording Panel", [](MainWindow& m) -> QWidget* { return m.tools()->showRecordPanel(); }, true},
+        {"Cue Editor", [](MainWindow& m) -> QWidget* { return m.tools()->showCueEditor(); }, true},
         {"group panel", [](MainWindow& m) -> QWidget* { return m.tools()->showGroupPanel(); }, true},
     };
     for (const Opened& o : windows) {
