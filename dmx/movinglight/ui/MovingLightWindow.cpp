@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QStyle>
+#include <QWindow>
 
 #include <cmath>
 
@@ -377,7 +379,6 @@ void MovingLightWindow::showRow(int j)
 
 void MovingLightWindow::showModel()
 {
-    setWindowTitle(Text(model_.Caption()));
     {
         const QSignalBlocker q1(check1_), q2(check2_), q3(check3_);
         check1_->setChecked(model_.Check1.value());
@@ -456,6 +457,10 @@ void MovingLightWindow::showModel()
                 a->setChecked(model_.Toolbar2[std::size_t(i)].pressed);
         }
     applyGeometry();
+    // Once the window has the model's size: a window narrower than its
+    // title is widened, and that widening must not stand for a width the
+    // model is still to give it.
+    setWindowTitle(Text(model_.Caption()));
 }
 
 void MovingLightWindow::applyGeometry()
@@ -463,15 +468,20 @@ void MovingLightWindow::applyGeometry()
     if (applying_)
         return;
     applying_ = true;
-    const QSize want(extraWidth() + px(model_.Width()), px(model_.Height()));
-    if (size() != want)
-        resize(want);
+    resizeToModel();
     const QPoint at(px(model_.Left()), px(model_.Top()));
     if (pos() != at)
         move(at);
     applying_ = false;
     // The toolbar may have changed its width with its buttons.
     layoutFrame();
+}
+
+void MovingLightWindow::resizeToModel()
+{
+    const QSize want(extraWidth() + px(model_.Width()), px(model_.Height()));
+    if (size() != want)
+        resize(want);
 }
 
 void MovingLightWindow::layoutFrame()
@@ -524,6 +534,15 @@ void MovingLightWindow::resizeEvent(QResizeEvent* e)
     layoutFrame();
     if (applying_)
         return;
+    // Until the window manager has framed and drawn the window, the sizes
+    // the window system reports are steps of its taking the window in,
+    // some from before the program last sized it; the operator cannot
+    // have resized a window not yet on the screen. It keeps the model's.
+    if (e->spontaneous() && !(windowHandle() && windowHandle()->isExposed())) {
+        const QScopedValueRollback<bool> applying(applying_, true);
+        resizeToModel();
+        return;
+    }
     const int clientWidth = width() - extraWidth();
     if (clientWidth != px(model_.Width()) || height() != px(model_.Height()))
         model_.Resized(twips(clientWidth), twips(height()));

@@ -67,6 +67,7 @@ private:
     void showRow(int j);
     void place(QWidget* w, long left, long top, long width, long height);
     void applyGeometry();
+    void resizeToModel();
     void layoutFrame();
     bool dragLabel(QObject* watched, QEvent* event);
     bool fixtureButtonDrop(QObject* watched, QEvent* event);
