@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <optional>
 
 namespace stagora {
 
@@ -98,6 +99,31 @@ class SharedWidthTabBar : public QTabBar {
 public:
     using QTabBar::QTabBar;
 
+    // The captions take the largest font, up to the bar's own, that leaves
+    // each of them whole in its tab. The room a tab leaves its caption
+    // narrows as the font grows (the style's margins follow the font), so
+    // each size is measured in that size.
+    void fitCaptions()
+    {
+        if (width() == fittedWidth_)
+            return;
+        fittedWidth_ = width();
+        if (!ownFont_)
+            ownFont_ = font();
+        QFont f = *ownFont_;
+        constexpr double kFloor = 5;
+        for (double points = f.pointSizeF(); points > 0; points = std::max(kFloor, points - 0.25)) {
+            f.setPointSizeF(points);
+            setFont(f);
+            const int room = captionRoom();
+            bool fits = true;
+            for (int i = 0; i < count() && fits; ++i)
+                fits = CaptionAdvance(this, tabText(i)) <= room;
+            if (fits || points <= kFloor)
+                break;
+        }
+    }
+
     // Pixels across the narrowest tab leaves for its caption.
     int captionRoom() const
     {
@@ -111,6 +137,10 @@ protected:
     int tabWidth() const { return std::max(1, width() / std::max(1, count())); }
     QSize tabSizeHint(int index) const override { return {tabWidth(), std::min(height(), QTabBar::tabSizeHint(index).height())}; }
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+
+private:
+    int fittedWidth_ = -1;
+    std::optional<QFont> ownFont_;
 };
 
 constexpr Rgb kLabelCyan{128, 255, 255}, kValueYellow{255, 255, 128}, kButtonGreen{0, 255, 0};
@@ -410,12 +440,7 @@ void MovingLightWindow::showModel()
     place(immediate_, 420, model_.Command1Immediate.top(), 1095, 315);
     place(macro_, 1560, model_.Command6.top(), 780, 315);
     place(tabs_, 420, model_.TabStrip1.top(), 2775, 300);
-    {
-        QStringList captions;
-        for (int i = 0; i < tabs_->count(); ++i)
-            captions << tabs_->tabText(i);
-        ShrinkFontToFit(tabs_, captions, static_cast<SharedWidthTabBar*>(tabs_)->captionRoom());
-    }
+    static_cast<SharedWidthTabBar*>(tabs_)->fitCaptions();
     if (model_.presetTab >= 1 && model_.presetTab <= tabs_->count()) {
         const QSignalBlocker quiet(tabs_);
         tabs_->setCurrentIndex(model_.presetTab - 1);

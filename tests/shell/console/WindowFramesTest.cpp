@@ -139,13 +139,22 @@ std::string Squashed(const MovingLightWindow* ml)
     if (ml->pad()->width() / 20 < widest)
         squashed += " grid columns " + std::to_string(ml->pad()->width() / 20) + " px for letters of " +
                     std::to_string(widest);
+    // Every preset tab shows its caption whole, in a font no smaller than
+    // that needs: the widest caption fills most of its room.
     const QTabBar* tabs = ml->presetTabs();
     const QFontMetrics tabMetrics(tabs->font());
+    int widestCaption = 0, narrowestRoom = tabs->width();
     for (int i = 0; i < tabs->count(); ++i) {
         const QRect room = TabCaptionRect(tabs, i);
-        if (room.width() < tabMetrics.horizontalAdvance(tabs->tabText(i)) || room.height() < tabMetrics.height())
+        const int caption = tabMetrics.horizontalAdvance(tabs->tabText(i));
+        if (room.width() < caption || room.height() < tabMetrics.height())
             squashed += " tab " + tabs->tabText(i).toStdString() + " " + Text(room);
+        widestCaption = std::max(widestCaption, caption);
+        narrowestRoom = std::min(narrowestRoom, room.width());
     }
+    if (widestCaption * 5 < narrowestRoom * 4)
+        squashed += " tab captions " + std::to_string(widestCaption) + " px in " + std::to_string(narrowestRoom) +
+                    ", at " + std::to_string(tabs->font().pointSizeF()) + " pt";
     // The fixture buttons stand whole above the scroll bar of their strip.
     const auto* strip = ml->findChild<QScrollArea*>("fixtureStrip");
     if (strip && strip->viewport()->height() < ml->fixtureButton(2)->height())
