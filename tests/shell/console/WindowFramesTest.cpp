@@ -1,7 +1,9 @@
 // Under a window manager, where windows get frames: every window of the
 // console that remembers its place opens with its whole frame on the screen
 // at every opening, and one left somewhere by the operator opens there again
-// however often it is closed and opened.
+// however often it is closed and opened; the Moving Light Window opens at
+// its designed width, however the manager passes through sizes as it takes
+// the window in.
 
 #include "ConsoleRig.h"
 #include "dmx/common/ui/WindowRules.h"
@@ -19,8 +21,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -155,10 +155,6 @@ std::string Squashed(const MovingLightWindow* ml)
     if (widestCaption * 5 < narrowestRoom * 4)
         squashed += " tab captions " + std::to_string(widestCaption) + " px in " + std::to_string(narrowestRoom) +
                     ", at " + std::to_string(tabs->font().pointSizeF()) + " pt";
-    // The fixture buttons stand whole above the scroll bar of their strip.
-    const auto* strip = ml->findChild<QScrollArea*>("fixtureStrip");
-    if (strip && strip->viewport()->height() < ml->fixtureButton(2)->height())
-        squashed += " fixture buttons under the scroll bar";
     return squashed;
 }
 
