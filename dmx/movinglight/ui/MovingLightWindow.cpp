@@ -528,6 +528,8 @@ void MovingLightWindow::layoutFrame()
 void MovingLightWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     if (!model_.Loaded())
         model_.Load();
     model_.SetVisible(true);
@@ -562,10 +564,11 @@ void MovingLightWindow::resizeEvent(QResizeEvent* e)
     // Until the window manager has framed and drawn the window, the sizes
     // the window system reports are steps of its taking the window in,
     // some from before the program last sized it; the operator cannot
-    // have resized a window not yet on the screen. It keeps the model's.
+    // have resized a window not yet on the screen. It takes the model's
+    // size once drawn: a manager may pass over a size asked of it while
+    // it takes the window in.
     if (e->spontaneous() && !(windowHandle() && windowHandle()->isExposed())) {
-        const QScopedValueRollback<bool> applying(applying_, true);
-        resizeToModel();
+        sizeOwed_ = true;
         return;
     }
     const int clientWidth = width() - extraWidth();
@@ -582,6 +585,12 @@ void MovingLightWindow::moveEvent(QMoveEvent* e)
 
 bool MovingLightWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && sizeOwed_ && windowHandle()->isExposed()) {
+        sizeOwed_ = false;
+        const QScopedValueRollback<bool> applying(applying_, true);
+        resizeToModel();
+        return false;
+    }
     if (watched == combo_ || (combo_->lineEdit() && watched == combo_->lineEdit())) {
         if (event->type() == QEvent::KeyPress)
             model_.PresetComboKeyDown();
