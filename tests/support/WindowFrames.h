@@ -18,6 +18,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -47,9 +48,9 @@ inline std::optional<QRect> ManagerFrame(const QWidget* w)
     return f ? std::optional<QRect>(QRect(f->x, f->y, f->width, f->height)) : std::nullopt;
 }
 
-// Asks the window manager to put w's frame with its top left corner at
-// `at`, as the operator's drag does.
-inline void MoveFrameAsTheOperator(const QWidget* w, QPoint at)
+// Asks the window manager to move or size w as the operator's drag does:
+// `given` says which of x, y, width and height (bits 8 to 11) are asked for.
+inline void MoveResizeAsTheOperator(const QWidget* w, std::uint32_t given, QRect to)
 {
     xcb_connection_t* c = XConnection();
     if (!c || !w->windowHandle())
@@ -65,13 +66,29 @@ inline void MoveFrameAsTheOperator(const QWidget* w, QPoint at)
     e.window = xcb_window_t(w->windowHandle()->winId());
     e.type = atom->atom;
     std::free(atom);
-    // North-west gravity, x and y given, from the user (a pager or a drag).
-    e.data.data32[0] = 1 | (1u << 8) | (1u << 9) | (2u << 12);
-    e.data.data32[1] = std::uint32_t(at.x());
-    e.data.data32[2] = std::uint32_t(at.y());
+    // North-west gravity, from the user (a pager or a drag).
+    e.data.data32[0] = 1 | given | (2u << 12);
+    e.data.data32[1] = std::uint32_t(to.x());
+    e.data.data32[2] = std::uint32_t(to.y());
+    e.data.data32[3] = std::uint32_t(to.width());
+    e.data.data32[4] = std::uint32_t(to.height());
     xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&e));
     xcb_flush(c);
+}
+
+// Asks the window manager to put w's frame with its top left corner at
+// `at`, as the operator's drag does.
+inline void MoveFrameAsTheOperator(const QWidget* w, QPoint at)
+{
+    MoveResizeAsTheOperator(w, (1u << 8) | (1u << 9), QRect(at, QSize()));
+}
+
+// Asks the window manager to size w (less its frame) as the operator's
+// drag of its edges does.
+inline void ResizeAsTheOperator(const QWidget* w, QSize size)
+{
+    MoveResizeAsTheOperator(w, (1u << 10) | (1u << 11), QRect(QPoint(), size));
 }
 
 // Runs the event loop until `done` holds and still holds once the server

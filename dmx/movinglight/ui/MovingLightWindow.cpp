@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -28,8 +29,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QStyle>
+#include <QWindow>
 
 #include <cmath>
+#include <optional>
 
 namespace stagora {
 
@@ -96,6 +99,31 @@ class SharedWidthTabBar : public QTabBar {
 public:
     using QTabBar::QTabBar;
 
+    // The captions take the largest font, up to the bar's own, that leaves
+    // each of them whole in its tab. The room a tab leaves its caption
+    // narrows as the font grows (the style's margins follow the font), so
+    // each size is measured in that size.
+    void fitCaptions()
+    {
+        if (width() == fittedWidth_)
+            return;
+        fittedWidth_ = width();
+        if (!ownFont_)
+            ownFont_ = font();
+        QFont f = *ownFont_;
+        constexpr double kFloor = 5;
+        for (double points = f.pointSizeF(); points > 0; points = std::max(kFloor, points - 0.25)) {
+            f.setPointSizeF(points);
+            setFont(f);
+            const int room = captionRoom();
+            bool fits = true;
+            for (int i = 0; i < count() && fits; ++i)
+                fits = CaptionAdvance(this, tabText(i)) <= room;
+            if (fits || points <= kFloor)
+                break;
+        }
+    }
+
     // Pixels across the narrowest tab leaves for its caption.
     int captionRoom() const
     {
@@ -109,6 +137,10 @@ protected:
     int tabWidth() const { return std::max(1, width() / std::max(1, count())); }
     QSize tabSizeHint(int index) const override { return {tabWidth(), std::min(height(), QTabBar::tabSizeHint(index).height())}; }
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+
+private:
+    int fittedWidth_ = -1;
+    std::optional<QFont> ownFont_;
 };
 
 constexpr Rgb kLabelCyan{128, 255, 255}, kValueYellow{255, 255, 128}, kButtonGreen{0, 255, 0};
@@ -377,7 +409,6 @@ void MovingLightWindow::showRow(int j)
 
 void MovingLightWindow::showModel()
 {
-    setWindowTitle(Text(model_.Caption()));
     {
         const QSignalBlocker q1(check1_), q2(check2_), q3(check3_);
         check1_->setChecked(model_.Check1.value());
@@ -409,12 +440,7 @@ void MovingLightWindow::showModel()
     place(immediate_, 420, model_.Command1Immediate.top(), 1095, 315);
     place(macro_, 1560, model_.Command6.top(), 780, 315);
     place(tabs_, 420, model_.TabStrip1.top(), 2775, 300);
-    {
-        QStringList captions;
-        for (int i = 0; i < tabs_->count(); ++i)
-            captions << tabs_->tabText(i);
-        ShrinkFontToFit(tabs_, captions, static_cast<SharedWidthTabBar*>(tabs_)->captionRoom());
-    }
+    static_cast<SharedWidthTabBar*>(tabs_)->fitCaptions();
     if (model_.presetTab >= 1 && model_.presetTab <= tabs_->count()) {
         const QSignalBlocker quiet(tabs_);
         tabs_->setCurrentIndex(model_.presetTab - 1);
@@ -456,6 +482,10 @@ void MovingLightWindow::showModel()
                 a->setChecked(model_.Toolbar2[std::size_t(i)].pressed);
         }
     applyGeometry();
+    // Once the window has the model's size: a window narrower than its
+    // title is widened, and that widening must not stand for a width the
+    // model is still to give it.
+    setWindowTitle(Text(model_.Caption()));
 }
 
 void MovingLightWindow::applyGeometry()
@@ -463,15 +493,20 @@ void MovingLightWindow::applyGeometry()
     if (applying_)
         return;
     applying_ = true;
-    const QSize want(extraWidth() + px(model_.Width()), px(model_.Height()));
-    if (size() != want)
-        resize(want);
+    resizeToModel();
     const QPoint at(px(model_.Left()), px(model_.Top()));
     if (pos() != at)
         move(at);
     applying_ = false;
     // The toolbar may have changed its width with its buttons.
     layoutFrame();
+}
+
+void MovingLightWindow::resizeToModel()
+{
+    const QSize want(extraWidth() + px(model_.Width()), px(model_.Height()));
+    if (size() != want)
+        resize(want);
 }
 
 void MovingLightWindow::layoutFrame()
@@ -493,6 +528,8 @@ void MovingLightWindow::layoutFrame()
 void MovingLightWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     if (!model_.Loaded())
         model_.Load();
     model_.SetVisible(true);
@@ -524,6 +561,16 @@ void MovingLightWindow::resizeEvent(QResizeEvent* e)
     layoutFrame();
     if (applying_)
         return;
+    // Until the window manager has framed and drawn the window, the sizes
+    // the window system reports are steps of its taking the window in,
+    // some from before the program last sized it; the operator cannot
+    // have resized a window not yet on the screen. It takes the model's
+    // size once drawn: a manager may pass over a size asked of it while
+    // it takes the window in.
+    if (e->spontaneous() && !(windowHandle() && windowHandle()->isExposed())) {
+        sizeOwed_ = true;
+        return;
+    }
     const int clientWidth = width() - extraWidth();
     if (clientWidth != px(model_.Width()) || height() != px(model_.Height()))
         model_.Resized(twips(clientWidth), twips(height()));
@@ -538,6 +585,12 @@ void MovingLightWindow::moveEvent(QMoveEvent* e)
 
 bool MovingLightWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && sizeOwed_ && windowHandle()->isExposed()) {
+        sizeOwed_ = false;
+        const QScopedValueRollback<bool> applying(applying_, true);
+        resizeToModel();
+        return false;
+    }
     if (watched == combo_ || (combo_->lineEdit() && watched == combo_->lineEdit())) {
         if (event->type() == QEvent::KeyPress)
             model_.PresetComboKeyDown();

@@ -67,6 +67,7 @@ private:
     void showRow(int j);
     void place(QWidget* w, long left, long top, long width, long height);
     void applyGeometry();
+    void resizeToModel();
     void layoutFrame();
     bool dragLabel(QObject* watched, QEvent* event);
     bool fixtureButtonDrop(QObject* watched, QEvent* event);
@@ -89,6 +90,9 @@ private:
     std::array<QAction*, 37> toolActions_{};
     std::array<RowWidgets, 51> rows_;
     bool applying_ = false;
+    // The window system reported a size of its own before the window was
+    // drawn: the model's is to be asked for again once it is.
+    bool sizeOwed_ = false;
     QPointer<QLabel> dragLabel_;
     QPoint dragFrom_, toolbarDragFrom_;
     bool toolbarDragArmed_ = false;

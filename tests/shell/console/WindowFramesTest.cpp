@@ -1,7 +1,9 @@
 // Under a window manager, where windows get frames: every window of the
 // console that remembers its place opens with its whole frame on the screen
 // at every opening, and one left somewhere by the operator opens there again
-// however often it is closed and opened.
+// however often it is closed and opened; the Moving Light Window opens at
+// its designed width, however the manager passes through sizes as it takes
+// the window in.
 
 #include "ConsoleRig.h"
 #include "dmx/common/ui/WindowRules.h"
@@ -10,14 +12,20 @@
 #include "dmx/cues/ui/RecordWindow.h"
 #include "dmx/desk/ui/GroupPanelWindow.h"
 #include "dmx/shell/ui/ToolWindows.h"
+#include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/ui/WindowTools.h"
+#include "dmx/movinglight/ui/MovingLightWindow.h"
+#include "dmx/movinglight/ui/PanTiltPadWidget.h"
 #include "support/WindowFrames.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -112,6 +120,81 @@ TEST(WindowFrames, EveryWindowOpensWhollyOnTheScreenAndWhereItWasLeft)
                 break;
             }
         }
+    }
+}
+
+// What of the Moving Light Window is too narrow for what it shows; empty
+// when nothing is.
+std::string Squashed(const MovingLightWindow* ml)
+{
+    std::string squashed;
+    // The pad's grid has 20 columns, lettered A to T in 8.25 point bold.
+    QFont letters("Sans Serif");
+    letters.setPointSizeF(8.25);
+    letters.setBold(true);
+    const QFontMetrics letterMetrics(letters);
+    int widest = 0;
+    for (char c = 'A'; c <= 'T'; ++c)
+        widest = std::max(widest, letterMetrics.horizontalAdvance(QChar(c)));
+    if (ml->pad()->width() / 20 < widest)
+        squashed += " grid columns " + std::to_string(ml->pad()->width() / 20) + " px for letters of " +
+                    std::to_string(widest);
+    // Every preset tab shows its caption whole, in a font no smaller than
+    // that needs: the widest caption fills most of its room.
+    const QTabBar* tabs = ml->presetTabs();
+    const QFontMetrics tabMetrics(tabs->font());
+    int widestCaption = 0, narrowestRoom = tabs->width();
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect room = TabCaptionRect(tabs, i);
+        const int caption = tabMetrics.horizontalAdvance(tabs->tabText(i));
+        if (room.width() < caption || room.height() < tabMetrics.height())
+            squashed += " tab " + tabs->tabText(i).toStdString() + " " + Text(room);
+        widestCaption = std::max(widestCaption, caption);
+        narrowestRoom = std::min(narrowestRoom, room.width());
+    }
+    if (widestCaption * 5 < narrowestRoom * 4)
+        squashed += " tab captions " + std::to_string(widestCaption) + " px in " + std::to_string(narrowestRoom) +
+                    ", at " + std::to_string(tabs->font().pointSizeF()) + " pt";
+    return squashed;
+}
+
+TEST(WindowFrames, TheMovingLightWindowOpensAtItsDesignedWidthEveryTime)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    FramedConsole c;
+    ASSERT_GE(c.rig.console.mem().FixtureCount, 1) << "the demo show has moving lights";
+    for (int opening = 1; opening <= 20; ++opening) {
+        MovingLightWindow* ml = c.window.showMovingLightWindow();
+        ASSERT_NE(ml, nullptr);
+        // Expanded, the window is 10200 twips wide beside its toolbar, and
+        // its pad 3550 twips narrower, wholly inside.
+        const int padWidth = int(std::lround((10200.0 - 3550) / TwipsPerPixelX(ml)));
+        const auto atWidth = [ml, padWidth] {
+            return ml->pad()->width() == padWidth && ml->clientArea()->rect().contains(ml->pad()->geometry());
+        };
+        if (!test::WaitSettled([ml, atWidth] { return FrameOnScreen(ml) && atWidth(); })) {
+            ADD_FAILURE() << "opening " << opening << ": pad " << Text(ml->pad()->geometry()) << ", not "
+                          << padWidth << " px wide, in an area of " << ml->clientArea()->width() << " px; frame "
+                          << Text(test::ManagerFrame(ml));
+            break;
+        }
+        EXPECT_EQ(Squashed(ml), "") << "opening " << opening;
+        // A width the operator drags the window to is kept while it is
+        // open; narrower than designed, it makes the next opening start
+        // narrow before it widens.
+        const QSize dragged(450, ml->height());
+        test::ResizeAsTheOperator(ml, dragged);
+        if (!test::WaitSettled([ml, dragged, padWidth] {
+                return ml->size() == dragged && ml->pad()->width() < padWidth &&
+                       ml->clientArea()->rect().contains(ml->pad()->geometry());
+            })) {
+            ADD_FAILURE() << "opening " << opening << ": dragged to " << dragged.width() << " px, now "
+                          << ml->width() << ", pad " << Text(ml->pad()->geometry());
+            break;
+        }
+        const QPointer<QWidget> closing(ml);
+        ml->close();
+        ASSERT_TRUE(test::WaitSettled([closing] { return !closing || !closing->isVisible(); }));
     }
 }
 
