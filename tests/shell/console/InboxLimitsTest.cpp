@@ -5,6 +5,7 @@
 #include "StartedConsole.h"
 
 #include "dmx/shell/CommandInbox.h"
+#include "dmx/shell/CommandInboxEndpoint.h"
 #include "dmx/showfile/HandOffIni.h"
 #include "support/WaitUntil.h"
 
@@ -177,17 +178,27 @@ namespace {
 // Three consoles started one after another, ended in every order: after
 // each exit the hand-off file names a console that still runs (so a
 // companion started then reaches one), and none once all have ended.
+// They share a message layer of their own: a console of the program's
+// layer (another test's, another run's) runs on there throughout and must
+// never be named, nor stand in for theirs.
 TEST(InboxLimits, WithThreeConsolesTheFileNamesARunningOneAfterEachExit)
 {
+    winmsg::Hub elsewhere;
+    ASSERT_NE(elsewhere.createWindow(CommandInboxEndpoint::kClassName, CommandInboxEndpoint::kTitle,
+                                     [](const winmsg::Message&) { return std::int32_t(1); }, false),
+              0);
     const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (const auto& order : orders) {
         SCOPED_TRACE("exit order " + std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
         TempFolder dir;
         const std::string show = ConsoleRig::CopyDemoShow(dir, "demo.asc");
         const std::string win = dir.path() + "/win";
+        winmsg::HubOptions layer;
+        layer.dir = dir.path() + "/layer";
         std::unique_ptr<ConsoleRig> consoles[3];
         for (auto& c : consoles) {
-            c = std::make_unique<ConsoleRig>(dir.path());
+            c = std::make_unique<ConsoleRig>(dir.path(), layer);
+            ASSERT_TRUE(c->hub.ready()) << c->hub.error();
             c->console.MainWindowLoad();
             c->console.FaderScreenLoad(show);
             c->console.FaderScreenActivate();
