@@ -31,6 +31,16 @@ std::int64_t MsSince(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// A message layer in folder's own, for consoles that must see only each
+// other: the program's layer may hold consoles of other tests or runs,
+// which would rightly count as consoles running on.
+winmsg::HubOptions OwnLayer(const test::TempFolder& folder)
+{
+    winmsg::HubOptions layer;
+    layer.dir = folder.path() + "/layer";
+    return layer;
+}
+
 constexpr int kChannels = 484;
 constexpr int kLinesPerClient = 600;
 
@@ -148,12 +158,13 @@ TEST(InboxLimits, ACueAndAMacroInOneTickBothRun)
 // programs still reach it; when the first ends too, it names none.
 TEST(InboxLimits, TheFirstConsoleIsStillNamedAfterASecondOneEnds)
 {
-    test::StartedConsole first;
+    const test::TempFolder layerFolder;
+    test::StartedConsole first(OwnLayer(layerFolder));
     const std::string win = first.dir.path() + "/win";
     const long firstInbox = first.console().inboxHandle();
     ASSERT_EQ(ReadHandOffInbox(win), firstInbox);
     {
-        test::ConsoleRig second(first.dir.path());
+        test::ConsoleRig second(first.dir.path(), OwnLayer(layerFolder));
         second.console.MainWindowLoad();
         second.console.FaderScreenLoad(first.dir.file("demo.asc"));
         second.console.FaderScreenActivate();
@@ -193,11 +204,9 @@ TEST(InboxLimits, WithThreeConsolesTheFileNamesARunningOneAfterEachExit)
         TempFolder dir;
         const std::string show = ConsoleRig::CopyDemoShow(dir, "demo.asc");
         const std::string win = dir.path() + "/win";
-        winmsg::HubOptions layer;
-        layer.dir = dir.path() + "/layer";
         std::unique_ptr<ConsoleRig> consoles[3];
         for (auto& c : consoles) {
-            c = std::make_unique<ConsoleRig>(dir.path(), layer);
+            c = std::make_unique<ConsoleRig>(dir.path(), OwnLayer(dir));
             ASSERT_TRUE(c->hub.ready()) << c->hub.error();
             c->console.MainWindowLoad();
             c->console.FaderScreenLoad(show);
