@@ -31,7 +31,7 @@ std::int64_t MsSince(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// A message layer in folder's own, for consoles that must see only each
+// A message layer inside folder, for consoles that must see only each
 // other: the program's layer may hold consoles of other tests or runs,
 // which would rightly count as consoles running on.
 winmsg::HubOptions OwnLayer(const test::TempFolder& folder)
