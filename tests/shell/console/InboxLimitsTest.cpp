@@ -5,6 +5,7 @@
 #include "StartedConsole.h"
 
 #include "dmx/shell/CommandInbox.h"
+#include "dmx/shell/CommandInboxEndpoint.h"
 #include "dmx/showfile/HandOffIni.h"
 #include "support/WaitUntil.h"
 
@@ -28,6 +29,16 @@ namespace {
 std::int64_t MsSince(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A message layer inside folder, for consoles that must see only each
+// other: the program's layer may hold consoles of other tests or runs,
+// which would rightly count as consoles running on.
+winmsg::HubOptions OwnLayer(const test::TempFolder& folder)
+{
+    winmsg::HubOptions layer;
+    layer.dir = folder.path() + "/layer";
+    return layer;
 }
 
 constexpr int kChannels = 484;
@@ -147,12 +158,13 @@ TEST(InboxLimits, ACueAndAMacroInOneTickBothRun)
 // programs still reach it; when the first ends too, it names none.
 TEST(InboxLimits, TheFirstConsoleIsStillNamedAfterASecondOneEnds)
 {
-    test::StartedConsole first;
+    const test::TempFolder layerFolder;
+    test::StartedConsole first(OwnLayer(layerFolder));
     const std::string win = first.dir.path() + "/win";
     const long firstInbox = first.console().inboxHandle();
     ASSERT_EQ(ReadHandOffInbox(win), firstInbox);
     {
-        test::ConsoleRig second(first.dir.path());
+        test::ConsoleRig second(first.dir.path(), OwnLayer(layerFolder));
         second.console.MainWindowLoad();
         second.console.FaderScreenLoad(first.dir.file("demo.asc"));
         second.console.FaderScreenActivate();
@@ -177,8 +189,15 @@ namespace {
 // Three consoles started one after another, ended in every order: after
 // each exit the hand-off file names a console that still runs (so a
 // companion started then reaches one), and none once all have ended.
+// They share a message layer of their own: a console of the program's
+// layer (another test's, another run's) runs on there throughout and must
+// never be named, nor stand in for theirs.
 TEST(InboxLimits, WithThreeConsolesTheFileNamesARunningOneAfterEachExit)
 {
+    winmsg::Hub elsewhere;
+    ASSERT_NE(elsewhere.createWindow(CommandInboxEndpoint::kClassName, CommandInboxEndpoint::kTitle,
+                                     [](const winmsg::Message&) { return std::int32_t(1); }, false),
+              0);
     const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (const auto& order : orders) {
         SCOPED_TRACE("exit order " + std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
@@ -187,7 +206,8 @@ TEST(InboxLimits, WithThreeConsolesTheFileNamesARunningOneAfterEachExit)
         const std::string win = dir.path() + "/win";
         std::unique_ptr<ConsoleRig> consoles[3];
         for (auto& c : consoles) {
-            c = std::make_unique<ConsoleRig>(dir.path());
+            c = std::make_unique<ConsoleRig>(dir.path(), OwnLayer(dir));
+            ASSERT_TRUE(c->hub.ready()) << c->hub.error();
             c->console.MainWindowLoad();
             c->console.FaderScreenLoad(show);
             c->console.FaderScreenActivate();
