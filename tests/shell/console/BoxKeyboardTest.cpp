@@ -200,13 +200,23 @@ struct EditorOnStage {
     }
 };
 
-TEST(BoxKeyboard, AfterAValueBoxOfTheCueEditorSpaceStaysWithTheEditor)
+// Each case on its own console, the cue editor holding the keyboard.
+class BoxKeyboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!UnderWindowManager())
+            GTEST_SKIP() << "needs a window manager (the _wm run)";
+        rig_ = std::make_unique<EditorOnStage>();
+        std::string failure;
+        ASSERT_TRUE(rig_->open(failure)) << failure;
+    }
+    std::unique_ptr<EditorOnStage> rig_;
+};
+
+TEST_F(BoxKeyboard, AfterAValueBoxOfTheCueEditorSpaceStaysWithTheEditor)
 {
-    if (!UnderWindowManager())
-        GTEST_SKIP() << "needs a window manager (the _wm run)";
-    EditorOnStage rig;
-    std::string failure;
-    ASSERT_TRUE(rig.open(failure)) << failure;
+    EditorOnStage& rig = *rig_;
     x11::Keyboard& keys = rig.keys;
     CueEditWindow* const editor = rig.editor;
     const auto enter = keys.keyForKeysym(0xff0d);
@@ -254,13 +264,9 @@ TEST(BoxKeyboard, AfterAValueBoxOfTheCueEditorSpaceStaysWithTheEditor)
 // As the first box closes the window manager may hand the keyboard to the main
 // window for a moment; the second box still belongs to the cue editor, and the
 // keyboard ends with the editor.
-TEST(BoxKeyboard, ARowOfBoxesFromTheCueEditorAllBelongToTheEditor)
+TEST_F(BoxKeyboard, ARowOfBoxesFromTheCueEditorAllBelongToTheEditor)
 {
-    if (!UnderWindowManager())
-        GTEST_SKIP() << "needs a window manager (the _wm run)";
-    EditorOnStage rig;
-    std::string failure;
-    ASSERT_TRUE(rig.open(failure)) << failure;
+    EditorOnStage& rig = *rig_;
     x11::Keyboard& keys = rig.keys;
     CueEditWindow* const editor = rig.editor;
     const auto enter = keys.keyForKeysym(0xff0d);
