@@ -292,6 +292,7 @@ void CueEdit::loadRowCue(int k)
 {
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
         mem_.PresetABackup[ch] = mem_.PresetA[ch];
+    mem_.PresetABackupTaken = true;
     mem_.CurrentCue = k;
     cues_.LoadCurrentCueToPresetA();
     cues_.SelectPresetAEntry(k - 1);
@@ -503,12 +504,14 @@ void CueEdit::RecallCueParameters(int index)
         return;
     bool openSelection = index == 4 || index == 6;
     if (index == 0) {
-        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
-            mem_.PresetA[ch] = mem_.PresetABackup[ch];
+        if (mem_.PresetABackupTaken)
+            for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+                mem_.PresetA[ch] = mem_.PresetABackup[ch];
     } else if (!openSelection && ActiveCue >= 0 && ActiveCue <= mem_.CueCount) {
         // A marked cue deleted since names no cue any more: nothing is recalled.
         for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
             mem_.PresetABackup[ch] = mem_.PresetA[ch];
+        mem_.PresetABackupTaken = true;
         bool met = false;
         for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
             if (!SelectedFixtureChannel(mem_, ch))

@@ -313,6 +313,7 @@ void Record::RecordCue()
     if (presetCue > 0) {
         for (long c = 1; c <= mem_.ChannelCount; ++c)
             mem_.PresetABackup[c] = mem_.CueLevels(c, presetCue);
+        mem_.PresetABackupTaken = true;
         if (allParameters)
             RecalibrateAPPresets(mem_, prompts_, views_);
         else

@@ -93,6 +93,9 @@ struct ShowMemory {
     LevelLayer ExternalLayer;
     CheckedArray<Long, 0, kMaxChannels + 1> GroupLayer;
     LevelLayer PresetABackup, DmxInputLevels, InputLastValues;
+    // PresetABackup holds a copy of Preset A: until one is taken the cue
+    // editor's Undo has nothing to bring back (and must not darken Preset A).
+    bool PresetABackupTaken = false;
 
     // ---- Other per-channel and engine arrays ----
     CheckedArray2D<Long, 0, kMaxChannels, kCrossfadeTargetRow, kCrossfadeStartRow> PairLevels;

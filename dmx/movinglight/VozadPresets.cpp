@@ -55,6 +55,7 @@ void Vozad::applyPreset(int family, long cue)
         const long count = std::min<long>(mem_.ChannelCount, kMaxChannels);
         for (long c = 1; c <= count; ++c)
             mem_.PresetABackup[c] = mem_.PresetA[c];
+        mem_.PresetABackupTaken = true;
         for (long c = 1; c <= count; ++c)
             if (IsFixtureDefinition(mem_.ChannelBeams[c]) && mem_.ChannelMarks[c] == 2 &&
                 SelectedFixturesTake(family, mem_.ChannelTexts[c]))

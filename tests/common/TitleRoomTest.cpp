@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -53,6 +54,23 @@ TEST(TitleRoom, NarrowWindowsAreWidenedToTheirTitleWideOnesStay)
     question.show();
     Settle();
     EXPECT_GE(question.width(), TextWidth(question.windowTitle())) << "the question box";
+
+    // Boxes size themselves from their layouts again while they stand: the
+    // room for the title, bar buttons and icon included, stays theirs.
+    QMessageBox done(QMessageBox::Information, "Global modifications", "Done", QMessageBox::Ok);
+    QInputDialog number;
+    number.setWindowTitle("Halden OrvalumeDMX");
+    number.setLabelText("Enter First Cue Number");
+    for (QDialog* box : std::initializer_list<QDialog*>{&question, &done, &number}) {
+        SCOPED_TRACE(box->windowTitle().toStdString());
+        box->show();
+        Settle();
+        QEvent again(QEvent::LayoutRequest);
+        QApplication::sendEvent(box, &again);
+        Settle();
+        EXPECT_GE(box->width(), TitleRoom(box->windowTitle(), QApplication::font()));
+        box->hide();
+    }
 
     // A mixer of one strip: a window of a fixed size, 109 px wide.
     QWidget mixer;

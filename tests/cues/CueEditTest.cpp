@@ -499,10 +499,12 @@ TEST(CueEditRecall, MarkedCueAndSelectionEdges)
     EXPECT_EQ(h.mem.PresetABackup[3], 7);
     EXPECT_EQ(h.selectionWindows, 1);
 
-    // Undo before anything wrote the backup: every level 0.
+    // Undo before any copy was taken has nothing to bring back: Preset A
+    // stays as it is (an empty copy would darken it).
     RecallFixture u;
     u.edit.RecallCueParameters(0);
-    EXPECT_EQ(u.presetA(), std::vector<long>(10, 0));
+    EXPECT_EQ(u.presetA(), std::vector<long>(10, 7));
+    EXPECT_EQ(u.views.mixes, 1);
 }
 
 } // namespace

@@ -62,6 +62,53 @@ private:
     bool covered_;
 };
 
+// The window a closed box gave the keyboard back to, until that window has it
+// or the operator reaches for a window himself. As a box closes the window
+// manager may first activate another window of the program (the main one);
+// a box opened in that moment, the next of a row of questions, still belongs
+// to the window that asked the one before.
+class KeyboardHandOver final : public QObject {
+public:
+    // One for the running application (a program may make a second after the first has gone).
+    static KeyboardHandOver& instance()
+    {
+        static QPointer<KeyboardHandOver> one;
+        if (!one)
+            one = new KeyboardHandOver(qApp);
+        return *one;
+    }
+    void handTo(QWidget* window) { target_ = window; }
+    QWidget* pending() const
+    {
+        return target_ && target_->isVisible() && !target_->isMinimized() ? target_.data() : nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (target_) {
+            switch (event->type()) {
+            case QEvent::WindowActivate:
+                if (watched == target_)
+                    target_ = nullptr;
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::KeyPress:
+                if (event->spontaneous())
+                    target_ = nullptr;
+                break;
+            default: break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit KeyboardHandOver(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+    QPointer<QWidget> target_;
+};
+
 // The window that asked gets the keyboard back once its box has closed, also
 // where the window manager would hand it to another window of the program.
 class KeyboardBackTo {
@@ -73,8 +120,10 @@ public:
             return;
         // Under another box still open the keyboard stays with that box.
         const QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == owner_->window())
+        if (modal == nullptr || modal == owner_->window()) {
             owner_->activateWindow();
+            KeyboardHandOver::instance().handTo(owner_->window());
+        }
     }
     KeyboardBackTo(const KeyboardBackTo&) = delete;
     KeyboardBackTo& operator=(const KeyboardBackTo&) = delete;
@@ -123,6 +172,9 @@ private:
 
 QWidget* QtPrompts::owner() const
 {
+    if (QApplication::activeModalWidget() == nullptr)
+        if (QWidget* handedTo = KeyboardHandOver::instance().pending())
+            return handedTo;
     if (QWidget* active = QApplication::activeWindow())
         return active;
     return parent_;

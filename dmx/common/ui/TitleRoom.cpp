@@ -1,8 +1,11 @@
 #include "dmx/common/ui/TitleRoom.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -31,13 +34,57 @@ bool HasTitleBar(const QWidget* w)
            !w->testAttribute(Qt::WA_DontShowOnScreen);
 }
 
+// The room a window needs for its title, within its screen.
+int RoomFor(const QWidget* w)
+{
+    int room = TitleRoom(w->windowTitle(), QApplication::font());
+    if (const QScreen* screen = w->screen())
+        room = std::min(room, screen->availableGeometry().width() - (w->frameGeometry().width() - w->width()));
+    return room;
+}
+
+// Marks the room a box keeps in its layout for its title.
+class TitleSpacer final : public QSpacerItem {
+public:
+    explicit TitleSpacer(int width) : QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum) {}
+};
+
+// A box sizes itself from its layout as it shows and again later (a message
+// box from its layout's least width, allowing for a title in a smaller face
+// than the window manager's; an answer box holds its layout's least width),
+// undoing any widening from outside: the room goes into its layout instead,
+// as a spacer across its whole width, which the box then keeps.
+void RoomInLayout(QWidget* w)
+{
+    if (qobject_cast<QDialog*>(w) == nullptr || !HasTitleBar(w))
+        return;
+    QLayout* layout = w->layout();
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    auto* column = qobject_cast<QBoxLayout*>(layout);
+    if (column != nullptr && column->direction() != QBoxLayout::TopToBottom &&
+        column->direction() != QBoxLayout::BottomToTop)
+        column = nullptr;
+    if (grid == nullptr && column == nullptr)
+        return;
+    const QMargins margins = layout->contentsMargins();
+    const int width = std::max(0, RoomFor(w) - margins.left() - margins.right());
+    for (int i = 0; i < layout->count(); ++i)
+        if (auto* spacer = dynamic_cast<TitleSpacer*>(layout->itemAt(i))) {
+            spacer->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+            layout->invalidate();
+            return;
+        }
+    if (grid != nullptr)
+        grid->addItem(new TitleSpacer(width), grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    else
+        column->addItem(new TitleSpacer(width));
+}
+
 void Widen(QWidget* w)
 {
     if (!w->isVisible() || !HasTitleBar(w))
         return;
-    int room = TitleRoom(w->windowTitle(), QApplication::font());
-    if (const QScreen* screen = w->screen())
-        room = std::min(room, screen->availableGeometry().width() - (w->frameGeometry().width() - w->width()));
+    const int room = RoomFor(w);
     if (w->width() >= room)
         return;
     // A window of a fixed size (a message box sizes itself so) stays fixed,
@@ -63,6 +110,8 @@ protected:
         auto* w = static_cast<QWidget*>(watched);
         if (!w->isWindow())
             return false;
+        if (type == QEvent::Show || w->isVisible())
+            RoomInLayout(w);
         if (type == QEvent::WindowTitleChange) {
             Widen(w);
             return false;

@@ -120,10 +120,12 @@ bool KeyboardFilter::handle(QKeyEvent* key)
         int c = static_cast<unsigned char>(text[0]);
         console_.keypad().HandleKeyPress(c);
     }
-    // The fader screen keeps the space for GO: no button of it is pressed by it.
+    // The main window keeps the space for GO: no button of it is pressed by
+    // it, in the fader screen or the toolbar ("+" would open the fixture
+    // selection besides the GO).
     if (code == vk::Space && faderScreen_ != nullptr) {
         QWidget* focus = QApplication::focusWidget();
-        if (focus == nullptr || focus == faderScreen_ || faderScreen_->isAncestorOf(focus))
+        if (focus == nullptr || focus->window() == faderScreen_->window())
             consumed = true;
     }
     return consumed;

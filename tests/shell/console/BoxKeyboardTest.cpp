@@ -22,6 +22,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
@@ -118,24 +119,15 @@ Stage StageOf(ShowMemory& mem)
     return s;
 }
 
-TEST(BoxKeyboard, AfterAValueBoxOfTheCueEditorSpaceStaysWithTheEditor)
-{
-    if (!UnderWindowManager())
-        GTEST_SKIP() << "needs a window manager (the _wm run)";
+// The demo show's console with cue 2 on stage, channel 1 trimmed to 40 %, and
+// the cue editor holding the keyboard, on the X server of the window manager.
+struct EditorOnStage {
     int argc = 1;
-    char name[] = "box_keyboard_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    InstallWheelGuard();
+    char name[18] = "box_keyboard_test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
     x11::Keyboard keys;
-    ASSERT_TRUE(keys.ready()) << keys.error();
-    const auto enter = keys.keyForKeysym(0xff0d);
-    const auto space = keys.keyForKeysym(0x20);
-    ASSERT_TRUE(enter && space);
-
     test::TempFolder dir;
-    EnsureFolder(dir.path() + "/app", 0700);
-    EnsureFolder(dir.path() + "/win", 0700);
     SystemClock clock;
     QtPrompts prompts;
     test::FakeLauncher launcher;
@@ -143,25 +135,93 @@ TEST(BoxKeyboard, AfterAValueBoxOfTheCueEditorSpaceStaysWithTheEditor)
     QtEventPump pump;
     test::RecordingMedia media;
     winmsg::Hub hub;
-    Console console({clock, prompts, launcher, rng, pump, media, hub}, dir.path() + "/app", dir.path() + "/win");
-    MainWindow main(console);
-    prompts.setParent(&main);
-    main.resize(1000, 700);
-    main.openFaderScreen(test::ConsoleRig::CopyDemoShow(dir, "demo.asc"));
-    main.show();
-    ASSERT_TRUE(WaitUntil([&] { return Holds(&main); }));
+    std::unique_ptr<Console> console;
+    std::unique_ptr<MainWindow> main;
+    CueEditWindow* editor = nullptr;
 
-    ShowMemory& mem = console.mem();
-    console.interpreter().RunCommand("CUE 2", CommandOrigin::LocalUi);
-    console.interpreter().RunCommand("CNL 1 40", CommandOrigin::LocalUi);
-    ASSERT_TRUE(WaitUntil([&] { return mem.CrossfadeState < 0; }));
-    ASSERT_EQ(mem.CurrentCue, 2);
+    // False, with the reason in failure, when the set-up did not hold.
+    bool open(std::string& failure)
+    {
+        InstallWheelGuard();
+        if (!keys.ready()) {
+            failure = keys.error();
+            return false;
+        }
+        EnsureFolder(dir.path() + "/app", 0700);
+        EnsureFolder(dir.path() + "/win", 0700);
+        console = std::make_unique<Console>(ConsolePorts{clock, prompts, launcher, rng, pump, media, hub},
+                                            dir.path() + "/app", dir.path() + "/win");
+        main = std::make_unique<MainWindow>(*console);
+        prompts.setParent(main.get());
+        main->resize(1000, 700);
+        main->openFaderScreen(test::ConsoleRig::CopyDemoShow(dir, "demo.asc"));
+        main->show();
+        if (!WaitUntil([&] { return Holds(main.get()); })) {
+            failure = "the main window never got the keyboard";
+            return false;
+        }
+        ShowMemory& mem = console->mem();
+        console->interpreter().RunCommand("CUE 2", CommandOrigin::LocalUi);
+        console->interpreter().RunCommand("CNL 1 40", CommandOrigin::LocalUi);
+        if (!WaitUntil([&] { return mem.CrossfadeState < 0; }) || mem.CurrentCue != 2) {
+            failure = "cue 2 never came on stage";
+            return false;
+        }
+        editor = main->tools()->showCueEditor();
+        if (editor == nullptr) {
+            failure = "no cue editor";
+            return false;
+        }
+        editor->activateWindow();
+        if (!WaitUntil([&] { return Holds(editor); })) {
+            failure = "the cue editor never got the keyboard";
+            return false;
+        }
+        return true;
+    }
 
-    CueEditWindow* editor = main.tools()->showCueEditor();
-    ASSERT_NE(editor, nullptr);
-    editor->activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return Holds(editor); })) << "the cue editor never got the keyboard";
-    const Stage before = StageOf(mem);
+    // The keyboard is back with the cue editor, for the program and for the X
+    // server alike; a Space then reaches the editor and the stage stays.
+    void expectSpaceStaysWithTheEditor(const Stage& before)
+    {
+        const bool back = WaitUntil([&] { return Holds(editor) && XFocus() == editor->winId(); });
+        const QWindow* holder = QGuiApplication::focusWindow();
+        ASSERT_TRUE(back) << "the keyboard stays with " << (holder ? holder->title().toStdString() : "no window");
+        const auto space = keys.keyForKeysym(0x20);
+        ASSERT_TRUE(space);
+        KeyWatch spaces(Qt::Key_Space);
+        Type(keys, *space);
+        ASSERT_TRUE(WaitUntil([&] { return !spaces.reached.empty(); })) << "the Space never arrived";
+        EXPECT_EQ(spaces.reached.front(), editor);
+        const Stage after = StageOf(console->mem());
+        EXPECT_EQ(after.levels, before.levels) << "the stage changed";
+        EXPECT_EQ(after.cue, before.cue);
+        EXPECT_EQ(after.crossfade, before.crossfade);
+    }
+};
+
+// Each case on its own console, the cue editor holding the keyboard.
+class BoxKeyboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!UnderWindowManager())
+            GTEST_SKIP() << "needs a window manager (the _wm run)";
+        rig_ = std::make_unique<EditorOnStage>();
+        std::string failure;
+        ASSERT_TRUE(rig_->open(failure)) << failure;
+    }
+    std::unique_ptr<EditorOnStage> rig_;
+};
+
+TEST_F(BoxKeyboard, AfterAValueBoxOfTheCueEditorSpaceStaysWithTheEditor)
+{
+    EditorOnStage& rig = *rig_;
+    x11::Keyboard& keys = rig.keys;
+    CueEditWindow* const editor = rig.editor;
+    const auto enter = keys.keyForKeysym(0xff0d);
+    ASSERT_TRUE(enter);
+    const Stage before = StageOf(rig.console->mem());
 
     // Cue 3's T.in cell pressed: its value box opens inside the press. The
     // keys come from another thread once the box holds the keyboard.
@@ -197,18 +257,64 @@ TEST(BoxKeyboard, AfterAValueBoxOfTheCueEditorSpaceStaysWithTheEditor)
     watchBox.stop();
     ASSERT_TRUE(typed) << "the value box never held the keyboard over the cue editor";
 
-    // The keyboard goes back to the cue editor, for the program and for the X server alike.
-    const bool back = WaitUntil([&] { return Holds(editor) && XFocus() == editor->winId(); });
-    const QWindow* holder = QGuiApplication::focusWindow();
-    ASSERT_TRUE(back) << "the keyboard stays with " << (holder ? holder->title().toStdString() : "no window");
-    KeyWatch spaces(Qt::Key_Space);
-    Type(keys, *space);
-    ASSERT_TRUE(WaitUntil([&] { return !spaces.reached.empty(); })) << "the Space never arrived";
-    EXPECT_EQ(spaces.reached.front(), editor);
-    const Stage after = StageOf(mem);
-    EXPECT_EQ(after.levels, before.levels) << "the stage changed";
-    EXPECT_EQ(after.cue, before.cue);
-    EXPECT_EQ(after.crossfade, before.crossfade);
+    rig.expectSpaceStaysWithTheEditor(before);
+}
+
+// Selecting cues by number asks two questions in a row (first and last cue).
+// As the first box closes the window manager may hand the keyboard to the main
+// window for a moment; the second box still belongs to the cue editor, and the
+// keyboard ends with the editor.
+TEST_F(BoxKeyboard, ARowOfBoxesFromTheCueEditorAllBelongToTheEditor)
+{
+    EditorOnStage& rig = *rig_;
+    x11::Keyboard& keys = rig.keys;
+    CueEditWindow* const editor = rig.editor;
+    const auto enter = keys.keyForKeysym(0xff0d);
+    const auto three = keys.keyForCharacter(U'3');
+    ASSERT_TRUE(enter && three && !three->shift && !three->levelThree);
+    const Stage before = StageOf(rig.console->mem());
+
+    // Each new box that holds the keyboard is answered "3" and Enter from
+    // another thread; the window each box belonged to is kept.
+    std::atomic<int> seen{0};
+    std::vector<QPointer<QWidget>> owners;
+    QPointer<QInputDialog> last;
+    QTimer watchBox;
+    QObject::connect(&watchBox, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr || !Holds(box) || (last && last == box))
+            return;
+        last = box;
+        owners.emplace_back(box->parentWidget());
+        ++seen;
+    });
+    watchBox.start(10);
+    std::atomic<int> answered{0};
+    std::thread typist([&] {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+        for (int n = 1; n <= 2; ++n) {
+            while (seen < n && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (seen < n)
+                return;
+            Type(keys, three->keycode);
+            Type(keys, *enter);
+            answered = n;
+        }
+    });
+    QTimer::singleShot(kBoundMs + 5000, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    editor->rangeButton()->click();
+    typist.join();
+    watchBox.stop();
+    ASSERT_EQ(answered, 2) << "the boxes never held the keyboard in turn";
+    ASSERT_EQ(owners.size(), 2u);
+    EXPECT_EQ(owners[0], editor);
+    EXPECT_EQ(owners[1], editor) << "the second question went to "
+                                 << (owners[1] ? owners[1]->windowTitle().toStdString() : "no window");
+    rig.expectSpaceStaysWithTheEditor(before);
 }
 
 } // namespace

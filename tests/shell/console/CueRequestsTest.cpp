@@ -198,14 +198,17 @@ struct Stage : StartedConsole {
     // timer the fade steps in real time on its own thread while play() may
     // take far longer than the show time it plays; the fade's n steps come
     // on distinct ticks, so n-1 step periods of real time at the least.
+    // The in part (channels going up, in the in time) or the out part of a
+    // fade: each ends at its own step, the shorter before the fade does.
+    enum class Part { In, Out };
     struct PartWay {
         std::vector<int> levels; // as sent, channel 1 first
         bool moved = false;      // a step had gone out before the levels were read
-        bool unfinished = false; // the fade's last step had not come when they were read
+        bool unfinished = false; // the part's last step had not come when they were read
         double realSeconds = 0;  // since the GO
     };
     static std::chrono::steady_clock::time_point realNow() { return std::chrono::steady_clock::now(); }
-    PartWay partWay(std::chrono::steady_clock::time_point go, double fadeSeconds)
+    PartWay partWay(std::chrono::steady_clock::time_point go, Part part, double partSeconds)
     {
         PartWay p;
         // A tick never starts a step before the previous one has gone out.
@@ -219,8 +222,9 @@ struct Stage : StartedConsole {
             return p;
         }
         p.moved = stepsBefore >= 2;
-        const double shortest = at(fadeSeconds) - 1.0 / mem().CrossfadeStepsPerSecond;
-        p.unfinished = stepsAfter < mem().CrossfadeTotalSteps || p.realSeconds < shortest;
+        const double shortest = at(partSeconds) - 1.0 / mem().CrossfadeStepsPerSecond;
+        const long partSteps = part == Part::In ? mem().CrossfadeInSteps : mem().CrossfadeOutSteps;
+        p.unfinished = stepsAfter < partSteps || p.realSeconds < shortest;
         return p;
     }
     std::vector<int> sentLevels()
@@ -262,7 +266,7 @@ TEST_P(CueRequests, ACueAskedForDuringAFadeFadesOnFromTheStage)
     s.line("CUE 5");
     s.play(0.2, [&] { s.watch("cue 5 asked for"); });
     EXPECT_EQ(s.mem().CurrentCue, 5);
-    const Stage::PartWay cut = s.partWay(go, 3);
+    const Stage::PartWay cut = s.partWay(go, Stage::Part::Out, 3);
     for (std::size_t i = 0; i < cut.levels.size(); ++i) {
         EXPECT_LE(cut.levels[i], before[i] + 10) << "channel " << i + 1 << " goes no further up";
         if (before[i] > 20 && cut.unfinished) {
@@ -275,7 +279,7 @@ TEST_P(CueRequests, ACueAskedForDuringAFadeFadesOnFromTheStage)
     const int from = s.mem().CueLevels(1, kCrossfadeStartRow); // where the fade to cue 5 set out
     // Cue 5's out time is 3 s: half way the stage is half down, not at cue 4.
     s.play(1.3, [&] { s.watch("cue 5 fading"); });
-    const Stage::PartWay half = s.partWay(go, 3);
+    const Stage::PartWay half = s.partWay(go, Stage::Part::Out, 3);
     if (half.moved && cut.unfinished) {
         EXPECT_LT(half.levels[0], from) << "fading to the blackout";
     }
@@ -354,7 +358,7 @@ TEST_P(CueRequests, GoAfterClearFadesToTheNamedCue)
         s.line(c.go);
         s.play(c.inTime / 2);
         EXPECT_EQ(s.mem().CurrentCue, c.cue);
-        const Stage::PartWay half = s.partWay(go, c.inTime);
+        const Stage::PartWay half = s.partWay(go, Stage::Part::In, c.inTime);
         if (half.moved) {
             EXPECT_GT(half.levels[0], 0) << "half way up";
         }

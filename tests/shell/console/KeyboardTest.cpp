@@ -16,6 +16,7 @@
 #include "dmx/fixtures/ui/ChannelOptionsWindow.h"
 #include "dmx/media/ui/SunWindow.h"
 #include "dmx/movinglight/ui/MovingLightWindow.h"
+#include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/plan/ui/FillerWindow.h"
 #include "dmx/shell/ui/KeyboardFilter.h"
 #include "dmx/shell/ui/ToolWindows.h"
@@ -557,18 +558,31 @@ TEST(KeyboardWindow, KeysThroughTheWindowReachTheShortcutsAndTheKeypad)
     Press(handle, Qt::Key_3, Qt::KeypadModifier, "3");
     EXPECT_EQ(w.rig.console.keypad().KeypadNumber, 3) << "keypad digits type too";
 
-    // The space is GO and nothing else on the fader screen.
-    w.window.faderScreen()->goButton()->setFocus();
-    w.rig.console.cues().SelectNextCueEntry(1);
-    int clicks = 0;
-    QObject::connect(w.window.faderScreen()->goButton(), &QPushButton::clicked, [&] { ++clicks; });
-    Press(handle, Qt::Key_Space, Qt::NoModifier, " ");
-    EXPECT_GE(m.CrossfadeState, 0);
-    EXPECT_EQ(clicks, 0);
+    // The space is GO and nothing else on the main window: the button with
+    // the focus, on the fader screen or the toolbar ("+", which opens the
+    // fixture selection), is not pressed by it.
+    w.window.activateWindow();
+    QApplication::setActiveWindow(&w.window);
+    for (QPushButton* focus : {w.window.faderScreen()->goButton(), w.window.fixtureControls()->plusButton()}) {
+        SCOPED_TRACE(focus->text().toStdString());
+        focus->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(focus->hasFocus());
+        w.rig.console.cues().SelectNextCueEntry(1);
+        int clicks = 0;
+        const auto watch = QObject::connect(focus, &QPushButton::clicked, [&] { ++clicks; });
+        Press(handle, Qt::Key_Space, Qt::NoModifier, " ");
+        // A button is clicked as the key comes up.
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QCoreApplication::sendEvent(handle, &release);
+        QObject::disconnect(watch);
+        EXPECT_GE(m.CrossfadeState, 0);
+        EXPECT_EQ(clicks, 0);
 
-    Press(handle, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
-    EXPECT_LT(m.CrossfadeState, 0);
-    EXPECT_EQ(m.SelectedChannels[0], 0);
+        Press(handle, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+        EXPECT_LT(m.CrossfadeState, 0);
+        EXPECT_EQ(m.SelectedChannels[0], 0);
+    }
 }
 
 // The keys of an open menu are the menu's: Esc closes the Help menu and the
