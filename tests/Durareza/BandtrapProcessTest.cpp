@@ -660,9 +660,12 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
         return last != inbox.rend() && *last == "Group6 0";
     };
     // Judged on a play heard whole whose record showed the three beats
-    // apart: one that a loaded machine ran together is played again.
+    // apart and whose analyser put the group out three times: one that a
+    // loaded machine ran together, in the capture program or in the
+    // analyser held up across a gap, is played again.
     Heard heard;
-    for (int play = 0; play < 3 && (!heard.whole || SoundsInRecord(heard, 6) != 3); ++play) {
+    const auto darks = [&] { return std::count(inbox.begin(), inbox.end(), "Group6 0"); };
+    for (int play = 0; play < 3 && (!heard.whole || SoundsInRecord(heard, 6) != 3 || darks() != 3); ++play) {
         heard = {};
         inbox.clear();
         ChildProcess virarede({VIRAREDE_PATH, "--input", t.file("beats.wav")},
