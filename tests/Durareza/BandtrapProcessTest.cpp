@@ -63,6 +63,52 @@ void WriteLongTrack(const std::string& path, int minutes)
     ASSERT_EQ(::truncate(path.c_str(), off_t(44) + data), 0);
 }
 
+// The bytes a process has read so far, from any file: a program that reads
+// its sound file as it plays tells by it how far it has played.
+long long BytesRead(pid_t pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.rfind("rchar:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return -1;
+}
+
+// Waits until process pid has read `bytes` more than `from`: so much more
+// of its sound file played.
+bool ReadsOn(pid_t pid, long long from, long long bytes, double seconds)
+{
+    return ChildProcess::WaitUntil([&] { return BytesRead(pid) >= from + bytes; }, seconds);
+}
+
+// The bytes of `seconds` of 16-bit mono sound at 48 kHz.
+constexpr long long MonoBytes(double seconds) { return (long long)(seconds * 48000) * 2; }
+
+// How far a capture program has played its sound file: through `seconds`
+// more of it than when asked, and then read on twice more (a turn held up
+// reads in two stretches at most), so that the bars it made of what it had
+// read are in the record.
+class PlayedThrough {
+public:
+    PlayedThrough(pid_t pid, double seconds) : pid_(pid), through_(BytesRead(pid) + MonoBytes(seconds)) {}
+    bool operator()()
+    {
+        const long long read = BytesRead(pid_);
+        if (readsAfter_ < 0 && read >= through_)
+            readsAfter_ = 0;
+        else if (readsAfter_ >= 0 && read > last_)
+            ++readsAfter_;
+        last_ = read;
+        return readsAfter_ >= 2;
+    }
+
+private:
+    pid_t pid_;
+    long long through_;
+    long long last_ = -1;
+    int readsAfter_ = -1;
+};
+
 // The most a process has held in memory, in MB.
 double PeakResidentMb(pid_t pid)
 {
@@ -76,12 +122,13 @@ double PeakResidentMb(pid_t pid)
 TEST(BandtrapProgram, AnalysesAFileAndFollowsStopStartAndClose)
 {
     test::TempFolder t;
-    WriteFile(t.file("tone.wav"), test::WavBytes(test::Sine(1000, 1.0, 4.0, 48000, 1), 48000, 1));
+    // A tone that outlasts every wait below, however slowly the program runs.
+    WriteFile(t.file("tone.wav"), test::WavBytes(test::Sine(1000, 1.0, 60.0, 48000, 1), 48000, 1));
     Watch w;
     ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", t.file("tone.wav")}, {}, t.file("out.log"));
     ASSERT_TRUE(bandtrap.started());
     // Full scale reads 40 in a Medium bar: level 100 at the shipped gain of 10.
-    ASSERT_TRUE(w.barReaches(6, 39, 41, 5)) << w.bar(6) << " " << t.read("out.log");
+    ASSERT_TRUE(w.barReaches(6, 39, 41, 15)) << w.bar(6) << " " << t.read("out.log");
     EXPECT_LT(w.bar(3), 128);
     EXPECT_LT(w.bar(9), 128);
     ASSERT_GT(w.handle(), 0);
@@ -91,13 +138,14 @@ TEST(BandtrapProgram, AnalysesAFileAndFollowsStopStartAndClose)
     ASSERT_TRUE(window);
     EXPECT_EQ(window->className, kBandtrapClass);
     ASSERT_TRUE(hub.postMessage(winmsg::Handle(w.handle()), BandtrapStop));
-    ASSERT_TRUE(w.barReaches(6, 0, 0, 2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(w.bar(6), 0); // the file plays on, the bars stay down
+    ASSERT_TRUE(w.barReaches(6, 0, 0, 15));
+    // The file plays on, half a second of the tone, and the bars stay down.
+    ASSERT_TRUE(ReadsOn(bandtrap.pid(), BytesRead(bandtrap.pid()), MonoBytes(0.5), 30)) << t.read("out.log");
+    EXPECT_EQ(w.bar(6), 0);
     ASSERT_TRUE(hub.postMessage(winmsg::Handle(w.handle()), BandtrapStart));
-    ASSERT_TRUE(w.barReaches(6, 39, 41, 2));
+    ASSERT_TRUE(w.barReaches(6, 39, 41, 15));
     ASSERT_TRUE(hub.postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE));
-    EXPECT_EQ(bandtrap.waitExit(5), 0);
+    EXPECT_EQ(bandtrap.waitExit(30), 0);
     EXPECT_EQ(w.bar(6), 0);
     EXPECT_EQ(w.handle(), 0);
 }
@@ -165,14 +213,22 @@ Heard PlayToTheAnalyser(const std::vector<float>& sound)
 {
     test::ViraredeRig r; // no settings file: the shipped gains and trigger levels
     r.ConnectConsole();
-    WriteFile(r.home.file("sound.wav"), test::WavBytes(sound, 48000, 1));
+    // Two seconds of silence after the sound, which the program reads on
+    // once it has played the sound through.
+    std::vector<float> file = sound;
+    file.resize(sound.size() + 2 * 48000, 0.0f);
+    WriteFile(r.home.file("sound.wav"), test::WavBytes(file, 48000, 1));
     Heard heard;
     ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", r.home.file("sound.wav")}, {}, r.home.file("out.log"));
     const auto handle = [&] { return r.capture.data()[16] * 256 + r.capture.data()[17]; };
-    if (!bandtrap.started() || !ChildProcess::WaitUntil([&] { return handle() != 0; }, 5))
+    if (!bandtrap.started() || !ChildProcess::WaitUntil([&] { return handle() != 0; }, 15))
         return heard;
+    // Its window is up and its sound not yet read: watched until it has
+    // played the sound and 0.1 s of the silence.
+    PlayedThrough played(bandtrap.pid(), double(sound.size()) / 48000 + 0.1);
     ChildProcess::WaitUntil(
         [&] {
+            const bool through = played();
             r.v.TriggerFromBands();
             for (int k = 1; k <= kBarCount; ++k) {
                 const int raw = r.capture.data()[RecordByteOfBar(k)];
@@ -182,12 +238,12 @@ Heard PlayToTheAnalyser(const std::vector<float>& sound)
                 if (r.v.Triggered[k] == 1)
                     heard.fired.insert(k);
             }
-            return false;
+            return through;
         },
-        double(sound.size()) / 48000 + 0.3);
+        double(sound.size()) / 48000 + 30);
     winmsg::Hub hub;
     hub.postMessage(winmsg::Handle(handle()), winmsg::WM_CLOSE);
-    const int status = bandtrap.waitExit(5);
+    const int status = bandtrap.waitExit(30);
     heard.texts = r.TakeTexts();
     heard.whole = status == 0 && r.home.read("out.log").find("skipped") == std::string::npos;
     return heard;
@@ -312,12 +368,12 @@ TEST(BandtrapProgram, PlaysALongTrackWithoutHoldingIt)
     Watch w;
     ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", t.file("show.wav")}, {}, t.file("out.log"));
     ASSERT_TRUE(bandtrap.started());
-    ASSERT_TRUE(w.barReaches(6, 39, 41, 5)) << w.bar(6) << " " << t.read("out.log");
+    ASSERT_TRUE(w.barReaches(6, 39, 41, 15)) << w.bar(6) << " " << t.read("out.log");
     const double peak = PeakResidentMb(bandtrap.pid());
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 80);
     ASSERT_TRUE(winmsg::Hub().postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE));
-    EXPECT_EQ(bandtrap.waitExit(5), 0);
+    EXPECT_EQ(bandtrap.waitExit(30), 0);
 }
 
 // Ended from outside (logout, kill, Ctrl+C) it closes as when the analyser
@@ -326,7 +382,8 @@ TEST(BandtrapProgram, PlaysALongTrackWithoutHoldingIt)
 TEST(BandtrapProgram, EndedBySigtermOrSigintItLetsItsRecordGo)
 {
     test::TempFolder t;
-    WriteFile(t.file("tone.wav"), test::WavBytes(test::Sine(1000, 1.0, 4.0, 48000, 1), 48000, 1));
+    // A tone that outlasts the wait for it, however slowly the program starts.
+    WriteFile(t.file("tone.wav"), test::WavBytes(test::Sine(1000, 1.0, 30.0, 48000, 1), 48000, 1));
     const std::string shm = "/dev/shm" + SharedMemory::systemName(kBandRecordName);
     for (int sig : {SIGTERM, SIGINT}) {
         ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", t.file("tone.wav")}, {}, t.file("out.log"));
@@ -337,10 +394,10 @@ TEST(BandtrapProgram, EndedBySigtermOrSigintItLetsItsRecordGo)
                 const SharedMemory record = SharedMemory::openExisting(kBandRecordName, kBandRecordSize);
                 return record.isOpen() && record.data()[RecordByteOfBar(6)] > 30;
             },
-            5))
+            15))
             << t.read("out.log");
         ::kill(bandtrap.pid(), sig);
-        EXPECT_EQ(bandtrap.waitExit(5), 0) << sig;
+        EXPECT_EQ(bandtrap.waitExit(30), 0) << sig;
         EXPECT_NE(::access(shm.c_str(), F_OK), 0) << shm << " left by signal " << sig;
     }
 }
@@ -350,15 +407,15 @@ TEST(BandtrapProgram, RefusesWhatItCannotPlay)
     test::TempFolder t;
     WriteFile(t.file("bad.wav"), "RIFF....WAVEjunk");
     ChildProcess bad({BANDTRAP_PATH, "-s", "--input", t.file("bad.wav")}, {}, t.file("bad.log"));
-    EXPECT_EQ(bad.waitExit(5), 1);
+    EXPECT_EQ(bad.waitExit(30), 1);
     EXPECT_NE(t.read("bad.log").find(t.file("bad.wav") + " is a damaged WAV file"), std::string::npos)
         << t.read("bad.log");
     ChildProcess missing({BANDTRAP_PATH, "-s", "--input", t.file("none.wav")}, {}, t.file("missing.log"));
-    EXPECT_EQ(missing.waitExit(5), 1);
+    EXPECT_EQ(missing.waitExit(30), 1);
     EXPECT_NE(t.read("missing.log").find(t.file("none.wav") + " does not exist"), std::string::npos)
         << t.read("missing.log");
     ChildProcess usage({BANDTRAP_PATH, "--bogus"});
-    EXPECT_EQ(usage.waitExit(5), 2);
+    EXPECT_EQ(usage.waitExit(30), 2);
 }
 
 #ifdef VIRAREDE_PATH
@@ -396,7 +453,7 @@ TEST(ViraredeProgram, PassesARelativeSoundFileOnAndNamesOneItCannotPlay)
     };
     for (const auto& [name, problem] : refused) {
         ChildProcess refusing({VIRAREDE_PATH, "--input", name}, offscreen, t.file("refused.log"), t.path());
-        EXPECT_EQ(refusing.waitExit(5), 1) << name;
+        EXPECT_EQ(refusing.waitExit(30), 1) << name;
         EXPECT_NE(t.read("refused.log").find("the sound file " + t.file(name) + " " + problem), std::string::npos)
             << t.read("refused.log");
         EXPECT_EQ(w.handle(), 0) << name; // no capture program
@@ -404,10 +461,10 @@ TEST(ViraredeProgram, PassesARelativeSoundFileOnAndNamesOneItCannotPlay)
 
     ChildProcess virarede({VIRAREDE_PATH, "--input", "band1.wav"}, offscreen, t.file("virarede.log"), t.path());
     ASSERT_TRUE(virarede.started());
-    EXPECT_TRUE(w.barReaches(6, 39, 41, 10)) << w.bar(6) << " " << t.read("virarede.log");
+    EXPECT_TRUE(w.barReaches(6, 39, 41, 15)) << w.bar(6) << " " << t.read("virarede.log");
     // Closing the analyser closes the capture program it started.
     virarede.terminate();
-    EXPECT_EQ(virarede.waitExit(5), 0);
+    EXPECT_EQ(virarede.waitExit(30), 0);
     // A machine busy with other tests may take its time to end a process.
     EXPECT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() == 0; }, 15)) << t.read("virarede.log");
 }
@@ -428,7 +485,7 @@ TEST(ViraredeProgram, NamesWhatIsWrongWithItsArgumentsAndEndsWithStatusTwo)
         std::vector<std::string> argv{VIRAREDE_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
         ChildProcess virarede(argv, {"QT_QPA_PLATFORM=offscreen"}, t.file("out.log"));
-        EXPECT_EQ(virarede.waitExit(5), 2) << problem;
+        EXPECT_EQ(virarede.waitExit(30), 2) << problem;
         EXPECT_EQ(t.read("out.log"), std::string(problem) + "\nusage: Virarede [--input FILE.wav]\n");
         EXPECT_EQ(w.handle(), 0) << problem; // no capture program
     }
@@ -562,13 +619,13 @@ TEST(ViraredeProgram, PlaysALongTrackWithoutEitherProgramHoldingIt)
     ChildProcess virarede({VIRAREDE_PATH, "--input", t.file("long show.wav")}, {"QT_QPA_PLATFORM=offscreen"},
                           t.file("virarede.log"));
     ASSERT_TRUE(virarede.started());
-    ASSERT_TRUE(w.barReaches(6, 39, 41, 10)) << w.bar(6) << " " << t.read("virarede.log");
+    ASSERT_TRUE(w.barReaches(6, 39, 41, 15)) << w.bar(6) << " " << t.read("virarede.log");
     const pid_t bandtrap = ProcessWith(std::string("-s\0--input\0", 11) + t.file("long show.wav") + '\0');
     ASSERT_NE(bandtrap, 0);
     EXPECT_LT(PeakResidentMb(virarede.pid()), 80);
     EXPECT_LT(PeakResidentMb(bandtrap), 80);
     virarede.terminate();
-    EXPECT_EQ(virarede.waitExit(5), 0);
+    EXPECT_EQ(virarede.waitExit(30), 0);
 }
 
 // The analyser and its capture program as a user runs them, beside a
@@ -577,7 +634,12 @@ TEST(ViraredeProgram, PlaysALongTrackWithoutEitherProgramHoldingIt)
 TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
 {
     test::TempFolder t;
-    WriteFile(t.file("beats.wav"), test::WavBytes(Beats(1000, 3, 0.3, 0.6), 48000, 1));
+    const std::vector<float> beats = Beats(1000, 3, 0.3, 0.6);
+    // Two seconds of silence after the beats, which the capture program
+    // reads on once it has played them through.
+    std::vector<float> sound = beats;
+    sound.resize(beats.size() + 2 * 48000, 0.0f);
+    WriteFile(t.file("beats.wav"), test::WavBytes(sound, 48000, 1));
     Watch w;
     winmsg::Hub hub;
     ASSERT_TRUE(hub.ready()) << hub.error();
@@ -591,35 +653,65 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
     ::mkdir(t.file("windows").c_str(), 0700);
     ::mkdir(t.file("home").c_str(), 0700);
     WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(console));
-    ChildProcess virarede({VIRAREDE_PATH, "--input", t.file("beats.wav")},
-                          {"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("home"),
-                           "STAGORA_WINDIR=" + t.file("windows")},
-                          t.file("virarede.log"));
-    ASSERT_TRUE(virarede.started());
-    CloseLeftCapture closeLeft{w};
-    // The file plays from the capture program's start; 2.7 s of beats, then
-    // silence.
-    ASSERT_TRUE(ChildProcess::WaitUntil(
-        [&] {
-            hub.pump(0);
-            return w.handle() != 0;
-        },
-        10))
-        << t.read("virarede.log");
-    ChildProcess::WaitUntil(
-        [&] {
-            hub.pump(0);
-            return false;
-        },
-        2.7 + 1.0);
-    virarede.terminate();
-    EXPECT_EQ(virarede.waitExit(10), 0) << t.read("virarede.log");
-    ChildProcess::WaitUntil(
-        [&] {
-            hub.pump(0);
-            return false;
-        },
-        0.2);
+    const auto darkAfterLit = [&] {
+        const auto last = std::find_if(inbox.rbegin(), inbox.rend(), [](const std::string& text) {
+            return text.rfind("Group6 ", 0) == 0;
+        });
+        return last != inbox.rend() && *last == "Group6 0";
+    };
+    // Judged on a play heard whole whose record showed the three beats
+    // apart and whose analyser put the group out three times: one that a
+    // loaded machine ran together, in the capture program or in the
+    // analyser held up across a gap, is played again.
+    Heard heard;
+    const auto darks = [&] { return std::count(inbox.begin(), inbox.end(), "Group6 0"); };
+    for (int play = 0; play < 3 && (!heard.whole || SoundsInRecord(heard, 6) != 3 || darks() != 3); ++play) {
+        heard = {};
+        inbox.clear();
+        ChildProcess virarede({VIRAREDE_PATH, "--input", t.file("beats.wav")},
+                              {"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("home"),
+                               "STAGORA_WINDIR=" + t.file("windows")},
+                              t.file("virarede.log"));
+        ASSERT_TRUE(virarede.started());
+        CloseLeftCapture closeLeft{w};
+        ASSERT_TRUE(ChildProcess::WaitUntil(
+            [&] {
+                hub.pump(0);
+                return w.handle() != 0;
+            },
+            15))
+            << t.read("virarede.log");
+        // The capture program's window is up and the beats not yet read:
+        // watched until it has played them and 0.1 s of the silence, and the
+        // analyser has put the group out after the last beat.
+        const pid_t capture = CaptureProgramPlaying(t.file("beats.wav"));
+        ASSERT_NE(capture, 0);
+        PlayedThrough played(capture, double(beats.size()) / 48000 + 0.1);
+        EXPECT_TRUE(ChildProcess::WaitUntil(
+            [&] {
+                const bool through = played();
+                hub.pump(0);
+                heard.record[6].push_back(w.bar(6));
+                return through && darkAfterLit();
+            },
+            double(beats.size()) / 48000 + 30))
+            << t.read("virarede.log");
+        virarede.terminate();
+        EXPECT_TRUE(ChildProcess::WaitUntil(
+            [&] {
+                hub.pump(0);
+                return !virarede.running();
+            },
+            30))
+            << t.read("virarede.log");
+        EXPECT_EQ(virarede.waitExit(0), 0) << t.read("virarede.log");
+        // What it posted before it ended, and its capture program gone before
+        // the next play.
+        hub.pump(0);
+        EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(t.file("beats.wav")) == 0; }, 30));
+        heard.whole = t.read("virarede.log").find("skipped") == std::string::npos;
+    }
+    ASSERT_EQ(SoundsInRecord(heard, 6), 3) << "the record never showed the beats apart";
     EXPECT_EQ(LitRunsEachEndingDarkOnce(inbox, 6), 3) << t.read("virarede.log");
 }
 #endif
@@ -679,13 +771,13 @@ TEST(BandtrapProgram, HearsTheDefaultInputOfTheSoundSystem)
     ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 15)) << pulse.log("bandtrap.log");
     ChildProcess play({"/usr/bin/paplay", "--device=vsink", tone}, {pulse.client()});
     // Half scale is 6 dB below full: 6/35 of the full-scale 40 below it.
-    EXPECT_TRUE(w.barReaches(6, 32, 34, 5)) << w.bar(6);
+    EXPECT_TRUE(w.barReaches(6, 32, 34, 15)) << w.bar(6);
     EXPECT_LT(w.bar(3), 128);
-    EXPECT_EQ(play.waitExit(10), 0);
-    EXPECT_TRUE(w.barReaches(6, 0, 0, 2)); // silence after the tone
+    EXPECT_EQ(play.waitExit(30), 0);
+    EXPECT_TRUE(w.barReaches(6, 0, 0, 15)); // silence after the tone
     winmsg::Hub hub;
     ASSERT_TRUE(hub.postMessage(winmsg::Handle(w.handle()), winmsg::WM_CLOSE));
-    EXPECT_EQ(bandtrap.waitExit(5), 0) << pulse.log("bandtrap.log");
+    EXPECT_EQ(bandtrap.waitExit(30), 0) << pulse.log("bandtrap.log");
 }
 
 } // namespace

@@ -105,9 +105,22 @@ TEST(ViraredeMessageLayer, TextsGoOnlyToAConsoleInboxAndPostsOnlyToTheCapturePro
     EXPECT_TRUE(link.PostToCapture(other.capture, BandtrapStop));
     for (long h : {long(other.bystander), long(other.inbox), 0L, 40000L})
         EXPECT_FALSE(link.PostToCapture(h, winmsg::WM_CLOSE)) << h;
-    ASSERT_TRUE(other.waitFor(2));
-    std::this_thread::sleep_for(20ms); // anything misdirected would have arrived by now
-    EXPECT_EQ(other.seen(), (std::vector<std::string>{"inbox 12 Cue 3", "capture 1025 "}));
+    // A window takes what one process posted to it in order: anything
+    // misdirected came before a last post to each window.
+    for (const winmsg::Handle h : {other.inbox, other.capture, other.bystander})
+        ASSERT_TRUE(hub.postMessage(h, BandtrapStart));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            const auto seen = other.seen();
+            return std::count_if(seen.begin(), seen.end(), [](const std::string& m) {
+                       return m.find(" 1024 ") != std::string::npos;
+                   }) == 3;
+        },
+        30));
+    auto seen = other.seen();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"bystander 1024 ", "capture 1024 ", "capture 1025 ", "inbox 1024 ",
+                                              "inbox 12 Cue 3"}));
 }
 
 // A console too busy to read is never waited for: once its socket is full
@@ -132,7 +145,11 @@ TEST(ViraredeMessageLayer, ABusyConsoleIsNotWaitedFor)
     EXPECT_EQ(last, Delivery::Busy);
     other.release();
     ASSERT_TRUE(other.waitFor(taken.size()));
-    std::this_thread::sleep_for(20ms); // a line said busy would have arrived by now
+    // Posts from one process arrive in order: a line said busy that went
+    // out all the same came before this last one.
+    ASSERT_TRUE(link.SendToConsole(other.inbox, "last") == Delivery::Sent);
+    taken.push_back("inbox 12 last");
+    ASSERT_TRUE(other.waitFor(taken.size()));
     EXPECT_EQ(other.seen(), taken);
 }
 
