@@ -61,14 +61,19 @@ TEST(TitleRoom, NarrowWindowsAreWidenedToTheirTitleWideOnesStay)
     QInputDialog number;
     number.setWindowTitle("Halden OrvalumeDMX");
     number.setLabelText("Enter First Cue Number");
-    for (QDialog* box : std::initializer_list<QDialog*>{&question, &done, &number}) {
-        SCOPED_TRACE(box->windowTitle().toStdString());
+    // An answer box asked with no title shows the program's name.
+    QCoreApplication::setApplicationName("Halden OrvalumeDMX");
+    QInputDialog untitled;
+    untitled.setLabelText("Enter Last Cue Number");
+    for (QDialog* box : std::initializer_list<QDialog*>{&question, &done, &number, &untitled}) {
+        const QString shown = box->windowTitle().isEmpty() ? QCoreApplication::applicationName() : box->windowTitle();
+        SCOPED_TRACE(shown.toStdString());
         box->show();
         Settle();
         QEvent again(QEvent::LayoutRequest);
         QApplication::sendEvent(box, &again);
         Settle();
-        EXPECT_GE(box->width(), TitleRoom(box->windowTitle(), QApplication::font()));
+        EXPECT_GE(box->width(), TitleRoom(shown, QApplication::font()));
         box->hide();
     }
 

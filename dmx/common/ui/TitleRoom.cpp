@@ -37,7 +37,10 @@ bool HasTitleBar(const QWidget* w)
 // The room a window needs for its title, within its screen.
 int RoomFor(const QWidget* w)
 {
-    int room = TitleRoom(w->windowTitle(), QApplication::font());
+    // A window without a title of its own (an answer box asked with none)
+    // shows the program's name in its bar.
+    const QString shown = w->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : w->windowTitle();
+    int room = TitleRoom(shown, QApplication::font());
     if (const QScreen* screen = w->screen())
         room = std::min(room, screen->availableGeometry().width() - (w->frameGeometry().width() - w->width()));
     return room;
