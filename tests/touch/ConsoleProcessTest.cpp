@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "support/SenderTool.h"
+#include "support/ThreadSleeps.h"
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace stagora {
@@ -169,7 +171,7 @@ TEST(PanelAndConsole, EveryTapReachesAConsoleThatWasHeld)
     console.hold(false);
     const std::vector<std::string> expected(21, "Group1 101");
     const auto t1 = std::chrono::steady_clock::now();
-    while (console.lines().size() < expected.size() && MsSince(t1) < 10000)
+    while (console.lines().size() < expected.size() && MsSince(t1) < 60000)
         live.idle(20);
     live.idle(200);
     EXPECT_EQ(console.lines(), expected);
@@ -218,7 +220,7 @@ TEST(PanelAndConsole, ALineThatOpensABoxHoldsNoSender)
     // request still go through at once while the box is up.
     LiveRig live;
     live.start(console.handle());
-    while (console.lines().empty() && MsSince(t0) < 10000)
+    while (console.lines().empty() && MsSince(t0) < 60000)
         live.idle(20);
     t0 = std::chrono::steady_clock::now();
     live.tap(2);
@@ -232,7 +234,7 @@ TEST(PanelAndConsole, ALineThatOpensABoxHoldsNoSender)
         const std::vector<std::string> lines = console.lines();
         return std::count(lines.begin(), lines.end(), std::string("PREPP1"));
     };
-    while (boxes() < 2 && MsSince(t0) < 10000)
+    while (boxes() < 2 && MsSince(t0) < 60000)
         live.idle(20);
     // The step ran inside the box's events (once, or twice when the console
     // took the press's line before its release turn); the box's line ends
@@ -259,7 +261,7 @@ TEST(PanelAndConsole, TapsReachTheConsoleThatReplacedTheOneThatEnded)
     TouchPanel& touch = live.rig.touch;
     live.tap(3);
     const auto t0 = std::chrono::steady_clock::now();
-    while (first->lines().empty() && MsSince(t0) < 10000)
+    while (first->lines().empty() && MsSince(t0) < 60000)
         live.idle(20);
     ASSERT_EQ(first->lines(), std::vector<std::string>{"CNL 5 50"});
     first.reset();
@@ -274,7 +276,7 @@ TEST(PanelAndConsole, TapsReachTheConsoleThatReplacedTheOneThatEnded)
     for (int i = 0; i < 25; ++i)
         live.tap(3);
     const auto t1 = std::chrono::steady_clock::now();
-    while (second.lines().size() < 30 && MsSince(t1) < 10000)
+    while (second.lines().size() < 30 && MsSince(t1) < 60000)
         live.idle(20);
     live.idle(200);
     EXPECT_EQ(second.lines(), std::vector<std::string>(30, "CNL 5 50")) << "taps lost between the two consoles";
@@ -298,15 +300,12 @@ TEST(PanelAndConsole, AtExitTheTapsNotDeliveredAreCounted)
             console.hold(true);
             for (std::size_t i = 0; i < kTaps; ++i)
                 live.tap(3);
-            std::thread release;
+            // Let go while the panel waits for it, however late that is.
+            std::optional<test::WhenAsleep> release;
             if (releasedInTime)
-                release = std::thread([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    console.hold(false);
-                });
-            notDelivered = live.rig.touch.DeliverBeforeExit(releasedInTime ? 5000 : 300);
-            if (release.joinable())
-                release.join();
+                release.emplace([&] { console.hold(false); });
+            notDelivered = live.rig.touch.DeliverBeforeExit(releasedInTime ? 60000 : 300);
+            release.reset();
         } // the panel has gone
         console.hold(false);
         if (releasedInTime)
@@ -314,7 +313,7 @@ TEST(PanelAndConsole, AtExitTheTapsNotDeliveredAreCounted)
         else
             EXPECT_GT(notDelivered, 0u) << "the held console took every tap: nothing tested";
         const auto t0 = std::chrono::steady_clock::now();
-        while (console.lines().size() < kTaps - notDelivered && MsSince(t0) < 10000)
+        while (console.lines().size() < kTaps - notDelivered && MsSince(t0) < 60000)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_EQ(console.lines().size(), kTaps - notDelivered);

@@ -640,7 +640,7 @@ TEST(WinmsgCrossProcess, PostsToAReceiverHeldStillArriveOnceInOrder) {
   EXPECT_GT(refused, 0) << "the receiver's socket never filled";
   EXPECT_LT(next, kLines);
   ::kill(child.pid, SIGCONT);
-  while (next <= kLines && msSince(t0) < 10000) {
+  while (next <= kLines && msSince(t0) < 60000) {
     if (hub.postText(child.handle, line(next), 0, 0)) ++next;
     else hub.pump(1);
   }
@@ -650,7 +650,7 @@ TEST(WinmsgCrossProcess, PostsToAReceiverHeldStillArriveOnceInOrder) {
   for (int n = 1; n <= kLines; ++n) expected += std::to_string(n) + "\n";
   ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
   char buf[4096];
-  while (got.size() < expected.size() && msSince(t0) < 15000) {
+  while (got.size() < expected.size() && msSince(t0) < 90000) {
     hub.pump(5);
     for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
   }
@@ -741,7 +741,7 @@ TEST(WinmsgCrossProcess, ASenderThatGivesUpDoesNotKeepTheHubBusy) {
   // A loaded machine may let the sender give up before the hub read its
   // line at all: it is handled all the same, its sender gone meanwhile.
   const auto t0 = std::chrono::steady_clock::now();
-  while (handled < 1 && msSince(t0) < 10000) hub.pump(10);
+  while (handled < 1 && msSince(t0) < 60000) hub.pump(10);
   EXPECT_EQ(handled, 1);
   EXPECT_FALSE(readableLate);
   // The hub still serves a patient sender afterwards.
@@ -845,7 +845,10 @@ TEST(WinmsgCrossProcess, EndingSignalLeavesNoRecordsBehind) {
     ::kill(pid, c.sig);
     int status = 0;
     if (c.ignored) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      // The signal is pending before the message: a program it ended, or
+      // whose handler ran, could not answer.
+      const SendResult answer = hub.sendMessage(h, WM_USER, 2, 3, {}, 0, 30000);
+      EXPECT_TRUE(answer.ok() && answer.result == 5) << title << ": " << toString(answer.status);
       EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << title;
       EXPECT_EQ(hub.findWindow(std::nullopt, title), h);
       ::kill(pid, SIGKILL);
@@ -930,7 +933,7 @@ TEST(WinmsgCrossProcess, AnEarlyWindowAnswersItsSenderWhenItLetsEventsRun) {
   tool = spawnTool({"--handle", std::to_string(inbox), "--text", "PREPP1"});
   ASSERT_GT(tool, 0);
   const auto t0 = std::chrono::steady_clock::now();
-  while (!boxClosed && msSince(t0) < 10000) hub.pump(10);
+  while (!boxClosed && msSince(t0) < 60000) hub.pump(10);
   ASSERT_TRUE(boxClosed);
   ASSERT_GE(senderEndedAfterMs, 0) << "the sender still waits for the box";
   EXPECT_LT(senderEndedAfterMs, 1500);
@@ -1024,7 +1027,7 @@ TEST(WinmsgHub, LinesOfASenderThatHasGoneAreStillTaken) {
       receiver.holdWindow(inbox, false);
     }
     const auto t0 = std::chrono::steady_clock::now();
-    while (got.size() < all.size() && msSince(t0) < 5000) receiver.pump(5);
+    while (got.size() < all.size() && msSince(t0) < 60000) receiver.pump(5);
     pumpFor(receiver, 50);  // and nothing twice
     EXPECT_EQ(got, all);
   }

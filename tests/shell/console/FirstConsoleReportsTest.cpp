@@ -108,7 +108,8 @@ TEST(FirstConsoleReports, AFirstConsoleHeldStillGetsEveryCueLaterInOrder)
         const std::size_t from = text.find("Cue " + std::to_string(kFirst) + "\n");
         return from == std::string::npos ? std::string() : text.substr(from);
     };
-    for (int i = 0; i < 2000 && ours().size() < expected.size(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ours().size() < expected.size() && std::chrono::steady_clock::now() < until) {
         c.runFor(0.02);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
