@@ -632,7 +632,8 @@ TEST(WinmsgCrossProcess, PostsToAReceiverHeldStillArriveOnceInOrder) {
   int next = 1;
   int refused = 0;
   const auto t0 = std::chrono::steady_clock::now();
-  while (msSince(t0) < 300 && next <= kLines) {
+  // Until the socket is full (a loaded machine only takes longer to fill it).
+  while (refused < 100 && next <= kLines && msSince(t0) < 60000) {
     if (hub.postText(child.handle, line(next), 0, 0)) ++next;
     else ++refused;
     hub.pump(0);
