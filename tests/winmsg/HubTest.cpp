@@ -14,12 +14,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <linux/sockios.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -692,22 +697,76 @@ TEST(WinmsgCrossProcess, PostsBeyondTheReceiversQueueWaitInsteadOfBeingLost) {
     return 0;
   });
   ASSERT_NE(inbox, 0);
+  int told[2];
+  ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+  // Asked by a send, this one answers once told the queue is full.
+  Child waiter("Waiter", "Waiter", true, [&told](Hub&, const Message&) {
+    pollfd p{told[0], POLLIN, 0};
+    char mark = 0;
+    return ::poll(&p, 1, 60000) == 1 && ::read(told[0], &mark, 1) == 1 ? 1 : 0;
+  });
+  ASSERT_NE(waiter.handle, 0);
+  // The bytes of the lines beyond the queue the poster has put in the socket.
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* beyond = new (shared) std::atomic<std::size_t>(0);
   // Asked by a send, the child posts every line to our inbox before it
   // answers, offering each refused one again.
-  Child child("Poster", "Poster", true, [inbox, lines, line](Hub& own, const Message&) {
+  Child child("Poster", "Poster", true, [inbox, lines, line, beyond](Hub& own, const Message&) {
     const auto t0 = std::chrono::steady_clock::now();
+    std::size_t posted = 0;
     int n = 1;
-    while (n <= lines && msSince(t0) < 30000) {
-      if (own.postText(inbox, line(n), 0, 0)) ++n;
-      else own.pump(1);
+    while (n <= lines && msSince(t0) < 60000) {
+      const std::string text = line(n);
+      if (own.postText(inbox, text, 0, 0)) {
+        if (n++ > int(kMaxPosted)) posted += kFrameHeaderSize + text.size();
+      } else {
+        own.pump(1);
+      }
+      *beyond = posted - std::min(posted, own.unsent(inbox));
     }
     return n - 1;
   });
   ASSERT_NE(child.handle, 0);
+  // The queue is full once no more than those bytes wait in our end of the
+  // poster's connections: every line it has room for was read.
+  std::atomic<bool> stop{false};
+  std::thread watcher([&] {
+    const auto t0 = std::chrono::steady_clock::now();
+    while (!stop && msSince(t0) < 60000) {
+      const std::size_t ahead = *beyond;
+      std::size_t waiting = 0;
+      for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        int queued = 0;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid == child.pid &&
+            ::ioctl(fd, SIOCINQ, &queued) == 0) {
+          waiting += std::size_t(queued);
+        }
+      }
+      if (ahead > 0 && waiting <= ahead) {
+        [[maybe_unused]] ssize_t w = ::write(told[1], "!", 1);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
   // Our send waits (posts are not handled meanwhile); the poster cannot
   // finish before we handle posts again, so the send gives up, however long
   // it is given.
   EXPECT_EQ(hub.sendMessage(child.handle, WM_USER, 0, 0, {}, 0, 2000).status, SendStatus::Timeout);
+  // A loaded machine may not have let the poster fill the queue yet: keep
+  // waiting inside a send until it has.
+  const SendResult filled = hub.sendMessage(waiter.handle, WM_USER, 0, 0, {}, 0, 90000);
+  stop = true;
+  watcher.join();
+  ::close(told[0]);
+  ::close(told[1]);
+  ::munmap(shared, sizeof(std::atomic<std::size_t>));
+  EXPECT_TRUE(filled.ok() && filled.result == 1) << "the queue never filled";
   // The queue filled to its bound while we waited, and took no more.
   hub.pump(0);
   EXPECT_EQ(got.size(), kMaxPosted) << "the queue should have filled to its bound, and no further";
