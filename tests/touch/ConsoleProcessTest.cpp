@@ -20,20 +20,23 @@
 namespace stagora {
 namespace {
 
-winmsg::HubOptions ShortSends()
+winmsg::HubOptions Sends(int timeoutMs)
 {
-    // A panel that waits for a held console gives up after 3 s, not 30.
     winmsg::HubOptions o;
-    o.sendTimeoutMs = 3000;
+    o.sendTimeoutMs = timeoutMs;
     return o;
 }
 
 struct LiveRig {
-    winmsg::Hub hub{ShortSends()};
+    winmsg::Hub hub;
     MessageLayerLink link{hub};
     test::PanelRig rig{&link};
 
-    LiveRig() { link.onCallbackText = [this](const std::string& t) { rig.touch.ReceiveConsoleStatus(t); }; }
+    // A panel that waits for a held console gives up after 3 s, not 30; where
+    // a test shows that it does not wait, a wait would cost a minute instead.
+    explicit LiveRig(int sendTimeoutMs = 3000) : hub(Sends(sendTimeoutMs))
+    {
+        link.onCallbackText = [this](const std::string& t) { rig.touch.ReceiveConsoleStatus(t); }; }
 
     // A started panel whose button 1 steps group 1 up and button 2 asks for
     // a preset the show lacks, reaching the console's inbox.
@@ -69,6 +72,10 @@ struct LiveRig {
         }
     }
 };
+
+// The panel's send bound in tests showing that it does not wait: far beyond
+// what the work itself takes on a loaded machine.
+constexpr int kWaitedFor = 60000;
 
 std::int64_t MsSince(std::chrono::steady_clock::time_point t0)
 {
@@ -146,13 +153,13 @@ TEST(PanelAndConsole, EveryTapReachesAConsoleThatWasHeld)
 {
     test::ConsoleChild console;
     ASSERT_GT(console.handle(), 0);
-    LiveRig live;
+    LiveRig live(kWaitedFor);
     live.start(console.handle());
     TouchPanel& touch = live.rig.touch;
     console.hold(true);
     const auto t0 = std::chrono::steady_clock::now();
     live.tap(1);
-    ASSERT_LT(MsSince(t0), 1000) << "the panel waited for the held console";
+    ASSERT_LT(MsSince(t0), kWaitedFor / 2) << "the panel waited for the held console";
     // The window was busy meanwhile: the other taps' presses and releases
     // come in one burst, before any turn of their loops.
     for (int tap = 2; tap <= 20; ++tap) {
@@ -166,7 +173,7 @@ TEST(PanelAndConsole, EveryTapReachesAConsoleThatWasHeld)
         touch.RepeatTurn();
     touch.ButtonReleased();
     touch.RepeatTurn();
-    EXPECT_LT(MsSince(t0), 1000);
+    EXPECT_LT(MsSince(t0), kWaitedFor / 2);
     live.idle(1500);
     console.hold(false);
     const std::vector<std::string> expected(21, "Group1 101");
@@ -200,26 +207,33 @@ int SendAndWait(long handle, const std::string& text, int withinMs)
 
 // A line that opens a box on the console ("PREPP1" on a show without that
 // preset) holds neither a sender nor the panel until the box is answered:
-// each waits only until the console has taken its line. The box here stays
-// up for 3 s, its events running.
+// each waits only until the console has taken its line. Each box here stays
+// up, its events running, until the test answers it.
 TEST(PanelAndConsole, ALineThatOpensABoxHoldsNoSender)
 {
-    test::ConsoleChild console({}, {}, [](const std::string& line, winmsg::Hub& hub) {
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    test::ConsoleChild console({}, {}, [answer](const std::string& line, winmsg::Hub& hub) {
         if (line != "PREPP1")
             return;
         const auto t0 = std::chrono::steady_clock::now();
-        while (MsSince(t0) < 3000)
-            hub.pump(10);
+        char key = 0;
+        for (pollfd p{answer[0], POLLIN, 0}; MsSince(t0) < 120000; hub.pump(10)) {
+            if (::poll(&p, 1, 0) == 1 && ::read(answer[0], &key, 1) == 1)
+                break;
+        }
     });
+    ::close(answer[0]);
+    auto answerBox = [&] { EXPECT_EQ(::write(answer[1], "y", 1), 1); };
     ASSERT_GT(console.handle(), 0);
-    auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(SendAndWait(console.handle(), "PREPP1", 1500), 0) << "the sender waited for the box";
-    EXPECT_LT(MsSince(t0), 1500);
+    EXPECT_EQ(SendAndWait(console.handle(), "PREPP1", kWaitedFor), 0) << "the sender waited for the box";
+    answerBox();
 
     // The panel's own line opens the next box; its taps and its status
     // request still go through at once while the box is up.
-    LiveRig live;
+    LiveRig live(kWaitedFor);
     live.start(console.handle());
+    auto t0 = std::chrono::steady_clock::now();
     while (console.lines().empty() && MsSince(t0) < 60000)
         live.idle(20);
     t0 = std::chrono::steady_clock::now();
@@ -228,8 +242,10 @@ TEST(PanelAndConsole, ALineThatOpensABoxHoldsNoSender)
     live.tap(1);
     live.idle(50);
     live.rig.touch.StripClick();
-    EXPECT_LT(MsSince(t0), 1000) << "the panel waited for the box";
+    EXPECT_LT(MsSince(t0), kWaitedFor / 2) << "the panel waited for the box";
     EXPECT_EQ(live.rig.touch.CallbackText.size(), 136u) << "the status came back while the box is up";
+    answerBox();
+    ::close(answer[1]);
     auto boxes = [&] {
         const std::vector<std::string> lines = console.lines();
         return std::count(lines.begin(), lines.end(), std::string("PREPP1"));
