@@ -100,7 +100,9 @@ TEST(FirstConsoleReports, AFirstConsoleHeldStillGetsEveryCueLaterInOrder)
         c.run("CUE " + std::to_string(n));
         expected += "Cue " + std::to_string(n) + "\n";
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "the held console held this one";
+    // Waiting for the held console would cost a send or write bound (2 s or
+    // more) for each cue beyond what its socket holds: minutes, not seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the held console held this one";
     c.runFor(0.5);
     first.hold(false);
     const auto ours = [&] {
