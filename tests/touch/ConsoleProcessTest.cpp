@@ -62,6 +62,20 @@ struct LiveRig {
         while (t.Pressing())
             t.RepeatTurn();
     }
+    // Posts a last line on the panel's own connection and waits until the
+    // console has it: whatever the panel sent before arrived ahead of it.
+    void endWithMark(test::ConsoleChild& console)
+    {
+        ASSERT_TRUE(hub.postText(winmsg::Handle(console.handle()), kMark, 0, 0));
+        const auto t0 = std::chrono::steady_clock::now();
+        auto marked = [&] {
+            const std::vector<std::string> lines = console.lines();
+            return std::find(lines.begin(), lines.end(), kMark) != lines.end();
+        };
+        while (!marked() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
+            idle(20);
+    }
+    static constexpr const char* kMark = "MARK";
     // The panel's timers and the layer, for a while.
     void idle(int ms)
     {
@@ -176,11 +190,12 @@ TEST(PanelAndConsole, EveryTapReachesAConsoleThatWasHeld)
     EXPECT_LT(MsSince(t0), kWaitedFor / 2);
     live.idle(1500);
     console.hold(false);
-    const std::vector<std::string> expected(21, "Group1 101");
+    std::vector<std::string> expected(21, "Group1 101");
     const auto t1 = std::chrono::steady_clock::now();
     while (console.lines().size() < expected.size() && MsSince(t1) < 60000)
         live.idle(20);
-    live.idle(200);
+    live.endWithMark(console);
+    expected.push_back(LiveRig::kMark);
     EXPECT_EQ(console.lines(), expected);
     EXPECT_EQ(touch.UnpostedCommands(), 0u);
 }
@@ -294,8 +309,10 @@ TEST(PanelAndConsole, TapsReachTheConsoleThatReplacedTheOneThatEnded)
     const auto t1 = std::chrono::steady_clock::now();
     while (second.lines().size() < 30 && MsSince(t1) < 60000)
         live.idle(20);
-    live.idle(200);
-    EXPECT_EQ(second.lines(), std::vector<std::string>(30, "CNL 5 50")) << "taps lost between the two consoles";
+    live.endWithMark(second);
+    std::vector<std::string> expected(30, "CNL 5 50");
+    expected.push_back(LiveRig::kMark);
+    EXPECT_EQ(second.lines(), expected) << "taps lost between the two consoles";
     EXPECT_EQ(touch.UnpostedCommands(), 0u);
 }
 
