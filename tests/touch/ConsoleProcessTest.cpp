@@ -65,6 +65,16 @@ struct LiveRig {
     }
     // Posts a last line on the panel's own connection and waits until the
     // console has it: whatever the panel sent before arrived ahead of it.
+    // A status request waits a moment only; a loaded machine may let the
+    // console answer later than that (the answer still comes, through the
+    // layer), so the panel goes on until the answer shows.
+    void askStatusUntil(const std::function<bool()>& answered)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (rig.touch.StripClick(); !answered() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60);
+             rig.touch.StripClick())
+            idle(20);
+    }
     void endWithMark(test::ConsoleChild& console)
     {
         ASSERT_TRUE(hub.postText(winmsg::Handle(console.handle()), kMark, 0, 0));
@@ -97,16 +107,6 @@ std::int64_t MsSince(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// A status request waits a moment only; a loaded machine may let the console
-// answer later than that, so it is asked again until the answer shows.
-void AskStatusUntil(TouchPanel& touch, const std::function<bool()>& answered)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    do
-        touch.StripClick();
-    while (!answered() && MsSince(t0) < 60000);
-}
-
 void GroupThreeFullChaserEightRunning(ShowMemory& mem)
 {
     mem.GroupLevels(kGroupPercentColumn, -3) = 100; // group 3's fader percent
@@ -129,7 +129,7 @@ TEST(PanelAndConsole, StatusComesBackIntoTheCallbackBox)
     live.rig.writeHandOff("/nowhere/", console.handle());
     ASSERT_TRUE(touch.TouchPanelStartUp(""));
     EXPECT_EQ(touch.ConsoleInboxHandle, console.handle());
-    AskStatusUntil(touch, [&] { return touch.CallbackText.size() == 136u; });
+    live.askStatusUntil([&] { return touch.CallbackText.size() == 136u; });
     EXPECT_EQ(touch.strip.Label1[8 + 3].Caption, "FL");
     EXPECT_EQ(touch.ReportedGroupLevels[3], 100);
     EXPECT_EQ(touch.strip.Label1[8].BackColor, 65280);
@@ -137,7 +137,7 @@ TEST(PanelAndConsole, StatusComesBackIntoTheCallbackBox)
 
     // Another program stops the chaser; the next request shows it stopped.
     ASSERT_TRUE(live.hub.setText(winmsg::Handle(console.handle()), "Chaser8 OFF").ok());
-    AskStatusUntil(touch, [&] { return touch.strip.Label1[8].BackColor == 16711680; });
+    live.askStatusUntil([&] { return touch.strip.Label1[8].BackColor == 16711680; });
     EXPECT_EQ(touch.strip.Label1[8].BackColor, 16711680);
     EXPECT_EQ(console.lines(), std::vector<std::string>{"Chaser8 OFF"});
 }
@@ -166,7 +166,7 @@ TEST(PanelAndConsole, OnlyALiveConsoleInboxOfThisUserIsTaken)
     live.rig.writeHandOff("/nowhere/", restarted.handle());
     touch.Timer1();
     EXPECT_EQ(touch.ConsoleInboxHandle, restarted.handle());
-    AskStatusUntil(touch, [&] { return touch.ReportedGroupLevels[3] == 100; });
+    live.askStatusUntil([&] { return touch.ReportedGroupLevels[3] == 100; });
     EXPECT_EQ(touch.ReportedGroupLevels[3], 100);
 }
 
@@ -267,7 +267,7 @@ TEST(PanelAndConsole, ALineThatOpensABoxHoldsNoSender)
     live.idle(50);
     live.tap(1);
     live.idle(50);
-    AskStatusUntil(live.rig.touch, [&] { return live.rig.touch.CallbackText.size() == 136u; });
+    live.askStatusUntil([&] { return live.rig.touch.CallbackText.size() == 136u; });
     EXPECT_LT(MsSince(t0), kWaitedFor / 2) << "the panel waited for the box";
     EXPECT_EQ(live.rig.touch.CallbackText.size(), 136u) << "the status came back while the box is up";
     answerBox();
