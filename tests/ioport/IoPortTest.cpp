@@ -105,7 +105,9 @@ TEST(PpdevTest, MissingDeviceAnswersAsAnAbsentPortWithinItsTimeBound)
     EXPECT_EQ(port.waitPort(0x379, 0x40, true, 1000), 1000u);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(port.waitPort(0x379, 0x40, false, 2'097'151), 0u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Its bound is about 21 ms; counted a thousandfold (ms for us) it would
+    // be 21 s. Load only adds a little to the former.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(SimRelayBoardTest, TheStrobeLatchesTheDataIntoTheBankThatSelectInChooses)

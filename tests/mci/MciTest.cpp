@@ -3,6 +3,7 @@
 #include "platform/mci/MciErrors.h"
 #include "platform/mci/MciSystem.h"
 #include "platform/mci/QtMediaBackend.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -365,9 +366,14 @@ TEST(MciQt, PlaysAGeneratedWaveHeadless) {
   ASSERT_EQ(mci.sendString("play s", nullptr), 0u);
   mci.sendString("status s mode", &reply);
   EXPECT_EQ(reply, "playing");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  mci.sendString("status s position", &reply);
-  EXPECT_GT(std::atoi(reply.c_str()), 100);
+  // The position moves on as it plays (later on a loaded machine).
+  EXPECT_TRUE(stagora::test::WaitUntil(
+      [&] {
+        mci.sendString("status s position", &reply);
+        return std::atoi(reply.c_str()) > 100;
+      },
+      30))
+      << "position " << reply;
   const auto t0 = std::chrono::steady_clock::now();
   ASSERT_EQ(mci.sendString("play s from 0 to 300 wait", nullptr), 0u);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(290));

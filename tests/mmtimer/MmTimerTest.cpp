@@ -1,5 +1,8 @@
 #include "platform/mmtimer/MmTimer.h"
 #include "support/FakeTimerClock.h"
+#include "support/LetTicksPass.h"
+#include "support/ThreadSleeps.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace stagora;
 using namespace std::chrono_literals;
@@ -91,10 +96,11 @@ TimerClock::time_point expectOnRealGrid(const std::vector<Recorder::Call>& calls
 
 // Timers on a clock that only the test moves.
 struct FakeTimeMmTimer : ::testing::Test {
-    // No tick has come beyond the `n` seen so far (given the thread a moment).
+    // No tick has come beyond the `n` seen so far, once the timer thread
+    // has seen the clock as it stands.
     void expectStillAt(std::size_t n)
     {
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(clock.waitForTheTimerToSettle()) << "the timer thread never waited again";
         EXPECT_EQ(rec.count(), n) << "a tick came before its deadline";
     }
 
@@ -156,12 +162,10 @@ TEST_F(FakeTimeMmTimer, OneShotFiresOnceAtItsDelayThenIsForgotten)
     clock.advance(1ms);
     ASSERT_TRUE(rec.waitFor(1));
     clock.advance(1000ms);
-    expectStillAt(1);
+    // Its thread is done once the timer is forgotten: nothing can follow.
+    EXPECT_TRUE(test::WaitUntil([&] { return timers.activeCount() == 0; }, 30));
+    EXPECT_EQ(rec.count(), 1u);
     expectOnGrid(rec.snapshot(), clock.base(), 200ms, {1});
-
-    for (int i = 0; i < 3000 && timers.activeCount() != 0; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(timers.activeCount(), 0u);
     EXPECT_FALSE(timers.stop(id));
 }
 
@@ -169,14 +173,21 @@ TEST(MmTimer, RealClockTicksAreNeverEarlyAndStopIsFinal)
 {
     MmTimerService& timers = mmTimers();
     Recorder rec(steadyTimerClock());
+    std::atomic<bool> stopped{false};
+    std::atomic<int> lateTicks{0};
+    auto record = rec.callback();
     const auto before = Clock::now();
-    const auto id = timers.startPeriodic(5, rec.callback());
+    const auto id = timers.startPeriodic(5, [&](const MmTimerTick& tick) {
+        if (stopped)
+            ++lateTicks;
+        record(tick);
+    });
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(rec.waitFor(20));
     ASSERT_TRUE(timers.stop(id));
-    const auto after = rec.count();
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(rec.count(), after) << "a tick ran after stop returned";
+    stopped = true;
+    test::LetTicksPass(5, 5);
+    EXPECT_EQ(lateTicks.load(), 0) << "a tick ran after stop returned";
 
     const auto calls = rec.snapshot();
     EXPECT_GE(expectOnRealGrid(calls, 5ms, 1), before);
@@ -209,19 +220,35 @@ TEST(MmTimer, StopWaitsForTheRunningCallback)
 {
     MmTimerService timers;
     std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
     std::atomic<int> calls{0};
     const auto id = timers.startPeriodic(1, [&](const MmTimerTick&) {
         inside = true;
         ++calls;
-        std::this_thread::sleep_for(100ms);
+        while (!release)
+            std::this_thread::sleep_for(1ms);
         inside = false;
     });
-    while (!inside)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(timers.stop(id));
-    EXPECT_FALSE(inside.load());
+    ASSERT_TRUE(test::WaitUntil([&] { return inside.load(); }, 30));
+    // The callback is let go only once stop() sleeps (waiting for it) or
+    // has returned, so a stop that does not wait returns while it runs.
+    std::atomic<pid_t> stopper{0};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> stoppedIt{false};
+    std::atomic<bool> insideAtReturn{false};
+    std::thread stopping([&] {
+        stopper = ::gettid();
+        stoppedIt = timers.stop(id);
+        insideAtReturn = inside.load();
+        returned = true;
+    });
+    EXPECT_TRUE(test::WaitUntil([&] { return returned || (stopper != 0 && test::ThreadSleeps(stopper)); }, 30));
+    release = true;
+    stopping.join();
+    EXPECT_TRUE(stoppedIt.load());
+    EXPECT_FALSE(insideAtReturn.load()) << "stop returned while the callback still ran";
     const int seen = calls;
-    std::this_thread::sleep_for(30ms);
+    test::LetTicksPass(1, 5);
     EXPECT_EQ(calls.load(), seen);
 }
 
@@ -237,7 +264,7 @@ TEST(MmTimer, StopFromInsideItsOwnCallback)
     for (int i = 0; i < 30000 && stopResult < 0; ++i)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(stopResult.load(), 1);
-    std::this_thread::sleep_for(30ms);
+    test::LetTicksPass(1, 5);
     EXPECT_EQ(calls.load(), 3);
     EXPECT_EQ(timers.activeCount(), 0u);
 
@@ -257,7 +284,7 @@ TEST(MmTimer, PendingOneShotIsCancelledAtOnce)
     ASSERT_NE(id, 0u);
     const auto before = Clock::now();
     EXPECT_TRUE(timers.stop(id));
-    EXPECT_LT(Clock::now() - before, 10s) << "stop waited for the delay";
+    EXPECT_LT(Clock::now() - before, 30s) << "stop waited for the delay";
     EXPECT_EQ(calls.load(), 0);
 }
 
@@ -305,7 +332,7 @@ TEST(MmTimer, ServiceEndStopsItsTimers)
             std::this_thread::sleep_for(1ms);
     }
     const int seen = calls;
-    std::this_thread::sleep_for(30ms);
+    test::LetTicksPass(1, 5);
     EXPECT_EQ(calls.load(), seen);
     EXPECT_LT(seen, 1000);
 }

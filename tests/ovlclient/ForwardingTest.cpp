@@ -6,12 +6,14 @@
 
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/common/ForwardedOrigin.h"
+#include "support/ThreadSleeps.h"
 #include "support/WaitUntil.h"
 #include "touch/ConsoleChild.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace stagora {
@@ -134,7 +136,7 @@ TEST(ServerToConsole, LinesAConsoleCannotTakeForAWhileAllArriveInOrder)
     EXPECT_EQ(server.queuedCommands(), held) << "nothing is taken while the console is held";
 
     console.hold(false);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((server.queuedCommands() > 0 || server.unpostedLines() > 0) && std::chrono::steady_clock::now() < until) {
         server.ServiceTimers();
         beside.hub.pump(5);
@@ -175,16 +177,13 @@ TEST(ServerToConsole, AtExitTheLinesNotDeliveredAreCounted)
             server.ReceiveClientData(1, burst);
             server.RunReceived("Group1 50", CommandOrigin::LocalUi);
             ASSERT_GT(server.queuedCommands(), 0u) << "the console's socket took them all: nothing was held";
-            std::thread release;
+            server.ExitDeliveryMs = releasedInTime ? 60000 : 300;
+            // Let go while the server waits for it, however late that is.
+            std::optional<test::WhenAsleep> release;
             if (releasedInTime)
-                release = std::thread([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    console.hold(false);
-                });
-            server.ExitDeliveryMs = releasedInTime ? 5000 : 300;
+                release.emplace([&] { console.hold(false); });
             server.Unload();
-            if (release.joinable())
-                release.join();
+            release.reset();
         } // the server has gone
         console.hold(false);
         std::size_t notDelivered = 0;

@@ -29,10 +29,11 @@ struct Synth {
             },
             error);
     }
-    // Waits up to a few seconds for `count` messages.
+    // Waits for `count` messages (up to 30 s: a loaded machine only makes
+    // them come later).
     std::vector<std::vector<std::uint8_t>> receive(std::size_t count)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < until) {
             {
                 std::lock_guard lock(mutex);

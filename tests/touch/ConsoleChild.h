@@ -51,7 +51,7 @@ public:
         out_ = fds[0];
         ::fcntl(out_, F_SETFL, O_NONBLOCK);
         // The first line names the inbox's handle.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (text_.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
             pollfd p{out_, POLLIN, 0};
             ::poll(&p, 1, 100);

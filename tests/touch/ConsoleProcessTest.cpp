@@ -9,29 +9,35 @@
 #include <gtest/gtest.h>
 
 #include "support/SenderTool.h"
+#include "support/ThreadSleeps.h"
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace stagora {
 namespace {
 
-winmsg::HubOptions ShortSends()
+winmsg::HubOptions Sends(int timeoutMs)
 {
-    // A panel that waits for a held console gives up after 3 s, not 30.
     winmsg::HubOptions o;
-    o.sendTimeoutMs = 3000;
+    o.sendTimeoutMs = timeoutMs;
     return o;
 }
 
 struct LiveRig {
-    winmsg::Hub hub{ShortSends()};
+    winmsg::Hub hub;
     MessageLayerLink link{hub};
     test::PanelRig rig{&link};
 
-    LiveRig() { link.onCallbackText = [this](const std::string& t) { rig.touch.ReceiveConsoleStatus(t); }; }
+    // A panel that waits for a held console gives up after 3 s, not 30; where
+    // a test shows that it does not wait, a wait would cost a minute instead.
+    explicit LiveRig(int sendTimeoutMs = 3000) : hub(Sends(sendTimeoutMs))
+    {
+        link.onCallbackText = [this](const std::string& t) { rig.touch.ReceiveConsoleStatus(t); }; }
 
     // A started panel whose button 1 steps group 1 up and button 2 asks for
     // a preset the show lacks, reaching the console's inbox.
@@ -57,6 +63,30 @@ struct LiveRig {
         while (t.Pressing())
             t.RepeatTurn();
     }
+    // Posts a last line on the panel's own connection and waits until the
+    // console has it: whatever the panel sent before arrived ahead of it.
+    // A status request waits a moment only; a loaded machine may let the
+    // console answer later than that (the answer still comes, through the
+    // layer), so the panel goes on until the answer shows.
+    void askStatusUntil(const std::function<bool()>& answered)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (rig.touch.StripClick(); !answered() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60);
+             rig.touch.StripClick())
+            idle(20);
+    }
+    void endWithMark(test::ConsoleChild& console)
+    {
+        ASSERT_TRUE(hub.postText(winmsg::Handle(console.handle()), kMark, 0, 0));
+        const auto t0 = std::chrono::steady_clock::now();
+        auto marked = [&] {
+            const std::vector<std::string> lines = console.lines();
+            return std::find(lines.begin(), lines.end(), kMark) != lines.end();
+        };
+        while (!marked() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
+            idle(20);
+    }
+    static constexpr const char* kMark = "MARK";
     // The panel's timers and the layer, for a while.
     void idle(int ms)
     {
@@ -67,6 +97,10 @@ struct LiveRig {
         }
     }
 };
+
+// The panel's send bound in tests showing that it does not wait: far beyond
+// what the work itself takes on a loaded machine.
+constexpr int kWaitedFor = 60000;
 
 std::int64_t MsSince(std::chrono::steady_clock::time_point t0)
 {
@@ -95,7 +129,7 @@ TEST(PanelAndConsole, StatusComesBackIntoTheCallbackBox)
     live.rig.writeHandOff("/nowhere/", console.handle());
     ASSERT_TRUE(touch.TouchPanelStartUp(""));
     EXPECT_EQ(touch.ConsoleInboxHandle, console.handle());
-    touch.StripClick();
+    live.askStatusUntil([&] { return touch.CallbackText.size() == 136u; });
     EXPECT_EQ(touch.strip.Label1[8 + 3].Caption, "FL");
     EXPECT_EQ(touch.ReportedGroupLevels[3], 100);
     EXPECT_EQ(touch.strip.Label1[8].BackColor, 65280);
@@ -103,7 +137,7 @@ TEST(PanelAndConsole, StatusComesBackIntoTheCallbackBox)
 
     // Another program stops the chaser; the next request shows it stopped.
     ASSERT_TRUE(live.hub.setText(winmsg::Handle(console.handle()), "Chaser8 OFF").ok());
-    touch.StripClick();
+    live.askStatusUntil([&] { return touch.strip.Label1[8].BackColor == 16711680; });
     EXPECT_EQ(touch.strip.Label1[8].BackColor, 16711680);
     EXPECT_EQ(console.lines(), std::vector<std::string>{"Chaser8 OFF"});
 }
@@ -132,7 +166,7 @@ TEST(PanelAndConsole, OnlyALiveConsoleInboxOfThisUserIsTaken)
     live.rig.writeHandOff("/nowhere/", restarted.handle());
     touch.Timer1();
     EXPECT_EQ(touch.ConsoleInboxHandle, restarted.handle());
-    touch.StripClick();
+    live.askStatusUntil([&] { return touch.ReportedGroupLevels[3] == 100; });
     EXPECT_EQ(touch.ReportedGroupLevels[3], 100);
 }
 
@@ -144,13 +178,13 @@ TEST(PanelAndConsole, EveryTapReachesAConsoleThatWasHeld)
 {
     test::ConsoleChild console;
     ASSERT_GT(console.handle(), 0);
-    LiveRig live;
+    LiveRig live(kWaitedFor);
     live.start(console.handle());
     TouchPanel& touch = live.rig.touch;
     console.hold(true);
     const auto t0 = std::chrono::steady_clock::now();
     live.tap(1);
-    ASSERT_LT(MsSince(t0), 1000) << "the panel waited for the held console";
+    ASSERT_LT(MsSince(t0), kWaitedFor / 2) << "the panel waited for the held console";
     // The window was busy meanwhile: the other taps' presses and releases
     // come in one burst, before any turn of their loops.
     for (int tap = 2; tap <= 20; ++tap) {
@@ -164,14 +198,15 @@ TEST(PanelAndConsole, EveryTapReachesAConsoleThatWasHeld)
         touch.RepeatTurn();
     touch.ButtonReleased();
     touch.RepeatTurn();
-    EXPECT_LT(MsSince(t0), 1000);
+    EXPECT_LT(MsSince(t0), kWaitedFor / 2);
     live.idle(1500);
     console.hold(false);
-    const std::vector<std::string> expected(21, "Group1 101");
+    std::vector<std::string> expected(21, "Group1 101");
     const auto t1 = std::chrono::steady_clock::now();
-    while (console.lines().size() < expected.size() && MsSince(t1) < 10000)
+    while (console.lines().size() < expected.size() && MsSince(t1) < 60000)
         live.idle(20);
-    live.idle(200);
+    live.endWithMark(console);
+    expected.push_back(LiveRig::kMark);
     EXPECT_EQ(console.lines(), expected);
     EXPECT_EQ(touch.UnpostedCommands(), 0u);
 }
@@ -198,41 +233,50 @@ int SendAndWait(long handle, const std::string& text, int withinMs)
 
 // A line that opens a box on the console ("PREPP1" on a show without that
 // preset) holds neither a sender nor the panel until the box is answered:
-// each waits only until the console has taken its line. The box here stays
-// up for 3 s, its events running.
+// each waits only until the console has taken its line. Each box here stays
+// up, its events running, until the test answers it.
 TEST(PanelAndConsole, ALineThatOpensABoxHoldsNoSender)
 {
-    test::ConsoleChild console({}, {}, [](const std::string& line, winmsg::Hub& hub) {
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    test::ConsoleChild console({}, {}, [answer](const std::string& line, winmsg::Hub& hub) {
         if (line != "PREPP1")
             return;
         const auto t0 = std::chrono::steady_clock::now();
-        while (MsSince(t0) < 3000)
-            hub.pump(10);
+        char key = 0;
+        for (pollfd p{answer[0], POLLIN, 0}; MsSince(t0) < 120000; hub.pump(10)) {
+            if (::poll(&p, 1, 0) == 1 && ::read(answer[0], &key, 1) == 1)
+                break;
+        }
     });
+    ::close(answer[0]);
+    auto answerBox = [&] { EXPECT_EQ(::write(answer[1], "y", 1), 1); };
     ASSERT_GT(console.handle(), 0);
-    auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(SendAndWait(console.handle(), "PREPP1", 1500), 0) << "the sender waited for the box";
-    EXPECT_LT(MsSince(t0), 1500);
+    EXPECT_EQ(SendAndWait(console.handle(), "PREPP1", kWaitedFor), 0) << "the sender waited for the box";
+    answerBox();
 
     // The panel's own line opens the next box; its taps and its status
     // request still go through at once while the box is up.
-    LiveRig live;
+    LiveRig live(kWaitedFor);
     live.start(console.handle());
-    while (console.lines().empty() && MsSince(t0) < 10000)
+    auto t0 = std::chrono::steady_clock::now();
+    while (console.lines().empty() && MsSince(t0) < 60000)
         live.idle(20);
     t0 = std::chrono::steady_clock::now();
     live.tap(2);
     live.idle(50);
     live.tap(1);
     live.idle(50);
-    live.rig.touch.StripClick();
-    EXPECT_LT(MsSince(t0), 1000) << "the panel waited for the box";
+    live.askStatusUntil([&] { return live.rig.touch.CallbackText.size() == 136u; });
+    EXPECT_LT(MsSince(t0), kWaitedFor / 2) << "the panel waited for the box";
     EXPECT_EQ(live.rig.touch.CallbackText.size(), 136u) << "the status came back while the box is up";
+    answerBox();
+    ::close(answer[1]);
     auto boxes = [&] {
         const std::vector<std::string> lines = console.lines();
         return std::count(lines.begin(), lines.end(), std::string("PREPP1"));
     };
-    while (boxes() < 2 && MsSince(t0) < 10000)
+    while (boxes() < 2 && MsSince(t0) < 60000)
         live.idle(20);
     // The step ran inside the box's events (once, or twice when the console
     // took the press's line before its release turn); the box's line ends
@@ -259,7 +303,7 @@ TEST(PanelAndConsole, TapsReachTheConsoleThatReplacedTheOneThatEnded)
     TouchPanel& touch = live.rig.touch;
     live.tap(3);
     const auto t0 = std::chrono::steady_clock::now();
-    while (first->lines().empty() && MsSince(t0) < 10000)
+    while (first->lines().empty() && MsSince(t0) < 60000)
         live.idle(20);
     ASSERT_EQ(first->lines(), std::vector<std::string>{"CNL 5 50"});
     first.reset();
@@ -274,10 +318,12 @@ TEST(PanelAndConsole, TapsReachTheConsoleThatReplacedTheOneThatEnded)
     for (int i = 0; i < 25; ++i)
         live.tap(3);
     const auto t1 = std::chrono::steady_clock::now();
-    while (second.lines().size() < 30 && MsSince(t1) < 10000)
+    while (second.lines().size() < 30 && MsSince(t1) < 60000)
         live.idle(20);
-    live.idle(200);
-    EXPECT_EQ(second.lines(), std::vector<std::string>(30, "CNL 5 50")) << "taps lost between the two consoles";
+    live.endWithMark(second);
+    std::vector<std::string> expected(30, "CNL 5 50");
+    expected.push_back(LiveRig::kMark);
+    EXPECT_EQ(second.lines(), expected) << "taps lost between the two consoles";
     EXPECT_EQ(touch.UnpostedCommands(), 0u);
 }
 
@@ -298,15 +344,12 @@ TEST(PanelAndConsole, AtExitTheTapsNotDeliveredAreCounted)
             console.hold(true);
             for (std::size_t i = 0; i < kTaps; ++i)
                 live.tap(3);
-            std::thread release;
+            // Let go while the panel waits for it, however late that is.
+            std::optional<test::WhenAsleep> release;
             if (releasedInTime)
-                release = std::thread([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    console.hold(false);
-                });
-            notDelivered = live.rig.touch.DeliverBeforeExit(releasedInTime ? 5000 : 300);
-            if (release.joinable())
-                release.join();
+                release.emplace([&] { console.hold(false); });
+            notDelivered = live.rig.touch.DeliverBeforeExit(releasedInTime ? 60000 : 300);
+            release.reset();
         } // the panel has gone
         console.hold(false);
         if (releasedInTime)
@@ -314,7 +357,7 @@ TEST(PanelAndConsole, AtExitTheTapsNotDeliveredAreCounted)
         else
             EXPECT_GT(notDelivered, 0u) << "the held console took every tap: nothing tested";
         const auto t0 = std::chrono::steady_clock::now();
-        while (console.lines().size() < kTaps - notDelivered && MsSince(t0) < 10000)
+        while (console.lines().size() < kTaps - notDelivered && MsSince(t0) < 60000)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_EQ(console.lines().size(), kTaps - notDelivered);

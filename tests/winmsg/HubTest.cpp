@@ -14,12 +14,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <linux/sockios.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -632,7 +637,8 @@ TEST(WinmsgCrossProcess, PostsToAReceiverHeldStillArriveOnceInOrder) {
   int next = 1;
   int refused = 0;
   const auto t0 = std::chrono::steady_clock::now();
-  while (msSince(t0) < 300 && next <= kLines) {
+  // Until the socket is full (a loaded machine only takes longer to fill it).
+  while (refused < 100 && next <= kLines && msSince(t0) < 60000) {
     if (hub.postText(child.handle, line(next), 0, 0)) ++next;
     else ++refused;
     hub.pump(0);
@@ -640,7 +646,7 @@ TEST(WinmsgCrossProcess, PostsToAReceiverHeldStillArriveOnceInOrder) {
   EXPECT_GT(refused, 0) << "the receiver's socket never filled";
   EXPECT_LT(next, kLines);
   ::kill(child.pid, SIGCONT);
-  while (next <= kLines && msSince(t0) < 10000) {
+  while (next <= kLines && msSince(t0) < 60000) {
     if (hub.postText(child.handle, line(next), 0, 0)) ++next;
     else hub.pump(1);
   }
@@ -650,7 +656,7 @@ TEST(WinmsgCrossProcess, PostsToAReceiverHeldStillArriveOnceInOrder) {
   for (int n = 1; n <= kLines; ++n) expected += std::to_string(n) + "\n";
   ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
   char buf[4096];
-  while (got.size() < expected.size() && msSince(t0) < 15000) {
+  while (got.size() < expected.size() && msSince(t0) < 90000) {
     hub.pump(5);
     for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
   }
@@ -691,22 +697,76 @@ TEST(WinmsgCrossProcess, PostsBeyondTheReceiversQueueWaitInsteadOfBeingLost) {
     return 0;
   });
   ASSERT_NE(inbox, 0);
+  int told[2];
+  ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+  // Asked by a send, this one answers once told the queue is full.
+  Child waiter("Waiter", "Waiter", true, [&told](Hub&, const Message&) {
+    pollfd p{told[0], POLLIN, 0};
+    char mark = 0;
+    return ::poll(&p, 1, 60000) == 1 && ::read(told[0], &mark, 1) == 1 ? 1 : 0;
+  });
+  ASSERT_NE(waiter.handle, 0);
+  // The bytes of the lines beyond the queue the poster has put in the socket.
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* beyond = new (shared) std::atomic<std::size_t>(0);
   // Asked by a send, the child posts every line to our inbox before it
   // answers, offering each refused one again.
-  Child child("Poster", "Poster", true, [inbox, lines, line](Hub& own, const Message&) {
+  Child child("Poster", "Poster", true, [inbox, lines, line, beyond](Hub& own, const Message&) {
     const auto t0 = std::chrono::steady_clock::now();
+    std::size_t posted = 0;
     int n = 1;
-    while (n <= lines && msSince(t0) < 30000) {
-      if (own.postText(inbox, line(n), 0, 0)) ++n;
-      else own.pump(1);
+    while (n <= lines && msSince(t0) < 60000) {
+      const std::string text = line(n);
+      if (own.postText(inbox, text, 0, 0)) {
+        if (n++ > int(kMaxPosted)) posted += kFrameHeaderSize + text.size();
+      } else {
+        own.pump(1);
+      }
+      *beyond = posted - std::min(posted, own.unsent(inbox));
     }
     return n - 1;
   });
   ASSERT_NE(child.handle, 0);
+  // The queue is full once no more than those bytes wait in our end of the
+  // poster's connections: every line it has room for was read.
+  std::atomic<bool> stop{false};
+  std::thread watcher([&] {
+    const auto t0 = std::chrono::steady_clock::now();
+    while (!stop && msSince(t0) < 60000) {
+      const std::size_t ahead = *beyond;
+      std::size_t waiting = 0;
+      for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        int queued = 0;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid == child.pid &&
+            ::ioctl(fd, SIOCINQ, &queued) == 0) {
+          waiting += std::size_t(queued);
+        }
+      }
+      if (ahead > 0 && waiting <= ahead) {
+        [[maybe_unused]] ssize_t w = ::write(told[1], "!", 1);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
   // Our send waits (posts are not handled meanwhile); the poster cannot
   // finish before we handle posts again, so the send gives up, however long
   // it is given.
   EXPECT_EQ(hub.sendMessage(child.handle, WM_USER, 0, 0, {}, 0, 2000).status, SendStatus::Timeout);
+  // A loaded machine may not have let the poster fill the queue yet: keep
+  // waiting inside a send until it has.
+  const SendResult filled = hub.sendMessage(waiter.handle, WM_USER, 0, 0, {}, 0, 90000);
+  stop = true;
+  watcher.join();
+  ::close(told[0]);
+  ::close(told[1]);
+  ::munmap(shared, sizeof(std::atomic<std::size_t>));
+  EXPECT_TRUE(filled.ok() && filled.result == 1) << "the queue never filled";
   // The queue filled to its bound while we waited, and took no more.
   hub.pump(0);
   EXPECT_EQ(got.size(), kMaxPosted) << "the queue should have filled to its bound, and no further";
@@ -741,7 +801,7 @@ TEST(WinmsgCrossProcess, ASenderThatGivesUpDoesNotKeepTheHubBusy) {
   // A loaded machine may let the sender give up before the hub read its
   // line at all: it is handled all the same, its sender gone meanwhile.
   const auto t0 = std::chrono::steady_clock::now();
-  while (handled < 1 && msSince(t0) < 10000) hub.pump(10);
+  while (handled < 1 && msSince(t0) < 60000) hub.pump(10);
   EXPECT_EQ(handled, 1);
   EXPECT_FALSE(readableLate);
   // The hub still serves a patient sender afterwards.
@@ -845,7 +905,10 @@ TEST(WinmsgCrossProcess, EndingSignalLeavesNoRecordsBehind) {
     ::kill(pid, c.sig);
     int status = 0;
     if (c.ignored) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      // The signal is pending before the message: a program it ended, or
+      // whose handler ran, could not answer.
+      const SendResult answer = hub.sendMessage(h, WM_USER, 2, 3, {}, 0, 30000);
+      EXPECT_TRUE(answer.ok() && answer.result == 5) << title << ": " << toString(answer.status);
       EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << title;
       EXPECT_EQ(hub.findWindow(std::nullopt, title), h);
       ::kill(pid, SIGKILL);
@@ -930,7 +993,7 @@ TEST(WinmsgCrossProcess, AnEarlyWindowAnswersItsSenderWhenItLetsEventsRun) {
   tool = spawnTool({"--handle", std::to_string(inbox), "--text", "PREPP1"});
   ASSERT_GT(tool, 0);
   const auto t0 = std::chrono::steady_clock::now();
-  while (!boxClosed && msSince(t0) < 10000) hub.pump(10);
+  while (!boxClosed && msSince(t0) < 60000) hub.pump(10);
   ASSERT_TRUE(boxClosed);
   ASSERT_GE(senderEndedAfterMs, 0) << "the sender still waits for the box";
   EXPECT_LT(senderEndedAfterMs, 1500);
@@ -1024,7 +1087,7 @@ TEST(WinmsgHub, LinesOfASenderThatHasGoneAreStillTaken) {
       receiver.holdWindow(inbox, false);
     }
     const auto t0 = std::chrono::steady_clock::now();
-    while (got.size() < all.size() && msSince(t0) < 5000) receiver.pump(5);
+    while (got.size() < all.size() && msSince(t0) < 60000) receiver.pump(5);
     pumpFor(receiver, 50);  // and nothing twice
     EXPECT_EQ(got, all);
   }

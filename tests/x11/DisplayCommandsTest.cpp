@@ -45,7 +45,7 @@ TEST(DisplayCommands, PgwTypesIntoTheWindowFoundAfterItsWait)
     EXPECT_EQ(d.c.console().status().text(1), "Found: Notepad - notes.txt");
     EXPECT_EQ(d.client.focused(), target) << "brought to the front with the focus";
     EXPECT_EQ(d.client.collect(20).typed, "") << "the keys come 45 ms later";
-    const auto got = d.client.collect(300);
+    const auto got = d.client.collectUntil(test::XClient::TypedAsMuchAs("hello{Return}"));
     EXPECT_EQ(got.typed, "hello{Return}");
     EXPECT_EQ(got.lastKeyWindow, target);
 
@@ -73,7 +73,7 @@ TEST(DisplayCommands, MgwTraAndKillActOnTheWindowFound)
 
     d.c.run("KILL ovlplay");
     EXPECT_EQ(d.c.console().status().text(1), "Found: Player ovlplay");
-    EXPECT_EQ(d.client.collect(100).closes, 1);
+    EXPECT_EQ(d.client.collectUntil(test::XClient::Closed).closes, 1);
 }
 
 TEST(DisplayCommands, TheConsolesMainWindowIsNeverClosedOrMoved)
@@ -99,7 +99,7 @@ TEST(DisplayCommands, ThePresentationEditorsKillClosesOnePlayerWindow)
     const auto longer = d.client.window("OVLPlay extra"); // the front-most
     d.client.sync();
     d.c.console().presentationEditor().KillPresentationWindow();
-    const auto got = d.client.collect(100);
+    const auto got = d.client.collectUntil(test::XClient::Closed);
     EXPECT_EQ(got.closes, 1) << "one of the two titled exactly OVLPlay";
     EXPECT_NE(got.lastClosedWindow, longer);
     EXPECT_TRUE(got.lastClosedWindow == first || got.lastClosedWindow == second);

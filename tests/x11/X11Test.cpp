@@ -76,7 +76,7 @@ TEST_F(X11, MoveOpacityAndCloseReachTheWindow)
     EXPECT_EQ(client->opacity(w), 0xFFFFFFFFLL);
 
     EXPECT_TRUE(desktop.close(w));
-    const auto got = client->collect(100);
+    const auto got = client->collectUntil(test::XClient::Closed);
     EXPECT_EQ(got.closes, 1);
     EXPECT_EQ(client->opacity(other), -1);
     EXPECT_FALSE(desktop.close(0x7FFFFFF)) << "no such window";
@@ -131,7 +131,7 @@ TEST_F(X11, KeystrokeStringsArriveAsTyped)
     for (const Case& k : cases) {
         SendKeyString(keys, k.keys);
         keys.sync();
-        const auto got = client->collect(60);
+        const auto got = client->collectUntil(test::XClient::TypedAsMuchAs(k.typed));
         EXPECT_EQ(got.typed, k.typed) << k.keys;
         EXPECT_EQ(got.modifiersDown, 0) << k.keys << ": every modifier is up again";
         EXPECT_EQ(got.lastKeyWindow, w) << k.keys;

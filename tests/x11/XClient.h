@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,39 +123,65 @@ public:
     {
         Received r;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            xcb_generic_event_t* e = xcb_poll_for_event(conn_);
-            if (!e) {
+        while (std::chrono::steady_clock::now() < end)
+            if (!take(r))
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                continue;
-            }
-            const int type = e->response_type & 0x7F;
-            if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-                auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
-                const bool down = type == XCB_KEY_PRESS;
-                xkb_state_update_mask(state_, k->state & 0xFF, 0, 0, 0, 0, 0);
-                const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, k->detail);
-                const bool modifier = (sym >= 0xFFE1 && sym <= 0xFFEE) || sym == 0xFE03;
-                if (modifier)
-                    r.modifiersDown += down ? 1 : -1;
-                else if (down)
-                    r.typed += text(sym);
-                r.lastKeyWindow = k->event;
-            } else if (type == XCB_CLIENT_MESSAGE) {
-                auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-                if (m->type == protocols_ && m->data.data32[0] == delete_) {
-                    ++r.closes;
-                    r.lastClosedWindow = m->window;
-                }
-            }
-            std::free(e);
+        return r;
+    }
+    // What arrived until `enough` held of it (for at most 30 s: another
+    // process's events come later on a loaded machine), and with it what the
+    // server had sent by then.
+    Received collectUntil(const std::function<bool(const Received&)>& enough)
+    {
+        Received r;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!enough(r) && std::chrono::steady_clock::now() < end)
+            if (!take(r))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        sync();
+        while (take(r)) {
         }
         return r;
     }
 
+    static std::function<bool(const Received&)> TypedAsMuchAs(const std::string& expected)
+    {
+        return [n = expected.size()](const Received& r) { return r.typed.size() >= n && r.modifiersDown == 0; };
+    }
+    static bool Closed(const Received& r) { return r.closes > 0; }
+
     xcb_connection_t* connection() { return conn_; }
 
 private:
+    // Adds the next event that has come to `r`; false when none has.
+    bool take(Received& r)
+    {
+        xcb_generic_event_t* e = xcb_poll_for_event(conn_);
+        if (!e)
+            return false;
+        const int type = e->response_type & 0x7F;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+            const bool down = type == XCB_KEY_PRESS;
+            xkb_state_update_mask(state_, k->state & 0xFF, 0, 0, 0, 0, 0);
+            const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, k->detail);
+            const bool modifier = (sym >= 0xFFE1 && sym <= 0xFFEE) || sym == 0xFE03;
+            if (modifier)
+                r.modifiersDown += down ? 1 : -1;
+            else if (down)
+                r.typed += text(sym);
+            r.lastKeyWindow = k->event;
+        } else if (type == XCB_CLIENT_MESSAGE) {
+            auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+            if (m->type == protocols_ && m->data.data32[0] == delete_) {
+                ++r.closes;
+                r.lastClosedWindow = m->window;
+            }
+        }
+        std::free(e);
+        return true;
+    }
+
     xcb_atom_t atom(const char* name)
     {
         auto* r = xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, std::uint16_t(std::strlen(name)), name),

@@ -2,6 +2,7 @@
 #include "dmx/engine/TextUtil.h"
 #include "engine/playback/PlaybackRig.h"
 #include "support/FakeTimerClock.h"
+#include "support/LetTicksPass.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(MmStepTimer, DrivesTheStepOnItsOwnThread)
     EXPECT_EQ(rig.mem.PresetA[1], 250);
     const int sends = rig.output.stepSends;
     EXPECT_GE(sends, 25);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    test::LetTicksPass(40, 3);
     EXPECT_EQ(rig.output.stepSends, sends);
 }
 

@@ -319,7 +319,8 @@ TEST(ConsoleWindow, SendKeysReachTheConsolesOwnKeyHandling)
     const auto start = std::chrono::steady_clock::now();
     console.interpreter().RunCommand("SENDKEYS {F5}", CommandOrigin::Cue);
     EXPECT_EQ(console.mem().CurrentGroup, 0);
-    while (console.mem().CurrentGroup == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+    // However late a loaded machine runs the timer, never before 200 ms.
+    while (console.mem().CurrentGroup == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
         w.app.processEvents(QEventLoop::AllEvents, 10);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
     EXPECT_EQ(console.mem().CurrentGroup, 5);

@@ -21,7 +21,7 @@ bool CoversScreen(QWidget& window)
     const QRect screen = window.screen()->availableGeometry();
     QElapsedTimer waited;
     waited.start();
-    while (!window.frameGeometry().contains(screen) && waited.elapsed() < 3000)
+    while (!window.frameGeometry().contains(screen) && waited.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     return window.frameGeometry().contains(screen);
 }

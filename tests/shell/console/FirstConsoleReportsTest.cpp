@@ -100,7 +100,9 @@ TEST(FirstConsoleReports, AFirstConsoleHeldStillGetsEveryCueLaterInOrder)
         c.run("CUE " + std::to_string(n));
         expected += "Cue " + std::to_string(n) + "\n";
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "the held console held this one";
+    // Waiting for the held console would cost a send or write bound (2 s or
+    // more) for each cue beyond what its socket holds: minutes, not seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the held console held this one";
     c.runFor(0.5);
     first.hold(false);
     const auto ours = [&] {
@@ -108,7 +110,8 @@ TEST(FirstConsoleReports, AFirstConsoleHeldStillGetsEveryCueLaterInOrder)
         const std::size_t from = text.find("Cue " + std::to_string(kFirst) + "\n");
         return from == std::string::npos ? std::string() : text.substr(from);
     };
-    for (int i = 0; i < 2000 && ours().size() < expected.size(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ours().size() < expected.size() && std::chrono::steady_clock::now() < until) {
         c.runFor(0.02);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

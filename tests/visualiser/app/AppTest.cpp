@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -269,8 +270,10 @@ TEST_F(AppTest, FramesKeepComingFromTheTimerWhileTheMouseMoves)
     EXPECT_TRUE(app->FrameTimer().isActive());
     EXPECT_GE(app->FrameTimer().interval(), 17);
     const int count = app->IdleCount;
-    for (int k = 0; k < 40 && app->IdleCount < count + 5; ++k) {
-        QTest::mouseMove(view, QPoint(10 + k, 10 + k));
+    // A loaded machine only makes the frames come later.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int k = 0; app->IdleCount < count + 5 && std::chrono::steady_clock::now() < until; ++k) {
+        QTest::mouseMove(view, QPoint(10 + k % 200, 10 + k % 200));
         QTest::qWait(20);
     }
     EXPECT_GE(app->IdleCount, count + 5);
