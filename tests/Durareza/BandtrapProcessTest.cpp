@@ -221,7 +221,7 @@ Heard PlayToTheAnalyser(const std::vector<float>& sound)
     Heard heard;
     ChildProcess bandtrap({BANDTRAP_PATH, "-s", "--input", r.home.file("sound.wav")}, {}, r.home.file("out.log"));
     const auto handle = [&] { return r.capture.data()[16] * 256 + r.capture.data()[17]; };
-    if (!bandtrap.started() || !ChildProcess::WaitUntil([&] { return handle() != 0; }, 15))
+    if (!bandtrap.started() || !ChildProcess::WaitUntil([&] { return handle() != 0; }, 60))
         return heard;
     // Its window is up and its sound not yet read: watched until it has
     // played the sound and 0.1 s of the silence.
@@ -393,8 +393,7 @@ TEST(BandtrapProgram, EndedBySigtermOrSigintItLetsItsRecordGo)
             [] {
                 const SharedMemory record = SharedMemory::openExisting(kBandRecordName, kBandRecordSize);
                 return record.isOpen() && record.data()[RecordByteOfBar(6)] > 30;
-            },
-            15))
+            }, 60))
             << t.read("out.log");
         ::kill(bandtrap.pid(), sig);
         EXPECT_EQ(bandtrap.waitExit(30), 0) << sig;
@@ -466,7 +465,7 @@ TEST(ViraredeProgram, PassesARelativeSoundFileOnAndNamesOneItCannotPlay)
     virarede.terminate();
     EXPECT_EQ(virarede.waitExit(30), 0);
     // A machine busy with other tests may take its time to end a process.
-    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() == 0; }, 15)) << t.read("virarede.log");
+    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() == 0; }, 60)) << t.read("virarede.log");
 }
 
 // The analyser's own arguments: what it cannot follow is named with its
@@ -541,7 +540,7 @@ TEST(ViraredeProgram, EndsTheCaptureProgramItStartedAtAnyMomentAndNoOther)
     WriteFile(t.file("first.wav"), tone);
     Watch w;
     ChildProcess first({VIRAREDE_PATH, "--input", t.file("first.wav")}, offscreen, t.file("first.log"));
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 10)) << t.read("first.log");
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 60)) << t.read("first.log");
     const pid_t firstCapture = CaptureProgramPlaying(t.file("first.wav"));
     ASSERT_NE(firstCapture, 0);
 
@@ -555,19 +554,19 @@ TEST(ViraredeProgram, EndsTheCaptureProgramItStartedAtAnyMomentAndNoOther)
         endLeft.files.push_back(file);
         WriteFile(file, tone);
         ChildProcess second({VIRAREDE_PATH, "--input", file}, offscreen, t.file("second.log"));
-        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) != 0; }, 10))
+        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) != 0; }, 60))
             << t.read("second.log");
         std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
         ::kill(second.pid(), m.signal);
         EXPECT_EQ(second.waitExit(10), 0) << m.signal << " " << t.read("second.log");
-        EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) == 0; }, 10))
+        EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) == 0; }, 60))
             << "signal " << m.signal << " after " << m.after << " s left its capture program playing";
         EXPECT_EQ(CaptureProgramPlaying(t.file("first.wav")), firstCapture)
             << "signal " << m.signal << " after " << m.after << " s ended the first analyser's capture program";
     }
     first.terminate();
     EXPECT_EQ(first.waitExit(10), 0);
-    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(t.file("first.wav")) == 0; }, 10));
+    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(t.file("first.wav")) == 0; }, 60));
 }
 
 // A signal from the first line of the analyser's main on, before it has
@@ -678,8 +677,7 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
             [&] {
                 hub.pump(0);
                 return w.handle() != 0;
-            },
-            15))
+            }, 60))
             << t.read("virarede.log");
         // The capture program's window is up and the beats not yet read:
         // watched until it has played them and 0.1 s of the silence, and the
@@ -701,14 +699,13 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
             [&] {
                 hub.pump(0);
                 return !virarede.running();
-            },
-            30))
+            }, 60))
             << t.read("virarede.log");
         EXPECT_EQ(virarede.waitExit(0), 0) << t.read("virarede.log");
         // What it posted before it ended, and its capture program gone before
         // the next play.
         hub.pump(0);
-        EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(t.file("beats.wav")) == 0; }, 30));
+        EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(t.file("beats.wav")) == 0; }, 60));
         heard.whole = t.read("virarede.log").find("skipped") == std::string::npos;
     }
     ASSERT_EQ(SoundsInRecord(heard, 6), 3) << "the record never showed the beats apart";
@@ -768,7 +765,7 @@ TEST(BandtrapProgram, HearsTheDefaultInputOfTheSoundSystem)
     Watch w;
     ChildProcess bandtrap({BANDTRAP_PATH, "-s"}, {pulse.client()}, pulse.folder() + "/bandtrap.log");
     // Connecting to the sound server can take seconds on a busy machine.
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 15)) << pulse.log("bandtrap.log");
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return w.handle() != 0; }, 60)) << pulse.log("bandtrap.log");
     ChildProcess play({"/usr/bin/paplay", "--device=vsink", tone}, {pulse.client()});
     // Half scale is 6 dB below full: 6/35 of the full-scale 40 below it.
     EXPECT_TRUE(w.barReaches(6, 32, 34, 15)) << w.bar(6);

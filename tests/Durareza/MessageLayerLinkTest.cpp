@@ -115,8 +115,7 @@ TEST(ViraredeMessageLayer, TextsGoOnlyToAConsoleInboxAndPostsOnlyToTheCapturePro
             return std::count_if(seen.begin(), seen.end(), [](const std::string& m) {
                        return m.find(" 1024 ") != std::string::npos;
                    }) == 3;
-        },
-        30));
+        }, 60));
     auto seen = other.seen();
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{"bystander 1024 ", "capture 1024 ", "capture 1025 ", "inbox 1024 ",

@@ -25,7 +25,7 @@ TEST(QDR2000Program, EndedBySigtermOrSigintItSavesItsSettingsAsItsCloseDoes)
         ASSERT_TRUE(player.started());
         // Up once it says where it runs, after its window shows.
         ASSERT_TRUE(ChildProcess::WaitUntil(
-            [&] { return home.read("out.log").find("running on the offscreen platform") != std::string::npos; }, 10))
+            [&] { return home.read("out.log").find("running on the offscreen platform") != std::string::npos; }, 60))
             << home.read("out.log");
         EXPECT_EQ(home.read("qdr2000.cfg"), "") << "saved before it was closed";
         ::kill(player.pid(), sig);

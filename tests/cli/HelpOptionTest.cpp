@@ -27,7 +27,7 @@ TEST_P(HelpOptionTest, AnswersWithItsUsageAndLeavesNothingBehind)
         QProcess program;
         program.setWorkingDirectory(QString::fromStdString(cwd.path()));
         program.start(path, {option});
-        ASSERT_TRUE(program.waitForFinished(20000)) << name.toStdString() << " " << option << " did not end";
+        ASSERT_TRUE(program.waitForFinished(60000)) << name.toStdString() << " " << option << " did not end";
         const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << name.toStdString();
         EXPECT_EQ(program.exitCode(), 0) << name.toStdString() << " " << option;

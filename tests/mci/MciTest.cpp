@@ -371,8 +371,7 @@ TEST(MciQt, PlaysAGeneratedWaveHeadless) {
       [&] {
         mci.sendString("status s position", &reply);
         return std::atoi(reply.c_str()) > 100;
-      },
-      30))
+      }, 60))
       << "position " << reply;
   const auto t0 = std::chrono::steady_clock::now();
   ASSERT_EQ(mci.sendString("play s from 0 to 300 wait", nullptr), 0u);

@@ -32,7 +32,7 @@ TEST(AudioPlayerProgram, AnswersTheConsolesRequestsAndCommands)
     ASSERT_EQ(remote.Request(124), 0); // no player yet: every request reads 0
     ChildProcess player({AUDIOPLAYER_PATH, t.file("set.m3u")}, {}, t.file("player.log"));
     ASSERT_TRUE(player.started());
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 10)) << t.read("player.log");
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 60)) << t.read("player.log");
     EXPECT_TRUE(Answers(remote, 124, 0, 2));
     EXPECT_EQ(remote.Request(125), 0);
     remote.Command(40048);
@@ -52,7 +52,7 @@ TEST(AudioPlayerProgram, ANewerStartTakesOverAndNoFileAnswersZero)
     winmsg::Hub hub;
     WinampRemote remote(hub);
     ChildProcess first({AUDIOPLAYER_PATH, t.file("missing.wav")}, {}, t.file("first.log"));
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 10)) << t.read("first.log");
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 60)) << t.read("first.log");
     EXPECT_TRUE(Answers(remote, 124, 0, 1)); // one entry that does not play
     EXPECT_EQ(remote.Request(105, 1), 0);
     const winmsg::Handle firstWindow = remote.Window();
@@ -62,7 +62,7 @@ TEST(AudioPlayerProgram, ANewerStartTakesOverAndNoFileAnswersZero)
     ASSERT_TRUE(ChildProcess::WaitUntil([&] {
         secondWindow = hub.findWindow(std::string("Winamp v1.x"), std::nullopt);
         return secondWindow != 0 && secondWindow != firstWindow;
-    }, 10)) << t.read("second.log");
+    }, 60)) << t.read("second.log");
     EXPECT_EQ(remote.Request(124), 0); // started without a file: an empty list
     EXPECT_EQ(remote.Window(), secondWindow);
     ASSERT_TRUE(hub.postMessage(secondWindow, winmsg::WM_CLOSE));

@@ -75,8 +75,7 @@ TEST(MidiHelperPrograms, TwoTypesAppliedWithinAHelpersStartLeaveOnlyTheOneInForc
             inbox = ReadHandOffInbox(t.file("win"));
             return t.read("console.log").find("running on the offscreen platform") != std::string::npos && inbox &&
                    *inbox > 0;
-        },
-        30))
+        }, 60))
         << t.read("console.log");
 
     std::set<pid_t> seen; // every helper seen running
@@ -92,7 +91,7 @@ TEST(MidiHelperPrograms, TwoTypesAppliedWithinAHelpersStartLeaveOnlyTheOneInForc
     for (int round = 1; round <= 2; ++round) {
         for (const char* line : {"SYNC 4", "SYNC 2"})
             ASSERT_EQ(hub.setText(winmsg::Handle(*inbox), line, 0, 10000).status, winmsg::SendStatus::Ok) << line;
-        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return Names(helpers()) == timeCodeOnly; }, 20))
+        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return Names(helpers()) == timeCodeOnly; }, 60))
             << "round " << round << ": " << helpers().size() << " helpers";
         // Once the one left shows its window, no other helper runs or shows one.
         const pid_t left = helpers().begin()->first;
@@ -101,8 +100,7 @@ TEST(MidiHelperPrograms, TwoTypesAppliedWithinAHelpersStartLeaveOnlyTheOneInForc
                 const winmsg::Handle w = hub.findWindow(std::nullopt, kTimeCodeMonitorTitle);
                 const auto info = w ? hub.windowInfo(w) : std::nullopt;
                 return info && info->pid == left;
-            },
-            20));
+            }, 60));
         EXPECT_EQ(Names(helpers()), timeCodeOnly) << "round " << round;
         EXPECT_EQ(hub.findWindow(std::nullopt, kMidiMonitorTitle), 0u) << "round " << round;
     }

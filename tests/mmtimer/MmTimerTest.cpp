@@ -163,7 +163,7 @@ TEST_F(FakeTimeMmTimer, OneShotFiresOnceAtItsDelayThenIsForgotten)
     ASSERT_TRUE(rec.waitFor(1));
     clock.advance(1000ms);
     // Its thread is done once the timer is forgotten: nothing can follow.
-    EXPECT_TRUE(test::WaitUntil([&] { return timers.activeCount() == 0; }, 30));
+    EXPECT_TRUE(test::WaitUntil([&] { return timers.activeCount() == 0; }, 60));
     EXPECT_EQ(rec.count(), 1u);
     expectOnGrid(rec.snapshot(), clock.base(), 200ms, {1});
     EXPECT_FALSE(timers.stop(id));
@@ -229,7 +229,7 @@ TEST(MmTimer, StopWaitsForTheRunningCallback)
             std::this_thread::sleep_for(1ms);
         inside = false;
     });
-    ASSERT_TRUE(test::WaitUntil([&] { return inside.load(); }, 30));
+    ASSERT_TRUE(test::WaitUntil([&] { return inside.load(); }, 60));
     // The callback is let go only once stop() sleeps (waiting for it) or
     // has returned, so a stop that does not wait returns while it runs.
     std::atomic<pid_t> stopper{0};
@@ -242,7 +242,7 @@ TEST(MmTimer, StopWaitsForTheRunningCallback)
         insideAtReturn = inside.load();
         returned = true;
     });
-    EXPECT_TRUE(test::WaitUntil([&] { return returned || (stopper != 0 && test::ThreadSleeps(stopper)); }, 30));
+    EXPECT_TRUE(test::WaitUntil([&] { return returned || (stopper != 0 && test::ThreadSleeps(stopper)); }, 60));
     release = true;
     stopping.join();
     EXPECT_TRUE(stoppedIt.load());

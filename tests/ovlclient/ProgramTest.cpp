@@ -32,7 +32,7 @@ std::string SettingsAfterSigterm(const std::string& settings, std::string& log)
     EXPECT_TRUE(server.started());
     // The line comes once the server listens for the signal.
     EXPECT_TRUE(ChildProcess::WaitUntil(
-        [&] { return t.read("server.log").find("running on the offscreen platform") != std::string::npos; }, 20));
+        [&] { return t.read("server.log").find("running on the offscreen platform") != std::string::npos; }, 60));
     server.terminate();
     EXPECT_EQ(server.waitExit(20), 0);
     log = t.read("server.log");

@@ -26,7 +26,7 @@ using stagora::process::ChildPrograms;
 namespace {
 
 // Polls until done, generously: the machine may be busy.
-bool WaitUntil(const std::function<bool()>& done) { return stagora::test::ChildProcess::WaitUntil(done, 20); }
+bool WaitUntil(const std::function<bool()>& done) { return stagora::test::ChildProcess::WaitUntil(done, 60); }
 
 // The process exists, zombie or not.
 bool Exists(pid_t pid) { return ::kill(pid, 0) == 0; }

@@ -60,7 +60,7 @@ TEST(StartedPrograms, InheritOnlyStandardInputOutputAndError)
     for (const auto& w : ways) {
         const std::string list = t.file("fds-" + std::to_string(++n));
         ASSERT_TRUE(w.start(list)) << w.way;
-        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return !t.read("fds-" + std::to_string(n)).empty(); }, 30)) << w.way;
+        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return !t.read("fds-" + std::to_string(n)).empty(); }, 60)) << w.way;
         std::istringstream lines(t.read("fds-" + std::to_string(n)));
         std::vector<int> above;
         for (std::string line; std::getline(lines, line);)

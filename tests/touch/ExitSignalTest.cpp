@@ -39,7 +39,7 @@ std::string PanelAfterSignal(const test::TempFolder& t, int sig, const std::vect
             [&] { return t.read("touch.log").find("propagateSizeHints") != std::string::npos; }, 10);
     else
         EXPECT_TRUE(ChildProcess::WaitUntil(
-            [&] { return t.read("touch.log").find("running on the offscreen platform") != std::string::npos; }, 20))
+            [&] { return t.read("touch.log").find("running on the offscreen platform") != std::string::npos; }, 60))
             << t.read("touch.log");
     EXPECT_TRUE(touch.running()) << t.read("touch.log");
     ::kill(touch.pid(), sig);

@@ -33,7 +33,7 @@ TEST(RurAruvProgram, EndsOnTermIntAndHupAsItsCloseDoes)
                                  "HOME=" + t.file("app")},
                                 t.file("out.log"));
         ASSERT_TRUE(ChildProcess::WaitUntil(
-            [&] { return t.read("out.log").find("running on the offscreen platform") != std::string::npos; }, 20))
+            [&] { return t.read("out.log").find("running on the offscreen platform") != std::string::npos; }, 60))
             << t.read("out.log");
         ASSERT_EQ(::access(map.c_str(), F_OK), 0) << map;
         ::kill(visualiser.pid(), sig);

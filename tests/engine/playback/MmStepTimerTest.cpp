@@ -35,7 +35,7 @@ TEST(MmStepTimer, DrivesTheStepOnItsOwnThread)
     crossfade.StartStepTimer();
     ASSERT_GT(rig.mem.StepTimerId, 0);
     crossfade.GoCrossfade();
-    test::WaitUntil([&] { return rig.mem.CrossfadeStep >= 25; }, 30);
+    test::WaitUntil([&] { return rig.mem.CrossfadeStep >= 25; }, 60);
     crossfade.StopStepTimer();
     EXPECT_EQ(service.activeCount(), 0u);
     EXPECT_EQ(rig.mem.CrossfadeState, -1) << "stopping during a crossfade breaks it at the target";

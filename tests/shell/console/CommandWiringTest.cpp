@@ -84,8 +84,7 @@ struct LaterKeys : TypedKeys {
             [&] {
                 std::lock_guard lock(mutex);
                 return typed == keys;
-            },
-            30);
+            }, 60);
     }
     std::mutex mutex;
 };

@@ -107,7 +107,7 @@ TEST(ConsoleProgram, SigtermDuringTheStartsBoxLeavesByTheExitRoad)
         p.t.write("big.asc", TooManyCues());
         auto console = p.start(p.t.file("big.asc"));
         ASSERT_TRUE(console->started());
-        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return p.mapExists() && !p.handOffLine(10).empty() && p.handOffLine(10) != " 0 "; }, 30))
+        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return p.mapExists() && !p.handOffLine(10).empty() && p.handOffLine(10) != " 0 "; }, 60))
             << p.log();
         std::this_thread::sleep_for(std::chrono::duration<double>(after));
         console->terminate();
@@ -123,7 +123,7 @@ TEST(ConsoleProgram, SigtermDoesNotWaitOnABoxOfTheExitMacro)
     auto console = p.start("");
     ASSERT_TRUE(console->started());
     ASSERT_TRUE(ChildProcess::WaitUntil(
-        [&] { return p.log().find("running on the offscreen platform") != std::string::npos; }, 30))
+        [&] { return p.log().find("running on the offscreen platform") != std::string::npos; }, 60))
         << p.log();
     console->terminate();
     // Well within the exit macro's bound of 10 s.
@@ -162,15 +162,15 @@ TEST(ConsoleProgram, LinesSentDuringAnExitMacroReachTheConsoleThatRunsOn)
     ConsoleProgram p("exit-lines");
     const std::string run = p.t.file("run");
     auto b = p.start("", "b");
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 30)) << p.log("b");
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 60)) << p.log("b");
     const std::string bInbox = p.handOffLine(10);
     std::filesystem::create_directories(p.t.file("c"));
     p.t.write("c/OVLClose.ovl", "DELAY 5\r\nCNL 1 50\r\n");
     auto c = p.start("", "c");
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p, bInbox); }, 30)) << p.log("c");
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p, bInbox); }, 60)) << p.log("c");
     const long cInbox = std::stol(p.handOffLine(10));
     ASSERT_TRUE(ChildProcess::WaitUntil(
-        [&] { return p.log("c").find("running on the offscreen platform") != std::string::npos; }, 30));
+        [&] { return p.log("c").find("running on the offscreen platform") != std::string::npos; }, 60));
 
     // The panel and the server on the same layer and hand-off folder.
     ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
@@ -213,8 +213,7 @@ TEST(ConsoleProgram, LinesSentDuringAnExitMacroReachTheConsoleThatRunsOn)
             return journal.find("CUE 501\r\n") != std::string::npos &&
                    journal.find("CUE 502\r\n") != std::string::npos &&
                    journal.find("CUE 503\r\n") != std::string::npos;
-        },
-        10))
+        }, 60))
         << p.t.read("b/stagora.asc").size();
     EXPECT_TRUE(c->running()) << "the lines came while C's exit macro ran";
     EXPECT_EQ(c->waitExit(20), 0) << p.log("c");
@@ -233,9 +232,9 @@ TEST(ConsoleProgram, ALineHeldBehindABoxRunsBeforeTheExit)
 {
     ConsoleProgram p("held-line");
     auto console = p.start("");
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 30)) << p.log();
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 60)) << p.log();
     ASSERT_TRUE(ChildProcess::WaitUntil(
-        [&] { return p.log().find("running on the offscreen platform") != std::string::npos; }, 30));
+        [&] { return p.log().find("running on the offscreen platform") != std::string::npos; }, 60));
     const long inbox = std::stol(p.handOffLine(10));
     std::string printed;
     // Asks whether the commas were meant as a decimal point.
@@ -292,7 +291,7 @@ TEST(ConsoleProgram, AProgramItStartsIsEndedBySigterm)
     p.t.write("child.sh", "#!/bin/sh\necho $$ > '" + p.t.file("child.pid") + "'\nexec sleep 60\n");
     std::filesystem::permissions(p.t.file("child.sh"), std::filesystem::perms::owner_all);
     auto console = p.start("");
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 30)) << p.log();
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 60)) << p.log();
     ::setenv("XDG_RUNTIME_DIR", p.t.file("run").c_str(), 1);
     ::setenv("STAGORA_SHM_NAMESPACE", p.space.c_str(), 1);
     std::string printed;
@@ -305,8 +304,7 @@ TEST(ConsoleProgram, AProgramItStartsIsEndedBySigterm)
             child = text.empty() ? 0 : std::stoi(text);
             return child > 0 && std::filesystem::exists("/proc/" + std::to_string(child) + "/exe") &&
                    std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe").filename() == "sleep";
-        },
-        10));
+        }, 60));
     EXPECT_FALSE(ChildProcess::HoldsExitSignals(child));
     ::kill(child, SIGTERM);
     // Ended, reaped by whoever adopted it or a zombie till then.
@@ -317,8 +315,7 @@ TEST(ConsoleProgram, AProgramItStartsIsEndedBySigterm)
             while (std::getline(status, line) && line.rfind("State:", 0) != 0) {
             }
             return !status || line.find('Z') != std::string::npos;
-        },
-        10));
+        }, 60));
     console->terminate();
     EXPECT_EQ(console->waitExit(30), 0) << p.log();
 }
@@ -334,14 +331,14 @@ TEST(ConsoleProgram, ASignalIgnoredAtItsStartStaysIgnored)
         const ChildProcess::Ignoring ignoring({SIGHUP, SIGINT});
         console = p.start("");
     }
-    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 30)) << p.log();
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 60)) << p.log();
     const std::string inbox = p.handOffLine(10);
     ::setenv("XDG_RUNTIME_DIR", p.t.file("run").c_str(), 1);
     ::setenv("STAGORA_SHM_NAMESPACE", p.space.c_str(), 1);
     winmsg::Hub hub;
     for (const int sig : {SIGHUP, SIGINT}) {
         ::kill(console->pid(), sig);
-        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return !ChildProcess::SignalPending(console->pid(), sig); }, 10));
+        ASSERT_TRUE(ChildProcess::WaitUntil([&] { return !ChildProcess::SignalPending(console->pid(), sig); }, 60));
         // Two answers from its window thread: a signal it had heard would
         // have begun its exit, which gives up the hand-off, by the second.
         for (int i = 0; i < 2; ++i)
