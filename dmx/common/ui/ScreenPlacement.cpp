@@ -305,6 +305,15 @@ bool KeepOnScreen(QWidget* w)
     return true;
 }
 
+QPoint FramePlace(const QWidget* w)
+{
+    const QWindow* window = w->windowHandle();
+    if (window && window->handle() && QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (const std::optional<QRect> frame = ServerFrame(w))
+            return frame->topLeft();
+    return w->pos();
+}
+
 void InstallScreenPlacement()
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());

@@ -44,4 +44,10 @@ QRect FitInside(const QRect& frame, const QRect& area);
 // Applies the rule to one window now: false when it was left where it was.
 bool KeepOnScreen(QWidget* window);
 
+// Where the top left corner of the window's frame is now: the place to
+// remember for it. The toolkit's own record of a window's place follows the
+// window system's reports, which may still be on their way when the window
+// closes, and then mixes the window's own corner with its frame's.
+QPoint FramePlace(const QWidget* window);
+
 } // namespace stagora

@@ -1,5 +1,6 @@
 #include "dmx/cues/ui/CueEditWindow.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/engine/Encoding.h"
@@ -223,7 +224,8 @@ void CueEditWindow::print()
 void CueEditWindow::closeEvent(QCloseEvent* event)
 {
     const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
-    model_.Unload(double(y()) * ty, double(x()) * tx);
+    const QPoint at = FramePlace(this);
+    model_.Unload(double(at.y()) * ty, double(at.x()) * tx);
     QWidget::closeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "dmx/cues/ui/RecordWindow.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/cues/Record.h"
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/ui/WindowTools.h"
@@ -340,7 +341,8 @@ void RecordWindow::setVisible(bool visible)
 void RecordWindow::closeEvent(QCloseEvent* event)
 {
     const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
-    model_.Unload(double(y()) * ty, double(x()) * tx);
+    const QPoint at = FramePlace(this);
+    model_.Unload(double(at.y()) * ty, double(at.x()) * tx);
     QWidget::closeEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #include "dmx/desk/ui/GroupPanelWindow.h"
 #include "dmx/engine/ui/DragPictures.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/GroupStore.h"
 #include "dmx/engine/DragCodes.h"
@@ -315,7 +316,8 @@ bool GroupPanelWindow::eventFilter(QObject* watched, QEvent* event)
 void GroupPanelWindow::closeEvent(QCloseEvent* event)
 {
     const double toTwips = 1440.0 / std::max(1, logicalDpiX());
-    panel_.Unload(long(std::lround(y() * toTwips)), long(std::lround(x() * toTwips)));
+    const QPoint at = FramePlace(this);
+    panel_.Unload(long(std::lround(at.y() * toTwips)), long(std::lround(at.x() * toTwips)));
     QWidget::closeEvent(event);
 }
 

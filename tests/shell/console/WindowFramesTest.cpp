@@ -19,6 +19,8 @@
 #include "support/WindowFrames.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QPointer>
 #include <QScreen>
 #include <QTabBar>
@@ -77,17 +79,18 @@ struct Opened {
     bool keepsPlace;
 };
 
+const Opened kPlaceKeepers[] = {
+    {"Recording Panel", [](MainWindow& m) -> QWidget* { return m.tools()->showRecordPanel(); }, true},
+    {"Cue Editor", [](MainWindow& m) -> QWidget* { return m.tools()->showCueEditor(); }, true},
+    {"group panel", [](MainWindow& m) -> QWidget* { return m.tools()->showGroupPanel(); }, true},
+};
+
 TEST(WindowFrames, EveryWindowOpensWhollyOnTheScreenAndWhereItWasLeft)
 {
     ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
     FramedConsole c;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const Opened windows[] = {
-        {"Recording Panel", [](MainWindow& m) -> QWidget* { return m.tools()->showRecordPanel(); }, true},
-        {"Cue Editor", [](MainWindow& m) -> QWidget* { return m.tools()->showCueEditor(); }, true},
-        {"group panel", [](MainWindow& m) -> QWidget* { return m.tools()->showGroupPanel(); }, true},
-    };
-    for (const Opened& o : windows) {
+    for (const Opened& o : kPlaceKeepers) {
         SCOPED_TRACE(o.name);
         QWidget* w = o.open(c.window);
         ASSERT_NE(w, nullptr);
@@ -120,6 +123,39 @@ TEST(WindowFrames, EveryWindowOpensWhollyOnTheScreenAndWhereItWasLeft)
                 break;
             }
         }
+    }
+}
+
+// The operator's move is the window system's before the program hears of
+// it: a window closed in between is remembered where the operator left it.
+TEST(WindowFrames, AWindowClosedBeforeTheProgramHearsOfAMoveOpensWhereItWasLeft)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    FramedConsole c;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Opened& o : kPlaceKeepers) {
+        SCOPED_TRACE(o.name);
+        QWidget* w = o.open(c.window);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(test::WaitSettled([w] { return FrameOnScreen(w); })) << Text(test::ManagerFrame(w));
+        const QRect first = *test::ManagerFrame(w);
+        const QPoint left((screen.width() - first.width()) / 2, (screen.height() - first.height()) / 2);
+        ASSERT_NE(first.topLeft(), left);
+        test::MoveFrameAsTheOperator(w, left);
+        // Only the server is asked until the frame is there: the program
+        // handles none of the reports of the move before the window closes.
+        QDeadlineTimer deadline(60000);
+        while (test::ManagerFrame(w)->topLeft() != left && !deadline.hasExpired())
+            QThread::msleep(10);
+        ASSERT_EQ(test::ManagerFrame(w)->topLeft(), left);
+        const QPointer<QWidget> closing(w);
+        w->close();
+        ASSERT_TRUE(test::WaitSettled([closing] { return !closing || !closing->isVisible(); }));
+        w = o.open(c.window);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(test::WaitSettled([w, left] { return FrameOnScreen(w) && test::ManagerFrame(w)->topLeft() == left; }))
+            << Text(test::ManagerFrame(w)) << ", left at " << left.x() << "," << left.y();
+        w->close();
     }
 }
 
