@@ -196,9 +196,8 @@ struct Stage : StartedConsole {
     // The channels part way through the fade under way, read with what can be
     // told of the fade at that moment whatever the load. Under the step
     // timer the fade steps in real time on its own thread while play() may
-    // take far longer than the show time it plays; the fade's n steps come
-    // on distinct ticks, so n-1 step periods of real time at the least.
-    // The in part (channels going up, in the in time) or the out part of a
+    // take far longer than the show time it plays: only the steps counted
+    // tell how far it went. The in part (channels going up, in the in time) or the out part of a
     // fade: each ends at its own step, the shorter before the fade does.
     enum class Part { In, Out };
     struct PartWay {
@@ -206,9 +205,14 @@ struct Stage : StartedConsole {
         bool moved = false;      // a step had gone out before the levels were read
         bool unfinished = false; // the part's last step had not come when they were read
         double realSeconds = 0;  // since the GO
+        long stepsAfter = 0;     // the fade's steps gone out once the levels were read
+        long partSteps = 0;      // the part's steps in all
+        // A channel fading from `from` still shows at least a whole level
+        // step when the levels were read (however late the read came).
+        bool stillAbove(long from) const { return unfinished && from * (partSteps - stepsAfter) >= 2 * partSteps; }
     };
     static std::chrono::steady_clock::time_point realNow() { return std::chrono::steady_clock::now(); }
-    PartWay partWay(std::chrono::steady_clock::time_point go, Part part, double partSeconds)
+    PartWay partWay(std::chrono::steady_clock::time_point go, Part part)
     {
         PartWay p;
         // A tick never starts a step before the previous one has gone out.
@@ -216,15 +220,19 @@ struct Stage : StartedConsole {
         p.levels = sentLevels();
         p.realSeconds = std::chrono::duration<double>(realNow() - go).count();
         const long stepsAfter = mem().CrossfadeStep;
+        p.stepsAfter = stepsAfter;
+        p.partSteps = part == Part::In ? mem().CrossfadeInSteps : mem().CrossfadeOutSteps;
         if (engine != 1 || stepsByHand) {
             // The console's clock alone runs the fade: the moment is the one played.
             p.moved = p.unfinished = true;
             return p;
         }
         p.moved = stepsBefore >= 2;
-        const double shortest = at(partSeconds) - 1.0 / mem().CrossfadeStepsPerSecond;
-        const long partSteps = part == Part::In ? mem().CrossfadeInSteps : mem().CrossfadeOutSteps;
-        p.unfinished = stepsAfter < partSteps || p.realSeconds < shortest;
+        // The fade ends on this thread (its end resets the step count), so a
+        // fade still under way here has not ended since the levels were read;
+        // the step thread may have made up late ticks in a burst, so the real
+        // time passed tells nothing of the steps.
+        p.unfinished = fading() && stepsAfter < p.partSteps;
         return p;
     }
     std::vector<int> sentLevels()
@@ -266,10 +274,10 @@ TEST_P(CueRequests, ACueAskedForDuringAFadeFadesOnFromTheStage)
     s.line("CUE 5");
     s.play(0.2, [&] { s.watch("cue 5 asked for"); });
     EXPECT_EQ(s.mem().CurrentCue, 5);
-    const Stage::PartWay cut = s.partWay(go, Stage::Part::Out, 3);
+    const Stage::PartWay cut = s.partWay(go, Stage::Part::Out);
     for (std::size_t i = 0; i < cut.levels.size(); ++i) {
         EXPECT_LE(cut.levels[i], before[i] + 10) << "channel " << i + 1 << " goes no further up";
-        if (before[i] > 20 && cut.unfinished) {
+        if (cut.stillAbove(before[i])) {
             EXPECT_GT(cut.levels[i], 0) << "channel " << i + 1 << " fades out, no cut";
         }
     }
@@ -279,11 +287,11 @@ TEST_P(CueRequests, ACueAskedForDuringAFadeFadesOnFromTheStage)
     const int from = s.mem().CueLevels(1, kCrossfadeStartRow); // where the fade to cue 5 set out
     // Cue 5's out time is 3 s: half way the stage is half down, not at cue 4.
     s.play(1.3, [&] { s.watch("cue 5 fading"); });
-    const Stage::PartWay half = s.partWay(go, Stage::Part::Out, 3);
+    const Stage::PartWay half = s.partWay(go, Stage::Part::Out);
     if (half.moved && cut.unfinished) {
         EXPECT_LT(half.levels[0], from) << "fading to the blackout";
     }
-    if (half.unfinished) {
+    if (half.stillAbove(from)) {
         EXPECT_GT(half.levels[0], 0) << "half way down, " << half.realSeconds << " s after the cue was asked for";
     }
     s.play(1.8, [&] { s.watch("cue 5 fading"); });
@@ -358,7 +366,7 @@ TEST_P(CueRequests, GoAfterClearFadesToTheNamedCue)
         s.line(c.go);
         s.play(c.inTime / 2);
         EXPECT_EQ(s.mem().CurrentCue, c.cue);
-        const Stage::PartWay half = s.partWay(go, Stage::Part::In, c.inTime);
+        const Stage::PartWay half = s.partWay(go, Stage::Part::In);
         if (half.moved) {
             EXPECT_GT(half.levels[0], 0) << "half way up";
         }
