@@ -85,10 +85,16 @@ inline void MoveFrameAsTheOperator(const QWidget* w, QPoint at)
 }
 
 // Asks the window manager to size w (less its frame) as the operator's
-// drag of its edges does.
+// drag of its right and bottom edges does: the frame's corner stays where
+// it is (asked for a size alone, the manager moves the frame by its edges).
 inline void ResizeAsTheOperator(const QWidget* w, QSize size)
 {
-    MoveResizeAsTheOperator(w, (1u << 10) | (1u << 11), QRect(QPoint(), size));
+    const std::optional<QRect> frame = ManagerFrame(w);
+    if (!frame) {
+        MoveResizeAsTheOperator(w, (1u << 10) | (1u << 11), QRect(QPoint(), size));
+        return;
+    }
+    MoveResizeAsTheOperator(w, (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11), QRect(frame->topLeft(), size));
 }
 
 // Runs the event loop until `done` holds and still holds once the server
