@@ -3,7 +3,6 @@
 
 #include "LiveServer.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -51,13 +50,48 @@ std::size_t Count(const Texts& texts, const std::string& text)
     return std::size_t(std::count(texts.begin(), texts.end(), text));
 }
 
+// Judged in turns of the event loop, not in milliseconds: on a loaded
+// machine any turn may come late, but a server that takes the flood in one
+// go, or lets it run ahead of the others, needs more of the flood per turn
+// or more turns whatever the load.
 TEST(ServerLoad, AFloodingPeerStarvesNeitherAnotherPeerNorTheWindow)
 {
+    // A timer of interval 0 fires once in each turn of the event loop, as
+    // the window's own timers get their turn.
+    int turn = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] { ++turn; });
+    // The most of the flood the server took in, and ran, in one turn.
+    struct PerTurn {
+        int turn = -1;
+        std::size_t now = 0, most = 0;
+        void add(int at, std::size_t n)
+        {
+            if (at != turn)
+                turn = at, now = 0;
+            now += n;
+            most = std::max(most, now);
+        }
+    } floodRead, floodRan;
+    int floodId = -1, cueRanAt = -1;
+    // Declared after what its hooks count, so that it goes first.
     LiveServer live;
     live.server.SelectServerMode(15);
+    turns.start(0);
+    live.transport.onClientData = [&, deliver = live.transport.onClientData](int id, const std::string& bytes) {
+        if (floodId < 0)
+            floodId = id;
+        if (id == floodId)
+            floodRead.add(turn, bytes.size());
+        deliver(id, bytes);
+    };
     // Each line costs the console a little, as a real one does.
     auto& remote = live.rig.remote;
-    remote.answer = [](const std::string&) {
+    remote.answer = [&](const std::string& text) {
+        if (text == "Cue 7")
+            cueRanAt = turn;
+        else
+            floodRan.add(turn, 1);
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
         while (std::chrono::steady_clock::now() < until) {
         }
@@ -82,32 +116,30 @@ TEST(ServerLoad, AFloodingPeerStarvesNeitherAnotherPeerNorTheWindow)
         if (fd >= 0)
             ::close(fd);
     });
-    // The window's timers keep their turn meanwhile.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, worstGap = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        worstGap = std::max(worstGap, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    tick.start(5);
-    ASSERT_TRUE(WaitFor([&] { return remote.sent.size() >= 100; }));
+    const bool flowing = WaitFor([&] { return remote.sent.size() >= 100; });
 
     auto panel = Peer(live.port);
-    QElapsedTimer waited;
-    waited.start();
+    const int sentAt = turn;
+    const std::size_t backlog = live.server.queuedCommands();
     Send(*panel, "Cue 7\x1a");
-    const bool arrived = WaitFor([&] { return Count(live.ran(), "Cue 7") == 1; }, 10000);
-    const qint64 took = waited.elapsed();
+    const bool arrived = WaitFor([&] { return cueRanAt >= 0; }, 10000);
     stop = true;
     flood.join();
-    tick.stop();
+    turns.stop();
     const std::string log = testing::internal::GetCapturedStderr();
 
+    ASSERT_TRUE(flowing);
     ASSERT_TRUE(arrived);
-    EXPECT_LT(took, 1000);
-    EXPECT_LT(worstGap, 250);
+    EXPECT_EQ(Count(live.ran(), "Cue 7"), 1u);
+    // It ran within a few turns of being sent, while more of the flood
+    // waited than so many turns run.
+    constexpr int kFewTurns = 8;
+    ASSERT_GT(backlog, std::size_t(kFewTurns * DirectAccessServer::kCommandsPerPass));
+    EXPECT_LE(cueRanAt - sentAt, kFewTurns);
+    // No turn took more than one read of the flood, or ran more than one
+    // pass of its commands.
+    EXPECT_LE(floodRead.most, std::size_t(QtServerTransport::kReadChunk));
+    EXPECT_LE(floodRan.most, std::size_t(DirectAccessServer::kCommandsPerPass));
     // The flood's surplus went, said once.
     std::size_t said = 0;
     for (std::size_t at = 0; (at = log.find("dropped", at)) != std::string::npos; ++at)
