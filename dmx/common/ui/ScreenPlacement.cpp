@@ -1,5 +1,6 @@
 #include "dmx/common/ui/ScreenPlacement.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,9 +11,13 @@
 
 #ifdef STAGORA_COMMON_UI_X11
 #include "platform/x11/X11Desktop.h"
+
+#include <xcb/xcb.h>
 #endif
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -123,8 +128,11 @@ void MoveFrameTo(QWidget* w, QPoint corner)
 {
     QWindow* window = w->windowHandle();
     const QMargins edges = window && window->handle() ? window->frameMargins() : QMargins();
+    // The size goes with the place: the window system's record of the
+    // size may still be one the program has since changed, and a move
+    // carrying it would undo that change unseen.
     if (w->isVisible() && !edges.isNull())
-        window->setPosition(corner + QPoint(edges.left(), edges.top()));
+        window->setGeometry(QRect(corner + QPoint(edges.left(), edges.top()), w->size()));
     else
         w->move(corner);
 }
@@ -320,6 +328,78 @@ void InstallScreenPlacement()
     if (!app || app->findChild<QObject*>(kPlacementName, Qt::FindDirectChildrenOnly))
         return;
     app->installEventFilter(new ScreenPlacement(app));
+}
+
+class SizeAsk::Watch final : public QAbstractNativeEventFilter {
+public:
+    explicit Watch(const QWidget* w) : widget_(w) {}
+    ~Watch() override
+    {
+        if (installed_ && QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    void asked()
+    {
+#ifdef STAGORA_COMMON_UI_X11
+        const QWindow* window = widget_ ? widget_->windowHandle() : nullptr;
+        if (!window || !window->handle() || QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        if (!installed_) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            installed_ = true;
+        }
+        id_ = std::uint32_t(window->winId());
+        const qreal ratio = window->devicePixelRatio();
+        size_ = QSize(int(std::lround(widget_->width() * ratio)), int(std::lround(widget_->height() * ratio)));
+#endif
+    }
+    bool onItsWay() const { return size_.has_value(); }
+    void forget() { size_.reset(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+#ifdef STAGORA_COMMON_UI_X11
+        if (!size_ || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // Sent by the server or, for an ask it answers without a change, by
+        // the window manager.
+        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
+            return false;
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+        if (configure->window == id_ && QSize(configure->width, configure->height) == *size_)
+            size_.reset();
+#else
+        Q_UNUSED(type);
+        Q_UNUSED(message);
+#endif
+        return false;
+    }
+
+private:
+    QPointer<const QWidget> widget_;
+    bool installed_ = false;
+    std::uint32_t id_ = 0;
+    std::optional<QSize> size_;
+};
+
+SizeAsk::SizeAsk(const QWidget* window) : watch_(std::make_unique<Watch>(window)) {}
+SizeAsk::~SizeAsk() = default;
+
+void SizeAsk::asked()
+{
+    watch_->asked();
+}
+
+bool SizeAsk::onItsWay() const
+{
+    return watch_->onItsWay();
+}
+
+void SizeAsk::forget()
+{
+    watch_->forget();
 }
 
 } // namespace stagora

@@ -14,6 +14,7 @@
 
 #include <QRect>
 
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -49,5 +50,30 @@ bool KeepOnScreen(QWidget* window);
 // window system's reports, which may still be on their way when the window
 // closes, and then mixes the window's own corner with its frame's.
 QPoint FramePlace(const QWidget* window);
+
+// A size the program asked of a shown window, until the window system has
+// given it. The window system reports a window's sizes in the order it took
+// them; those it took before the one asked for (an earlier ask, or the
+// window manager's own while it takes the window in) are steps on the way,
+// not the operator's. Without a window system that reports so, nothing is
+// ever on its way.
+class SizeAsk {
+public:
+    explicit SizeAsk(const QWidget* window);
+    ~SizeAsk();
+    SizeAsk(const SizeAsk&) = delete;
+    SizeAsk& operator=(const SizeAsk&) = delete;
+
+    // The program has just asked the shown window for its present size.
+    void asked();
+    // The window's size reported now is one from before the ask.
+    bool onItsWay() const;
+    // The window was hidden: nothing it asked is on its way any more.
+    void forget();
+
+private:
+    class Watch;
+    std::unique_ptr<Watch> watch_;
+};
 
 } // namespace stagora

@@ -505,8 +505,11 @@ void MovingLightWindow::applyGeometry()
 void MovingLightWindow::resizeToModel()
 {
     const QSize want(extraWidth() + px(model_.Width()), px(model_.Height()));
-    if (size() != want)
-        resize(want);
+    if (size() == want)
+        return;
+    resize(want);
+    if (isVisible())
+        sizeAsk_.asked();
 }
 
 void MovingLightWindow::layoutFrame()
@@ -538,6 +541,7 @@ void MovingLightWindow::showEvent(QShowEvent* e)
 void MovingLightWindow::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
+    sizeAsk_.forget();
     if (!e->spontaneous())
         model_.SetVisible(false);
 }
@@ -571,6 +575,9 @@ void MovingLightWindow::resizeEvent(QResizeEvent* e)
         sizeOwed_ = true;
         return;
     }
+    // A size the window system took before the one the window asked for.
+    if (e->spontaneous() && sizeAsk_.onItsWay())
+        return;
     const int clientWidth = width() - extraWidth();
     if (clientWidth != px(model_.Width()) || height() != px(model_.Height()))
         model_.Resized(twips(clientWidth), twips(height()));

@@ -5,6 +5,8 @@
 // screen's real DPI. The user's moves go to the model; the model's changes
 // come back through its view hooks.
 
+#include "dmx/common/ui/ScreenPlacement.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -93,6 +95,9 @@ private:
     // The window system reported a size of its own before the window was
     // drawn: the model's is to be asked for again once it is.
     bool sizeOwed_ = false;
+    // The model's size asked of the shown window, until the window system
+    // reports it: reports before it are not the operator's.
+    SizeAsk sizeAsk_{this};
     QPointer<QLabel> dragLabel_;
     QPoint dragFrom_, toolbarDragFrom_;
     bool toolbarDragArmed_ = false;

@@ -228,6 +228,15 @@ TEST(WindowFrames, TheMovingLightWindowOpensAtItsDesignedWidthEveryTime)
                           << ml->width() << ", pad " << Text(ml->pad()->geometry());
             break;
         }
+        // Left partly below the screen's edge, the next opening brings it up
+        // while it widens: the move must not take back the widening.
+        const QPoint low(100 + 7 * opening, ml->screen()->geometry().bottom() - 60 - 3 * opening);
+        test::MoveFrameAsTheOperator(ml, low);
+        if (!test::WaitSettled([ml, low] { return test::ManagerFrame(ml).value_or(QRect()).topLeft() == low; })) {
+            ADD_FAILURE() << "opening " << opening << ": not moved to " << low.x() << "," << low.y() << " but "
+                          << Text(test::ManagerFrame(ml));
+            break;
+        }
         const QPointer<QWidget> closing(ml);
         ml->close();
         ASSERT_TRUE(test::WaitSettled([closing] { return !closing || !closing->isVisible(); }));
