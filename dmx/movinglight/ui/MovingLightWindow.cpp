@@ -1,6 +1,7 @@
 #include "dmx/movinglight/ui/MovingLightWindow.h"
 #include "dmx/engine/ui/DragPictures.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/ui/WindowTools.h"
@@ -544,6 +545,9 @@ void MovingLightWindow::hideEvent(QHideEvent* e)
 
 void MovingLightWindow::closeEvent(QCloseEvent* e)
 {
+    // The operator's last move may not have come through as a move yet.
+    const QPoint at = FramePlace(this);
+    model_.Moved(twips(at.x()), twips(at.y()));
     model_.Unload();
     e->accept();
 }
