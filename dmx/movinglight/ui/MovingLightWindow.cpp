@@ -545,9 +545,10 @@ void MovingLightWindow::hideEvent(QHideEvent* e)
 
 void MovingLightWindow::closeEvent(QCloseEvent* e)
 {
-    // The operator's last move may not have come through as a move yet.
-    const QPoint at = FramePlace(this);
-    model_.Moved(twips(at.x()), twips(at.y()));
+    // The operator's last move may not have come through as a move yet:
+    // the frame is elsewhere than the toolkit last heard.
+    if (const QPoint at = FramePlace(this); at != pos())
+        model_.Moved(twips(at.x()), twips(at.y()));
     model_.Unload();
     e->accept();
 }

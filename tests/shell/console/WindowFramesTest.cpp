@@ -32,6 +32,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace stagora;
 
@@ -99,6 +100,12 @@ const Opened kPlaceKeepers[] = {
     {"presentation editor", [](MainWindow& m) -> QWidget* { return m.tools()->showPresentationEditor(); }, true},
 };
 
+// Windows that remember the place of the last move the program heard of,
+// and at their closing one it has not heard of yet.
+const Opened kMoveFollowers[] = {
+    {"Moving Light Window", [](MainWindow& m) -> QWidget* { return m.showMovingLightWindow(); }, true},
+};
+
 // o's window opened and its frame on the screen; null, and a failure
 // noted, when it is not there after a generous wait.
 QWidget* OpenOnScreen(const Opened& o, MainWindow& m)
@@ -163,7 +170,9 @@ TEST(WindowFrames, AWindowClosedBeforeTheProgramHearsOfAMoveOpensWhereItWasLeft)
 {
     ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
     FramedConsole c;
-    for (const Opened& o : kPlaceKeepers) {
+    std::vector<Opened> windows(std::begin(kPlaceKeepers), std::end(kPlaceKeepers));
+    windows.insert(windows.end(), std::begin(kMoveFollowers), std::end(kMoveFollowers));
+    for (const Opened& o : windows) {
         SCOPED_TRACE(o.name);
         QWidget* w = OpenOnScreen(o, c.window);
         if (!w)
