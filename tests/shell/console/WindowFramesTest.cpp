@@ -100,10 +100,23 @@ const Opened kPlaceKeepers[] = {
     {"presentation editor", [](MainWindow& m) -> QWidget* { return m.tools()->showPresentationEditor(); }, true},
 };
 
+// The width of the Moving Light Window's pad as designed: expanded, the
+// window is 10200 twips wide beside its toolbar, and its pad 3550 twips
+// narrower.
+int DesignedPadWidth(const MovingLightWindow* ml) { return int(std::lround((10200.0 - 3550) / TwipsPerPixelX(ml))); }
+
 // Windows that remember the place of the last move the program heard of,
 // and at their closing one it has not heard of yet.
 const Opened kMoveFollowers[] = {
-    {"Moving Light Window", [](MainWindow& m) -> QWidget* { return m.showMovingLightWindow(); }, true},
+    {"Moving Light Window",
+     [](MainWindow& m) -> QWidget* {
+         // Once it has widened as it opens: a place picked for its narrower
+         // frame may no longer hold the whole window.
+         MovingLightWindow* ml = m.showMovingLightWindow();
+         test::WaitSettled([ml] { return ml->pad()->width() == DesignedPadWidth(ml); });
+         return ml;
+     },
+     true},
 };
 
 // o's window opened and its frame on the screen; null, and a failure
@@ -241,9 +254,8 @@ TEST(WindowFrames, TheMovingLightWindowOpensAtItsDesignedWidthEveryTime)
     for (int opening = 1; opening <= 20; ++opening) {
         MovingLightWindow* ml = c.window.showMovingLightWindow();
         ASSERT_NE(ml, nullptr);
-        // Expanded, the window is 10200 twips wide beside its toolbar, and
-        // its pad 3550 twips narrower, wholly inside.
-        const int padWidth = int(std::lround((10200.0 - 3550) / TwipsPerPixelX(ml)));
+        // Its pad at its designed width, wholly inside.
+        const int padWidth = DesignedPadWidth(ml);
         const auto atWidth = [ml, padWidth] {
             return ml->pad()->width() == padWidth && ml->clientArea()->rect().contains(ml->pad()->geometry());
         };
