@@ -105,6 +105,13 @@ const Opened kPlaceKeepers[] = {
 // narrower.
 int DesignedPadWidth(const MovingLightWindow* ml) { return int(std::lround((10200.0 - 3550) / TwipsPerPixelX(ml))); }
 
+// Whether the window is as wide as designed: its pad at its designed width,
+// wholly inside.
+bool AtDesignedWidth(const MovingLightWindow* ml)
+{
+    return ml->pad()->width() == DesignedPadWidth(ml) && ml->clientArea()->rect().contains(ml->pad()->geometry());
+}
+
 // Windows that remember the place of the last move the program heard of,
 // and at their closing one it has not heard of yet.
 const Opened kMoveFollowers[] = {
@@ -113,7 +120,7 @@ const Opened kMoveFollowers[] = {
          // Once it has widened as it opens: a place picked for its narrower
          // frame may no longer hold the whole window.
          MovingLightWindow* ml = m.showMovingLightWindow();
-         test::WaitSettled([ml] { return ml->pad()->width() == DesignedPadWidth(ml); });
+         test::WaitSettled([ml] { return FrameOnScreen(ml) && AtDesignedWidth(ml); });
          return ml;
      },
      true},
@@ -254,12 +261,8 @@ TEST(WindowFrames, TheMovingLightWindowOpensAtItsDesignedWidthEveryTime)
     for (int opening = 1; opening <= 20; ++opening) {
         MovingLightWindow* ml = c.window.showMovingLightWindow();
         ASSERT_NE(ml, nullptr);
-        // Its pad at its designed width, wholly inside.
         const int padWidth = DesignedPadWidth(ml);
-        const auto atWidth = [ml, padWidth] {
-            return ml->pad()->width() == padWidth && ml->clientArea()->rect().contains(ml->pad()->geometry());
-        };
-        if (!test::WaitSettled([ml, atWidth] { return FrameOnScreen(ml) && atWidth(); })) {
+        if (!test::WaitSettled([ml] { return FrameOnScreen(ml) && AtDesignedWidth(ml); })) {
             ADD_FAILURE() << "opening " << opening << ": pad " << Text(ml->pad()->geometry()) << ", not "
                           << padWidth << " px wide, in an area of " << ml->clientArea()->width() << " px; frame "
                           << Text(test::ManagerFrame(ml));
