@@ -6,6 +6,11 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+
+#ifdef STAGORA_VISUALISER_X11
+#include "platform/x11/X11Desktop.h"
+#endif
 
 namespace stagora::vis {
 
@@ -37,6 +42,21 @@ void Decode(const std::string& bytes, WindowPlacementRecord& p)
 }
 
 std::string ValueName(const std::string& name) { return name.empty() ? "Position" : name; }
+
+// A shown window's own rectangle, inside its frame where the window system
+// has the frame now: the toolkit's record follows the window system's
+// reports of a move, which may still be on their way when the window closes.
+QRect ShownRect(const QWidget& window)
+{
+#ifdef STAGORA_VISUALISER_X11
+    const QWindow* handle = window.windowHandle();
+    if (QGuiApplication::platformName() == "xcb" && handle && handle->handle())
+        if (const auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            if (const auto f = x11::ManagerFrame(x->connection(), x11::WindowId(handle->winId())))
+                return QRect(QPoint(f->x, f->y) + (window.geometry().topLeft() - window.pos()), window.size());
+#endif
+    return window.geometry();
+}
 } // namespace
 
 void CWindowPlacement::Take(const QWidget& window)
@@ -47,7 +67,9 @@ void CWindowPlacement::Take(const QWidget& window)
                                                    : kShowNormal;
     placement.minX = placement.minY = placement.maxX = placement.maxY = -1;
     QRect normal = window.normalGeometry();
-    if (!normal.isValid())
+    if (window.isVisible() && placement.showCommand == kShowNormal && !window.isFullScreen())
+        normal = ShownRect(window);
+    else if (!normal.isValid())
         normal = window.geometry();
     placement.left = normal.left();
     placement.top = normal.top();

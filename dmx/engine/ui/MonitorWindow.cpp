@@ -1,5 +1,6 @@
 #include "dmx/engine/ui/MonitorWindow.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/engine/Controls.h"
 #include "dmx/engine/DragCodes.h"
 #include "dmx/engine/OutputMonitor.h"
@@ -227,7 +228,8 @@ void MonitorWindow::showEvent(QShowEvent* event)
 
 void MonitorWindow::closeEvent(QCloseEvent* event)
 {
-    model_.Unload(double(y()) * TwipsPerPixelY(this), double(x()) * TwipsPerPixelX(this));
+    const QPoint at = FramePlace(this);
+    model_.Unload(double(at.y()) * TwipsPerPixelY(this), double(at.x()) * TwipsPerPixelX(this));
     QWidget::closeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "dmx/mltools/ui/MovementMacroWindow.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/mltools/MovementMacro.h"
 
@@ -256,7 +257,8 @@ bool MovementMacroWindow::event(QEvent* e)
 
 void MovementMacroWindow::closeEvent(QCloseEvent* e)
 {
-    model_.Moved(long(x()) * TwipsPerPixelX(this), long(y()) * TwipsPerPixelY(this));
+    const QPoint at = FramePlace(this);
+    model_.Moved(long(at.x()) * TwipsPerPixelX(this), long(at.y()) * TwipsPerPixelY(this));
     model_.Unload();
     e->accept();
 }

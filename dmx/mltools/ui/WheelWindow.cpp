@@ -1,5 +1,6 @@
 #include "dmx/mltools/ui/WheelWindow.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/mltools/LevelWheel.h"
 
@@ -159,7 +160,8 @@ bool WheelWindow::eventFilter(QObject* watched, QEvent* e)
 void WheelWindow::closeEvent(QCloseEvent* e)
 {
     const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
-    model_.QueryUnload(long(y()) * ty, long(x()) * tx);
+    const QPoint at = FramePlace(this);
+    model_.QueryUnload(long(at.y()) * ty, long(at.x()) * tx);
     e->accept();
 }
 

@@ -1,6 +1,7 @@
 #include "dmx/movinglight/ui/MovingLightWindow.h"
 #include "dmx/engine/ui/DragPictures.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/ui/WindowTools.h"
@@ -548,6 +549,10 @@ void MovingLightWindow::hideEvent(QHideEvent* e)
 
 void MovingLightWindow::closeEvent(QCloseEvent* e)
 {
+    // The operator's last move may not have come through as a move yet:
+    // the frame is elsewhere than the toolkit last heard.
+    if (const QPoint at = FramePlace(this); at != pos())
+        model_.Moved(twips(at.x()), twips(at.y()));
     model_.Unload();
     e->accept();
 }

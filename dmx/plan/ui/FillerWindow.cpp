@@ -1,5 +1,6 @@
 #include "dmx/plan/ui/FillerWindow.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/plan/Presentation.h"
@@ -253,7 +254,8 @@ void FillerWindow::changeEvent(QEvent* event)
 void FillerWindow::closeEvent(QCloseEvent* event)
 {
     const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
-    model_.Unload(double(y()) * ty, double(x()) * tx);
+    const QPoint at = FramePlace(this);
+    model_.Unload(double(at.y()) * ty, double(at.x()) * tx);
     QWidget::closeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "dmx/plan/ui/PlanWindow.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/plan/LightingPlan.h"
 #include "dmx/plan/ui/PlanCanvas.h"
@@ -180,7 +181,9 @@ void PlanWindow::closeEvent(QCloseEvent* event)
     for (QWidget* d : dialogs_)
         if (d)
             d->close();
-    const QRect g = geometry();
+    // The window's own rectangle, inside its frame where the window system
+    // has the frame now.
+    const QRect g(FramePlace(this) + (geometry().topLeft() - pos()), size());
     plan_.Unload({twips(g.x()), twips(g.y()), twips(g.width()), twips(g.height())});
     event->accept();
 }

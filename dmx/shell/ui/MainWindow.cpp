@@ -1,5 +1,6 @@
 #include "dmx/shell/ui/MainWindow.h"
 
+#include "dmx/common/ui/ScreenPlacement.h"
 #include "dmx/cues/ui/DeletePanelWindow.h"
 #include "dmx/desk/ChaserPanel.h"
 #include "dmx/desk/DeskDrops.h"
@@ -577,7 +578,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     const double toTwips = 1440.0 / std::max(1, logicalDpiX());
-    const long left = long(x() * toTwips);
+    const long left = long(FramePlace(this).x() * toTwips);
     const long screenWidth = long(FirstMonitorRightEdge(0) * toTwips);
     if (!console_.MainQueryUnload(left, screenWidth)) {
         event->ignore();

@@ -1,9 +1,9 @@
 // Under a window manager, where windows get frames: every window of the
 // console that remembers its place opens with its whole frame on the screen
-// at every opening, and one left somewhere by the operator opens there again
-// however often it is closed and opened; the Moving Light Window opens at
-// its designed width, however the manager passes through sizes as it takes
-// the window in.
+// (from its corner on, where the window is larger) at every opening, and one
+// left somewhere by the operator opens there again however often it is
+// closed and opened; the Moving Light Window opens at its designed width,
+// however the manager passes through sizes as it takes the window in.
 
 #include "ConsoleRig.h"
 #include "dmx/common/ui/WindowRules.h"
@@ -13,9 +13,11 @@
 #include "dmx/desk/ui/GroupPanelWindow.h"
 #include "dmx/shell/ui/ToolWindows.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ui/MovingLightWindow.h"
 #include "dmx/movinglight/ui/PanTiltPadWidget.h"
+#include "dmx/plan/ui/FillerWindow.h"
 #include "support/WindowFrames.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace stagora;
 
@@ -61,15 +64,24 @@ struct FramedConsole {
     }
 };
 
-// w's frame as the manager has it, once it is there and lies wholly on the
-// screen; what it is otherwise after a generous wait.
+// From `start` on, `length` long, inside the stretch from `areaStart`,
+// `areaLength` long; one longer than the stretch starts where it does.
+bool Within(int start, int length, int areaStart, int areaLength)
+{
+    return length > areaLength ? start == areaStart : start >= areaStart && start + length <= areaStart + areaLength;
+}
+
+// Whether w's frame, as the manager has it, is there and lies on the screen:
+// wholly, or, for a window larger than the screen, from its corner on.
 bool FrameOnScreen(const QWidget* w)
 {
     const auto frame = test::ManagerFrame(w);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     // A frame round the window: while the manager takes a window in, the
     // frame it makes passes through sizes that do not hold it yet.
     return w->isVisible() && frame && frame->width() >= w->width() && frame->height() > w->height() &&
-           QGuiApplication::primaryScreen()->availableGeometry().contains(*frame);
+           Within(frame->x(), frame->width(), area.x(), area.width()) &&
+           Within(frame->y(), frame->height(), area.y(), area.height());
 }
 
 struct Opened {
@@ -83,25 +95,71 @@ const Opened kPlaceKeepers[] = {
     {"Recording Panel", [](MainWindow& m) -> QWidget* { return m.tools()->showRecordPanel(); }, true},
     {"Cue Editor", [](MainWindow& m) -> QWidget* { return m.tools()->showCueEditor(); }, true},
     {"group panel", [](MainWindow& m) -> QWidget* { return m.tools()->showGroupPanel(); }, true},
+    {"DMX output monitor", [](MainWindow& m) -> QWidget* { return m.tools()->showMonitor(); }, true},
+    // Wider than the screen of these tests.
+    {"presentation editor", [](MainWindow& m) -> QWidget* { return m.tools()->showPresentationEditor(); }, true},
 };
+
+// The width of the Moving Light Window's pad as designed: expanded, the
+// window is 10200 twips wide beside its toolbar, and its pad 3550 twips
+// narrower.
+int DesignedPadWidth(const MovingLightWindow* ml) { return int(std::lround((10200.0 - 3550) / TwipsPerPixelX(ml))); }
+
+// Whether the window is as wide as designed: its pad at its designed width,
+// wholly inside.
+bool AtDesignedWidth(const MovingLightWindow* ml)
+{
+    return ml->pad()->width() == DesignedPadWidth(ml) && ml->clientArea()->rect().contains(ml->pad()->geometry());
+}
+
+// Windows that remember the place of the last move the program heard of,
+// and at their closing one it has not heard of yet.
+const Opened kMoveFollowers[] = {
+    {"Moving Light Window",
+     [](MainWindow& m) -> QWidget* {
+         // Once it has widened as it opens: a place picked for its narrower
+         // frame may no longer hold the whole window.
+         MovingLightWindow* ml = m.showMovingLightWindow();
+         test::WaitSettled([ml] { return FrameOnScreen(ml) && AtDesignedWidth(ml); });
+         return ml;
+     },
+     true},
+};
+
+// o's window opened and its frame on the screen; null, and a failure
+// noted, when it is not there after a generous wait.
+QWidget* OpenOnScreen(const Opened& o, MainWindow& m)
+{
+    QWidget* w = o.open(m);
+    if (!w) {
+        ADD_FAILURE() << "not opened";
+        return nullptr;
+    }
+    if (!test::WaitSettled([w] { return FrameOnScreen(w); })) {
+        ADD_FAILURE() << "first opening: " << Text(test::ManagerFrame(w));
+        return nullptr;
+    }
+    return w;
+}
+
+// Where the operator leaves a window with this frame: in the middle of the
+// screen, low enough for a creep upwards to show.
+QPoint MiddleOfTheScreen(const QRect& frame)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    return {std::max(0, (screen.width() - frame.width()) / 2), std::max(0, (screen.height() - frame.height()) / 2)};
+}
 
 TEST(WindowFrames, EveryWindowOpensWhollyOnTheScreenAndWhereItWasLeft)
 {
     ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
     FramedConsole c;
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Opened& o : kPlaceKeepers) {
         SCOPED_TRACE(o.name);
-        QWidget* w = o.open(c.window);
-        ASSERT_NE(w, nullptr);
-        if (!test::WaitSettled([w] { return FrameOnScreen(w); })) {
-            ADD_FAILURE() << "first opening: " << Text(test::ManagerFrame(w));
+        QWidget* w = OpenOnScreen(o, c.window);
+        if (!w)
             continue;
-        }
-        // Left by the operator in the middle of the screen, low enough for a
-        // creep upwards to show.
-        const QRect first = *test::ManagerFrame(w);
-        const QPoint left(std::max(0, (screen.width() - first.width()) / 2), std::max(0, (screen.height() - first.height()) / 2));
+        const QPoint left = MiddleOfTheScreen(*test::ManagerFrame(w));
         test::MoveFrameAsTheOperator(w, left);
         if (!test::WaitSettled([w, left] { return FrameOnScreen(w) && test::ManagerFrame(w)->topLeft() == left; })) {
             ADD_FAILURE() << "moved by the operator to " << left.x() << "," << left.y() << ": "
@@ -132,14 +190,15 @@ TEST(WindowFrames, AWindowClosedBeforeTheProgramHearsOfAMoveOpensWhereItWasLeft)
 {
     ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
     FramedConsole c;
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const Opened& o : kPlaceKeepers) {
+    std::vector<Opened> windows(std::begin(kPlaceKeepers), std::end(kPlaceKeepers));
+    windows.insert(windows.end(), std::begin(kMoveFollowers), std::end(kMoveFollowers));
+    for (const Opened& o : windows) {
         SCOPED_TRACE(o.name);
-        QWidget* w = o.open(c.window);
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(test::WaitSettled([w] { return FrameOnScreen(w); })) << Text(test::ManagerFrame(w));
+        QWidget* w = OpenOnScreen(o, c.window);
+        if (!w)
+            continue;
         const QRect first = *test::ManagerFrame(w);
-        const QPoint left((screen.width() - first.width()) / 2, (screen.height() - first.height()) / 2);
+        const QPoint left = MiddleOfTheScreen(first);
         ASSERT_NE(first.topLeft(), left);
         test::MoveFrameAsTheOperator(w, left);
         // Only the server is asked until the frame is there: the program
@@ -202,13 +261,8 @@ TEST(WindowFrames, TheMovingLightWindowOpensAtItsDesignedWidthEveryTime)
     for (int opening = 1; opening <= 20; ++opening) {
         MovingLightWindow* ml = c.window.showMovingLightWindow();
         ASSERT_NE(ml, nullptr);
-        // Expanded, the window is 10200 twips wide beside its toolbar, and
-        // its pad 3550 twips narrower, wholly inside.
-        const int padWidth = int(std::lround((10200.0 - 3550) / TwipsPerPixelX(ml)));
-        const auto atWidth = [ml, padWidth] {
-            return ml->pad()->width() == padWidth && ml->clientArea()->rect().contains(ml->pad()->geometry());
-        };
-        if (!test::WaitSettled([ml, atWidth] { return FrameOnScreen(ml) && atWidth(); })) {
+        const int padWidth = DesignedPadWidth(ml);
+        if (!test::WaitSettled([ml] { return FrameOnScreen(ml) && AtDesignedWidth(ml); })) {
             ADD_FAILURE() << "opening " << opening << ": pad " << Text(ml->pad()->geometry()) << ", not "
                           << padWidth << " px wide, in an area of " << ml->clientArea()->width() << " px; frame "
                           << Text(test::ManagerFrame(ml));
