@@ -214,5 +214,30 @@ TEST(PlanWindow, ClosingRemembersThePlaceAndOpeningAShowClearsThePicture)
     EXPECT_NEAR(place.left, 1000, 15);
 }
 
+// The labels are laid out once and kept from paint to paint. A program may
+// make its application again after the first has gone: the plan window of
+// the next one paints the same labels as the first did.
+TEST(PlanWindow, LabelsPaintTheSameUnderTheNextApplication)
+{
+    std::vector<QImage> pictures;
+    for (int application = 1; application <= 2; ++application) {
+        WindowRig w;
+        w.showDemo();
+        ShowMemory& mem = w.rig.console.mem();
+        for (long ch : {3L, 4L}) {
+            mem.ChannelSpotCounts[ch] = 1;
+            mem.PlanX(ch, 1) = 600 + 1200 * (ch - 3);
+            mem.PlanY(ch, 1) = 1500;
+        }
+        ASSERT_TRUE(w.window.showWindowNamed("graf"));
+        PlanWindow* plan = w.window.tools()->planWindow();
+        plan->resize(700, 500);
+        w.rig.console.plan().Activate();
+        QApplication::processEvents();
+        pictures.push_back(plan->canvas()->grab().toImage());
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 } // namespace
 } // namespace stagora::test
