@@ -9,6 +9,7 @@
 #include "dmx/plan/ui/PlanWindow.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/ui/ToolWindows.h"
+#include "plan/PlanSpots.h"
 #include "shell/console/WindowRig.h"
 
 #include <QAbstractButton>
@@ -223,15 +224,8 @@ TEST(PlanWindow, LabelsPaintTheSameUnderTheNextApplication)
     for (int application = 1; application <= 2; ++application) {
         WindowRig w;
         w.showDemo();
-        ShowMemory& mem = w.rig.console.mem();
-        for (long ch : {3L, 4L}) {
-            mem.ChannelSpotCounts[ch] = 1;
-            mem.PlanX(ch, 1) = 600 + 1200 * (ch - 3);
-            mem.PlanY(ch, 1) = 1500;
-        }
-        ASSERT_TRUE(w.window.showWindowNamed("graf"));
-        PlanWindow* plan = w.window.tools()->planWindow();
-        plan->resize(700, 500);
+        PlanWindow* plan = ShowPlanOfSpots(w, {3, 4});
+        ASSERT_NE(plan, nullptr);
         w.rig.console.plan().Activate();
         QApplication::processEvents();
         pictures.push_back(plan->canvas()->grab().toImage());
