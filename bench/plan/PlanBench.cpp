@@ -91,7 +91,8 @@ void BM_PlanOffscreenPaint(benchmark::State& state)
     p.plan.attivagraf();
     QImage image(1920, 1080, QImage::Format_RGB32);
     SpotIconList icons;
-    PlanView view{nullptr, &icons, 15, {}};
+    PlanLabelTexts labels;
+    PlanView view{nullptr, &icons, 15, {}, &labels};
     for (auto _ : state) {
         QPainter painter(&image);
         PaintPlan(painter, p.plan, view, image.rect());

@@ -16,10 +16,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -109,6 +111,40 @@ private:
     int readsAfter_ = -1;
 };
 
+// How evenly a play was heard, from looks at the record while it played:
+// the longest the test went between two looks, and the most sound the
+// capture program read between two. Either over a tenth of a second, and
+// a loaded machine may have hidden a sound between two looks or shown two
+// as one: such a play cannot be judged.
+class Pace {
+public:
+    explicit Pace(pid_t pid) : pid_(pid) {}
+    void look()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const long long read = BytesRead(pid_);
+        if (last_ >= 0) {
+            longestGap_ = std::max(longestGap_, now - lastAt_);
+            mostRead_ = std::max(mostRead_, read - last_);
+        }
+        last_ = read;
+        lastAt_ = now;
+    }
+    bool even() const { return longestGap_ <= std::chrono::milliseconds(100) && mostRead_ <= MonoBytes(0.1); }
+    std::string said() const
+    {
+        return "looks up to " + std::to_string(std::chrono::duration<double>(longestGap_).count()) + " s apart, up to " +
+               std::to_string(double(mostRead_) / double(MonoBytes(1))) + " s of sound read between two";
+    }
+
+private:
+    pid_t pid_;
+    long long last_ = -1;
+    std::chrono::steady_clock::time_point lastAt_;
+    std::chrono::steady_clock::duration longestGap_{};
+    long long mostRead_ = 0;
+};
+
 // The most a process has held in memory, in MB.
 double PeakResidentMb(pid_t pid)
 {
@@ -186,6 +222,9 @@ struct Heard {
     // The capture program played the sound without a gap. One held up for
     // over a second skips what it missed, and the jump clicks in every bar.
     bool whole = false;
+    bool even = false; // and was heard at an even pace (see Pace)
+    std::string pace;
+    bool judgeable() const { return whole && even; }
 };
 
 // The separate sounds the record showed in bar k: rises to half the bar's
@@ -226,9 +265,11 @@ Heard PlayToTheAnalyser(const std::vector<float>& sound)
     // Its window is up and its sound not yet read: watched until it has
     // played the sound and 0.1 s of the silence.
     PlayedThrough played(bandtrap.pid(), double(sound.size()) / 48000 + 0.1);
+    Pace pace(bandtrap.pid());
     ChildProcess::WaitUntil(
         [&] {
             const bool through = played();
+            pace.look();
             r.v.TriggerFromBands();
             for (int k = 1; k <= kBarCount; ++k) {
                 const int raw = r.capture.data()[RecordByteOfBar(k)];
@@ -246,17 +287,23 @@ Heard PlayToTheAnalyser(const std::vector<float>& sound)
     const int status = bandtrap.waitExit(30);
     heard.texts = r.TakeTexts();
     heard.whole = status == 0 && r.home.read("out.log").find("skipped") == std::string::npos;
+    heard.even = pace.even();
+    heard.pace = pace.said();
     return heard;
 }
 
-// The sound played to the analyser, judged on a play that the capture
-// program heard whole: a loaded machine that held it up gets it again.
-Heard PlayWholeToTheAnalyser(const std::vector<float>& sound)
+// The sound played to the analyser until a play can be judged, and also
+// `shows` what a working capture program shows: a loaded machine that held
+// the capture program or the test up gets it again, for up to three minutes.
+Heard PlayJudgeablyToTheAnalyser(const std::vector<float>& sound,
+                                 const std::function<bool(const Heard&)>& shows = [](const Heard&) { return true; })
 {
     Heard heard;
-    for (int play = 0; play < 3 && !heard.whole; ++play)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!(heard.judgeable() && shows(heard)) && std::chrono::steady_clock::now() < end)
         heard = PlayToTheAnalyser(sound);
-    EXPECT_TRUE(heard.whole) << "the capture program was held up in every play";
+    EXPECT_TRUE(heard.judgeable()) << "the capture program or the test was held up in every play, the last: "
+                                   << (heard.whole ? "" : "skipped, ") << heard.pace;
     return heard;
 }
 
@@ -288,7 +335,7 @@ constexpr double kHeartOfBar[kBarCount + 1] = {0, 35, 77, 126, 200, 400, 1000, 2
 TEST(BandtrapProgram, AtTheShippedSettingsAFullScaleToneFillsItsOwnBarAndFiresNoOther)
 {
     for (int k = 1; k <= kBarCount; ++k) {
-        const Heard heard = PlayWholeToTheAnalyser(Tone(kHeartOfBar[k], 1.0, 0.5));
+        const Heard heard = PlayJudgeablyToTheAnalyser(Tone(kHeartOfBar[k], 1.0, 0.5));
         EXPECT_EQ(heard.fired, std::set<int>{k}) << kHeartOfBar[k] << " Hz";
         // About a full bar; the sub-bass bar's gain of 1 reaches only a
         // quarter of the record's top, over its trigger level of 50.
@@ -304,7 +351,7 @@ TEST(BandtrapProgram, AtTheShippedSettingsABandThirtyDecibelsDownShowsButDoesNot
     std::vector<std::vector<float>> quiet;
     for (int k = 1; k <= kBarCount; ++k)
         quiet.push_back(Tone(kHeartOfBar[k], std::pow(10.0, -30.0 / 20), 0.5));
-    const Heard heard = PlayWholeToTheAnalyser(OneAfterAnother(quiet));
+    const Heard heard = PlayJudgeablyToTheAnalyser(OneAfterAnother(quiet));
     EXPECT_TRUE(heard.fired.empty()) << *heard.fired.begin();
     for (int k = 2; k <= kBarCount; ++k)
         EXPECT_GT(heard.loudest[std::size_t(k)], 0) << "bar " << k;
@@ -320,7 +367,7 @@ TEST(BandtrapProgram, SharpLowBeatsFireTheSubBassAndLeaveMediumAndTrebleAlone)
         beats.push_back(test::Sine(35, 1.0, 0.3, 48000, 1));
     for (int i = 0; i < 4; ++i)
         beats.push_back(test::Sine(55, 0.708, 0.3, 48000, 1));
-    const Heard heard = PlayWholeToTheAnalyser(OneAfterAnother(beats));
+    const Heard heard = PlayJudgeablyToTheAnalyser(OneAfterAnother(beats));
     EXPECT_TRUE(heard.fired.count(1));
     // The Bass bars border on 55 Hz; Medium and Treble lie far above it.
     for (int k = 5; k <= kBarCount; ++k)
@@ -346,11 +393,11 @@ TEST(BandtrapProgram, BeatsLightTheirGroupAndLeaveItDarkBetweenAndAfter)
     // A beat at the heart of the sub-bass bar, of the first bass bar and of
     // the middle medium bar.
     for (const auto& [hz, bar] : {std::pair{35.0, 1}, std::pair{77.0, 2}, std::pair{1000.0, 6}}) {
-        // Judged on a play heard whole whose record showed the three beats
-        // apart: one that a loaded machine ran together is played again.
-        Heard heard;
-        for (int play = 0; play < 3 && (!heard.whole || SoundsInRecord(heard, bar) != 3); ++play)
-            heard = PlayToTheAnalyser(Beats(hz, 3, 0.3, 0.4));
+        // Judged on a play whose record showed the three beats apart: one
+        // that a loaded machine ran together is played again.
+        const Heard heard = PlayJudgeablyToTheAnalyser(Beats(hz, 3, 0.3, 0.4), [bar](const Heard& h) {
+            return SoundsInRecord(h, bar) == 3;
+        });
         ASSERT_EQ(SoundsInRecord(heard, bar), 3) << hz << " Hz: the record never showed the beats apart";
         EXPECT_EQ(LitRunsEachEndingDarkOnce(heard.texts, bar), 3) << hz << " Hz";
         for (int k = 1; k <= kBarCount; ++k)

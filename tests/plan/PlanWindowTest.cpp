@@ -9,6 +9,7 @@
 #include "dmx/plan/ui/PlanWindow.h"
 #include "dmx/shell/ChannelSelection.h"
 #include "dmx/shell/ui/ToolWindows.h"
+#include "plan/PlanSpots.h"
 #include "shell/console/WindowRig.h"
 
 #include <QAbstractButton>
@@ -212,6 +213,24 @@ TEST(PlanWindow, ClosingRemembersThePlaceAndOpeningAShowClearsThePicture)
     const LightingPlan::Place place = plan.Activate();
     EXPECT_TRUE(place.redrawn);
     EXPECT_NEAR(place.left, 1000, 15);
+}
+
+// The labels are laid out once and kept from paint to paint. A program may
+// make its application again after the first has gone: the plan window of
+// the next one paints the same labels as the first did.
+TEST(PlanWindow, LabelsPaintTheSameUnderTheNextApplication)
+{
+    std::vector<QImage> pictures;
+    for (int application = 1; application <= 2; ++application) {
+        WindowRig w;
+        w.showDemo();
+        PlanWindow* plan = ShowPlanOfSpots(w, {3, 4});
+        ASSERT_NE(plan, nullptr);
+        w.rig.console.plan().Activate();
+        QApplication::processEvents();
+        pictures.push_back(plan->canvas()->grab().toImage());
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QWindow>
 
 namespace stagora {
 
@@ -66,7 +67,8 @@ private:
 // or the operator reaches for a window himself. As a box closes the window
 // manager may first activate another window of the program (the main one);
 // a box opened in that moment, the next of a row of questions, still belongs
-// to the window that asked the one before.
+// to the window that asked the one before, and a key typed in that moment
+// (reaching the closed box or the window the manager activated) goes to it.
 class KeyboardHandOver final : public QObject {
 public:
     // One for the running application (a program may make a second after the first has gone).
@@ -86,6 +88,30 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A box hiding hands the keyboard back from then on: keys typed
+        // after its answer may reach it before the call that opened it returns.
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            const auto* box = static_cast<QWidget*>(watched);
+            if (box->isWindow() && box->isModal() && box->parentWidget() && box->parentWidget()->window()->isVisible())
+                target_ = box->parentWidget()->window();
+        }
+        const QEvent::Type type = event->type();
+        if (target_ && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+            elsewhere(watched)) {
+            // Claimed, so that no shortcut of the other window runs on it:
+            // the key itself comes next and is passed on.
+            if (type == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            if (!watched->isWindowType())
+                return false;
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                           key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count(), key->device());
+            QCoreApplication::sendEvent(target_->windowHandle(), &copy);
+            return true;
+        }
         if (target_) {
             switch (event->type()) {
             case QEvent::WindowActivate:
@@ -105,6 +131,19 @@ protected:
 
 private:
     explicit KeyboardHandOver(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+    // A key event on its way to a window of the program other than the one
+    // the keyboard is being handed to, while no box holds it.
+    bool elsewhere(QObject* watched) const
+    {
+        if (pending() == nullptr || QApplication::activeModalWidget() != nullptr || !target_->windowHandle())
+            return false;
+        if (watched->isWindowType())
+            return watched != target_->windowHandle();
+        if (watched->isWidgetType())
+            return static_cast<QWidget*>(watched)->window() != target_.data();
+        return false;
+    }
 
     QPointer<QWidget> target_;
 };

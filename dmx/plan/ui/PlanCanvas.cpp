@@ -63,7 +63,7 @@ QPointF PlanCanvas::toTwips(QPointF pixels) const
 void PlanCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    PlanView view{&picture_, &icons_, twipsPerPixel(), scroll_};
+    PlanView view{&picture_, &icons_, twipsPerPixel(), scroll_, &labels_};
     PaintPlan(painter, plan_, view, event->rect());
 }
 

@@ -42,6 +42,7 @@ private:
     const SpotIconList& icons_;
     QPixmap picture_;
     QPoint scroll_;
+    PlanLabelTexts labels_;
     Drag drag_ = Drag::None;
 };
 

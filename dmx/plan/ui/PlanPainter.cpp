@@ -5,9 +5,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QStaticText>
-
-#include <unordered_map>
 
 namespace stagora {
 
@@ -78,6 +75,20 @@ long PlanLabelWidthTwips(const std::string& text, int twipsPerPixel)
     return long(metrics.horizontalAdvance(QString::fromStdString(text)) + 2) * twipsPerPixel;
 }
 
+const QStaticText& PlanLabelTexts::text(const std::string& label, const QFont& font)
+{
+    if (texts_.size() > 20000)
+        texts_.clear();
+    auto found = texts_.find(label);
+    if (found == texts_.end()) {
+        QStaticText laidOut(QString::fromStdString(label));
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), font);
+        found = texts_.emplace(label, laidOut).first;
+    }
+    return found->second;
+}
+
 void PaintPlan(QPainter& painter, const LightingPlan& plan, const PlanView& view, const QRect& area)
 {
     const int tpp = std::max(1, view.twipsPerPixel);
@@ -129,10 +140,8 @@ void PaintPlan(QPainter& painter, const LightingPlan& plan, const PlanView& view
     painter.setFont(PlanLabelFont());
     const QFontMetrics metrics(painter.font());
     const int labelHeight = metrics.height();
-    // Kept from paint to paint; the font never changes. Window thread only.
-    static std::unordered_map<std::string, QStaticText> texts;
-    if (texts.size() > 20000)
-        texts.clear();
+    PlanLabelTexts paintOnly;
+    PlanLabelTexts& texts = view.labels ? *view.labels : paintOnly;
     for (const PlanElement& e : plan.Elements()) {
         if (e.iconX > right || e.iconY > bottom || e.iconX < left || e.iconY < top - plan.LabelOffset)
             continue;
@@ -141,15 +150,7 @@ void PaintPlan(QPainter& painter, const LightingPlan& plan, const PlanView& view
             if (!icon.isNull())
                 painter.drawPixmap(QRect(px(e.iconX), py(e.iconY), iconPx, iconPx), icon);
         }
-        // Labels repeat the same few thousand texts: each is laid out once.
-        auto found = texts.find(e.text);
-        if (found == texts.end()) {
-            QStaticText laidOut(QString::fromStdString(e.text));
-            laidOut.setTextFormat(Qt::PlainText);
-            laidOut.prepare(QTransform(), painter.font());
-            found = texts.emplace(e.text, laidOut).first;
-        }
-        const QStaticText& text = found->second;
+        const QStaticText& text = texts.text(e.text, painter.font());
         const QRect label(px(e.labelX), py(e.labelY), int(text.size().width()) + 2, labelHeight);
         painter.fillRect(label, ColorOf(e.back));
         painter.setPen(ColorOf(kPlanLabelText));

@@ -6,8 +6,11 @@
 
 #include <QPixmap>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -30,11 +33,24 @@ private:
     QPixmap none_;
 };
 
+// The labels laid out once in the label font and kept from paint to paint
+// (labels repeat the same few thousand texts). A laid-out text holds on to
+// the font of the application it was laid out in, so the cache lives with
+// the view that paints, never beyond the application. Window thread only.
+class PlanLabelTexts {
+public:
+    const QStaticText& text(const std::string& label, const QFont& font);
+
+private:
+    std::unordered_map<std::string, QStaticText> texts_;
+};
+
 struct PlanView {
     const QPixmap* picture = nullptr;  // the background picture, if any
     const SpotIconList* icons = nullptr;
     int twipsPerPixel = 15;
     QPoint scroll;                     // twips of the picture at the view's top-left
+    PlanLabelTexts* labels = nullptr;  // the view's kept labels; none: laid out for this paint alone
 };
 
 // Paints the plan on a painter whose device shows `area` (pixels of the view).

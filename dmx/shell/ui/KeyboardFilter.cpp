@@ -90,16 +90,20 @@ bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
     // shortcuts or the keypad (a space is a blank, not GO).
     if (TakesText(qobject_cast<QWidget*>(static_cast<QWindow*>(watched)->focusObject())))
         return false;
+    // The control the key is aimed at: the focus of the window it came to
+    // (a key passed on to the window a box gave the keyboard back to comes
+    // before that window is the active one).
+    QWidget* const focus = qobject_cast<QWidget*>(static_cast<QWindow*>(watched)->focusObject());
     // A window without key preview leaves the keys aimed at its controls to them.
-    if (QWidget* focus = QApplication::focusWidget()) {
+    if (focus != nullptr) {
         const QVariant preview = focus->window()->property("keyPreview");
         if (preview.isValid() && !preview.toBool() && focus != focus->window())
             return false;
     }
-    return handle(static_cast<QKeyEvent*>(event));
+    return handle(static_cast<QKeyEvent*>(event), focus);
 }
 
-bool KeyboardFilter::handle(QKeyEvent* key)
+bool KeyboardFilter::handle(QKeyEvent* key, QWidget* focus)
 {
     bool consumed = false;
     const int code = VirtualKeyOf(key->key(), key->modifiers() & Qt::KeypadModifier);
@@ -124,7 +128,6 @@ bool KeyboardFilter::handle(QKeyEvent* key)
     // it, in the fader screen or the toolbar ("+" would open the fixture
     // selection besides the GO).
     if (code == vk::Space && faderScreen_ != nullptr) {
-        QWidget* focus = QApplication::focusWidget();
         if (focus == nullptr || focus->window() == faderScreen_->window())
             consumed = true;
     }

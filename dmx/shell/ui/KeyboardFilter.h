@@ -32,7 +32,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool handle(QKeyEvent* key);
+    // focus: the control the key is aimed at.
+    bool handle(QKeyEvent* key, QWidget* focus);
 
     Console& console_;
     QWidget* faderScreen_ = nullptr;

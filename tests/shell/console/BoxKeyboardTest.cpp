@@ -180,6 +180,45 @@ struct EditorOnStage {
         return true;
     }
 
+    // Presses cue 3's T.in cell, whose value box opens inside the press; once
+    // the box holds the keyboard over the editor, `answer` types into it from
+    // another thread. False when the box never held the keyboard.
+    bool answerValueBox(const std::function<void()>& answer)
+    {
+        std::atomic<bool> boxHolds{false}, typed{false};
+        QTimer watchBox;
+        QObject::connect(&watchBox, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            boxHolds = box != nullptr && Holds(box) && box->parentWidget() == editor;
+        });
+        watchBox.start(10);
+        std::thread typist([&] {
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+            while (!boxHolds && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!boxHolds)
+                return;
+            answer();
+            typed = true;
+        });
+        // An answer that never comes ends the box at the bound instead of hanging the test.
+        QTimer::singleShot(kBoundMs + 5000, [] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        QTableView* grid = editor->grid();
+        // A click gives the grid the focus too.
+        grid->setFocus(Qt::MouseFocusReason);
+        const QRect cell = grid->visualRect(grid->model()->index(2, CueEdit::TimeIn));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(cell.center()),
+                          grid->viewport()->mapToGlobal(QPointF(cell.center())), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &press);
+        typist.join();
+        watchBox.stop();
+        return typed;
+    }
+
     // The keyboard is back with the cue editor, for the program and for the X
     // server alike; a Space then reaches the editor and the stage stays.
     void expectSpaceStaysWithTheEditor(const Stage& before)
@@ -218,46 +257,47 @@ TEST_F(BoxKeyboard, AfterAValueBoxOfTheCueEditorSpaceStaysWithTheEditor)
 {
     EditorOnStage& rig = *rig_;
     x11::Keyboard& keys = rig.keys;
-    CueEditWindow* const editor = rig.editor;
     const auto enter = keys.keyForKeysym(0xff0d);
     ASSERT_TRUE(enter);
     const Stage before = StageOf(rig.console->mem());
 
-    // Cue 3's T.in cell pressed: its value box opens inside the press. The
-    // keys come from another thread once the box holds the keyboard.
-    std::atomic<bool> boxHolds{false}, typed{false};
-    QTimer watchBox;
-    QObject::connect(&watchBox, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        boxHolds = box != nullptr && Holds(box) && box->parentWidget() == editor;
-    });
-    watchBox.start(10);
-    std::thread typist([&] {
-        const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-        while (!boxHolds && std::chrono::steady_clock::now() < bound)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!boxHolds)
-            return;
-        Type(keys, *enter);
-        typed = true;
-    });
-    // An answer that never comes ends the box at the bound instead of hanging the test.
-    QTimer::singleShot(kBoundMs + 5000, [] {
-        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            box->reject();
-    });
-    QTableView* grid = editor->grid();
-    // A click gives the grid the focus too.
-    grid->setFocus(Qt::MouseFocusReason);
-    const QRect cell = grid->visualRect(grid->model()->index(2, CueEdit::TimeIn));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(cell.center()), grid->viewport()->mapToGlobal(QPointF(cell.center())),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(grid->viewport(), &press);
-    typist.join();
-    watchBox.stop();
-    ASSERT_TRUE(typed) << "the value box never held the keyboard over the cue editor";
+    ASSERT_TRUE(rig.answerValueBox([&] { Type(keys, *enter); }))
+        << "the value box never held the keyboard over the cue editor";
 
     rig.expectSpaceStaysWithTheEditor(before);
+}
+
+// Typed fast, the key after the Enter that answers a box comes while the
+// box closes, before the window manager has handed the keyboard to any
+// window: it reaches the window that asked, never the main window (a Space
+// there is GO).
+TEST_F(BoxKeyboard, AKeyTypedAsTheBoxClosesReachesTheWindowThatAsked)
+{
+    EditorOnStage& rig = *rig_;
+    x11::Keyboard& keys = rig.keys;
+    CueEditWindow* const editor = rig.editor;
+    const auto enter = keys.keyForKeysym(0xff0d);
+    const auto space = keys.keyForKeysym(0x20);
+    ASSERT_TRUE(enter && space);
+    const Stage before = StageOf(rig.console->mem());
+
+    KeyWatch spaces(Qt::Key_Space);
+    // Enter and Space in one go, as fast fingers type them.
+    ASSERT_TRUE(rig.answerValueBox([&] {
+        keys.press(*enter, true);
+        keys.press(*enter, false);
+        keys.press(*space, true);
+        keys.press(*space, false);
+        keys.sync();
+    })) << "the value box never held the keyboard over the cue editor";
+
+    ASSERT_TRUE(WaitUntil([&] { return !spaces.reached.empty(); })) << "the Space never arrived";
+    EXPECT_EQ(spaces.reached.front(), editor)
+        << "the Space reached " << (spaces.reached.front() ? spaces.reached.front()->windowTitle().toStdString() : "no window");
+    const Stage after = StageOf(rig.console->mem());
+    EXPECT_EQ(after.levels, before.levels) << "the stage changed";
+    EXPECT_EQ(after.cue, before.cue);
+    EXPECT_EQ(after.crossfade, before.crossfade);
 }
 
 // Selecting cues by number asks two questions in a row (first and last cue).

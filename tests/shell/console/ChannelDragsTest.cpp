@@ -13,6 +13,7 @@
 #include "dmx/plan/ui/PlanWindow.h"
 #include "dmx/shell/ui/ToolWindows.h"
 #include "WindowRig.h"
+#include "plan/PlanSpots.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -143,14 +144,8 @@ TEST(ChannelDrags, PlanLabelsAndSpotIconsDropOnPresetBAndTheTrash)
 {
     DragRig w;
     ShowMemory& m = w.mem();
-    for (long c : {3L, 4L}) {
-        m.ChannelSpotCounts[c] = 1;
-        m.PlanX(c, 1) = 600 + 1200 * (c - 3);
-        m.PlanY(c, 1) = 1500;
-    }
-    ASSERT_TRUE(w.window.showWindowNamed("graf"));
-    PlanWindow* plan = w.window.tools()->planWindow();
-    plan->resize(700, 500);
+    PlanWindow* plan = ShowPlanOfSpots(w, {3, 4});
+    ASSERT_NE(plan, nullptr);
     plan->move(w.window.frameGeometry().right() + 40, 0);
     w.rig.console.plan().Activate();
     QApplication::processEvents();

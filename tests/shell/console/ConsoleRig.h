@@ -3,6 +3,7 @@
 // own tests: the clock moves only when told, the quit question is scripted
 // and media commands are recorded.
 
+#include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/Console.h"
 #include "platform/mci/Mci.h"
@@ -40,6 +41,14 @@ struct ConsoleRig {
         EnsureFolder(root + "/app", 0700);
         EnsureFolder(root + "/win", 0700);
         console.EndProcess = [this] { ++ended; };
+    }
+    // The multimedia engine's step thread is the process's: left running (a
+    // test that ended early), it would go on stepping this console after it is
+    // gone, in whatever test runs next. It ends first, however the test ends.
+    ~ConsoleRig()
+    {
+        if (console.mem().StepTimerId > 0)
+            console.crossfade().StopStepTimer();
     }
     // Runs the console's timers over a stretch of time, as the program's pulse does.
     void run(double seconds)

@@ -38,20 +38,23 @@ namespace {
 
 using test::WindowRig;
 
+// The simulated parallel adapter the console sends through, if any.
+ioport::SimParallelAdapter* Adapter()
+{
+    auto* bus = dynamic_cast<ioport::SimBus*>(&ioport::processIoPort());
+    return bus ? bus->adapterAt(0x378) : nullptr;
+}
+
 // Frames the simulated parallel adapter has strobed out so far.
 std::size_t StrobedBytes()
 {
-    auto* bus = dynamic_cast<ioport::SimBus*>(&ioport::processIoPort());
-    if (!bus)
-        return 0;
-    auto* adapter = bus->adapterAt(0x378);
+    auto* adapter = Adapter();
     return adapter ? adapter->strobed().size() : 0;
 }
 
 bool AdapterSentLevel(std::uint8_t level, std::size_t from)
 {
-    auto* bus = dynamic_cast<ioport::SimBus*>(&ioport::processIoPort());
-    auto* adapter = bus ? bus->adapterAt(0x378) : nullptr;
+    auto* adapter = Adapter();
     if (!adapter)
         return false;
     const auto& bytes = adapter->strobed();
@@ -105,6 +108,10 @@ TEST_F(ConsoleTest, APresetFaderReachesTheSimulatedInterfaceWithOneSend)
 {
     console.FaderScreenLoad("");
     console.FaderScreenActivate();
+    // The adapter is the process's and keeps only its latest bytes: what the
+    // tests before sent would be dropped from under the count.
+    if (auto* adapter = Adapter())
+        adapter->clearStrobed();
     const std::size_t before = StrobedBytes();
     console.desk().VScroll1[10].setValue(255 - 200);
     EXPECT_EQ(console.mem().PresetA[10], 200);
