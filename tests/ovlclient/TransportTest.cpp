@@ -116,6 +116,8 @@ TEST(ServerReceivers, Mode8TakesOneConnectionAtATime)
     live.server.ServiceTimers();
     EXPECT_TRUE(Closed(*idle));
     EXPECT_TRUE(Closed(*waiting));
+    // A starved machine may take in the waiting peers only now.
+    EXPECT_TRUE(live.ranAtLeast(4));
     EXPECT_EQ(live.ran(), (Texts{"cue 1", "cue 2", "cue 3", "cue 4"}));
     EXPECT_TRUE(test::WaitFor([&] { return live.server.connections() == 0; }));
 }
