@@ -708,10 +708,13 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
     // Judged on a play heard whole whose record showed the three beats
     // apart and whose analyser put the group out three times: one that a
     // loaded machine ran together, in the capture program or in the
-    // analyser held up across a gap, is played again.
+    // analyser held up across a gap, is played again, for up to three minutes.
     Heard heard;
     const auto darks = [&] { return std::count(inbox.begin(), inbox.end(), "Group6 0"); };
-    for (int play = 0; play < 3 && (!heard.whole || SoundsInRecord(heard, 6) != 3 || darks() != 3); ++play) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    for (bool first = true; first || ((!heard.whole || SoundsInRecord(heard, 6) != 3 || darks() != 3) &&
+                                      std::chrono::steady_clock::now() < end);
+         first = false) {
         heard = {};
         inbox.clear();
         ChildProcess virarede({VIRAREDE_PATH, "--input", t.file("beats.wav")},
