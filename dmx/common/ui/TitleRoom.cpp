@@ -119,13 +119,20 @@ protected:
             Widen(w);
             return false;
         }
-        // After the window's own showing, which may size it (a message box
-        // does so there).
-        if (!event->spontaneous())
-            QTimer::singleShot(0, w, [w = QPointer<QWidget>(w)] {
-                if (w)
-                    Widen(w);
-            });
+        if (event->spontaneous())
+            return false;
+        // Before the window system maps it: widened once it is mapped, the
+        // window manager, still framing it, takes the new size with the
+        // window's corner from before the frame and moves the frame up by
+        // its title bar. A box sizes itself as it shows.
+        if (qobject_cast<QDialog*>(w) == nullptr)
+            Widen(w);
+        // And after the window's own showing, which may size it (a message
+        // box does so there).
+        QTimer::singleShot(0, w, [w = QPointer<QWidget>(w)] {
+            if (w)
+                Widen(w);
+        });
         return false;
     }
 };

@@ -16,6 +16,8 @@
 #include "dmx/engine/ui/MonitorWindow.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/movinglight/ui/MovingLightWindow.h"
+#include "dmx/mltools/LevelWheel.h"
+#include "dmx/mltools/ui/WheelWindow.h"
 #include "dmx/movinglight/ui/PanTiltPadWidget.h"
 #include "dmx/plan/ui/FillerWindow.h"
 #include "support/WindowFrames.h"
@@ -86,18 +88,25 @@ bool FrameOnScreen(const QWidget* w)
 
 struct Opened {
     const char* name;
-    std::function<QWidget*(MainWindow&)> open;
+    std::function<QWidget*(FramedConsole&)> open;
     // Whether the test holds it to the place it was left at.
     bool keepsPlace;
 };
 
 const Opened kPlaceKeepers[] = {
-    {"Recording Panel", [](MainWindow& m) -> QWidget* { return m.tools()->showRecordPanel(); }, true},
-    {"Cue Editor", [](MainWindow& m) -> QWidget* { return m.tools()->showCueEditor(); }, true},
-    {"group panel", [](MainWindow& m) -> QWidget* { return m.tools()->showGroupPanel(); }, true},
-    {"DMX output monitor", [](MainWindow& m) -> QWidget* { return m.tools()->showMonitor(); }, true},
+    {"Recording Panel", [](FramedConsole& c) -> QWidget* { return c.window.tools()->showRecordPanel(); }, true},
+    {"Cue Editor", [](FramedConsole& c) -> QWidget* { return c.window.tools()->showCueEditor(); }, true},
+    {"group panel", [](FramedConsole& c) -> QWidget* { return c.window.tools()->showGroupPanel(); }, true},
+    {"DMX output monitor", [](FramedConsole& c) -> QWidget* { return c.window.tools()->showMonitor(); }, true},
+    // Opened as the console opens it: kept above the others.
+    {"level wheel",
+     [](FramedConsole& c) -> QWidget* {
+         c.rig.console.levelWheel().Show(true);
+         return c.window.tools()->wheelWindow();
+     },
+     true},
     // Wider than the screen of these tests.
-    {"presentation editor", [](MainWindow& m) -> QWidget* { return m.tools()->showPresentationEditor(); }, true},
+    {"presentation editor", [](FramedConsole& c) -> QWidget* { return c.window.tools()->showPresentationEditor(); }, true},
 };
 
 // The width of the Moving Light Window's pad as designed: expanded, the
@@ -116,10 +125,10 @@ bool AtDesignedWidth(const MovingLightWindow* ml)
 // and at their closing one it has not heard of yet.
 const Opened kMoveFollowers[] = {
     {"Moving Light Window",
-     [](MainWindow& m) -> QWidget* {
+     [](FramedConsole& c) -> QWidget* {
          // Once it has widened as it opens: a place picked for its narrower
          // frame may no longer hold the whole window.
-         MovingLightWindow* ml = m.showMovingLightWindow();
+         MovingLightWindow* ml = c.window.showMovingLightWindow();
          test::WaitSettled([ml] { return FrameOnScreen(ml) && AtDesignedWidth(ml); });
          return ml;
      },
@@ -128,9 +137,9 @@ const Opened kMoveFollowers[] = {
 
 // o's window opened and its frame on the screen; null, and a failure
 // noted, when it is not there after a generous wait.
-QWidget* OpenOnScreen(const Opened& o, MainWindow& m)
+QWidget* OpenOnScreen(const Opened& o, FramedConsole& c)
 {
-    QWidget* w = o.open(m);
+    QWidget* w = o.open(c);
     if (!w) {
         ADD_FAILURE() << "not opened";
         return nullptr;
@@ -156,7 +165,7 @@ TEST(WindowFrames, EveryWindowOpensWhollyOnTheScreenAndWhereItWasLeft)
     FramedConsole c;
     for (const Opened& o : kPlaceKeepers) {
         SCOPED_TRACE(o.name);
-        QWidget* w = OpenOnScreen(o, c.window);
+        QWidget* w = OpenOnScreen(o, c);
         if (!w)
             continue;
         const QPoint left = MiddleOfTheScreen(*test::ManagerFrame(w));
@@ -171,7 +180,7 @@ TEST(WindowFrames, EveryWindowOpensWhollyOnTheScreenAndWhereItWasLeft)
             const QPointer<QWidget> closing(w);
             w->close();
             ASSERT_TRUE(test::WaitSettled([closing] { return !closing || !closing->isVisible(); }));
-            w = o.open(c.window);
+            w = o.open(c);
             ASSERT_NE(w, nullptr);
             const bool keeps = o.keepsPlace;
             if (!test::WaitSettled(
@@ -194,7 +203,7 @@ TEST(WindowFrames, AWindowClosedBeforeTheProgramHearsOfAMoveOpensWhereItWasLeft)
     windows.insert(windows.end(), std::begin(kMoveFollowers), std::end(kMoveFollowers));
     for (const Opened& o : windows) {
         SCOPED_TRACE(o.name);
-        QWidget* w = OpenOnScreen(o, c.window);
+        QWidget* w = OpenOnScreen(o, c);
         if (!w)
             continue;
         const QRect first = *test::ManagerFrame(w);
@@ -210,7 +219,7 @@ TEST(WindowFrames, AWindowClosedBeforeTheProgramHearsOfAMoveOpensWhereItWasLeft)
         const QPointer<QWidget> closing(w);
         w->close();
         ASSERT_TRUE(test::WaitSettled([closing] { return !closing || !closing->isVisible(); }));
-        w = o.open(c.window);
+        w = o.open(c);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(test::WaitSettled([w, left] { return FrameOnScreen(w) && test::ManagerFrame(w)->topLeft() == left; }))
             << Text(test::ManagerFrame(w)) << ", left at " << left.x() << "," << left.y();
