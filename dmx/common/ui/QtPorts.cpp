@@ -5,6 +5,7 @@
 #include "dmx/engine/Encoding.h"
 #include "platform/process/ProgramStart.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -18,6 +19,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QWindow>
+
+#ifdef STAGORA_COMMON_UI_X11
+#include <xcb/xcb.h>
+#endif
+
+#include <cstdint>
 
 namespace stagora {
 
@@ -69,7 +76,7 @@ private:
 // a box opened in that moment, the next of a row of questions, still belongs
 // to the window that asked the one before, and a key typed in that moment
 // (reaching the closed box or the window the manager activated) goes to it.
-class KeyboardHandOver final : public QObject {
+class KeyboardHandOver final : public QObject, public QAbstractNativeEventFilter {
 public:
     // One for the running application (a program may make a second after the first has gone).
     static KeyboardHandOver& instance()
@@ -130,7 +137,45 @@ protected:
     }
 
 private:
-    explicit KeyboardHandOver(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    explicit KeyboardHandOver(QObject* parent) : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
+    }
+    ~KeyboardHandOver() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    // A key typed into a box that has gone since reaches the program for a
+    // window it no longer has, and the toolkit would let it go: it is taken
+    // as typed into the window the keyboard is being handed to.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+#ifdef STAGORA_COMMON_UI_X11
+        if (!target_ || type != "xcb_generic_event_t")
+            return false;
+        const std::uint8_t kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        QWidget* const to = pending();
+        if (to == nullptr || to->windowHandle() == nullptr || to->windowHandle()->handle() == nullptr ||
+            QApplication::activeModalWidget() != nullptr)
+            return false;
+        // Press and release share their layout.
+        auto* key = static_cast<xcb_key_press_event_t*>(message);
+        for (const QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() != nullptr && xcb_window_t(w->winId()) == key->event)
+                return false;
+        key->event = xcb_window_t(to->windowHandle()->winId());
+        key->child = XCB_NONE;
+#else
+        Q_UNUSED(type);
+        Q_UNUSED(message);
+#endif
+        return false;
+    }
 
     // A key event on its way to a window of the program other than the one
     // the keyboard is being handed to, while no box holds it.
