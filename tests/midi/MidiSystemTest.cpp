@@ -6,6 +6,8 @@
 #include "platform/midi/MidiOut.h"
 #include "support/JackServer.h"
 #include "support/MidiSink.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <cstdlib>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -187,6 +190,35 @@ TEST(MidiSystem, ClientsOfOneNameOnTwoServersAtOnceReachTheirOwn)
     ASSERT_TRUE(read);
     EXPECT_EQ(unanswered, 0) << "times this process's server seemed not to run";
     EXPECT_EQ(std::atoi(said), 0) << "times the other process's server seemed not to run";
+}
+
+// A process that lets the client lock go and takes it again at once, round
+// after round, must not keep another from it: the other takes it within one
+// of its holds instead of giving up waiting and opening unlocked.
+TEST(MidiSystem, AProcessTakingTheClientLockAgainAndAgainLetsAWaiterIn)
+{
+    test::TempFolder folder;
+    const std::string said = folder.path() + "/said";
+    pid_t holder = test::SpawnProgram(JACK_PROBE_LOOP_PATH, {"hold"}, false, said);
+    ASSERT_GT(holder, 0);
+    const bool holding = test::WaitUntil(
+        [&] {
+            std::ifstream in(said);
+            std::string line;
+            return std::getline(in, line) && line == "holding";
+        },
+        120);
+    if (!holding)
+        test::EndProgram(holder);
+    ASSERT_TRUE(holding);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        midi::JackClientLock lock;
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    test::EndProgram(holder);
+    // The waiter gives up after 10 s; a turn comes after one hold of 0.2 s.
+    EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
 TEST(MidiSystem, WithoutAMidiSystemThePortsAnswerAsAbsent)
