@@ -27,6 +27,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace stagora;
 
@@ -146,7 +148,12 @@ TEST(RecordPanelWindow, ThePanelKeepsItsWidthAsItsOptionsShow)
     const int designed = int(std::lround(9975.0 / TwipsPerPixelX(panel)));
     QApplication::processEvents();
     EXPECT_EQ(panel->width(), designed) << "opened";
-    const QRect ok = panel->okButton()->geometry(), exit = panel->exitButton()->geometry();
+    // What the panel shows as it opens, OK and Exit among it, stays put
+    // and keeps its width (the option list gives up height to the choosers).
+    std::vector<std::pair<QWidget*, QRect>> placed;
+    for (QWidget* shown : panel->findChildren<QWidget*>())
+        if (shown->isVisibleTo(panel) && shown->parentWidget() == panel)
+            placed.emplace_back(shown, shown->geometry());
     QCheckBox* followOn = nullptr;
     for (QCheckBox* box : panel->findChildren<QCheckBox*>())
         if (box->text() == "&FollowOn for next Cue")
@@ -165,8 +172,9 @@ TEST(RecordPanelWindow, ThePanelKeepsItsWidthAsItsOptionsShow)
         run();
         QApplication::processEvents();
         EXPECT_EQ(panel->width(), designed);
-        EXPECT_EQ(panel->okButton()->geometry(), ok);
-        EXPECT_EQ(panel->exitButton()->geometry(), exit);
+        for (const auto& [shown, at] : placed)
+            EXPECT_TRUE(shown->pos() == at.topLeft() && shown->width() == at.width())
+                << shown->metaObject()->className() << " " << shown->objectName().toStdString();
     }
     // Every control shows inside the panel, a button with its caption whole.
     for (QWidget* shown : panel->findChildren<QWidget*>()) {
