@@ -3,7 +3,9 @@
 // (from its corner on, where the window is larger) at every opening, and one
 // left somewhere by the operator opens there again however often it is
 // closed and opened; the Moving Light Window opens at its designed width,
-// however the manager passes through sizes as it takes the window in.
+// however the manager passes through sizes as it takes the window in, with
+// its preset tabs readable; the level wheel's title shows whole in the
+// manager's title bar.
 
 #include "ConsoleRig.h"
 #include "dmx/common/ui/WindowRules.h"
