@@ -34,13 +34,35 @@ bool HasTitleBar(const QWidget* w)
            !w->testAttribute(Qt::WA_DontShowOnScreen);
 }
 
+QMargins FrameMargins(const QWidget* w)
+{
+    const QRect frame = w->frameGeometry(), inside = w->geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+// The frame the window manager puts round w: its own once framed, before
+// that the one round another shown window of the program (a manager frames
+// them alike). None where no window has a frame (offscreen, no manager).
+QMargins ManagerFrame(const QWidget* w)
+{
+    if (const QMargins own = FrameMargins(w); own.top() > 0)
+        return own;
+    // (A maximised window keeps its title bar.)
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != w && other->isVisible())
+            if (const QMargins frame = FrameMargins(other); frame.top() > 0)
+                return frame;
+    return {};
+}
+
 // The room a window needs for its title, within its screen.
 int RoomFor(const QWidget* w)
 {
     // A window without a title of its own (an answer box asked with none)
     // shows the program's name in its bar.
     const QString shown = w->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : w->windowTitle();
-    int room = TitleRoom(shown, QApplication::font());
+    int room = TitleRoom(shown, QApplication::font(), ManagerFrame(w));
     if (const QScreen* screen = w->screen())
         room = std::min(room, screen->availableGeometry().width() - (w->frameGeometry().width() - w->width()));
     return room;
@@ -139,17 +161,26 @@ protected:
 
 } // namespace
 
-int TitleRoom(const QString& title, const QFont& font)
+int TitleRoom(const QString& title, const QFont& font, const QMargins& frame)
 {
     if (title.isEmpty())
         return 0;
     QFont bold(font);
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    // The icon and up to three buttons, each about as wide as the bar is
-    // high, and a gap at either end of the text.
-    const int bar = metrics.height() + 8;
-    return metrics.horizontalAdvance(title) + 4 * bar + 2 * metrics.averageCharWidth();
+    // The text, with a gap at either end.
+    const int text = metrics.horizontalAdvance(title) + 2 * metrics.averageCharWidth();
+    // The manager's title bar: the frame's top less its border.
+    const int managerBar = frame.top() - frame.left();
+    if (managerBar <= 0) {
+        // The icon and up to three buttons, each about as wide as a bar
+        // for this face is high.
+        return text + 4 * (metrics.height() + 8);
+    }
+    // The icon and up to three buttons stand in the bar, each about as wide
+    // as the bar is high; a manager that centres the title keeps as much
+    // room on the title's other side as the three buttons take on theirs.
+    return text + 2 * 3 * managerBar;
 }
 
 void InstallTitleRoom()

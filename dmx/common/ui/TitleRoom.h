@@ -7,6 +7,8 @@
 // window has is widened once it is shown, and again when its title changes
 // while it is shown, never beyond the screen's width.
 
+#include <QMargins>
+
 class QFont;
 class QString;
 
@@ -19,7 +21,9 @@ void InstallTitleRoom();
 
 // The width a window needs for `title` in its title bar: the text in the
 // bold face of window titles, and beside it the bar's icon and buttons.
-// 0 for an empty title.
-int TitleRoom(const QString& title, const QFont& font);
+// `frame` is the window manager's frame round the window, whose title bar
+// sets the buttons' size; without one (offscreen) they are sized from the
+// face. 0 for an empty title.
+int TitleRoom(const QString& title, const QFont& font, const QMargins& frame = {});
 
 } // namespace stagora

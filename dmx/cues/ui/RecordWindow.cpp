@@ -51,6 +51,10 @@ RecordWindow::RecordWindow(Record& model, QWidget* parent)
         auto* box = new QHBoxLayout;
         QPushButton* plus = button("&+", this);
         QPushButton* minus = button("&-", this);
+        // A step button is as wide as it is high: at the style's width for
+        // captioned buttons, the steps pushed the panel past its designed width.
+        for (QPushButton* step : {plus, minus})
+            step->setFixedWidth(step->sizeHint().height());
         connect(plus, &QPushButton::clicked, this, [this, up] { model_.StepClick(up), mirror(); });
         connect(minus, &QPushButton::clicked, this, [this, down] { model_.StepClick(down), mirror(); });
         box->addWidget(plus);
@@ -91,6 +95,13 @@ RecordWindow::RecordWindow(Record& model, QWidget* parent)
     wait->addWidget(text3_);
     wait->addLayout(stepPair(Record::Step::WaitUp, Record::Step::WaitDown, &command14_, &command15_));
     grid->addLayout(wait, row++, 4);
+    // The follow-on wait keeps its room while hidden, so that ticking
+    // "FollowOn for next Cue" moves nothing else.
+    for (QWidget* w : std::initializer_list<QWidget*>{label7_, text3_, command14_, command15_}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
 
     grid->addWidget(new QLabel(" MCI  command", this), row, 0);
     text6_ = new QPlainTextEdit(this);

@@ -33,7 +33,6 @@
 #include <QWindow>
 
 #include <cmath>
-#include <optional>
 
 namespace stagora {
 
@@ -94,56 +93,6 @@ void Colour(QWidget* w, Rgb background, QPalette::ColorRole text = QPalette::Win
     w->setAutoFillBackground(true);
 }
 
-// The preset tabs share the bar's designed width equally, whatever their
-// captions need: the captions' font fits the tabs, not the tabs the font.
-class SharedWidthTabBar : public QTabBar {
-public:
-    using QTabBar::QTabBar;
-
-    // The captions take the largest font, up to the bar's own, that leaves
-    // each of them whole in its tab. The room a tab leaves its caption
-    // narrows as the font grows (the style's margins follow the font), so
-    // each size is measured in that size.
-    void fitCaptions()
-    {
-        if (width() == fittedWidth_)
-            return;
-        fittedWidth_ = width();
-        if (!ownFont_)
-            ownFont_ = font();
-        QFont f = *ownFont_;
-        constexpr double kFloor = 5;
-        for (double points = f.pointSizeF(); points > 0; points = std::max(kFloor, points - 0.25)) {
-            f.setPointSizeF(points);
-            setFont(f);
-            const int room = captionRoom();
-            bool fits = true;
-            for (int i = 0; i < count() && fits; ++i)
-                fits = CaptionAdvance(this, tabText(i)) <= room;
-            if (fits || points <= kFloor)
-                break;
-        }
-    }
-
-    // Pixels across the narrowest tab leaves for its caption.
-    int captionRoom() const
-    {
-        int room = tabWidth();
-        for (int i = 0; i < count(); ++i)
-            room = std::min(room, TabCaptionRect(this, i).width());
-        return room;
-    }
-
-protected:
-    int tabWidth() const { return std::max(1, width() / std::max(1, count())); }
-    QSize tabSizeHint(int index) const override { return {tabWidth(), std::min(height(), QTabBar::tabSizeHint(index).height())}; }
-    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
-
-private:
-    int fittedWidth_ = -1;
-    std::optional<QFont> ownFont_;
-};
-
 constexpr Rgb kLabelCyan{128, 255, 255}, kValueYellow{255, 255, 128}, kButtonGreen{0, 255, 0};
 
 } // namespace
@@ -190,14 +139,17 @@ MovingLightWindow::MovingLightWindow(Vozad& model, QWidget* parent) : QWidget(pa
     macro_->setFont(Arial(8.25));
     connect(macro_, &QPushButton::clicked, this, [this] { model_.MacroButtonClick(); });
 
-    // The preset tabs are filled and answered by the presets.
-    tabs_ = new SharedWidthTabBar(client_);
+    // The preset tabs are filled and answered by the presets. Each tab is
+    // as wide as its caption and a margin either side need, in the face of
+    // the buttons beside them; they share what the strip has over that.
+    tabs_ = new QTabBar(client_);
     tabs_->setObjectName("TabStrip1");
+    tabs_->setFont(Arial(8.25, false));
     tabs_->setUsesScrollButtons(false);
-    tabs_->setExpanding(false);
+    tabs_->setExpanding(true);
     tabs_->setElideMode(Qt::ElideNone);
-    // A narrow padding: the style's own leaves no room for the captions.
-    tabs_->setStyleSheet("QTabBar::tab { padding: 1px 2px; min-width: 0px; }");
+    // A low padding: the strip's row is no taller than a line.
+    tabs_->setStyleSheet("QTabBar::tab { padding: 1px 5px; min-width: 0px; }");
     for (const char* t : {"Posi", "Color", "Gobo", "Frame", "All"})
         tabs_->addTab(t);
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {
@@ -433,15 +385,18 @@ void MovingLightWindow::showModel()
     command4_->setText(Text(model_.Command4.caption()));
     place(command4_, 2960, model_.Command4.top(), 330, 315);
     command4_->move(std::max(command4_->x(), swapRight), command4_->y());
-    padShift_ = std::max(0, command4_->geometry().right() + 1 + px(40) - px(3330));
+    // The preset tabs take their designed width, or what their captions
+    // need where that is more.
+    place(tabs_, 420, model_.TabStrip1.top(), 2775, 300);
+    tabs_->resize(std::max(tabs_->width(), tabs_->sizeHint().width()), tabs_->height());
+    const int columnRight = std::max(command4_->geometry().right(), tabs_->geometry().right());
+    padShift_ = std::max(0, columnRight + 1 + px(40) - px(3330));
     // The pad fills the right of the window above the fixture buttons.
     place(pad_, 3330, 0, model_.padWidth, model_.padHeight);
     pad_->move(pad_->x() + padShift_, 0);
     pad_->refresh();
     place(immediate_, 420, model_.Command1Immediate.top(), 1095, 315);
     place(macro_, 1560, model_.Command6.top(), 780, 315);
-    place(tabs_, 420, model_.TabStrip1.top(), 2775, 300);
-    static_cast<SharedWidthTabBar*>(tabs_)->fitCaptions();
     if (model_.presetTab >= 1 && model_.presetTab <= tabs_->count()) {
         const QSignalBlocker quiet(tabs_);
         tabs_->setCurrentIndex(model_.presetTab - 1);

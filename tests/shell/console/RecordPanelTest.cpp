@@ -8,12 +8,14 @@
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/engine/ui/WindowTools.h"
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/plan/Presentation.h"
 #include "dmx/plan/ui/FillerWindow.h"
 #include "dmx/shell/MainMenus.h"
 #include "WindowRig.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +24,11 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace stagora;
 
@@ -129,6 +136,55 @@ TEST(RecordPanelWindow, TheRecordKeyOpensItFromPresetAAndTheTestButtonRunsTheCom
     EXPECT_EQ(OpenPanel(), nullptr);
     EXPECT_EQ(console.mem().CueCount, count);
     EXPECT_EQ(w.rig.media.sent.back(), "Close CDAudio");
+}
+
+// The panel keeps its designed width, 9975 twips, whatever its options
+// show: OK and Exit stay where the operator found them.
+TEST(RecordPanelWindow, ThePanelKeepsItsWidthAsItsOptionsShow)
+{
+    test::WindowRig w;
+    RecordWindow* panel = OpenWithRecordKey(w);
+    ASSERT_NE(panel, nullptr);
+    const int designed = int(std::lround(9975.0 / TwipsPerPixelX(panel)));
+    QApplication::processEvents();
+    EXPECT_EQ(panel->width(), designed) << "opened";
+    // What the panel shows as it opens, OK and Exit among it, stays put
+    // and keeps its width (the option list gives up height to the choosers).
+    std::vector<std::pair<QWidget*, QRect>> placed;
+    for (QWidget* shown : panel->findChildren<QWidget*>())
+        if (shown->isVisibleTo(panel) && shown->parentWidget() == panel)
+            placed.emplace_back(shown, shown->geometry());
+    QCheckBox* followOn = nullptr;
+    for (QCheckBox* box : panel->findChildren<QCheckBox*>())
+        if (box->text() == "&FollowOn for next Cue")
+            followOn = box;
+    ASSERT_NE(followOn, nullptr);
+    const std::function<void()> steps[] = {
+        [&] { followOn->click(); },
+        [&] { followOn->click(); },
+        [&] { followOn->click(); },
+        // The time-of-day choosers.
+        [&] { emit panel->optionList()->itemClicked(panel->optionList()->item(0)); },
+    };
+    int step = 0;
+    for (const auto& run : steps) {
+        SCOPED_TRACE("step " + std::to_string(++step));
+        run();
+        QApplication::processEvents();
+        EXPECT_EQ(panel->width(), designed);
+        for (const auto& [shown, at] : placed)
+            EXPECT_TRUE(shown->pos() == at.topLeft() && shown->width() == at.width())
+                << shown->metaObject()->className() << " " << shown->objectName().toStdString();
+    }
+    // Every control shows inside the panel, a button with its caption whole.
+    for (QWidget* shown : panel->findChildren<QWidget*>()) {
+        if (!shown->isVisibleTo(panel) || shown->parentWidget() != panel)
+            continue;
+        EXPECT_TRUE(panel->rect().contains(shown->geometry())) << shown->metaObject()->className();
+        if (auto* button = qobject_cast<QPushButton*>(shown))
+            EXPECT_LT(CaptionAdvance(button, button->text()), button->width()) << button->text().toStdString();
+    }
+    panel->exitButton()->click();
 }
 
 TEST(RecordPanelWindow, TheOptionListComposesCommandsWithTheConsolesServices)

@@ -3,7 +3,9 @@
 // (from its corner on, where the window is larger) at every opening, and one
 // left somewhere by the operator opens there again however often it is
 // closed and opened; the Moving Light Window opens at its designed width,
-// however the manager passes through sizes as it takes the window in.
+// however the manager passes through sizes as it takes the window in, with
+// its preset tabs readable; the level wheel's title shows whole in the
+// manager's title bar.
 
 #include "ConsoleRig.h"
 #include "dmx/common/ui/WindowRules.h"
@@ -23,6 +25,7 @@
 #include "support/WindowFrames.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QPointer>
@@ -227,6 +230,67 @@ TEST(WindowFrames, AWindowClosedBeforeTheProgramHearsOfAMoveOpensWhereItWasLeft)
     }
 }
 
+// The middle of w's title bar as the screen shows it, `across` pixels wide
+// and as high as the bar, moved `shift` pixels right; null before w is framed.
+QImage TitleBarMiddle(const QWidget* w, int across, int shift)
+{
+    const auto frame = test::ManagerFrame(w);
+    if (!frame)
+        return {};
+    const int bar = w->geometry().top() - frame->top();
+    if (bar <= 0)
+        return {};
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, frame->center().x() - across / 2 + shift, frame->top(), across, bar)
+        .toImage();
+}
+
+// Whether the two windows' title bars show the same middle, where the
+// window manager draws the title: the same text whole in both, or cut short
+// the same way. Their middles may stand a pixel apart (an odd width).
+bool SameTitleShown(const QWidget* a, const QWidget* b, int across)
+{
+    const QImage middle = TitleBarMiddle(b, across, 0);
+    if (middle.isNull())
+        return false;
+    for (int shift = -2; shift <= 2; ++shift)
+        if (TitleBarMiddle(a, across, shift) == middle)
+            return true;
+    return false;
+}
+
+// The level wheel is far narrower than designed for its title: its room
+// counts the frame's icon and buttons, as the window manager draws them, so
+// the title reads "Wheel", not "W...el".
+TEST(WindowFrames, TheLevelWheelShowsItsTitleWhole)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    FramedConsole c;
+    c.rig.console.levelWheel().Show(true);
+    QWidget* wheel = c.window.tools()->wheelWindow();
+    ASSERT_NE(wheel, nullptr);
+    // The same title in a window of the same kind, wide enough for any
+    // manager to draw it whole.
+    QWidget wide(nullptr, wheel->windowFlags());
+    wide.setWindowTitle(wheel->windowTitle());
+    wide.setGeometry(100, 400, 400, 100);
+    wide.show();
+    // Both drawn as windows without the focus: another takes it.
+    QWidget focus;
+    focus.setWindowTitle("Focus");
+    focus.setGeometry(600, 550, 200, 100);
+    focus.show();
+    ASSERT_TRUE(test::WaitSettled([&] {
+        return FrameOnScreen(wheel) && FrameOnScreen(&wide) && FrameOnScreen(&focus) && focus.isActiveWindow();
+    }));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int across = metrics.horizontalAdvance(wheel->windowTitle()) + 2 * metrics.averageCharWidth();
+    EXPECT_TRUE(test::WaitSettled([&] { return SameTitleShown(wheel, &wide, across); }))
+        << "the level wheel, " << wheel->width() << " px wide in " << Text(test::ManagerFrame(wheel));
+}
+
 // What of the Moving Light Window is too narrow for what it shows; empty
 // when nothing is.
 std::string Squashed(const MovingLightWindow* ml)
@@ -243,22 +307,29 @@ std::string Squashed(const MovingLightWindow* ml)
     if (ml->pad()->width() / 20 < widest)
         squashed += " grid columns " + std::to_string(ml->pad()->width() / 20) + " px for letters of " +
                     std::to_string(widest);
-    // Every preset tab shows its caption whole, in a font no smaller than
-    // that needs: the widest caption fills most of its room.
+    // Every preset tab shows its caption whole and clear of the tab's edges
+    // ("Frame|" touched its tab's edge), in a font no smaller than that
+    // needs: the widest caption fills most of its room. The strip stays
+    // clear of the pad.
     const QTabBar* tabs = ml->presetTabs();
     const QFontMetrics tabMetrics(tabs->font());
     int widestCaption = 0, narrowestRoom = tabs->width();
     for (int i = 0; i < tabs->count(); ++i) {
         const QRect room = TabCaptionRect(tabs, i);
         const int caption = tabMetrics.horizontalAdvance(tabs->tabText(i));
-        if (room.width() < caption || room.height() < tabMetrics.height())
-            squashed += " tab " + tabs->tabText(i).toStdString() + " " + Text(room);
+        constexpr int kClear = 3; // pixels between the caption and either edge of its tab
+        if (room.width() < caption || room.height() < tabMetrics.height() ||
+            tabs->tabRect(i).width() < caption + 2 * kClear)
+            squashed += " tab " + tabs->tabText(i).toStdString() + " " + Text(room) + " in " + Text(tabs->tabRect(i)) +
+                        " for " + std::to_string(caption) + " px";
         widestCaption = std::max(widestCaption, caption);
         narrowestRoom = std::min(narrowestRoom, room.width());
     }
     if (widestCaption * 5 < narrowestRoom * 4)
         squashed += " tab captions " + std::to_string(widestCaption) + " px in " + std::to_string(narrowestRoom) +
                     ", at " + std::to_string(tabs->font().pointSizeF()) + " pt";
+    if (tabs->geometry().right() >= ml->pad()->geometry().left())
+        squashed += " tabs " + Text(tabs->geometry()) + " over the pad " + Text(ml->pad()->geometry());
     return squashed;
 }
 
