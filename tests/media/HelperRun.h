@@ -13,9 +13,11 @@
 
 namespace stagora::test {
 
-// Waits, pumping the console's message layer, until done() holds.
+// Waits, pumping the console's message layer, until done() holds. The
+// bound is for a machine starved of time, where a helper's JACK clients take
+// many seconds to open: it ends a wait that would never end, nothing more.
 inline bool PumpUntil(StartedConsole& c, const std::function<bool()>& done, const std::function<void()>& each = {},
-                      double seconds = 15)
+                      double seconds = 120)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {

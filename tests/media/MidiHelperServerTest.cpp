@@ -38,7 +38,8 @@ TEST(MidiHelperServer, AHelperEndsWithItsServerAndTheNextApplyStartsAnother)
         test::EndProgram(run.pid);
         run.pid = test::SpawnProgram(OVLMIDI_PATH, {}, false, c.dir.file("helper.log"));
         ASSERT_GT(run.pid, 0);
-        test::PumpUntil(c, onJack);
+        // Bounded: a helper on ALSA never comes onto JACK, the next try may.
+        test::PumpUntil(c, onJack, {}, 30);
     }
     ASSERT_TRUE(onJack());
     ASSERT_TRUE(test::PumpUntil(c, [&] { return c.rig->hub.findWindow(std::nullopt, kMidiMonitorTitle) != 0; }));
@@ -50,7 +51,7 @@ TEST(MidiHelperServer, AHelperEndsWithItsServerAndTheNextApplyStartsAnother)
     // server (it looks every half second), saying why.
     int status = 0;
     const auto ended = [&] { return ::waitpid(run.pid, &status, WNOHANG) == run.pid; };
-    ASSERT_TRUE(test::PumpUntil(c, ended, {}, 30)) << "the helper stayed up without its server";
+    ASSERT_TRUE(test::PumpUntil(c, ended)) << "the helper stayed up without its server";
     run.pid = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0)
         << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)));

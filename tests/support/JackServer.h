@@ -97,7 +97,10 @@ public:
             "jackd", {"-n", name_, "--no-realtime", "-t", "20000", "-d", "dummy", "-r", "48000", "-p", "1024"}, true);
         if (pid_ == 0)
             return;
-        for (int i = 0; i < 200 && !ok_; ++i) {
+        // A starved machine may take long to bring the server up: waited
+        // for, up to a bound that only ends a start that never comes.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!ok_ && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (ProgramEnded(pid_))
                 return;

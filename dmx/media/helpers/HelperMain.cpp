@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 using namespace stagora;
 
@@ -65,17 +66,14 @@ int main(int argc, char** argv)
 
     winmsg::Hub hub;
     winmsg::QtPump pump(hub);
-    MidiHelper helper(kKind, hub, WindowsFolderFromEnvironment());
-    if (helper.window() == 0)
-        std::fprintf(stderr, "%s: the message layer did not start: %s\n", kName, hub.error().c_str());
+    // The monitor window is made once the input listens (below).
+    std::optional<MidiHelper> helper;
 
     QWidget window;
-    window.setWindowTitle(helper.title());
     auto* layout = new QVBoxLayout(&window);
     auto* last = new QLabel(QStringLiteral("Waiting for MIDI"), &window);
     last->setMinimumWidth(260);
     layout->addWidget(last);
-    helper.onClose = [&window] { window.close(); };
     QObject::connect(&exitSignals, &ExitSignals::received, &window, [&window](int) { window.close(); });
 
     std::string error;
@@ -87,8 +85,10 @@ int main(int argc, char** argv)
             QMetaObject::invokeMethod(
                 last,
                 [&helper, last, bytes] {
+                    if (!helper)
+                        return;
                     bool delivered = false;
-                    const std::string text = helper.Receive(bytes, &delivered);
+                    const std::string text = helper->Receive(bytes, &delivered);
                     if (!text.empty())
                         last->setText(QString::fromStdString(text) +
                                       (delivered ? QString() : QStringLiteral("  (no console)")));
@@ -106,6 +106,14 @@ int main(int argc, char** argv)
         last->setText(QStringLiteral("No MIDI input: ") + QString::fromStdString(error));
         std::fprintf(stderr, "%s: no MIDI input: %s\n", kName, error.c_str());
     }
+    // Only now is the helper found by its monitor window: whoever waits for
+    // the window (the console, a test) may send at once and nothing is
+    // lost to an input still opening, which takes long on a busy machine.
+    helper.emplace(kKind, hub, WindowsFolderFromEnvironment());
+    if (helper->window() == 0)
+        std::fprintf(stderr, "%s: the message layer did not start: %s\n", kName, hub.error().c_str());
+    window.setWindowTitle(helper->title());
+    helper->onClose = [&window] { window.close(); };
     // The sound server went away under the input (JACK stopped or
     // restarted): end, so that the console's next apply starts a helper
     // that reaches the server again. Said, and a failure: no more MIDI

@@ -53,8 +53,14 @@ void StopShowingBoxes() { gUnanswered = true; }
 MsgResult DisplayBoundPrompts::messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
                                           MsgIcon icon)
 {
-    if (BoxesShown())
-        return shown_.messageBox(text, title, buttons, icon);
+    if (BoxesShown()) {
+        const MsgResult answer = shown_.messageBox(text, title, buttons, icon);
+        // Closed by the program, not by the operator (the session ended or
+        // the display went while it stood): what it said is not lost.
+        if (!BoxesShown())
+            std::fprintf(stderr, "stagora: %s: %s\n", title.c_str(), text.c_str());
+        return answer;
+    }
     std::fprintf(stderr, "stagora: %s: %s\n", title.c_str(), text.c_str());
     switch (buttons) {
     case MsgButtons::YesNo:

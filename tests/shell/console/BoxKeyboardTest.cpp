@@ -244,8 +244,7 @@ class BoxKeyboard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!UnderWindowManager())
-            GTEST_SKIP() << "needs a window manager (the _wm run)";
+        ASSERT_TRUE(UnderWindowManager()) << "runs under a window manager (ctest -R _wm)";
         rig_ = std::make_unique<EditorOnStage>();
         std::string failure;
         ASSERT_TRUE(rig_->open(failure)) << failure;

@@ -112,6 +112,11 @@ TEST(ConsoleProgram, SigtermDuringTheStartsBoxLeavesByTheExitRoad)
         std::this_thread::sleep_for(std::chrono::duration<double>(after));
         console->terminate();
         p.expectLeftByTheExitRoad(*console, 30);
+        // No one read the box, shown or not: the cues left out are told on stderr.
+        EXPECT_NE(p.log().find("stagora: Cue memory full: Too much Cues: the store holds 2999 Cues.\n"
+                               "6 Cues of the file left out: Cue No. 3000 to 3005."),
+                  std::string::npos)
+            << p.log();
     }
 }
 
