@@ -69,7 +69,31 @@ int ShiftMaskOf(Qt::KeyboardModifiers modifiers)
            (modifiers & Qt::AltModifier ? vk::AltMask : 0);
 }
 
-KeyboardFilter::KeyboardFilter(Console& console, QObject* parent) : QObject(parent), console_(console) {}
+KeyboardFilter::KeyboardFilter(Console& console, QObject* parent) : QObject(parent), console_(console)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { remember(now); });
+}
+
+void KeyboardFilter::remember(QWidget* now)
+{
+    if (now == nullptr || now->isWindow())
+        return;
+    QWidget* const window = now->window();
+    if (!lastControl_.contains(window))
+        connect(window, &QObject::destroyed, this, [this, window] { lastControl_.remove(window); });
+    lastControl_.insert(window, now);
+}
+
+QWidget* KeyboardFilter::controlToRefocus(QWidget* window) const
+{
+    if (window->focusPolicy() != Qt::NoFocus)
+        return nullptr;
+    const QPointer<QWidget> last = lastControl_.value(window);
+    if (last && last->window() == window && last->isVisible() && last->isEnabled() &&
+        last->focusPolicy() != Qt::NoFocus)
+        return last.data();
+    return nullptr;
+}
 
 bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
 {
@@ -97,8 +121,17 @@ bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
     // A window without key preview leaves the keys aimed at its controls to them.
     if (focus != nullptr) {
         const QVariant preview = focus->window()->property("keyPreview");
-        if (preview.isValid() && !preview.toBool() && focus != focus->window())
-            return false;
+        if (preview.isValid() && !preview.toBool()) {
+            if (focus != focus->window())
+                return false;
+            // Fallen to the window itself as its control's editor or a box
+            // closed: the key is the control's, as when typed a moment later
+            // (a space there must not run GO).
+            if (QWidget* control = controlToRefocus(focus)) {
+                control->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+        }
     }
     return handle(static_cast<QKeyEvent*>(event), focus);
 }

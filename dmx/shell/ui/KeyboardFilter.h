@@ -5,7 +5,9 @@
 // boxes, file dialogs, questions) keep their keys to themselves, and so does
 // any control that takes typed text while it has the focus.
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -34,9 +36,17 @@ protected:
 private:
     // focus: the control the key is aimed at.
     bool handle(QKeyEvent* key, QWidget* focus);
+    // A window without key preview that cannot hold the focus itself but was
+    // left without a control focused (its control's editor or a box closed
+    // while it was not active): the control that had the focus last, or
+    // nullptr where none can take it.
+    QWidget* controlToRefocus(QWidget* window) const;
+    void remember(QWidget* now);
 
     Console& console_;
     QWidget* faderScreen_ = nullptr;
+    // Per window, the control that had the focus last.
+    QHash<QWidget*, QPointer<QWidget>> lastControl_;
 };
 
 } // namespace stagora

@@ -174,6 +174,15 @@ TEST(CueEditorWindow, KeysAimedAtItsControlsStayWithThem)
     };
     pressF1();
     EXPECT_EQ(w.rig.console.mem().CurrentGroup, 0) << "the grid keeps its keys";
+    // The grid's editor or a box closed while the window was not active: the
+    // focus fell to the window itself, which holds none of its own. The key is
+    // still the grid's (a space there is no GO).
+    editor->grid()->clearFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(editor->windowHandle()->focusObject(), editor);
+    pressF1();
+    EXPECT_EQ(w.rig.console.mem().CurrentGroup, 0) << "the key went past the grid that had the focus";
+    EXPECT_EQ(editor->focusWidget(), editor->grid());
     editor->setFocusPolicy(Qt::StrongFocus);
     editor->setFocus();
     QApplication::processEvents();

@@ -181,8 +181,9 @@ TEST(RecordPanelWindow, ThePanelKeepsItsWidthAsItsOptionsShow)
         if (!shown->isVisibleTo(panel) || shown->parentWidget() != panel)
             continue;
         EXPECT_TRUE(panel->rect().contains(shown->geometry())) << shown->metaObject()->className();
-        if (auto* button = qobject_cast<QPushButton*>(shown))
+        if (auto* button = qobject_cast<QPushButton*>(shown)) {
             EXPECT_LT(CaptionAdvance(button, button->text()), button->width()) << button->text().toStdString();
+        }
     }
     panel->exitButton()->click();
 }
