@@ -5,6 +5,7 @@
 #include "dmx/engine/DragCodes.h"
 #include "dmx/engine/Encoding.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -42,7 +44,10 @@ ChaserPanelWindow::ChaserPanelWindow(chas& model, QWidget* parent)
     top->addWidget(combo10_);
     label1_ = new QLabel(this);
     top->addWidget(label1_);
-    // A choice in the list starts a drag of that cue towards a chaser's buttons.
+    // A choice in the list starts a drag of that cue towards a chaser's
+    // buttons; so does a press on the closed list dragged away, for the cue it
+    // shows (the same cue again after a drop, without choosing it anew).
+    combo10_->installEventFilter(this);
     connect(combo10_, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (syncing_)
             return;
@@ -183,6 +188,28 @@ void ChaserPanelWindow::syncAll()
 bool ChaserPanelWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
+    if (watched == combo10_) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (t == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && combo10_->currentIndex() >= 0) {
+            listPressed_ = true;
+            listPressAt_ = mouse->position().toPoint();
+            return true;
+        }
+        if (t == QEvent::MouseMove && listPressed_ &&
+            (mouse->position().toPoint() - listPressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            listPressed_ = false;
+            model_.Combo10.setListIndex(combo10_->currentIndex());
+            model_.CueListClick();
+            StartDrag(combo10_, DragCode::ChaserPanelCue, QPixmap(), Qt::CopyAction);
+            return true;
+        }
+        if (t == QEvent::MouseButtonRelease && listPressed_) {
+            listPressed_ = false;
+            combo10_->showPopup();
+            return true;
+        }
+        return false;
+    }
     for (int n = 1; n <= 8; ++n) {
         const std::size_t i = std::size_t(n);
         if (watched == label2_[i] && t == QEvent::MouseButtonRelease) {
