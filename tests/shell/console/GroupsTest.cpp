@@ -268,6 +268,17 @@ TEST(GroupsWindow, TheGroupPanelAndTheFaderScreensButtons)
     EXPECT_FALSE(w.rig.console.groupPanel().loaded());
 }
 
+// A click on the fader screen's "Chasers" frame around the chaser buttons
+// opens the chaser panel.
+ChaserPanelWindow* OpenChaserPanel(test::WindowRig& w)
+{
+    QWidget* frame = w.window.faderScreen()->chaserButton(1)->parentWidget();
+    MouseTo(frame, QEvent::MouseButtonPress, Qt::LeftButton);
+    MouseTo(frame, QEvent::MouseButtonRelease, Qt::LeftButton);
+    QApplication::processEvents();
+    return dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
+}
+
 // The "Chasers" frame opens the chaser panel; a cue dropped on a chaser's
 // start button sets it, and Start runs it with its status lines on Timer5.
 TEST(GroupsWindow, TheChaserPanelStartsAChaserFromADroppedCue)
@@ -276,11 +287,7 @@ TEST(GroupsWindow, TheChaserPanelStartsAChaserFromADroppedCue)
     w.showDemo();
     FaderScreen& screen = *w.window.faderScreen();
     ShowMemory& m = w.rig.console.mem();
-    // A click on the "Chasers" frame around the chaser buttons.
-    MouseTo(screen.chaserButton(1)->parentWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
-    MouseTo(screen.chaserButton(1)->parentWidget(), QEvent::MouseButtonRelease, Qt::LeftButton);
-    QApplication::processEvents();
-    auto* panel = dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
+    ChaserPanelWindow* panel = OpenChaserPanel(w);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle().toStdString(), "Chaser  Panel");
     ASSERT_EQ(panel->cueList()->count(), 5);
@@ -316,10 +323,7 @@ TEST(GroupsWindow, TheChaserPanelsShownCueDragsAgainAfterTheLinkWarning)
     test::WindowRig w;
     w.showDemo();
     ShowMemory& m = w.rig.console.mem();
-    MouseTo(w.window.faderScreen()->chaserButton(1)->parentWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
-    MouseTo(w.window.faderScreen()->chaserButton(1)->parentWidget(), QEvent::MouseButtonRelease, Qt::LeftButton);
-    QApplication::processEvents();
-    auto* panel = dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
+    ChaserPanelWindow* panel = OpenChaserPanel(w);
     ASSERT_NE(panel, nullptr);
     QComboBox* list = panel->cueList();
     m.ChaserFromCue[1] = " 2";
@@ -364,10 +368,7 @@ TEST(GroupsWindow, TheChaserPanelsCueListShowsTheFadeTimesAtOnce)
     test::WindowRig w;
     w.showDemo();
     ShowMemory& m = w.rig.console.mem();
-    MouseTo(w.window.faderScreen()->chaserButton(1)->parentWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
-    MouseTo(w.window.faderScreen()->chaserButton(1)->parentWidget(), QEvent::MouseButtonRelease, Qt::LeftButton);
-    QApplication::processEvents();
-    auto* panel = dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
+    ChaserPanelWindow* panel = OpenChaserPanel(w);
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->cueList()->count(), 5);
     // The demo's cues 1 to 5 have in times 3, 5, 2, 8 and 0; no links.
