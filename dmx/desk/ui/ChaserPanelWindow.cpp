@@ -51,9 +51,7 @@ ChaserPanelWindow::ChaserPanelWindow(chas& model, QWidget* parent)
     connect(combo10_, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (syncing_)
             return;
-        model_.Combo10.setListIndex(i);
-        model_.CueListClick();
-        StartDrag(combo10_, DragCode::ChaserPanelCue, QPixmap(), Qt::CopyAction);
+        dragCue(i);
     });
     auto* options = new QHBoxLayout;
     check5_ = new QCheckBox("Radio Button for chaser", this);
@@ -185,6 +183,13 @@ void ChaserPanelWindow::syncAll()
         sync(n);
 }
 
+void ChaserPanelWindow::dragCue(int entry)
+{
+    model_.Combo10.setListIndex(entry);
+    model_.CueListClick();
+    StartDrag(combo10_, DragCode::ChaserPanelCue, QPixmap(), Qt::CopyAction);
+}
+
 bool ChaserPanelWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
@@ -198,9 +203,7 @@ bool ChaserPanelWindow::eventFilter(QObject* watched, QEvent* event)
         if (t == QEvent::MouseMove && listPressed_ &&
             (mouse->position().toPoint() - listPressAt_).manhattanLength() >= QApplication::startDragDistance()) {
             listPressed_ = false;
-            model_.Combo10.setListIndex(combo10_->currentIndex());
-            model_.CueListClick();
-            StartDrag(combo10_, DragCode::ChaserPanelCue, QPixmap(), Qt::CopyAction);
+            dragCue(combo10_->currentIndex());
             return true;
         }
         if (t == QEvent::MouseButtonRelease && listPressed_) {

@@ -43,6 +43,8 @@ private:
     static std::size_t idx(int n) { return std::size_t(n >= 1 && n <= 8 ? n : 0); }
     void sync(int n);
     void syncAll();
+    // Entry `entry` of the cue list becomes the chosen cue and is dragged.
+    void dragCue(int entry);
 
     chas& model_;
     QComboBox* combo10_ = nullptr;
