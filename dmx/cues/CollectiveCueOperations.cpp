@@ -487,23 +487,34 @@ void CollectiveCueOperations::offsetNumbers(bool move)
     if (offset > 0)
         std::reverse(sources.begin(), sources.end());
     const std::set<double> selected(sources.begin(), sources.end());
-    // Two cues that the kept digits would give one number: the second copy
-    // would replace the first. Refused before any cue is copied.
+    // A move over a number range moves each cue itself, so it needs no free
+    // slot in a full store; over a text selection the sources stay.
+    const int keep = move && edit_.CueSelectionMode == 1 ? 0 : 1;
+    // Every new number is checked before any cue moves: a run that cannot be
+    // stored whole is refused with one box, the store as it was. Stored in
+    // part, it would leave the cues it skipped out of their order.
     std::set<double> targets;
-    for (double x : sources)
-        if (const double target = RoundSignificant15(x + offset); !targets.insert(target).second) {
+    long newSlots = 0;
+    for (double x : sources) {
+        const double target = RoundSignificant15(x + offset);
+        // Two cues the kept digits would give one number: the second copy
+        // would replace the first.
+        if (!RenumberableCueNumber(target) || !targets.insert(target).second) {
             cues_.ShowCueNumberOutOfRange(TrimBlanks(StrForm(target)));
             return;
         }
+        newSlots += CueIndexOfNumber(mem_, target) > 0 ? 0 : 1;
+    }
+    if (keep != 0 && mem_.CueCount + newSlots > mem_.MaxCues) {
+        cues_.ShowTooMuchCues();
+        return;
+    }
     std::vector<double> outside;
-    for (double x : sources) {
-        const double target = RoundSignificant15(x + offset);
+    for (double target : targets)
         if (!selected.count(target) && CueIndexOfNumber(mem_, target) > 0)
             outside.push_back(target);
-    }
     // Cues outside the selection are replaced after one question for them all.
     if (!outside.empty()) {
-        std::sort(outside.begin(), outside.end());
         std::string numbers;
         for (std::size_t i = 0; i < outside.size() && i < 10; ++i)
             numbers += (i ? "," : "") + StrForm(outside[i]);
@@ -514,27 +525,13 @@ void CollectiveCueOperations::offsetNumbers(bool move)
                                 MsgIcon::None) != MsgResult::Yes)
             return;
     }
-    // A move over a number range moves each cue itself, so it needs no free
-    // slot in a full store; over a text selection the sources stay.
-    const int keep = move && edit_.CueSelectionMode == 1 ? 0 : 1;
-    std::set<double> failed;
-    // A full store refuses every new number alike: told once, with the count.
-    long noRoom = 0;
     for (double x : sources) {
-        const double target = RoundSignificant15(x + offset);
-        const int k = CueIndexOfNumber(mem_, x);
+        // The checks above leave RenumberCue nothing to refuse.
         bool storeFull = false;
-        // A source whose own copy was refused is never written over.
-        if (k == 0 || failed.count(target) ||
-            !cues_.RenumberCue(PlainForm(target), k, keep, /*askToReplace=*/false, &storeFull))
-            failed.insert(x);
-        noRoom += storeFull ? 1 : 0;
+        if (const int k = CueIndexOfNumber(mem_, x); k > 0)
+            cues_.RenumberCue(PlainForm(RoundSignificant15(x + offset)), k, keep, /*askToReplace=*/false, &storeFull);
     }
     refreshAll();
-    if (noRoom > 0)
-        ShowCuesLeftOut(prompts_, mem_.MaxCues,
-                        std::to_string(noRoom) + (noRoom == 1 ? " Cue" : " Cues") +
-                            (move ? " not moved." : " not copied."));
     done();
 }
 

@@ -126,6 +126,8 @@ void ShowCuesLeftOut(Prompts& prompts, int storeSize, const std::string& leftOut
 
 bool RecordableCueNumber(double n) { return n >= -1e16 && n <= 1e16 && n != 0; }
 
+bool RenumberableCueNumber(double n) { return n >= -1e15 && n <= 1e15 && n != 0; }
+
 void CueStore::ShowCueNumberOutOfRange(const std::string& numberText)
 {
     prompts_.messageBox("Memory No. " + numberText + " is out of range, exit without recording", message(23),
@@ -184,7 +186,7 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
     if (index < 1 || index > mem_.CueCount)
         return false;
     const double n = LeadingNumber(numberText);
-    if (n < -1e15 || n > 1e15 || n == 0) {
+    if (!RenumberableCueNumber(n)) {
         ShowCueNumberOutOfRange(numberText);
         return false;
     }

@@ -44,6 +44,8 @@ void ShowCuesLeftOut(Prompts& prompts, int storeSize, const std::string& leftOut
 
 // A number a cue may take: within -1e16 to 1e16, and not 0.
 bool RecordableCueNumber(double n);
+// A number RenumberCue gives a cue: within -1e15 to 1e15, and not 0.
+bool RenumberableCueNumber(double n);
 
 // One line of a cue list: number, text, times, command and follow-on.
 std::string CueListLine(const ShowMemory& mem, int k);

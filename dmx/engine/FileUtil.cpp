@@ -20,6 +20,12 @@ bool FileExists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool FolderExists(const std::string& path)
+{
+    struct stat st{};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
     if (folder.empty())
@@ -103,8 +109,7 @@ bool EnsureFolder(const std::string& folder, unsigned mode)
         if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
             return false;
     }
-    struct stat st{};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return FolderExists(folder);
 }
 
 } // namespace stagora

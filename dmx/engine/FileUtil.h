@@ -8,6 +8,8 @@ namespace stagora {
 
 // True when path is not empty and names an existing regular file.
 bool FileExists(const std::string& path);
+// True when path names an existing folder.
+bool FolderExists(const std::string& path);
 // folder/name, where name is matched case-insensitively against the folder's
 // entries; when nothing matches, folder/name as given (for creating it).
 std::string FindInFolder(const std::string& folder, const std::string& name);

@@ -24,7 +24,9 @@ void ShowMemory::ApplyStartUpCounts()
 {
     MaxCues = kMaxCueIndex;
     GrandMaster = 100;
-    GroupCount = 32;
+    // Not 32: a first start without a show would save and report only the
+    // groups below 33 of the 48 the panel stores.
+    GroupCount = kMaxGroups;
     CrossfadeState = -1;
     RestartAtLastCue = 1;
     SoftwareVersion = 979;

@@ -176,7 +176,8 @@ struct ShowMemory {
     // ---- Counts, current positions and identity ----
     long ChannelCount = 1024;
     int CueCount = 0;
-    int GroupCount = 32;
+    // Groups in use: the writer, the reports and "all groups" go this far.
+    int GroupCount = kMaxGroups;
     int MaxCues = kMaxCueIndex;
     int CurrentCue = 0;
     // 1 from CLR until a cue is on stage again: CurrentCue stays the last

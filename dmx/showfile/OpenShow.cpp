@@ -166,14 +166,15 @@ void ShowOpener::RunFileCommand()
 {
     const std::string line = TrimBlanks(mem_.CommandLine);
     const std::string path = line.size() > 9 ? TrimBlanks(std::string_view(line).substr(9)) : std::string();
-    if (!HasShowExtension(path))
-        return;
     // A line from a macro or a panel: the status bar says why no show opened.
-    if (!FileExists(path)) {
+    // A folder is no show, whatever its name.
+    if (FolderExists(path) || (HasShowExtension(path) && !FileExists(path))) {
         if (services_.status)
             services_.status->setText(1, mem_.Messages[4] + " " + path);
         return;
     }
+    if (!HasShowExtension(path))
+        return;
     if (OpenShow(path) == ShowReadResult::NotText)
         return;
     if (mem_.AutoStartCrossfade == 1 && mem_.CueCount >= 1 && services_.windows)

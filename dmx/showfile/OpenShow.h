@@ -39,7 +39,8 @@ public:
     ShowReadResult ImportShowFile(const std::string& path);
     // The cue command FIL: the path is CommandLine from its tenth character
     // on; an existing ".asc" file (any case) is opened, and with automatic
-    // start the first cue is crossfaded. Anything else does nothing.
+    // start the first cue is crossfaded. A missing ".asc" file or a folder
+    // is said in the status bar; anything else does nothing.
     void RunFileCommand();
     // The autosaved levels back onto the stage: group layer from the merged
     // group row, Preset A from the crossfade start row, Preset B from cue 1.

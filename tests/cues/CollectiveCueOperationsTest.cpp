@@ -477,12 +477,13 @@ TEST(CollectiveCueOperations, OffsetsMoveOrCopyEachSelectedCueOnce)
     EXPECT_EQ(zero.mem.CueCount, 5);
     EXPECT_FALSE(zero.saidDone());
 
-    // A refused copy keeps its source.
+    // One new number out of range: no cue moves, though the other would fit.
     OpsFixture refused(3);
     refused.mem.CueNumbers[3] = 3e15;
     refused.range(2, 3);
     refused.run(10, {std::string("1")});
-    EXPECT_EQ(refused.numbers(), (std::vector<double>{1, 3, 3e15}));
+    EXPECT_EQ(refused.numbers(), (std::vector<double>{1, 2, 3e15}));
+    EXPECT_FALSE(refused.saidDone());
 
     // Two cues the kept digits would give one number: neither moves.
     OpsFixture merged(3);
@@ -522,19 +523,41 @@ TEST(CollectiveCueOperations, OffsetsCarryEveryChannelAndMoveInAFullStore)
     EXPECT_EQ(full.mem.CueLevels(700, 3), 66);
     full.expectCue(4, 4, "the rest stays");
 
-    // Hundreds of copies that find no room are told in one box, with the count.
-    OpsFixture fullCopy(kMaxCueIndex);
-    fullCopy.range(2, 301);
-    fullCopy.run(11, {std::string("0.5")});
-    EXPECT_EQ(fullCopy.mem.CueCount, kMaxCueIndex);
-    EXPECT_EQ(fullCopy.mem.CueNumbers[3], 3);
-    std::vector<std::string> boxes;
-    for (const auto& p : fullCopy.prompts.log)
-        if (p.kind == "message")
-            boxes.push_back(p.title + ": " + p.text);
-    EXPECT_EQ(boxes, (std::vector<std::string>{
-                         "Cue memory full: Too much Cues: the store holds 2999 Cues.\n300 Cues not copied.",
-                         "Global modifications: Done"}));
+    // Copies the store has no room for, all of them or the last one only:
+    // one box, no copy made, no "Done".
+    for (const int free : {0, 2}) {
+        SCOPED_TRACE(std::to_string(free) + " free");
+        OpsFixture fullCopy(kMaxCueIndex - free);
+        fullCopy.range(2, 4);
+        fullCopy.run(11, {std::string("0.5")});
+        EXPECT_EQ(fullCopy.mem.CueCount, kMaxCueIndex - free);
+        EXPECT_EQ(fullCopy.mem.CueNumbers[3], 3);
+        std::vector<std::string> boxes;
+        for (const auto& p : fullCopy.prompts.log)
+            if (p.kind == "message")
+                boxes.push_back(p.title + ": " + p.text);
+        EXPECT_EQ(boxes, (std::vector<std::string>{"Information: Too much Cues"}));
+    }
+}
+
+// The demo show's cues 1 to 5, all selected, offset -2: cue 2 would become
+// 0, which no cue may take. Moved or copied, no cue changes its number, the
+// refusal is the one box, and no "Done" follows it.
+TEST(CollectiveCueOperations, AnOffsetThatCannotBeStoredWholeChangesNoCue)
+{
+    for (const int entry : {10, 11}) {
+        SCOPED_TRACE(entry == 10 ? "move" : "copy");
+        OpsFixture f(5);
+        f.mem.Messages[23] = "Cue memory unchanged";
+        f.range(1, 5);
+        f.run(entry, {std::string("-2")});
+        EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 3, 4, 5}));
+        for (int k = 1; k <= 5; ++k)
+            f.expectCue(k, k, "cue " + std::to_string(k) + " as it was");
+        ASSERT_EQ(f.prompts.log.size(), 2u) << "the offset, then the refusal";
+        EXPECT_EQ(f.prompts.log[1].text, "Memory No. 0 is out of range, exit without recording");
+        EXPECT_EQ(f.prompts.log[1].title, "Cue memory unchanged");
+    }
 }
 
 // Offsets whose new numbers land on other cues of the selection, in both

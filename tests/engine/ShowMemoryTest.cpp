@@ -34,7 +34,7 @@ TEST(ShowMemory, FreshMemoryHoldsTheStartUpDefaults)
     EXPECT_EQ(mem->ChannelCount, 1024);
     EXPECT_EQ(mem->MaxCues, 2999);
     EXPECT_EQ(mem->GrandMaster, 100);
-    EXPECT_EQ(mem->GroupCount, 32);
+    EXPECT_EQ(mem->GroupCount, 48) << "every group the panel stores, as a show read sets";
     EXPECT_EQ(mem->SoftwareVersion, 979);
     EXPECT_EQ(mem->CrossfadeState, -1);
     EXPECT_EQ(mem->RecordTarget, -1);

@@ -5,6 +5,7 @@
 #include "dmx/engine/DragCodes.h"
 #include "dmx/engine/Encoding.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -42,13 +44,14 @@ ChaserPanelWindow::ChaserPanelWindow(chas& model, QWidget* parent)
     top->addWidget(combo10_);
     label1_ = new QLabel(this);
     top->addWidget(label1_);
-    // A choice in the list starts a drag of that cue towards a chaser's buttons.
+    // A choice in the list starts a drag of that cue towards a chaser's
+    // buttons; so does a press on the closed list dragged away, for the cue it
+    // shows (the same cue again after a drop, without choosing it anew).
+    combo10_->installEventFilter(this);
     connect(combo10_, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (syncing_)
             return;
-        model_.Combo10.setListIndex(i);
-        model_.CueListClick();
-        StartDrag(combo10_, DragCode::ChaserPanelCue, QPixmap(), Qt::CopyAction);
+        dragCue(i);
     });
     auto* options = new QHBoxLayout;
     check5_ = new QCheckBox("Radio Button for chaser", this);
@@ -180,9 +183,36 @@ void ChaserPanelWindow::syncAll()
         sync(n);
 }
 
+void ChaserPanelWindow::dragCue(int entry)
+{
+    model_.Combo10.setListIndex(entry);
+    model_.CueListClick();
+    StartDrag(combo10_, DragCode::ChaserPanelCue, QPixmap(), Qt::CopyAction);
+}
+
 bool ChaserPanelWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
+    if (watched == combo10_) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (t == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && combo10_->currentIndex() >= 0) {
+            listPressed_ = true;
+            listPressAt_ = mouse->position().toPoint();
+            return true;
+        }
+        if (t == QEvent::MouseMove && listPressed_ &&
+            (mouse->position().toPoint() - listPressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            listPressed_ = false;
+            dragCue(combo10_->currentIndex());
+            return true;
+        }
+        if (t == QEvent::MouseButtonRelease && listPressed_) {
+            listPressed_ = false;
+            combo10_->showPopup();
+            return true;
+        }
+        return false;
+    }
     for (int n = 1; n <= 8; ++n) {
         const std::size_t i = std::size_t(n);
         if (watched == label2_[i] && t == QEvent::MouseButtonRelease) {

@@ -5,6 +5,7 @@
 // boxes and status lines. It mirrors the chas model and hands every click,
 // move and drop to it.
 
+#include <QPoint>
 #include <QWidget>
 
 #include <array>
@@ -42,6 +43,8 @@ private:
     static std::size_t idx(int n) { return std::size_t(n >= 1 && n <= 8 ? n : 0); }
     void sync(int n);
     void syncAll();
+    // Entry `entry` of the cue list becomes the chosen cue and is dragged.
+    void dragCue(int entry);
 
     chas& model_;
     QComboBox* combo10_ = nullptr;
@@ -53,6 +56,10 @@ private:
     std::array<QCheckBox*, 9> check2_{}, check3_{};
     std::array<QLabel*, 9> label2_{}, label4_{};
     bool syncing_ = false;
+    // A press on the closed cue list, held until it moves (a drag of the
+    // chosen cue) or lets go (the list opens).
+    bool listPressed_ = false;
+    QPoint listPressAt_;
 };
 
 } // namespace stagora

@@ -310,6 +310,7 @@ TEST(GroupCommand, TimedFadesAllGroupsAndRadioMode)
     FakeGroupPanel panel;
     GroupCommand command(rig.mem, panel);
     panel.faders.fill(0);
+    rig.mem.GroupCount = 32;
     command.RunGRO("Group0 TOG");
     EXPECT_EQ(panel.faders[1], 255);
     EXPECT_EQ(panel.faders[32], 255);

@@ -32,6 +32,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QAbstractItemView>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,17 @@ TEST(GroupsWindow, TheGroupPanelAndTheFaderScreensButtons)
     EXPECT_FALSE(w.rig.console.groupPanel().loaded());
 }
 
+// A click on the fader screen's "Chasers" frame around the chaser buttons
+// opens the chaser panel.
+ChaserPanelWindow* OpenChaserPanel(test::WindowRig& w)
+{
+    QWidget* frame = w.window.faderScreen()->chaserButton(1)->parentWidget();
+    MouseTo(frame, QEvent::MouseButtonPress, Qt::LeftButton);
+    MouseTo(frame, QEvent::MouseButtonRelease, Qt::LeftButton);
+    QApplication::processEvents();
+    return dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
+}
+
 // The "Chasers" frame opens the chaser panel; a cue dropped on a chaser's
 // start button sets it, and Start runs it with its status lines on Timer5.
 TEST(GroupsWindow, TheChaserPanelStartsAChaserFromADroppedCue)
@@ -273,11 +287,7 @@ TEST(GroupsWindow, TheChaserPanelStartsAChaserFromADroppedCue)
     w.showDemo();
     FaderScreen& screen = *w.window.faderScreen();
     ShowMemory& m = w.rig.console.mem();
-    // A click on the "Chasers" frame around the chaser buttons.
-    MouseTo(screen.chaserButton(1)->parentWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
-    MouseTo(screen.chaserButton(1)->parentWidget(), QEvent::MouseButtonRelease, Qt::LeftButton);
-    QApplication::processEvents();
-    auto* panel = dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
+    ChaserPanelWindow* panel = OpenChaserPanel(w);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle().toStdString(), "Chaser  Panel");
     ASSERT_EQ(panel->cueList()->count(), 5);
@@ -305,6 +315,52 @@ TEST(GroupsWindow, TheChaserPanelStartsAChaserFromADroppedCue)
     panel->close();
 }
 
+// The cue the panel's list shows drags again after the link warning: a press
+// on the closed list carried onto "Until Cue:" drops it there each time,
+// without choosing it anew; a press let go where it was opens the list.
+TEST(GroupsWindow, TheChaserPanelsShownCueDragsAgainAfterTheLinkWarning)
+{
+    test::WindowRig w;
+    w.showDemo();
+    ShowMemory& m = w.rig.console.mem();
+    ChaserPanelWindow* panel = OpenChaserPanel(w);
+    ASSERT_NE(panel, nullptr);
+    QComboBox* list = panel->cueList();
+    m.ChaserFromCue[1] = " 2";
+    w.rig.console.chaserPanel().Combo10.setListIndex(3);
+    ASSERT_EQ(list->currentIndex(), 3) << "cue 4 chosen";
+    const auto dragOntoUntilCue = [&] {
+        QWidget* target = panel->untilCue(1);
+        const QPoint at = list->rect().center();
+        QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, at);
+        // The drag runs its own loop from the first move on: the hand's way
+        // to the button comes from inside it.
+        QTimer::singleShot(0, [target] {
+            QTest::mouseMove(target, target->rect().center());
+            QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+        });
+        QTest::mouseMove(list, at + QPoint(2 * QApplication::startDragDistance(), 0));
+        QApplication::processEvents();
+    };
+    const std::string warning = "Warning you are going to put a link in your sequence";
+    w.rig.prompts.answers = {MsgResult::No};
+    dragOntoUntilCue();
+    ASSERT_EQ(w.rig.prompts.log.size(), 1u);
+    EXPECT_EQ(w.rig.prompts.log[0].title, warning);
+    EXPECT_EQ(m.CueStrings(2, 4), "");
+    w.rig.prompts.answers = {MsgResult::Yes};
+    dragOntoUntilCue();
+    ASSERT_EQ(w.rig.prompts.log.size(), 2u) << "the same cue, dragged again";
+    EXPECT_EQ(w.rig.prompts.log[1].title, warning);
+    EXPECT_EQ(m.CueStrings(2, 4), " 2");
+    EXPECT_EQ(panel->untilCue(1)->text().toStdString(), "Until Cue:  4");
+
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->rect().center());
+    EXPECT_TRUE(list->view()->isVisible()) << "a click opens the list";
+    list->hidePopup();
+    panel->close();
+}
+
 // "Interval" answered with a fade time, Yes to fading and Yes to the warning
 // gives the chaser's cues that time: the panel's cue list shows it at once.
 TEST(GroupsWindow, TheChaserPanelsCueListShowsTheFadeTimesAtOnce)
@@ -312,10 +368,7 @@ TEST(GroupsWindow, TheChaserPanelsCueListShowsTheFadeTimesAtOnce)
     test::WindowRig w;
     w.showDemo();
     ShowMemory& m = w.rig.console.mem();
-    MouseTo(w.window.faderScreen()->chaserButton(1)->parentWidget(), QEvent::MouseButtonPress, Qt::LeftButton);
-    MouseTo(w.window.faderScreen()->chaserButton(1)->parentWidget(), QEvent::MouseButtonRelease, Qt::LeftButton);
-    QApplication::processEvents();
-    auto* panel = dynamic_cast<ChaserPanelWindow*>(WindowNamed("chas"));
+    ChaserPanelWindow* panel = OpenChaserPanel(w);
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->cueList()->count(), 5);
     // The demo's cues 1 to 5 have in times 3, 5, 2, 8 and 0; no links.

@@ -222,3 +222,28 @@ TEST(SessionFlow, RaisedGroupsComeBackWithTheirLevels)
     EXPECT_EQ(next.sent(1), 255);
     ExpectGroupsAgree(next);
 }
+
+// A first start without a show: a group above 32 stored on the panel is in
+// the show saved under a name, in the autosave of the exit, and back after
+// the restart.
+TEST(SessionFlow, AGroupAbove32StoredAtAFirstStartIsSavedAndComesBack)
+{
+    test::TempFolder dir;
+    {
+        ConsoleRun first = Start(dir, "");
+        ASSERT_EQ(first.m().CueCount, 0) << "no show, no autosave";
+        first.c().desk().VScroll1[3].setValue(255 - 200);
+        first.rig->prompts.inputs = {std::string("40"), std::string("G forty")};
+        first.c().groupStore().StorePresetAInGroup();
+        ASSERT_EQ(first.m().GroupTexts[40], "G forty");
+        first.rig->prompts.files = {dir.file("g40")};
+        first.c().FilesMenuClick(3);
+        const std::string saved = dir.read("g40.asc");
+        EXPECT_NE(saved.find("GROUP  40 \r\nTEXT G forty\r\nCHAN  3@HC8"), std::string::npos) << saved;
+        Exit(first);
+    }
+    EXPECT_NE(dir.read("app/stagora.asc").find("GROUP  40 \r\nTEXT G forty"), std::string::npos);
+    ConsoleRun next = Start(dir, "");
+    EXPECT_EQ(next.m().GroupTexts[40], "G forty");
+    EXPECT_EQ(next.m().GroupLevels(3, 40), 200);
+}

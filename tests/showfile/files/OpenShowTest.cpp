@@ -1,5 +1,6 @@
 #include "files/SampleShow.h"
 
+#include "dmx/engine/FileUtil.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/ReversePatch.h"
 #include "support/TempFolder.h"
@@ -193,13 +194,16 @@ TEST(OpenShow, FileCommand)
 
     rig.windows.calls.clear();
     rig.folder.write("show.txt", "CUE 1\n");
-    // A missing show is said in the status bar (message 4); a file that is
-    // no show file, or no path, is passed over without a word.
+    // A missing show or a folder is said in the status bar (message 4); a
+    // file that is no show file, or no path, is passed over without a word.
     m.Messages[4] = "File not found:";
+    ASSERT_TRUE(EnsureFolder(rig.folder.file("shows.asc")));
     struct Case {
         std::string line, said;
     } cases[] = {
         {"FILE OPEN " + rig.folder.file("missing.asc"), "File not found: " + rig.folder.file("missing.asc")},
+        {"FILE OPEN " + rig.folder.path(), "File not found: " + rig.folder.path()},
+        {"FILE OPEN " + rig.folder.file("shows.asc"), "File not found: " + rig.folder.file("shows.asc")},
         {"FILE OPEN " + rig.folder.file("show.txt"), ""},
         {"FIL", ""},
     };
