@@ -3,7 +3,7 @@
 // thread's engine: with "Auto Seq." the cue Preset A holds off stage at B
 // plays back at A as stored, on the last universe too.
 
-#include "ConsoleRig.h"
+#include "BenchConsole.h"
 
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/CrossfadeEngine.h"
@@ -23,18 +23,8 @@ TEST(WideShowCrossfader, AutoSequenceBackAtAPlaysTheEditedCueOnTheStepThread)
 {
     TempFolder dir;
     ConsoleRig rig(dir.path());
-    std::string text;
-    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_BENCH) + "/STAGORA.CFG", text));
-    for (std::size_t at; (at = text.find("@ENGINE@")) != std::string::npos;)
-        text.replace(at, 8, "1");
-    dir.write("app/STAGORA.CFG", text);
-    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_BENCH) + "/four-universes.asc", text));
-    dir.write("four-universes.asc", text);
-
     Console& console = rig.console;
-    console.MainWindowLoad();
-    console.FaderScreenLoad(dir.file("four-universes.asc"));
-    console.FaderScreenActivate();
+    StartOnBenchShow(dir, console, 1);
     ShowMemory& m = console.mem();
     ASSERT_EQ(m.ChannelCount, 2048);
     ASSERT_EQ(m.MmTimerEngine, 1);
