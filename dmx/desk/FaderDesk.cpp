@@ -499,6 +499,10 @@ void FaderDesk::ManualCrossfaderMoved()
     Gauge2 = x;
     Gauge1 = 100 - x;
     controlsChanged();
+    // After CLR the next-cue list still names the cue GO would play: the
+    // crossfader plays it too, so Preset B takes it before the mix is taken.
+    if (cues_)
+        cues_->ReloadClearedNextCue();
     const long n = mem_.ChannelCount;
     for (long c = 1; c <= n; ++c) {
         mem_.CueLevels(c, kCrossfadeTargetRow) = Integer(mem_.PresetB[c]);
@@ -508,11 +512,12 @@ void FaderDesk::ManualCrossfaderMoved()
         mem_.CrossfaderDeltas[c] = Integer(mem_.CueLevels(c, kCrossfadeTargetRow) - mem_.CueLevels(c, kCrossfadeStartRow));
     if (mem_.AutoSequence == 1)
         stepAutoSequence(x);
-    // Back at A Preset B is off stage again: a change of the store made while
-    // it was mixed in reaches it now, so that the next hand crossfade plays
-    // the cue as stored. A redraw only; levels set on it by hand stand.
-    if (x == 0 && cues_)
-        cues_->ReloadOutdatedNextCue();
+    // At either end the other preset is off stage again (with "Auto Seq."
+    // Preset A holds the next cue at B): a change of the store made while it
+    // was mixed in reaches it now, so that the next hand crossfade plays the
+    // cue as stored. A redraw only; levels set on it by hand stand.
+    if (cues_ && (x == 0 || x == 100))
+        cues_->ReloadOutdated(x == 0 ? CueStore::Preset::B : CueStore::Preset::A);
     // A linear mix of the levels taken before any cue was loaded above.
     {
         std::lock_guard lock(mem_.OutputLock);

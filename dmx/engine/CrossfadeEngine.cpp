@@ -192,7 +192,7 @@ void CrossfadeEngine::startCrossfade(const FadeTimes* forced)
     // After CLR Preset B is empty while the list still names the next cue;
     // after a change of the store the cue it names may read otherwise.
     cues_.ReloadClearedNextCue();
-    cues_.ReloadOutdatedNextCue();
+    cues_.ReloadOutdated(CueStore::Preset::B);
     leaveIdleControls();
     setCaption(GoCaption::Fading);
     views_.ShowCrossfadeControls(true);

@@ -355,18 +355,21 @@ void CueStore::RefreshCueLists()
             combo2_.selected = current;
     }
     views_.CueListsChanged();
-    // Off stage, Preset B follows the store, so that a hand crossfade plays
-    // the next cue as GO would; levels set on it by hand stand.
-    if (!presetBOnStage() && nextCueOutdated())
-        loadNextCueLevels();
+    // Off stage, a preset follows the store, so that a hand crossfade plays
+    // the cue its list names as GO would; levels set on it by hand stand.
+    for (Preset preset : {Preset::A, Preset::B})
+        if (offStage(preset))
+            ReloadOutdated(preset);
     showStatusAfterChange();
 }
 
-bool CueStore::presetBOnStage() const
+bool CueStore::offStage(Preset preset) const
 {
-    // During a fade (paused too) the fade's target came from Preset B; the
-    // crossfader off A mixes Preset B into the output.
-    return mem_.CrossfadeState >= 0 || views_.ManualCrossfaderPosition() > 0;
+    // During a fade (paused too) the fade's start and target came from the
+    // presets; the crossfader mixes in every preset but at the far end.
+    if (mem_.CrossfadeState >= 0)
+        return false;
+    return views_.ManualCrossfaderPosition() == (preset == Preset::A ? 100 : 0);
 }
 
 void CueStore::showStatusAfterChange()
@@ -409,11 +412,19 @@ void CueStore::SelectPresetAEntry(int entry)
 
 void CueStore::loadPresetAPick()
 {
-    const int k = combo1_.selected + 1;
-    if (k < 1 || k > mem_.CueCount || IsNoLightText(mem_.CueTexts[k]))
-        return;
-    if (mem_.NoLightCrossfade == 0 && mem_.RecordTarget == -1)
+    if (listedCue(Preset::A) > 0)
         LoadPresetAListCue();
+}
+
+int CueStore::listedCue(Preset preset) const
+{
+    const int k = (preset == Preset::A ? combo1_ : combo2_).selected + 1;
+    if (k < 1 || k > mem_.CueCount)
+        return 0;
+    if (preset == Preset::A &&
+        (IsNoLightText(mem_.CueTexts[k]) || mem_.NoLightCrossfade != 0 || mem_.RecordTarget != -1))
+        return 0;
+    return k;
 }
 
 void CueStore::SelectNextCueEntry(int entry)
@@ -422,7 +433,7 @@ void CueStore::SelectNextCueEntry(int entry)
         ReloadClearedNextCue();
         // Named by a refresh, never loaded: the pick or command that names
         // it now loads it.
-        if (nextCueOutdated())
+        if (outdated(Preset::B))
             LoadPresetBListCue();
         return;
     }
@@ -489,9 +500,14 @@ void CueStore::LoadPresetAListCue()
     const int k = combo1_.selected + 1;
     if (k > mem_.CueCount || k < 1)
         return;
-    const int slot = mem_.NoLightCrossfade == -1 ? kCrossfadeTargetRow : k;
-    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
-        mem_.PresetA[ch] = mem_.CueLevels(ch, slot);
+    if (mem_.NoLightCrossfade == -1) {
+        // A no-light GO ends: Preset A keeps the fade's target, no cue of the list.
+        presetAFromList_.clear();
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            mem_.PresetA[ch] = mem_.CueLevels(ch, kCrossfadeTargetRow);
+    } else {
+        loadListedLevels(Preset::A, k);
+    }
     views_.livellogr();
     ShowCueStatus();
     ApplyCueEffects();
@@ -504,17 +520,22 @@ bool CueStore::loadNextCueLevels()
     if (k > mem_.CueCount || k < 1)
         return false;
     nextCueCleared_ = false;
-    {
-        // With the external merge on, the step thread writes Preset B too.
-        std::lock_guard lock(mem_.OutputLock);
-        presetBFromList_.assign(std::size_t(mem_.ChannelCount + 1), 0);
-        for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
-            mem_.PresetB[ch] = mem_.CueLevels(ch, k);
-            presetBFromList_[std::size_t(ch)] = mem_.PresetB[ch];
-        }
-    }
+    loadListedLevels(Preset::B, k);
     views_.livellogrB();
     return true;
+}
+
+void CueStore::loadListedLevels(Preset preset, int k)
+{
+    LevelLayer& layer = preset == Preset::A ? mem_.PresetA : mem_.PresetB;
+    std::vector<std::int32_t>& kept = preset == Preset::A ? presetAFromList_ : presetBFromList_;
+    // With the external merge on, the step thread writes Preset B too.
+    std::lock_guard lock(mem_.OutputLock);
+    kept.assign(std::size_t(mem_.ChannelCount + 1), 0);
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
+        layer[ch] = mem_.CueLevels(ch, k);
+        kept[std::size_t(ch)] = std::int32_t(layer[ch]);
+    }
 }
 
 void CueStore::ReloadClearedNextCue()
@@ -531,26 +552,34 @@ void CueStore::ReloadClearedNextCue()
     loadNextCueLevels();
 }
 
-bool CueStore::nextCueOutdated() const
+bool CueStore::outdated(Preset preset) const
 {
-    const int k = combo2_.selected + 1;
+    const int k = listedCue(preset);
+    const LevelLayer& layer = preset == Preset::A ? mem_.PresetA : mem_.PresetB;
+    const std::vector<std::int32_t>& kept = preset == Preset::A ? presetAFromList_ : presetBFromList_;
     const long count = mem_.ChannelCount;
-    if (k < 1 || k > mem_.CueCount || presetBFromList_.size() != std::size_t(count + 1))
+    if (k < 1 || kept.size() != std::size_t(count + 1))
         return false;
     std::lock_guard lock(mem_.OutputLock);
     bool asStored = true;
     for (long ch = 1; ch <= count; ++ch) {
-        if (mem_.PresetB[ch] != presetBFromList_[std::size_t(ch)])
+        if (layer[ch] != kept[std::size_t(ch)])
             return false; // set by hand since: the operator's levels stand
-        asStored = asStored && mem_.PresetB[ch] == mem_.CueLevels(ch, k);
+        asStored = asStored && layer[ch] == mem_.CueLevels(ch, k);
     }
     return !asStored;
 }
 
-void CueStore::ReloadOutdatedNextCue()
+void CueStore::ReloadOutdated(Preset preset)
 {
-    if (nextCueOutdated())
+    if (!outdated(preset))
+        return;
+    if (preset == Preset::B) {
         loadNextCueLevels();
+        return;
+    }
+    loadListedLevels(Preset::A, listedCue(Preset::A));
+    views_.livellogr();
 }
 
 void CueStore::LoadPresetBListCue()

@@ -92,8 +92,8 @@ public:
     void OffsetCueNumbers();
     // Refills every cue list and shows the current and the next cue in the
     // fader screen's lists and the status bar. It sends nothing: the stage
-    // keeps what the operator set on it. Only Preset B, while it is off stage
-    // and holds what its list loaded, takes the next cue as stored now.
+    // keeps what the operator set on it. Only a preset off stage that holds
+    // what its list loaded takes the cue the list names as stored now.
     void RefreshCueLists();
     // The explicit step of a road that puts the listed cues on stage (a show
     // opened, the cue on stage deleted, start-up): Preset A takes the cue its
@@ -114,23 +114,28 @@ public:
     // The fader screen's lists. Selecting a different entry runs the list's
     // selection handling, as a user's choice does; -1 clears the selection.
     // The next cue already selected is loaded again only after CLR emptied
-    // Preset B (ReloadClearedNextCue).
+    // Preset B (ReloadClearedNextCue) or when it reads otherwise now.
     void SelectPresetAEntry(int entry);
     void SelectNextCueEntry(int entry);
     // CLR left the stage dark: Preset A's list and the status bar name no
     // cue on stage, while the next-cue list keeps naming the cue GO plays
     // (its Preset B emptied).
     void StageCleared();
-    // GO after CLR: Preset B takes the cue the list names again, unless
-    // levels were set on it since. Nothing is sent: Preset B is off stage
-    // until the fade.
+    // GO, or the hand crossfader, after CLR: Preset B takes the cue the
+    // list names again, unless levels were set on it since. Nothing is sent:
+    // the fade or the crossfader's own mix puts it on stage.
     void ReloadClearedNextCue();
-    // GO, or the hand crossfader back at A, after the store changed: when
-    // Preset B still holds what the list loaded last but the next cue now
-    // reads otherwise (edited, deleted, another cue listed), Preset B takes
-    // the next cue as stored now. Levels set on Preset B by hand stand.
-    // Nothing is sent.
-    void ReloadOutdatedNextCue();
+    // The presets the fader screen's two lists fill: Preset A from the
+    // Preset A list, Preset B from the next-cue list.
+    enum class Preset { A, B };
+    // After the store changed: when the preset still holds what its list
+    // loaded last but the cue the list names now reads otherwise (edited,
+    // deleted, another cue listed), the preset takes that cue as stored now.
+    // GO asks it of Preset B, its target; the hand crossfader of the preset
+    // it has just taken off stage (Preset B back at A, Preset A at B, where
+    // "Auto Seq." puts the next cue in it). Levels set on the preset by hand
+    // stand. Nothing is sent.
+    void ReloadOutdated(Preset preset);
     const CueListBox& Combo1() const { return combo1_; }
     const CueListBox& Combo2() const { return combo2_; }
 
@@ -145,9 +150,14 @@ private:
     // What a pick in the Preset A list loads: the selected cue, unless it
     // changes no light or recording takes Preset B.
     void loadPresetAPick();
-    bool nextCueOutdated() const;
-    // Preset B reaches the output: a fade runs or the crossfader is off A.
-    bool presetBOnStage() const;
+    // The cue a pick of the preset's list loads into the preset; 0 when none.
+    int listedCue(Preset preset) const;
+    // The preset takes cue k's levels as its list's.
+    void loadListedLevels(Preset preset, int k);
+    bool outdated(Preset preset) const;
+    // Out of the output altogether: no fade, and the hand crossfader at the
+    // other preset's end.
+    bool offStage(Preset preset) const;
     // The status bar after a change of the store (RefreshCueLists).
     void showStatusAfterChange();
     // Status panel 2: the next cue, or that there is none.
@@ -163,8 +173,10 @@ private:
     ConsoleViews& views_;
     CueListBox combo1_, combo2_;
     bool nextCueCleared_ = false;
-    // The levels the next-cue list last put into Preset B (channels 0..count).
-    std::vector<std::int32_t> presetBFromList_;
+    // The levels each list last put into its preset (channels 0..count), to
+    // tell them from levels set by hand since; empty when the preset holds
+    // no cue of its list.
+    std::vector<std::int32_t> presetAFromList_, presetBFromList_;
 };
 
 } // namespace stagora

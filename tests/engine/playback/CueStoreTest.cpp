@@ -155,17 +155,72 @@ TEST(CueStore, PresetBOffStageFollowsTheStoreUnlessSetByHand)
     rig.mem.CrossfadeState = -1;
     rig.views.crossfader = 0;
     // Back at A with no fade: GO (or the next change) takes the cue as stored.
-    rig.cues.ReloadOutdatedNextCue();
+    rig.cues.ReloadOutdated(CueStore::Preset::B);
     EXPECT_EQ(rig.mem.PresetB[1], level);
 
     // Set by hand on Preset B: the operator's levels stand.
     rig.mem.CueLevels(1, 2) = 66;
     rig.mem.PresetB[2] = 5;
     rig.cues.RefreshCueLists();
-    rig.cues.ReloadOutdatedNextCue();
+    rig.cues.ReloadOutdated(CueStore::Preset::B);
     EXPECT_EQ(rig.mem.PresetB[1], level);
     EXPECT_EQ(rig.mem.PresetB[2], 5);
     EXPECT_EQ(rig.views.mandas, mixes);
+}
+
+// Preset A follows the store by the same rule while it is off stage (the
+// crossfader at B, no fade), where "Auto Seq." leaves the next cue in it;
+// only a cue a pick of its list would load.
+TEST(CueStore, PresetAOffStageFollowsTheStoreUnlessSetByHand)
+{
+    StoreRig rig;
+    rig.mem.CurrentCue = 3;
+    rig.cues.RefreshCueLists();
+    rig.cues.PutListedCuesOnStage();
+    ASSERT_EQ(rig.mem.PresetA[1], 30);
+    const int mixes = rig.views.mandas;
+    const int redraws = rig.views.presetARedraws;
+
+    struct Case {
+        const char* what;
+        int crossfadeState, crossfader;
+        bool follows;
+    } cases[] = {{"crossfader at A: on stage", -1, 0, false},
+                 {"crossfader part way", -1, 99, false},
+                 {"a fade", 1, 100, false},
+                 {"crossfader at B", -1, 100, true}};
+    int level = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.mem.CrossfadeState = c.crossfadeState;
+        rig.views.crossfader = c.crossfader;
+        const int before = int(rig.mem.PresetA[1]);
+        rig.mem.CueLevels(1, 3) = Integer(++level);
+        rig.cues.RefreshCueLists();
+        EXPECT_EQ(rig.mem.PresetA[1], c.follows ? level : before);
+    }
+    EXPECT_GT(rig.views.presetARedraws, redraws) << "its faders show it";
+    EXPECT_EQ(rig.views.mandas, mixes) << "the stage does not change";
+    EXPECT_EQ(rig.output.sends, 0);
+
+    // What a pick would not load stays: recording from Preset B, a no-light cue.
+    rig.mem.RecordTarget = 0;
+    rig.mem.CueLevels(1, 3) = 90;
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.mem.PresetA[1], level);
+    rig.mem.RecordTarget = -1;
+    rig.mem.CueTexts[3] = "NOLIGHT";
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.mem.PresetA[1], level);
+    rig.mem.CueTexts[3] = "";
+
+    // Set by hand on Preset A: the operator's levels stand, also when the
+    // crossfader comes back to B.
+    rig.mem.PresetA[2] = 5;
+    rig.cues.RefreshCueLists();
+    rig.cues.ReloadOutdated(CueStore::Preset::A);
+    EXPECT_EQ(rig.mem.PresetA[1], level);
+    EXPECT_EQ(rig.mem.PresetA[2], 5);
 }
 
 TEST(CueStore, PresetBLoadDuringANoLightGoSendsNothing)

@@ -24,6 +24,7 @@
 #include "dmx/shell/MainMenus.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/TextEditor.h"
+#include "support/WaitUntil.h"
 #include "WindowRig.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -69,7 +71,37 @@ struct LiveStage : test::WindowRig {
         }
     }
     // The levels as the console last sent them (slot = channel: the demo's patch is 1:1).
-    int out(int channel) const { return int(mem.ExternalMap[kOutputBlock + channel - 1]); }
+    int out(int channel) const
+    {
+        std::lock_guard lock(mem.OutputLock); // the step thread sends too
+        return int(mem.ExternalMap[kOutputBlock + channel - 1]);
+    }
+    // Playback moves to the multimedia engine's step thread, as
+    // configuration line 18 = 1 does.
+    void useStepTimer()
+    {
+        mem.MmTimerEngine = 1;
+        console.crossfade().StopFormTimers();
+        console.crossfade().StartStepTimer();
+        ASSERT_GT(mem.StepTimerId, 0);
+    }
+    ~LiveStage()
+    {
+        if (mem.StepTimerId > 0)
+            console.crossfade().StopStepTimer();
+    }
+    // Channels 1..64 as sent are those of cue k; on the step thread's engine
+    // a send made during its tick goes out at the next one.
+    bool stageIsCue(int k)
+    {
+        auto isCue = [&] {
+            for (int ch = 1; ch <= 64; ++ch)
+                if (out(ch) != mem.CueLevels(ch, k))
+                    return false;
+            return true;
+        };
+        return test::WaitUntil(isCue, 5);
+    }
     std::vector<int> stage() const
     {
         std::vector<int> levels;
@@ -290,6 +322,97 @@ TEST(CueListRefresh, PresetBTakesAnEditedNextCueOnlyWhileOffStage)
     s.crossfadeByHand(100);
     EXPECT_EQ(s.out(15), 51);
     EXPECT_EQ(s.out(16), 77);
+}
+
+// With "Auto Seq." the crossfader at B leaves the next cue in Preset A, off
+// stage: an edit of it reaches Preset A, so the crossfader back at A plays it
+// as stored, on either engine. Levels set on Preset A by hand stand.
+TEST(CueListRefresh, AutoSequenceBackAtAPlaysTheNextCueAsStored)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        CueTwoOnStage s;
+        if (engine == 1)
+            s.useStepTimer();
+        s.console.desk().AutoSeqClick(true);
+        s.crossfadeByHand(100);
+        ASSERT_TRUE(s.stageIsCue(3));
+        ASSERT_EQ(s.console.cues().Combo1().selected + 1, 4) << "Preset A holds cue 4, off stage";
+        ASSERT_EQ(s.mem.PresetA[16], 255);
+
+        // Cue 4, channel 16 to 20 % in the cue editor: the stage stays, Preset A shows it.
+        s.newChannelLevel("4", "16", "20");
+        EXPECT_TRUE(s.stageIsCue(3));
+        EXPECT_EQ(s.mem.CueLevels(16, 4), 51);
+        EXPECT_EQ(255 - s.console.desk().VScroll1[16].value(), 51) << "Preset A's fader";
+        s.crossfadeByHand(0);
+        EXPECT_TRUE(s.stageIsCue(4)) << "channel 16 at " << s.out(16);
+
+        // On to B and back, a level set by hand on the cue Preset A holds
+        // next: an edit of that cue leaves the operator's levels.
+        s.crossfadeByHand(100);
+        const int next = s.console.cues().Combo1().selected + 1;
+        ASSERT_GT(next, 0);
+        const std::vector<int> nextAsLoaded = [&] {
+            std::vector<int> levels;
+            for (int ch = 1; ch <= 64; ++ch)
+                levels.push_back(int(s.mem.PresetA[ch]));
+            return levels;
+        }();
+        s.console.desk().VScroll1[20].setValue(255 - 90);
+        s.newChannelLevel(PlainForm(s.mem.CueNumbers[next]), "21", "40");
+        s.crossfadeByHand(0);
+        EXPECT_TRUE(test::WaitUntil([&] { return s.out(20) == 90; }, 5));
+        EXPECT_EQ(s.out(21), nextAsLoaded[20]) << "not the edit's 102";
+    }
+}
+
+// Edited while Preset A is mixed in part way, the cue Preset A's list names
+// reaches it once the crossfader at B takes it off stage, as an edit reaches
+// Preset B back at A.
+TEST(CueListRefresh, PresetATakesAnEditMadeWhileMixedInOnceOffStage)
+{
+    CueTwoOnStage s;
+    s.crossfadeByHand(50);
+    const std::vector<int> partWay = s.stage();
+    s.newChannelLevel("2", "16", "20");
+    EXPECT_EQ(s.stage(), partWay) << "no jump on stage";
+    s.crossfadeByHand(100);
+    EXPECT_TRUE(s.stageIsCue(3));
+    s.crossfadeByHand(0);
+    EXPECT_EQ(s.out(16), 51) << "20 %";
+    EXPECT_TRUE(s.stageIsCue(2));
+}
+
+// After CLR the next-cue list still names cue 3: the crossfader plays it as
+// GO would, on either engine, unless levels were set on Preset B since.
+TEST(CueListRefresh, AfterClearTheCrossfaderPlaysTheCueTheListNames)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        CueTwoOnStage s;
+        if (engine == 1)
+            s.useStepTimer();
+        s.inbox("CLR");
+        ASSERT_TRUE(test::WaitUntil([&] { return s.stage() == std::vector<int>(64, 0); }, 5));
+        ASSERT_EQ(s.console.cues().Combo2().selected + 1, 3);
+        ASSERT_EQ(s.panel(2), s.mem.Messages[407] + " 3  Scene two: back light");
+
+        s.crossfadeByHand(50);
+        EXPECT_TRUE(test::WaitUntil([&] { return s.out(9) == 128; }, 5)) << "half of FF: " << s.out(9);
+        EXPECT_EQ(s.presetBFader(9), 255);
+        s.crossfadeByHand(100);
+        EXPECT_TRUE(s.stageIsCue(3));
+        s.crossfadeByHand(0);
+        EXPECT_TRUE(test::WaitUntil([&] { return s.stage() == std::vector<int>(64, 0); }, 5)) << "Preset A is dark";
+
+        // Cleared again, a level set on Preset B by hand stands.
+        s.inbox("CLR");
+        s.console.desk().VScroll1[32 + 5].setValue(255 - 77);
+        s.crossfadeByHand(100);
+        EXPECT_TRUE(test::WaitUntil([&] { return s.out(5) == 77; }, 5));
+        EXPECT_EQ(s.out(9), 0);
+    }
 }
 
 // The roads that must change the stage still do, and GO plays the next cue

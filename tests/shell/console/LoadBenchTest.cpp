@@ -2,7 +2,7 @@
 // bench runs (STAGORA_IOPORT=sim2, set for this test as the bench sets it):
 // all 2048 channels it names reach the four links of the two cards.
 
-#include "ConsoleRig.h"
+#include "BenchConsole.h"
 
 #include "dmx/engine/Output.h"
 
@@ -43,18 +43,8 @@ TEST(LoadBench, ItsConfigurationDrivesThe2048ChannelsItNames)
 {
     TempFolder dir;
     ConsoleRig rig(dir.path());
-    std::string text;
-    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_BENCH) + "/STAGORA.CFG", text));
-    for (std::size_t at; (at = text.find("@ENGINE@")) != std::string::npos;)
-        text.replace(at, 8, "0");
-    dir.write("app/STAGORA.CFG", text);
-    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_BENCH) + "/four-universes.asc", text));
-    dir.write("four-universes.asc", text);
-
     Console& console = rig.console;
-    console.MainWindowLoad();
-    console.FaderScreenLoad(dir.file("four-universes.asc"));
-    console.FaderScreenActivate();
+    StartOnBenchShow(dir, console, 0);
     ShowMemory& m = console.mem();
     EXPECT_EQ(m.ChannelCount, 2048);
     EXPECT_EQ(m.DualInputOutput, 1);
