@@ -80,4 +80,47 @@ TEST(WindowPlaces, TheMovingLightWindowOpensWhereTheOperatorDraggedItLast)
     }
 }
 
+// The plan opens as large as the main window; the operator drags it smaller
+// by its frame's corner and moves it by its title bar, another window is
+// activated and the plan again: it stays as put, and opens there again.
+TEST(WindowPlaces, ThePlanKeepsTheOperatorsMoveAndSizeThroughEveryActivation)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    test::FramedConsole c;
+    PlanWindow* plan = c.window.tools()->showPlan();
+    ASSERT_NE(plan, nullptr);
+    // First opened at the screen's corner, as large as the main window where
+    // the screen holds it, its frame round it.
+    ASSERT_TRUE(test::WaitSettled([plan] {
+        const auto frame = test::ManagerFrame(plan);
+        return test::Handy(plan) && frame && frame->topLeft() == QPoint(0, 0) &&
+               frame->size() == plan->frameGeometry().size();
+    })) << Text(test::ManagerFrame(plan));
+    const QSize size(520, 400);
+    const QPoint places[] = {{300, 200}, {150, 90}};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        if (round == 0) {
+            ASSERT_TRUE(test::DragFrameCorner(plan, size)) << Text(test::ManagerFrame(plan));
+        }
+        const QPoint to = places[round];
+        ASSERT_TRUE(test::DragByTitleBar(plan, to)) << Text(test::ManagerFrame(plan));
+        const QRect put(to, size);
+        // The fader screen, then the plan again: each activation puts the plan
+        // back where the operator put it.
+        for (QWidget* active : {static_cast<QWidget*>(&c.window), static_cast<QWidget*>(plan)}) {
+            active->activateWindow();
+            ASSERT_TRUE(test::WaitSettled([active] { return active->isActiveWindow(); }));
+            EXPECT_TRUE(test::WaitSettled([plan, put] { return test::ManagerFrame(plan) == put; }))
+                << Text(test::ManagerFrame(plan)) << ", put at " << Text(put);
+        }
+    }
+    const QRect put(places[1], size);
+    CloseByHand(plan, true);
+    plan = c.window.tools()->showPlan();
+    ASSERT_NE(plan, nullptr);
+    EXPECT_TRUE(test::WaitSettled([plan, put] { return test::Handy(plan) && test::ManagerFrame(plan) == put; }))
+        << Text(test::ManagerFrame(plan)) << ", closed at " << Text(put);
+}
+
 } // namespace
