@@ -2,20 +2,14 @@
 // The console with the demo show and its fader screen shown, for window
 // tests under a window manager: returns once the manager has framed it.
 
-#include "ConsoleRig.h"
+#include "WindowRig.h"
 #include "dmx/common/ui/WindowRules.h"
-#include "dmx/shell/ui/MainWindow.h"
 #include "support/WindowFrames.h"
-
-#include <QApplication>
 
 namespace stagora::test {
 
-struct FramedConsole {
-    int argc = 1;
-    char name[32] = "shell_window_frames_test";
-    char* argv[2] = {name, nullptr};
-    QApplication app{argc, argv};
+// The application comes first and goes last.
+struct FramedConsole : QtApp {
     TempFolder dir;
     ConsoleRig rig{dir.path()};
     MainWindow window{rig.console};
