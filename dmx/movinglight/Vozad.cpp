@@ -122,8 +122,8 @@ void Vozad::Resize()
     Command1Immediate.setTop(height_ - 1780);
     Command6.setTop(height_ - 1780);
     disegnalabel();
-    left_ = mem_.MovingLightWindowLeft;
-    top_ = mem_.MovingLightWindowTop;
+    // The window stays where the operator left it: a resize never puts it
+    // back to where it was last closed.
     view();
 }
 

@@ -87,7 +87,7 @@ public:
     void Load();
     void Activate();
     // The window's size changed (also from code): minimum size, the pad,
-    // the buttons along the bottom, and back to the last closed place.
+    // the buttons along the bottom; the place stays.
     void Resize();
     void Unload();
     // The window is on screen (the window says so).

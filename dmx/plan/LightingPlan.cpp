@@ -134,13 +134,18 @@ LightingPlan::Place LightingPlan::Activate()
 
 void LightingPlan::QueryUnload() { neighbours_.WriteConfig(); }
 
-void LightingPlan::Unload(const Place& windowPlace)
+void LightingPlan::Placed(const Place& windowPlace)
 {
-    mem_.PlanShown = 0;
     PlanWindowTop = windowPlace.top;
     PlanWindowLeft = windowPlace.left;
     PlanWindowHeight = windowPlace.height;
     PlanWindowWidth = windowPlace.width;
+}
+
+void LightingPlan::Unload(const Place& windowPlace)
+{
+    mem_.PlanShown = 0;
+    Placed(windowPlace);
     loaded_ = false;
     elements_.clear();
     kept_.clear();

@@ -113,6 +113,9 @@ public:
         bool redrawn = false; // the plan was drawn anew: its picture goes back to the top
     };
     Place Activate();
+    // The operator moved or sized the window: the place it is put back to
+    // at every activation, as at the next opening.
+    void Placed(const Place& windowPlace);
     // Query unload and unload: settings written, the place remembered.
     void QueryUnload();
     void Unload(const Place& windowPlace);

@@ -262,11 +262,12 @@ TEST_F(VozadTest, SizesAndPlaceOfTheWindow)
     EXPECT_EQ(ml.Command4.caption(), "-");
     EXPECT_EQ(ml.CompactWindow, 0);
 
-    // The user moves and shrinks it: the resize puts it back.
+    // The user moves and shrinks it: it stays where moved, at least as large
+    // as designed.
     ml.Moved(3000, 4000);
     ml.Resized(2000, 5000);
-    EXPECT_EQ(ml.Left(), 600);
-    EXPECT_EQ(ml.Top(), 900);
+    EXPECT_EQ(ml.Left(), 3000);
+    EXPECT_EQ(ml.Top(), 4000);
     EXPECT_EQ(ml.Width(), 4600);
     EXPECT_EQ(ml.Height(), 8700);
     EXPECT_EQ(ml.padHeight, 7900);
@@ -294,20 +295,23 @@ TEST_F(VozadTest, SizesAndPlaceOfTheWindow)
     EXPECT_EQ(ml.Width(), 10200) << "the expanded layout";
 }
 
-TEST_F(VozadTest, OnlyARealResizePutsTheWindowBack)
+TEST_F(VozadTest, AResizeLeavesTheWindowWhereTheOperatorMovedIt)
 {
     define(1, 4);
     define(5, 4);
     rebuild();
     m.MovingLightWindowLeft = 300;
     ml.Load();
+    EXPECT_EQ(ml.Left(), 300) << "opened where last closed";
     show(1);
     ml.Moved(2000, 2500);
     ml.FixtureButtonClick(0);
-    EXPECT_EQ(ml.Left(), 2000) << "the same width again is no resize";
     ml.CompactButtonClick();
-    EXPECT_EQ(ml.Left(), 300);
-    EXPECT_EQ(ml.Top(), 0);
+    EXPECT_EQ(ml.Left(), 2000);
+    EXPECT_EQ(ml.Top(), 2500);
+    ml.Unload();
+    EXPECT_EQ(m.MovingLightWindowLeft, 2000);
+    EXPECT_EQ(m.MovingLightWindowTop, 2500);
 }
 
 TEST_F(VozadTest, NextAndPreviousWrapRound)

@@ -1,5 +1,6 @@
 #include "visualiser/ui/WindowPlacement.h"
 
+#include "platform/windowplace/ScreenPlacement.h"
 #include "visualiser/RegistrySettings.h"
 
 #include <QGuiApplication>
@@ -7,10 +8,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-
-#ifdef STAGORA_VISUALISER_X11
-#include "platform/x11/X11Desktop.h"
-#endif
 
 namespace stagora::vis {
 
@@ -42,21 +39,6 @@ void Decode(const std::string& bytes, WindowPlacementRecord& p)
 }
 
 std::string ValueName(const std::string& name) { return name.empty() ? "Position" : name; }
-
-// A shown window's own rectangle, inside its frame where the window system
-// has the frame now: the toolkit's record follows the window system's
-// reports of a move, which may still be on their way when the window closes.
-QRect ShownRect(const QWidget& window)
-{
-#ifdef STAGORA_VISUALISER_X11
-    const QWindow* handle = window.windowHandle();
-    if (QGuiApplication::platformName() == "xcb" && handle && handle->handle())
-        if (const auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-            if (const auto f = x11::ManagerFrame(x->connection(), x11::WindowId(handle->winId())))
-                return QRect(QPoint(f->x, f->y) + (window.geometry().topLeft() - window.pos()), window.size());
-#endif
-    return window.geometry();
-}
 } // namespace
 
 void CWindowPlacement::Take(const QWidget& window)
@@ -68,7 +50,7 @@ void CWindowPlacement::Take(const QWidget& window)
     placement.minX = placement.minY = placement.maxX = placement.maxY = -1;
     QRect normal = window.normalGeometry();
     if (window.isVisible() && placement.showCommand == kShowNormal && !window.isFullScreen())
-        normal = ShownRect(window);
+        normal = OwnPlace(&window);
     else if (!normal.isValid())
         normal = window.geometry();
     placement.left = normal.left();
@@ -135,7 +117,8 @@ int CWindowPlacement::Restore(QWidget& window, const std::string& valueName, con
 
 void CWindowPlacement::Apply(QWidget& window) const
 {
-    window.setGeometry(GetNormalRect());
+    // The record holds the window's own rectangle: the frame goes round it.
+    PlaceWindowItself(&window, GetNormalRect());
     switch (placement.showCommand) {
     case kHide: window.hide(); break;
     case kShowMaximised: window.showMaximized(); break;

@@ -1,6 +1,6 @@
 #include "dmx/common/ui/WindowRules.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/common/ui/TitleRoom.h"
 #include "dmx/common/ui/WheelGuard.h"
 

@@ -1,6 +1,6 @@
 #include "dmx/cues/ui/CueEditWindow.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/engine/Encoding.h"

@@ -1,6 +1,6 @@
 #include "dmx/cues/ui/RecordWindow.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/cues/Record.h"
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/ui/WindowTools.h"

@@ -1,7 +1,7 @@
 #include "dmx/desk/ui/GroupPanelWindow.h"
 #include "dmx/engine/ui/DragPictures.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/desk/GroupPanelModel.h"
 #include "dmx/desk/GroupStore.h"
 #include "dmx/engine/DragCodes.h"

@@ -1,6 +1,6 @@
 #include "dmx/engine/ui/MonitorWindow.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/engine/Controls.h"
 #include "dmx/engine/DragCodes.h"
 #include "dmx/engine/OutputMonitor.h"

@@ -1,6 +1,6 @@
 #include "dmx/mltools/ui/MovementMacroWindow.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/mltools/MovementMacro.h"
 

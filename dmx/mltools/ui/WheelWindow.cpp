@@ -1,6 +1,6 @@
 #include "dmx/mltools/ui/WheelWindow.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/mltools/LevelWheel.h"
 

@@ -1,7 +1,7 @@
 #include "dmx/movinglight/ui/MovingLightWindow.h"
 #include "dmx/engine/ui/DragPictures.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/ui/WindowTools.h"
@@ -451,7 +451,9 @@ void MovingLightWindow::applyGeometry()
     applying_ = true;
     resizeToModel();
     const QPoint at(px(model_.Left()), px(model_.Top()));
-    if (pos() != at)
+    // Asked even where the window stands there already: a window the
+    // program never moved is the window manager's to place at its showing.
+    if (pos() != at || !testAttribute(Qt::WA_Moved))
         move(at);
     applying_ = false;
     // The toolbar may have changed its width with its buttons.
@@ -504,10 +506,10 @@ void MovingLightWindow::hideEvent(QHideEvent* e)
 
 void MovingLightWindow::closeEvent(QCloseEvent* e)
 {
-    // The operator's last move may not have come through as a move yet:
-    // the frame is elsewhere than the toolkit last heard.
-    if (const QPoint at = FramePlace(this); at != pos())
-        model_.Moved(twips(at.x()), twips(at.y()));
+    // Where the frame is now: the operator's last move may not have come
+    // through as a move yet.
+    const QPoint at = FramePlace(this);
+    model_.Moved(twips(at.x()), twips(at.y()));
     model_.Unload();
     e->accept();
 }

@@ -5,7 +5,7 @@
 // screen's real DPI. The user's moves go to the model; the model's changes
 // come back through its view hooks.
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 
 #include <QPointer>
 #include <QWidget>

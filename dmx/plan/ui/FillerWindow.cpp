@@ -1,6 +1,6 @@
 #include "dmx/plan/ui/FillerWindow.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/engine/Encoding.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/plan/Presentation.h"

@@ -1,6 +1,6 @@
 #include "dmx/plan/ui/PlanWindow.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/engine/ui/WindowTools.h"
 #include "dmx/plan/LightingPlan.h"
 #include "dmx/plan/ui/PlanCanvas.h"
@@ -16,8 +16,19 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QWindow>
 
 namespace stagora {
+
+namespace {
+
+// A rectangle of the window's in pixels as the model keeps a place.
+LightingPlan::Place InTwips(const QRect& r, double tpp)
+{
+    return {r.x() * tpp, r.y() * tpp, r.width() * tpp, r.height() * tpp};
+}
+
+} // namespace
 
 PlanWindow::PlanWindow(LightingPlan& plan, const SpotIconList& icons, QWidget* parent)
     : QWidget(parent, Qt::Window), plan_(plan)
@@ -162,7 +173,26 @@ void PlanWindow::changeEvent(QEvent* event)
         vscroll_->setValue(0);
     const int tpp = TwipsPerPixelX(this);
     if (place.width > 0 && place.height > 0)
-        setGeometry(int(place.left / tpp), int(place.top / tpp), int(place.width / tpp), int(place.height / tpp));
+        PlaceWindowItself(this, QRect(int(place.left / tpp), int(place.top / tpp), int(place.width / tpp),
+                                      int(place.height / tpp)));
+}
+
+// The operator's move or size is the place the window keeps: what the
+// window system reports of the shown window, drawn in its frame. The
+// program's own moves come unprompted by it, and those of the window
+// manager taking the window in come before it is drawn.
+void PlanWindow::keepOperatorsPlace(const QEvent* event)
+{
+    if (!event->spontaneous() || !isVisible() || !windowHandle() || !windowHandle()->isExposed() ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    plan_.Placed(InTwips(geometry(), TwipsPerPixelX(this)));
+}
+
+void PlanWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    keepOperatorsPlace(event);
 }
 
 void PlanWindow::resizeEvent(QResizeEvent* event)
@@ -173,6 +203,7 @@ void PlanWindow::resizeEvent(QResizeEvent* event)
     LightingPlan::ClampWindowSize(w, h);
     setMinimumSize(int(4500 / tpp), int(3500 / tpp));
     initScrollBars();
+    keepOperatorsPlace(event);
 }
 
 void PlanWindow::closeEvent(QCloseEvent* event)
@@ -181,10 +212,7 @@ void PlanWindow::closeEvent(QCloseEvent* event)
     for (QWidget* d : dialogs_)
         if (d)
             d->close();
-    // The window's own rectangle, inside its frame where the window system
-    // has the frame now.
-    const QRect g(FramePlace(this) + (geometry().topLeft() - pos()), size());
-    plan_.Unload({twips(g.x()), twips(g.y()), twips(g.width()), twips(g.height())});
+    plan_.Unload(InTwips(OwnPlace(this), TwipsPerPixelX(this)));
     event->accept();
 }
 

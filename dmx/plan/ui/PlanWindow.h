@@ -40,10 +40,12 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void initScrollBars();
+    void keepOperatorsPlace(const QEvent* event);
     void showButtons();
     void print();
     double twips(int pixels) const;

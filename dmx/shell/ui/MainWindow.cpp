@@ -1,6 +1,6 @@
 #include "dmx/shell/ui/MainWindow.h"
 
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "dmx/cues/ui/DeletePanelWindow.h"
 #include "dmx/desk/ChaserPanel.h"
 #include "dmx/desk/DeskDrops.h"

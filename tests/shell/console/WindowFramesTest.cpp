@@ -7,8 +7,7 @@
 // its preset tabs readable; the level wheel's title shows whole in the
 // manager's title bar.
 
-#include "ConsoleRig.h"
-#include "dmx/common/ui/WindowRules.h"
+#include "FramedConsole.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/cues/ui/CueEditWindow.h"
 #include "dmx/cues/ui/RecordWindow.h"
@@ -51,23 +50,7 @@ std::string Text(const QRect& r)
 
 std::string Text(const std::optional<QRect>& r) { return r ? Text(*r) : "no frame"; }
 
-struct FramedConsole {
-    int argc = 1;
-    char name[32] = "shell_window_frames_test";
-    char* argv[2] = {name, nullptr};
-    QApplication app{argc, argv};
-    test::TempFolder dir;
-    test::ConsoleRig rig{dir.path()};
-    MainWindow window{rig.console};
-
-    FramedConsole()
-    {
-        InstallWindowRules();
-        window.openFaderScreen(test::ConsoleRig::CopyDemoShow(dir, "demo.asc"));
-        window.showWindowNamed("fad");
-        test::WaitSettled([this] { return test::ManagerFrame(&window).has_value(); });
-    }
-};
+using test::FramedConsole;
 
 // From `start` on, `length` long, inside the stretch from `areaStart`,
 // `areaLength` long; one longer than the stretch starts where it does.

@@ -2,8 +2,7 @@
 // area of the screen they open on, their size kept where it fits; a place
 // the operator dragged a window to stays.
 
-#include "dmx/common/ui/ScreenPlacement.h"
-#include "dmx/common/ui/WindowRules.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "support/OffscreenScreens.h"
 
 #include <QApplication>
@@ -80,13 +79,13 @@ TEST(ScreenPlacement, TheScreenAWindowOpensOnIsTheOneItCoversMostOrTheNearest)
 struct TwoScreenApp {
     test::OffscreenScreens screens{{{0, 0, 1600, 1000}, {1600, 0, 1280, 800}}};
     int argc = 1;
-    char name[32] = "common_screen_placement_test";
+    char name[32] = "window_place_test";
     char* argv[2] = {name, nullptr};
     QApplication app{argc, argv};
     TwoScreenApp()
     {
-        InstallWindowRules();
-        InstallWindowRules(); // a second call adds no second filter
+        InstallScreenPlacement();
+        InstallScreenPlacement(); // a second call adds no second filter
     }
 };
 

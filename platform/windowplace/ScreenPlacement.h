@@ -45,6 +45,16 @@ QRect FitInside(const QRect& frame, const QRect& area);
 // Applies the rule to one window now: false when it was left where it was.
 bool KeepOnScreen(QWidget* window);
 
+// Puts the window's own rectangle, inside its frame, at `rect`: the frame
+// falls round it wherever the window manager draws one, also for a window
+// whose frame is not known yet. (A move puts the frame's corner there.)
+void PlaceWindowItself(QWidget* window, const QRect& rect);
+
+// The window's own rectangle, inside its frame where the window system has
+// the frame now: the place to remember for a window put back by
+// PlaceWindowItself.
+QRect OwnPlace(const QWidget* window);
+
 // Where the top left corner of the window's frame is now: the place to
 // remember for it. The toolkit's own record of a window's place follows the
 // window system's reports, which may still be on their way when the window

@@ -1,4 +1,4 @@
-#include "dmx/common/ui/ScreenPlacement.h"
+#include "platform/windowplace/ScreenPlacement.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#ifdef STAGORA_COMMON_UI_X11
+#ifdef STAGORA_WINDOW_PLACE_X11
 #include "platform/x11/X11Desktop.h"
 
 #include <xcb/xcb.h>
@@ -26,6 +26,9 @@ namespace stagora {
 namespace {
 
 constexpr const char* kPlacementName = "stagoraScreenPlacement";
+// Where the program last asked a window not yet framed to have its own top
+// left corner (PlaceWindowItself).
+constexpr const char* kOwnCornerName = "stagoraOwnCorner";
 
 long long Overlap(const QRect& a, const QRect& b)
 {
@@ -108,7 +111,7 @@ bool FrameKnown(const QWidget* w)
 // answer comes back, and the window manager may yet move the window.
 std::optional<QRect> ServerFrame(const QWidget* w)
 {
-#ifdef STAGORA_COMMON_UI_X11
+#ifdef STAGORA_WINDOW_PLACE_X11
     const auto* x = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x)
         return FrameOf(w);
@@ -135,6 +138,18 @@ void MoveFrameTo(QWidget* w, QPoint corner)
         window->setGeometry(QRect(corner + QPoint(edges.left(), edges.top()), w->size()));
     else
         w->move(corner);
+}
+
+// Whether the place the window was last asked for is its own corner rather
+// than its frame's: asked by PlaceWindowItself, and not moved since. Asked
+// once: the ask is forgotten here.
+bool TakeOwnCornerAsk(QWidget* w)
+{
+    const QVariant corner = w->property(kOwnCornerName);
+    if (!corner.isValid())
+        return false;
+    w->setProperty(kOwnCornerName, QVariant());
+    return corner.toPoint() == w->geometry().topLeft();
 }
 
 class ScreenPlacement final : public QObject {
@@ -176,8 +191,10 @@ protected:
         if (type == QEvent::Show) {
             forget(w);
             // One whose frame is still to come is placed once it is known.
+            const bool ownCorner = TakeOwnCornerAsk(w);
             if (!FrameKnown(w))
-                opening_.append({w, w->testAttribute(Qt::WA_Moved) ? std::optional<QPoint>(w->pos()) : std::nullopt});
+                opening_.append({w, w->testAttribute(Qt::WA_Moved) ? std::optional<QPoint>(w->pos()) : std::nullopt,
+                                 ownCorner});
             else
                 place(w);
         } else if ((type == QEvent::Move || type == QEvent::Resize) && w->isVisible()) {
@@ -185,8 +202,10 @@ protected:
             // where the frame's corner was asked for; the frame goes there
             // once it is known.
             if (Opening* o = openingOf(w->windowHandle())) {
-                if (type == QEvent::Move && !placing_.contains(w))
+                if (type == QEvent::Move && !placing_.contains(w)) {
                     o->asked = w->pos();
+                    o->ownCorner = TakeOwnCornerAsk(w);
+                }
             } else {
                 place(w);
             }
@@ -197,8 +216,10 @@ protected:
 private:
     struct Opening {
         QPointer<QWidget> widget;
-        // Where the program asked the frame's top left corner to be.
+        // Where the program asked the frame's top left corner to be, or,
+        // with ownCorner, the window's own corner inside the frame.
         std::optional<QPoint> asked;
+        bool ownCorner = false;
     };
 
     void framed(Opening& o)
@@ -210,7 +231,12 @@ private:
         if (!frame)
             return;
         if (o.asked) {
-            const QRect asked(*o.asked, frame->size());
+            QPoint corner = *o.asked;
+            if (o.ownCorner) {
+                const QMargins edges = w->windowHandle()->frameMargins();
+                corner -= QPoint(edges.left(), edges.top());
+            }
+            const QRect asked(corner, frame->size());
             const QPoint want = FitInside(asked, AreaForWindow(asked, Screens())).topLeft();
             if (frame->topLeft() != want) {
                 // Looked at again at the window system's next report, until
@@ -313,6 +339,21 @@ bool KeepOnScreen(QWidget* w)
     return true;
 }
 
+void PlaceWindowItself(QWidget* w, const QRect& rect)
+{
+    // Where the frame is known, the toolkit puts the window itself there;
+    // until it is, the rule does once it is. Noted before the move, which
+    // the rule sees at once when the window is shown.
+    if (!w->isVisible() || !FrameKnown(w))
+        w->setProperty(kOwnCornerName, rect.topLeft());
+    w->setGeometry(rect);
+}
+
+QRect OwnPlace(const QWidget* w)
+{
+    return QRect(FramePlace(w) + (w->geometry().topLeft() - w->pos()), w->size());
+}
+
 QPoint FramePlace(const QWidget* w)
 {
     const QWindow* window = w->windowHandle();
@@ -341,7 +382,7 @@ public:
 
     void asked()
     {
-#ifdef STAGORA_COMMON_UI_X11
+#ifdef STAGORA_WINDOW_PLACE_X11
         const QWindow* window = widget_ ? widget_->windowHandle() : nullptr;
         if (!window || !window->handle() || QGuiApplication::platformName() != QLatin1String("xcb"))
             return;
@@ -359,7 +400,7 @@ public:
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-#ifdef STAGORA_COMMON_UI_X11
+#ifdef STAGORA_WINDOW_PLACE_X11
         if (!size_ || type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
