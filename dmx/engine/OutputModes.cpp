@@ -112,6 +112,7 @@ void OutputModes::ApplyModeMenuItem(int index)
     case kModeMaster:
     case kModeSlave: {
         const bool slave = index == kModeSlave;
+        const bool leavingDuplex = Timer2Fires();
         setTimer2(false, timer2Interval_);
         if (mem_.SlaveMode == (slave ? 0 : 1))
             ToggleMasterSlave();
@@ -119,6 +120,8 @@ void OutputModes::ApplyModeMenuItem(int index)
         setChecked(kModeSlave, slave);
         setChecked(kModeFullDuplex, false);
         SetUnderSendLock(mem_, mem_.FullDuplexActive, 0);
+        if (leavingDuplex)
+            dropRemoteInput();
         break;
     }
     case kModeFullDuplex:
@@ -190,6 +193,22 @@ void OutputModes::ApplyModeMenuItem(int index)
     default:
         break;
     }
+}
+
+void OutputModes::dropRemoteInput()
+{
+    // Remote modes 2 and 3 merge the input as the external layer; once the
+    // remote control ends it leaves the stage, unless the external merge,
+    // which fills the same layer, runs.
+    if (mem_.FullDuplexMode != 2 && mem_.FullDuplexMode != 3)
+        return;
+    {
+        const std::lock_guard lock(mem_.OutputLock);
+        if (Timer3Enabled() || mem_.MergeInStepTimer == -1)
+            return;
+        mem_.ExternalLayer.clear();
+    }
+    output_.SendOutput();
 }
 
 void OutputModes::ToggleMasterSlave()
