@@ -551,6 +551,8 @@ void CueStore::ReloadOutdatedNextCue()
         loadNextCueLevels();
 }
 
+void CueStore::ReloadNextCue() { loadNextCueLevels(); }
+
 void CueStore::LoadPresetBListCue()
 {
     if (!loadNextCueLevels())

@@ -129,6 +129,10 @@ public:
     // the next cue as stored now. Levels set on Preset B by hand stand.
     // Nothing is sent.
     void ReloadOutdatedNextCue();
+    // The external merge has ended: Preset B, which took its levels, takes
+    // the next cue again, so that GO plays the cue the list names. Nothing
+    // is sent.
+    void ReloadNextCue();
     const CueListBox& Combo1() const { return combo1_; }
     const CueListBox& Combo2() const { return combo2_; }
 

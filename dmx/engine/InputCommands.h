@@ -76,6 +76,9 @@ public:
     virtual void StartOutputDrive() = 0;       // DMX timing, transmit mode on every port, send
     virtual void BuildReversePatch() = 0;      // UnpatchMap from the patch
     virtual void ReadTouchPanelCommands() = 0; // TouchButtonCommands from Touch.ini
+    // Preset B takes the cue the next-cue list names, as stored, in place of
+    // levels the external merge left there; nothing is sent.
+    virtual void ReloadNextCue() = 0;
 };
 
 } // namespace stagora

@@ -158,16 +158,20 @@ void OutputModes::ApplyModeMenuItem(int index)
     case kModeMergeExternal:
         if (ItemChecked(kModeMergeExternal)) {
             setChecked(kModeMergeExternal, false);
-            if (mem_.MmTimerEngine == 0)
-                SetTimer3Enabled(false);
+            // Off on both carriers: a change of engine since the merge was
+            // turned on may have moved it to the other one, and a carrier
+            // left standing keeps the send routine out for good.
+            SetTimer3Enabled(false);
             {
                 // The step that merges writes the external layer under the
                 // send lock: it merges whole before the clear, or not at all.
                 const std::lock_guard lock(mem_.OutputLock);
-                if (mem_.MmTimerEngine != 0)
-                    mem_.MergeInStepTimer = 0;
+                mem_.MergeInStepTimer = 0;
                 mem_.ExternalLayer.clear();
             }
+            // The outside levels leave Preset B as well: GO plays the cue
+            // the list names, not the last levels merged.
+            services_.ReloadNextCue();
             // The outside levels leave the stage now, not at the next change.
             output_.SendOutput();
         } else {

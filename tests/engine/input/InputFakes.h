@@ -161,7 +161,8 @@ public:
                 mem_.UnpatchMap[mem_.PatchChannel[d]] = Long(d);
     }
     void ReadTouchPanelCommands() override { ++touchReads; }
-    int drives = 0, reversePatches = 0, touchReads = 0;
+    void ReloadNextCue() override { ++nextCueReloads; }
+    int drives = 0, reversePatches = 0, touchReads = 0, nextCueReloads = 0;
 
 private:
     ShowMemory& mem_;
