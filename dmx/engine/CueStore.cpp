@@ -582,6 +582,8 @@ void CueStore::ReloadOutdated(Preset preset)
     views_.livellogr();
 }
 
+void CueStore::ReloadNextCue() { loadNextCueLevels(); }
+
 void CueStore::LoadPresetBListCue()
 {
     if (!loadNextCueLevels())

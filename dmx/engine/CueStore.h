@@ -136,6 +136,10 @@ public:
     // "Auto Seq." puts the next cue in it). Levels set on the preset by hand
     // stand. Nothing is sent.
     void ReloadOutdated(Preset preset);
+    // The external merge has ended: Preset B, which took its levels, takes
+    // the next cue again, so that GO plays the cue the list names. Nothing
+    // is sent.
+    void ReloadNextCue();
     const CueListBox& Combo1() const { return combo1_; }
     const CueListBox& Combo2() const { return combo2_; }
 

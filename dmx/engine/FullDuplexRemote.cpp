@@ -118,13 +118,14 @@ void FullDuplexRemote::readCardInput(int mode)
 // layerBase is element 0 of a level layer (0..2048).
 void FullDuplexRemote::captureUniverses(Long* layerBase, bool bothUniverses)
 {
+    // Full duplex sends as a master: every interface read goes on sending.
     Long startCode = Long(mem_.DmxStartCode);
     if (bothUniverses && mem_.ChannelCount > 512) {
         Long count2 = 0;
-        input_.Capture(1, Long(mem_.CardPort2), startCode, count2, layerBase + 513);
+        input_.CaptureWhileSending(Long(mem_.CardPort2), startCode, count2, layerBase + 513);
     }
     Long count1 = Long(mem_.CaptureCount);
-    input_.Capture(1, Long(mem_.CardPort1), startCode, count1, layerBase + 1);
+    input_.CaptureWhileSending(Long(mem_.CardPort1), startCode, count1, layerBase + 1);
     mem_.DmxStartCode = startCode;
     mem_.CaptureCount = count1;
 }

@@ -21,6 +21,10 @@ public:
     // the rest of `levels` untouched. A call the library turns away (busy, or
     // link 2 of a parallel adapter) leaves all three out-values as they were.
     virtual void Capture(int link, Long port, Long& startCode, Long& count, Long* levels) = 0;
+    // The same capture on link 1 by a console that goes on sending (full
+    // duplex): a parallel adapter leaves transmit mode to answer a capture,
+    // so it is put back into it before any send can meet it out of it.
+    virtual void CaptureWhileSending(Long port, Long& startCode, Long& count, Long* levels) = 0;
     // USB unit 1..4 answered when it was opened.
     virtual bool UsbUnitPresent(int unit) = 0;
     // Slave capture from the USB units: unit 1's input into Preset B 1..512,
@@ -72,6 +76,9 @@ public:
     virtual void StartOutputDrive() = 0;       // DMX timing, transmit mode on every port, send
     virtual void BuildReversePatch() = 0;      // UnpatchMap from the patch
     virtual void ReadTouchPanelCommands() = 0; // TouchButtonCommands from Touch.ini
+    // Preset B takes the cue the next-cue list names, as stored, in place of
+    // levels the external merge left there; nothing is sent.
+    virtual void ReloadNextCue() = 0;
 };
 
 } // namespace stagora

@@ -18,6 +18,22 @@ void ConsoleDmxInput::Capture(int link, Long port, Long& startCode, Long& count,
         driver_.DMXCAPTURE(port, startCode, count, levels);
 }
 
+void ConsoleDmxInput::CaptureWhileSending(Long port, Long& startCode, Long& count, Long* levels)
+{
+    // Capture and drive under one hold of the lock: no send of the step
+    // thread finds the adapter out of transmit mode in between.
+    std::lock_guard lock(mem_.OutputLock);
+    driver_.DMXCAPTURE(port, startCode, count, levels);
+    // A card goes on sending on link 1 while it receives.
+    if (!IsParallelPort(port))
+        return;
+    // The start code the output drive is restarted with on the way to master.
+    Long result = 0;
+    driver_.DMXDRIVE(port, Long(mem_.DmxStartCode), result);
+    if (result != 0)
+        mem_.InterfaceErrorSeen = 1;
+}
+
 bool ConsoleDmxInput::UsbUnitPresent(int unit) { return usb_.unitPresent(unit); }
 void ConsoleDmxInput::UsbReceive() { usb_.UsbReceive(); }
 void ConsoleDmxInput::ReceiveUsbFrame(int unit, Byte* frame) { usb_.ReceiveFrame(unit, frame); }

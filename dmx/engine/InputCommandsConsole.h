@@ -27,6 +27,7 @@ public:
     // Under the send lock: the step thread drives the same interface.
 
     void Capture(int link, Long port, Long& startCode, Long& count, Long* levels) override;
+    void CaptureWhileSending(Long port, Long& startCode, Long& count, Long* levels) override;
     bool UsbUnitPresent(int unit) override;
     void UsbReceive() override;
     void ReceiveUsbFrame(int unit, Byte* frame) override;

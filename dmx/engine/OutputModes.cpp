@@ -112,6 +112,7 @@ void OutputModes::ApplyModeMenuItem(int index)
     case kModeMaster:
     case kModeSlave: {
         const bool slave = index == kModeSlave;
+        const bool leavingDuplex = Timer2Fires();
         setTimer2(false, timer2Interval_);
         if (mem_.SlaveMode == (slave ? 0 : 1))
             ToggleMasterSlave();
@@ -119,6 +120,8 @@ void OutputModes::ApplyModeMenuItem(int index)
         setChecked(kModeSlave, slave);
         setChecked(kModeFullDuplex, false);
         SetUnderSendLock(mem_, mem_.FullDuplexActive, 0);
+        if (leavingDuplex)
+            dropRemoteInput();
         break;
     }
     case kModeFullDuplex:
@@ -155,16 +158,20 @@ void OutputModes::ApplyModeMenuItem(int index)
     case kModeMergeExternal:
         if (ItemChecked(kModeMergeExternal)) {
             setChecked(kModeMergeExternal, false);
-            if (mem_.MmTimerEngine == 0)
-                SetTimer3Enabled(false);
+            // Off on both carriers: a change of engine since the merge was
+            // turned on may have moved it to the other one, and a carrier
+            // left standing keeps the send routine out for good.
+            SetTimer3Enabled(false);
             {
                 // The step that merges writes the external layer under the
                 // send lock: it merges whole before the clear, or not at all.
                 const std::lock_guard lock(mem_.OutputLock);
-                if (mem_.MmTimerEngine != 0)
-                    mem_.MergeInStepTimer = 0;
+                mem_.MergeInStepTimer = 0;
                 mem_.ExternalLayer.clear();
             }
+            // The outside levels leave Preset B as well: GO plays the cue
+            // the list names, not the last levels merged.
+            services_.ReloadNextCue();
             // The outside levels leave the stage now, not at the next change.
             output_.SendOutput();
         } else {
@@ -190,6 +197,22 @@ void OutputModes::ApplyModeMenuItem(int index)
     default:
         break;
     }
+}
+
+void OutputModes::dropRemoteInput()
+{
+    // Remote modes 2 and 3 merge the input as the external layer; once the
+    // remote control ends it leaves the stage, unless the external merge,
+    // which fills the same layer, runs.
+    if (mem_.FullDuplexMode != 2 && mem_.FullDuplexMode != 3)
+        return;
+    {
+        const std::lock_guard lock(mem_.OutputLock);
+        if (Timer3Enabled() || mem_.MergeInStepTimer == -1)
+            return;
+        mem_.ExternalLayer.clear();
+    }
+    output_.SendOutput();
 }
 
 void OutputModes::ToggleMasterSlave()

@@ -86,6 +86,8 @@ private:
     bool toggleChecked(int index);
     void setTimer1Interval(int ms);
     void setTimer2(bool enabled, int intervalMs);
+    // Leaving full duplex: the input it merged into the output goes.
+    void dropRemoteInput();
 
     ShowMemory& mem_;
     Output& output_;

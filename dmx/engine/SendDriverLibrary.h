@@ -19,6 +19,10 @@ constexpr Long kParallelPort1 = 888; // I/O base 0x378
 constexpr Long kParallelPort2 = 632; // 0x278
 constexpr Long kParallelPort3 = 956; // 0x3BC
 constexpr Long kComputeOnlyPort = 256;
+constexpr bool IsParallelPort(Long port)
+{
+    return port == kParallelPort1 || port == kParallelPort2 || port == kParallelPort3;
+}
 constexpr int kUniverseSlots = 512;
 constexpr int kRevisionCharacters = 32;
 

@@ -259,6 +259,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     void StartOutputDrive() override { bringUp.StartOutputDrive(); }
     void BuildReversePatch() override { stagora::BuildReversePatch(mem); }
     void ReadTouchPanelCommands() override { stagora::ReadTouchPanelCommands(mem); }
+    void ReloadNextCue() override { cues.ReloadNextCue(); }
 
     // ---- BringUpHost ----
     void ApplyModeMenuItem(int index) override { modes.ApplyModeMenuItem(index); }

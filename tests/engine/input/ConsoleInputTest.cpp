@@ -11,6 +11,7 @@
 #include "dmx/engine/SlaveCapture.h"
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/UsbUnits.h"
+#include "platform/ioport/ParallelLines.h"
 #include "platform/sharedmem/SharedMemory.h"
 
 #include <vector>
@@ -85,6 +86,48 @@ TEST_F(ConsoleInputFixture, UsbUnitsFeedSlaveAndRemoteControl)
     remote.PollDmxInRemote();
     EXPECT_EQ(actions.log, (std::vector<std::string>{"GO"}));
     EXPECT_TRUE(sim.recorder->only("DMXCAPTURE").empty());
+}
+
+// Full duplex on the parallel adapter, remote mode 2 (the input merged into
+// the output): the adapter answers every capture of the poll, and the console
+// goes on sending as a master all the same. Back to master, the remote's
+// levels leave the stage with the next frame and the desk's alone go out.
+TEST_F(ConsoleInputFixture, FullDuplexOnTheAdapterSendsTheDesksLevelsAndDropsTheRemotesAfter)
+{
+    ioport::SimParallelAdapter& adapter = sim.bus->addAdapter(ioport::lines::kLpt1);
+    sim.library->DMXINIT(kParallelPort1, 512, 1);
+    Long result = 0;
+    sim.library->DMXDRIVE(kParallelPort1, 0, result);
+    ASSERT_EQ(result, 0);
+    mem->CardPort1 = kParallelPort1;
+    // Start code 0, then slots 1..5; slot 5 at 200.
+    adapter.config.capture = {0, 0, 0, 0, 0, 200};
+    const auto sent = [&](long slot) { return int(mem->ExternalMap[kOutputBlock + slot - 1]); };
+
+    FakeActions actions{*mem};
+    FakeCommands commands;
+    FullDuplexRemote remote{*mem, input, send, status, desk, actions, commands};
+    mem->FullDuplexMode = 2;
+    mem->OutputLayer[1] = 77;
+    modes.ApplyModeMenuItem(kModeFullDuplex);
+    for (int tick = 0; tick < 3; ++tick) {
+        remote.PollDmxInRemote();
+        ASSERT_EQ(mem->ExternalLayer[5], 200) << tick;
+        EXPECT_EQ(sent(5), 200) << "the remote's level on stage, tick " << tick;
+        EXPECT_EQ(sent(1), 77);
+        mem->OutputLayer[2] = 10 + tick;
+        send.SendOutput();
+        EXPECT_EQ(sent(2), 10 + tick) << "a desk change between two ticks";
+    }
+
+    modes.ApplyModeMenuItem(kModeMaster);
+    EXPECT_EQ(mem->ExternalLayer[5], 0);
+    EXPECT_EQ(sent(5), 0) << "the remote's level off stage with the next frame";
+    EXPECT_EQ(sent(1), 77);
+    mem->OutputLayer[3] = 33;
+    send.SendOutput();
+    EXPECT_EQ(sent(3), 33);
+    EXPECT_EQ(mem->InterfaceErrorSeen, 0);
 }
 
 TEST_F(ConsoleInputFixture, MergeTickCarriesAnotherProgramsLevelsToTheCard)

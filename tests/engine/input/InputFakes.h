@@ -26,6 +26,7 @@ public:
         int link;
         Long port;
         const Long* target;
+        bool sending = false; // by a console that goes on sending
     };
 
     void setFrame(int link, Long port, std::vector<Long> levels, Long startCode = 0)
@@ -47,6 +48,11 @@ public:
         std::copy_n(it->second.levels.begin(), n, levels);
         count = Long(n);
         startCode = it->second.startCode;
+    }
+    void CaptureWhileSending(Long port, Long& startCode, Long& count, Long* levels) override
+    {
+        Capture(1, port, startCode, count, levels);
+        calls.back().sending = true;
     }
     bool UsbUnitPresent(int unit) override { return unit >= 1 && unit <= 4 && usbPresent[std::size_t(unit)]; }
     void UsbReceive() override { ++usbSlaveReceives; }
@@ -155,7 +161,8 @@ public:
                 mem_.UnpatchMap[mem_.PatchChannel[d]] = Long(d);
     }
     void ReadTouchPanelCommands() override { ++touchReads; }
-    int drives = 0, reversePatches = 0, touchReads = 0;
+    void ReloadNextCue() override { ++nextCueReloads; }
+    int drives = 0, reversePatches = 0, touchReads = 0, nextCueReloads = 0;
 
 private:
     ShowMemory& mem_;

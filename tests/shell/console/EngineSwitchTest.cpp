@@ -28,21 +28,6 @@ namespace {
 
 constexpr const char* kRefused = "Invalid operation during crossfade, Stop crossfade and try again";
 
-// Pulses the console (its clock 10 ms on each time) until done() holds or
-// 30 s of real time have passed; the step thread fades and chases meanwhile.
-bool PulseUntil(StartedConsole& c, const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        c.rig->clock.advance(0.01);
-        c.console().Pulse();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 bool Fading(StartedConsole& c) { return c.mem().CrossfadeState >= 0; }
 
 // A GO plays the next cue to its end: the stage shows that cue's levels

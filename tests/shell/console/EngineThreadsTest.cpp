@@ -239,9 +239,10 @@ TEST(ConsoleEngineThreads, TheModeMenuAndTheMergeMeetTheStepThread)
     }
 
     // Back to a master without the merge, unfrozen: a channel line reaches
-    // the interface again. The way from full duplex to master keeps the
-    // interface as the input left it; the way from slave restarts its drive.
-    modes.ApplyModeMenuItem(kModeSlave);
+    // the interface again, straight from full duplex, which kept sending.
+    modes.ApplyModeMenuItem(kModeFullDuplex);
+    for (int t = 0; t < 10; ++t)
+        Pulse(c); // the input is read every 50 ms
     modes.ApplyModeMenuItem(kModeMaster);
     if (modes.ItemChecked(kModeMergeExternal))
         modes.ApplyModeMenuItem(kModeMergeExternal);

@@ -5,8 +5,10 @@
 #include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/shell/CommandInterpreter.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace stagora::test {
 
@@ -54,5 +56,20 @@ struct StartedConsole {
         return dir.file(name);
     }
 };
+
+// Pulses the console (its clock 10 ms on each time) until done() holds or
+// 30 s of real time have passed; the step thread fades and chases meanwhile.
+inline bool PulseUntil(StartedConsole& c, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        c.rig->clock.advance(0.01);
+        c.console().Pulse();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 } // namespace stagora::test
