@@ -278,8 +278,9 @@ TEST(ConsoleProgram, ASignalInTheFirstMomentsOfTheStartEndsItWithStatusZero)
             std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
         }
         ::kill(console->pid(), m.signal);
-        if (m.after == 0)
+        if (m.after == 0) {
             EXPECT_TRUE(ChildProcess::SignalPending(console->pid(), m.signal)) << "the signal came while held";
+        }
         gate.release();
         EXPECT_EQ(console->waitExit(60), 0) << "signal " << m.signal << " after " << m.after << " s " << p.log();
         EXPECT_FALSE(p.mapExists());
