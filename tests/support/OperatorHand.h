@@ -55,8 +55,28 @@ inline std::optional<std::pair<QRect, int>> FrameAndTop(const QWidget* w)
 inline bool Drag(QPoint at, QPoint to, const std::function<bool(QPoint)>& follows)
 {
     constexpr int kSteps = 8;
-    Send(XCB_MOTION_NOTIFY, 0, at);
-    Send(XCB_BUTTON_PRESS, 1);
+    // A loaded manager now and then takes no drag from a press that comes
+    // just after another drag: where the window has not stirred at all, the
+    // hand lets go, waits past a double click, and takes hold again.
+    for (int hold = 1;; ++hold) {
+        Send(XCB_MOTION_NOTIFY, 0, at);
+        Send(XCB_BUTTON_PRESS, 1);
+        const QPoint first = at + (to - at) / kSteps;
+        bool taken = false;
+        for (QDeadlineTimer deadline(10000); !taken && !deadline.hasExpired();) {
+            Send(XCB_MOTION_NOTIFY, 0, first);
+            taken = WaitSettled([&follows, first] { return follows(first); }, 1);
+            if (!taken)
+                Send(XCB_MOTION_NOTIFY, 0, first + QPoint(1, 1));
+        }
+        if (taken || hold == 3)
+            break;
+        Send(XCB_MOTION_NOTIFY, 0, at);
+        Send(XCB_BUTTON_RELEASE, 1);
+        if (!WaitSettled([&follows, at] { return follows(at); }, 5))
+            return false;
+        WaitSettled([] { return false; }, 1);
+    }
     bool followed = true;
     for (int i = 1; i <= kSteps && followed; ++i) {
         const QPoint pointer = at + (to - at) * i / kSteps;
