@@ -205,6 +205,15 @@ protected:
                 if (type == QEvent::Move && !placing_.contains(w)) {
                     o->asked = w->pos();
                     o->ownCorner = TakeOwnCornerAsk(w);
+                } else if (type == QEvent::Resize && o->asked && !o->ownCorner) {
+                    // The toolkit sends a size with the place it holds,
+                    // and from then on takes that place for the window's
+                    // own: before the frame is known, that is the frame's
+                    // corner the program asked for. Left so, the window
+                    // manager would put the window itself there, its title
+                    // bar above it: the corner is asked for again as the
+                    // frame's.
+                    w->windowHandle()->setFramePosition(*o->asked);
                 }
             } else {
                 place(w);

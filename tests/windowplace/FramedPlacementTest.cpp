@@ -1,0 +1,67 @@
+// Under a window manager: a window the program puts at a place, and sizes
+// before the manager has framed it, keeps its frame's corner at that place
+// through every later change of size.
+
+#include "platform/windowplace/ScreenPlacement.h"
+#include "support/WindowFrames.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace stagora {
+namespace {
+
+std::string Text(const std::optional<QRect>& r)
+{
+    return r ? std::to_string(r->x()) + "," + std::to_string(r->y()) + " " + std::to_string(r->width()) + "x" +
+                   std::to_string(r->height())
+             : "no frame";
+}
+
+bool FramedAt(const QWidget* w, QPoint corner, int width)
+{
+    const auto frame = test::ManagerFrame(w);
+    return frame && frame->topLeft() == corner && frame->width() > width && frame->height() > w->height();
+}
+
+TEST(FramedPlacement, AWindowSizedAsItOpensKeepsItsFramesCornerThroughLaterSizes)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    static int argc = 1;
+    static char name[] = "window_place_framed_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    InstallScreenPlacement();
+    // The screen's corner, where a window itself put there would have its
+    // title bar above the screen; and a place inside it.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(200, 150)}) {
+        SCOPED_TRACE(std::to_string(corner.x()) + "," + std::to_string(corner.y()));
+        auto w = std::make_unique<QWidget>();
+        w->setWindowTitle("Placed");
+        w->resize(300, 200);
+        w->move(corner);
+        w->show();
+        // As a window lays itself out once shown: sized before its frame is
+        // there, and again once it is.
+        w->resize(360, 220);
+        ASSERT_TRUE(test::WaitSettled([&] { return FramedAt(w.get(), corner, 360); }))
+            << "opened: " << Text(test::ManagerFrame(w.get()));
+        for (int width : {420, 480, 400}) {
+            w->resize(width, 220);
+            ASSERT_TRUE(test::WaitSettled([&] { return FramedAt(w.get(), corner, width); }))
+                << "sized " << width << " wide: " << Text(test::ManagerFrame(w.get()));
+        }
+        w->setMinimumWidth(440);
+        ASSERT_TRUE(test::WaitSettled([&] { return FramedAt(w.get(), corner, 440); }))
+            << "held to 440 px: " << Text(test::ManagerFrame(w.get()));
+    }
+}
+
+} // namespace
+} // namespace stagora
