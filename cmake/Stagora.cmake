@@ -132,6 +132,7 @@ function(stagora_test_under_window_manager name)
   endif()
   add_test(NAME ${run}
     COMMAND xvfb-run -a -s "-screen 0 ${W_SCREEN}x24 -nolisten tcp"
-            ${PROJECT_SOURCE_DIR}/tests/support/under-window-manager.sh $<TARGET_FILE:${name}>)
+            ${PROJECT_SOURCE_DIR}/tests/support/under-window-manager.sh --ready $<TARGET_FILE:wm-ready>
+            $<TARGET_FILE:${name}>)
   set_tests_properties(${run} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 1200)
 endfunction()

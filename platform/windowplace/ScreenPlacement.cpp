@@ -53,6 +53,48 @@ int Into(int start, int length, int areaStart, int areaLength)
     return int(std::max<long long>(areaStart, std::min<long long>(start, last)));
 }
 
+// A size report of the window system: the window and its new size.
+struct SizeReport {
+    std::uint32_t window = 0;
+    QSize size;
+};
+
+// The size report `message` holds, if it is one.
+std::optional<SizeReport> SizeReportIn(const QByteArray& type, const void* message)
+{
+#ifdef STAGORA_WINDOW_PLACE_X11
+    if (type != "xcb_generic_event_t")
+        return std::nullopt;
+    // Sent by the server or, for an ask it answers without a change, by the
+    // window manager.
+    if ((static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
+        return std::nullopt;
+    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+    return SizeReport{configure->window, QSize(configure->width, configure->height)};
+#else
+    Q_UNUSED(type);
+    Q_UNUSED(message);
+    return std::nullopt;
+#endif
+}
+
+// The window `w` stands in, as the window system names and sizes it, where
+// that is X.
+std::optional<SizeReport> NativeSize(const QWidget* w)
+{
+#ifdef STAGORA_WINDOW_PLACE_X11
+    const QWindow* window = w ? w->windowHandle() : nullptr;
+    if (!window || !window->handle() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    const qreal ratio = window->devicePixelRatio();
+    return SizeReport{std::uint32_t(window->winId()),
+                      QSize(int(std::lround(w->width() * ratio)), int(std::lround(w->height() * ratio)))};
+#else
+    Q_UNUSED(w);
+    return std::nullopt;
+#endif
+}
+
 // Menus, tool tips and drop-down lists are placed by the toolkit itself;
 // only windows and dialogs come here.
 bool Placeable(const QWidget* w)
@@ -155,6 +197,11 @@ bool TakeOwnCornerAsk(QWidget* w)
 class ScreenPlacement final : public QObject {
 public:
     explicit ScreenPlacement(QObject* parent) : QObject(parent) { setObjectName(kPlacementName); }
+    ~ScreenPlacement() override
+    {
+        if (watching_ && QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(&sizes_);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -198,6 +245,8 @@ protected:
             else
                 place(w);
         } else if ((type == QEvent::Move || type == QEvent::Resize) && w->isVisible()) {
+            if (type == QEvent::Resize && !placing_.contains(w))
+                resizing(w);
             // Before the frame is known the toolkit puts the window itself
             // where the frame's corner was asked for; the frame goes there
             // once it is known.
@@ -205,15 +254,6 @@ protected:
                 if (type == QEvent::Move && !placing_.contains(w)) {
                     o->asked = w->pos();
                     o->ownCorner = TakeOwnCornerAsk(w);
-                } else if (type == QEvent::Resize && o->asked && !o->ownCorner) {
-                    // The toolkit sends a size with the place it holds,
-                    // and from then on takes that place for the window's
-                    // own: before the frame is known, that is the frame's
-                    // corner the program asked for. Left so, the window
-                    // manager would put the window itself there, its title
-                    // bar above it: the corner is asked for again as the
-                    // frame's.
-                    w->windowHandle()->setFramePosition(*o->asked);
                 }
             } else {
                 place(w);
@@ -229,6 +269,75 @@ private:
         // with ownCorner, the window's own corner inside the frame.
         std::optional<QPoint> asked;
         bool ownCorner = false;
+    };
+
+    // A size the program asked of a shown window, until the window system
+    // reports that size. The toolkit sends a size with the place it last
+    // had for the window itself, which can be a place the window has left
+    // since (a report that crossed a move, or, as the window manager takes
+    // the window in, the frame's corner taken for the window's own): the
+    // window would be put back there, off the screen as like as not. Once
+    // the size has come, the window is held to the screen where it stands.
+    struct Resizing {
+        QPointer<QWidget> widget;
+        std::uint32_t id = 0;
+        QSize size;
+    };
+
+    void resizing(QWidget* w)
+    {
+        const std::optional<SizeReport> native = NativeSize(w);
+        if (!native || !Placeable(w))
+            return;
+        if (!watching_) {
+            QCoreApplication::instance()->installNativeEventFilter(&sizes_);
+            watching_ = true;
+        }
+        resizing_.removeIf([native](const Resizing& r) { return !r.widget || r.id == native->window; });
+        resizing_.append({w, native->window, native->size});
+    }
+    // The window system has reported `size` for the window `id`.
+    void sizeCame(std::uint32_t id, QSize size)
+    {
+        for (qsizetype i = 0; i < resizing_.size(); ++i) {
+            if (resizing_[i].id != id || resizing_[i].size != size)
+                continue;
+            const QPointer<QWidget> widget = resizing_[i].widget;
+            resizing_.removeAt(i);
+            // Looked at once the report is handled: the window manager
+            // moves the frame as it gives the size.
+            QMetaObject::invokeMethod(this, [this, widget] { keepResizedOnScreen(widget); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    void keepResizedOnScreen(QWidget* w)
+    {
+        if (!w || !w->isVisible() || placing_.contains(w) || !Placeable(w))
+            return;
+        const std::optional<QRect> frame = ServerFrame(w);
+        if (!frame)
+            return;
+        const QRect fitted = FitInside(*frame, AreaForWindow(*frame, Screens()));
+        if (fitted.topLeft() == frame->topLeft())
+            return;
+        placing_.append(w);
+        MoveFrameTo(w, fitted.topLeft());
+        placing_.removeAll(w);
+    }
+
+    class SizeReports final : public QAbstractNativeEventFilter {
+    public:
+        explicit SizeReports(ScreenPlacement& rule) : rule_(rule) {}
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+        {
+            if (!rule_.resizing_.isEmpty())
+                if (const std::optional<SizeReport> report = SizeReportIn(type, message))
+                    rule_.sizeCame(report->window, report->size);
+            return false;
+        }
+
+    private:
+        ScreenPlacement& rule_;
     };
 
     void framed(Opening& o)
@@ -290,6 +399,10 @@ private:
     QList<QPointer<QWidget>> placing_;
     // Shown, and their frame not known yet.
     QList<Opening> opening_;
+    // Sized by the program, the size not reported yet.
+    QList<Resizing> resizing_;
+    SizeReports sizes_{*this};
+    bool watching_ = false;
 };
 
 } // namespace
@@ -391,39 +504,25 @@ public:
 
     void asked()
     {
-#ifdef STAGORA_WINDOW_PLACE_X11
-        const QWindow* window = widget_ ? widget_->windowHandle() : nullptr;
-        if (!window || !window->handle() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        const std::optional<SizeReport> native = NativeSize(widget_);
+        if (!native)
             return;
         if (!installed_) {
             QCoreApplication::instance()->installNativeEventFilter(this);
             installed_ = true;
         }
-        id_ = std::uint32_t(window->winId());
-        const qreal ratio = window->devicePixelRatio();
-        size_ = QSize(int(std::lround(widget_->width() * ratio)), int(std::lround(widget_->height() * ratio)));
-#endif
+        id_ = native->window;
+        size_ = native->size;
     }
     bool onItsWay() const { return size_.has_value(); }
     void forget() { size_.reset(); }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-#ifdef STAGORA_WINDOW_PLACE_X11
-        if (!size_ || type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        // Sent by the server or, for an ask it answers without a change, by
-        // the window manager.
-        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
-            return false;
-        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
-        if (configure->window == id_ && QSize(configure->width, configure->height) == *size_)
-            size_.reset();
-#else
-        Q_UNUSED(type);
-        Q_UNUSED(message);
-#endif
+        if (size_)
+            if (const std::optional<SizeReport> report = SizeReportIn(type, message))
+                if (report->window == id_ && report->size == *size_)
+                    size_.reset();
         return false;
     }
 

@@ -1,8 +1,15 @@
 #!/bin/sh
 # Runs a test program on the X server of $DISPLAY under a window manager, so
 # that windows get frames, placement and focus as on a desktop. Waits until the
-# manager has taken the screen, and fails (never skips) when it does not.
+# manager has taken the screen and frames windows, and fails (never skips) when
+# it does not.
 set -u
+# --ready PROGRAM: what waits until the manager frames new windows.
+ready=
+if [ "${1:-}" = "--ready" ]; then
+  ready=$2
+  shift 2
+fi
 [ -n "${DISPLAY:-}" ] || { echo "under-window-manager: no DISPLAY" >&2; exit 2; }
 # The manager's own files stay out of the user's home.
 export XDG_CONFIG_HOME="${XDG_RUNTIME_DIR:-/tmp}/wm-config" XDG_CACHE_HOME="${XDG_RUNTIME_DIR:-/tmp}/wm-cache"
@@ -19,6 +26,12 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   fi
   sleep 0.1
 done
+# Named on the root window, the manager may still be starting: it frames a
+# window of its own first.
+if [ -n "$ready" ] && ! "$ready"; then
+  kill "$wm" 2>/dev/null
+  exit 2
+fi
 "$@"
 status=$?
 kill "$wm" 2>/dev/null

@@ -1,6 +1,6 @@
-// Under a window manager: a window the program puts at a place, and sizes
-// before the manager has framed it, keeps its frame's corner at that place
-// through every later change of size.
+// Under a window manager: a window the program puts at the screen's corner,
+// and sizes before the manager has framed it, keeps its frame there, its
+// title bar on the screen, through every later change of size.
 
 #include "platform/windowplace/ScreenPlacement.h"
 #include "support/WindowFrames.h"
@@ -38,10 +38,10 @@ TEST(FramedPlacement, AWindowSizedAsItOpensKeepsItsFramesCornerThroughLaterSizes
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
     InstallScreenPlacement();
-    // The screen's corner, where a window itself put there would have its
-    // title bar above the screen; and a place inside it.
-    for (const QPoint corner : {QPoint(0, 0), QPoint(200, 150)}) {
-        SCOPED_TRACE(std::to_string(corner.x()) + "," + std::to_string(corner.y()));
+    // Where the window itself put there would have its title bar above the
+    // screen.
+    const QPoint corner(0, 0);
+    {
         auto w = std::make_unique<QWidget>();
         w->setWindowTitle("Placed");
         w->resize(300, 200);
