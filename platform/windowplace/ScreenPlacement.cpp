@@ -276,8 +276,10 @@ private:
     // had for the window itself, which can be a place the window has left
     // since (a report that crossed a move, or, as the window manager takes
     // the window in, the frame's corner taken for the window's own): the
-    // window would be put back there, off the screen as like as not. Once
-    // the size has come, the window is held to the screen where it stands.
+    // window would be put back there, off the screen as like as not; and a
+    // window sized while it opens is not fitted to the screen by the rule
+    // that puts its frame at its place. Once the size has come, the window
+    // is held to the screen where it stands.
     struct Resizing {
         QPointer<QWidget> widget;
         std::uint32_t id = 0;
@@ -318,9 +320,12 @@ private:
         if (!frame)
             return;
         const QRect fitted = FitInside(*frame, AreaForWindow(*frame, Screens()));
-        if (fitted.topLeft() == frame->topLeft())
+        if (fitted == *frame)
             return;
         placing_.append(w);
+        // Larger than the screen: smaller by what the frame stands out.
+        if (fitted.size() != frame->size())
+            w->resize(w->width() - (frame->width() - fitted.width()), w->height() - (frame->height() - fitted.height()));
         MoveFrameTo(w, fitted.topLeft());
         placing_.removeAll(w);
     }
@@ -368,8 +373,19 @@ private:
         // The window's own place, which the rule and the window's owner read,
         // is brought to the frame by the report of it that is still to come;
         // until then a move is the window manager's, not the operator's.
-        if (FrameOf(w).topLeft() != frame->topLeft())
-            return;
+        if (FrameOf(w).topLeft() != frame->topLeft()) {
+            // Now and then the report reaches the toolkit's window and not
+            // the widget in it, which would wait for it for good: the
+            // widget is told where its window is.
+            const QMargins edges = w->windowHandle()->frameMargins();
+            if (w->windowHandle()->geometry().topLeft() != frame->topLeft() + QPoint(edges.left(), edges.top()))
+                return;
+            placing_.append(w);
+            w->move(frame->topLeft());
+            placing_.removeAll(w);
+            if (FrameOf(w).topLeft() != frame->topLeft())
+                return;
+        }
         forget(w);
         place(w);
     }

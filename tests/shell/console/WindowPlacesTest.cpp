@@ -12,6 +12,7 @@
 #include "support/WindowFrames.h"
 
 #include <QPointer>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -91,11 +92,12 @@ TEST(WindowPlaces, ThePlanKeepsTheOperatorsMoveAndSizeThroughEveryActivation)
     ASSERT_NE(plan, nullptr);
     // First opened at the screen's corner, as large as the main window where
     // the screen holds it, its frame round it.
-    ASSERT_TRUE(test::WaitSettled([plan] {
+    const QRect screen = plan->screen()->availableGeometry();
+    ASSERT_TRUE(test::WaitSettled([plan, screen] {
         const auto frame = test::ManagerFrame(plan);
-        return test::Handy(plan) && frame && frame->topLeft() == QPoint(0, 0) &&
+        return test::Handy(plan) && frame && frame->topLeft() == QPoint(0, 0) && screen.contains(*frame) &&
                frame->size() == plan->frameGeometry().size();
-    })) << Text(test::ManagerFrame(plan));
+    })) << Text(test::ManagerFrame(plan)) << " on a screen of " << Text(screen);
     const QSize size(520, 400);
     const QPoint places[] = {{300, 200}, {150, 90}};
     for (int round = 0; round < 2; ++round) {
