@@ -107,8 +107,16 @@ TEST(MidiSystem, ASynthesizerRestartedUnderItsNameIsReachedAgain)
     ASSERT_NE(synth->in, nullptr);
     auto held = outputs->open(PortNumber(*outputs, "stagora-synth:in")); // held as type 10 holds its device
     ASSERT_NE(held, nullptr);
-    EXPECT_TRUE(held->send(0x012CB0));
-    EXPECT_EQ(synth->receive(1).size(), 1u);
+    // A message missing after an overrun is sent again; one missing while the
+    // server kept time is a fault.
+    for (int attempt = 0;; ++attempt) {
+        const int before = overruns.count;
+        EXPECT_TRUE(held->send(0x012CB0));
+        if (synth->receive(1).size() == 1u)
+            break;
+        ASSERT_TRUE(overruns.count != before && attempt < 3)
+            << "the message did not arrive, with " << overruns.count - before << " overruns";
+    }
 
     // Gone: the send says so.
     synth.reset();
