@@ -14,13 +14,24 @@ fi
 # The manager's own files stay out of the user's home.
 export XDG_CONFIG_HOME="${XDG_RUNTIME_DIR:-/tmp}/wm-config" XDG_CACHE_HOME="${XDG_RUNTIME_DIR:-/tmp}/wm-cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-openbox --sm-disable >/dev/null 2>&1 &
+# What the manager says, shown where it does not start.
+said="$XDG_CACHE_HOME/openbox.log"
+# A manager that ends as it starts is started again, up to three times.
+starts=1
+openbox --sm-disable >"$said" 2>&1 &
 wm=$!
 tries=0
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   tries=$((tries + 1))
-  if [ "$tries" -gt 600 ] || ! kill -0 "$wm" 2>/dev/null; then
+  if ! kill -0 "$wm" 2>/dev/null && [ "$starts" -lt 3 ]; then
+    echo "under-window-manager: the window manager ended as it started; once more" >&2
+    cat "$said" >&2
+    starts=$((starts + 1))
+    openbox --sm-disable >"$said" 2>&1 &
+    wm=$!
+  elif [ "$tries" -gt 600 ] || ! kill -0 "$wm" 2>/dev/null; then
     echo "under-window-manager: the window manager did not start" >&2
+    cat "$said" >&2
     kill "$wm" 2>/dev/null
     exit 2
   fi
