@@ -377,11 +377,14 @@ private:
             // Now and then the report reaches the toolkit's window and not
             // the widget in it, which would wait for it for good: the
             // widget is told where its window is.
+            // Told in the window's own terms: the widget's record of its
+            // frame may not be known yet.
             const QMargins edges = w->windowHandle()->frameMargins();
-            if (w->windowHandle()->geometry().topLeft() != frame->topLeft() + QPoint(edges.left(), edges.top()))
+            const QRect own(frame->topLeft() + QPoint(edges.left(), edges.top()), w->size());
+            if (w->windowHandle()->geometry().topLeft() != own.topLeft())
                 return;
             placing_.append(w);
-            w->move(frame->topLeft());
+            w->setGeometry(own);
             placing_.removeAll(w);
             if (FrameOf(w).topLeft() != frame->topLeft())
                 return;
