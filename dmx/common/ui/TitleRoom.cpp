@@ -18,6 +18,9 @@ namespace stagora {
 namespace {
 
 constexpr const char* kTitleRoomName = "stagoraTitleRoom";
+// The room guessed from the face for a window shown before the program
+// knew any frame of the manager's.
+constexpr const char* kRoomGuessedName = "stagoraTitleRoomGuessed";
 
 bool HasTitleBar(const QWidget* w)
 {
@@ -130,10 +133,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::WindowTitleChange) || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!w->isWindow())
+            return false;
+        if (event->spontaneous() && (type == QEvent::Move || type == QEvent::Resize)) {
+            roomOnceFramed(w);
+            return false;
+        }
+        if (type != QEvent::Show && type != QEvent::WindowTitleChange)
             return false;
         if (type == QEvent::Show || w->isVisible())
             RoomInLayout(w);
@@ -143,6 +152,11 @@ protected:
         }
         if (event->spontaneous())
             return false;
+        // Where no frame of the manager's is known yet (the wheel shown as
+        // the program starts), the room is guessed from the face, which can
+        // fall short of the manager's bar: looked at again once the
+        // window's own frame is known.
+        w->setProperty(kRoomGuessedName, ManagerFrame(w).top() > 0 ? QVariant() : QVariant(RoomFor(w)));
         // Before the window system maps it: widened once it is mapped, the
         // window manager, still framing it, takes the new size with the
         // window's corner from before the frame and moves the frame up by
@@ -156,6 +170,36 @@ protected:
                 Widen(w);
         });
         return false;
+    }
+
+private:
+    // The window system has reported where w stands: where that brings
+    // the window's own frame, a guessed room that fell short is made the
+    // frame's.
+    static void roomOnceFramed(QWidget* w)
+    {
+        const QVariant guessed = w->property(kRoomGuessedName);
+        if (!guessed.isValid() || FrameMargins(w).top() <= 0)
+            return;
+        w->setProperty(kRoomGuessedName, QVariant());
+        if (RoomFor(w) <= guessed.toInt())
+            return;
+        // After every other reader of the report: the window stands framed
+        // where the manager put it, and a wider size keeps that corner.
+        QTimer::singleShot(0, w, [w = QPointer<QWidget>(w)] {
+            if (!w || !w->isVisible() || !HasTitleBar(w))
+                return;
+            RoomInLayout(w);
+            // Only a window of a fixed width is widened again: the width it
+            // has is the one it is meant to have. Another may be passing
+            // through sizes the manager gives it on the way to its own.
+            const int room = RoomFor(w);
+            if (w->minimumWidth() != w->maximumWidth() || w->minimumWidth() >= room)
+                return;
+            w->setMaximumWidth(room);
+            w->setMinimumWidth(room);
+            w->resize(room, w->height());
+        });
     }
 };
 

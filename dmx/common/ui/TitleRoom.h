@@ -5,7 +5,9 @@
 // ("Select Chas... de or Snap"). For every window of a program the rule is
 // one application filter: a window whose title needs more room than the
 // window has is widened once it is shown, and again when its title changes
-// while it is shown, never beyond the screen's width.
+// while it is shown, never beyond the screen's width. Shown before any frame
+// of the window manager's is known, a window of a fixed width is widened
+// again once its own frame is.
 
 #include <QMargins>
 

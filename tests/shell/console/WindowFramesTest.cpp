@@ -242,18 +242,11 @@ bool SameTitleShown(const QWidget* a, const QWidget* b, int across)
     return false;
 }
 
-// The level wheel is far narrower than designed for its title: its room
-// counts the frame's icon and buttons, as the window manager draws them, so
-// the title reads "Wheel", not "W...el".
-TEST(WindowFrames, TheLevelWheelShowsItsTitleWhole)
+// Whether the wheel's title shows whole in the manager's title bar: as in a
+// window of the same kind and title, wide enough for any manager to draw it
+// whole.
+void ExpectTitleShownWhole(QWidget* wheel)
 {
-    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
-    FramedConsole c;
-    c.rig.console.levelWheel().Show(true);
-    QWidget* wheel = c.window.tools()->wheelWindow();
-    ASSERT_NE(wheel, nullptr);
-    // The same title in a window of the same kind, wide enough for any
-    // manager to draw it whole.
     QWidget wide(nullptr, wheel->windowFlags());
     wide.setWindowTitle(wheel->windowTitle());
     wide.setGeometry(100, 400, 400, 100);
@@ -272,6 +265,36 @@ TEST(WindowFrames, TheLevelWheelShowsItsTitleWhole)
     const int across = metrics.horizontalAdvance(wheel->windowTitle()) + 2 * metrics.averageCharWidth();
     EXPECT_TRUE(test::WaitSettled([&] { return SameTitleShown(wheel, &wide, across); }))
         << "the level wheel, " << wheel->width() << " px wide in " << Text(test::ManagerFrame(wheel));
+}
+
+// The level wheel is far narrower than designed for its title: its room
+// counts the frame's icon and buttons, as the window manager draws them, so
+// the title reads "Wheel", not "W...el".
+TEST(WindowFrames, TheLevelWheelShowsItsTitleWhole)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    FramedConsole c;
+    c.rig.console.levelWheel().Show(true);
+    QWidget* wheel = c.window.tools()->wheelWindow();
+    ASSERT_NE(wheel, nullptr);
+    ExpectTitleShownWhole(wheel);
+}
+
+// Shown before the program knows any frame of the manager's, the wheel's
+// room is the program's guess at first, and the manager's bar once its own
+// frame is known.
+TEST(WindowFrames, TheLevelWheelShownBeforeAnyFrameShowsItsTitleWhole)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    test::QtApp qt;
+    InstallWindowRules();
+    test::TempFolder dir;
+    test::ConsoleRig rig{dir.path()};
+    MainWindow window{rig.console};
+    rig.console.levelWheel().Show(true);
+    QWidget* wheel = window.tools()->wheelWindow();
+    ASSERT_NE(wheel, nullptr);
+    ExpectTitleShownWhole(wheel);
 }
 
 // What of the Moving Light Window is too narrow for what it shows; empty
