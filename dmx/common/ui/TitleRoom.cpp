@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -18,9 +19,6 @@ namespace stagora {
 namespace {
 
 constexpr const char* kTitleRoomName = "stagoraTitleRoom";
-// The room guessed from the face for a window shown before the program
-// knew any frame of the manager's.
-constexpr const char* kRoomGuessedName = "stagoraTitleRoomGuessed";
 
 bool HasTitleBar(const QWidget* w)
 {
@@ -133,15 +131,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        // What the window system reports of a window whose room was guessed:
+        // to the toolkit's window, since the widget in it may hear nothing
+        // of a report that changes nothing of its own.
+        if (!guessed_.isEmpty() && watched->isWindowType() &&
+            (type == QEvent::Expose || (event->spontaneous() && (type == QEvent::Move || type == QEvent::Resize)))) {
+            roomOnceFramed(static_cast<QWindow*>(watched));
+            return false;
+        }
         if (!watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!w->isWindow())
             return false;
-        if (event->spontaneous() && (type == QEvent::Move || type == QEvent::Resize)) {
-            roomOnceFramed(w);
-            return false;
-        }
         if (type != QEvent::Show && type != QEvent::WindowTitleChange)
             return false;
         if (type == QEvent::Show || w->isVisible())
@@ -156,7 +158,9 @@ protected:
         // the program starts), the room is guessed from the face, which can
         // fall short of the manager's bar: looked at again once the
         // window's own frame is known.
-        w->setProperty(kRoomGuessedName, ManagerFrame(w).top() > 0 ? QVariant() : QVariant(RoomFor(w)));
+        guessed_.removeIf([w](const Guessed& g) { return !g.widget || g.widget == w; });
+        if (ManagerFrame(w).top() <= 0)
+            guessed_.append({w, RoomFor(w)});
         // Before the window system maps it: widened once it is mapped, the
         // window manager, still framing it, takes the new size with the
         // window's corner from before the frame and moves the frame up by
@@ -173,16 +177,29 @@ protected:
     }
 
 private:
-    // The window system has reported where w stands: where that brings
-    // the window's own frame, a guessed room that fell short is made the
-    // frame's.
-    static void roomOnceFramed(QWidget* w)
+    // A window shown before the program knew any frame of the manager's,
+    // with the room guessed from the face, until its own frame is known.
+    struct Guessed {
+        QPointer<QWidget> widget;
+        int room = 0;
+    };
+
+    // The window system has reported where `window` stands: where that
+    // brings the window's own frame, a guessed room that fell short is made
+    // the frame's.
+    void roomOnceFramed(const QWindow* window)
     {
-        const QVariant guessed = w->property(kRoomGuessedName);
-        if (!guessed.isValid() || FrameMargins(w).top() <= 0)
+        guessed_.removeIf([](const Guessed& g) { return !g.widget || !g.widget->isVisible(); });
+        const auto g = std::find_if(guessed_.begin(), guessed_.end(),
+                                    [window](const Guessed& g) { return g.widget->windowHandle() == window; });
+        if (g == guessed_.end())
             return;
-        w->setProperty(kRoomGuessedName, QVariant());
-        if (RoomFor(w) <= guessed.toInt())
+        QWidget* w = g->widget;
+        if (FrameMargins(w).top() <= 0)
+            return;
+        const int guessedRoom = g->room;
+        guessed_.erase(g);
+        if (RoomFor(w) <= guessedRoom)
             return;
         // After every other reader of the report: the window stands framed
         // where the manager put it, and a wider size keeps that corner.
@@ -201,6 +218,8 @@ private:
             w->resize(room, w->height());
         });
     }
+
+    QList<Guessed> guessed_;
 };
 
 } // namespace
