@@ -169,7 +169,7 @@ std::optional<QRect> ServerFrame(const QWidget* w)
 // frame's corner goes to the window manager, which may take it for the
 // window's own; and while the window manager frames a window, what the
 // window system reports of its place passes through steps on the way.
-void MoveFrameTo(QWidget* w, QPoint corner)
+void MoveFrameTo(QWidget* w, QPoint corner, std::optional<QSize> size = std::nullopt)
 {
     QWindow* window = w->windowHandle();
     const QMargins edges = window && window->handle() ? window->frameMargins() : QMargins();
@@ -177,7 +177,7 @@ void MoveFrameTo(QWidget* w, QPoint corner)
     // size may still be one the program has since changed, and a move
     // carrying it would undo that change unseen.
     if (w->isVisible() && !edges.isNull())
-        window->setGeometry(QRect(corner + QPoint(edges.left(), edges.top()), w->size()));
+        window->setGeometry(QRect(corner + QPoint(edges.left(), edges.top()), size.value_or(w->size())));
     else
         w->move(corner);
 }
@@ -284,7 +284,23 @@ private:
         QPointer<QWidget> widget;
         std::uint32_t id = 0;
         QSize size;
+        // The size asked, as the program counts it.
+        QSize asked;
     };
+
+    // The size w is to keep as the rule places it while it opens: the size
+    // last asked that the window system has not reported yet, since a
+    // report that crossed the ask says otherwise; else the size its window
+    // was last given. The widget's record of it can lag: now and then a
+    // report reaches the toolkit's window and not the widget in it.
+    QSize sizeToKeep(const QWidget* w) const
+    {
+        for (const Resizing& r : resizing_)
+            if (r.widget == w)
+                return r.asked;
+        const QWindow* window = w->windowHandle();
+        return window && window->handle() ? window->geometry().size() : w->size();
+    }
 
     void resizing(QWidget* w)
     {
@@ -296,7 +312,7 @@ private:
             watching_ = true;
         }
         resizing_.removeIf([native](const Resizing& r) { return !r.widget || r.id == native->window; });
-        resizing_.append({w, native->window, native->size});
+        resizing_.append({w, native->window, native->size, w->size()});
     }
     // The window system has reported `size` for the window `id`.
     void sizeCame(std::uint32_t id, QSize size)
@@ -365,7 +381,7 @@ private:
                 // Looked at again at the window system's next report, until
                 // the frame is where it was asked to be.
                 placing_.append(w);
-                MoveFrameTo(w, want);
+                MoveFrameTo(w, want, sizeToKeep(w));
                 placing_.removeAll(w);
                 return;
             }
@@ -380,7 +396,7 @@ private:
             // Told in the window's own terms: the widget's record of its
             // frame may not be known yet.
             const QMargins edges = w->windowHandle()->frameMargins();
-            const QRect own(frame->topLeft() + QPoint(edges.left(), edges.top()), w->size());
+            const QRect own(frame->topLeft() + QPoint(edges.left(), edges.top()), sizeToKeep(w));
             if (w->windowHandle()->geometry().topLeft() != own.topLeft())
                 return;
             placing_.append(w);

@@ -1,6 +1,7 @@
-// Under a window manager: a window the program puts at the screen's corner,
-// and sizes before the manager has framed it, keeps its frame there, its
-// title bar on the screen, through every later change of size.
+// Under a window manager: a window the program puts at a place, and sizes
+// before the manager has framed it, keeps its frame's corner at that place
+// and the size asked, its title bar on the screen, through every later
+// change of size.
 
 #include "platform/windowplace/ScreenPlacement.h"
 #include "support/WindowFrames.h"
@@ -38,10 +39,11 @@ TEST(FramedPlacement, AWindowSizedAsItOpensKeepsItsFramesCornerThroughLaterSizes
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
     InstallScreenPlacement();
-    // Where the window itself put there would have its title bar above the
-    // screen.
-    const QPoint corner(0, 0);
-    {
+    // The screen's corner, where the window itself put there would have its
+    // title bar above the screen; and a place inside it, where it would stand
+    // up and left by its frame's edges.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(200, 150)}) {
+        SCOPED_TRACE(std::to_string(corner.x()) + "," + std::to_string(corner.y()));
         auto w = std::make_unique<QWidget>();
         w->setWindowTitle("Placed");
         w->resize(300, 200);
