@@ -508,7 +508,14 @@ void PlaceWindowItself(QWidget* w, const QRect& rect)
 
 QRect OwnPlace(const QWidget* w)
 {
-    return QRect(FramePlace(w) + (w->geometry().topLeft() - w->pos()), w->size());
+    // The frame's edges as the window has them: the widget's record of its
+    // frame is brought up to date only by a later move, and until then can
+    // read as no frame at all (a window put back where it was, unmoved).
+    const QWindow* window = w->windowHandle();
+    const QPoint edges = window && window->handle()
+                             ? QPoint(window->frameMargins().left(), window->frameMargins().top())
+                             : w->geometry().topLeft() - w->pos();
+    return QRect(FramePlace(w) + edges, w->size());
 }
 
 QPoint FramePlace(const QWidget* w)
