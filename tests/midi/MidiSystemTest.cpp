@@ -4,6 +4,7 @@
 #include "platform/midi/JackClientLock.h"
 #include "platform/midi/MidiIn.h"
 #include "platform/midi/MidiOut.h"
+#include "support/JackOverruns.h"
 #include "support/JackServer.h"
 #include "support/MidiSink.h"
 #include "support/TempFolder.h"
@@ -72,28 +73,7 @@ TEST(MidiSystem, OutputsReachAnInputByNumber)
 }
 
 
-// Counts the server's overruns. A test server without real-time scheduling
-// skips a late client's cycle on a loaded machine, and the MIDI of that cycle
-// is gone for the receiving test port: no sender can tell.
-struct Overruns {
-    Overruns()
-    {
-        midi::JackClientLock lock;
-        client = jack_client_open("stagora-overruns", JackNoStartServer, nullptr);
-        if (client) {
-            jack_set_xrun_callback(client, [](void* self) { return ++static_cast<Overruns*>(self)->count, 0; }, this);
-            jack_activate(client);
-        }
-    }
-    ~Overruns()
-    {
-        midi::JackClientLock lock;
-        if (client)
-            jack_client_close(client);
-    }
-    jack_client_t* client = nullptr;
-    std::atomic<int> count{0};
-};
+using Overruns = test::JackOverruns;
 
 TEST(MidiSystem, ASynthesizerRestartedUnderItsNameIsReachedAgain)
 {
