@@ -1,3 +1,4 @@
+#include "net/FreePort.h"
 #include "net/WaitFor.h"
 #include "platform/net/DirectAccess.h"
 
@@ -12,14 +13,8 @@
 namespace stagora::net {
 namespace {
 
+using test::FreePort;
 using test::WaitFor;
-
-int FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 TEST(DirectAccess, PortFromTheEnvironment)
 {

@@ -6,6 +6,7 @@
 #include "ServerFakes.h"
 
 #include "dmx/touch/OVLClient6/QtServerTransport.h"
+#include "net/FreePort.h"
 #include "net/WaitFor.h"
 #include "serial/PtyPair.h"
 
@@ -16,13 +17,6 @@
 #include <memory>
 
 namespace stagora::test {
-
-inline int FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 using Texts = std::vector<std::string>;
 

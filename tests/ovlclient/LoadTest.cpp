@@ -179,11 +179,19 @@ TEST(ServerLoad, APanelThatSaysNothingForFiveMinutesIsLetGo)
 {
     LiveServer live;
     live.server.SelectServerMode(15);
+    // The server must have read every byte before the clock turns: bytes
+    // read late count as heard late.
+    std::size_t read = 0;
+    live.transport.onClientData = [&, deliver = live.transport.onClientData](int id, const std::string& bytes) {
+        read += bytes.size();
+        deliver(id, bytes);
+    };
     auto silent = Peer(live.port);
     // A command that never ends holds its bytes only as long as the connection.
-    Send(*silent, std::string(70 * 1024, 'x'));
+    const std::size_t sent = 70 * 1024;
+    Send(*silent, std::string(sent, 'x'));
     auto talking = Peer(live.port);
-    ASSERT_TRUE(WaitFor([&] { return live.server.connections() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return live.server.connections() == 2 && read == sent; }, 20000));
     live.rig.clock.advance(299);
     Send(*talking, "CFD\x1a");
     ASSERT_TRUE(live.ranAtLeast(1));

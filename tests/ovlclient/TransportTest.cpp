@@ -29,7 +29,9 @@ bool Connects(int port)
 TEST(ServerListen, ACustomPortMovesTheListenOrSaysWhyNot)
 {
     const int first = FreePort();
-    const int second = FreePort();
+    int second = FreePort();
+    while (second == first)
+        second = FreePort();
     ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(first).c_str(), 1);
     QtServerTransport transport;
     test::ServerRig rig(transport);

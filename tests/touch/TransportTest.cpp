@@ -7,6 +7,7 @@
 
 #include "dmx/touch/MessageLayerLink.h"
 #include "dmx/touch/QtPanelTransport.h"
+#include "net/FreePort.h"
 #include "net/WaitFor.h"
 #include "serial/PtyPair.h"
 
@@ -114,12 +115,7 @@ TEST(PanelOverSerial, APortThatFailsStopsStartUp)
 
 TEST(PanelOverTcp, ServerThatStartsLate)
 {
-    int port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    const int port = test::FreePort();
     ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(port).c_str(), 1);
     LiveRig rig(Transported(2, ""));
     ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
