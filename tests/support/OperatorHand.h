@@ -104,18 +104,37 @@ inline bool Handy(const QWidget* w)
            hand::FrameAndTop(w).has_value();
 }
 
+namespace hand {
+
+// A window that is still being put in its place as it opens can move
+// under the hand: where a drag was not followed and the frame is no longer
+// where the hand took it, the hand takes hold afresh where it now is.
+inline bool DragFrame(const QWidget* w, const std::function<bool(const std::pair<QRect, int>&)>& drag)
+{
+    for (int grip = 1;; ++grip) {
+        const auto frame = FrameAndTop(w);
+        if (!frame)
+            return false;
+        if (drag(*frame))
+            return true;
+        if (grip == 3 || ManagerFrame(w) == frame->first)
+            return false;
+    }
+}
+
+} // namespace hand
+
 // Drags w by the middle of its title bar until its frame's top left corner
 // is at `to`; false when w has no frame or does not follow.
 inline bool DragByTitleBar(const QWidget* w, QPoint to)
 {
-    const auto frame = hand::FrameAndTop(w);
-    if (!frame)
-        return false;
-    const QPoint grip(frame->first.x() + frame->first.width() / 2, frame->first.y() + frame->second / 2);
-    const QPoint from = frame->first.topLeft();
-    return hand::Drag(grip, grip + (to - from), [w, grip, from](QPoint pointer) {
-        const std::optional<QRect> now = ManagerFrame(w);
-        return now && now->topLeft() == from + (pointer - grip);
+    return hand::DragFrame(w, [w, to](const std::pair<QRect, int>& frame) {
+        const QPoint grip(frame.first.x() + frame.first.width() / 2, frame.first.y() + frame.second / 2);
+        const QPoint from = frame.first.topLeft();
+        return hand::Drag(grip, grip + (to - from), [w, grip, from](QPoint pointer) {
+            const std::optional<QRect> now = ManagerFrame(w);
+            return now && now->topLeft() == from + (pointer - grip);
+        });
     });
 }
 
@@ -123,18 +142,18 @@ inline bool DragByTitleBar(const QWidget* w, QPoint to)
 // false when w has no frame or does not follow.
 inline bool DragFrameCorner(const QWidget* w, QSize size)
 {
-    const auto frame = hand::FrameAndTop(w);
-    if (!frame)
-        return false;
-    // Just inside the corner: the manager's handle there sizes both ways.
-    const QPoint grip = frame->first.bottomRight() - QPoint(2, 2);
-    const QRect from = frame->first;
-    return hand::Drag(grip, grip + QPoint(size.width() - from.width(), size.height() - from.height()),
-                      [w, grip, from](QPoint pointer) {
-                          const std::optional<QRect> now = ManagerFrame(w);
-                          return now && now->topLeft() == from.topLeft() &&
-                                 now->size() == from.size() + QSize(pointer.x() - grip.x(), pointer.y() - grip.y());
-                      });
+    return hand::DragFrame(w, [w, size](const std::pair<QRect, int>& frame) {
+        // Just inside the corner: the manager's handle there sizes both ways.
+        const QPoint grip = frame.first.bottomRight() - QPoint(2, 2);
+        const QRect from = frame.first;
+        return hand::Drag(grip, grip + QPoint(size.width() - from.width(), size.height() - from.height()),
+                          [w, grip, from](QPoint pointer) {
+                              const std::optional<QRect> now = ManagerFrame(w);
+                              return now && now->topLeft() == from.topLeft() &&
+                                     now->size() ==
+                                         from.size() + QSize(pointer.x() - grip.x(), pointer.y() - grip.y());
+                          });
+    });
 }
 
 // Clicks the close button at the right end of w's title bar; false when w
