@@ -197,6 +197,17 @@ bool TakeOwnCornerAsk(QWidget* w)
 class ScreenPlacement final : public QObject {
 public:
     explicit ScreenPlacement(QObject* parent) : QObject(parent) { setObjectName(kPlacementName); }
+
+    // The window's own corner w is on its way to, while it opens from a
+    // place asked for the window itself: until the frame is known and the
+    // window put there, the window system reads out passing places.
+    std::optional<QPoint> ownCornerOnTheWay(const QWidget* w) const
+    {
+        for (const Opening& o : opening_)
+            if (o.widget == w && o.asked && o.ownCorner)
+                return o.asked;
+        return std::nullopt;
+    }
     ~ScreenPlacement() override
     {
         if (watching_ && QCoreApplication::instance())
@@ -508,6 +519,12 @@ void PlaceWindowItself(QWidget* w, const QRect& rect)
 
 QRect OwnPlace(const QWidget* w)
 {
+    if (const auto* rule = QCoreApplication::instance()
+                               ? QCoreApplication::instance()->findChild<const ScreenPlacement*>(
+                                     kPlacementName, Qt::FindDirectChildrenOnly)
+                               : nullptr)
+        if (const std::optional<QPoint> corner = rule->ownCornerOnTheWay(w))
+            return QRect(*corner, w->size());
     // The frame's edges as the window has them: the widget's record of its
     // frame is brought up to date only by a later move, and until then can
     // read as no frame at all (a window put back where it was, unmoved).

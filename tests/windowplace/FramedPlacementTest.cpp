@@ -7,6 +7,8 @@
 #include "support/WindowFrames.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -31,14 +33,19 @@ bool FramedAt(const QWidget* w, QPoint corner, int width)
     return frame && frame->topLeft() == corner && frame->width() > width && frame->height() > w->height();
 }
 
-TEST(FramedPlacement, AWindowSizedAsItOpensKeepsItsFramesCornerThroughLaterSizes)
+void StartApplication()
 {
-    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
     static int argc = 1;
     static char name[] = "window_place_framed_test";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
     InstallScreenPlacement();
+}
+
+TEST(FramedPlacement, AWindowSizedAsItOpensKeepsItsFramesCornerThroughLaterSizes)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    StartApplication();
     // The screen's corner, where the window itself put there would have its
     // title bar above the screen; and a place inside it, where it would stand
     // up and left by its frame's edges.
@@ -63,6 +70,39 @@ TEST(FramedPlacement, AWindowSizedAsItOpensKeepsItsFramesCornerThroughLaterSizes
         ASSERT_TRUE(test::WaitSettled([&] { return FramedAt(w.get(), corner, 440); }))
             << "held to 440 px: " << Text(test::ManagerFrame(w.get()));
     }
+}
+
+// A window put back by its own corner, as a program restores where it was
+// left, and read back at every moment as it opens (a close or a signal may
+// come at once and store the place): always the corner it was put at,
+// never one the window system passes through as the manager frames it.
+TEST(FramedPlacement, AWindowPutByItsOwnCornerReadsThatCornerWhileItOpens)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    StartApplication();
+    const QRect asked(151, 163, 300, 200);
+    auto w = std::make_unique<QWidget>();
+    w->setWindowTitle("Put back");
+    PlaceWindowItself(w.get(), asked);
+    w->show();
+    std::optional<QRect> passing;
+    const auto read = [&] {
+        const QRect own = OwnPlace(w.get());
+        if (own != asked && !passing)
+            passing = own;
+    };
+    QDeadlineTimer deadline(30000);
+    for (read(); !deadline.hasExpired(); read()) {
+        QApplication::processEvents();
+        read();
+        test::SyncWithServer();
+        const auto frame = test::ManagerFrame(w.get());
+        const QMargins edges = w->windowHandle()->frameMargins();
+        if (frame && edges.top() > 0 && frame->topLeft() == asked.topLeft() - QPoint(edges.left(), edges.top()))
+            break;
+    }
+    EXPECT_FALSE(passing) << "read " << Text(passing) << " while opening at " << Text(asked);
+    EXPECT_EQ(OwnPlace(w.get()), asked) << "framed: " << Text(test::ManagerFrame(w.get()));
 }
 
 } // namespace
