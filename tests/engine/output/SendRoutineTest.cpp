@@ -338,12 +338,17 @@ public:
     void DMXPTCHSD2(const PatchedSendArgs&) override { enter(); }
 
 private:
+    // Stays a moment inside, giving way meanwhile, so that a send of the
+    // other thread that is not kept out comes in while this one is here.
     void enter()
     {
         if (inside.fetch_add(1) != 0)
             ++overlaps;
         ++sends;
-        std::this_thread::yield();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        do
+            std::this_thread::yield();
+        while (inside.load() == 1 && std::chrono::steady_clock::now() < until);
         inside.fetch_sub(1);
     }
 };
@@ -356,11 +361,17 @@ TEST(SendRoutineThreads, WindowAndTimerThreadSendsNeverInterleave)
     ExternalMapModule map(prompts, "stagora");
     OverlapDriver driver;
     SendRoutine send(*mem, driver, map);
-    constexpr int kRounds = 2000;
+    // Few rounds, begun together: each send gives way inside the driver,
+    // which on a loaded single core costs a time slice of every other task.
+    constexpr int kRounds = 200;
+    std::atomic<bool> started{false};
     std::thread timer([&] {
+        started = true;
         for (int i = 0; i < kRounds; ++i)
             send.SendAllUniverses();
     });
+    while (!started)
+        std::this_thread::yield();
     for (int i = 0; i < kRounds; ++i)
         send.SendOutput();
     timer.join();
