@@ -53,6 +53,9 @@ const char* CollectiveCueOperations::Caption(int index)
 
 void CollectiveCueOperations::RunCollectiveCueOperation(int index)
 {
+    // What the operation changes reaches the autosave once, before its
+    // closing box; an operation refused or turned down writes nothing.
+    run_.emplace(views_);
     switch (index) {
     case 0: newLevel(); break;
     case 1:
@@ -75,6 +78,8 @@ void CollectiveCueOperations::RunCollectiveCueOperation(int index)
     case 13: copyChannels(); break;
     default: break;
     }
+    run_.reset();
+    busy(false);
 }
 
 // ---- Shared steps ----
@@ -96,8 +101,33 @@ bool CollectiveCueOperations::yes(const std::string& text, const std::string& ti
            MsgResult::Yes;
 }
 
+void CollectiveCueOperations::busy(bool on)
+{
+    if (on == busy_)
+        return;
+    busy_ = on;
+    if (ShowBusy)
+        ShowBusy(on);
+}
+
+void CollectiveCueOperations::endRun()
+{
+    if (run_) {
+        busy(true);
+        run_.reset();
+    }
+    busy(false);
+}
+
+void CollectiveCueOperations::journal(const std::vector<int>& cues)
+{
+    for (int k : cues)
+        cues_.JournalCue(k);
+}
+
 void CollectiveCueOperations::done()
 {
+    endRun();
     prompts_.messageBox("Done", "Global modifications", MsgButtons::Ok, MsgIcon::None);
 }
 
@@ -121,9 +151,12 @@ void CollectiveCueOperations::changeSelectedCues(const std::function<void(int)>&
 {
     const std::vector<int> cues = selectedCues();
     // The chasers' step reads the cues.
-    const StepHold hold(mem_);
-    for (int k : cues)
-        change(k);
+    {
+        const StepHold hold(mem_);
+        for (int k : cues)
+            change(k);
+    }
+    journal(cues);
 }
 
 std::optional<long> CollectiveCueOperations::askChannel()
@@ -272,6 +305,7 @@ void CollectiveCueOperations::addCues()
             j = 0;
     }
     hold.release();
+    journal(selectedCues());
     levelsChanged();
 }
 
@@ -387,8 +421,7 @@ void CollectiveCueOperations::deleteSelected()
     const char* title = "Warning! You are going to delete all selected Cues";
     if (!yes("Do you want to delete ALL selected Cues?", title, true) || !yes("Are you really sure?", title, true))
         return;
-    if (ShowBusy)
-        ShowBusy(true);
+    busy(true);
     const int current = mem_.CurrentCue;
     bool onStageGoes = false;
     if (edit_.CueSelectionMode == 1) {
@@ -398,6 +431,8 @@ void CollectiveCueOperations::deleteSelected()
         onStageGoes = current >= first && current <= last;
         if (first <= last)
             cues_.RemoveCues(first, last - first + 1);
+        // The range now names the cues that followed: none of them was chosen.
+        edit_.SelectNothing();
     } else {
         onStageGoes = current >= 1 && current <= mem_.CueCount && edit_.IsCueSelected(current);
         for (int k = 1; k <= mem_.CueCount;)
@@ -411,8 +446,6 @@ void CollectiveCueOperations::deleteSelected()
     // The cue on stage is gone: the cue now current takes the stage.
     if (onStageGoes && mem_.StageCleared == 0)
         cues_.PutCurrentCueOnStage();
-    if (ShowBusy)
-        ShowBusy(false);
     done();
 }
 
@@ -453,7 +486,13 @@ void CollectiveCueOperations::recalibrate()
         }
     }
     hold.release();
+    std::vector<int> shifted;
+    for (int k = first; k <= last; ++k)
+        if (k != n)
+            shifted.push_back(k);
+    journal(shifted);
     cues_.RefreshCueLists();
+    endRun();
     prompts_.messageBox("Scanner succesfully recalibrated", "Scanner recalibration", MsgButtons::Ok, MsgIcon::None);
 }
 
@@ -525,12 +564,16 @@ void CollectiveCueOperations::offsetNumbers(bool move)
                                 MsgIcon::None) != MsgResult::Yes)
             return;
     }
+    busy(true);
     for (double x : sources) {
         // The checks above leave RenumberCue nothing to refuse.
         bool storeFull = false;
         if (const int k = CueIndexOfNumber(mem_, x); k > 0)
             cues_.RenumberCue(PlainForm(RoundSignificant15(x + offset)), k, keep, /*askToReplace=*/false, &storeFull);
     }
+    // The moved cues left the range: it would name the cues after them.
+    if (keep == 0)
+        edit_.SelectNothing();
     refreshAll();
     done();
 }
@@ -561,7 +604,8 @@ void CollectiveCueOperations::presentationOffsets()
         views_.WarnAndRefreshCaption();
         return;
     }
-    for (int k : selectedCues()) {
+    const std::vector<int> cues = selectedCues();
+    for (int k : cues) {
         TokeniseCommand(mem_, mem_.CueStrings(1, k));
         if (ToUpperAscii(mem_.CommandTokens[1]) != "SCREENOLA")
             continue;
@@ -572,6 +616,7 @@ void CollectiveCueOperations::presentationOffsets()
             command += mem_.CommandTokens[t] + " ";
         mem_.CueStrings(1, k) = command;
     }
+    journal(cues);
     refreshAll();
     done();
 }
