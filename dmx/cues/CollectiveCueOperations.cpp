@@ -53,9 +53,6 @@ const char* CollectiveCueOperations::Caption(int index)
 
 void CollectiveCueOperations::RunCollectiveCueOperation(int index)
 {
-    // What the operation changes reaches the autosave once, before its
-    // closing box; an operation refused or turned down writes nothing.
-    run_.emplace(views_);
     switch (index) {
     case 0: newLevel(); break;
     case 1:
@@ -78,8 +75,9 @@ void CollectiveCueOperations::RunCollectiveCueOperation(int index)
     case 13: copyChannels(); break;
     default: break;
     }
-    run_.reset();
-    busy(false);
+    // Each operation ends its run before its closing box; one that stops
+    // after a change without that box still has its changes written.
+    endRun();
 }
 
 // ---- Shared steps ----
@@ -108,6 +106,12 @@ void CollectiveCueOperations::busy(bool on)
     busy_ = on;
     if (ShowBusy)
         ShowBusy(on);
+}
+
+void CollectiveCueOperations::beginRun()
+{
+    if (!run_)
+        run_.emplace(views_);
 }
 
 void CollectiveCueOperations::endRun()
@@ -150,6 +154,7 @@ std::vector<int> CollectiveCueOperations::selectedCues() const
 void CollectiveCueOperations::changeSelectedCues(const std::function<void(int)>& change)
 {
     const std::vector<int> cues = selectedCues();
+    beginRun();
     // The chasers' step reads the cues.
     {
         const StepHold hold(mem_);
@@ -288,6 +293,7 @@ void CollectiveCueOperations::addCues()
     }
     int j = 0;
     const int count = mem_.CueCount;
+    beginRun();
     StepHold hold(mem_);
     for (int k = 1; k <= count; ++k) {
         if (edit_.IsCueSelected(k))
@@ -422,6 +428,7 @@ void CollectiveCueOperations::deleteSelected()
     if (!yes("Do you want to delete ALL selected Cues?", title, true) || !yes("Are you really sure?", title, true))
         return;
     busy(true);
+    beginRun();
     const int current = mem_.CurrentCue;
     bool onStageGoes = false;
     if (edit_.CueSelectionMode == 1) {
@@ -461,6 +468,7 @@ void CollectiveCueOperations::recalibrate()
     // Always the number range, whatever the kind of selection.
     const int first = std::max(edit_.CueSelectionFirst, 1);
     const int last = std::min(edit_.CueSelectionLast, mem_.CueCount);
+    beginRun();
     StepHold hold(mem_);
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
         const std::string label = ToUpperAscii(TrimBlanks(mem_.ChannelTexts[ch]));
@@ -565,6 +573,7 @@ void CollectiveCueOperations::offsetNumbers(bool move)
             return;
     }
     busy(true);
+    beginRun();
     for (double x : sources) {
         // The checks above leave RenumberCue nothing to refuse.
         bool storeFull = false;
@@ -605,6 +614,7 @@ void CollectiveCueOperations::presentationOffsets()
         return;
     }
     const std::vector<int> cues = selectedCues();
+    beginRun();
     for (int k : cues) {
         TokeniseCommand(mem_, mem_.CueStrings(1, k));
         if (ToUpperAscii(mem_.CommandTokens[1]) != "SCREENOLA")

@@ -47,6 +47,10 @@ private:
                                    const std::string& initial = {});
     bool yes(const std::string& text, const std::string& title, bool warningIcon);
     void busy(bool on);
+    // From the first change on, until the closing box, what the operation
+    // journals is held for one write: the questions before come outside it,
+    // so a cue stored elsewhere meanwhile is not held back by them.
+    void beginRun();
     // The run's changes go to the autosave (under the hourglass).
     void endRun();
     // The cues were changed: each goes into the run's journal.

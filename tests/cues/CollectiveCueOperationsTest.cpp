@@ -511,7 +511,7 @@ TEST(CollectiveCueOperations, EachRunJournalsOnceBeforeItsClosingBox)
             EXPECT_FALSE(f.saidDone());
         };
         f.run(c.entry, c.typed, c.boxes);
-        EXPECT_EQ(runEnds, 1);
+        EXPECT_EQ(runEnds, c.changes ? 1 : 0);
         EXPECT_EQ(journaled > 0, c.changes);
         EXPECT_EQ(f.views.journal.size() + std::size_t(f.views.storeChanges), journaled) << "nothing after the run";
         EXPECT_EQ(f.saidDone(), c.changes);

@@ -609,6 +609,8 @@ std::vector<Hook> Hooks()
         HOOK("shell/ConsoleAdapters.h", c.views(), onCrossfadeEnded),
         HOOK("shell/ConsoleAdapters.h", c.views(), onAppendShowSection),
         HOOK("shell/ConsoleAdapters.h", c.views(), onJournalCueStoreChange),
+        HOOK("shell/ConsoleAdapters.h", c.views(), onBeginJournalRun),
+        HOOK("shell/ConsoleAdapters.h", c.views(), onEndJournalRun),
         HOOK("shell/ConsoleAdapters.h", c.views(), onShowMovementGenerator),
         HOOK("shell/ConsoleAdapters.h", c.views(), onPresetActivation),
         // DesktopCommands
@@ -759,6 +761,8 @@ std::vector<PortMethod> PortMethods()
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, WriteConfig),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, AppendShowSection),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, JournalCueStoreChange),
+        PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, BeginJournalRun),
+        PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, EndJournalRun),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, WarnAndRefreshCaption),
         // ConsoleViewsBridge
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, SetWaitCursor),
