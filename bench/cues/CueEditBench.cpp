@@ -1,13 +1,17 @@
 // The cue editor's grid rebuilt whole for a full store of 2999 cues must stay
 // well under 100 ms; a single cell edit rewrites that cell alone; deleting
-// every cue of a full store by range stays under 50 ms.
+// every cue of a full store by range stays under 50 ms. "Add Offset" +10000
+// over every cue of a full store runs with the autosave journal on a real
+// file, as the console keeps it.
 #include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/engine/CrossfadeViews.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
+#include "dmx/showfile/AutosaveJournal.h"
 #include "support/Fakes.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +23,7 @@ namespace {
 using namespace stagora;
 
 struct FullStore {
-    FullStore() { fill(); }
+    explicit FullStore(ConsoleViews* journaled = nullptr) : views(journaled ? *journaled : plainViews) { fill(); }
     void fill()
     {
         for (int k = 1; k <= kMaxCueIndex; ++k) {
@@ -37,7 +41,8 @@ struct FullStore {
     std::unique_ptr<ShowMemory> mem = std::make_unique<ShowMemory>();
     test::FakePrompts prompts;
     StatusTexts status;
-    ConsoleViews views;
+    ConsoleViews plainViews;
+    ConsoleViews& views;
     CueStore cues{*mem, prompts, status, views};
     CueEdit edit{*mem, cues, prompts, views, "Stagora"};
     test::FakeRng rng;
@@ -85,5 +90,59 @@ void DeleteEveryCueOf2999ByRange(benchmark::State& state)
     }
 }
 BENCHMARK(DeleteEveryCueOf2999ByRange)->Unit(benchmark::kMillisecond);
+
+// The journal behind the views, as the console wires it.
+struct JournalViews : ConsoleViews {
+    void AppendShowSection(int index, const std::string& kind) override { journal->AppendShowSection(index, kind); }
+    void JournalCueStoreChange() override { journal->JournalCueStoreChange(); }
+    void BeginJournalRun() override { journal->BeginRun(); }
+    void EndJournalRun() override { journal->EndRun(); }
+    AutosaveJournal* journal = nullptr;
+};
+
+struct JournaledStore {
+    JournaledStore()
+    {
+        views.journal = &journal;
+        mem.AppFolder = app.folder();
+        mem.ChannelCount = 512;
+    }
+    // Every cue with 46 channels up; the autosave written afresh.
+    void fill()
+    {
+        store.fill();
+        for (int k = 1; k <= kMaxCueIndex; ++k) {
+            mem.CueNumbers[k] = k;
+            for (long c = 1; c <= mem.ChannelCount; ++c)
+                mem.CueLevels(c, k) = Integer(c % 11 == 0 ? 1 + (c + k) % 255 : 0);
+        }
+        journal.WriteAutosave();
+    }
+    JournalViews views;
+    FullStore store{&views};
+    ShowMemory& mem = *store.mem;
+    test::TempFolder app;
+    ShowFileServices services;
+    AutosaveJournal journal{mem, services};
+};
+
+void MoveEveryCueOf2999ByOffset10000(benchmark::State& state)
+{
+    JournaledStore s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.fill();
+        s.store.edit.SelectAllCues();
+        s.store.prompts.inputs = {std::string("10000")};
+        state.ResumeTiming();
+        s.store.operations.RunCollectiveCueOperation(10);
+        state.PauseTiming();
+        if (s.mem.CueCount != kMaxCueIndex || s.mem.CueNumbers[1] != 10001 ||
+            s.mem.CueNumbers[kMaxCueIndex] != 10000 + kMaxCueIndex)
+            state.SkipWithError("the offset went wrong");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(MoveEveryCueOf2999ByOffset10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

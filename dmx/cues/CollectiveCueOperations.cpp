@@ -75,6 +75,9 @@ void CollectiveCueOperations::RunCollectiveCueOperation(int index)
     case 13: copyChannels(); break;
     default: break;
     }
+    // Each operation ends its run before its closing box; one that stops
+    // after a change without that box still has its changes written.
+    endRun();
 }
 
 // ---- Shared steps ----
@@ -96,8 +99,39 @@ bool CollectiveCueOperations::yes(const std::string& text, const std::string& ti
            MsgResult::Yes;
 }
 
+void CollectiveCueOperations::busy(bool on)
+{
+    if (on == busy_)
+        return;
+    busy_ = on;
+    if (ShowBusy)
+        ShowBusy(on);
+}
+
+void CollectiveCueOperations::beginRun()
+{
+    if (!run_)
+        run_.emplace(views_);
+}
+
+void CollectiveCueOperations::endRun()
+{
+    if (run_) {
+        busy(true);
+        run_.reset();
+    }
+    busy(false);
+}
+
+void CollectiveCueOperations::journal(const std::vector<int>& cues)
+{
+    for (int k : cues)
+        cues_.JournalCue(k);
+}
+
 void CollectiveCueOperations::done()
 {
+    endRun();
     prompts_.messageBox("Done", "Global modifications", MsgButtons::Ok, MsgIcon::None);
 }
 
@@ -120,10 +154,14 @@ std::vector<int> CollectiveCueOperations::selectedCues() const
 void CollectiveCueOperations::changeSelectedCues(const std::function<void(int)>& change)
 {
     const std::vector<int> cues = selectedCues();
+    beginRun();
     // The chasers' step reads the cues.
-    const StepHold hold(mem_);
-    for (int k : cues)
-        change(k);
+    {
+        const StepHold hold(mem_);
+        for (int k : cues)
+            change(k);
+    }
+    journal(cues);
 }
 
 std::optional<long> CollectiveCueOperations::askChannel()
@@ -255,6 +293,7 @@ void CollectiveCueOperations::addCues()
     }
     int j = 0;
     const int count = mem_.CueCount;
+    beginRun();
     StepHold hold(mem_);
     for (int k = 1; k <= count; ++k) {
         if (edit_.IsCueSelected(k))
@@ -272,6 +311,7 @@ void CollectiveCueOperations::addCues()
             j = 0;
     }
     hold.release();
+    journal(selectedCues());
     levelsChanged();
 }
 
@@ -387,8 +427,8 @@ void CollectiveCueOperations::deleteSelected()
     const char* title = "Warning! You are going to delete all selected Cues";
     if (!yes("Do you want to delete ALL selected Cues?", title, true) || !yes("Are you really sure?", title, true))
         return;
-    if (ShowBusy)
-        ShowBusy(true);
+    busy(true);
+    beginRun();
     const int current = mem_.CurrentCue;
     bool onStageGoes = false;
     if (edit_.CueSelectionMode == 1) {
@@ -398,6 +438,8 @@ void CollectiveCueOperations::deleteSelected()
         onStageGoes = current >= first && current <= last;
         if (first <= last)
             cues_.RemoveCues(first, last - first + 1);
+        // The range now names the cues that followed: none of them was chosen.
+        edit_.SelectNothing();
     } else {
         onStageGoes = current >= 1 && current <= mem_.CueCount && edit_.IsCueSelected(current);
         for (int k = 1; k <= mem_.CueCount;)
@@ -411,8 +453,6 @@ void CollectiveCueOperations::deleteSelected()
     // The cue on stage is gone: the cue now current takes the stage.
     if (onStageGoes && mem_.StageCleared == 0)
         cues_.PutCurrentCueOnStage();
-    if (ShowBusy)
-        ShowBusy(false);
     done();
 }
 
@@ -428,6 +468,7 @@ void CollectiveCueOperations::recalibrate()
     // Always the number range, whatever the kind of selection.
     const int first = std::max(edit_.CueSelectionFirst, 1);
     const int last = std::min(edit_.CueSelectionLast, mem_.CueCount);
+    beginRun();
     StepHold hold(mem_);
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
         const std::string label = ToUpperAscii(TrimBlanks(mem_.ChannelTexts[ch]));
@@ -453,7 +494,13 @@ void CollectiveCueOperations::recalibrate()
         }
     }
     hold.release();
+    std::vector<int> shifted;
+    for (int k = first; k <= last; ++k)
+        if (k != n)
+            shifted.push_back(k);
+    journal(shifted);
     cues_.RefreshCueLists();
+    endRun();
     prompts_.messageBox("Scanner succesfully recalibrated", "Scanner recalibration", MsgButtons::Ok, MsgIcon::None);
 }
 
@@ -525,12 +572,17 @@ void CollectiveCueOperations::offsetNumbers(bool move)
                                 MsgIcon::None) != MsgResult::Yes)
             return;
     }
+    busy(true);
+    beginRun();
     for (double x : sources) {
         // The checks above leave RenumberCue nothing to refuse.
         bool storeFull = false;
         if (const int k = CueIndexOfNumber(mem_, x); k > 0)
             cues_.RenumberCue(PlainForm(RoundSignificant15(x + offset)), k, keep, /*askToReplace=*/false, &storeFull);
     }
+    // The moved cues left the range: it would name the cues after them.
+    if (keep == 0)
+        edit_.SelectNothing();
     refreshAll();
     done();
 }
@@ -561,7 +613,9 @@ void CollectiveCueOperations::presentationOffsets()
         views_.WarnAndRefreshCaption();
         return;
     }
-    for (int k : selectedCues()) {
+    const std::vector<int> cues = selectedCues();
+    beginRun();
+    for (int k : cues) {
         TokeniseCommand(mem_, mem_.CueStrings(1, k));
         if (ToUpperAscii(mem_.CommandTokens[1]) != "SCREENOLA")
             continue;
@@ -572,6 +626,7 @@ void CollectiveCueOperations::presentationOffsets()
             command += mem_.CommandTokens[t] + " ";
         mem_.CueStrings(1, k) = command;
     }
+    journal(cues);
     refreshAll();
     done();
 }

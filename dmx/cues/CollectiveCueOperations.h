@@ -6,6 +6,8 @@
 // player's window offsets, copies between channels). Each runs to its end
 // within the click, asking for its values with input boxes.
 
+#include "dmx/engine/CrossfadeViews.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,7 +16,6 @@
 namespace stagora {
 
 struct ShowMemory;
-class ConsoleViews;
 class CueEdit;
 class CueStore;
 class Prompts;
@@ -35,7 +36,8 @@ public:
     // A click on entry index (-1: none selected, nothing runs).
     void RunCollectiveCueOperation(int index);
 
-    // The editor's pointer shows the hourglass while cues are deleted.
+    // The editor's pointer shows the hourglass while cues are deleted,
+    // moved or copied, and while the changes reach the autosave.
     std::function<void(bool busy)> ShowBusy;
 
 private:
@@ -44,6 +46,16 @@ private:
     std::optional<double> askValue(const std::string& prompt, const std::string& title = {},
                                    const std::string& initial = {});
     bool yes(const std::string& text, const std::string& title, bool warningIcon);
+    void busy(bool on);
+    // From the first change on, until the closing box, what the operation
+    // journals is held for one write: the questions before come outside it,
+    // so a cue stored elsewhere meanwhile is not held back by them.
+    void beginRun();
+    // The run's changes go to the autosave (under the hourglass).
+    void endRun();
+    // The cues were changed: each goes into the run's journal.
+    void journal(const std::vector<int>& cues);
+    // The run ends, then the closing box.
     void done();
     // Cue levels were changed: the views follow, then "Done".
     void levelsChanged();
@@ -81,6 +93,8 @@ private:
     Rng& rng_;
     StatusPanels& status_;
     ConsoleViews& views_;
+    std::optional<JournalRun> run_;
+    bool busy_ = false;
 };
 
 } // namespace stagora

@@ -199,19 +199,17 @@ std::optional<int> CueEdit::askCue(const std::string& prompt)
 
 void CueEdit::SelectByNumberRange()
 {
-    // A box turned down leaves the listing and its selection as they were.
+    // Both numbers are looked up before either is kept: a box turned down or
+    // a number no cue has leaves the selection and the listing as they were,
+    // so the grid still shows what the operations will change.
     const std::optional<int> first = askCue("Enter First Cue Number");
-    if (!first)
-        return;
-    CueGridTextView = 0;
-    if (*first == 0)
+    if (!first || *first == 0)
         return;
     const std::optional<int> last = askCue("Enter Last Cue Number");
-    if (!last)
+    if (!last || *last == 0)
         return;
+    CueGridTextView = 0;
     CueSelectionFirst = *first;
-    if (*last == 0)
-        return;
     CueSelectionLast = *last;
     ListCueRange();
 }
@@ -236,15 +234,35 @@ void CueEdit::SelectAllCues()
 
 void CueEdit::MarkedCueClick()
 {
-    CueGridTextView = 0;
     const int k = CueIndexOfNumber(mem_, LeadingNumber(label_));
     if (k == 0) {
         views_.WarnAndRefreshCaption();
         return;
     }
+    CueGridTextView = 0;
     CueSelectionFirst = k;
     CueSelectionLast = k;
     ListCueRange();
+}
+
+void CueEdit::SelectNothing()
+{
+    CueSelectionMode = 1;
+    CueSelectionFirst = 0;
+    CueSelectionLast = 0;
+}
+
+void CueEdit::ForgetShow()
+{
+    // Nothing of the show that was open names a cue of the next one.
+    label_ = kNoMarkedCue;
+    ActiveCue = 0;
+    CueSelectionMode = 0;
+    CueSelectionText.clear();
+    CueSelectionFirst = 0;
+    CueSelectionLast = 0;
+    CueGridTextView = 0;
+    view();
 }
 
 void CueEdit::AlwaysOnTopClick(bool ticked)

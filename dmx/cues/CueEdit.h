@@ -101,6 +101,12 @@ public:
     void SelectByText();        // Command2
     void SelectAllCues();       // Command6
     void MarkedCueClick();      // Label1
+    // The selected cues left the indices the range names (deleted or moved):
+    // the range names no cue, so the next operation changes none.
+    void SelectNothing();
+    // Another show was opened: no cue is marked and the selection is every
+    // cue, as at the console's start.
+    void ForgetShow();
     const std::string& MarkedCueLabel() const { return label_; }
     bool AlwaysOnTop() const { return onTop_; }
     void AlwaysOnTopClick(bool ticked); // Check1

@@ -70,8 +70,24 @@ public:
     virtual void AppendShowSection(int /*index*/, const std::string& /*kind*/) {}
     // Cues were removed: the autosave must not bring them back.
     virtual void JournalCueStoreChange() {}
+    // A run that changes many cues: what it journals is written once, when
+    // the run ends.
+    virtual void BeginJournalRun() {}
+    virtual void EndJournalRun() {}
     // The cancellation notice and the main caption.
     virtual void WarnAndRefreshCaption() {}
+};
+
+// Holds the journal for the life of one run of cue changes.
+class JournalRun {
+public:
+    explicit JournalRun(ConsoleViews& views) : views_(views) { views_.BeginJournalRun(); }
+    ~JournalRun() { views_.EndJournalRun(); }
+    JournalRun(const JournalRun&) = delete;
+    JournalRun& operator=(const JournalRun&) = delete;
+
+private:
+    ConsoleViews& views_;
 };
 
 // The command box of a first console instance (hand-off file): the engine

@@ -41,6 +41,8 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     };
     p.views.onWriteConfig = [this] { parts_->session.WriteConfig(); };
     p.views.onJournalCueStoreChange = [this] { parts_->session.JournalCueStoreChange(); };
+    p.views.onBeginJournalRun = [this] { parts_->session.journal().BeginRun(); };
+    p.views.onEndJournalRun = [this] { parts_->session.journal().EndRun(); };
     p.opener.AutosaveShow = [this] { return parts_->session.journal().AutosaveOpenedShow(); };
     p.views.onAppendShowSection = [this](int index, const std::string& kind) {
         parts_->session.AppendShowSection(index, kind);
@@ -59,6 +61,9 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
             onRecentFilesChanged();
     };
     p.fileMenu.ClearAllLayers = [&p] { p.engine.ClearAllLayers(); };
+    // The cue editor's marked cue and selection named cues of the show that went.
+    p.opener.ShowReplaced = [&p] { p.cueEdit.ForgetShow(); };
+    p.fileMenu.CuesErased = [&p] { p.cueEdit.ForgetShow(); };
     p.interp.services.OpenTodaysDayFile = [&p] { p.dayFiles.OpenTodaysDayFile(); };
     p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };
     p.views.onRefreshGroupPanel = [this] { parts_->groupStore.aggiornaform(); };

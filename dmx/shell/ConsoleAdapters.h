@@ -64,6 +64,8 @@ public:
     void WriteConfig() override { call(onWriteConfig); }
     void AppendShowSection(int index, const std::string& kind) override { call(onAppendShowSection, index, kind); }
     void JournalCueStoreChange() override { call(onJournalCueStoreChange); }
+    void BeginJournalRun() override { call(onBeginJournalRun); }
+    void EndJournalRun() override { call(onEndJournalRun); }
     void WarnAndRefreshCaption() override { call(onWarnAndCaption); }
     void PresetActivation(const std::string& text, int& number) override { call(onPresetActivation, text, number); }
 
@@ -114,6 +116,7 @@ public:
     // No fade runs any more: the configuration's engine box is usable again.
     std::function<void()> onCrossfadeEnded;
     std::function<void(int, const std::string&)> onAppendShowSection;
+    std::function<void()> onBeginJournalRun, onEndJournalRun;
     // The movement generator takes a cue's or group's stored settings.
     std::function<void(const MovementSettings&)> onShowMovementGenerator;
     // The cue command PRE: the Moving Light Window's presets.

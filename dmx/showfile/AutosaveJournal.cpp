@@ -57,11 +57,31 @@ bool AutosaveJournal::writeAutosave(const ShowFileServices& services)
 
 bool AutosaveJournal::AppendShowSection(int number, const std::string& kind)
 {
+    if (runDepth_ > 0) {
+        runChanged_ = true;
+        return true;
+    }
     return told(appendSection(number, kind));
+}
+
+void AutosaveJournal::BeginRun() { ++runDepth_; }
+
+bool AutosaveJournal::EndRun()
+{
+    if (runDepth_ == 0 || --runDepth_ > 0 || !runChanged_)
+        return true;
+    runChanged_ = false;
+    // A section per cue would each find the cue numbers changed and write
+    // the whole show again: one whole show holds them all.
+    return told(rewrite());
 }
 
 bool AutosaveJournal::JournalCueStoreChange()
 {
+    if (runDepth_ > 0) {
+        runChanged_ = true;
+        return true;
+    }
     if (journalKnown_ && journalCues_ == cueNumbersInStore())
         return true;
     return told(rewrite());

@@ -32,6 +32,11 @@ public:
     // Called after cues are deleted or moved: rewrites the whole show when
     // the journal would restore other cues than the store holds.
     bool JournalCueStoreChange();
+    // A run of cue changes (a collective edit of many cues): the sections
+    // and store changes asked for until its end are written then, at once,
+    // as one whole show. Runs may nest; the outermost end writes.
+    void BeginRun();
+    bool EndRun();
     // After a show is opened: the whole show as the new autosave.
     bool AutosaveOpenedShow();
     // Reads the journal into the show memory (whole show, then the sections
@@ -53,6 +58,8 @@ private:
     // The cue numbers, in store order, that reading the journal gives.
     std::vector<double> journalCues_;
     bool journalKnown_ = false;
+    int runDepth_ = 0;
+    bool runChanged_ = false;
     bool failureSaid_ = false;
 };
 

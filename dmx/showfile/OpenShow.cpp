@@ -32,6 +32,8 @@ void ShowOpener::beginOpen(const std::string& path)
     // The crossfade step reads its start and target rows, which the clear empties.
     if (mem_.CrossfadeState >= 0)
         windows.StopCrossfade();
+    if (ShowReplaced)
+        ShowReplaced();
     mem_.ShowFileName = path;
     windows.RefreshMainCaption();
     windows.RepaintFaderScreen();

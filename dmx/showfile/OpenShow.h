@@ -49,6 +49,9 @@ public:
     // Writes the autosave from the show in memory; each open ends with it,
     // so a crash after an open restores the opened show. Unset: none.
     std::function<bool()> AutosaveShow;
+    // The show in memory is about to be replaced: what names its cues
+    // elsewhere lets go of them. Unset: nothing.
+    std::function<void()> ShowReplaced;
 
 private:
     // A file that is plainly no text gets one box, and the show stays.

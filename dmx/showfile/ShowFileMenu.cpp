@@ -62,8 +62,12 @@ void ShowFileMenu::NewShow()
     if (askYes(mem_.Messages[85]))
         ClearGroupStore(mem_);
     if (askYes(mem_.Messages[86])) {
-        const StepHold hold(mem_);
-        ClearCueStore(mem_, true, true);
+        {
+            const StepHold hold(mem_);
+            ClearCueStore(mem_, true, true);
+        }
+        if (CuesErased)
+            CuesErased();
     }
     if (askYes(mem_.Messages[87])) {
         const StepHold hold(mem_);

@@ -74,6 +74,8 @@ public:
 
     // The engine's clear of every level layer, with its sends.
     std::function<void()> ClearAllLayers;
+    // The cues were erased: what names them elsewhere lets go of them.
+    std::function<void()> CuesErased;
     // The window shows Caption() / RecentEntries() again.
     std::function<void()> onCaption;
     std::function<void()> onRecentEntries;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -377,6 +379,145 @@ TEST(CollectiveCueOperations, DeletionByRangeAndByText)
     g.text("STORM");
     g.run(7, {}, {MsgResult::Yes, MsgResult::Yes});
     EXPECT_EQ(g.numbers(), (std::vector<double>{2}));
+}
+
+// Every road to a selection, taken, refused or turned down: the grid lists
+// exactly the selected cues, and the next deletion removes those and no other.
+TEST(CollectiveCueOperations, TheGridListsWhatTheNextDeletionRemoves)
+{
+    using Answer = std::optional<std::string>;
+    auto numbers = [](Answer first, Answer last) {
+        return [=](OpsFixture& f) {
+            f.prompts.inputs = {first, last};
+            f.edit.SelectByNumberRange();
+        };
+    };
+    auto search = [](Answer text) {
+        return [=](OpsFixture& f) {
+            f.prompts.inputs = {text};
+            f.edit.SelectByText();
+        };
+    };
+    struct Case {
+        const char* what;
+        bool fromText; // before: the cues found by "cue 6", else the numbers 3 to 5
+        std::function<void(OpsFixture&)> road;
+        std::vector<double> listed;
+        int textView;
+    };
+    const std::vector<Case> cases = {
+        {"numbers 2 to 4", false, numbers("2", "4"), {2, 3, 4}, 0},
+        {"a last number no cue has", false, numbers("1", "99"), {3, 4, 5}, 0},
+        {"a first number no cue has", false, numbers("99", "4"), {3, 4, 5}, 0},
+        {"the first box turned down", false, numbers(std::nullopt, "4"), {3, 4, 5}, 0},
+        {"the last box turned down", false, numbers("1", std::nullopt), {3, 4, 5}, 0},
+        {"a last number no cue has, after a text", true, numbers("1", "99"), {6}, -1},
+        {"a text", false, search("CUE 2"), {2}, -1},
+        {"the text box turned down", false, search(std::nullopt), {3, 4, 5}, 0},
+        {"all cues", true, [](OpsFixture& f) { f.edit.SelectAllCues(); }, {1, 2, 3, 4, 5, 6, 7, 8}, 0},
+        {"a Sel box, then its label", true,
+         [](OpsFixture& f) {
+             f.edit.SelectAllCues();
+             f.edit.SetCurrentCell(8, CueEdit::Sel);
+             f.edit.EditCueCell(MouseButton::Left);
+             f.edit.MarkedCueClick();
+         },
+         {7}, 0},
+        {"the label with no cue marked", false, [](OpsFixture& f) { f.edit.MarkedCueClick(); }, {3, 4, 5}, 0},
+        {"the label with no cue marked, after a text", true, [](OpsFixture& f) { f.edit.MarkedCueClick(); }, {6}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpsFixture f(8);
+        if (c.fromText)
+            search("cue 6")(f);
+        else
+            numbers("3", "5")(f);
+        c.road(f);
+        f.prompts.inputs.clear();
+        std::vector<double> listed;
+        for (int r = 2; r < f.edit.RowCount(); ++r)
+            listed.push_back(f.mem.CueNumbers[f.edit.RowCue(r)]);
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(f.edit.CueGridTextView, c.textView);
+        std::vector<double> kept;
+        for (int k = 1; k <= f.mem.CueCount; ++k) {
+            const bool shown = std::count(listed.begin(), listed.end(), f.mem.CueNumbers[k]) > 0;
+            EXPECT_EQ(f.edit.IsCueSelected(k), shown) << "cue " << f.mem.CueNumbers[k];
+            if (!shown)
+                kept.push_back(f.mem.CueNumbers[k]);
+        }
+        f.run(7, {}, {MsgResult::Yes, MsgResult::Yes});
+        EXPECT_EQ(f.numbers(), kept);
+    }
+}
+
+// After a deletion or a move by range, the range names the cues that
+// followed: the next operation changes none of them.
+TEST(CollectiveCueOperations, ARangeDeletedOrMovedSelectsNothingAfterwards)
+{
+    for (int entry : {7, 10}) {
+        SCOPED_TRACE(entry);
+        OpsFixture f(8);
+        f.range(3, 5);
+        if (entry == 10)
+            f.run(entry, {std::string("100")});
+        else
+            f.run(entry, {}, {MsgResult::Yes, MsgResult::Yes});
+        const std::vector<double> after = f.numbers();
+        f.run(7, {}, {MsgResult::Yes, MsgResult::Yes});
+        EXPECT_EQ(f.numbers(), after);
+    }
+}
+
+// Whatever an operation changes goes to the autosave in one write at the end
+// of its run, under the hourglass and before "Done"; one refused writes nothing.
+TEST(CollectiveCueOperations, EachRunJournalsOnceBeforeItsClosingBox)
+{
+    using Answer = std::optional<std::string>;
+    struct Case {
+        const char* what;
+        int entry;
+        std::vector<Answer> typed;
+        std::vector<MsgResult> boxes;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"a channel level", 0, {"3", "50"}, {}, true},
+        {"times", 4, {"5", "6"}, {}, true},
+        {"a deletion", 7, {}, {MsgResult::Yes, MsgResult::Yes}, true},
+        {"a move by offset", 10, {"100"}, {}, true},
+        {"a copy by offset", 11, {"100"}, {}, true},
+        {"channel copies", 13, {"1", "1", "2"}, {}, true},
+        {"a channel question turned down", 0, {std::nullopt}, {}, false},
+        {"a deletion turned down", 7, {}, {MsgResult::No}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpsFixture f;
+        f.range(3, 5);
+        bool busy = false, everBusy = false;
+        f.ops.ShowBusy = [&](bool on) {
+            EXPECT_NE(on, busy) << "the hourglass is set and taken off in pairs";
+            busy = on;
+            everBusy = everBusy || on;
+        };
+        int runEnds = 0;
+        std::size_t journaled = 0;
+        f.views.onRunEnd = [&] {
+            ++runEnds;
+            journaled = f.views.journal.size() + std::size_t(f.views.storeChanges);
+            EXPECT_TRUE(busy || !c.changes);
+            EXPECT_FALSE(f.saidDone());
+        };
+        f.run(c.entry, c.typed, c.boxes);
+        EXPECT_EQ(runEnds, c.changes ? 1 : 0);
+        EXPECT_EQ(journaled > 0, c.changes);
+        EXPECT_EQ(f.views.journal.size() + std::size_t(f.views.storeChanges), journaled) << "nothing after the run";
+        EXPECT_EQ(f.saidDone(), c.changes);
+        EXPECT_EQ(everBusy, c.changes);
+        EXPECT_FALSE(busy);
+    }
 }
 
 // Pan on channel 20 (8-bit), a 16-bit pan on channels 30/31 whose low byte is also labelled "PAN".

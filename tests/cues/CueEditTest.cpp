@@ -113,10 +113,10 @@ TEST(CueEditSelection, TextRangeAllAndTheMarkedCue)
     EXPECT_EQ(f.listedCues(), (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(f.prompts.log[f.prompts.log.size() - 2].text, "Only period [.] is as a valid decimal separator");
 
-    // A failed last number keeps the new first index and nothing else changes.
+    // A failed last number keeps the range as it was.
     f.prompts.inputs = {std::string("3"), std::string("99")};
     f.edit.SelectByNumberRange();
-    EXPECT_EQ(f.edit.CueSelectionFirst, 3);
+    EXPECT_EQ(f.edit.CueSelectionFirst, 2);
     EXPECT_EQ(f.edit.CueSelectionLast, 4);
     EXPECT_EQ(f.listedCues(), (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(f.views.cancellations, 1);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,10 +23,19 @@ public:
     void WriteConfig() override { ++configWrites; }
     void AppendShowSection(int index, const std::string& kind) override { journal.emplace_back(index, kind); }
     void CueListsChanged() override { ++listChanges; }
+    void JournalCueStoreChange() override { ++storeChanges; }
+    void BeginJournalRun() override { ++runDepth; }
+    void EndJournalRun() override
+    {
+        if (--runDepth == 0 && onRunEnd)
+            onRunEnd();
+    }
     void WarnAndRefreshCaption() override { ++cancellations; }
     void manda() override { ++mixes; }
     void livellogr() override { ++presetARedraws; }
-    int configWrites = 0, listChanges = 0, cancellations = 0, mixes = 0, presetARedraws = 0;
+    int configWrites = 0, listChanges = 0, cancellations = 0, mixes = 0, presetARedraws = 0, storeChanges = 0;
+    int runDepth = 0;
+    std::function<void()> onRunEnd;
     std::vector<std::pair<int, std::string>> journal;
 };
 

@@ -609,6 +609,8 @@ std::vector<Hook> Hooks()
         HOOK("shell/ConsoleAdapters.h", c.views(), onCrossfadeEnded),
         HOOK("shell/ConsoleAdapters.h", c.views(), onAppendShowSection),
         HOOK("shell/ConsoleAdapters.h", c.views(), onJournalCueStoreChange),
+        HOOK("shell/ConsoleAdapters.h", c.views(), onBeginJournalRun),
+        HOOK("shell/ConsoleAdapters.h", c.views(), onEndJournalRun),
         HOOK("shell/ConsoleAdapters.h", c.views(), onShowMovementGenerator),
         HOOK("shell/ConsoleAdapters.h", c.views(), onPresetActivation),
         // DesktopCommands
@@ -710,7 +712,9 @@ std::vector<Hook> Hooks()
         HOOK("showfile/ShowExchange.h", c.exchange(), RefreshCueLists),
         // ShowFileMenu
         HOOK("showfile/OpenShow.h", c.opener(), AutosaveShow),
+        HOOK("showfile/OpenShow.h", c.opener(), ShowReplaced),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), ClearAllLayers),
+        HOOK("showfile/ShowFileMenu.h", c.fileMenu(), CuesErased),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), onCaption),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), onRecentEntries),
         // EditorHooks
@@ -757,6 +761,8 @@ std::vector<PortMethod> PortMethods()
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, WriteConfig),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, AppendShowSection),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, JournalCueStoreChange),
+        PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, BeginJournalRun),
+        PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, EndJournalRun),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, WarnAndRefreshCaption),
         // ConsoleViewsBridge
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, SetWaitCursor),
@@ -982,6 +988,36 @@ TEST(HookWiring, FilStartsTheFirstCueOnlyWithAutoStart)
         ASSERT_EQ(c.mem().ShowFileName, c.dir.file("other.asc"));
         EXPECT_EQ(c.mem().CurrentCue, autoStart == 1 ? 1 : 0) << autoStart;
         EXPECT_EQ(c.mem().CrossfadeState >= 0, autoStart == 1) << autoStart;
+    }
+}
+
+// Another show opened, or the cues erased by File New: the cue editor's
+// marked cue and its selection name no cue of the show that went.
+TEST(HookWiring, TheCueEditorLetsGoOfTheCuesOfTheShowThatWent)
+{
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "FILEOPEN" : "File New");
+        StartedConsole c;
+        CueEdit& edit = c.console().cueEdit();
+        ASSERT_GE(c.mem().CueCount, 3);
+        edit.aggiornagrid();
+        edit.SetCurrentCell(3, CueEdit::Sel);
+        edit.EditCueCell(MouseButton::Left);
+        ASSERT_NE(edit.MarkedCueLabel(), CueEdit::kNoMarkedCue);
+        edit.CueSelectionFirst = edit.CueSelectionLast = 2;
+        edit.ListCueRange();
+        if (open) {
+            c.run("FILEOPEN " + ConsoleRig::CopyDemoShow(c.dir, "other.asc"));
+        } else {
+            // Go on, save nothing, No to the groups, Yes to the cues, No to the rest.
+            c.rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No, MsgResult::Yes, MsgResult::No,
+                                      MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::No, MsgResult::No};
+            c.console().FilesMenuClick(0);
+        }
+        EXPECT_EQ(edit.MarkedCueLabel(), CueEdit::kNoMarkedCue);
+        EXPECT_EQ(edit.ActiveCue, 0);
+        EXPECT_EQ(edit.CueSelectionMode, 0);
+        EXPECT_EQ(edit.CueSelectionText, "");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/AutosaveJournal.h"
 #include "dmx/showfile/ConfigFile.h"
 #include "dmx/showfile/Session.h"
 #include "support/Fakes.h"
@@ -144,6 +145,39 @@ TEST_F(SessionFixture, RenumberedAndDeletedCuesLeaveNoGhost)
     auto next = restart();
     EXPECT_EQ(next->cueNumbers(), (std::vector<double>{1, 5}));
     EXPECT_EQ(next->mem->CueLevels(2, 2), 22);
+}
+
+// A run of cue changes (a collective edit) leaves the autosave alone until
+// its end, then writes it once: a kill after the run loses none of it.
+TEST_F(SessionFixture, ARunOfCueChangesIsWrittenOnceAtItsEnd)
+{
+    auto run = start();
+    run->session->WriteConfig();
+    run->recordCue(1, 1, 11);
+    run->recordCue(2, 2, 22);
+    run->recordCue(3, 3, 33);
+    const std::string before = app.read("stagora.asc");
+
+    ShowMemory& m = *run->mem;
+    AutosaveJournal& journal = run->session->journal();
+    journal.BeginRun();
+    journal.BeginRun(); // runs nest: the outer end writes
+    m.CueNumbers[3] = 13;
+    run->session->AppendShowSection(3, "cue");
+    m.removeCueSlot(1);
+    m.CueCount = 2;
+    run->session->JournalCueStoreChange();
+    m.CueLevels(2, 1) = 44;
+    run->session->AppendShowSection(1, "cue");
+    journal.EndRun();
+    EXPECT_TRUE(app.read("stagora.asc") == before) << "nothing written during the run";
+    journal.EndRun();
+    EXPECT_FALSE(app.read("stagora.asc") == before);
+
+    auto next = restart();
+    EXPECT_EQ(next->cueNumbers(), (std::vector<double>{2, 13}));
+    EXPECT_EQ(next->mem->CueLevels(2, 1), 44);
+    EXPECT_EQ(next->mem->CueLevels(3, 2), 33);
 }
 
 TEST_F(SessionFixture, GroupSectionReplacesTheGroup)
