@@ -725,6 +725,9 @@ void Configurazione::SaveAndExit()
             Text1.setText(std::to_string(listedSyncType_));
         else
             takeSyncType(listedSyncType_);
+        // The window shows the type given back.
+        if (onPageBuilt)
+            onPageBuilt();
         return;
     }
     call(hooks.WriteConfig);
