@@ -117,8 +117,9 @@ TEST(ConfigPanel, SaveAndExitRefusesASyncTypeNotInTheList)
                   "Invalid synchronization type " + std::string(c.typed) + ", choose a type of the list and try again");
         EXPECT_EQ(t.m().SyncType, back) << c.page;
         EXPECT_EQ(t.calls["ApplySyncMode"], 1) << "the type given back is put in force";
-        if (c.page == 3)
+        if (c.page == 3) {
             EXPECT_EQ(t.panel.Text1.text(), std::to_string(back));
+        }
         EXPECT_EQ(t.calls["WriteConfig"], 0);
         EXPECT_EQ(t.calls["Close"], 0);
         // Pressed again, it writes and closes.
