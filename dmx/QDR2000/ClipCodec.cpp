@@ -195,6 +195,21 @@ std::optional<double> ReadFrameRecord(std::istream& in, std::span<std::int32_t> 
     return TimeFromBytes(time);
 }
 
+bool IsClipFile(const std::string& path)
+{
+    ClipReader reader;
+    if (!reader.open(path))
+        return false;
+    std::array<std::int32_t, kClipMaxChannels> levels{};
+    int records = 0;
+    while (!reader.atEnd()) {
+        if (!reader.next(levels))
+            return false; // a record cut short, or bytes that are none
+        ++records;
+    }
+    return records > 0;
+}
+
 bool ClipReader::open(const std::string& path)
 {
     close();

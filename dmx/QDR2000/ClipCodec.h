@@ -56,6 +56,10 @@ FrameRecordCounts WriteFrameRecord(std::string& out, std::span<const std::int32_
 // reads 0.
 std::optional<double> ReadFrameRecord(std::istream& in, std::span<std::int32_t> levels, int maskBytes);
 
+// Whether the file is a clip: a header the decoder can play, then whole
+// frame records up to its last byte, at least one of them.
+bool IsClipFile(const std::string& path);
+
 // Plays a clip file record by record.
 class ClipReader {
 public:

@@ -145,6 +145,10 @@ public:
 
     // ---- Menus ----
     void ReadFromDisk(); // File, Open
+    // Copies the compressed clip, or converts the text clip, over the working
+    // clip; a file that is not one is refused with a box and the working
+    // clip stays as it was. True when taken.
+    bool TakeClip(const std::string& path, bool textClip);
     void ncsalvanome();  // File, Save
     void HardwareMenuOpened();
     void ChooseLptPort(int choice); // the hidden 378, 278, 3BC items: 1, 2, 3

@@ -84,7 +84,9 @@ void Player::Activate()
         return;
     activated_ = true;
     if (!CommandLine.empty()) {
-        const bool copied = FileExists(CommandLine) && CopyFile(CommandLine, WorkingClipPath());
+        // Taken by what it holds, whatever its name ends in.
+        const bool copied = FileExists(CommandLine) &&
+                            TakeClip(CommandLine, !IsClipFile(CommandLine) && IsTextClip(CommandLine));
         RefreshClipInfo();
         if (copied)
             view.SizeLabel.setCaption(ClipSizeText(CommandLine));
@@ -113,20 +115,34 @@ void Player::ReadFromDisk()
             ports_.prompts.messageBox("File already opened", kTitle);
             return;
         }
-        if (!CopyFile(*chosen, clip))
-            return;
-        ClipKB = RoundedThousands(clip);
-        RefreshClipInfo();
-        view.SizeLabel.setCaption(ClipSizeText(*chosen));
+        if (TakeClip(*chosen, false))
+            view.SizeLabel.setCaption(ClipSizeText(*chosen));
     } else if (ending == "QDR") {
-        ConvertProgress progress;
-        progress.status = [this](const std::string& text) { view.Panel1.setCaption(text); };
-        progress.busy = [this](bool on) { view.BusyPointer.setChecked(on); };
-        progress.size = [this, clip](long long bytes) {
-            view.SizeLabel.setCaption(clip + " " + std::to_string(RoundHalfEven(double(bytes) / 1024)) + " KB");
-        };
-        ConvertTextClip(*chosen, clip, progress);
+        TakeClip(*chosen, true);
     }
+}
+
+bool Player::TakeClip(const std::string& path, bool textClip)
+{
+    // The working clip holds the last recording: only a clip replaces it.
+    if (textClip ? !IsTextClip(path) : !IsClipFile(path)) {
+        ports_.prompts.messageBox(path + " is not a NightCase clip", kTitle);
+        return false;
+    }
+    const std::string clip = WorkingClipPath();
+    if (!textClip) {
+        if (!CopyFile(path, clip))
+            return false;
+        RefreshClipInfo();
+        return true;
+    }
+    ConvertProgress progress;
+    progress.status = [this](const std::string& text) { view.Panel1.setCaption(text); };
+    progress.busy = [this](bool on) { view.BusyPointer.setChecked(on); };
+    progress.size = [this, clip](long long bytes) {
+        view.SizeLabel.setCaption(clip + " " + std::to_string(RoundHalfEven(double(bytes) / 1024)) + " KB");
+    };
+    return ConvertTextClip(path, clip, progress);
 }
 
 void Player::ncsalvanome()

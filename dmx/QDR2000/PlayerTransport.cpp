@@ -23,6 +23,9 @@ constexpr double kLongestWait = 0.25;
 constexpr const char* kNoInterfaceText = "No DMX input to record: no DMX interface";
 constexpr const char* kWaitingText = "No DMX input to record: waiting for a DMX signal";
 constexpr const char* kNothingRecordedText = "No DMX input to record: nothing was recorded";
+// Play pressed where the working clip gives nothing to play.
+constexpr const char* kNoClipText = "No clip to play: there is no NIGHTCASE.QDZ";
+constexpr const char* kEmptyClipText = "No clip to play: NIGHTCASE.QDZ holds no frame";
 
 } // namespace
 
@@ -297,6 +300,7 @@ void Player::PlayBack()
     const std::string path = WorkingClipPath();
     if (!FileExists(path)) {
         EndPlayback();
+        view.Panel1.setCaption(kNoClipText);
         return;
     }
     SetDriveMode();
@@ -311,6 +315,7 @@ void Player::PlayBack()
     view.Panel1.setCaption("PlayBack NIGHTCASE.QDZ ");
     if (!reader_.open(path)) {
         EndPlayback();
+        view.Panel1.setCaption(kEmptyClipText);
         return;
     }
     playDuration_ = reader_.duration();
@@ -337,6 +342,8 @@ void Player::PlaybackStep()
             const auto t = reader_.next(Levels(FrameLevels, kMaxFrameChannels));
             if (!t) {
                 EndPlayback();
+                if (framesSent_ == 0)
+                    view.Panel1.setCaption(kEmptyClipText);
                 return;
             }
             framePending_ = true;

@@ -31,23 +31,27 @@ std::optional<double> ReadSeconds(const std::string& field)
 using Frame = std::array<std::int32_t, kTextClipChannels>;
 
 // One whole frame into `into`; a damaged level takes the level of `before`,
-// a damaged time the time before. False when the text ends inside the frame.
-bool ReadFrame(TextClipItems& items, Frame& into, const Frame& before, double& time)
+// a damaged time the time before. False when the text ends inside the frame,
+// and, when `whole` is asked, when any of its levels or its time is damaged.
+bool ReadFrame(TextClipItems& items, Frame& into, const Frame& before, double& time, bool whole = false)
 {
     for (int ch = 0; ch < kTextClipChannels; ++ch) {
         const auto item = items.next();
         if (!item)
             return false;
         const auto level = ReadWholeNumber(*item, 0, 255);
+        if (!level && whole)
+            return false;
         into[std::size_t(ch)] = level ? std::int32_t(*level) : before[std::size_t(ch)];
     }
     const auto separator = items.next();
     const auto seconds = items.next();
     if (!separator || !seconds)
         return false;
-    if (const auto t = ReadSeconds(*seconds))
+    const auto t = ReadSeconds(*seconds);
+    if (t)
         time = *t;
-    return true;
+    return t || !whole;
 }
 
 } // namespace
@@ -78,6 +82,17 @@ std::optional<std::string> TextClipItems::next()
     std::string item = std::move(pending_.front());
     pending_.pop_front();
     return item;
+}
+
+bool IsTextClip(const std::string& path)
+{
+    std::string text;
+    if (!ReadWholeFile(path, text))
+        return false;
+    TextClipItems items(text);
+    Frame first{};
+    double time = 0;
+    return ReadFrame(items, first, Frame{}, time, true);
 }
 
 bool ConvertTextClip(const std::string& textClipPath, const std::string& clipPath, const ConvertProgress& progress)

@@ -35,6 +35,10 @@ struct ConvertProgress {
     std::function<void(long long)> size;            // bytes of changes and masks written so far
 };
 
+// Whether the file is a text clip: its first frame is whole, 512 levels of
+// 0 to 255, the separator and a time.
+bool IsTextClip(const std::string& path);
+
 // Rewrites the text clip as the compressed clip at clipPath. The new clip is
 // written beside it and renamed over it, so the old one stays whole when the
 // text clip cannot be read (false). A level that is damaged or missing keeps

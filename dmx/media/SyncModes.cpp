@@ -53,12 +53,18 @@ void SyncModes::setDevices(SyncDevices* devices) { devices_ = devices ? devices 
 SyncDevices& SyncModes::devices() { return *devices_; }
 void SyncModes::CloseMidiMonitors() { devices().CloseMidiMonitors(); }
 
+bool SyncModes::SyncTypeListed(int type) const
+{
+    const int t = type % 100;
+    // The decoder board's types belong to the other editions.
+    return type >= 0 && type <= 124 && t <= 24 && !((t == 20 || t == 21) && brandType_ <= 0);
+}
+
 std::string SyncModes::SyncModeList() const
 {
     std::string list;
     for (int t = 0; t <= 24; ++t) {
-        // The decoder board's types belong to the other editions.
-        if ((t == 20 || t == 21) && brandType_ <= 0)
+        if (!SyncTypeListed(t))
             continue;
         if (!list.empty())
             list += '\r';

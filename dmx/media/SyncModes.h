@@ -69,6 +69,8 @@ public:
     // The list of the types, one a line (carriage returns), for the
     // configuration panel and the recording panel's question.
     std::string SyncModeList() const;
+    // Whether the list names the type (with or without the 100 of the clock beside it).
+    bool SyncTypeListed(int type) const;
     // Puts SyncType into effect: stops both timers, then starts what the type needs.
     void ApplySyncMode();
     // SYN: "Sync " and the type, read from the sixth character of CommandLine.

@@ -25,6 +25,7 @@ void Console::wireSync()
     p.views.onApplySyncMode = [&p] { p.sync.ApplySyncMode(); };
     p.views.onCloseMidiMonitors = [&p] { p.sync.CloseMidiMonitors(); };
     p.config.hooks.SyncModeList = [&p] { return p.sync.SyncModeList(); };
+    p.config.hooks.SyncTypeListed = [&p](int type) { return p.sync.SyncTypeListed(type); };
     // A media command string under a position type wakes the timer the type set.
     p.interp.services.StartMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };
     p.mciMedia.StartMediaPositionTimer = [&p] { p.desk.Timer9.Enabled = true; };

@@ -162,7 +162,27 @@ void Configurazione::wire()
     combo1.onClick = [this] { cardAddress(); };
 }
 
-void Configurazione::Load() { SelectPage(3); }
+void Configurazione::Load()
+{
+    listedSyncType_ = syncTypeListed(mem_.SyncType) ? mem_.SyncType : 0;
+    SelectPage(3);
+}
+
+bool Configurazione::syncTypeListed(int type) const { return !hooks.SyncTypeListed || hooks.SyncTypeListed(type); }
+
+void Configurazione::takeSyncType(std::optional<int> type)
+{
+    const int old = mem_.SyncType;
+    if (type) {
+        mem_.SyncType = *type;
+        if (syncTypeListed(*type))
+            listedSyncType_ = *type;
+    }
+    if (UsesMidiMonitor(old))
+        call(hooks.CloseMidiMonitors);
+    if (mem_.SyncType != 10)
+        call(hooks.ApplySyncMode);
+}
 
 void Configurazione::SelectPage(int page)
 {
@@ -328,16 +348,9 @@ void Configurazione::numberChanged()
         if (taken)
             mem_.MidiChannel = n;
         break;
-    case 3: {
-        const int old = mem_.SyncType;
-        if (taken)
-            mem_.SyncType = n;
-        if (UsesMidiMonitor(old))
-            call(hooks.CloseMidiMonitors);
-        if (mem_.SyncType != 10)
-            call(hooks.ApplySyncMode);
+    case 3:
+        takeSyncType(taken ? std::optional<int>(n) : std::nullopt);
         break;
-    }
     case 6:
         if (taken)
             mem_.JoystickMode = n;
@@ -702,6 +715,21 @@ void Configurazione::AutoDetectHardware()
 
 void Configurazione::SaveAndExit()
 {
+    // The box takes every number below 125 as it is typed, so that 1 can
+    // become 11 or 111; one that names no type of the list is not stored.
+    if (!syncTypeListed(mem_.SyncType)) {
+        prompts_.messageBox("Invalid synchronization type " + std::to_string(mem_.SyncType) +
+                                ", choose a type of the list and try again",
+                            "", MsgButtons::Ok, MsgIcon::None);
+        if (ConfigPage == 3)
+            Text1.setText(std::to_string(listedSyncType_));
+        else
+            takeSyncType(listedSyncType_);
+        // The window shows the type given back.
+        if (onPageBuilt)
+            onPageBuilt();
+        return;
+    }
     call(hooks.WriteConfig);
     call(hooks.Close);
 }

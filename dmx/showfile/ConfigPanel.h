@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace stagora {
@@ -30,6 +31,7 @@ struct ConfigPanelHooks {
     std::function<void()> UpdatePageButton, WriteConfig, ReadTouchPanelCommands, livellogr, livellogrB;
     // Synchronisation and joystick (the media subsystem).
     std::function<std::string()> SyncModeList;
+    std::function<bool(int)> SyncTypeListed; // a type the list names
     std::function<void()> CloseMidiMonitors, ApplySyncMode;
     std::function<void(int intervalMs)> SetJoystickTimer; // 0 stops the fader screen's Timer2
     std::function<void(bool)> SetWaitCursor;
@@ -96,6 +98,9 @@ private:
     void resetPage();
     void buildPage(int page);
     void numberChanged();
+    bool syncTypeListed(int type) const;
+    // The synchronisation type typed (nothing: the text was refused), put into effect.
+    void takeSyncType(std::optional<int> type);
     void option1Click(int i);
     void option4Click(int i);
     void check1Click(int i);
@@ -124,6 +129,9 @@ private:
     bool building_ = false;
     bool quietCheck3_ = false;
     bool quietCheck2_ = false;
+    // The last synchronisation type of the list in force, which a type not
+    // in the list gives way to at Save and Exit.
+    int listedSyncType_ = 0;
 };
 
 } // namespace stagora

@@ -186,6 +186,20 @@ bool LoadPanelFile(Panel& panel, const std::string& path)
     return true;
 }
 
+bool IsPanelFile(const std::string& path)
+{
+    std::string data;
+    if (!ReadWholeFile(path, data))
+        return false;
+    const std::vector<std::string> lines = SplitFileLines(data);
+    const auto gridSize = [](const std::string& line) {
+        return ReadWholeNumber(LineValue(line), std::numeric_limits<std::int16_t>::min(),
+                               std::numeric_limits<std::int16_t>::max())
+            .has_value();
+    };
+    return lines.size() >= 2 && gridSize(lines[0]) && gridSize(lines[1]);
+}
+
 std::string TouchIniPath(const std::string& appFolder) { return FindInFolder(appFolder, kTouchIniName); }
 
 void LoadTouchIni(Panel& panel, const std::string& appFolder, const std::string& brandFullName)

@@ -23,6 +23,9 @@ constexpr int kPanelFileLines = 2552;
 // False, with the model unchanged, when the file cannot be read.
 bool LoadPanelFile(Panel& panel, const std::string& path);
 void ReadPanelText(Panel& panel, std::string_view data);
+// Whether the file reads as a panel file: its first two lines, whatever
+// their labels, give the numbers of rows and columns.
+bool IsPanelFile(const std::string& path);
 
 // Writes the whole model (all 101 blocks). The file is replaced only once
 // the new one is complete; false when it could not be written.

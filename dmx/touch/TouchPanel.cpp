@@ -22,8 +22,18 @@ bool TouchPanel::TouchPanelStartUp(const std::string& commandLine)
     ReadConsoleHandle(true);
     brand = ConsoleFolder.empty() ? BrandForEdition(0, {}) : ReadBrandFile(ConsoleFolder);
     LoadTouchIni(panel, appFolder_, brand.BrandFullName);
-    if (!named.empty() && FileExists(named))
-        LoadPanelFile(panel, named);
+    if (!named.empty()) {
+        // The operator asked for another panel: one that cannot be had is
+        // said, never silently replaced by the panel of Touch.ini.
+        const char* why = !FileExists(named)    ? " cannot be found"
+                          : !IsPanelFile(named) ? " is not a Touch Screen panel file"
+                                                : nullptr;
+        if (why)
+            s_.prompts.messageBox("The file " + named + why + ". The panel of Touch.ini opens instead.", "Touch",
+                                  MsgButtons::Ok, MsgIcon::Warning);
+        else
+            LoadPanelFile(panel, named);
+    }
     StorePosi();
     Attivazione();
     if (panel.Settings.KeepOnTop == 1)

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -173,6 +174,14 @@ void InheritOnlyStandardDescriptors() noexcept
                             : 65536;
     for (rlim_t fd = 3; fd < last; ++fd)
         MarkCloseOnExec(int(fd));
+}
+
+void EndWithParent(pid_t parent) noexcept
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // Adopted already: the parent died before the signal was asked for.
+    if (::getppid() != parent)
+        ::_exit(0);
 }
 
 pid_t StartChild(const ProgramStart& start)

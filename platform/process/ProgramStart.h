@@ -16,6 +16,11 @@ namespace stagora::process {
 // between fork and exec (a child process modifier).
 void InheritOnlyStandardDescriptors() noexcept;
 
+// Between fork and exec: makes the new process get SIGTERM when `parent`
+// (the id of the process that forked it, taken before the fork) ends, and
+// ends it at once, before it runs anything, when that one has ended already.
+void EndWithParent(pid_t parent) noexcept;
+
 struct ProgramStart {
     std::string program; // a name without '/' is looked for in PATH
     std::vector<std::string> args;

@@ -577,7 +577,8 @@ struct EndLeftCaptures {
 // Two analysers in one namespace share the band record. One ended by a
 // signal at any moment, before its capture program has written its window
 // into the record too, ends the capture program it started and leaves the
-// other's playing.
+// other's playing; so does one killed outright (a crash, the out-of-memory
+// killer), whose capture program ends with it.
 TEST(ViraredeProgram, EndsTheCaptureProgramItStartedAtAnyMomentAndNoOther)
 {
     test::TempFolder t;
@@ -595,7 +596,7 @@ TEST(ViraredeProgram, EndsTheCaptureProgramItStartedAtAnyMomentAndNoOther)
     const struct {
         int signal;
         double after;
-    } moments[] = {{SIGTERM, 0.0}, {SIGINT, 0.15}, {SIGHUP, 0.4}, {SIGTERM, 0.4}};
+    } moments[] = {{SIGTERM, 0.0}, {SIGINT, 0.15}, {SIGHUP, 0.4}, {SIGTERM, 0.4}, {SIGKILL, 0.0}, {SIGKILL, 0.4}};
     for (const auto& m : moments) {
         const std::string file = t.file("second" + std::to_string(m.signal) + "-" + std::to_string(m.after) + ".wav");
         endLeft.files.push_back(file);
@@ -605,7 +606,7 @@ TEST(ViraredeProgram, EndsTheCaptureProgramItStartedAtAnyMomentAndNoOther)
             << t.read("second.log");
         std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
         ::kill(second.pid(), m.signal);
-        EXPECT_EQ(second.waitExit(10), 0) << m.signal << " " << t.read("second.log");
+        EXPECT_EQ(second.waitExit(10), m.signal == SIGKILL ? 128 + SIGKILL : 0) << m.signal << " " << t.read("second.log");
         EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) == 0; }, 60))
             << "signal " << m.signal << " after " << m.after << " s left its capture program playing";
         EXPECT_EQ(CaptureProgramPlaying(t.file("first.wav")), firstCapture)

@@ -35,8 +35,17 @@ TEST(PlayerCommands, OpeningAClip)
 {
     PlayerRig rig;
     Player& p = Started(rig);
-    rig.dir.write("NIGHTCASE.QDZ", "working");
-    rig.dir.write("other.QDZ", std::string(4600, 'x'));
+    rig.writeClip({5, 6}, {0, 1});
+    const std::string working = rig.dir.read("NIGHTCASE.QDZ");
+    // 409 frames, channel 1 changing in each: 521 + 408 x 10 = 4601 bytes.
+    std::vector<int> levels;
+    std::vector<double> times;
+    for (int k = 0; k < 409; ++k) {
+        levels.push_back(k % 2);
+        times.push_back(0.04 * k);
+    }
+    rig.dir.write("other.QDZ", PlayerRig::clipBytes(levels, times));
+    ASSERT_EQ(rig.dir.read("other.QDZ").size(), 4601u);
     rig.dir.write("show.qdr", TextClipOf(77));
     rig.dir.write("notes.txt", "text");
 
@@ -45,19 +54,19 @@ TEST(PlayerCommands, OpeningAClip)
     p.ReadFromDisk();
     ASSERT_EQ(rig.prompts.log.size(), 2u);
     EXPECT_EQ(rig.prompts.log[1].text, "File already opened");
-    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), "working");
+    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), working);
 
     // Neither QDZ nor QDR, and a file that is not there: nothing.
     for (const std::string& name : {rig.dir.file("notes.txt"), rig.dir.file("gone.qdz")}) {
         rig.prompts.files = {name};
         p.ReadFromDisk();
-        EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), "working") << name;
+        EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), working) << name;
     }
 
     // Another compressed clip is copied in.
     rig.prompts.files = {rig.dir.file("other.QDZ")};
     p.ReadFromDisk();
-    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), std::string(4600, 'x'));
+    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), rig.dir.read("other.QDZ"));
     EXPECT_EQ(p.ClipKB, 5);
     EXPECT_EQ(p.view.SizeLabel.caption(), rig.dir.file("other.QDZ") + " 5 Kb");
 
@@ -66,13 +75,93 @@ TEST(PlayerCommands, OpeningAClip)
     p.ReadFromDisk();
     ClipReader reader;
     ASSERT_TRUE(reader.open(rig.dir.file("NIGHTCASE.QDZ")));
-    std::vector<std::int32_t> levels(512);
-    ASSERT_TRUE(reader.next(levels));
-    EXPECT_EQ(levels, std::vector<std::int32_t>(512, 77));
+    std::vector<std::int32_t> read(512);
+    ASSERT_TRUE(reader.next(read));
+    EXPECT_EQ(read, std::vector<std::int32_t>(512, 77));
     EXPECT_EQ(p.view.Panel1.caption(), "");
     EXPECT_FALSE(p.view.BusyPointer.checked());
     EXPECT_EQ(rig.prompts.log.back().kind, "file");
     EXPECT_EQ(rig.prompts.log.back().text, "Open");
+}
+
+// A file that is not a clip, opened or given at start, is refused with a
+// box, and the clip recorded last stays byte for byte and plays; every clip
+// the player or the console writes is taken.
+TEST(PlayerCommands, OnlyAClipReplacesTheWorkingClip)
+{
+    PlayerRig rig;
+    SimCard& card = rig.pciCard();
+    Player& p = Started(rig);
+    card.receive(1, 0, std::vector<uint8_t>(512, 7));
+    p.PressButton(1);
+    rig.runFor(0.1);
+    card.receive(1, 0, std::vector<uint8_t>(512, 9));
+    rig.runFor(0.1);
+    p.PressButton(3);
+    const std::string recorded = rig.dir.read("NIGHTCASE.QDZ");
+    ASSERT_GT(recorded.size(), 512u);
+
+    std::string damagedText = TextClipOf(77);
+    damagedText[0] = 'x';
+    const struct {
+        const char* name;
+        std::string bytes;
+    } notClips[] = {
+        {"notes.qdz", "IDENT 3:0\r\n"},
+        {"empty.QDZ", ""},
+        {"cut.qdz", recorded.substr(0, recorded.size() - 3)},        // a recording that never closed
+        {"odd.qdz", std::string("\x07\x00", 2) + recorded.substr(2)}, // no channel count
+        {"notes.qdr", std::string(600, '\n')},
+        {"damaged.qdr", damagedText},
+    };
+    for (const auto& c : notClips) {
+        rig.dir.write(c.name, c.bytes);
+        for (const bool atStart : {false, true}) {
+            rig.prompts.log.clear();
+            if (atStart) {
+                rig.start();
+                rig.player->CommandLine = rig.dir.file(c.name);
+                rig.player->StartPlayer();
+                rig.prompts.log.clear();
+                rig.player->Activate();
+            } else {
+                rig.prompts.files = {rig.dir.file(c.name)};
+                rig.player->ReadFromDisk();
+            }
+            ASSERT_FALSE(rig.prompts.log.empty()) << c.name << (atStart ? " at start" : "");
+            EXPECT_EQ(rig.prompts.log.back().text, rig.dir.file(c.name) + " is not a NightCase clip") << c.name;
+            EXPECT_EQ(rig.prompts.log.back().title, "QDR2000");
+            EXPECT_TRUE(rig.dir.read("NIGHTCASE.QDZ") == recorded) << c.name << (atStart ? " at start" : "");
+        }
+    }
+    rig.player->PressButton(0);
+    EXPECT_TRUE(rig.player->Playing) << "the recorded clip plays";
+    rig.player->PressButton(3);
+
+    // Taken: what the player recorded, a clip of four interfaces, and text
+    // clips, at start as by File > Open.
+    rig.dir.write("again.qdz", recorded);
+    rig.dir.write("wide.QDZ", PlayerRig::clipBytes({1, 2, 3}, {0, 1, 2}, 2048));
+    rig.dir.write("show.qdr", TextClipOf(77));
+    for (const char* name : {"again.qdz", "wide.QDZ", "show.qdr"}) {
+        for (const bool atStart : {false, true}) {
+            rig.dir.write("NIGHTCASE.QDZ", recorded.substr(0, 100));
+            rig.prompts.log.clear();
+            if (atStart) {
+                rig.start();
+                rig.player->CommandLine = rig.dir.file(name);
+                rig.player->StartPlayer();
+                rig.prompts.log.clear();
+                rig.player->Activate();
+            } else {
+                rig.prompts.files = {rig.dir.file(name)};
+                rig.player->ReadFromDisk();
+            }
+            for (const auto& entry : rig.prompts.log)
+                EXPECT_EQ(entry.kind, "file") << name << ": " << entry.text;
+            EXPECT_TRUE(IsClipFile(rig.dir.file("NIGHTCASE.QDZ"))) << name << (atStart ? " at start" : "");
+        }
+    }
 }
 
 TEST(PlayerCommands, SavingTheWorkingClip)

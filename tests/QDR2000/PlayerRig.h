@@ -60,6 +60,11 @@ struct PlayerRig {
     // frame k at level levels1[k], due at times[k].
     void writeClip(const std::vector<int>& levels1, const std::vector<double>& times, int channels = 512)
     {
+        dir.write("NIGHTCASE.QDZ", clipBytes(levels1, times, channels));
+    }
+    // The bytes of such a clip.
+    static std::string clipBytes(const std::vector<int>& levels1, const std::vector<double>& times, int channels = 512)
+    {
         std::string clip;
         WriteClipHeader(clip, channels);
         std::vector<std::int32_t> before(std::size_t(channels), 0), frame = before;
@@ -71,7 +76,7 @@ struct PlayerRig {
                 WriteFrameRecord(clip, frame, before, times[k]);
             before = frame;
         }
-        dir.write("NIGHTCASE.QDZ", clip);
+        return clip;
     }
 
     // The window's timer waits at least a millisecond; the fake clock moves

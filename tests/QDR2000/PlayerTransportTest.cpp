@@ -170,11 +170,13 @@ TEST(PlayerTransport, ClipsWithNothingToPlayEndAtOnce)
         EXPECT_FALSE(rig.player->Running()) << bytes.size();
         EXPECT_FALSE(rig.player->Playing);
         EXPECT_TRUE(rig.player->view.Play.enabled());
+        EXPECT_EQ(rig.player->view.Panel1.caption(), "No clip to play: NIGHTCASE.QDZ holds no frame") << bytes.size();
     }
     CardPlayer rig; // no working clip at all
     rig.player->PressButton(0);
     EXPECT_FALSE(rig.player->Running());
     EXPECT_TRUE(rig.player->view.Play.enabled());
+    EXPECT_EQ(rig.player->view.Panel1.caption(), "No clip to play: there is no NIGHTCASE.QDZ");
 }
 
 TEST(PlayerTransport, LoopingStartsTheClipOverFromTheTimer)

@@ -205,6 +205,24 @@ TEST(SyncModes, TheListOfTypesHidesTheDecoderBoardInTheDefaultEdition)
     EXPECT_TRUE(hasType(standard, "19 = ") && hasType(standard, "22 = "));
 }
 
+// A type is in the list as a line of it, alone or with 100 added for the clock.
+TEST(SyncModes, TypesTheListNames)
+{
+    const struct {
+        int type;
+        bool standard, other; // listed in the edition of brand type 0, and 1
+    } cases[] = {
+        {0, true, true},     {24, true, true},    {100, true, true},   {124, true, true},   {111, true, true},
+        {20, false, true},   {121, false, true},  {25, false, false},  {77, false, false},  {99, false, false},
+        {125, false, false}, {-1, false, false},  {200, false, false},
+    };
+    const SyncRig standard(0), other(1);
+    for (const auto& c : cases) {
+        EXPECT_EQ(standard.sync.SyncTypeListed(c.type), c.standard) << c.type;
+        EXPECT_EQ(other.sync.SyncTypeListed(c.type), c.other) << c.type;
+    }
+}
+
 TEST(SyncModes, TheSyncButtonSuspendsAndResumes)
 {
     SyncRig r;

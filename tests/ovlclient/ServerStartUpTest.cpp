@@ -153,15 +153,15 @@ TEST_F(ServerTest, DamagedFilesGiveValuesOfAPrintableLength)
         << rig.prompts.log[0].text.substr(0, 100);
 }
 
-// A number beyond the ports is named in the box as it was typed.
+// A number beyond the ports is named in the box as it was typed, and kept out.
 TEST_F(ServerTest, ACustomPortBeyondThePortsIsNamedAsTyped)
 {
     rig.prompts.inputs = {"70000"};
     server.SelectServerMode(19);
     ASSERT_EQ(rig.prompts.log.size(), 2u);
     EXPECT_EQ(rig.prompts.log[1].text, "The TCP-IP port 70000 cannot be opened: it is not a TCP-IP port number.");
-    EXPECT_EQ(server.settings.CustomPort, "70000");
-    EXPECT_EQ(server.settings.ServerMode, 9);
+    EXPECT_EQ(server.settings.CustomPort, "");
+    EXPECT_EQ(server.settings.ServerMode, 0);
 }
 
 // Ended (a signal, a logout) while the port's box is open, the server saves
@@ -173,7 +173,7 @@ TEST(ServerModeMenu, AnExitWhileThePortsBoxIsOpenSavesTheModeChosen)
         int item;
         std::optional<std::string> answer;
         const char* savedMode;
-    } cases[] = {{19, "70000", "\"Mode\",9\r\n"}, {10, std::nullopt, "\"Mode\",2\r\n"}};
+    } cases[] = {{19, "1001", "\"Mode\",9\r\n"}, {10, std::nullopt, "\"Mode\",2\r\n"}};
     for (const auto& c : cases) {
         FakeServerTransport transport;
         transport.refusedPorts = {1001};
@@ -207,42 +207,56 @@ TEST_F(ServerTest, CustomPortListensAgainWhileListening)
     EXPECT_EQ(server.settings.ServerMode, 8);
 }
 
-struct PromptCase {
-    int item;
-    std::optional<std::string> answer;
-    std::string expectOpened;  // the transport step after the answer
-    std::string stored;        // the field's text afterwards
-    std::string nextDefault;   // the next prompt's default answer
-};
-
+// An answer that is no port number is refused with a box and changes
+// nothing; an empty one is the box turned down.
 TEST(ServerModeMenu, AnswersThatAreNoPortNumber)
 {
     ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
-    const PromptCase cases[] = {
-        {20, "COM2", "serial 1:1", "COM2", "COM2"},
-        {30, "", "serial 1:1", "", "1"},
-        {20, "  ", "serial 1:1", "  ", "1"},
-        {30, "2", "serial 1:2", "2", "2"},
-        {19, "COM2", "listen 127.0.0.1:1001", "COM2", "COM2"},
-        {19, "", "listen 127.0.0.1:1001", "", "1001"},
-        {19, "0", "listen 127.0.0.1:1001", "0", "0"},
-        {40, "COM2", "serial 2:1", "COM2", "COM2"},
-        {40, "", "serial 2:1", "", "1"},
+    const std::string serial = " cannot be opened: it is not a COM port number.";
+    const std::string tcp = " cannot be opened: it is not a TCP-IP port number.";
+    const struct {
+        int item;
+        std::string answer;
+        std::string opened; // the transport's step, if any
+        std::string box;    // the refusal, if any
+        std::string stored; // the field afterwards
+        std::int16_t mode;
+    } cases[] = {
+        {20, "COM2", "", "The serial port COM2" + serial, "3", 0},
+        {30, "abc", "", "The serial port abc" + serial, "3", 0},
+        {20, "2x", "", "The serial port 2x" + serial, "3", 0},
+        {30, "", "", "", "3", 0},
+        {20, "  ", "", "", "3", 0},
+        {30, "2", "serial 1:2", "", "2", 6},
+        {19, "abc", "", "The TCP-IP port abc" + tcp, "2500", 0},
+        {19, "0", "", "The TCP-IP port 0" + tcp, "2500", 0},
+        {19, "", "", "", "2500", 0},
+        {19, "2600", "listen 127.0.0.1:2600", "", "2600", 9},
+        {40, "COM2", "", "The serial port COM2" + serial, "4", 0},
+        {50, "abc", "", "The serial port abc" + serial, "4", 0},
+        {40, "", "", "", "4", 0},
+        {40, "1", "serial 2:1", "", "1", 3},
     };
     for (const auto& c : cases) {
         FakeServerTransport transport;
         ServerRig rig(transport);
         DirectAccessServer& server = rig.server();
+        server.settings.CustomPort = "2500";
+        server.settings.PanelPort = "3";
+        server.settings.KeyboardPort = "4";
         rig.prompts.inputs = {c.answer, std::nullopt};
         server.SelectServerMode(c.item);
-        EXPECT_EQ(transport.log.back(), c.expectOpened) << c.item;
+        EXPECT_EQ(transport.log.empty() ? "" : transport.log.back(), c.opened) << c.item << " " << c.answer;
+        EXPECT_EQ(rig.prompts.log.back().kind == "message" ? rig.prompts.log.back().text : "", c.box)
+            << c.item << " " << c.answer;
         const std::string& field = c.item == 19   ? server.settings.CustomPort
-                                   : c.item == 40 ? server.settings.KeyboardPort
+                                   : c.item >= 40 ? server.settings.KeyboardPort
                                                   : server.settings.PanelPort;
-        EXPECT_EQ(field, c.stored) << c.item;
+        EXPECT_EQ(field, c.stored) << c.item << " " << c.answer;
+        EXPECT_EQ(server.settings.ServerMode, c.mode) << c.item << " " << c.answer;
+        // The next box offers what is stored.
         server.SelectServerMode(c.item);
-        ASSERT_EQ(rig.prompts.defaults.size(), 2u);
-        EXPECT_EQ(rig.prompts.defaults[1], c.nextDefault) << c.item;
+        EXPECT_EQ(rig.prompts.defaults.back(), c.stored) << c.item << " " << c.answer;
     }
 }
 
@@ -275,7 +289,7 @@ TEST_F(ServerTest, PromptTextsAndModes)
     };
     for (const auto& c : cases) {
         rig.prompts.log.clear();
-        rig.prompts.inputs = {std::string()};
+        rig.prompts.inputs = {std::string("2")};
         server.SelectServerMode(c.item);
         ASSERT_EQ(rig.prompts.log.size(), 1u) << c.item;
         EXPECT_EQ(rig.prompts.log[0].title, c.title) << c.item;
@@ -311,16 +325,34 @@ TEST_F(ServerTest, CustomKeyboardPortHoldsUntilRestart)
     EXPECT_EQ(again.log, std::vector<std::string>{"serial 2:1"});
 }
 
-TEST_F(ServerTest, ModeChangesNeverCloseTheOldTransport)
+// A mode chosen lets go of the serial line it no longer reads, so that
+// another program may open the port; the listening socket stays.
+TEST_F(ServerTest, ModeChangesLetTheSerialLinesTheyNoLongerReadGo)
 {
-    server.SelectServerMode(10);
     rig.prompts.inputs = {"3"};
     server.SelectServerMode(20);
+    EXPECT_TRUE(transport.serialOpen(SerialId::Panel));
+    server.SelectServerMode(10);
+    EXPECT_FALSE(transport.serialOpen(SerialId::Panel)) << "the network mode holds the serial port";
+    EXPECT_EQ(transport.listening, 1001);
     rig.prompts.inputs = {"4"};
     server.SelectServerMode(40);
-    EXPECT_EQ(transport.listening, 1001);
-    EXPECT_TRUE(transport.serialOpen(SerialId::Panel));
     EXPECT_TRUE(transport.serialOpen(SerialId::Keyboard));
+    rig.prompts.inputs = {"3"};
+    server.SelectServerMode(30);
+    EXPECT_FALSE(transport.serialOpen(SerialId::Keyboard)) << "the panel's mode holds the keyboard's port";
+    EXPECT_TRUE(transport.serialOpen(SerialId::Panel));
+    rig.prompts.inputs = {"2600"};
+    server.SelectServerMode(19);
+    EXPECT_FALSE(transport.serialOpen(SerialId::Panel));
+    EXPECT_EQ(transport.listening, 2600);
+    // A refused answer changes nothing: the line in use stays open.
+    rig.prompts.inputs = {"4"};
+    server.SelectServerMode(50);
+    rig.prompts.inputs = {"abc"};
+    server.SelectServerMode(20);
+    EXPECT_TRUE(transport.serialOpen(SerialId::Keyboard));
+    EXPECT_EQ(server.settings.ServerMode, 4);
     server.Unload();
     EXPECT_FALSE(transport.serialOpen(SerialId::Panel));
     EXPECT_FALSE(transport.serialOpen(SerialId::Keyboard));

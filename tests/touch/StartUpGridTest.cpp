@@ -191,6 +191,41 @@ TEST(PanelStartUp, StepsInOrder)
     EXPECT_TRUE(rig.prompts.log.empty());
 }
 
+// A panel file named at start that cannot be had is said in a box, and the
+// panel of Touch.ini opens; a panel file of any labels is taken.
+TEST(PanelStartUp, ANamedFileThatIsNoPanelIsSaidAndTouchIniOpens)
+{
+    const struct {
+        const char* name;
+        const char* bytes; // nullptr: no such file
+        const char* why;   // nullptr: taken
+    } cases[] = {
+        {"gone.tsf", nullptr, " cannot be found"},
+        {"show.tsf", "IDENT 3:0\r\nMANUFACTURER Halden\r\n", " is not a Touch Screen panel file"},
+        {"words.tsf", "\"Number of Rows \",six\r\n\"Number of Columns \",seven\r\n", " is not a Touch Screen panel file"},
+        {"empty.tsf", "", " is not a Touch Screen panel file"},
+        {"two.tsf", "Rows,7\r\n\"Columns, across\",5\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        PanelRig rig;
+        rig.writeTouchIni(GridPanel(3, 3, "From ini"));
+        if (c.bytes)
+            rig.dir.write(c.name, c.bytes);
+        EXPECT_TRUE(rig.touch.TouchPanelStartUp(rig.dir.file(c.name)));
+        EXPECT_EQ(rig.touch.panel.Settings.MainWindowText, "From ini") << c.name;
+        if (!c.why) {
+            EXPECT_TRUE(rig.prompts.log.empty()) << c.name;
+            EXPECT_EQ(rig.touch.panel.Settings.Rows, 7);
+            continue;
+        }
+        ASSERT_EQ(rig.prompts.log.size(), 1u) << c.name;
+        EXPECT_EQ(rig.prompts.log[0].text,
+                  "The file " + rig.dir.file(c.name) + c.why + ". The panel of Touch.ini opens instead.");
+        EXPECT_EQ(rig.prompts.log[0].title, "Touch");
+        EXPECT_EQ(rig.touch.panel.Settings.Rows, 3) << c.name;
+    }
+}
+
 TEST(PanelStartUp, WithoutFilesTheDefaultPanelOfTheEdition)
 {
     struct Case {

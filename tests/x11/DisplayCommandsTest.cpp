@@ -40,17 +40,23 @@ TEST(DisplayCommands, PgwTypesIntoTheWindowFoundAfterItsWait)
     const auto other = d.client.window("Something else");
     d.client.focus(other);
     const double before = d.c.rig->clock.monotonicSeconds();
+    const xcb_timestamp_t asked = d.client.serverTime();
     d.c.run("PGW notepad hello~");
     EXPECT_NEAR(d.c.rig->clock.monotonicSeconds() - before, 0.19, 0.02) << "the wait before the send";
     EXPECT_EQ(d.c.console().status().text(1), "Found: Notepad - notes.txt");
     EXPECT_EQ(d.client.focused(), target) << "brought to the front with the focus";
-    EXPECT_EQ(d.client.collect(20).typed, "") << "the keys come 45 ms later";
     const auto got = d.client.collectUntil(test::XClient::TypedAsMuchAs("hello{Return}"));
     EXPECT_EQ(got.typed, "hello{Return}");
     EXPECT_EQ(got.lastKeyWindow, target);
+    // By the server's own clock: the command was given after `asked`, and its
+    // keys go 45 ms after it, however late this test looks.
+    EXPECT_GE(std::int32_t(got.firstKeyTime - asked), 45) << "the keys come 45 ms later";
 
+    // The command after it types behind whatever this one typed.
     d.c.run("PGW notepad {TAB 3}");
-    EXPECT_EQ(d.client.collect(200).typed, "") << "the blank ends the word: an unclosed brace types nothing";
+    d.c.run("PGW notepad x");
+    EXPECT_EQ(d.client.collectUntil(test::XClient::TypedAsMuchAs("x")).typed, "x")
+        << "the blank ends the word: an unclosed brace types nothing";
 }
 
 TEST(DisplayCommands, MgwTraAndKillActOnTheWindowFound)

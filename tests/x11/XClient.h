@@ -86,6 +86,31 @@ public:
     }
     void sync() { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
 
+    // The server's time now, in its milliseconds: the stamp of a property
+    // change on a window of our own. Call it while no other event comes.
+    xcb_timestamp_t serverTime()
+    {
+        if (clock_ == 0) {
+            clock_ = xcb_generate_id(conn_);
+            const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+            xcb_create_window(conn_, XCB_COPY_FROM_PARENT, clock_, screen_->root, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, mask);
+        }
+        xcb_change_property(conn_, XCB_PROP_MODE_APPEND, clock_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+        xcb_flush(conn_);
+        xcb_timestamp_t time = 0;
+        while (xcb_generic_event_t* e = xcb_wait_for_event(conn_)) {
+            const bool mine = (e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+                              reinterpret_cast<xcb_property_notify_event_t*>(e)->window == clock_;
+            if (mine)
+                time = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+            std::free(e);
+            if (mine)
+                break;
+        }
+        return time;
+    }
+
     struct Geometry {
         int x = 0, y = 0, width = 0, height = 0;
     };
@@ -118,6 +143,7 @@ public:
         int modifiersDown = 0;
         xcb_window_t lastKeyWindow = 0;
         xcb_window_t lastClosedWindow = 0;
+        xcb_timestamp_t firstKeyTime = 0; // the server's time of the first key pressed
     };
     Received collect(int ms)
     {
@@ -170,6 +196,8 @@ private:
                 r.modifiersDown += down ? 1 : -1;
             else if (down)
                 r.typed += text(sym);
+            if (down && r.firstKeyTime == 0)
+                r.firstKeyTime = k->time;
             r.lastKeyWindow = k->event;
         } else if (type == XCB_CLIENT_MESSAGE) {
             auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
@@ -202,6 +230,7 @@ private:
     xcb_connection_t* conn_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
     xcb_atom_t protocols_ = 0, delete_ = 0, opacity_ = 0;
+    xcb_window_t clock_ = 0;
     xkb_context* ctx_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;

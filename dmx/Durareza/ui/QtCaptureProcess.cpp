@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <unistd.h>
+
 namespace stagora {
 
 namespace {
@@ -33,7 +35,15 @@ bool QtCaptureProcess::Start(const std::string& program, const std::vector<std::
     // Its words go to the analyser's terminal or log, never piling up here.
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
     process_.setStandardInputFile(QProcess::nullDevice());
-    process_.setChildProcessModifier(process::InheritOnlyStandardDescriptors);
+    // Should the analyser die without its close (killed, out of memory), the
+    // capture program ends with it: one left behind would go on writing the
+    // band record beside the next analyser's. Set in the new process before
+    // it runs the program; a parent gone before that ends it at once.
+    const pid_t parent = ::getpid();
+    process_.setChildProcessModifier([parent] {
+        process::InheritOnlyStandardDescriptors();
+        process::EndWithParent(parent);
+    });
     process_.start(QString::fromStdString(program), list);
     // Running as soon as this returns: a close right after start finds it.
     return process_.waitForStarted();

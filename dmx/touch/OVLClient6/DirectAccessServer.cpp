@@ -1,6 +1,7 @@
 #include "dmx/touch/OVLClient6/DirectAccessServer.h"
 
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/SettingsFields.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/HandOffValues.h"
 #include "platform/net/DirectAccess.h"
@@ -139,10 +140,32 @@ void DirectAccessServer::LoadServerSettings()
 }
 
 std::optional<std::string> DirectAccessServer::AskPort(const std::string& title, const std::string& prompt,
-                                                        const std::string& stored, const std::string& fallback)
+                                                        const std::string& stored, const std::string& fallback,
+                                                        bool tcp)
 {
     const std::string initial = TrimBlanks(stored).empty() ? fallback : stored;
-    return s_.prompts.inputBox(prompt, title, initial);
+    const auto answer = s_.prompts.inputBox(prompt, title, initial);
+    // An empty answer is what Cancel gave: the box turned down.
+    if (!answer || TrimBlanks(*answer).empty())
+        return std::nullopt;
+    // Anything but a port number would be kept and opened as port 1.
+    if (!ReadWholeNumber(*answer, 1, 65535)) {
+        const std::string name = PrintableValue(TrimBlanks(*answer));
+        s_.prompts.messageBox(tcp ? "The TCP-IP port " + name + " cannot be opened: it is not a TCP-IP port number."
+                                  : "The serial port " + name + " cannot be opened: it is not a COM port number.",
+                              kTitle, MsgButtons::Ok);
+        return std::nullopt;
+    }
+    return answer;
+}
+
+void DirectAccessServer::CloseSerialLines()
+{
+    // A line the mode no longer reads would hold its port (and its lock)
+    // from every other program until the server ends.
+    for (const SerialId line : {SerialId::Panel, SerialId::Keyboard})
+        if (s_.transport.serialOpen(line))
+            s_.transport.closeSerial(line);
 }
 
 void DirectAccessServer::SelectServerMode(int item)
@@ -154,25 +177,28 @@ void DirectAccessServer::SelectServerMode(int item)
         // The mode is the user's choice whether or not the port opens; set
         // first, it is what an exit while the port's box is open saves.
         settings.ServerMode = item == 10 ? 2 : item == 15 ? 7 : 8;
+        CloseSerialLines();
         Listen(net::DirectAccessPort());
         break;
     case 19: {
-        // A box turned down leaves the mode, the port and what listens as they were.
+        // A box turned down, or an answer that is no port, leaves the mode,
+        // the port and what listens as they were.
         const std::string tcpDefault = PortText(net::DirectAccessPort());
-        const auto answer = AskPort("TCP-IP Setting", TcpPrompt(), settings.CustomPort, tcpDefault);
+        const auto answer = AskPort("TCP-IP Setting", TcpPrompt(), settings.CustomPort, tcpDefault, true);
         if (!answer)
             break;
         settings.CustomPort = *answer;
         settings.ServerMode = 9;
+        CloseSerialLines();
         Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()), settings.CustomPort);
         break;
     }
     case 20:
     case 30: {
-        const auto answer = AskPort("Serial Setting", SerialPrompt(item == 30), settings.PanelPort, "1");
+        const auto answer = AskPort("Serial Setting", SerialPrompt(item == 30), settings.PanelPort, "1", false);
         if (!answer)
             break;
-        s_.transport.closeSerial(SerialId::Panel);
+        CloseSerialLines();
         settings.PanelPort = *answer;
         OpenSerial(SerialId::Panel, settings.PanelPort);
         settings.ServerMode = item == 20 ? 1 : 6;
@@ -181,10 +207,10 @@ void DirectAccessServer::SelectServerMode(int item)
     case 40:
     case 50: {
         const auto asked =
-            AskPort("7368 Direct Access keyboard", KeyboardPrompt(item == 50), settings.KeyboardPort, "1");
+            AskPort("7368 Direct Access keyboard", KeyboardPrompt(item == 50), settings.KeyboardPort, "1", false);
         if (!asked)
             break;
-        s_.transport.closeSerial(SerialId::Keyboard);
+        CloseSerialLines();
         const std::string& answer = *asked;
         // The custom mode works on the answer now but keeps the stored port.
         if (item == 40)

@@ -159,8 +159,12 @@ private:
     // gives no port number.
     bool Listen(int port, const std::string& typed = {});
     bool OpenSerial(SerialId line, const std::string& portText);
+    // The port typed into the box; nothing when the box was turned down or
+    // the answer, refused with a box, is no port number.
     std::optional<std::string> AskPort(const std::string& title, const std::string& prompt, const std::string& stored,
-                                       const std::string& fallback);
+                                       const std::string& fallback, bool tcp);
+    // Closes both serial lines: a mode chosen opens its own again.
+    void CloseSerialLines();
     void Forward(const std::string& text, CommandOrigin origin);
     PostOutcome PostLine(const LineOutbox::Line& line);
     bool FlushUnposted();

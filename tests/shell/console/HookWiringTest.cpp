@@ -699,6 +699,7 @@ std::vector<Hook> Hooks()
         HOOK("showfile/ConfigPanel.h", c.configPanel().hooks, livellogr),
         HOOK("showfile/ConfigPanel.h", c.configPanel().hooks, livellogrB),
         HOOK("showfile/ConfigPanel.h", c.configPanel().hooks, SyncModeList),
+        HOOK("showfile/ConfigPanel.h", c.configPanel().hooks, SyncTypeListed),
         HOOK("showfile/ConfigPanel.h", c.configPanel().hooks, CloseMidiMonitors),
         HOOK("showfile/ConfigPanel.h", c.configPanel().hooks, ApplySyncMode),
         HOOK("showfile/ConfigPanel.h", c.configPanel().hooks, SetJoystickTimer),

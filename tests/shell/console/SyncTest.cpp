@@ -15,13 +15,17 @@
 #include "dmx/media/ui/SunWindow.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/showfile/ConfigPanel.h"
+#include "dmx/showfile/ui/ConfigPanelWindow.h"
+#include "dmx/shell/ui/ToolWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +218,37 @@ TEST(SyncWindow, TheSyncButtonAndTheCountDownMenuFollowTheModel)
     EXPECT_FALSE(countDown->isVisible());
     w.rig.console.interpreter().RunCommand("Sync 15", CommandOrigin::LocalUi);
     EXPECT_TRUE(countDown->isVisible());
+}
+
+// Save and Exit refuses a type typed into the panel that its list does not
+// name: the box says so, and the window's number box shows the type given back.
+TEST(SyncWindow, SaveAndExitGivesBackTheTypeOfTheListBeforeOneNotInIt)
+{
+    test::WindowRig w;
+    w.showDemo();
+    ConfigPanelWindow* window = w.window.tools()->showConfigPanel();
+    QApplication::processEvents();
+    ShowMemory& m = w.rig.console.mem();
+    QLineEdit* number = nullptr;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            number = e;
+    ASSERT_NE(number, nullptr);
+    number->selectAll();
+    QTest::keyClicks(number, "77");
+    ASSERT_EQ(m.SyncType, 77);
+    QPushButton* save = nullptr;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->text() == "&Save and Exit")
+            save = b;
+    ASSERT_NE(save, nullptr);
+    w.rig.prompts.log.clear();
+    save->click();
+    ASSERT_EQ(w.rig.prompts.log.size(), 1u);
+    EXPECT_EQ(w.rig.prompts.log[0].text, "Invalid synchronization type 77, choose a type of the list and try again");
+    EXPECT_EQ(m.SyncType, 7) << "the type in force before 77";
+    EXPECT_EQ(number->text().toStdString(), "7");
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace

@@ -91,6 +91,44 @@ TEST(ConfigPanel, SyncTypeTypedDigitByDigit)
     EXPECT_EQ(u.calls["ApplySyncMode"], 3);
 }
 
+// The box takes every number below 125 as it is typed; Save and Exit
+// refuses one that names no type of the list with a box, puts the type of
+// the list in force before it back and writes nothing.
+TEST(ConfigPanel, SaveAndExitRefusesASyncTypeNotInTheList)
+{
+    const struct {
+        int page; // where Save and Exit is pressed
+        int before;
+        const char* typed;
+    } cases[] = {{3, 7, "77"}, {5, 11, "77"}, {3, 104, "99"}, {3, 77, "77"}};
+    for (const auto& c : cases) {
+        Panel t;
+        t.panel.hooks.SyncTypeListed = [](int type) { return type % 100 <= 24; };
+        t.m().SyncType = c.before;
+        t.panel.Load();
+        t.panel.Text1.setText(c.typed);
+        ASSERT_EQ(t.m().SyncType, std::stoi(c.typed));
+        t.page(c.page);
+        t.prompts.log.clear();
+        t.panel.SaveAndExit();
+        const int back = c.before % 100 <= 24 ? c.before : 0; // a stored type not in the list gives way to 0
+        ASSERT_EQ(t.prompts.log.size(), 1u) << c.typed;
+        EXPECT_EQ(t.prompts.log[0].text,
+                  "Invalid synchronization type " + std::string(c.typed) + ", choose a type of the list and try again");
+        EXPECT_EQ(t.m().SyncType, back) << c.page;
+        EXPECT_EQ(t.calls["ApplySyncMode"], 1) << "the type given back is put in force";
+        if (c.page == 3) {
+            EXPECT_EQ(t.panel.Text1.text(), std::to_string(back));
+        }
+        EXPECT_EQ(t.calls["WriteConfig"], 0);
+        EXPECT_EQ(t.calls["Close"], 0);
+        // Pressed again, it writes and closes.
+        t.panel.SaveAndExit();
+        EXPECT_EQ(t.calls["WriteConfig"], 1);
+        EXPECT_EQ(t.calls["Close"], 1);
+    }
+}
+
 TEST(ConfigPanel, NumberBoxTakesOnlyNumbersInThePagesRange)
 {
     struct Case {
