@@ -645,8 +645,9 @@ TEST(ViraredeProgram, ASignalInTheFirstMomentsOfItsStartEndsItWithStatusZero)
             std::this_thread::sleep_for(std::chrono::duration<double>(m.after));
         }
         ::kill(analyser.pid(), m.signal);
-        if (m.after == 0)
+        if (m.after == 0) {
             EXPECT_TRUE(ChildProcess::SignalPending(analyser.pid(), m.signal)) << "the signal came while held";
+        }
         gate.release();
         EXPECT_EQ(analyser.waitExit(60), 0) << m.signal << " after " << m.after << " s " << t.read("early.log");
         EXPECT_TRUE(ChildProcess::WaitUntil([&] { return CaptureProgramPlaying(file) == 0; }, 60))
