@@ -80,7 +80,6 @@ public:
 
 private:
     bool askYes(const std::string& question);
-    void setCaption(const std::string& productName);
     void addRecentFile(const std::string& path);
     void captionRecentEntries();
 
