@@ -42,7 +42,7 @@ std::string ToShow(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
 
 // A box asked for without a title bears the program's name. The toolkit
 // shows that name too, but puts it only in the window's UTF-8 name and
-// leaves WM_NAME empty, which window lists and the window commands read.
+// leaves WM_NAME empty, which window managers and lists may read instead.
 QString BoxTitle(const std::string& title)
 {
     const QString t = FromShow(title);
