@@ -186,8 +186,10 @@ void CueActionBuilder::macroFile()
     if (prompts_.messageBox(text, "Do you want to send an " + shortName_ + " MCI Macro command file?",
                             MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    const auto file =
-        chooseFile(shortName_ + " Normal text MCI Macro Files(*.Txt)|*.Txt|MCI Macro  Files (*.Ovl)|*.Ovl|");
+    // Macros live in the program folder as .ovl; older ones were plain .txt files.
+    const auto file = chooseFile(shortName_ + " Macro Files (*.ovl)|*.ovl|" + shortName_ +
+                                     " Normal text MCI Macro Files (*.txt)|*.txt",
+                                 {}, mem_.AppFolder);
     if (!file || !FileExists(*file))
         return;
     devices_.CheckMciFileName(*file);

@@ -111,6 +111,16 @@ public:
     virtual ~Launcher() = default;
     virtual bool start(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workingFolder = {}) = 0;
+    // Starts a program as start does, and hands its exit status to ended on
+    // the window thread once it ends by itself; nothing waits for it meanwhile.
+    // One ended by a signal, or still running when the launcher goes, is not
+    // told. A launcher that cannot watch starts it without telling.
+    virtual bool startWatched(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& workingFolder, std::function<void(int exitStatus)> ended)
+    {
+        (void)ended;
+        return start(program, args, workingFolder);
+    }
     // Runs a program and waits for it to end, at most timeoutSeconds (a
     // program still running then is stopped). False when it could not start
     // or did not end in time; a launcher that cannot wait says false.

@@ -541,10 +541,20 @@ void MainMenus::openManual()
                             MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    if (!OpenDocument(HelpFile))
-        prompts_.messageBox("No program could be started to show the instruction manual. Open " + HelpFile +
+    // The opener may start and still find no viewer (xdg-open without a
+    // browser ends with status 3): its end says so too.
+    const auto noViewer = [this, page = HelpFile] {
+        prompts_.messageBox("No program could be started to show the instruction manual. Open " + page +
                                 " in a web browser.",
                             ProductName, MsgButtons::Ok, MsgIcon::Warning);
+    };
+    const std::weak_ptr<bool> alive = alive_;
+    const auto ended = [alive, noViewer](int exitStatus) {
+        if (exitStatus != 0 && !alive.expired())
+            noViewer();
+    };
+    if (!launcher_.startWatched(DocumentOpener, {HelpFile}, mem_.AppFolder, ended))
+        noViewer();
 }
 
 bool MainMenus::OpenDocument(const std::string& target)

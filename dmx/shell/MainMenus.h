@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,8 @@ private:
     bool textPanelChecked_ = false;
     bool countDownMenuShown_ = false;
     bool companionsStopped_ = false;
+    // Gone with the menus: a program's end heard later tells them nothing.
+    const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The caption of an item without its access-key marks ("C&lear" -> "Clear").

@@ -28,15 +28,13 @@ ShowFileMenu::ShowFileMenu(ShowMemory& mem, const ShowFileServices& services, Sh
 {
 }
 
-void ShowFileMenu::setCaption(const std::string& productName)
+void ShowFileMenu::RefreshMainCaption()
 {
-    captionHead_ = MainCaption(productName, mem_.SoftwareVersion, "");
+    captionHead_ = MainCaption(services_.edition.BrandFullName, mem_.SoftwareVersion, "");
     captionFile_ = mem_.ShowFileName;
     if (onCaption)
         onCaption();
 }
-
-void ShowFileMenu::RefreshMainCaption() { setCaption(services_.edition.BrandFullName); }
 
 void ShowFileMenu::WarnAndRefreshCaption()
 {
@@ -107,7 +105,8 @@ void ShowFileMenu::NewShow()
         ClearAllLayers();
 
     mem_.ShowFileName = kUntitled;
-    setCaption(services_.edition.BrandTitle);
+    // The same caption as at start: the edition's full name, not the title of its boxes.
+    RefreshMainCaption();
     session_.WriteConfig();
     if (ShowWindows* w = services_.windows) {
         w->RefreshCueLists();

@@ -82,7 +82,6 @@ public:
 
 private:
     bool askYes(const std::string& question);
-    void setCaption(const std::string& productName);
     void addRecentFile(const std::string& path);
     void captionRecentEntries();
 

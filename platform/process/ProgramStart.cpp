@@ -1,5 +1,6 @@
 #include "platform/process/ProgramStart.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -160,6 +161,96 @@ void WaitFor(pid_t id)
     }
 }
 
+// Above every descriptor this process may hold.
+rlim_t DescriptorBound()
+{
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : 65536;
+}
+
+bool CloseRange(int first, int last)
+{
+    return first > last || ::syscall(SYS_close_range, unsigned(first), unsigned(last), 0u) == 0;
+}
+
+// Closes every descriptor above 2 but keep1 and keep2 (keep1 < keep2). Safe
+// between fork and exec.
+void CloseAllBut(int keep1, int keep2)
+{
+    if (CloseRange(3, keep1 - 1) && CloseRange(keep1 + 1, keep2 - 1) && CloseRange(keep2 + 1, ~0u >> 1))
+        return;
+    for (rlim_t fd = 3, last = DescriptorBound(); fd < last; ++fd)
+        if (int(fd) != keep1 && int(fd) != keep2)
+            ::close(int(fd));
+}
+
+// The process that stays beside a watched program: it holds nothing of this
+// program's (its sockets would keep a dead client alive in their servers),
+// waits for the program and writes its exit status. Only calls safe after a fork.
+[[noreturn]] void WatchProgram(const Prepared& p, const ProgramStart& start, int reportFd, int endedFd)
+{
+    CloseAllBut(std::min(reportFd, endedFd), std::max(reportFd, endedFd));
+    // Ignored here, the program's end would be reaped unseen.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigaction(SIGCHLD, &byDefault, nullptr);
+    const pid_t program = ::fork();
+    if (program == 0)
+        RunProgram(p, start, reportFd);
+    if (program < 0) {
+        const int error = errno;
+        [[maybe_unused]] const ssize_t n = ::write(reportFd, &error, sizeof error);
+        ::_exit(0);
+    }
+    ::close(reportFd);
+    int status = 0;
+    pid_t ended;
+    do
+        ended = ::waitpid(program, &status, 0);
+    while (ended < 0 && errno == EINTR);
+    if (ended == program && WIFEXITED(status)) {
+        const int code = WEXITSTATUS(status);
+        [[maybe_unused]] const ssize_t n = ::write(endedFd, &code, sizeof code);
+    }
+    ::_exit(0);
+}
+
+// Starts the program detached; endedFd >= 0: watched, its status written there.
+bool Detach(const ProgramStart& start, int endedFd)
+{
+    const Prepared p(start);
+    if (p.path.empty())
+        return false;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t id = Fork();
+    if (id == 0) {
+        // The middle process ends at once; the program's parent becomes the
+        // system's, and its session its own (no terminal's hangup reaches it).
+        ::close(report[0]);
+        ::setsid();
+        const pid_t program = ::fork();
+        if (program == 0) {
+            if (endedFd >= 0)
+                WatchProgram(p, start, report[1], endedFd);
+            RunProgram(p, start, report[1]);
+        }
+        if (program < 0) {
+            const int error = errno;
+            [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    if (id < 0) {
+        ::close(report[0]);
+        return false;
+    }
+    WaitFor(id);
+    return Started(report[0]);
+}
+
 } // namespace
 
 void InheritOnlyStandardDescriptors() noexcept
@@ -168,11 +259,7 @@ void InheritOnlyStandardDescriptors() noexcept
         return;
     if (MarkListedInProc())
         return;
-    struct rlimit limit {};
-    const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                            ? limit.rlim_cur
-                            : 65536;
-    for (rlim_t fd = 3; fd < last; ++fd)
+    for (rlim_t fd = 3, last = DescriptorBound(); fd < last; ++fd)
         MarkCloseOnExec(int(fd));
 }
 
@@ -209,36 +296,20 @@ pid_t StartChild(const ProgramStart& start)
     return id;
 }
 
-bool StartDetached(const ProgramStart& start)
+bool StartDetached(const ProgramStart& start) { return Detach(start, -1); }
+
+int StartDetachedWatched(const ProgramStart& start)
 {
-    const Prepared p(start);
-    if (p.path.empty())
-        return false;
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return false;
-    const pid_t id = Fork();
-    if (id == 0) {
-        // The middle process ends at once; the program's parent becomes the
-        // system's, and its session its own (no terminal's hangup reaches it).
-        ::close(report[0]);
-        ::setsid();
-        const pid_t program = ::fork();
-        if (program == 0)
-            RunProgram(p, start, report[1]);
-        if (program < 0) {
-            const int error = errno;
-            [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
-        }
-        ::_exit(0);
+    int ended[2];
+    if (::pipe2(ended, O_CLOEXEC) != 0)
+        return -1;
+    const bool started = Detach(start, ended[1]);
+    ::close(ended[1]);
+    if (!started) {
+        ::close(ended[0]);
+        return -1;
     }
-    ::close(report[1]);
-    if (id < 0) {
-        ::close(report[0]);
-        return false;
-    }
-    WaitFor(id);
-    return Started(report[0]);
+    return ended[0];
 }
 
 } // namespace stagora::process

@@ -40,4 +40,11 @@ pid_t StartChild(const ProgramStart& start);
 // False when it could not start.
 bool StartDetached(const ProgramStart& start);
 
+// StartDetached, and the program's end is told without anyone here waiting
+// for it: a process of its own, also adopted by the system, waits for the
+// program and writes its exit status (an int) to the descriptor returned,
+// which then reads at its end. One ended by a signal reads at its end at
+// once. The caller closes the descriptor; -1 when the program could not start.
+int StartDetachedWatched(const ProgramStart& start);
+
 } // namespace stagora::process

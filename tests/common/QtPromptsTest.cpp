@@ -1,5 +1,6 @@
 // The message, input and file boxes on Qt (offscreen): a box waiting for an
-// answer shows the normal pointer, also while a show load shows the wait cursor.
+// answer shows the normal pointer, also while a show load shows the wait
+// cursor; on an X server, the names its window bears.
 
 #include "dmx/common/ui/QtPorts.h"
 
@@ -17,8 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace stagora {
 namespace {
@@ -219,6 +226,62 @@ TEST(QtPrompts, ABoxShowsTheNormalPointerOverTheWaitCursor)
     // Without a wait cursor a box leaves the pointer alone.
     EXPECT_EQ(PointerOverBox(cases[0].open), std::nullopt);
     EXPECT_EQ(Pointer(), std::nullopt);
+}
+
+// On an X server a box is named in WM_NAME as in its UTF-8 name (which
+// window lists and managers read), also one asked for without a title: it
+// bears the program's name in both.
+TEST(QtPromptsOnX11, ABoxIsNamedInBothTitlesOfItsWindow)
+{
+    QApplication app(Argc, Argv);
+    auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != "xcb" || x11 == nullptr || x11->connection() == nullptr)
+        GTEST_SKIP() << "needs an X server";
+    QApplication::setApplicationName("Halden OrvalumeDMX");
+    xcb_connection_t* const conn = x11->connection();
+    const auto atom = [conn](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r != nullptr ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    const xcb_atom_t netName = atom("_NET_WM_NAME");
+    // Read on the toolkit's own connection: after everything it has set.
+    const auto property = [conn](QWidget& box, xcb_atom_t name) {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            conn, xcb_get_property(conn, 0, xcb_window_t(box.winId()), name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
+        std::string value;
+        if (r != nullptr)
+            value.assign(static_cast<const char*>(xcb_get_property_value(r)), std::size_t(xcb_get_property_value_length(r)));
+        std::free(r);
+        return value;
+    };
+    QtPrompts prompts;
+    struct Case {
+        const char* box;
+        std::function<void()> open;
+        const char* title;
+    } cases[] = {
+        {"titled message box", [&] { prompts.messageBox("Done", "Global modifications", MsgButtons::Ok, MsgIcon::None); },
+         "Global modifications"},
+        {"untitled message box", [&] { prompts.messageBox("Link selected Cues?", "", MsgButtons::YesNoCancel, MsgIcon::Question); },
+         "Halden OrvalumeDMX"},
+        {"untitled input box", [&] { prompts.inputBox("Input the offset", "", ""); }, "Halden OrvalumeDMX"},
+    };
+    for (const Case& k : cases) {
+        std::string wmName, netWmName;
+        const FirstBoxAnswer<QDialog> answer([&](QDialog& box) {
+            wmName = property(box, XCB_ATOM_WM_NAME);
+            netWmName = property(box, netName);
+            box.done(QDialog::Rejected);
+        });
+        k.open();
+        ASSERT_TRUE(answer.given()) << k.box;
+        EXPECT_EQ(netWmName, k.title) << k.box;
+        EXPECT_EQ(wmName, k.title) << k.box;
+    }
 }
 
 } // namespace

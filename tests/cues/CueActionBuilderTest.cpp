@@ -358,10 +358,14 @@ TEST(CueActionBuilder, FileKindsOfTheMediaRows)
     f.click(Macro, {}, {MsgResult::No});
     EXPECT_EQ(f.panel.Text6.text(), "Play " + mp3) << "No changes nothing";
     f.prompts.files = {ovl};
+    f.mem.AppFolder = f.folder.folder();
     f.click(Macro, {}, {MsgResult::Yes});
     EXPECT_EQ(f.panel.Text6.text(), "MACRO " + ovl);
     EXPECT_EQ(f.mem.ActionCommandText, "kept");
-    EXPECT_EQ(f.prompts.requests.back().filter, "OVL Normal text MCI Macro Files(*.Txt)|*.Txt|MCI Macro  Files (*.Ovl)|*.Ovl|");
+    EXPECT_EQ(f.prompts.requests.back().filter,
+              "OVL Macro Files (*.ovl)|*.ovl|OVL Normal text MCI Macro Files (*.txt)|*.txt");
+    EXPECT_EQ(f.prompts.requests.back().filterIndex, 0);
+    EXPECT_EQ(f.prompts.requests.back().folder, f.mem.AppFolder) << "macros are kept in the program folder";
 
     const int kind = f.mem.MediaSyncKind;
     f.prompts.files = {std::nullopt};

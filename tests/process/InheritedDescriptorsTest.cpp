@@ -8,6 +8,7 @@
 #include "dmx/common/ui/QtPorts.h"
 #include "platform/process/ChildPrograms.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,46 @@ TEST(StartedPrograms, InheritOnlyStandardInputOutputAndError)
     }
     ::close(file);
     ::close(pair[0]);
+    ::close(pair[1]);
+}
+
+// A program started watched: its exit status comes back through the event
+// loop, and what waits for it beside holds nothing of the starter's while
+// it runs (a socket of the starter's closed there reads its end here).
+TEST(StartedPrograms, AWatchedProgramsEndIsToldWithItsStatus)
+{
+    int argc = 1;
+    char name[] = "inherited_descriptors_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QtLauncher launcher;
+    test::TempFolder t;
+
+    EXPECT_FALSE(launcher.startWatched(t.file("no-such-program"), {}, {}, [](int) { ADD_FAILURE(); }));
+
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    const std::string go = t.file("go");
+    std::vector<int> told;
+    ASSERT_TRUE(launcher.startWatched(
+        "sh", {"-c", "while [ ! -e \"$1\" ]; do sleep 0.05; done; exit 7", "sh", go}, {},
+        [&told](int status) { told.push_back(status); }));
+    ::close(pair[0]);
+    const auto waitWithEvents = [](const std::function<bool()>& done) {
+        return test::WaitUntil(
+            [&done] {
+                QCoreApplication::processEvents();
+                return done();
+            },
+            60);
+    };
+    char byte = 0;
+    EXPECT_TRUE(waitWithEvents([&] { return ::recv(pair[1], &byte, 1, MSG_DONTWAIT) == 0; }))
+        << "the socket is still open in another process";
+    EXPECT_TRUE(told.empty()) << "told while the program runs";
+    t.write("go", "");
+    ASSERT_TRUE(waitWithEvents([&] { return !told.empty(); })) << "the end was never told";
+    EXPECT_EQ(told, std::vector<int>{7});
     ::close(pair[1]);
 }
 

@@ -144,6 +144,15 @@ public:
         started.push_back({program, args, folder});
         return succeed;
     }
+    // A watched program runs until the test tells its end (watches).
+    bool startWatched(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                      std::function<void(int)> ended) override
+    {
+        if (!start(program, args, folder))
+            return false;
+        watches.push_back(std::move(ended));
+        return true;
+    }
     bool runAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                     double) override
     {
@@ -168,6 +177,7 @@ public:
         std::string folder; // the working folder
     };
     std::vector<Start> started, ran;
+    std::vector<std::function<void(int exitStatus)>> watches; // of the programs started watched
     bool succeed = true;
     std::set<long> running; // the children started that have not ended
     struct Ending {

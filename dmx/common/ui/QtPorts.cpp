@@ -18,13 +18,17 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QWindow>
 
 #ifdef STAGORA_COMMON_UI_X11
 #include <xcb/xcb.h>
 #endif
 
+#include <cerrno>
 #include <cstdint>
+
+#include <unistd.h>
 
 namespace stagora {
 
@@ -35,6 +39,15 @@ std::string PathFromScreen(const QString& path) { return QFile::encodeName(path)
 namespace {
 QString FromShow(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
 std::string ToShow(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
+
+// A box asked for without a title bears the program's name. The toolkit
+// shows that name too, but puts it only in the window's UTF-8 name and
+// leaves WM_NAME empty, which window managers and lists may read instead.
+QString BoxTitle(const std::string& title)
+{
+    const QString t = FromShow(title);
+    return t.isEmpty() ? QCoreApplication::applicationName() : t;
+}
 
 // Filters arrive as "Name|pattern|Name|pattern".
 QString QtFilter(const std::string& filter)
@@ -273,7 +286,7 @@ MsgResult QtPrompts::messageBox(const std::string& text, const std::string& titl
     const QPointer<QMessageBox> guard = new QMessageBox(asking);
     QMessageBox& box = *guard;
     const DismissalWatch watch(box);
-    box.setWindowTitle(FromShow(title));
+    box.setWindowTitle(BoxTitle(title));
     box.setText(FromShow(text).replace('\r', '\n'));
     switch (icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -313,7 +326,7 @@ std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const 
     QWidget* const asking = open.owner();
     bool ok = false;
     const QString text =
-        QInputDialog::getText(asking, FromShow(title), FromShow(prompt).replace('\r', '\n'), QLineEdit::Normal,
+        QInputDialog::getText(asking, BoxTitle(title), FromShow(prompt).replace('\r', '\n'), QLineEdit::Normal,
                               FromShow(initial), &ok);
     if (!ok)
         return std::nullopt;
@@ -371,10 +384,58 @@ std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& reques
     return PathFromScreen(name);
 }
 
+namespace {
+// The read end of a watched program's status: heard once, closed with the watch.
+class EndWatch final : public QSocketNotifier {
+public:
+    EndWatch(int fd, std::function<void(int)> ended, QObject* parent)
+        : QSocketNotifier(fd, QSocketNotifier::Read, parent), fd_(fd), ended_(std::move(ended))
+    {
+        connect(this, &QSocketNotifier::activated, this, &EndWatch::heard);
+    }
+    ~EndWatch() override { ::close(fd_); }
+
+private:
+    void heard()
+    {
+        int status = 0;
+        ssize_t n;
+        do
+            n = ::read(fd_, &status, sizeof status);
+        while (n < 0 && errno == EINTR);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // Done with before what it tells runs: that may open a box and wait in it.
+        setEnabled(false);
+        deleteLater();
+        const std::function<void(int)> ended = ended_;
+        if (n == sizeof status && ended)
+            ended(status);
+    }
+
+    const int fd_;
+    const std::function<void(int)> ended_;
+};
+} // namespace
+
+QtLauncher::QtLauncher() : watches_(std::make_unique<QObject>()) {}
+
+QtLauncher::~QtLauncher() = default;
+
 bool QtLauncher::start(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workingFolder)
 {
     return process::StartDetached({program, args, workingFolder});
+}
+
+bool QtLauncher::startWatched(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& workingFolder, std::function<void(int exitStatus)> ended)
+{
+    const int fd = process::StartDetachedWatched({program, args, workingFolder});
+    if (fd < 0)
+        return false;
+    new EndWatch(fd, std::move(ended), watches_.get());
+    return true;
 }
 
 bool QtLauncher::runAndWait(const std::string& program, const std::vector<std::string>& args,

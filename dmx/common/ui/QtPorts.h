@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QObject;
 class QWidget;
 
 namespace stagora {
@@ -39,8 +42,13 @@ private:
 
 class QtLauncher final : public Launcher {
 public:
+    QtLauncher();
+    ~QtLauncher() override;
     bool start(const std::string& program, const std::vector<std::string>& args,
                const std::string& workingFolder) override;
+    // Heard from the window thread's event loop: the launcher is made there.
+    bool startWatched(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& workingFolder, std::function<void(int exitStatus)> ended) override;
     bool runAndWait(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingFolder, double timeoutSeconds) override;
     long startChild(const std::string& program, const std::vector<std::string>& args,
@@ -51,6 +59,8 @@ public:
 private:
     // Its children end, at the latest, when the launcher goes at the program's end.
     process::ChildPrograms children_;
+    // The watches of programs started with startWatched that have not ended yet.
+    std::unique_ptr<QObject> watches_;
 };
 
 class QtEventPump final : public EventPump {

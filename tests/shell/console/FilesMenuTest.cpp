@@ -30,7 +30,7 @@ using test::PromptRecord;
 namespace {
 
 const std::string kCaption = "Halden Orvalume Ver. 9.79     File: ";
-const std::string kNewCaption = "Halden OrvalumeDMX Ver. 9.79     File: Untitled";
+const std::string kNewCaption = kCaption + "Untitled"; // as at start
 const std::string kCancelled = "Operation cancelled: nothing has been changed."; // message 25
 
 // A console started on the demo show (5 cues) with the English messages.

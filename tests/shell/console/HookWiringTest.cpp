@@ -828,6 +828,7 @@ std::vector<PortMethod> PortMethods()
         PORT("engine/Ports.h", SystemClock, standardUtcOffsetMinutes),
         PORT("engine/Ports.h", QtPrompts, colorDialog),
         PORT("engine/Ports.h", QtPrompts, fontDialog),
+        PORT("engine/Ports.h", QtLauncher, startWatched),
         PORT("engine/Ports.h", QtLauncher, runAndWait),
         PORT("engine/Ports.h", QtLauncher, startChild),
         PORT("engine/Ports.h", QtLauncher, childRuns),

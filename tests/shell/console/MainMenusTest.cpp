@@ -294,12 +294,15 @@ TEST(MainMenus, TheManualOpensInTheDesktopsViewerOrSaysWhyNot)
         bool toolbar;       // the toolbar's button, else the Help item
         bool installed;     // the page is in the program folder
         bool viewerStarts;  // the viewer program can be started
+        int viewerEnds;     // the status it ends with (-1: still running)
         const char* box;    // words of the message shown; null for none
     } cases[] = {
-        {"Help item", false, true, true, nullptr},
-        {"toolbar button", true, true, true, nullptr},
-        {"not installed", false, false, true, "is not installed"},
-        {"no viewer", false, true, false, "in a web browser"},
+        {"Help item", false, true, true, 0, nullptr},
+        {"toolbar button", true, true, true, -1, nullptr},
+        {"not installed", false, false, true, -1, "is not installed"},
+        {"no viewer", false, true, false, -1, "in a web browser"},
+        {"opener finds no browser", false, true, true, 3, "in a web browser"},
+        {"opener fails", true, true, true, 4, "in a web browser"},
     };
     for (const Case& k : cases) {
         MenusConsole c;
@@ -316,6 +319,10 @@ TEST(MainMenus, TheManualOpensInTheDesktopsViewerOrSaysWhyNot)
             ASSERT_EQ(c.launcher().started.size(), started + 1) << k.name;
             EXPECT_EQ(c.launcher().started.back().program, "xdg-open") << k.name;
             EXPECT_EQ(c.launcher().started.back().args, std::vector<std::string>{page}) << k.name;
+            if (k.viewerEnds >= 0) {
+                ASSERT_EQ(c.launcher().watches.size(), 1u) << k.name << ": the opener's end is heard";
+                c.launcher().watches.back()(k.viewerEnds);
+            }
         } else {
             EXPECT_EQ(c.launcher().started.size(), started) << k.name;
         }
