@@ -10,6 +10,7 @@
 #include "dmx/engine/PlaybackStepTimer.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 
 #include <algorithm>
@@ -657,8 +658,11 @@ void CrossfadeEngine::StartFormTimers()
         SayInvalidDuringCrossfade(prompts_);
         return;
     }
-    if (mem_.MergeInStepTimer == -1)
+    if (mem_.MergeInStepTimer == -1) {
+        // The external merge the step carried moves to the main window's timer.
         views_.SetMergeTimer(true);
+        SetUnderSendLock(mem_, mem_.MergeInStepTimer, 0);
+    }
     step_.chasers().Timer3Enabled = true;
     for (int n = 1; n <= 8; ++n)
         mem_.ChaserFadeStep[n] = 0;
@@ -666,6 +670,10 @@ void CrossfadeEngine::StartFormTimers()
 
 void CrossfadeEngine::StopFormTimers()
 {
+    // A running external merge moves to the step of the multimedia-timer
+    // engine rather than stopping with its timer.
+    if (mem_.MergeTimerEnabled != 0)
+        SetUnderSendLock(mem_, mem_.MergeInStepTimer, -1);
     views_.SetMergeTimer(false);
     step_.chasers().Timer3Enabled = false;
 }

@@ -357,9 +357,11 @@ void CueStore::RefreshCueLists()
     views_.CueListsChanged();
     // Off stage, a preset follows the store, so that a hand crossfade plays
     // the cue its list names as GO would; levels set on it by hand stand.
-    for (Preset preset : {Preset::A, Preset::B})
+    for (Preset preset : {Preset::A, Preset::B}) {
+        followStoredCue(preset);
         if (offStage(preset))
             ReloadOutdated(preset);
+    }
     showStatusAfterChange();
 }
 
@@ -528,14 +530,33 @@ bool CueStore::loadNextCueLevels()
 void CueStore::loadListedLevels(Preset preset, int k)
 {
     LevelLayer& layer = preset == Preset::A ? mem_.PresetA : mem_.PresetB;
-    std::vector<std::int32_t>& kept = preset == Preset::A ? presetAFromList_ : presetBFromList_;
     // With the external merge on, the step thread writes Preset B too.
     std::lock_guard lock(mem_.OutputLock);
-    kept.assign(std::size_t(mem_.ChannelCount + 1), 0);
-    for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
         layer[ch] = mem_.CueLevels(ch, k);
+    keepAsListed(preset);
+}
+
+void CueStore::keepAsListed(Preset preset)
+{
+    const LevelLayer& layer = preset == Preset::A ? mem_.PresetA : mem_.PresetB;
+    std::vector<std::int32_t>& kept = preset == Preset::A ? presetAFromList_ : presetBFromList_;
+    kept.assign(std::size_t(mem_.ChannelCount + 1), 0);
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
         kept[std::size_t(ch)] = std::int32_t(layer[ch]);
-    }
+}
+
+void CueStore::followStoredCue(Preset preset)
+{
+    const int k = listedCue(preset);
+    if (k < 1)
+        return;
+    const LevelLayer& layer = preset == Preset::A ? mem_.PresetA : mem_.PresetB;
+    std::lock_guard lock(mem_.OutputLock);
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+        if (layer[ch] != mem_.CueLevels(ch, k))
+            return; // levels set by hand and not stored stand
+    keepAsListed(preset);
 }
 
 void CueStore::ReloadClearedNextCue()

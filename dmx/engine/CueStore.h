@@ -159,6 +159,12 @@ private:
     // The preset takes cue k's levels as its list's.
     void loadListedLevels(Preset preset, int k);
     bool outdated(Preset preset) const;
+    // A store that made the preset read as the cue its list names (that cue
+    // recorded from it, or edited to its levels): the preset holds that cue
+    // again, so it follows the cue's later edits as if the list had loaded it.
+    void followStoredCue(Preset preset);
+    // The preset's levels now are what its list loaded (under the send lock).
+    void keepAsListed(Preset preset);
     // Out of the output altogether: no fade, and the hand crossfader at the
     // other preset's end.
     bool offStage(Preset preset) const;

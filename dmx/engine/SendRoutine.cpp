@@ -33,6 +33,11 @@ bool SendRoutine::stepOwnsOutput() const
     return mem_.StepSendCount > 0 || mem_.MergeInStepTimer == -1 || mem_.ChasersActive == -1;
 }
 
+bool SendRoutine::mergeTakesOutputBlock() const
+{
+    return mem_.MergeTimerEnabled != 0 || mem_.MergeInStepTimer == -1;
+}
+
 void SendRoutine::SendOutput()
 {
     // The merge tick sends by itself.
@@ -90,7 +95,7 @@ void SendRoutine::PublishStage()
     MapExchange exchange;
     {
         const SendLock held(mem_);
-        if (mem_.MapExternalMemory <= 0)
+        if (mem_.MapExternalMemory <= 0 || mergeTakesOutputBlock())
             return;
         std::array<Byte, kExternalMapSize> shared{};
         exchange.read = true;
@@ -124,7 +129,7 @@ void SendRoutine::SendAllUniverses()
     if (mem_.FreezeOutput > 0)
         return;
     sendUniversesInUse(held, !traits_.ntFamily);
-    if (mapped)
+    if (mapped && !mergeTakesOutputBlock())
         map_.SetExternalMap(mem_.ExternalMap.data(), kExternalMapSize, MapReport::Silent);
 }
 

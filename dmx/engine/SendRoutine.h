@@ -85,6 +85,11 @@ public:
 private:
     bool usbUnitOnePresent() const { return mem_.UsbUnits[1].Present != 0; }
     bool stepOwnsOutput() const;
+    // While the external merge runs, on either engine, the shared map's output
+    // block is the other program's input, and nothing publishes into it: the
+    // output would come back as input, the master and trims applied again at
+    // every tick.
+    bool mergeTakesOutputBlock() const;
     void sendUniversesInUse(const SendLock& held, bool sense);
     // Fills the USB units' frames and the output block, then transmits.
     void PatchAndSend(const SendLock& held);

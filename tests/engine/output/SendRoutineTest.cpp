@@ -225,21 +225,25 @@ TEST_F(SendRoutineTest, CarriersSendWhateverTheOwnershipGatesSayButNotWhenFrozen
     EXPECT_TRUE(sim.recorder->only("DMXSENSE").empty());
 }
 
-TEST_F(SendRoutineTest, StepSendTakesTheMapMergesBlockThreeAndPublishes)
+// Merging, block 3 is the other program's input on this carrier as on the
+// merge timer: the step sends it through the master and writes nothing back.
+TEST_F(SendRoutineTest, StepSendTakesTheMapMergesBlockThreeAndLeavesItToTheOtherProgram)
 {
     const std::string name = testMapName("step");
     map.CreateSharedMemory(name, kExternalMapSize);
     auto other = SharedMemory::openExisting(name, kExternalMapSize);
     ASSERT_TRUE(other.isOpen());
-    other.data()[kOutputBlock + 4] = 77; // another program's level for channel 5
+    other.data()[kOutputBlock + 4] = 200; // another program's level for channel 5
     mem->ChannelCount = 512;
     mem->MapExternalMemory = 1;
     mem->MergeInStepTimer = -1;
+    mem->GrandMaster = 50;
     send.SendAllUniverses();
-    EXPECT_EQ(mem->ExternalLayer[5], 77);
-    EXPECT_EQ(mem->PresetB[5], 77);
-    EXPECT_EQ(cardOut(kCard1, 1, 5), 77);
-    EXPECT_EQ(other.data()[kOutputBlock + 4], 77) << "published";
+    EXPECT_EQ(mem->ExternalLayer[5], 200);
+    EXPECT_EQ(mem->PresetB[5], 200);
+    EXPECT_EQ(cardOut(kCard1, 1, 5), 100);
+    EXPECT_EQ(other.data()[kOutputBlock + 4], 200) << "the output written over the other program's level";
+    mem->GrandMaster = 100;
 
     // Without the merge block 3 is the output, not an input.
     mem->MergeInStepTimer = 0;

@@ -221,6 +221,63 @@ TEST(CueStore, PresetAOffStageFollowsTheStoreUnlessSetByHand)
     rig.cues.ReloadOutdated(CueStore::Preset::A);
     EXPECT_EQ(rig.mem.PresetA[1], level);
     EXPECT_EQ(rig.mem.PresetA[2], 5);
+
+    // Set by hand, then stored: once a store makes a preset read as the cue
+    // its list names, the preset follows that cue's later edits again, off
+    // stage; levels set by hand and not stored stand. Preset B by the same
+    // rule: Preset A's list names the cue on stage (3), Preset B's the next (4).
+    using Preset = CueStore::Preset;
+    enum Store { None, ListedCue, OtherCue, ListedCueThenByHand };
+    struct Road {
+        const char* what;
+        Preset preset;
+        bool onStageAtStore; // the store made while the preset is on stage
+        Store store;
+        bool follows;
+    } roads[] = {
+        {"A: set by hand, not stored", Preset::A, false, None, false},
+        {"A: recorded into the listed cue", Preset::A, false, ListedCue, true},
+        {"A: recorded into the listed cue on stage, then taken off", Preset::A, true, ListedCue, true},
+        {"A: recorded into another cue", Preset::A, false, OtherCue, false},
+        {"A: recorded, then set by hand again", Preset::A, false, ListedCueThenByHand, false},
+        {"B: set by hand, not stored", Preset::B, false, None, false},
+        {"B: recorded into the listed cue", Preset::B, false, ListedCue, true},
+        {"B: recorded into the listed cue on stage, then taken off", Preset::B, true, ListedCue, true},
+        {"B: recorded into another cue", Preset::B, false, OtherCue, false},
+        {"B: recorded, then set by hand again", Preset::B, false, ListedCueThenByHand, false},
+    };
+    for (const Road& c : roads) {
+        SCOPED_TRACE(c.what);
+        StoreRig fresh;
+        const bool a = c.preset == Preset::A;
+        LevelLayer& preset = a ? fresh.mem.PresetA : fresh.mem.PresetB;
+        const int listed = a ? 3 : 4;
+        // Preset A is off stage with the crossfader at B, Preset B at A.
+        const int offStage = a ? 100 : 0, onStage = a ? 0 : 100;
+        fresh.mem.CurrentCue = 3;
+        fresh.cues.RefreshCueLists();
+        fresh.cues.PutListedCuesOnStage();
+        ASSERT_EQ(preset[1], listed * 10);
+
+        fresh.views.crossfader = c.onStageAtStore ? onStage : offStage;
+        preset[2] = 127; // 50 %, by hand
+        if (c.store != None) {
+            const int k = c.store == OtherCue ? 1 : listed;
+            for (long ch = 1; ch <= fresh.mem.ChannelCount; ++ch)
+                fresh.mem.CueLevels(ch, k) = Integer(preset[ch]);
+            fresh.cues.RefreshCueLists(); // as every store road ends
+        }
+        if (c.store == ListedCueThenByHand)
+            preset[3] = 9;
+
+        // The listed cue edited off stage: channel 1 to 60 %.
+        fresh.views.crossfader = offStage;
+        fresh.mem.CueLevels(1, listed) = 153;
+        fresh.cues.RefreshCueLists();
+        EXPECT_EQ(preset[1], c.follows ? 153 : listed * 10);
+        EXPECT_EQ(preset[2], 127);
+        EXPECT_EQ(preset[3], c.store == ListedCueThenByHand ? 9 : 0);
+    }
 }
 
 TEST(CueStore, PresetBLoadDuringANoLightGoSendsNothing)

@@ -13,10 +13,15 @@
 #include "dmx/cues/DeletePanel.h"
 #include "dmx/cues/Record.h"
 #include "dmx/cues/ui/CueEditWindow.h"
+#include "dmx/cues/ui/RecordWindow.h"
+#include "dmx/desk/DeskDrops.h"
 #include "dmx/desk/FaderDesk.h"
+#include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/CueStore.h"
+#include "dmx/engine/DragCodes.h"
 #include "dmx/engine/ExternalMap.h"
+#include "dmx/shell/KeyShortcuts.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/media/MediaPlayer.h"
@@ -28,6 +33,7 @@
 #include "WindowRig.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -47,6 +53,14 @@ CueEditWindow* OpenCueEditor()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* editor = qobject_cast<CueEditWindow*>(w); editor && editor->isVisible())
             return editor;
+    return nullptr;
+}
+
+RecordWindow* OpenRecordPanel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* panel = qobject_cast<RecordWindow*>(w); panel && panel->isVisible())
+            return panel;
     return nullptr;
 }
 
@@ -120,6 +134,14 @@ struct LiveStage : test::WindowRig {
         play(0.05);
     }
     std::string panel(int n) { return console.status().text(n); }
+    // Until the fade under way has ended, on either engine.
+    bool settle()
+    {
+        return test::WaitUntil([&] {
+            play(0.02);
+            return mem.CrossfadeState < 0;
+        }, 30);
+    }
     // In the cue editor: the cue numbered `cue` selected by number, New
     // Channel Level, the editor closed.
     void newChannelLevel(const std::string& cue, const char* channel, const char* percent)
@@ -412,6 +434,108 @@ TEST(CueListRefresh, AfterClearTheCrossfaderPlaysTheCueTheListNames)
         s.crossfadeByHand(100);
         EXPECT_TRUE(test::WaitUntil([&] { return s.out(5) == 77; }, 5));
         EXPECT_EQ(s.out(9), 0);
+    }
+}
+
+// Levels set on a preset by hand and then stored as the cue its list names:
+// the preset follows that cue again, so an edit of the cue reaches the stage
+// when the preset goes on (GO for Preset B, the crossfader back at A for
+// Preset A), on either engine and whichever road stored it.
+TEST(CueListRefresh, APresetStoredAsItsListedCueFollowsThatCuesEdits)
+{
+    enum Side { NextCue, CueOnStage };
+    struct Road {
+        const char* name;
+        Side side;
+        std::function<void(LiveStage&)> store;
+    };
+    const auto recordPresetB = [](LiveStage& s) {
+        s.window.faderScreen()->recordButton(false)->click();
+        RecordWindow* panel = OpenRecordPanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->numberField()->text().toStdString(), PlainForm(s.mem.CueNumbers[2]));
+        panel->okButton()->click();
+    };
+    const auto dropGroupTwo = [](LiveStage& s, bool presetA) {
+        s.mem.CurrentGroup = 2; // channels 9-12 at FF
+        s.mem.DragSource = DragCode::Group;
+        s.rig.prompts.answers = {MsgResult::Yes};
+        if (presetA)
+            s.console.drops().DragOnPresetA();
+        else
+            s.console.drops().DragOnPresetB();
+    };
+    const std::vector<Road> roads = {
+        {"Preset B's fader 1 by hand, Preset B's Record, OK", NextCue,
+         [&](LiveStage& s) {
+             s.console.desk().VScroll1[32 + 1].setValue(255 - 140); // 55 %
+             recordPresetB(s);
+         }},
+        {"a group dropped onto Preset B, Preset B's Record, OK", NextCue,
+         [&](LiveStage& s) {
+             dropGroupTwo(s, false);
+             recordPresetB(s);
+         }},
+        {"CNL, then REC on the cue on stage", CueOnStage,
+         [](LiveStage& s) {
+             s.inbox("CNL 16 50");
+             s.inbox("REC 2 5 3");
+         }},
+        {"CNL, then the record key's panel, OK", CueOnStage,
+         [](LiveStage& s) {
+             s.inbox("CNL 16 50");
+             int key = 'M';
+             s.console.keys().HandleKeyDown(key, 0);
+             RecordWindow* panel = OpenRecordPanel();
+             ASSERT_NE(panel, nullptr);
+             ASSERT_EQ(panel->numberField()->text().toStdString(), PlainForm(s.mem.CueNumbers[2]));
+             panel->okButton()->click();
+         }},
+        {"a group dropped onto Preset A, then REC", CueOnStage,
+         [&](LiveStage& s) {
+             dropGroupTwo(s, true);
+             s.inbox("REC 2 5 3");
+         }},
+    };
+    for (int engine : {0, 1}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << road.name << ", engine " << engine);
+            LiveStage s;
+            if (engine == 1)
+                s.useStepTimer();
+            for (int k = 1; k <= s.mem.CueCount; ++k)
+                for (int t : {1, 2})
+                    s.mem.CueTimes(t, k) = 0.3; // the step thread fades in real time
+            const bool nextCue = road.side == NextCue;
+            s.inbox(nextCue ? "CUE 1" : "CUE 2");
+            ASSERT_TRUE(s.settle());
+            ASSERT_EQ(s.mem.CurrentCue, nextCue ? 1 : 2);
+
+            road.store(s);
+            s.play(0.1);
+            const LevelLayer& preset = nextCue ? s.mem.PresetB : s.mem.PresetA;
+            for (int ch = 1; ch <= 64; ++ch)
+                ASSERT_EQ(s.mem.CueLevels(ch, 2), preset[ch]) << "cue 2 stored from the preset, channel " << ch;
+
+            if (nextCue) {
+                // Cue 2's channel 20 to 50 % in the cue editor, then GO.
+                s.newChannelLevel("2", "20", "50");
+                s.console.crossfade().GoCrossfade();
+                ASSERT_TRUE(s.settle());
+                EXPECT_EQ(s.mem.CurrentCue, 2);
+                EXPECT_TRUE(s.stageIsCue(2));
+                EXPECT_EQ(s.out(20), 127) << "50 %";
+                EXPECT_EQ(s.panel(1).rfind(s.mem.Messages[45] + " 2  ", 0), 0u) << s.panel(1);
+            } else {
+                // To B by hand, cue 2's channel 10 to 60 % in the cue editor, back to A.
+                s.crossfadeByHand(100);
+                ASSERT_TRUE(s.stageIsCue(3));
+                s.newChannelLevel("2", "10", "60");
+                s.crossfadeByHand(0);
+                EXPECT_TRUE(s.stageIsCue(2));
+                EXPECT_EQ(s.out(10), 153) << "60 %";
+            }
+        }
     }
 }
 

@@ -9,9 +9,13 @@
 
 #include "dmx/engine/ChaserEngine.h"
 #include "dmx/engine/CrossfadeEngine.h"
+#include "dmx/engine/ExternalMap.h"
+#include "dmx/engine/OutputModes.h"
+#include "dmx/engine/StepHold.h"
 #include "dmx/shell/ui/ToolWindows.h"
 #include "dmx/showfile/ConfigPanel.h"
 #include "dmx/showfile/ui/ConfigPanelWindow.h"
+#include "platform/sharedmem/SharedMemory.h"
 
 #include <QCheckBox>
 
@@ -137,6 +141,67 @@ TEST(EngineSwitch, AClickDuringAFadeChangesNothingAndOneAfterItSwitches)
             ExpectAChaserToStep(c);
         }
         EXPECT_EQ(c.rig->prompts.log.size(), 1u);
+    }
+}
+
+// "M&erge External Memory-In to DMX-Out" running while the box switches the
+// engine, either way and back: the merge moves to the new engine's carrier,
+// so another program's levels go on reaching the stage through the desk's
+// master and Preset B. Under either engine the console writes nothing into
+// the output block that program feeds, not even on a frozen stage's publish:
+// its levels never come back trimmed by the master.
+TEST(EngineSwitch, TheMergeGoesOnAcrossASwitchAndLeavesTheOutsideLevelsAlone)
+{
+    for (const int engine : {0, 1}) {
+        SCOPED_TRACE("from engine " + std::to_string(engine));
+        StartedConsole c;
+        StepTimerStopped stopped(c);
+        ShowMemory& m = c.mem();
+        ASSERT_TRUE(PulseUntil(c, [&] { return !Fading(c); }));
+        Configurazione& panel = c.console().configPanel();
+        panel.Load();
+        panel.SelectPage(2);
+        if (engine == 1)
+            panel.Check2.setValue(true);
+        ExpectEngine(c, engine);
+        SharedMemory map = SharedMemory::openExisting(kExternalMapName, kExternalMapSize);
+        ASSERT_TRUE(map.isOpen());
+        Byte& outside = map.data()[kOutputBlock + 4]; // the other program's level for channel 5
+        auto sent = [&] {
+            std::lock_guard lock(m.OutputLock);
+            return int(m.ExternalMap[kOutputBlock + 4]); // what the interface last put out on slot 5
+        };
+        SetUnderSendLock(m, m.GrandMaster, 50);
+        OutputModes& modes = c.console().outputModes();
+        modes.ApplyModeMenuItem(kModeMergeExternal);
+        ASSERT_TRUE(modes.ItemChecked(kModeMergeExternal));
+
+        const struct {
+            int engine, level;
+        } steps[] = {{engine, 200}, {1 - engine, 160}, {engine, 120}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE("engine " + std::to_string(step.engine) + ", level " + std::to_string(step.level));
+            if (m.MmTimerEngine != step.engine)
+                panel.Check2.setValue(step.engine == 1);
+            ExpectEngine(c, step.engine);
+            EXPECT_TRUE(modes.ItemChecked(kModeMergeExternal));
+            outside = Byte(step.level);
+            EXPECT_TRUE(PulseUntil(c, [&] { return sent() == step.level / 2; }))
+                << "the stage at " << sent() << ", not the outside level at the master's 50 %";
+            EXPECT_EQ(int(outside), step.level) << "the output written over the outside level";
+            std::lock_guard lock(m.OutputLock);
+            EXPECT_EQ(m.PresetB[5], step.level);
+        }
+
+        // A frozen stage published as the map is ticked again.
+        c.run("FRZ 1");
+        modes.ApplyModeMenuItem(kModeMapExternal);
+        modes.ApplyModeMenuItem(kModeMapExternal);
+        ASSERT_TRUE(modes.ItemChecked(kModeMapExternal));
+        EXPECT_EQ(int(outside), 120);
+        c.run("FRZ 0");
+        modes.ApplyModeMenuItem(kModeMergeExternal);
+        ASSERT_FALSE(modes.ItemChecked(kModeMergeExternal));
     }
 }
 
