@@ -384,7 +384,7 @@ TEST_F(BoxKeyboard, AMessageBoxTypedIntoStaysOpenUntilTheKeysRelease)
     const auto enter = keys.keyForKeysym(0xff0d);
     ASSERT_TRUE(enter);
     for (int box = 1; box <= 2; ++box) {
-        std::atomic<bool> boxHolds{false}, pressJudged{false}, openAfterPress{false};
+        std::atomic<bool> boxHolds{false}, pressJudged{false}, openAfterPress{false}, typed{false};
         std::unique_ptr<KeyWatch> presses;
         QTimer watchBox;
         QObject::connect(&watchBox, &QTimer::timeout, [&] {
@@ -409,6 +409,7 @@ TEST_F(BoxKeyboard, AMessageBoxTypedIntoStaysOpenUntilTheKeysRelease)
                 keys.press(*enter, false);
                 keys.sync();
             }
+            typed = true;
         });
         QTimer::singleShot(kBoundMs + 5000, [] {
             if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
@@ -416,6 +417,8 @@ TEST_F(BoxKeyboard, AMessageBoxTypedIntoStaysOpenUntilTheKeysRelease)
         });
         const MsgResult answer = rig.prompts.messageBox("16 Cues of the file left out", "Cue memory full",
                                                         MsgButtons::OkCancel, MsgIcon::Information);
+        // A box gone at the press is judged on a tick still to come.
+        WaitUntil([&] { return typed.load(); });
         typist.join();
         watchBox.stop();
         const bool open = openAfterPress;
