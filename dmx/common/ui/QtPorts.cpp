@@ -253,6 +253,7 @@ private:
     QMessageBox& box_;
     bool dismissed_ = false;
 };
+
 // Whether the key of this event is still down on the window system: a
 // release sent by the X server's own key repeat while the key is held.
 bool StillHeld(const QKeyEvent& key)
@@ -319,6 +320,7 @@ private:
     Qt::KeyboardModifiers modifiers_;
     bool passing_ = false;
 };
+
 } // namespace
 
 QWidget* QtPrompts::owner() const
