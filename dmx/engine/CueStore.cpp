@@ -6,6 +6,8 @@
 #include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 
+#include <cstdio>
+
 namespace stagora {
 
 void FindCuePosition(const ShowMemory& mem, double x, int& position)
@@ -117,11 +119,15 @@ void CueStore::ShowTooMuchCues()
     prompts_.messageBox("Too much Cues", message(23), MsgButtons::Ok, MsgIcon::Information);
 }
 
-void ShowCuesLeftOut(Prompts& prompts, int storeSize, const std::string& leftOut)
+void ShowCuesLeftOut(Prompts* prompts, int storeSize, const std::string& leftOut)
 {
     // Not titled "Cue memory unchanged": the cues that found room were stored.
-    prompts.messageBox("Too much Cues: the store holds " + std::to_string(storeSize) + " Cues.\n" + leftOut,
-                       "Cue memory full", MsgButtons::Ok, MsgIcon::Information);
+    const std::string title = "Cue memory full";
+    const std::string text = "Too much Cues: the store holds " + std::to_string(storeSize) + " Cues.\n" + leftOut;
+    if (prompts)
+        prompts->messageBox(text, title, MsgButtons::Ok, MsgIcon::Information);
+    else
+        std::fprintf(stderr, "stagora: %s: %s\n", title.c_str(), text.c_str());
 }
 
 bool RecordableCueNumber(double n) { return n >= -1e16 && n <= 1e16 && n != 0; }

@@ -40,7 +40,8 @@ bool NoLightHead(const std::string& text);
 
 // The one box for cues a full store could not take: the store's size, then
 // what was left out (how many, and which where the box can name them).
-void ShowCuesLeftOut(Prompts& prompts, int storeSize, const std::string& leftOut);
+// Without prompts (no one to show a box to) the same words go to stderr.
+void ShowCuesLeftOut(Prompts* prompts, int storeSize, const std::string& leftOut);
 
 // A number a cue may take: within -1e16 to 1e16, and not 0.
 bool RecordableCueNumber(double n);

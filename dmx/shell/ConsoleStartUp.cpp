@@ -3,6 +3,8 @@
 #include "dmx/shell/ConsoleParts.h"
 
 #include "dmx/engine/CurveProfiles.h"
+#include "dmx/showfile/ShowFileFormat.h"
+#include "dmx/showfile/ShowWriter.h"
 
 #include <cstdio>
 
@@ -58,7 +60,10 @@ void Console::StartUp(const std::string& commandLine)
     });
     step("MapExternalMemory", [&] { m.MapExternalMemory = 0; });
     step("InitInterface", [&] { p.bringUp.InitInterface(); });
+    // A first start is one whose program folder keeps no autosaved show yet.
+    bool firstStart = false;
     step("RestoreSession", [&] {
+        firstStart = !FileExists(AutosavePath(m));
         p.session.RestoreSession();
         // The restored show names the file Save writes: the caption says so.
         p.fileMenu.RefreshMainCaption();
@@ -71,9 +76,14 @@ void Console::StartUp(const std::string& commandLine)
             p.dayFiles.OpenTodaysDayFile();
     });
     step("LoadShowFile", [&] {
-        // The whole command line is one path.
-        if (!commandLine.empty() && FileExists(commandLine))
-            p.opener.LoadShowFile(commandLine);
+        // The whole command line is one path. Without one, a first start opens
+        // the demo show of the program folder; every later start keeps the
+        // show the last run left in the autosave.
+        std::string show = commandLine;
+        if (show.empty() && firstStart)
+            show = FindInFolder(m.AppFolder, kDemoShowFileName);
+        if (!show.empty() && FileExists(show))
+            p.opener.LoadShowFile(show);
     });
     step("CountDownDate", [&] {
         if (m.CountDownDate.year == 0)

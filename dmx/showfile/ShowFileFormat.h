@@ -26,6 +26,8 @@ struct ShowFileEdition {
 inline constexpr int kShowLineLimit = 400;  // longer lines are refused
 inline constexpr int kShowLineTokens = 40;  // tokens 1..40 of a line
 inline constexpr const char* kAutosaveFileName = "stagora.asc";
+// The demo show seeded into the program folder; a first start opens it.
+inline constexpr const char* kDemoShowFileName = "demo.asc";
 
 // Print form: " 12 ", "-1 " (a blank or the sign before, one blank after).
 std::string PrintForm(long long n);

@@ -186,7 +186,7 @@ void ShowReader::finish()
 
 void ShowReader::reportLeftOutCues()
 {
-    if (leftOutCues_.empty() || !services_.prompts)
+    if (leftOutCues_.empty())
         return;
     const int held = std::clamp(mem_.MaxCues, 0, int(kMaxCueIndex));
     const long count = long(leftOutCues_.size()) + uncountedLeftOut_;
@@ -213,7 +213,7 @@ void ShowReader::reportLeftOutCues()
         if (to != from)
             runs += " to " + TrimBlanks(StrForm(to));
     }
-    ShowCuesLeftOut(*services_.prompts, held,
+    ShowCuesLeftOut(services_.prompts, held,
                     std::to_string(count) + (count == 1 ? " Cue" : " Cues") + " of the file left out: Cue No. " +
                         runs + (more ? " and more." : "."));
 }

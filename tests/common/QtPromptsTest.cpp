@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -80,6 +81,16 @@ private:
     bool given_ = false;
 };
 
+// Key events as a keyboard gives them: to the focus widget, from where they go up.
+void Keystroke(QMessageBox& box, int key, std::initializer_list<QEvent::Type> events, bool repeated = false)
+{
+    for (const QEvent::Type type : events) {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeated);
+        QWidget* focus = QApplication::focusWidget();
+        QApplication::sendEvent(focus != nullptr && box.isAncestorOf(focus) ? focus : &box, &event);
+    }
+}
+
 // The input box answers nothing when turned down by its Cancel button, by
 // Escape or by its close button, and the text (empty too) on OK.
 TEST(QtPrompts, AnInputBoxTurnedDownAnswersNothing)
@@ -126,12 +137,7 @@ TEST(QtPrompts, AMessageBoxDismissedAnswersCancel)
     const auto press = [](QMessageBox::StandardButton b) {
         return [b](QMessageBox& box) { box.button(b)->click(); };
     };
-    // As a keyboard gives it: to the focus widget, from where it goes up.
-    const auto escape = [](QMessageBox& box) {
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QWidget* focus = QApplication::focusWidget();
-        QApplication::sendEvent(focus != nullptr && box.isAncestorOf(focus) ? focus : &box, &key);
-    };
+    const auto escape = [](QMessageBox& box) { Keystroke(box, Qt::Key_Escape, {QEvent::KeyPress, QEvent::KeyRelease}); };
     const auto close = [](QMessageBox& box) { box.close(); };
     struct Case {
         const char* how;
@@ -151,6 +157,45 @@ TEST(QtPrompts, AMessageBoxDismissedAnswersCancel)
         const FirstBoxAnswer<QMessageBox> answer(k.answer);
         EXPECT_EQ(prompts.messageBox("Mark it?", "Mark", k.buttons, MsgIcon::Question), k.expected) << k.how;
         EXPECT_TRUE(answer.given()) << k.how;
+    }
+}
+
+// A box is answered by a whole keystroke, at its release: answered at the
+// press it would be gone before the release, which then reaches no window and
+// leaves the key held on the window system for the next box to meet. A
+// release whose press the box never saw, or a repeat's, answers nothing.
+TEST(QtPrompts, AMessageBoxIsAnsweredByTheWholeKeystroke)
+{
+    QApplication app(Argc, Argv);
+    QtPrompts prompts;
+    struct Case {
+        const char* how;
+        int key;
+        std::initializer_list<QEvent::Type> events;
+        bool repeated;
+        bool answers;
+    } cases[] = {
+        {"Return pressed", Qt::Key_Return, {QEvent::KeyPress}, false, false},
+        {"Enter pressed", Qt::Key_Enter, {QEvent::KeyPress}, false, false},
+        {"Escape pressed", Qt::Key_Escape, {QEvent::KeyPress}, false, false},
+        {"Return pressed and released", Qt::Key_Return, {QEvent::KeyPress, QEvent::KeyRelease}, false, true},
+        {"a release alone", Qt::Key_Return, {QEvent::KeyRelease}, false, false},
+        {"Return held, repeating", Qt::Key_Return, {QEvent::KeyPress, QEvent::KeyRelease, QEvent::KeyPress}, true,
+         false},
+    };
+    for (const Case& k : cases) {
+        bool openAfter = false;
+        const FirstBoxAnswer<QMessageBox> answer([&](QMessageBox& box) {
+            Keystroke(box, k.key, k.events, k.repeated);
+            openAfter = !box.isHidden();
+            if (openAfter)
+                box.button(QMessageBox::Cancel)->click();
+        });
+        const MsgResult result = prompts.messageBox("Mark it?", "Mark", MsgButtons::OkCancel, MsgIcon::Question);
+        ASSERT_TRUE(answer.given()) << k.how;
+        EXPECT_EQ(!openAfter, k.answers) << k.how;
+        EXPECT_EQ(result, k.answers ? (k.key == Qt::Key_Escape ? MsgResult::Cancel : MsgResult::Ok) : MsgResult::Cancel)
+            << k.how;
     }
 }
 

@@ -27,6 +27,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -265,6 +266,74 @@ private:
     QMessageBox& box_;
     bool dismissed_ = false;
 };
+
+// Whether the key of this event is still down on the window system: a
+// release sent by the X server's own key repeat while the key is held.
+bool StillHeld(const QKeyEvent& key)
+{
+#ifdef STAGORA_COMMON_UI_X11
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* const c = x11 ? x11->connection() : nullptr;
+    const quint32 code = key.nativeScanCode();
+    if (c == nullptr || code == 0 || code > 255)
+        return false;
+    xcb_query_keymap_reply_t* const keymap = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+    const bool down = keymap != nullptr && (keymap->keys[code / 8] & (1u << (code % 8))) != 0;
+    std::free(keymap);
+    return down;
+#else
+    Q_UNUSED(key);
+    return false;
+#endif
+}
+
+// A key answers a box by its whole keystroke: the press the box saw, then
+// its release. Answered at the press, the box is gone before the release,
+// which then reaches no window of it: a tool that types into the box's own
+// window loses the release, and the X server keeps the key held down, so
+// that every box opened after it, in this program or the next one on that
+// server, is answered by the held key before anyone sees it. A key held
+// down answers at its release, however long it repeats; a release whose
+// press went elsewhere (the key that opened the box) answers nothing.
+class WholeKeystrokeAnswer final : public QObject {
+public:
+    explicit WholeKeystrokeAnswer(QWidget& box) : box_(box) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (passing_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() ||
+            static_cast<QWidget*>(watched)->window() != &box_)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape)
+            return QObject::eventFilter(watched, event);
+        if (type == QEvent::KeyPress) {
+            if (held_ == 0) {
+                held_ = key->key();
+                modifiers_ = key->modifiers();
+            }
+            return true;
+        }
+        if (key->isAutoRepeat() || key->key() != held_ || StillHeld(*key))
+            return true;
+        held_ = 0;
+        // The press goes where the release went, and on up as a key does.
+        QKeyEvent press(QEvent::KeyPress, key->key(), modifiers_, key->text());
+        passing_ = true;
+        QCoreApplication::sendEvent(watched, &press);
+        passing_ = false;
+        return true;
+    }
+
+private:
+    const QWidget& box_;
+    int held_ = 0;
+    Qt::KeyboardModifiers modifiers_;
+    bool passing_ = false;
+};
+
 } // namespace
 
 QWidget* QtPrompts::owner() const
@@ -286,6 +355,7 @@ MsgResult QtPrompts::messageBox(const std::string& text, const std::string& titl
     const QPointer<QMessageBox> guard = new QMessageBox(asking);
     QMessageBox& box = *guard;
     const DismissalWatch watch(box);
+    const WholeKeystrokeAnswer keystrokes(box);
     box.setWindowTitle(BoxTitle(title));
     box.setText(FromShow(text).replace('\r', '\n'));
     switch (icon) {

@@ -2,7 +2,9 @@
 // server: the console's main window and cue editor on the real boxes; a value
 // box opened from the cue editor and answered with Enter gives the keyboard
 // back to the cue editor, so the next key (Space, GO on the main window)
-// reaches the editor and the stage stays as it was.
+// reaches the editor and the stage stays as it was. A message box typed into
+// as a tool types into a window keeps it open until the key's release, so the
+// X server is left holding no key for the next box, here or in the next start.
 
 #include "ConsoleRig.h"
 #include "dmx/common/ui/QtPorts.h"
@@ -21,6 +23,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QPointer>
@@ -32,8 +35,10 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -61,6 +66,15 @@ bool WaitUntil(const std::function<bool()>& done)
         pause.exec();
     }
     return true;
+}
+
+// On a thread of its own: waits until flag holds; false when the bound passed first.
+bool WaitOffTheWindowThread(const std::atomic<bool>& flag)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+    while (!flag && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return flag;
 }
 
 bool Holds(QWidget* w) { return w != nullptr && QGuiApplication::focusWindow() == w->windowHandle(); }
@@ -193,10 +207,7 @@ struct EditorOnStage {
         });
         watchBox.start(10);
         std::thread typist([&] {
-            const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-            while (!boxHolds && std::chrono::steady_clock::now() < bound)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!boxHolds)
+            if (!WaitOffTheWindowThread(boxHolds))
                 return;
             answer();
             typed = true;
@@ -354,6 +365,70 @@ TEST_F(BoxKeyboard, ARowOfBoxesFromTheCueEditorAllBelongToTheEditor)
     EXPECT_EQ(owners[1], editor) << "the second question went to "
                                  << (owners[1] ? owners[1]->windowTitle().toStdString() : "no window");
     rig.expectSpaceStaysWithTheEditor(before);
+}
+
+} // namespace
+} // namespace stagora
+
+namespace stagora {
+namespace {
+
+// A tool typing into a box sends the press, and the release only while the
+// box still holds the keyboard (else to its window, which is gone). A box
+// answered at the press would lose the release, and the server would keep
+// Return held: the next box, in any program on the server, answered unseen.
+TEST_F(BoxKeyboard, AMessageBoxTypedIntoStaysOpenUntilTheKeysRelease)
+{
+    EditorOnStage& rig = *rig_;
+    x11::Keyboard& keys = rig.keys;
+    const auto enter = keys.keyForKeysym(0xff0d);
+    ASSERT_TRUE(enter);
+    for (int box = 1; box <= 2; ++box) {
+        std::atomic<bool> boxHolds{false}, pressJudged{false}, openAfterPress{false}, typed{false};
+        std::unique_ptr<KeyWatch> presses;
+        QTimer watchBox;
+        QObject::connect(&watchBox, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            // Watching from the box's opening on, ahead of its own handling of keys.
+            if (shown != nullptr && !presses)
+                presses = std::make_unique<KeyWatch>(Qt::Key_Return);
+            boxHolds = shown != nullptr && Holds(shown);
+            // Judged on the tick after the press was handled.
+            if (presses && !presses->reached.empty() && !pressJudged) {
+                openAfterPress = shown != nullptr;
+                pressJudged = true;
+            }
+        });
+        watchBox.start(10);
+        std::thread typist([&] {
+            if (!WaitOffTheWindowThread(boxHolds))
+                return;
+            keys.press(*enter, true);
+            keys.sync();
+            if (WaitOffTheWindowThread(pressJudged) && openAfterPress) {
+                keys.press(*enter, false);
+                keys.sync();
+            }
+            typed = true;
+        });
+        QTimer::singleShot(kBoundMs + 5000, [] {
+            if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                open->reject();
+        });
+        const MsgResult answer = rig.prompts.messageBox("16 Cues of the file left out", "Cue memory full",
+                                                        MsgButtons::OkCancel, MsgIcon::Information);
+        // A box gone at the press is judged on a tick still to come.
+        WaitUntil([&] { return typed.load(); });
+        typist.join();
+        watchBox.stop();
+        const bool open = openAfterPress;
+        // The server is left as it was, whatever the box did.
+        keys.press(*enter, false);
+        keys.sync();
+        ASSERT_TRUE(pressJudged) << "box " << box << ": the Return never reached it";
+        EXPECT_TRUE(open) << "box " << box << ": answered at the press, before its release";
+        EXPECT_EQ(answer, MsgResult::Ok) << "box " << box;
+    }
 }
 
 } // namespace

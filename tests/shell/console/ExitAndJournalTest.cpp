@@ -1,7 +1,8 @@
 // The console's ends and what survives them: a macro running when the exit
 // is asked, a macro calling itself, cues and shows reaching the autosave by
 // every road (so a crash keeps them), a journal section the disk could not
-// take, and the caption of a restored show.
+// take, the caption of a restored show, and the demo opened at a first start
+// only.
 
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
@@ -221,6 +222,38 @@ TEST(Autosave, CuesStoredAndDeletedByCommandsAndShowsOpenedOutliveACrash)
     EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 4, 5, 7, 8, 10, 11}));
     EXPECT_EQ(rig->console.mem().CueLevels(9, 5), 255) << "cue 8 holds what cue 3 held";
     EXPECT_EQ(rig->console.mem().CueLevels(41, 7), 255);
+}
+
+TEST(Autosave, WithNoShowNamedOnlyAFirstStartOpensTheDemo)
+{
+    // Program folders seeded with the demo, as the program seeds its own.
+    test::TempFolder dir, named;
+    for (const test::TempFolder* f : {&dir, &named}) {
+        EnsureFolder(f->file("app"), 0700);
+        test::ConsoleRig::CopyDemoShow(*f, "app/demo.asc");
+    }
+    const std::string demo = dir.file("app/demo.asc");
+    {
+        auto rig = StartAfterCrash(dir);
+        Console& c = rig->console;
+        ASSERT_EQ(c.mem().ShowFileName, demo) << "the first start opens the demo";
+        ASSERT_EQ(c.mem().CueCount, 5);
+        c.inbox().SetText("REC 77 2 2");
+        rig->run(0.1);
+        ASSERT_EQ(c.mem().CueCount, 6);
+    }
+    // Every later start brings the last show back, never the demo over it.
+    for (int start = 2; start <= 3; ++start) {
+        auto rig = StartAfterCrash(dir);
+        EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 2, 3, 4, 5, 77})) << start;
+        EXPECT_EQ(rig->console.mem().ShowFileName, demo) << start;
+    }
+    // A show named at a first start opens instead of the demo.
+    const std::string other = test::ConsoleRig::CopyDemoShow(named, "other.asc");
+    test::ConsoleRig rig(named.path());
+    rig.console.MainWindowLoad();
+    rig.console.FaderScreenLoad(other);
+    EXPECT_EQ(rig.console.mem().ShowFileName, other);
 }
 
 TEST(Autosave, AJournalSectionTheDiskCannotTakeIsCutBackAndSaidOnce)

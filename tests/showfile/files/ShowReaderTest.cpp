@@ -411,8 +411,9 @@ TEST(ShowReaderCues, TheStoreHoldsAtMost2999Cues)
 }
 
 // A file of 3005 cues: the operator is told, in one box, how many were left
-// out and from which number; a later section for a cue already read still
-// replaces that cue, and the lines of a left-out section touch nothing.
+// out and from which number (on stderr where no box can be shown); a later
+// section for a cue already read still replaces that cue, and the lines of a
+// left-out section touch nothing.
 TEST(ShowReaderCues, CuesBeyondTheStoreAreToldInOneBoxAndKnownCuesStillReplace)
 {
     ReaderRig rig;
@@ -439,6 +440,15 @@ TEST(ShowReaderCues, CuesBeyondTheStoreAreToldInOneBoxAndKnownCuesStillReplace)
     ReaderRig fits;
     fits.read("CUE 1\nCUE 2\nCUE 1\n");
     EXPECT_TRUE(fits.prompts.log.empty());
+
+    // Where no box can be shown the same words go to stderr.
+    ReaderRig unshown;
+    unshown.services.prompts = nullptr;
+    testing::internal::CaptureStderr();
+    unshown.read(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "stagora: Cue memory full: Too much Cues: the store holds 2999 Cues.\n"
+              "6 Cues of the file left out: Cue No. 3000 to 3005.\n");
 }
 
 // The box names the numbers actually left out, in runs with no kept cue
