@@ -52,7 +52,10 @@ TEST(PanelPlaces, OkPutsThePanelWhereTheDialogWasPutAndItStartsThere)
     test::TempFolder dir;
     const std::string app = dir.folder() + "app/", win = dir.folder() + "win/";
     EnsureFolder(app, 0700);
-    ASSERT_TRUE(SaveTouchIni(test::GridPanel(4, 3, "Place"), app));
+    // No size stored yet: the panel fills the screen, as at a first start.
+    Panel first = test::GridPanel(4, 3, "Place");
+    first.Settings.WindowWidth = first.Settings.WindowHeight = 0;
+    ASSERT_TRUE(SaveTouchIni(first, app));
 
     // Inside the 1024 x 768 screen, away from the edges the manager makes a
     // window stick to.
