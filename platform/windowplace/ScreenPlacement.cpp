@@ -417,7 +417,7 @@ private:
                 QSize own = sizeToKeep(w);
                 if (o.frameSize) {
                     const QMargins edges = w->windowHandle()->frameMargins();
-                    own = fitted.size().shrunkBy(edges);
+                    own = fitted.size().shrunkBy(edges).expandedTo(QSize(1, 1));
                     o.frameSize.reset();
                 }
                 placing_.append(w);
@@ -455,7 +455,7 @@ private:
         const QMargins edges = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
         if (frameSize && !edges.isNull()) {
             placing_.append(w);
-            w->resize(frameSize->shrunkBy(edges));
+            w->resize(frameSize->shrunkBy(edges).expandedTo(QSize(1, 1)));
             placing_.removeAll(w);
         }
         place(w);
@@ -563,7 +563,8 @@ void PlaceFrame(QWidget* w, const QRect& rect)
     const QWindow* window = w->windowHandle();
     const bool framed = window && window->handle() && FrameKnown(w);
     if (framed && (!window->frameMargins().isNull() || w->isVisible())) {
-        PlaceWindowItself(w, rect.marginsRemoved(window->frameMargins()));
+        const QRect own = rect.marginsRemoved(window->frameMargins());
+        PlaceWindowItself(w, QRect(own.topLeft(), own.size().expandedTo(QSize(1, 1))));
         return;
     }
     // Noted before the size, which the rule sees at once while the window

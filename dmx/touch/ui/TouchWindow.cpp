@@ -173,9 +173,7 @@ TwipsRect TouchWindow::windowRect() const
 void TouchWindow::setWindowRect(const TwipsRect& rect)
 {
     // The rectangle is the outer frame; the client area is what is left of it.
-    QRect want = pixels(rect);
-    want.setSize(want.size().expandedTo(QSize(1, 1)));
-    PlaceFrame(this, want);
+    PlaceFrame(this, pixels(rect));
 }
 
 TwipsRect TouchWindow::screenArea() const
