@@ -59,12 +59,12 @@ void gruppi::BlackoutGroups() { store_.BlackoutGroups(); }
 
 void gruppi::Load(long mainWindowHeight)
 {
-    if (GroupPanelTop == 0)
+    if (!GroupPanelTop)
         GroupPanelTop = mainWindowHeight - 2500;
     Check2.setValue(mem_.IncludeGroupsInCues == 1);
     Check4.setValue(mem_.GroupLtpMode == 1);
-    Top = GroupPanelTop;
-    Left = GroupPanelLeft;
+    Top = *GroupPanelTop;
+    Left = GroupPanelLeft.value_or(0);
     if (!labelsMade_) {
         labelsMade_ = true;
         for (int g = 1; g <= 48; ++g) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace stagora {
@@ -87,7 +88,9 @@ public:
 
     int GroupRadioMode = 0;
     int GroupFadeTime = 0;             // seconds of a full timed fade
-    long GroupPanelTop = 0, GroupPanelLeft = 0; // 0: not closed yet
+    // Where the panel was last closed; empty until then (0 is a place the
+    // operator can put it: the top or left edge of the screen).
+    std::optional<long> GroupPanelTop, GroupPanelLeft;
 
     // ---- Other windows ----
     std::function<void(bool)> SetTopmost; // the panel above all windows, or back

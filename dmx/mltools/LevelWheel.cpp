@@ -32,7 +32,7 @@ void ruota::Hide()
 
 void ruota::Load()
 {
-    if (!WheelWindowLeft || *WheelWindowLeft == 0)
+    if (!WheelWindowLeft)
         WheelWindowLeft = (MainWindowWidth ? MainWindowWidth() : 19200) - 2500;
     Top = WheelWindowTop.value_or(0);
     Left = *WheelWindowLeft;

@@ -164,6 +164,11 @@ void PresentationEditor::Unload(double topTwips, double leftTwips)
     if (!loaded_)
         return;
     loaded_ = false;
+    Placed(topTwips, leftTwips);
+}
+
+void PresentationEditor::Placed(double topTwips, double leftTwips)
+{
     PresentationWindowTop = topTwips;
     PresentationWindowLeft = leftTwips;
 }

@@ -78,6 +78,9 @@ public:
     // panel's command read back. brandFullName heads the caption.
     void Load(const std::string& brandFullName);
     void Unload(double topTwips, double leftTwips);
+    // The operator moved the window: the place it is put back to at every
+    // activation, as at the next opening.
+    void Placed(double topTwips, double leftTwips);
     bool loaded() const { return loaded_; }
 
     // ---- Events ----

@@ -29,6 +29,9 @@ constexpr const char* kPlacementName = "stagoraScreenPlacement";
 // Where the program last asked a window not yet framed to have its own top
 // left corner (PlaceWindowItself).
 constexpr const char* kOwnCornerName = "stagoraOwnCorner";
+// The size the program last asked a window not yet framed to have with its
+// frame (PlaceFrame).
+constexpr const char* kFrameSizeName = "stagoraFrameSize";
 
 long long Overlap(const QRect& a, const QRect& b)
 {
@@ -194,6 +197,18 @@ bool TakeOwnCornerAsk(QWidget* w)
     return corner.toPoint() == w->geometry().topLeft();
 }
 
+// The size of frame and window together last asked by PlaceFrame, while
+// the window stands in for its frame at that size. Asked once: the ask is
+// forgotten here.
+std::optional<QSize> TakeFrameSizeAsk(QWidget* w)
+{
+    const QVariant size = w->property(kFrameSizeName);
+    if (!size.isValid())
+        return std::nullopt;
+    w->setProperty(kFrameSizeName, QVariant());
+    return size.toSize() == w->size() ? std::optional<QSize>(size.toSize()) : std::nullopt;
+}
+
 class ScreenPlacement final : public QObject {
 public:
     explicit ScreenPlacement(QObject* parent) : QObject(parent) { setObjectName(kPlacementName); }
@@ -250,11 +265,12 @@ protected:
             forget(w);
             // One whose frame is still to come is placed once it is known.
             const bool ownCorner = TakeOwnCornerAsk(w);
+            const std::optional<QSize> frameSize = TakeFrameSizeAsk(w);
             if (!FrameKnown(w))
                 opening_.append({w, w->testAttribute(Qt::WA_Moved) ? std::optional<QPoint>(w->pos()) : std::nullopt,
-                                 ownCorner});
+                                 ownCorner, frameSize});
             else
-                place(w);
+                placeFramed(w, frameSize);
         } else if ((type == QEvent::Move || type == QEvent::Resize) && w->isVisible()) {
             if (type == QEvent::Resize && !placing_.contains(w))
                 resizing(w);
@@ -265,6 +281,9 @@ protected:
                 if (type == QEvent::Move && !placing_.contains(w)) {
                     o->asked = w->pos();
                     o->ownCorner = TakeOwnCornerAsk(w);
+                    o->frameSize.reset();
+                } else if (type == QEvent::Resize && !placing_.contains(w)) {
+                    o->frameSize = TakeFrameSizeAsk(w);
                 }
             } else {
                 place(w);
@@ -280,6 +299,8 @@ private:
         // with ownCorner, the window's own corner inside the frame.
         std::optional<QPoint> asked;
         bool ownCorner = false;
+        // The size asked of frame and window together (PlaceFrame).
+        std::optional<QSize> frameSize;
     };
 
     // A size the program asked of a shown window, until the window system
@@ -386,13 +407,21 @@ private:
                 const QMargins edges = w->windowHandle()->frameMargins();
                 corner -= QPoint(edges.left(), edges.top());
             }
-            const QRect asked(corner, frame->size());
-            const QPoint want = FitInside(asked, AreaForWindow(asked, Screens())).topLeft();
-            if (frame->topLeft() != want) {
+            const QRect asked(corner, o.frameSize.value_or(frame->size()));
+            const QRect fitted = FitInside(asked, AreaForWindow(asked, Screens()));
+            const QPoint want = fitted.topLeft();
+            if (frame->topLeft() != want || o.frameSize) {
                 // Looked at again at the window system's next report, until
-                // the frame is where it was asked to be.
+                // the frame is where it was asked to be. A size asked with
+                // the frame is what its edges leave, given once.
+                QSize own = sizeToKeep(w);
+                if (o.frameSize) {
+                    const QMargins edges = w->windowHandle()->frameMargins();
+                    own = fitted.size().shrunkBy(edges).expandedTo(QSize(1, 1));
+                    o.frameSize.reset();
+                }
                 placing_.append(w);
-                MoveFrameTo(w, want, sizeToKeep(w));
+                MoveFrameTo(w, want, own);
                 placing_.removeAll(w);
                 return;
             }
@@ -417,6 +446,18 @@ private:
                 return;
         }
         forget(w);
+        place(w);
+    }
+    // Shown with its frame known at once: a size asked with the frame is
+    // what its edges leave.
+    void placeFramed(QWidget* w, std::optional<QSize> frameSize)
+    {
+        const QMargins edges = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+        if (frameSize && !edges.isNull()) {
+            placing_.append(w);
+            w->resize(frameSize->shrunkBy(edges).expandedTo(QSize(1, 1)));
+            placing_.removeAll(w);
+        }
         place(w);
     }
     void place(QWidget* w)
@@ -517,6 +558,22 @@ void PlaceWindowItself(QWidget* w, const QRect& rect)
     w->setGeometry(rect);
 }
 
+void PlaceFrame(QWidget* w, const QRect& rect)
+{
+    const QWindow* window = w->windowHandle();
+    const bool framed = window && window->handle() && FrameKnown(w);
+    if (framed && (!window->frameMargins().isNull() || w->isVisible())) {
+        const QRect own = rect.marginsRemoved(window->frameMargins());
+        PlaceWindowItself(w, QRect(own.topLeft(), own.size().expandedTo(QSize(1, 1))));
+        return;
+    }
+    // Noted before the size, which the rule sees at once while the window
+    // opens; shown, the rule takes the frame's edges off once they are known.
+    w->setProperty(kFrameSizeName, rect.size());
+    w->move(rect.topLeft());
+    w->resize(rect.size());
+}
+
 QRect OwnPlace(const QWidget* w)
 {
     if (const auto* rule = QCoreApplication::instance()
@@ -533,6 +590,13 @@ QRect OwnPlace(const QWidget* w)
                              ? QPoint(window->frameMargins().left(), window->frameMargins().top())
                              : w->geometry().topLeft() - w->pos();
     return QRect(FramePlace(w) + edges, w->size());
+}
+
+bool OperatorsMove(const QWidget* w, const QEvent* event)
+{
+    const QWindow* window = w->windowHandle();
+    return event->spontaneous() && w->isVisible() && window && window->isExposed() &&
+           !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 QPoint FramePlace(const QWidget* w)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QEvent;
 class QWidget;
 
 namespace stagora {
@@ -50,10 +51,24 @@ bool KeepOnScreen(QWidget* window);
 // whose frame is not known yet. (A move puts the frame's corner there.)
 void PlaceWindowItself(QWidget* window, const QRect& rect);
 
+// Puts the window's frame, its place and its size, at `rect`: the window's
+// own rectangle is what the frame's edges leave of it, where the frame is
+// known now, or once it is. Until then the window stands in for its frame.
+// (A move and a size in turn put the frame's corner where the window system
+// last had the window itself: the size carries that place along.)
+void PlaceFrame(QWidget* window, const QRect& rect);
+
 // The window's own rectangle, inside its frame where the window system has
 // the frame now: the place to remember for a window put back by
 // PlaceWindowItself.
 QRect OwnPlace(const QWidget* window);
+
+// Whether `event`, a move or size of the window, is the operator's own:
+// reported by the window system for the shown window, drawn in its frame
+// and neither minimised, maximised nor full screen. The program's own moves
+// come unprompted by the window system, and those of the window manager
+// taking the window in come before it is drawn.
+bool OperatorsMove(const QWidget* window, const QEvent* event);
 
 // Where the top left corner of the window's frame is now: the place to
 // remember for it. The toolkit's own record of a window's place follows the

@@ -240,3 +240,23 @@ TEST(GroupPanel, LoadAndUnload)
     r.panel.GroupNameHint(3);
     EXPECT_FALSE(r.panel.Label5.visible());
 }
+
+// The screen's top and left edges are places like any other: a panel closed
+// there opens there again, however often.
+TEST(GroupPanel, ClosedAtTheScreensEdgeReopensThere)
+{
+    const struct {
+        long top, left;
+    } places[] = {{0, 0}, {0, 1500}, {1200, 0}};
+    for (const auto& at : places) {
+        SCOPED_TRACE(std::to_string(at.top) + "," + std::to_string(at.left));
+        GroupRig r;
+        r.panel.Load(9000);
+        for (int opening = 0; opening < 3; ++opening) {
+            r.panel.Unload(at.top, at.left);
+            r.panel.Load(9000);
+            EXPECT_EQ(r.panel.Top, at.top);
+            EXPECT_EQ(r.panel.Left, at.left);
+        }
+    }
+}

@@ -186,5 +186,21 @@ TEST(LevelWheel, CloseAndReopen)
     EXPECT_EQ(r.shown.size(), 3u);
 }
 
+// Closed at the screen's top left corner, it opens there again, not 2500
+// twips left of the main window's right edge.
+TEST(LevelWheel, ClosedAtTheScreensCornerReopensThere)
+{
+    WheelRig r;
+    r.wheel.MainWindowWidth = [] { return 12000L; };
+    r.mem->CrossfadeState = -1;
+    for (int opening = 0; opening < 2; ++opening) {
+        r.wheel.Show(false);
+        r.wheel.QueryUnload(0, 0);
+        r.wheel.Show(false);
+        EXPECT_EQ(r.wheel.Top, 0);
+        EXPECT_EQ(r.wheel.Left, 0);
+    }
+}
+
 } // namespace
 } // namespace stagora

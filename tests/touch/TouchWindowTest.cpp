@@ -2,6 +2,7 @@
 
 #include "TouchFakes.h"
 
+#include "dmx/common/ui/WindowRules.h"
 #include "dmx/touch/ui/GridButton.h"
 #include "dmx/touch/ui/NumericWindow.h"
 #include "dmx/touch/ui/PlacementDialog.h"
@@ -301,6 +302,8 @@ TEST(PanelWindow, EditorMenuOpensOnARightPressAndRunsItsItems)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program does: its windows are placed by the rules of every window.
+    stagora::InstallWindowRules();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

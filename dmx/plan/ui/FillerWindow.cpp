@@ -244,19 +244,32 @@ void FillerWindow::mirror()
 void FillerWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // Coming back to the editor puts it where it was last closed.
+    // Coming back to the editor puts it where it was last closed or moved.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
         move(int(std::lround(model_.PresentationWindowLeft / tx)), int(std::lround(model_.PresentationWindowTop / ty)));
     }
 }
 
-void FillerWindow::closeEvent(QCloseEvent* event)
+void FillerWindow::keepPlace(void (PresentationEditor::*keep)(double, double))
 {
     const int tx = TwipsPerPixelX(this), ty = TwipsPerPixelY(this);
     const QPoint at = FramePlace(this);
-    model_.Unload(double(at.y()) * ty, double(at.x()) * tx);
+    (model_.*keep)(double(at.y()) * ty, double(at.x()) * tx);
+}
+
+void FillerWindow::closeEvent(QCloseEvent* event)
+{
+    keepPlace(&PresentationEditor::Unload);
     QWidget::closeEvent(event);
+}
+
+// Where the operator moves the editor is where the next activation puts it.
+void FillerWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (OperatorsMove(this, event))
+        keepPlace(&PresentationEditor::Placed);
 }
 
 // ---- Miniature screens ----

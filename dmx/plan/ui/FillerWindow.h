@@ -42,8 +42,11 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The place (twips) of the frame's corner now.
+    void keepPlace(void (PresentationEditor::*keep)(double, double));
     PresentationEditor& model_;
     bool syncing_ = false;
     std::array<QLineEdit*, 28> fields_{};

@@ -177,14 +177,10 @@ void PlanWindow::changeEvent(QEvent* event)
                                       int(place.height / tpp)));
 }
 
-// The operator's move or size is the place the window keeps: what the
-// window system reports of the shown window, drawn in its frame. The
-// program's own moves come unprompted by it, and those of the window
-// manager taking the window in come before it is drawn.
+// The operator's move or size is the place the window keeps.
 void PlanWindow::keepOperatorsPlace(const QEvent* event)
 {
-    if (!event->spontaneous() || !isVisible() || !windowHandle() || !windowHandle()->isExposed() ||
-        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!OperatorsMove(this, event))
         return;
     plan_.Placed(InTwips(geometry(), TwipsPerPixelX(this)));
 }

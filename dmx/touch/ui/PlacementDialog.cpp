@@ -1,6 +1,7 @@
 #include "dmx/touch/ui/PlacementDialog.h"
 
 #include "dmx/touch/TouchPanel.h"
+#include "platform/windowplace/ScreenPlacement.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,21 +37,7 @@ PlacementDialog::PlacementDialog(TouchPanel& panel, QWidget& panelWindow, float 
                   "at runtime. Doing this action the Title bar Text will be erased ");
     connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
     // Cover the panel window exactly: its outer frame.
-    cover_ = panelWindow.frameGeometry();
-    move(cover_.topLeft());
-    resize(cover_.size());
-}
-
-void PlacementDialog::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (shownOnce_)
-        return;
-    shownOnce_ = true;
-    // The frame is known now: the dialog's outer frame takes the panel's.
-    const QRect frame = frameGeometry(), inner = geometry();
-    move(cover_.topLeft());
-    resize(cover_.width() - (frame.width() - inner.width()), cover_.height() - (frame.height() - inner.height()));
+    PlaceFrame(this, panelWindow.frameGeometry());
 }
 
 void PlacementDialog::mousePressEvent(QMouseEvent* event)

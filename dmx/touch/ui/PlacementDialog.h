@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QPoint>
-#include <QRect>
 #include <QPushButton>
 #include <QWidget>
 
@@ -23,7 +22,6 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void accept();
@@ -33,8 +31,6 @@ private:
     QCheckBox* check_;
     QPushButton* ok_;
     QPoint old_;
-    QRect cover_;
-    bool shownOnce_ = false;
 };
 
 } // namespace stagora

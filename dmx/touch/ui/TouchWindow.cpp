@@ -6,6 +6,7 @@
 #include "dmx/touch/ui/NumericWindow.h"
 #include "dmx/touch/ui/PlacementDialog.h"
 #include "dmx/touch/ui/QtColors.h"
+#include "platform/windowplace/ScreenPlacement.h"
 #include "platform/winmsg/Hub.h"
 
 #include "dmx/touch/EditorMenu.h"
@@ -171,14 +172,8 @@ TwipsRect TouchWindow::windowRect() const
 
 void TouchWindow::setWindowRect(const TwipsRect& rect)
 {
-    requested_ = rect;
-    placed_ = true;
-    const QRect want = pixels(rect);
     // The rectangle is the outer frame; the client area is what is left of it.
-    const QRect frame = frameGeometry(), inner = geometry();
-    const int extraW = frame.width() - inner.width(), extraH = frame.height() - inner.height();
-    move(want.topLeft());
-    resize(std::max(1, want.width() - extraW), std::max(1, want.height() - extraH));
+    PlaceFrame(this, pixels(rect));
 }
 
 TwipsRect TouchWindow::screenArea() const
@@ -516,16 +511,6 @@ void TouchWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (panel_ && !building_)
         panel_->Resize();
-}
-
-void TouchWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (shownOnce_)
-        return;
-    shownOnce_ = true;
-    if (placed_ && frameGeometry() != geometry())
-        setWindowRect(requested_);
 }
 
 bool TouchWindow::eventFilter(QObject* watched, QEvent* event)

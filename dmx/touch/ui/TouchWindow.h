@@ -88,7 +88,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -110,10 +109,6 @@ private:
     bool titleBar_ = true;
     bool topmost_ = false;
     bool building_ = false;
-    // The frame is known only once shown: the first show places the window again.
-    TwipsRect requested_;
-    bool placed_ = false;
-    bool shownOnce_ = false;
     QTimer timer1_, timer2_, repeat_, statusSoon_;
     NumericWindow* numeric_ = nullptr;
     QPointer<PlacementDialog> placement_;

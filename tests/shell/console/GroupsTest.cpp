@@ -264,7 +264,7 @@ TEST(GroupsWindow, TheGroupPanelAndTheFaderScreensButtons)
     panel->move(40, 60);
     panel->close();
     QApplication::processEvents();
-    EXPECT_NE(w.rig.console.groupPanel().GroupPanelTop, 0);
+    EXPECT_TRUE(w.rig.console.groupPanel().GroupPanelTop.has_value());
     EXPECT_FALSE(w.rig.console.groupPanel().loaded());
 }
 

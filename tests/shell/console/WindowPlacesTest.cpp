@@ -8,8 +8,7 @@
 #include "dmx/plan/ui/PlanWindow.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/shell/ui/ToolWindows.h"
-#include "support/OperatorHand.h"
-#include "support/WindowFrames.h"
+#include "support/PlacesByHand.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -19,35 +18,11 @@
 #include <string>
 
 using namespace stagora;
+using test::CloseByHand;
+using test::FramedAt;
+using test::Text;
 
 namespace {
-
-std::string Text(const std::optional<QRect>& r)
-{
-    return r ? std::to_string(r->x()) + "," + std::to_string(r->y()) + " " + std::to_string(r->width()) + "x" +
-                   std::to_string(r->height())
-             : "no frame";
-}
-
-bool FramedAt(const QWidget* w, QPoint at)
-{
-    const auto frame = test::ManagerFrame(w);
-    return w->isVisible() && frame && frame->topLeft() == at;
-}
-
-// Closed by the operator: Alt+F4 to the active window, or its close button.
-void CloseByHand(QWidget* w, bool byKeys)
-{
-    const QPointer<QWidget> closing(w);
-    if (byKeys) {
-        ASSERT_TRUE(test::WaitSettled([w] { return w->isActiveWindow(); })) << "not active before Alt+F4";
-        ASSERT_TRUE(test::TypeAltF4());
-    } else {
-        ASSERT_TRUE(test::ClickCloseButton(w));
-    }
-    ASSERT_TRUE(test::WaitSettled([closing] { return !closing || !closing->isVisible(); }))
-        << (byKeys ? "Alt+F4" : "the close button") << " did not close it";
-}
 
 TEST(WindowPlaces, TheMovingLightWindowOpensWhereTheOperatorDraggedItLast)
 {
@@ -124,5 +99,6 @@ TEST(WindowPlaces, ThePlanKeepsTheOperatorsMoveAndSizeThroughEveryActivation)
     EXPECT_TRUE(test::WaitSettled([plan, put] { return test::Handy(plan) && test::ManagerFrame(plan) == put; }))
         << Text(test::ManagerFrame(plan)) << ", closed at " << Text(put);
 }
+
 
 } // namespace
