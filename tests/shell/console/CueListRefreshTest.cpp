@@ -557,6 +557,9 @@ TEST(CueListRefresh, AutoSequenceAtBAfterClearPlaysTheCueTheOffStageListNames)
                 EXPECT_TRUE(s.stageIsCue(4));
                 continue;
             }
+            // Part way and back at B the dark stage names no cue: nothing steps.
+            s.crossfadeByHand(50);
+            s.crossfadeByHand(100);
             s.crossfadeByHand(0);
             EXPECT_TRUE(s.stageIsCue(4)) << "channel 1 at " << s.out(1);
             EXPECT_EQ(s.mem.CurrentCue, 4);
@@ -599,6 +602,9 @@ TEST(CueListRefresh, AutoSequenceAtBNamesTheCueOnStage)
             EXPECT_TRUE(s.stageIsCue(4));
             EXPECT_EQ(s.panel(1), s.onStageLine(4));
             EXPECT_EQ(s.panel(2), s.nextLine(5));
+            cues.RefreshCueLists(); // back at A the lists name the cues the usual way
+            EXPECT_EQ(cues.Combo1().selected + 1, 4);
+            EXPECT_EQ(cues.Combo2().selected + 1, 5);
             s.crossfadeByHand(100);
             EXPECT_TRUE(s.stageIsCue(5));
             EXPECT_EQ(s.panel(1), s.onStageLine(5));
@@ -611,7 +617,14 @@ TEST(CueListRefresh, AutoSequenceAtBNamesTheCueOnStage)
             EXPECT_TRUE(s.stageIsCue(1));
             EXPECT_EQ(s.panel(2), s.nextLine(2));
         }
-        {
+        // Deleted at B: the next cue (Preset A takes the one after it), or
+        // the cue on stage (the one before it takes the stage). Indices after
+        // the deletion.
+        struct Deletion {
+            int deleted, onStage, next;
+        } deletions[] = {{4, 3, 4}, {3, 2, 3}};
+        for (const Deletion& d : deletions) {
+            SCOPED_TRACE(testing::Message() << "cue " << d.deleted << " deleted");
             CueTwoOnStage s;
             if (engine == 1)
                 s.useStepTimer();
@@ -619,15 +632,15 @@ TEST(CueListRefresh, AutoSequenceAtBNamesTheCueOnStage)
             s.crossfadeByHand(100);
             ASSERT_TRUE(s.stageIsCue(3));
             s.rig.prompts.answers = {MsgResult::Yes};
-            s.console.cues().AskDeleteCue(4);
-            ASSERT_EQ(s.mem.CueTexts[4], "Blackout");
-            EXPECT_TRUE(s.stageIsCue(3));
-            EXPECT_EQ(s.mem.CurrentCue, 3);
-            EXPECT_EQ(s.console.cues().Combo1().selected + 1, 4);
-            EXPECT_EQ(s.mem.PresetA[1], 0) << "Preset A holds the blackout";
-            EXPECT_EQ(s.panel(2), s.nextLine(4));
+            s.console.cues().AskDeleteCue(d.deleted);
+            ASSERT_EQ(s.mem.CueCount, 4);
+            EXPECT_TRUE(s.stageIsCue(d.onStage));
+            EXPECT_EQ(s.mem.CurrentCue, d.onStage);
+            EXPECT_EQ(s.console.cues().Combo1().selected + 1, d.next);
+            EXPECT_EQ(s.mem.PresetA[1], s.mem.CueLevels(1, d.next)) << "Preset A holds the next cue";
+            EXPECT_EQ(s.panel(2), s.nextLine(d.next));
             s.crossfadeByHand(0);
-            EXPECT_TRUE(s.stageIsCue(4));
+            EXPECT_TRUE(s.stageIsCue(d.next));
         }
     }
 }
