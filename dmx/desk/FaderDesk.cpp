@@ -47,7 +47,7 @@ FaderDesk::FaderDesk(ShowMemory& mem, Output& output, StatusPanels* status)
     }
     // Code moving the crossfader while a fade runs shows progress only.
     Slider4.onChange = [this](int) {
-        if (mem_.CrossfadeState < 0)
+        if (mem_.CrossfadeState < 0 && !homing_)
             ManualCrossfaderMoved();
     };
     Slider1.onChange = [this](int) { GrandMasterMoved(); };
@@ -463,6 +463,14 @@ void FaderDesk::ShowManualCrossfader(bool enabled, int position)
     controlsChanged();
 }
 
+void FaderDesk::HomeCrossfader()
+{
+    homing_ = true;
+    Slider4.setValue(0);
+    homing_ = false;
+    ShowGauges(100, 0);
+}
+
 void FaderDesk::ShowGauges(int outGauge, int inGauge)
 {
     Gauge1 = outGauge;
@@ -510,6 +518,9 @@ void FaderDesk::ManualCrossfaderMoved()
     }
     for (long c = 1; c <= n; ++c)
         mem_.CrossfaderDeltas[c] = Integer(mem_.CueLevels(c, kCrossfadeTargetRow) - mem_.CueLevels(c, kCrossfadeStartRow));
+    // Back at A, Preset A's list names the cue on stage again.
+    if (cues_ && x == 0)
+        cues_->StageBackOnPresetA();
     if (mem_.AutoSequence == 1)
         stepAutoSequence(x);
     // At either end the other preset is off stage again (with "Auto Seq."
@@ -529,26 +540,33 @@ void FaderDesk::ManualCrossfaderMoved()
 }
 
 // At either end of the travel the preset now off stage takes the cue after
-// the one on stage (after the last, the first when the show restarts).
+// the one on stage (after the last, the first when the show restarts). The
+// cue on stage is the current cue, named by the list of the preset on stage.
 void FaderDesk::stepAutoSequence(int x)
 {
     if (!cues_ || (x != 0 && x != 100))
         return;
-    if (mem_.CurrentCue < mem_.CueCount)
-        ++mem_.CurrentCue;
     const bool aOnStage = x == 0;
     const int onStage = aOnStage ? cues_->Combo1().selected : cues_->Combo2().selected;
     const int offStage = aOnStage ? cues_->Combo2().selected : cues_->Combo1().selected;
-    auto select = [&](int entry) {
+    // After CLR no list names the dark stage: the preset off stage keeps the
+    // cue its list names.
+    if (onStage < 0)
+        return;
+    mem_.CurrentCue = onStage + 1;
+    int entry = -1;
+    if (onStage + 1 < mem_.CueCount)
+        entry = onStage + 1;
+    else if (onStage + 1 == mem_.CueCount && mem_.RestartAtLastCue == 1 && offStage >= 0)
+        entry = 0;
+    if (entry >= 0) {
         if (aOnStage)
             cues_->SelectNextCueEntry(entry);
         else
-            cues_->SelectPresetAEntry(entry);
-    };
-    if (onStage + 1 < mem_.CueCount)
-        select(onStage + 1);
-    else if (onStage + 1 == mem_.CueCount && mem_.RestartAtLastCue == 1 && offStage >= 0)
-        select(0);
+            cues_->NextCueToPresetA(entry);
+    }
+    // The status bar names the cue on stage and the one the next move plays.
+    cues_->ShowCueStatus();
 }
 
 void FaderDesk::GrandMasterMoved()

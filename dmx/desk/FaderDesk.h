@@ -92,6 +92,9 @@ public:
     void ShowGoButton(const std::string& caption, int heightTwips);
     void ShowCrossfadeControls(bool visible);
     void ShowManualCrossfader(bool enabled, int position);
+    // The crossfader back at A without a move of its own: Preset A already
+    // holds what is on stage, and nothing is mixed or sent.
+    void HomeCrossfader();
     void ShowGauges(int outGauge, int inGauge);
     void ShowBlackout(bool blackedOut);
 
@@ -183,6 +186,7 @@ private:
     // Set while the console itself sets the Preset A faders: their change
     // handling then leaves the channel under edit where it was.
     bool redrawingPresetA_ = false;
+    bool homing_ = false;
 };
 
 } // namespace stagora

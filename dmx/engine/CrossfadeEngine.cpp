@@ -162,6 +162,8 @@ void CrossfadeEngine::startCrossfade(const FadeTimes* forced)
     // A GO right after a cue whose fade is done (a 0 s cut) plays the next
     // cue: only Timer1's end was still to come.
     endFinishedFade();
+    if (caption_ == GoCaption::Crossfade)
+        takeStageOnPresetA();
     // A GO that starts, pauses or resumes no fade leaves the controls as they
     // were: a caption "&Fading" without a fade would leave GO dead.
     if (cues_.Combo2().selected < 0) {
@@ -183,6 +185,12 @@ void CrossfadeEngine::startCrossfade(const FadeTimes* forced)
             leaveIdleControls();
             resumeFromPause(GoCaption::Pause);
             return;
+        }
+        // The GO after a resume plays the next cue: the fade resumed ends
+        // where it stands, and the next one fades in from there.
+        if (caption_ == GoCaption::Pause && mem_.CrossfadeState >= 0) {
+            breakOff();
+            nameFollowingCue();
         }
     }
     // A slave console plays no cues.
@@ -418,6 +426,8 @@ void CrossfadeEngine::PlayCue(int index)
             return;
         breakOff();
     }
+    // Preset B, which takes the cue, leaves the stage first.
+    takeStageOnPresetA();
     mem_.CurrentCue = index;
     cues_.SelectNextCueEntry(index - 1);
     GoCrossfade();
@@ -441,10 +451,7 @@ void CrossfadeEngine::endCrossfade(bool followCue)
 
     if (mem_.CrossfadeBreak == 0) {
         cues_.SelectPresetAEntry(mem_.CurrentCue - 1);
-        if (mem_.CurrentCue < mem_.CueCount)
-            cues_.SelectNextCueEntry(mem_.CurrentCue);
-        else if (mem_.RestartAtLastCue == 1 && mem_.CueCount > 0)
-            cues_.SelectNextCueEntry(0);
+        nameFollowingCue();
         // The list names the cue played, but Preset A keeps what the fade
         // reached (levels set during it, a Preset B set by hand): what is on
         // stage, which the next mix sends again unchanged.
@@ -481,6 +488,23 @@ void CrossfadeEngine::endCrossfade(bool followCue)
     }
     views_.ShowManualCrossfader(true, -1);
     views_.RefreshMovingLightWindow();
+}
+
+void CrossfadeEngine::nameFollowingCue()
+{
+    if (mem_.CurrentCue < mem_.CueCount)
+        cues_.SelectNextCueEntry(mem_.CurrentCue);
+    else if (mem_.RestartAtLastCue == 1 && mem_.CueCount > 0)
+        cues_.SelectNextCueEntry(0);
+}
+
+void CrossfadeEngine::takeStageOnPresetA()
+{
+    if (mem_.CrossfadeState >= 0 || mem_.SlaveMode == 1 || views_.ManualCrossfaderPosition() == 0)
+        return;
+    cues_.NextCueBackToPresetB();
+    keepStageOnPresetA();
+    views_.HomeManualCrossfader();
 }
 
 void CrossfadeEngine::keepStageOnPresetA()

@@ -102,6 +102,13 @@ private:
     void endCrossfade(bool followCue);
     // Preset A takes the crossfade's output layer, and is redrawn when that changed it.
     void keepStageOnPresetA();
+    // The hand crossfader away from A put on stage what a GO fades from:
+    // Preset A takes it, with the next cue in Preset B, and the crossfader
+    // goes home without a move of its own.
+    void takeStageOnPresetA();
+    // The next-cue list names the cue after the current one (after the last,
+    // the first when the show restarts; else it stays).
+    void nameFollowingCue();
     // GO from the cue's command on: the fade of cue.
     void continueCrossfade(int cue, const FadeTimes* forced);
     void resumeFromPause(GoCaption caption);

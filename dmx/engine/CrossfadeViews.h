@@ -36,6 +36,9 @@ public:
     virtual void ShowManualCrossfader(bool /*enabled*/, int /*position*/) {}
     // Where the manual crossfader stands, 0 (Preset A alone) .. 100 (Preset B alone).
     virtual int ManualCrossfaderPosition() const { return 0; }
+    // The manual crossfader back at A (0) without a move of its own: Preset A
+    // already holds the stage.
+    virtual void HomeManualCrossfader() {}
     virtual void ShowGauges(int /*outGauge*/, int /*inGauge*/) {}
     // The crossfade ended, ran out or broken off: what is refused during a
     // fade is open again.

@@ -7,6 +7,8 @@
 #include "dmx/engine/TextUtil.h"
 
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 namespace stagora {
 
@@ -352,13 +354,17 @@ void CueStore::RefreshCueLists()
     const int current = mem_.CurrentCue;
     if (current < 1) {
         if (mem_.CueCount >= 1)
-            combo2_.selected = 0;
+            nextList().selected = 0;
     } else if (current <= mem_.CueCount) {
         // After CLR the list names nothing: the stage is dark.
         if (mem_.StageCleared == 0)
-            combo1_.selected = current - 1;
+            stageList().selected = current - 1;
+        // After the last cue the show starts again where the end of a fade
+        // would take it.
         if (current < mem_.CueCount)
-            combo2_.selected = current;
+            nextList().selected = current;
+        else if (mem_.RestartAtLastCue == 1)
+            nextList().selected = 0;
     }
     views_.CueListsChanged();
     // Off stage, a preset follows the store, so that a hand crossfade plays
@@ -395,6 +401,11 @@ void CueStore::showStatusAfterChange()
 
 void CueStore::PutListedCuesOnStage()
 {
+    // A show starts with Preset A's list naming the stage.
+    if (nextCueOnPresetA_) {
+        nextCueOnPresetA_ = false;
+        RefreshCueLists();
+    }
     PutCurrentCueOnStage();
     if (combo2_.selected >= 0)
         LoadPresetBListCue();
@@ -402,8 +413,12 @@ void CueStore::PutListedCuesOnStage()
 
 void CueStore::PutCurrentCueOnStage()
 {
-    if (combo1_.selected >= 0)
+    if (nextCueOnPresetA_) {
+        if (combo2_.selected >= 0)
+            LoadPresetBListCue();
+    } else if (combo1_.selected >= 0) {
         loadPresetAPick();
+    }
 }
 
 void CueStore::SelectPresetAEntry(int entry)
@@ -414,7 +429,9 @@ void CueStore::SelectPresetAEntry(int entry)
     views_.CueListsChanged();
     if (entry < 0)
         return;
-    mem_.CurrentCue = entry + 1;
+    // Holding the next cue, Preset A's list does not name the cue on stage.
+    if (!nextCueOnPresetA_)
+        mem_.CurrentCue = entry + 1;
     loadPresetAPick();
 }
 
@@ -457,7 +474,10 @@ void CueStore::StageCleared()
 {
     nextCueCleared_ = true;
     mem_.StageCleared = 1;
-    SelectPresetAEntry(-1);
+    if (nextCueOnPresetA_)
+        SelectNextCueEntry(-1);
+    else
+        SelectPresetAEntry(-1);
     status_.setText(1, "");
 }
 
@@ -475,9 +495,12 @@ void CueStore::ShowCueStatus()
 
 void CueStore::showNextCueStatus()
 {
-    const int c = mem_.CurrentCue;
-    if (c < mem_.CueCount)
-        status_.setText(2, message(407) + " " + PlainForm(mem_.CueNumbers[c + 1]) + "  " + mem_.CueTexts[c + 1]);
+    // After the last cue, the first when the show restarts and the list names it.
+    int next = mem_.CurrentCue + 1;
+    if (next > mem_.CueCount)
+        next = mem_.RestartAtLastCue == 1 && nextList().selected == 0 ? 1 : 0;
+    if (next >= 1 && next <= mem_.CueCount)
+        status_.setText(2, message(407) + " " + PlainForm(mem_.CueNumbers[next]) + "  " + mem_.CueTexts[next]);
     else
         status_.setText(2, message(127));
 }
@@ -570,13 +593,51 @@ void CueStore::ReloadClearedNextCue()
     if (!nextCueCleared_)
         return;
     nextCueCleared_ = false;
+    const LevelLayer& layer = nextCueOnPresetA_ ? mem_.PresetA : mem_.PresetB;
     {
         std::lock_guard lock(mem_.OutputLock);
         for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
-            if (mem_.PresetB[ch] != 0)
+            if (layer[ch] != 0)
                 return; // the operator's own levels stand
     }
-    loadNextCueLevels();
+    if (!nextCueOnPresetA_) {
+        loadNextCueLevels();
+    } else if (const int k = listedCue(Preset::A); k > 0) {
+        loadListedLevels(Preset::A, k);
+        views_.livellogr();
+    }
+}
+
+void CueStore::NextCueToPresetA(int entry)
+{
+    nextCueOnPresetA_ = true;
+    SelectPresetAEntry(entry);
+}
+
+void CueStore::StageBackOnPresetA()
+{
+    if (!nextCueOnPresetA_)
+        return;
+    nextCueOnPresetA_ = false;
+    if (combo1_.selected >= 0)
+        mem_.CurrentCue = combo1_.selected + 1;
+}
+
+void CueStore::NextCueBackToPresetB()
+{
+    if (!nextCueOnPresetA_)
+        return;
+    nextCueOnPresetA_ = false;
+    std::swap(combo1_.selected, combo2_.selected);
+    std::swap(presetAFromList_, presetBFromList_);
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            std::swap(mem_.PresetA[ch], mem_.PresetB[ch]);
+    }
+    views_.CueListsChanged();
+    views_.livellogr();
+    views_.livellogrB();
 }
 
 bool CueStore::outdated(Preset preset) const
@@ -599,6 +660,10 @@ bool CueStore::outdated(Preset preset) const
 
 void CueStore::ReloadOutdated(Preset preset)
 {
+    if ((preset == Preset::A ? combo1_ : combo2_).selected < 0) {
+        emptyUnlisted(preset);
+        return;
+    }
     if (!outdated(preset))
         return;
     if (preset == Preset::B) {
@@ -607,6 +672,33 @@ void CueStore::ReloadOutdated(Preset preset)
     }
     loadListedLevels(Preset::A, listedCue(Preset::A));
     views_.livellogr();
+}
+
+void CueStore::emptyUnlisted(Preset preset)
+{
+    LevelLayer& layer = preset == Preset::A ? mem_.PresetA : mem_.PresetB;
+    std::vector<std::int32_t>& kept = preset == Preset::A ? presetAFromList_ : presetBFromList_;
+    const long count = mem_.ChannelCount;
+    if (kept.size() != std::size_t(count + 1))
+        return;
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        bool empty = true;
+        for (long ch = 1; ch <= count; ++ch) {
+            if (layer[ch] != kept[std::size_t(ch)])
+                return; // set by hand since: the operator's levels stand
+            empty = empty && layer[ch] == 0;
+        }
+        if (empty)
+            return;
+        for (long ch = 1; ch <= count; ++ch)
+            layer[ch] = 0;
+        kept.assign(std::size_t(count + 1), 0);
+    }
+    if (preset == Preset::A)
+        views_.livellogr();
+    else
+        views_.livellogrB();
 }
 
 void CueStore::ReloadNextCue() { loadNextCueLevels(); }

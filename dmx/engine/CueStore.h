@@ -126,6 +126,20 @@ public:
     // list names again, unless levels were set on it since. Nothing is sent:
     // the fade or the crossfader's own mix puts it on stage.
     void ReloadClearedNextCue();
+    // "Auto Seq." with the hand crossfader at B: Preset B's list keeps naming
+    // the cue on stage, which becomes the current cue, and Preset A's list
+    // names the next cue (entry), which Preset A takes off stage. Until the
+    // crossfader is back at A (StageBackOnPresetA) or a GO turns the desk
+    // round again (NextCueBackToPresetB), the lists keep these roles: the
+    // status bar, CLR, a refresh and GO read the next cue from Preset A's list.
+    void NextCueToPresetA(int entry);
+    bool NextCueOnPresetA() const { return nextCueOnPresetA_; }
+    // The hand crossfader is back at A: Preset A's list names the cue on stage again.
+    void StageBackOnPresetA();
+    // Before a GO from the crossfader at B: Preset B takes the next cue Preset
+    // A holds, and each list the other's entry, so that GO plays the cue the
+    // status bar names as next. Nothing is sent.
+    void NextCueBackToPresetB();
     // The presets the fader screen's two lists fill: Preset A from the
     // Preset A list, Preset B from the next-cue list.
     enum class Preset { A, B };
@@ -166,6 +180,14 @@ private:
     void followStoredCue(Preset preset);
     // The preset's levels now are what its list loaded (under the send lock).
     void keepAsListed(Preset preset);
+    // A preset off stage whose list names no cue holds none: what its list
+    // loaded last goes; levels set on it by hand stand.
+    void emptyUnlisted(Preset preset);
+    // The list naming the cue GO plays next (Preset A's while the auto
+    // sequence left the next cue there), and the one naming the cue on stage.
+    CueListBox& nextList() { return nextCueOnPresetA_ ? combo1_ : combo2_; }
+    const CueListBox& nextList() const { return nextCueOnPresetA_ ? combo1_ : combo2_; }
+    CueListBox& stageList() { return nextCueOnPresetA_ ? combo2_ : combo1_; }
     // Out of the output altogether: no fade, and the hand crossfader at the
     // other preset's end.
     bool offStage(Preset preset) const;
@@ -183,7 +205,9 @@ private:
     StatusPanels& status_;
     ConsoleViews& views_;
     CueListBox combo1_, combo2_;
+    // CLR emptied the preset of the next cue (Preset B, or Preset A while it holds the next cue).
     bool nextCueCleared_ = false;
+    bool nextCueOnPresetA_ = false;
     // The levels each list last put into its preset (channels 0..count), to
     // tell them from levels set by hand since; empty when the preset holds
     // no cue of its list.

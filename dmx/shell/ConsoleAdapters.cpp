@@ -21,6 +21,7 @@ void ConsoleViewsBridge::ShowManualCrossfader(bool enabled, int position)
     desk_.ShowManualCrossfader(enabled, position);
 }
 int ConsoleViewsBridge::ManualCrossfaderPosition() const { return desk_.Slider4.value(); }
+void ConsoleViewsBridge::HomeManualCrossfader() { desk_.HomeCrossfader(); }
 void ConsoleViewsBridge::ShowGauges(int outGauge, int inGauge) { desk_.ShowGauges(outGauge, inGauge); }
 void ConsoleViewsBridge::SetMediaSyncTimer(bool on) { desk_.Timer9.Enabled = on; }
 void ConsoleViewsBridge::ShowBlackout(bool blackedOut) { desk_.ShowBlackout(blackedOut); }

@@ -41,6 +41,7 @@ public:
     void ShowCrossfadeControls(bool visible) override;
     void ShowManualCrossfader(bool enabled, int position) override;
     int ManualCrossfaderPosition() const override;
+    void HomeManualCrossfader() override;
     void ShowGauges(int outGauge, int inGauge) override;
     void CrossfadeEnded() override { call(onCrossfadeEnded); }
     void CueListsChanged() override { call(onCueLists); }

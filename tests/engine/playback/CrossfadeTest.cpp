@@ -146,8 +146,14 @@ TEST(Crossfade, PauseHoldsTheStepsAndResumeMovesTheStartOn)
     rig.clock.advance(0.2);
     rig.crossfade.InternalEngineTick();
     EXPECT_EQ(rig.mem.CrossfadeStep, 14);
+    rig.mem.CueTimes(1, 3) = 1;
     rig.crossfade.GoCrossfade(); // caption "&Pause": a new crossfade
     EXPECT_EQ(rig.mem.CrossfadeStep, 0);
+    // It plays the next cue, 3, from where the resumed fade stood.
+    EXPECT_EQ(rig.mem.CurrentCue, 3);
+    EXPECT_EQ(rig.mem.CueLevels(1, kCrossfadeStartRow), 140) << "14 of 20 steps towards 200";
+    EXPECT_EQ(rig.mem.OutputLayer[1], 140);
+    EXPECT_EQ(rig.mem.CueLevels(3, kCrossfadeTargetRow), 50);
 }
 
 TEST(Crossfade, IdleTickSendsNothing)

@@ -81,8 +81,12 @@ TEST(CueStore, RefreshNamesCurrentAndNextAndLoadsNothing)
     EXPECT_GT(rig.views.mandas, mixes);
 
     rig.mem.CurrentCue = 5;
+    rig.mem.RestartAtLastCue = 0;
     rig.cues.RefreshCueLists();
     EXPECT_EQ(rig.cues.Combo2().selected, -1) << "no next cue after the last";
+    rig.mem.RestartAtLastCue = 1;
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.cues.Combo2().selected, 0) << "the show restarts at the first cue";
 }
 
 TEST(CueStore, TheCurrentCueStaysTheCueOnStageWhenOthersMove)
@@ -443,8 +447,12 @@ TEST(CueStore, TheStatusBarFollowsEveryChangeOfTheStore)
     EXPECT_EQ(rig.status.text(1), "Cue on stage: 103  ");
     EXPECT_EQ(rig.status.text(2), "Next cue: 104  ");
 
-    // The cue on stage is the last one now: no next cue.
+    // The cue on stage is the last one now: no next cue, unless the show
+    // restarts at the first.
     rig.cues.RemoveCues(4, 2);
+    rig.cues.RefreshCueLists();
+    EXPECT_EQ(rig.status.text(2), "Next cue: 101  ");
+    rig.mem.RestartAtLastCue = 0;
     rig.cues.RefreshCueLists();
     EXPECT_EQ(rig.status.text(2), "No next cue");
 

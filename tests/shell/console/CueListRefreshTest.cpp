@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <iterator>
@@ -134,14 +135,30 @@ struct LiveStage : test::WindowRig {
         play(0.05);
     }
     std::string panel(int n) { return console.status().text(n); }
-    // Until the fade under way has ended, on either engine.
-    bool settle()
+    // "Cue on stage:" and "Next cue:" with cue index k's number and text.
+    std::string onStageLine(int k) const
     {
-        return test::WaitUntil([&] {
-            play(0.02);
-            return mem.CrossfadeState < 0;
-        }, 30);
+        return mem.Messages[45] + " " + PlainForm(mem.CueNumbers[k]) + "  " + mem.CueTexts[k];
     }
+    std::string nextLine(int k) const
+    {
+        return mem.Messages[407] + " " + PlainForm(mem.CueNumbers[k]) + "  " + mem.CueTexts[k];
+    }
+    // Plays until the fade under way has ended (on the step thread's engine
+    // in its own time), calling watch after each stretch.
+    bool playUntilFadeEnds(const std::function<void()>& watch = {})
+    {
+        return test::WaitUntil(
+            [&] {
+                play(0.05);
+                if (watch)
+                    watch();
+                return mem.CrossfadeState < 0;
+            },
+            30);
+    }
+    // Until the fade under way has ended, on either engine.
+    bool settle() { return playUntilFadeEnds(); }
     // In the cue editor: the cue numbered `cue` selected by number, New
     // Channel Level, the editor closed.
     void newChannelLevel(const std::string& cue, const char* channel, const char* percent)
@@ -588,6 +605,180 @@ TEST(CueListRefresh, TheRoadsThatPutACueOnStageStillDo)
     EXPECT_EQ(s.out(1), 128);
     EXPECT_EQ(s.out(8), 128);
     EXPECT_EQ(s.out(20), 0);
+}
+
+// Dragged to B by hand, cue 3 is on stage: GO fades from there without a
+// jump, and so does a cue asked for by number, on either engine.
+TEST(CueListRefresh, GoAfterAHandCrossfadeFadesFromTheStage)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        {
+            CueTwoOnStage s;
+            if (engine == 1)
+                s.useStepTimer();
+            s.crossfadeByHand(100);
+            ASSERT_TRUE(s.stageIsCue(3));
+            // CFD plays cue 3, the next-cue list's: already on stage, nothing moves.
+            s.inbox("CFD");
+            ASSERT_GE(s.mem.CrossfadeState, 0);
+            int low9 = 255, high1 = 60;
+            EXPECT_TRUE(s.playUntilFadeEnds([&] {
+                low9 = std::min(low9, s.out(9));
+                high1 = std::max(high1, s.out(1));
+            }));
+            EXPECT_EQ(low9, 255) << "channel 9 stays at FF";
+            EXPECT_EQ(high1, 60) << "channel 1 stays at 3C (cue 2 has it at FF)";
+            EXPECT_EQ(s.mem.CurrentCue, 3);
+            EXPECT_TRUE(s.stageIsCue(3));
+            EXPECT_EQ(s.console.desk().Slider4.value(), 0);
+            EXPECT_EQ(s.panel(2), s.nextLine(4));
+        }
+        {
+            // CUE 4 from B: cue 4 (8 s in) rises from cue 3, no cut to it.
+            CueTwoOnStage s;
+            if (engine == 1)
+                s.useStepTimer();
+            s.crossfadeByHand(100);
+            ASSERT_TRUE(s.stageIsCue(3));
+            s.inbox("CUE 4");
+            ASSERT_EQ(s.mem.CurrentCue, 4);
+            EXPECT_LT(s.out(1), 100) << "channel 1 starts at 3C";
+            EXPECT_LT(s.out(16), 40) << "channel 16 starts at 0";
+        }
+    }
+}
+
+// "Auto Seq." at B leaves cue 4 in Preset A; CLR darkens the stage. Each
+// road on plays the cue the off-stage list named before CLR: back at A cue
+// 4, then at B cue 5; GO cue 4, the cue the status bar names.
+TEST(CueListRefresh, AutoSequenceAtBAfterClearPlaysTheCueTheOffStageListNames)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        for (bool go : {false, true}) {
+            SCOPED_TRACE(go ? "GO" : "crossfader back at A");
+            CueTwoOnStage s;
+            if (engine == 1)
+                s.useStepTimer();
+            s.console.desk().AutoSeqClick(true);
+            s.crossfadeByHand(100);
+            ASSERT_TRUE(s.stageIsCue(3));
+            ASSERT_EQ(s.console.cues().Combo1().selected + 1, 4);
+            s.inbox("CLR");
+            ASSERT_TRUE(test::WaitUntil([&] { return s.stage() == std::vector<int>(64, 0); }, 5));
+            EXPECT_EQ(s.panel(2), s.nextLine(4));
+            if (go) {
+                s.inbox("CFD");
+                EXPECT_EQ(s.mem.CurrentCue, 4);
+                s.console.crossfade().ControlCrossfade(4); // on to its end
+                EXPECT_TRUE(s.stageIsCue(4));
+                continue;
+            }
+            // Part way and back at B the dark stage names no cue: nothing steps.
+            s.crossfadeByHand(50);
+            s.crossfadeByHand(100);
+            s.crossfadeByHand(0);
+            EXPECT_TRUE(s.stageIsCue(4)) << "channel 1 at " << s.out(1);
+            EXPECT_EQ(s.mem.CurrentCue, 4);
+            EXPECT_EQ(s.panel(1), s.onStageLine(4));
+            EXPECT_EQ(s.panel(2), s.nextLine(5));
+            s.crossfadeByHand(100);
+            EXPECT_TRUE(s.stageIsCue(5));
+        }
+    }
+}
+
+// With "Auto Seq." the crossfader at B puts Preset B's cue on stage: the
+// status bar names it and the next one, a refresh of the lists keeps them,
+// GO plays the next, and so does the next drag; deleting the next cue at B
+// gives Preset A the one after it.
+TEST(CueListRefresh, AutoSequenceAtBNamesTheCueOnStage)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        {
+            CueTwoOnStage s;
+            if (engine == 1)
+                s.useStepTimer();
+            CueStore& cues = s.console.cues();
+            s.console.desk().AutoSeqClick(true);
+            s.crossfadeByHand(100);
+            ASSERT_TRUE(s.stageIsCue(3));
+            EXPECT_EQ(s.mem.CurrentCue, 3);
+            EXPECT_EQ(s.panel(1), s.onStageLine(3));
+            EXPECT_EQ(s.panel(2), s.nextLine(4));
+
+            cues.RefreshCueLists(); // as after any change of the store
+            EXPECT_EQ(cues.Combo2().selected + 1, 3) << "the list of the preset on stage";
+            EXPECT_EQ(cues.Combo1().selected + 1, 4);
+            EXPECT_EQ(s.mem.PresetA[16], 255) << "Preset A still holds cue 4";
+            EXPECT_EQ(s.panel(1), s.onStageLine(3));
+            EXPECT_EQ(s.panel(2), s.nextLine(4));
+
+            s.crossfadeByHand(0);
+            EXPECT_TRUE(s.stageIsCue(4));
+            EXPECT_EQ(s.panel(1), s.onStageLine(4));
+            EXPECT_EQ(s.panel(2), s.nextLine(5));
+            cues.RefreshCueLists(); // back at A the lists name the cues the usual way
+            EXPECT_EQ(cues.Combo1().selected + 1, 4);
+            EXPECT_EQ(cues.Combo2().selected + 1, 5);
+            s.crossfadeByHand(100);
+            EXPECT_TRUE(s.stageIsCue(5));
+            EXPECT_EQ(s.panel(1), s.onStageLine(5));
+            EXPECT_EQ(s.panel(2), s.nextLine(1)) << "the show restarts after the last cue";
+
+            // GO plays cue 1, the next cue named.
+            s.inbox("CFD");
+            EXPECT_EQ(s.mem.CurrentCue, 1);
+            s.console.crossfade().ControlCrossfade(4);
+            EXPECT_TRUE(s.stageIsCue(1));
+            EXPECT_EQ(s.panel(2), s.nextLine(2));
+        }
+        // Deleted at B: the next cue (Preset A takes the one after it), or
+        // the cue on stage (the one before it takes the stage). Indices after
+        // the deletion.
+        struct Deletion {
+            int deleted, onStage, next;
+        } deletions[] = {{4, 3, 4}, {3, 2, 3}};
+        for (const Deletion& d : deletions) {
+            SCOPED_TRACE(testing::Message() << "cue " << d.deleted << " deleted");
+            CueTwoOnStage s;
+            if (engine == 1)
+                s.useStepTimer();
+            s.console.desk().AutoSeqClick(true);
+            s.crossfadeByHand(100);
+            ASSERT_TRUE(s.stageIsCue(3));
+            s.rig.prompts.answers = {MsgResult::Yes};
+            s.console.cues().AskDeleteCue(d.deleted);
+            ASSERT_EQ(s.mem.CueCount, 4);
+            EXPECT_TRUE(s.stageIsCue(d.onStage));
+            EXPECT_EQ(s.mem.CurrentCue, d.onStage);
+            EXPECT_EQ(s.console.cues().Combo1().selected + 1, d.next);
+            EXPECT_EQ(s.mem.PresetA[1], s.mem.CueLevels(1, d.next)) << "Preset A holds the next cue";
+            EXPECT_EQ(s.panel(2), s.nextLine(d.next));
+            s.crossfadeByHand(0);
+            EXPECT_TRUE(s.stageIsCue(d.next));
+        }
+    }
+}
+
+// With "restart at last cue" the status bar names cue 1 after the last cue,
+// as the next-cue list does.
+TEST(CueListRefresh, AfterTheLastCueTheStatusBarNamesTheFirst)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        CueTwoOnStage s;
+        if (engine == 1)
+            s.useStepTimer();
+        ASSERT_EQ(s.mem.RestartAtLastCue, 1);
+        s.inbox("CUE 5");
+        EXPECT_TRUE(s.playUntilFadeEnds());
+        EXPECT_TRUE(s.stageIsCue(5));
+        EXPECT_EQ(s.console.cues().Combo2().selected, 0);
+        EXPECT_EQ(s.panel(2), s.nextLine(1));
+    }
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST(Desk, AGoWithAutoSequenceStepsTheCuesOnce)
     // The operator then runs the show with the crossfader.
     c.desk().Slider4.setValue(100);
     EXPECT_EQ(c.cues().Combo1().selected, 3) << "Preset A takes the cue after Preset B's";
-    EXPECT_EQ(c.mem().CurrentCue, 4);
+    EXPECT_EQ(c.mem().CurrentCue, 3) << "Preset B's cue is on stage";
 }
 
 // CFD is GO as every command source gives it: a second one pauses only when

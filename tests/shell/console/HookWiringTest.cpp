@@ -742,6 +742,7 @@ std::vector<PortMethod> PortMethods()
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, ShowCrossfadeControls),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, ShowManualCrossfader),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, ManualCrossfaderPosition),
+        PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, HomeManualCrossfader),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, ShowGauges),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, CrossfadeEnded),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, CueListsChanged),

@@ -9,6 +9,8 @@
 #include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/ExternalMap.h"
+#include "dmx/engine/StatusPanels.h"
+#include "dmx/shell/CommandInbox.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,50 @@ TEST(WideShowCrossfader, AutoSequenceBackAtAPlaysTheEditedCueOnTheStepThread)
     EXPECT_TRUE(WaitUntil([&] { return sent(1) == 0 && sent(2048) == 0 && sent(2) == 10 && sent(2047) == 10; }, 5))
         << sent(1) << " " << sent(2048) << " " << sent(2);
     console.crossfade().StopStepTimer();
+}
+
+// Cue 1 on stage, REC 7 1 1 stores the stage as cue 7, the last and now
+// current: Preset B holds no cue no list names. With "restart at last cue"
+// it holds cue 1, as the end of a fade would leave it; without, nothing, so
+// the drag to B plays no cue. On either engine.
+TEST(WideShowCrossfader, RecordingTheLastCueLeavesPresetBTheCueItsListNames)
+{
+    for (int engine : {0, 1}) {
+        for (int restart : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "engine " << engine << ", restart " << restart);
+            TempFolder dir;
+            ConsoleRig rig(dir.path());
+            Console& console = rig.console;
+            StartOnBenchShow(dir, console, engine);
+            ShowMemory& m = console.mem();
+            ASSERT_EQ(m.ChannelCount, 2048);
+            m.RestartAtLastCue = restart;
+            auto sent = [&](long slot) {
+                std::lock_guard lock(m.OutputLock);
+                return int(m.ExternalMap[kOutputBlock + slot - 1]);
+            };
+            CueStore& cues = console.cues();
+            console.crossfade().GoCrossfade();
+            console.crossfade().ControlCrossfade(4); // cue 1 (all full) on stage at once
+            ASSERT_EQ(m.CurrentCue, 1);
+            ASSERT_EQ(m.PresetB[1], 10) << "cue 2 next";
+
+            console.inbox().SetText("REC 7 1 1");
+            rig.run(0.1);
+            ASSERT_EQ(m.CueCount, 3);
+            ASSERT_EQ(m.CurrentCue, 3);
+            EXPECT_EQ(cues.Combo2().selected, restart ? 0 : -1);
+            EXPECT_EQ(console.status().text(2),
+                      restart ? m.Messages[407] + " 1  All channels full" : m.Messages[127]);
+            const int b = restart ? 255 : 0;
+            EXPECT_EQ(m.PresetB[1], b);
+            EXPECT_EQ(m.PresetB[2048], b);
+
+            console.desk().Slider4.setValue(100);
+            EXPECT_TRUE(WaitUntil([&] { return sent(1) == b && sent(2048) == b; }, 5))
+                << sent(1) << " " << sent(2048);
+        }
+    }
 }
 
 } // namespace
