@@ -194,6 +194,8 @@ bool ChaserPanelWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
     if (watched == combo10_) {
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+            return false;
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (t == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && combo10_->currentIndex() >= 0) {
             listPressed_ = true;
