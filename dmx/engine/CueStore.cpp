@@ -504,11 +504,16 @@ void CueStore::ShowCueStatus()
 void CueStore::showNextCueStatus()
 {
     // The cue GO plays: the one the next-cue list names (the one after the
-    // cue on stage, a link's target, the first when the show restarts). At
-    // the last cue without a restart the list stays on it: no next cue.
+    // cue on stage, a link's target, the first when the show restarts).
     int next = nextList().selected + 1;
-    if (next == mem_.CurrentCue && next == mem_.CueCount && mem_.RestartAtLastCue != 1)
-        next = 0;
+    // A list naming no cue, or still the current one (the last cue, a
+    // break), names the cue after it: after the last, the first when the
+    // show restarts and the list names it.
+    if (next < 1 || next == mem_.CurrentCue) {
+        next = mem_.CurrentCue + 1;
+        if (next > mem_.CueCount)
+            next = mem_.RestartAtLastCue == 1 && nextList().selected == 0 ? 1 : 0;
+    }
     if (next >= 1 && next <= mem_.CueCount)
         status_.setText(2, message(407) + " " + PlainForm(mem_.CueNumbers[next]) + "  " + mem_.CueTexts[next]);
     else
