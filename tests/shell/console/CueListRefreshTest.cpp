@@ -848,8 +848,11 @@ TEST(CueListRefresh, CueStepsWithTheCrossfaderAwayFromAStepFromTheStage)
                 EXPECT_EQ(s.mem.CurrentCue, cue);
                 EXPECT_EQ(s.panel(1), s.onStageLine(cue));
                 EXPECT_EQ(s.panel(2), s.nextLine(cue + 1));
-                for (int ch = 1; ch <= 64; ++ch)
-                    ASSERT_EQ(s.mem.PresetB[ch], s.mem.CueLevels(ch, cue + 1)) << "Preset B, channel " << ch;
+                int differing = 0; // the first channel where Preset B differs from the next cue
+                for (int ch = 64; ch >= 1; --ch)
+                    if (s.mem.PresetB[ch] != s.mem.CueLevels(ch, cue + 1))
+                        differing = ch;
+                EXPECT_EQ(differing, 0) << "Preset B holds the next cue";
             }
         }
     }
