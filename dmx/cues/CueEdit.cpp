@@ -308,6 +308,8 @@ void CueEdit::EditCueCell(MouseButton button)
 
 void CueEdit::loadRowCue(int k)
 {
+    // The backup keeps what was on stage, also when the hand crossfader put it there.
+    cues_.StepFromStageOnPresetA();
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
         mem_.PresetABackup[ch] = mem_.PresetA[ch];
     mem_.PresetABackupTaken = true;

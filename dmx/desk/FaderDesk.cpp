@@ -523,6 +523,8 @@ void FaderDesk::ManualCrossfaderMoved()
         cues_->StageBackOnPresetA();
     if (mem_.AutoSequence == 1)
         stepAutoSequence(x);
+    else
+        nameCueOnStage(x);
     // At either end the other preset is off stage again (with "Auto Seq."
     // Preset A holds the next cue at B): a change of the store made while it
     // was mixed in reaches it now, so that the next hand crossfade plays the
@@ -567,6 +569,15 @@ void FaderDesk::stepAutoSequence(int x)
     }
     // The status bar names the cue on stage and the one the next move plays.
     cues_->ShowCueStatus();
+}
+
+// Without "Auto Seq." the status bar names at either end the cue the list of
+// the preset there names: Preset B's at B, Preset A's back at A.
+void FaderDesk::nameCueOnStage(int x)
+{
+    // After CLR the status bar names no cue on the dark stage.
+    if (cues_ && (x == 0 || x == 100) && mem_.StageCleared == 0)
+        cues_->ShowCueStatus();
 }
 
 void FaderDesk::GrandMasterMoved()

@@ -172,6 +172,7 @@ private:
     std::string shownText(long preset, long group) const;
     void captionTabs();
     void controlsChanged();
+    void nameCueOnStage(int x);
     void stepAutoSequence(int x);
 
     ShowMemory& mem_;

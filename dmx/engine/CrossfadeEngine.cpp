@@ -163,7 +163,7 @@ void CrossfadeEngine::startCrossfade(const FadeTimes* forced)
     // cue: only Timer1's end was still to come.
     endFinishedFade();
     if (caption_ == GoCaption::Crossfade)
-        takeStageOnPresetA();
+        TakeStageOnPresetA();
     // A GO that starts, pauses or resumes no fade leaves the controls as they
     // were: a caption "&Fading" without a fade would leave GO dead.
     if (cues_.Combo2().selected < 0) {
@@ -427,7 +427,7 @@ void CrossfadeEngine::PlayCue(int index)
         breakOff();
     }
     // Preset B, which takes the cue, leaves the stage first.
-    takeStageOnPresetA();
+    TakeStageOnPresetA();
     mem_.CurrentCue = index;
     cues_.SelectNextCueEntry(index - 1);
     GoCrossfade();
@@ -456,12 +456,13 @@ void CrossfadeEngine::endCrossfade(bool followCue)
         // reached (levels set during it, a Preset B set by hand): what is on
         // stage, which the next mix sends again unchanged.
         keepStageOnPresetA();
-        // The status bar names it, also when the list named it already.
-        if (played)
-            cues_.ShowCueStatus();
     }
     if (followCue)
         followLink();
+    // The status bar names the cue played, also when the list named it
+    // already, and as next the cue the next-cue list names (a link's target).
+    if (mem_.CrossfadeBreak == 0 && played)
+        cues_.ShowCueStatus();
 
     views_.ShowGauges(100, 0);
     // The crossfader goes home while the fade still counts as running: its
@@ -498,10 +499,17 @@ void CrossfadeEngine::nameFollowingCue()
         cues_.SelectNextCueEntry(0);
 }
 
-void CrossfadeEngine::takeStageOnPresetA()
+void CrossfadeEngine::TakeStageOnPresetA()
 {
-    if (mem_.CrossfadeState >= 0 || mem_.SlaveMode == 1 || views_.ManualCrossfaderPosition() == 0)
+    if (mem_.CrossfadeState >= 0 || mem_.SlaveMode == 1)
         return;
+    const int position = views_.ManualCrossfaderPosition();
+    if (position == 0)
+        return;
+    // At B without "Auto Seq." Preset B's cue is on stage: Preset A's list
+    // names it from now on, as after its fade.
+    if (position == 100 && !cues_.NextCueOnPresetA() && cues_.Combo2().selected >= 0)
+        cues_.SelectPresetAEntry(cues_.Combo2().selected);
     cues_.NextCueBackToPresetB();
     keepStageOnPresetA();
     views_.HomeManualCrossfader();

@@ -60,6 +60,11 @@ public:
     // on or starting its cue's link or follow-on; a GO still waiting for its
     // cue's command never fades.
     void BreakOffForClear();
+    // The hand crossfader away from A put on stage what a GO fades from:
+    // Preset A takes it, with the next cue in Preset B, and the crossfader
+    // goes home without a move of its own. The roads that step the cue list
+    // by hand take this road first, so that they load the presets as at A.
+    void TakeStageOnPresetA();
 
     // The internal engine's steps (window thread).
     void InternalEngineTick();
@@ -102,10 +107,6 @@ private:
     void endCrossfade(bool followCue);
     // Preset A takes the crossfade's output layer, and is redrawn when that changed it.
     void keepStageOnPresetA();
-    // The hand crossfader away from A put on stage what a GO fades from:
-    // Preset A takes it, with the next cue in Preset B, and the crossfader
-    // goes home without a move of its own.
-    void takeStageOnPresetA();
     // The next-cue list names the cue after the current one (after the last,
     // the first when the show restarts; else it stays).
     void nameFollowingCue();

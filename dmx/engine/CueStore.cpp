@@ -468,6 +468,10 @@ void CueStore::SelectNextCueEntry(int entry)
     views_.CueListsChanged();
     if (entry >= 0)
         LoadPresetBListCue();
+    // The status bar names as next the cue GO plays now; a fade shows its
+    // progress there until it ends.
+    if (mem_.CrossfadeState < 0 && !nextCueOnPresetA_)
+        showNextCueStatus();
 }
 
 void CueStore::StageCleared()
@@ -485,7 +489,11 @@ void CueStore::ShowCueStatus()
 {
     // Named on the status bar, the cue is on stage again.
     mem_.StageCleared = 0;
-    const int c = mem_.CurrentCue;
+    int c = mem_.CurrentCue;
+    // Without "Auto Seq." the hand crossfader at B puts Preset B's cue on
+    // stage; the current cue stays Preset A's, which the way back puts there.
+    if (!nextCueOnPresetA_ && offStage(Preset::A) && combo2_.selected >= 0)
+        c = combo2_.selected + 1;
     const std::string before = status_.text(1);
     status_.setText(1, message(45) + " " + PlainForm(mem_.CueNumbers[c]) + "  " + mem_.CueTexts[c]);
     showNextCueStatus();
@@ -495,10 +503,17 @@ void CueStore::ShowCueStatus()
 
 void CueStore::showNextCueStatus()
 {
-    // After the last cue, the first when the show restarts and the list names it.
-    int next = mem_.CurrentCue + 1;
-    if (next > mem_.CueCount)
-        next = mem_.RestartAtLastCue == 1 && nextList().selected == 0 ? 1 : 0;
+    // The cue GO plays: the one the next-cue list names (the one after the
+    // cue on stage, a link's target, the first when the show restarts).
+    int next = nextList().selected + 1;
+    // A list naming no cue, or still the current one (the last cue, a
+    // break), names the cue after it: after the last, the first when the
+    // show restarts and the list names it.
+    if (next < 1 || next == mem_.CurrentCue) {
+        next = mem_.CurrentCue + 1;
+        if (next > mem_.CueCount)
+            next = mem_.RestartAtLastCue == 1 && nextList().selected == 0 ? 1 : 0;
+    }
     if (next >= 1 && next <= mem_.CueCount)
         status_.setText(2, message(407) + " " + PlainForm(mem_.CueNumbers[next]) + "  " + mem_.CueTexts[next]);
     else

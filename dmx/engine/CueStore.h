@@ -107,6 +107,17 @@ public:
     // Told panel 1's text from before the cue status took the panel, so that
     // a warning which still holds can be put back over it.
     std::function<void(const std::string& panelOneBefore)> KeepWarningOverCueStatus;
+    // The crossfade engine's road before a GO: what the hand crossfader put
+    // on stage goes to Preset A and the crossfader home.
+    std::function<void()> TakeStageOnPresetA;
+    // Each road that steps the cue list by hand (the cue keys, MIDI, the
+    // joystick, the cue editor's row, the back command, a synchronised cue)
+    // starts here, so that it loads the presets as at A, never the one on stage.
+    void StepFromStageOnPresetA()
+    {
+        if (TakeStageOnPresetA)
+            TakeStageOnPresetA();
+    }
     void LoadCurrentCueToPresetA();
     void LoadPresetAListCue();
     void LoadPresetBListCue();

@@ -192,6 +192,7 @@ void JoystickInput::faderPanel(int crossAxis, int masterAxis)
 
 void JoystickInput::backStep(bool noLightTests)
 {
+    cues_.StepFromStageOnPresetA();
     if (mem_.CurrentCue > 1)
         --mem_.CurrentCue;
     const bool noLight = noLightTests && NoLightHead(mem_.CueTexts[mem_.CurrentCue]);

@@ -171,6 +171,7 @@ void MidiInbox::faderController(long c, long v)
 
 void MidiInbox::StepBackOneCue()
 {
+    Call(hooks.StepFromStageOnPresetA);
     if (mem_.CurrentCue > 1)
         --mem_.CurrentCue;
     Call(hooks.LoadCurrentCueToPresetA);

@@ -25,6 +25,8 @@ inline constexpr const char* kMidiInboxTitle = "Midi - In ";
 // The console's work the inbox calls beyond the desk and the playback
 // actions; an unset one is a step skipped.
 struct MidiInboxHooks {
+    // Before a cue step: what the hand crossfader put on stage goes to Preset A.
+    std::function<void()> StepFromStageOnPresetA;
     std::function<void()> ToggleGroupFader;         // group CurrentGroup between 0 and full
     std::function<void()> LoadCurrentCueToPresetA;
     std::function<void(int)> SelectPresetAEntry;    // Preset A cue list entry e (cue e + 1)

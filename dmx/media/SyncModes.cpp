@@ -232,6 +232,8 @@ bool SyncModes::MatchCueToCode(double code, bool usePriority)
 
 void SyncModes::FireSyncCue(int i)
 {
+    if (hooks.StepFromStageOnPresetA)
+        hooks.StepFromStageOnPresetA();
     mem_.CurrentCue = i - 1;
     if (hooks.SelectNextCueEntry)
         hooks.SelectNextCueEntry(mem_.CurrentCue);

@@ -41,6 +41,9 @@ struct SyncHooks {
     std::function<void()> EscapeAll;
     // The next-cue list's entry e (cue e + 1), chosen as a user's choice is.
     std::function<void(int)> SelectNextCueEntry;
+    // Before the next-cue list is chosen: what the hand crossfader put on
+    // stage goes to Preset A, as before a GO.
+    std::function<void()> StepFromStageOnPresetA;
     // The fader screen's GO.
     std::function<void()> crossfade;
     // Preset A as the cue of SyncPosition, while a position is followed.

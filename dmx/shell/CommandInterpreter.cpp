@@ -175,6 +175,10 @@ void CommandInterpreter::BackOneCue()
             if (services.EndCrossfadeWhereItStands)
                 services.EndCrossfadeWhereItStands();
         });
+    guarded([&] {
+        if (services.StepFromStageOnPresetA)
+            services.StepFromStageOnPresetA();
+    });
     guarded([&] { --mem_.CurrentCue; });
     guarded([&] {
         if (services.LoadCurrentCueToPresetA)

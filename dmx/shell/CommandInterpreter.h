@@ -36,6 +36,7 @@ struct InterpreterServices {
     // BAK: end a running crossfade where it stands; load the current cue into
     // Preset A; select list entries (each runs that list's own selection handling).
     std::function<void()> EndCrossfadeWhereItStands;
+    std::function<void()> StepFromStageOnPresetA; // the hand crossfader's stage to Preset A
     std::function<void()> LoadCurrentCueToPresetA;
     std::function<void(int entry)> SelectPresetAEntry; // the Preset A cue list
     std::function<void(int entry)> SelectNextCueEntry; // the Preset B (next cue) list

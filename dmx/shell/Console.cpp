@@ -110,6 +110,8 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
             status_.setText(1, "");
     };
     p.interp.services.EndCrossfadeWhereItStands = [this] { parts_->crossfade.ControlCrossfade(3); };
+    p.cues.TakeStageOnPresetA = [this] { parts_->crossfade.TakeStageOnPresetA(); };
+    p.interp.services.StepFromStageOnPresetA = [this] { parts_->cues.StepFromStageOnPresetA(); };
     p.interp.services.LoadCurrentCueToPresetA = [this] { parts_->cues.LoadCurrentCueToPresetA(); };
     p.interp.services.SelectPresetAEntry = [this](int e) { parts_->cues.SelectPresetAEntry(e); };
     p.interp.services.SelectNextCueEntry = [this](int e) { parts_->cues.SelectNextCueEntry(e); };

@@ -14,6 +14,7 @@ void Console::wireSync()
     h.ShowCueStatus = [&p] { p.cues.ShowCueStatus(); };
     h.EscapeAll = [&p] { p.selection.EscapeAll(); };
     h.SelectNextCueEntry = [&p](int e) { p.cues.SelectNextCueEntry(e); };
+    h.StepFromStageOnPresetA = [&p] { p.cues.StepFromStageOnPresetA(); };
     h.crossfade = [&p] { p.crossfade.GoCrossfade(); };
     h.RecordPositionWhileFollowing = [&p] { p.recorder.RecordPositionWhileFollowing(); };
     h.ShowAboutWindow = [&p] {
@@ -64,6 +65,7 @@ void Console::wireMidi()
     Parts& p = *parts_;
     MidiInboxHooks& h = p.midiInbox.hooks;
     h.ToggleGroupFader = [&p] { p.keys.ToggleGroupFader(); };
+    h.StepFromStageOnPresetA = [&p] { p.cues.StepFromStageOnPresetA(); };
     h.LoadCurrentCueToPresetA = [&p] { p.cues.LoadCurrentCueToPresetA(); };
     h.SelectPresetAEntry = [&p](int e) { p.cues.SelectPresetAEntry(e); };
     h.SelectNextCueEntry = [&p](int e) { p.cues.SelectNextCueEntry(e); };

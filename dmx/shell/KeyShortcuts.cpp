@@ -43,6 +43,7 @@ void KeyShortcuts::nextCue(bool refreshLightWindow)
 {
     if (mem_.CueCount < 1)
         return;
+    cues_.StepFromStageOnPresetA();
     if (mem_.CurrentCue < mem_.CueCount)
         ++mem_.CurrentCue;
     if (!NoLightHead(mem_.CueTexts[mem_.CurrentCue]))
@@ -58,6 +59,7 @@ void KeyShortcuts::previousCue()
 {
     if (mem_.CueCount < 1)
         return;
+    cues_.StepFromStageOnPresetA();
     if (mem_.CurrentCue > 1)
         --mem_.CurrentCue;
     if (!NoLightHead(mem_.CueTexts[mem_.CurrentCue]))

@@ -10,6 +10,7 @@
 // hand crossfade plays it as GO would.
 
 #include "dmx/cues/CollectiveCueOperations.h"
+#include "dmx/cues/CueEdit.h"
 #include "dmx/cues/DeletePanel.h"
 #include "dmx/cues/Record.h"
 #include "dmx/cues/ui/CueEditWindow.h"
@@ -24,11 +25,14 @@
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/media/JoystickInput.h"
 #include "dmx/media/MediaPlayer.h"
+#include "dmx/media/MidiInbox.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/MainMenus.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/TextEditor.h"
+#include "support/ScriptedSticks.h"
 #include "support/WaitUntil.h"
 #include "WindowRig.h"
 
@@ -778,6 +782,124 @@ TEST(CueListRefresh, AfterTheLastCueTheStatusBarNamesTheFirst)
         EXPECT_TRUE(s.stageIsCue(5));
         EXPECT_EQ(s.console.cues().Combo2().selected, 0);
         EXPECT_EQ(s.panel(2), s.nextLine(1));
+    }
+}
+
+// The roads that step the cue list by hand, at B or part way: the cue they
+// step to goes on stage as it does at A, from the cue the status bar names
+// (Preset B's at B), with the crossfader home and the following cue in
+// Preset B, never loaded into Preset B while it is on stage.
+TEST(CueListRefresh, CueStepsWithTheCrossfaderAwayFromAStepFromTheStage)
+{
+    struct Stand {
+        const char* name;
+        int position;
+        bool autoSeq;
+        int onStage; // the cue the stage steps from
+    } stands[] = {{"at B", 100, false, 3}, {"at B with Auto Seq.", 100, true, 3}, {"part way", 50, false, 2}};
+    struct Road {
+        const char* name;
+        std::function<int(LiveStage&, int from)> step; // the cue it puts on stage
+    };
+    const auto key = [](LiveStage& s, int k) { s.console.keys().HandleKeyDown(k, 0); };
+    test::ScriptedSticks sticks;
+    const std::vector<Road> roads = {
+        {"the next-cue key", [&](LiveStage& s, int from) { key(s, 'L'); return from + 1; }},
+        {"the previous-cue key", [&](LiveStage& s, int from) { key(s, 'K'); return from - 1; }},
+        {"MIDI's step back", [](LiveStage& s, int from) { s.console.midiInbox().StepBackOneCue(); return from - 1; }},
+        {"BAK", [](LiveStage& s, int from) { s.inbox("BAK"); return from - 1; }},
+        {"the joystick's back button",
+         [&](LiveStage& s, int from) {
+             sticks.devices.clear();
+             sticks.plug(1);
+             s.console.SetJoysticks(sticks);
+             s.mem.JoystickMode = 15;
+             s.console.joystick().JoystickTick(); // released: armed
+             sticks.stick(0).buttons = 2;
+             s.console.joystick().JoystickTick();
+             s.mem.JoystickMode = 0;
+             return from - 1;
+         }},
+        {"the cue editor's right press on cue 4's row",
+         [](LiveStage& s, int) {
+             s.console.menus().Click("menucueitem", 2);
+             EXPECT_NE(OpenCueEditor(), nullptr);
+             CueEdit& edit = s.console.cueEdit();
+             for (int row = 0; row < edit.RowCount(); ++row)
+                 if (edit.RowCue(row) == 4)
+                     edit.SetCurrentCell(row, CueEdit::Description);
+             edit.EditCueCell(MouseButton::Right);
+             return 4;
+         }},
+    };
+    for (int engine : {0, 1}) {
+        for (const Stand& stand : stands) {
+            for (const Road& road : roads) {
+                SCOPED_TRACE(testing::Message() << road.name << " " << stand.name << ", engine " << engine);
+                CueTwoOnStage s;
+                if (engine == 1)
+                    s.useStepTimer();
+                s.console.desk().AutoSeqClick(stand.autoSeq);
+                s.crossfadeByHand(stand.position);
+                const int cue = road.step(s, stand.onStage);
+                s.play(0.1);
+                EXPECT_TRUE(s.stageIsCue(cue)) << "channel 1 at " << s.out(1) << ", 9 at " << s.out(9);
+                EXPECT_EQ(s.console.desk().Slider4.value(), 0);
+                EXPECT_EQ(s.mem.CurrentCue, cue);
+                EXPECT_EQ(s.panel(1), s.onStageLine(cue));
+                EXPECT_EQ(s.panel(2), s.nextLine(cue + 1));
+                int differing = 0; // the first channel where Preset B differs from the next cue
+                for (int ch = 64; ch >= 1; --ch)
+                    if (s.mem.PresetB[ch] != s.mem.CueLevels(ch, cue + 1))
+                        differing = ch;
+                EXPECT_EQ(differing, 0) << "Preset B holds the next cue";
+            }
+        }
+    }
+}
+
+// Without "Auto Seq." the crossfader at B puts Preset B's cue on stage: the
+// status bar names it and, as next, the cue GO plays (Preset B's again);
+// back at A it names Preset A's cue and the one after it.
+TEST(CueListRefresh, TheStatusBarAtBNamesPresetBsCue)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        CueTwoOnStage s;
+        if (engine == 1)
+            s.useStepTimer();
+        s.crossfadeByHand(100);
+        ASSERT_TRUE(s.stageIsCue(3));
+        EXPECT_EQ(s.panel(1), s.onStageLine(3));
+        EXPECT_EQ(s.panel(2), s.nextLine(3));
+        s.crossfadeByHand(50);
+        EXPECT_EQ(s.panel(1), s.onStageLine(3)) << "part way nothing is renamed";
+        s.crossfadeByHand(0);
+        EXPECT_TRUE(s.stageIsCue(2));
+        EXPECT_EQ(s.mem.CurrentCue, 2);
+        EXPECT_EQ(s.panel(1), s.onStageLine(2));
+        EXPECT_EQ(s.panel(2), s.nextLine(3));
+    }
+}
+
+// Cue 2 links to cue 5: after its fade the status bar names cue 5 as next,
+// the cue GO then plays.
+TEST(CueListRefresh, AfterALinkTheStatusBarNamesItsTarget)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        LiveStage s;
+        if (engine == 1)
+            s.useStepTimer();
+        s.mem.CueStrings(2, 2) = PlainForm(s.mem.CueNumbers[5]);
+        s.inbox("CUE 2");
+        ASSERT_TRUE(s.settle());
+        EXPECT_EQ(s.panel(1), s.onStageLine(2));
+        EXPECT_EQ(s.panel(2), s.nextLine(5));
+        s.inbox("CFD");
+        EXPECT_EQ(s.mem.CurrentCue, 5);
+        s.console.crossfade().ControlCrossfade(4); // on to its end
+        EXPECT_TRUE(s.stageIsCue(5));
     }
 }
 

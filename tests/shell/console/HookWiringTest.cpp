@@ -344,6 +344,7 @@ std::vector<Hook> Hooks()
         HOOK("desk/GroupStore.h", c.groupStore(), GeneratorSettings),
         // CueStore
         HOOK("engine/CueStore.h", c.cues(), KeepWarningOverCueStatus),
+        HOOK("engine/CueStore.h", c.cues(), TakeStageOnPresetA),
         // OutputModes
         HOOK("engine/OutputModes.h", c.outputModes(), onMenuView),
         // MonitorHooks
@@ -444,6 +445,7 @@ std::vector<Hook> Hooks()
         HOOK("media/MediaPlayer.h", c.mediaPlayerWindow(), onView),
         // MidiInboxHooks
         HOOK("media/MidiInbox.h", c.midiInbox().hooks, ToggleGroupFader),
+        HOOK("media/MidiInbox.h", c.midiInbox().hooks, StepFromStageOnPresetA),
         HOOK("media/MidiInbox.h", c.midiInbox().hooks, LoadCurrentCueToPresetA),
         HOOK("media/MidiInbox.h", c.midiInbox().hooks, SelectPresetAEntry),
         HOOK("media/MidiInbox.h", c.midiInbox().hooks, SelectNextCueEntry),
@@ -465,6 +467,7 @@ std::vector<Hook> Hooks()
         HOOK("media/SyncModes.h", c.sync().hooks, SetCountDownMenuVisible),
         HOOK("media/SyncModes.h", c.sync().hooks, ShowCueStatus),
         HOOK("media/SyncModes.h", c.sync().hooks, EscapeAll),
+        HOOK("media/SyncModes.h", c.sync().hooks, StepFromStageOnPresetA),
         HOOK("media/SyncModes.h", c.sync().hooks, SelectNextCueEntry),
         HOOK("media/SyncModes.h", c.sync().hooks, crossfade),
         HOOK("media/SyncModes.h", c.sync().hooks, RecordPositionWhileFollowing),
@@ -564,6 +567,7 @@ std::vector<Hook> Hooks()
         HOOK("shell/CommandInboxEndpoint.h", *c.inboxEndpoint(), originOf),
         // InterpreterServices
         HOOK("shell/CommandInterpreter.h", c.interpreter().services, EndCrossfadeWhereItStands),
+        HOOK("shell/CommandInterpreter.h", c.interpreter().services, StepFromStageOnPresetA),
         HOOK("shell/CommandInterpreter.h", c.interpreter().services, LoadCurrentCueToPresetA),
         HOOK("shell/CommandInterpreter.h", c.interpreter().services, SelectPresetAEntry),
         HOOK("shell/CommandInterpreter.h", c.interpreter().services, SelectNextCueEntry),
