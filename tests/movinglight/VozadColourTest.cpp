@@ -316,6 +316,24 @@ TEST_F(VozadDropStageTest, AWashTargetTakesTheLabelsItShares)
     EXPECT_EQ(ml.row(6)->HScroll1.value(), 180);
 }
 
+TEST_F(VozadColourTest, TheFaderScreenShowsTheCopiedLevelsDarkOnesToo)
+{
+    // Both fixtures on the fader page shown; the source is dark.
+    define(1, {"GOBO", "DIMMER"});
+    define(3, {"GOBO", "DIMMER"});
+    rebuild();
+    m.PresetA[1] = 90;
+    m.PresetA[2] = 80;
+    desk.livellogr();
+    ASSERT_EQ(desk.VScroll1[1].value(), 255 - 90);
+    show(2);
+    prompts.answers = {MsgResult::Yes, MsgResult::No};
+    ml.CopyValuesToFixtureDrop(2);
+    EXPECT_EQ(output.last({1, 2}), (std::vector<int>{0, 0}));
+    EXPECT_EQ(desk.VScroll1[1].value(), 255) << "fader 1 at 0";
+    EXPECT_EQ(desk.VScroll1[2].value(), 255) << "fader 2 at 0";
+}
+
 TEST_F(VozadDropStageTest, DuringAnAutomaticCrossfadeTheFadeKeepsTheStage)
 {
     // The fade sends its own frames; the copy waits in Preset A, as a slider
