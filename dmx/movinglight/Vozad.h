@@ -256,7 +256,7 @@ public:
     int DragSource() const;
 
     // ---- Hooks ----
-    std::function<void()> manda, livellogr, SendOutput;
+    std::function<void()> manda, livellogr;
     // The position of the fader screen's Preset A cue list (-1: none selected).
     std::function<int()> PresetAListPosition;
     // The pad's picture changed.

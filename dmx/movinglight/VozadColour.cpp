@@ -182,8 +182,12 @@ void Vozad::CopyValuesToFixtureDrop(int index)
                 mem_.PresetA[to] = levels[std::size_t(from - sourceFirst)];
     }
     FixtureButtonClick(index);
-    if (SendOutput)
-        SendOutput();
+    // Mixed into the output before it goes out: a bare send would repeat the
+    // last mix, and the light would wait for some other change to move.
+    if (manda)
+        manda();
+    if (livellogr)
+        livellogr();
 }
 
 } // namespace stagora

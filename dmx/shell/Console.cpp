@@ -75,7 +75,6 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     // the end of a fade.
     p.lightWindow.manda = [&p] { p.desk.manda(); };
     p.lightWindow.livellogr = [&p] { p.desk.livellogr(); };
-    p.lightWindow.SendOutput = [&p] { p.send.SendOutput(); };
     p.lightWindow.PresetAListPosition = [&p] { return p.cues.Combo1().selected; };
     p.views.onPresetActivation = [&p](const std::string& text, int n) { p.lightWindow.PresetActivation(text, n); };
     p.desk.ShowOnLightWindow = [&p](long ch) { p.lightWindow.ShowPresetALevel(ch); };

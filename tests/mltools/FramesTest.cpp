@@ -2,6 +2,7 @@
 // channels it finds, its sliders, step buttons and labels, the lock modes,
 // the display arrangement and the preview dragging.
 
+#include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/mltools/Frames.h"
@@ -9,6 +10,7 @@
 #include "dmx/movinglight/Vozad.h"
 #include "support/Fakes.h"
 #include "support/FixtureDefinitions.h"
+#include "support/SentFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,9 @@ struct FramesRig {
     Vozad ml{m, prompts};
     ToolbarFixtureSelector list{m, &ml};
     Frames fr{m, ml};
+    // The fader screen's mix behind the light window, the frames it sends kept.
+    test::SentFrames output{m};
+    FaderDesk desk{m, output};
     int sends = 0;
 
     explicit FramesRig(const std::vector<std::string>& labels = kFramed, bool open = true)
@@ -40,7 +45,10 @@ struct FramesRig {
         test::DefineFixture(m, kFirst, long(labels.size()));
         for (std::size_t i = 0; i < labels.size(); ++i)
             m.ChannelTexts[kFirst + long(i)] = labels[i];
-        ml.manda = [this] { ++sends; };
+        ml.manda = [this] {
+            ++sends;
+            desk.manda();
+        };
         list.aggiornacomboscanners();
         m.CurrentFixture = 1;
         ml.Attivazione();
@@ -113,6 +121,7 @@ TEST(Frames, SlidersWriteTheLightWindowAndShowTheirLevels)
     EXPECT_EQ(r.fr.Label7.caption(), "FL");
     r.fr.HScroll9.setValue(3);
     EXPECT_EQ(r.level(11), 3);
+    EXPECT_EQ(r.output.last({kFirst + 5, kFirst + 9, kFirst + 10}), (std::vector<int>{128, 255, 3})) << "on stage";
     // A slider moved to its own value sends nothing.
     const int sends = r.sends;
     r.fr.HScroll2[3].setValue(128);

@@ -2,7 +2,9 @@
 // percentage buttons and pictures, the mouse wheel and its speeds, and the
 // window's load, activation and close.
 
+#include "dmx/desk/FaderDesk.h"
 #include "dmx/mltools/LevelWheel.h"
+#include "support/SentFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +17,18 @@ namespace {
 struct WheelRig {
     std::unique_ptr<ShowMemory> mem = std::make_unique<ShowMemory>();
     ruota wheel{*mem};
+    // The fader screen's mix behind it, the frames it sends kept.
+    test::SentFrames output{*mem};
+    FaderDesk desk{*mem, output};
     int mixes = 0, redraws = 0, escapes = 0, topmostCleared = 0, lightWindows = 0;
     std::vector<bool> shown; // onTop of each showing
 
     WheelRig()
     {
-        wheel.manda = [this] { ++mixes; };
+        wheel.manda = [this] {
+            ++mixes;
+            desk.manda();
+        };
         wheel.livellogr = [this] { ++redraws; };
         wheel.EscapeAll = [this] {
             ++escapes;
@@ -50,9 +58,11 @@ TEST(LevelWheel, TheSliderMovesTheSelectedChannelsTogether)
     r.wheel.slider1.setValue(-10);
     EXPECT_EQ(r.mem->PresetA[1], 110);
     EXPECT_EQ(r.mem->PresetA[2], 255);
+    EXPECT_EQ(r.output.last({1, 2}), (std::vector<int>{110, 255})) << "on stage at once";
     r.wheel.slider1.setValue(0);
     EXPECT_EQ(r.mem->PresetA[1], 100);
     EXPECT_EQ(r.mem->PresetA[2], 245);
+    EXPECT_EQ(r.output.last({1, 2}), (std::vector<int>{100, 245}));
     EXPECT_EQ(r.mixes, 2);
     EXPECT_EQ(r.redraws, 2);
 
@@ -93,6 +103,7 @@ TEST(LevelWheel, ButtonsAndPictures)
                           Case{10, 255}}) {
         r.wheel.Command1Click(c.button);
         EXPECT_EQ(r.mem->PresetA[7], c.level) << "button " << c.button;
+        EXPECT_EQ(r.output.last({7}), std::vector<int>{c.level}) << "button " << c.button;
     }
     r.wheel.Image1Click(6);
     EXPECT_EQ(r.mem->PresetA[7], 0);
@@ -100,6 +111,7 @@ TEST(LevelWheel, ButtonsAndPictures)
     EXPECT_EQ(r.mem->PresetA[7], 255);
     r.wheel.Image1Click(3);
     EXPECT_EQ(r.mem->PresetA[7], 153);
+    EXPECT_EQ(r.output.last({7}), std::vector<int>{153});
     // Neither moves the slider nor its last applied value.
     EXPECT_EQ(r.wheel.slider1.value(), -20);
     EXPECT_EQ(r.wheel.WheelLastValue, -20);

@@ -18,7 +18,6 @@ protected:
     {
         VozadTest::SetUp();
         ml.onPadRedraw = [this] { ++padRedraws; };
-        ml.SendOutput = [this] { ++sendOutputs; };
     }
     // DoColor on one channel with this label and level.
     void doColor(const std::string& label, int level, long ch = 500)
@@ -28,7 +27,7 @@ protected:
         m.EditChannel[0] = Integer(ch);
         ml.DoColor();
     }
-    int padRedraws = 0, sendOutputs = 0;
+    int padRedraws = 0;
 };
 
 TEST_F(VozadColourTest, ColourWordsAreWholeTrimmedWordsInAnyCase)
@@ -115,7 +114,7 @@ TEST_F(VozadColourTest, APickedColourSetsTheShownSlidersSubtractively)
     EXPECT_EQ(m.PresetA[10], 0);
     EXPECT_EQ(m.PresetA[11], 255);
     EXPECT_EQ(m.PresetA[12], 255);
-    EXPECT_EQ(m.OutputLayer[11], 255) << "the sliders send";
+    EXPECT_EQ(output.last({10, 11, 12}), (std::vector<int>{0, 255, 255})) << "the sliders send";
     EXPECT_EQ(ml.padColor, (Rgb{255, 0, 0}));
 }
 
@@ -132,13 +131,8 @@ TEST_F(VozadColourTest, OnePickPutsTheColourOnStageForTheShownAndEverySelectedFi
     m.ChannelMarks[40] = 1;    // a fixture found unselected
     m.PresetA[32] = 44;
     ml.Check1.setValue(true);
-    // What goes out, channel by channel, after each pick.
-    const auto stage = [this](std::vector<long> channels) {
-        std::vector<int> levels;
-        for (long c : channels)
-            levels.push_back(int(m.OutputLayer[c]));
-        return levels;
-    };
+    // What went out last, channel by channel, after each pick.
+    const auto stage = [this](const std::vector<long>& channels) { return output.last(channels); };
     const std::vector<long> lit = {10, 11, 12, 20, 21, 22, 30, 31, 33, 32, 40};
     ml.color2(200, 100, 50);
     EXPECT_EQ(stage(lit), (std::vector<int>{200, 100, 50, 55, 155, 205, 200, 100, 50, 44, 0}))
@@ -209,11 +203,13 @@ TEST_F(VozadColourTest, ADropCopiesLikeNamedChannelsAndShowsTheTarget)
         m.PresetA[c] = 100 + c;
     show(1);
 
-    // No to the first question changes nothing.
+    const std::vector<long> target = {20, 21, 22, 23, 24, 25, 26, 27};
+    // No to the first question changes nothing and sends nothing.
+    const std::size_t sent = output.frames.size();
     prompts.answers = {MsgResult::No};
     ml.CopyValuesToFixtureDrop(3);
     EXPECT_EQ(m.CurrentFixture, 1);
-    EXPECT_EQ(sendOutputs, 0);
+    EXPECT_EQ(output.frames.size(), sent);
     ASSERT_EQ(prompts.log.size(), 1u);
     EXPECT_EQ(prompts.log[0].title, "WARNING");
     EXPECT_EQ(prompts.log[0].text, "Do you want to copy all compatible values for fixture " + m.Fixtures[1].Name +
@@ -230,7 +226,7 @@ TEST_F(VozadColourTest, ADropCopiesLikeNamedChannelsAndShowsTheTarget)
     EXPECT_EQ(m.PresetA[27], 0) << "Zoom is not ZOOM";
     EXPECT_EQ(m.CurrentFixture, 2);
     EXPECT_EQ(ml.row(6)->HScroll1.value(), 110);
-    EXPECT_EQ(sendOutputs, 1);
+    EXPECT_EQ(output.last(target), (std::vector<int>{0, 0, 0, 0, 0, 110, 110, 0})) << "the copy goes out at once";
 
     // Yes to pan/tilt as well.
     m.CurrentFixture = 0;
@@ -242,6 +238,112 @@ TEST_F(VozadColourTest, ADropCopiesLikeNamedChannelsAndShowsTheTarget)
     EXPECT_EQ(m.PresetA[22], 113);
     EXPECT_EQ(m.PresetA[23], 114);
     EXPECT_EQ(m.PresetA[24], 0) << "Gobo is not GOBO";
+    EXPECT_EQ(output.last(target), (std::vector<int>{111, 112, 113, 114, 0, 110, 110, 0}));
+}
+
+// Two Spot 575s and a Wash 250 with their library labels, past the fader
+// page shown (whose refresh would send on its own); the second spot shown at
+// 255 110 255 232 255 255, its shutter and dimmer at 200 and 180.
+class VozadDropStageTest : public VozadColourTest {
+protected:
+    void SetUp() override
+    {
+        VozadColourTest::SetUp();
+        const Strings spot = {"PAN+", "PAN-", "TILT+", "TILT-", "COLOR", "GOBO", "GOBO ROT", "PRISM", "FOCUS",
+                              "ZOOM", "SHUTTER", "DIMMER"};
+        define(kSpot, spot);
+        define(kSecondSpot, spot);
+        define(kWash, {"PAN", "TILT", "COLOR", "GOBO", "SHUTTER", "DIMMER"});
+        rebuild();
+        const int shown[] = {255, 110, 255, 232, 255, 255, 0, 0, 0, 0, 200, 180};
+        for (long c = kSecondSpot; c < kSecondSpot + 12; ++c)
+            m.PresetA[c] = shown[c - kSecondSpot];
+    }
+    // Shows the second spot and drops its "Copy" on fixture button index.
+    void drop(int index, MsgResult panTilt)
+    {
+        m.CurrentFixture = 0;
+        show(2);
+        prompts.answers = {MsgResult::Yes, panTilt};
+        ml.CopyValuesToFixtureDrop(index);
+    }
+    static constexpr long kSpot = 101, kSecondSpot = 113, kWash = 125;
+    static std::vector<long> channels(long first, long last)
+    {
+        std::vector<long> v;
+        for (long c = first; c <= last; ++c)
+            v.push_back(c);
+        return v;
+    }
+};
+
+TEST_F(VozadDropStageTest, TheCopiedLevelsGoOutThroughTheCrossfadersMix)
+{
+    // Preset B holds 60 on the first spot. At A the copy is the stage; part
+    // way each channel takes the higher of its scaled presets; at B Preset A
+    // is off stage, as for every other Preset A level.
+    struct Case {
+        int crossfader;
+        MsgResult panTilt;
+        std::vector<int> stage;
+    };
+    const Case cases[] = {
+        {0, MsgResult::Yes, {255, 110, 255, 232, 255, 255, 0, 0, 0, 0, 200, 180}},
+        {0, MsgResult::No, {0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 200, 180}},
+        {50, MsgResult::Yes, {127, 55, 127, 116, 127, 127, 30, 30, 30, 30, 100, 90}},
+        {100, MsgResult::Yes, {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60}},
+    };
+    for (const Case& c : cases) {
+        for (long ch = kSpot; ch < kSpot + 12; ++ch) {
+            m.PresetA[ch] = 0;
+            m.PresetB[ch] = 60;
+        }
+        desk.Slider4.setValue(c.crossfader);
+        const std::size_t sent = output.frames.size();
+        drop(2, c.panTilt);
+        EXPECT_EQ(m.CurrentFixture, 1);
+        EXPECT_GT(output.frames.size(), sent) << c.crossfader;
+        EXPECT_EQ(output.last(channels(kSpot, kSpot + 11)), c.stage) << "crossfader at " << c.crossfader;
+    }
+}
+
+TEST_F(VozadDropStageTest, AWashTargetTakesTheLabelsItShares)
+{
+    drop(4, MsgResult::Yes);
+    EXPECT_EQ(m.CurrentFixture, 3);
+    // PAN and TILT are not PAN+ and TILT+: the wash keeps its position.
+    EXPECT_EQ(output.last(channels(kWash, kWash + 5)), (std::vector<int>{0, 0, 255, 255, 200, 180}));
+    EXPECT_EQ(ml.row(6)->HScroll1.value(), 180);
+}
+
+TEST_F(VozadColourTest, TheFaderScreenShowsTheCopiedLevelsDarkOnesToo)
+{
+    // Both fixtures on the fader page shown; the source is dark.
+    define(1, {"GOBO", "DIMMER"});
+    define(3, {"GOBO", "DIMMER"});
+    rebuild();
+    m.PresetA[1] = 90;
+    m.PresetA[2] = 80;
+    desk.livellogr();
+    ASSERT_EQ(desk.VScroll1[1].value(), 255 - 90);
+    show(2);
+    prompts.answers = {MsgResult::Yes, MsgResult::No};
+    ml.CopyValuesToFixtureDrop(2);
+    EXPECT_EQ(output.last({1, 2}), (std::vector<int>{0, 0}));
+    EXPECT_EQ(desk.VScroll1[1].value(), 255) << "fader 1 at 0";
+    EXPECT_EQ(desk.VScroll1[2].value(), 255) << "fader 2 at 0";
+}
+
+TEST_F(VozadDropStageTest, DuringAnAutomaticCrossfadeTheFadeKeepsTheStage)
+{
+    // The fade sends its own frames; the copy waits in Preset A, as a slider
+    // move would.
+    m.CrossfadeState = 0;
+    const std::size_t sent = output.frames.size();
+    drop(2, MsgResult::Yes);
+    EXPECT_EQ(output.frames.size(), sent);
+    EXPECT_EQ(m.PresetA[kSpot + 3], 232);
+    m.CrossfadeState = -1;
 }
 
 TEST_F(VozadColourTest, ADropOnTheShownFixtureGivesLikeNamedChannelsTheLastLevel)

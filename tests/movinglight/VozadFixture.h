@@ -1,6 +1,7 @@
 #pragma once
 // The Moving Light Window's model on a fresh show memory, with the fader
-// screen's mix and refresh behind it and the other windows recorded.
+// screen's mix and refresh behind it, the frames it sends kept and the
+// other windows recorded.
 
 #include "RecordingLightViews.h"
 
@@ -9,9 +10,9 @@
 #include "dmx/engine/TextUtil.h"
 #include "dmx/movinglight/ToolbarFixtureSelector.h"
 #include "dmx/movinglight/Vozad.h"
-#include "support/CountingOutput.h"
 #include "support/Fakes.h"
 #include "support/FixtureDefinitions.h"
+#include "support/SentFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,12 @@ protected:
     }
     // Moves slider j as the user would.
     void move(int j, int v) { ml.row(j)->HScroll1.setValue(v); }
+    // Channel ch in the last frame sent (-1 before any).
+    int sent(long ch) const { return output.last({ch})[0]; }
 
     std::unique_ptr<ShowMemory> mem = std::make_unique<ShowMemory>();
     ShowMemory& m = *mem;
-    test::CountingOutput output;
+    test::SentFrames output{m};
     FaderDesk desk{m, output};
     test::FakePrompts prompts;
     test::RecordingLightViews views;

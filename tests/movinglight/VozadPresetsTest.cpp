@@ -173,6 +173,9 @@ TEST_F(VozadPresetsTest, GoboAndFrameTabsTakeTheirOwnChannelsOfTheGoboPresets)
     choose(3, 0);
     EXPECT_EQ(levels(10, 19), (Strings{"GOBO=90", " focus=90", "FRAME 1=0", "Shutter=0", "IRIS=90", "ROT. X=90",
                                        "ROTATE=90", "FIXED=90", "DIMMER=0", "COLOR=0"}));
+    EXPECT_EQ(output.last({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}),
+              (std::vector<int>{90, 90, 0, 0, 90, 90, 90, 90, 0, 0}))
+        << "on stage at once";
 }
 
 TEST_F(VozadPresetsTest, ASixteenBitFixtureTakesFourChannelsFromPanWhateverTheirLabels)
@@ -189,6 +192,7 @@ TEST_F(VozadPresetsTest, ASixteenBitFixtureTakesFourChannelsFromPanWhateverTheir
     m.CueLevels(11, 1) = 1;
     choose(1, 0);
     EXPECT_EQ(levels(10, 15), (Strings{"DIMMER=0", "PAN+=1", "fine=12", "TILT+=13", "fine=14", "SPEED=0"}));
+    EXPECT_EQ(output.last({10, 11, 12, 13, 14, 15}), (std::vector<int>{0, 1, 12, 13, 14, 0})) << "on stage at once";
 }
 
 TEST_F(VozadPresetsTest, WithAllSelectedTheSelectedChannelsTakeTheFamilysLabelsByLength)
@@ -217,6 +221,7 @@ TEST_F(VozadPresetsTest, WithAllSelectedTheSelectedChannelsTakeTheFamilysLabelsB
     EXPECT_EQ(m.PresetA[40], 5);
     EXPECT_EQ(m.PresetABackup[21], 5);
     EXPECT_EQ(output.sends, 1) << "one send for all";
+    EXPECT_EQ(output.last({20, 21, 22, 23, 24, 25, 26, 27}), (std::vector<int>{5, 77, 5, 77, 5, 5, 5, 77}));
 
     choose(1, 0);
     EXPECT_EQ(levels(24, 27), (Strings{"PAN FINE=5", "PAN=88", " Tilt=88", "FOCUS=77"}));

@@ -166,7 +166,7 @@ TEST_F(VozadTest, SliderAtZeroOnLastNonZeroChannelsStoresOne)
         EXPECT_EQ(ml.row(1)->HScroll1.value(), 0) << "the slider stays at 0";
         EXPECT_EQ(ml.row(1)->Label4, "");
         EXPECT_EQ(output.sends, sendsBefore + 1);
-        EXPECT_EQ(m.OutputLayer[100], c.stored);
+        EXPECT_EQ(sent(100), c.stored);
         ml.Deattivazione();
     }
 }

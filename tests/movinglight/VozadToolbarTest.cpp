@@ -209,7 +209,7 @@ TEST_F(VozadToolbarTest, HomeTakesTheFirstHomeCueOnEveryChannel)
     EXPECT_EQ(m.PresetA[20], 20);
     EXPECT_EQ(m.PresetA[21], 21);
     EXPECT_EQ(m.PresetA[22], 22);
-    EXPECT_EQ(m.OutputLayer[22], 22);
+    EXPECT_EQ(sent(22), 22);
     EXPECT_GE(output.sends, 3) << "every channel is sent";
     EXPECT_EQ(m.PresetA[30], 0) << "the selected fixtures are left alone";
 
@@ -238,26 +238,26 @@ TEST_F(VozadToolbarTest, LampOnHoldsTheFirstChannelThenEachControlChannel)
     prompts.answers = {MsgResult::Yes};
     ml.MovingLightToolbarClick(28);
     EXPECT_EQ(prompts.log.back().title, "Warning!!! Are you sure to give the Lamp On command?");
-    EXPECT_EQ(m.OutputLayer[20], 230);
+    EXPECT_EQ(sent(20), 230);
     EXPECT_EQ(ml.row(1)->HScroll1.value(), 230);
     after(0.49);
-    EXPECT_EQ(m.OutputLayer[20], 230);
+    EXPECT_EQ(sent(20), 230);
     after(0.02);
     // The first channel back, then the first "CONTROL" channel at once.
     EXPECT_EQ(m.PresetA[20], 40);
-    EXPECT_EQ(m.OutputLayer[21], 250);
+    EXPECT_EQ(sent(21), 250);
     EXPECT_EQ(m.PresetA[21], 7) << "restored before the hold";
     after(3.0);
-    EXPECT_EQ(m.OutputLayer[21], 250) << "the output keeps the lamp-on value";
-    EXPECT_EQ(m.OutputLayer[23], 9);
+    EXPECT_EQ(sent(21), 250) << "the output keeps the lamp-on value";
+    EXPECT_EQ(sent(23), 9);
     after(0.11);
-    EXPECT_EQ(m.OutputLayer[23], 250) << "the second control channel after 3.1 s";
-    EXPECT_EQ(m.OutputLayer[21], 7);
+    EXPECT_EQ(sent(23), 250) << "the second control channel after 3.1 s";
+    EXPECT_EQ(sent(21), 7);
     EXPECT_TRUE(ml.CommandStepsRunning()) << "the last hold";
     after(3.2);
     EXPECT_FALSE(ml.CommandStepsRunning());
     EXPECT_EQ(m.PresetA[23], 9);
-    EXPECT_EQ(m.OutputLayer[23], 250);
+    EXPECT_EQ(sent(23), 250);
 }
 
 TEST_F(VozadToolbarTest, ResetRestoresTheControlChannelAfterItsHoldAndSends)
@@ -270,16 +270,16 @@ TEST_F(VozadToolbarTest, ResetRestoresTheControlChannelAfterItsHoldAndSends)
     ml.manda();
     prompts.answers = {MsgResult::Yes};
     ml.MovingLightToolbarClick(29);
-    EXPECT_EQ(m.OutputLayer[20], 210);
+    EXPECT_EQ(sent(20), 210);
     after(0.5);
-    EXPECT_EQ(m.OutputLayer[20], 0);
-    EXPECT_EQ(m.OutputLayer[21], 85);
+    EXPECT_EQ(sent(20), 0);
+    EXPECT_EQ(sent(21), 85);
     EXPECT_EQ(m.PresetA[21], 85);
     after(3.09);
-    EXPECT_EQ(m.OutputLayer[21], 85);
+    EXPECT_EQ(sent(21), 85);
     after(0.02);
     EXPECT_EQ(m.PresetA[21], 7);
-    EXPECT_EQ(m.OutputLayer[21], 7);
+    EXPECT_EQ(sent(21), 7);
     EXPECT_FALSE(ml.CommandStepsRunning());
 }
 
@@ -311,10 +311,10 @@ TEST_F(VozadToolbarTest, LampCommandsKnowTheirMakersAndReachTheSelected)
     prompts.answers = {MsgResult::Yes};
     ml.MovingLightToolbarClick(28);
     EXPECT_EQ(m.PresetA[30], 230);
-    EXPECT_EQ(m.OutputLayer[21], 0);
+    EXPECT_EQ(sent(21), 0);
     after(0.5);
     EXPECT_EQ(m.PresetA[30], 0);
-    EXPECT_EQ(m.OutputLayer[21], 0);
+    EXPECT_EQ(sent(21), 0);
     EXPECT_FALSE(ml.CommandStepsRunning()) << "no control step for Halden";
     EXPECT_TRUE(ml.Check1.value());
 }

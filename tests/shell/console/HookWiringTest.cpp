@@ -517,7 +517,6 @@ std::vector<Hook> Hooks()
         // Vozad
         HOOK("movinglight/Vozad.h", c.lightWindow(), manda),
         HOOK("movinglight/Vozad.h", c.lightWindow(), livellogr),
-        HOOK("movinglight/Vozad.h", c.lightWindow(), SendOutput),
         HOOK("movinglight/Vozad.h", c.lightWindow(), PresetAListPosition),
         HOOK("movinglight/Vozad.h", c.lightWindow(), onPadRedraw),
         HOOK("movinglight/Vozad.h", c.lightWindow(), joyrel),
