@@ -215,6 +215,27 @@ TEST(PlayerCommands, ARefusedFileLeavesTheClipPlaying)
     EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), rig.dir.read("other.qdz"));
 }
 
+// A clip that cannot be written over the working clip (a full or locked
+// program folder; here a folder stands in its way) is said, never shown as taken.
+TEST(PlayerCommands, AWorkingClipThatCannotBeWrittenIsSaid)
+{
+    PlayerRig rig;
+    Player& p = Started(rig);
+    EnsureFolder(rig.dir.file("NIGHTCASE.QDZ"), 0700);
+    rig.dir.write("NIGHTCASE.QDZ/kept", "x");
+    rig.dir.write("other.qdz", PlayerRig::clipBytes({40, 50}, {0, 1}));
+    rig.dir.write("show.qdr", TextClipOf(77));
+    for (const char* name : {"other.qdz", "show.qdr"}) {
+        const std::string file = rig.dir.file(name);
+        rig.prompts.files = {file};
+        p.ReadFromDisk();
+        EXPECT_EQ(rig.prompts.log.back().text, file + " could not be written into " + rig.dir.file("NIGHTCASE.QDZ") +
+                                                   ": the working clip is as it was");
+        EXPECT_EQ(p.view.SizeLabel.caption().rfind(file, 0), std::string::npos) << p.view.SizeLabel.caption();
+        EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ/kept"), "x");
+    }
+}
+
 // A name on the command line that gives no clip file is said, and the clip
 // recorded last stays.
 TEST(PlayerCommands, ANameAtStartThatIsNoFileIsSaid)
