@@ -149,6 +149,10 @@ public:
     // clip; a file that is not one is refused with a box and the working
     // clip stays as it was. True when taken.
     bool TakeClip(const std::string& path, bool textClip);
+    // TakeClip's check, with its box.
+    bool AcceptsClip(const std::string& path, bool textClip);
+    // TakeClip's copy or conversion, said in a box when it fails.
+    bool ReplaceWorkingClip(const std::string& path, bool textClip);
     void ncsalvanome();  // File, Save
     void HardwareMenuOpened();
     void ChooseLptPort(int choice); // the hidden 378, 278, 3BC items: 1, 2, 3
@@ -166,6 +170,8 @@ public:
 
 private:
     DriverLibrary& lib() { return ports_.driver.library(); }
+    void SayNotAClip(const std::string& path);
+    void SayNotWritten(const std::string& path);
     // The card driver query; true when it found a card. `detecting` tells
     // DetectHardware's use from InitInterfaces'.
     bool QueryCardDriver(bool detecting);

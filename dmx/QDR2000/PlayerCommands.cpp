@@ -84,9 +84,15 @@ void Player::Activate()
         return;
     activated_ = true;
     if (!CommandLine.empty()) {
-        // Taken by what it holds, whatever its name ends in.
-        const bool copied = FileExists(CommandLine) &&
-                            TakeClip(CommandLine, !IsClipFile(CommandLine) && IsTextClip(CommandLine));
+        // Taken by what it holds, whatever its name ends in; a name that
+        // gives no file is said, as a file that is no clip is.
+        bool copied = false;
+        if (FileExists(CommandLine))
+            copied = TakeClip(CommandLine, !IsClipFile(CommandLine) && IsTextClip(CommandLine));
+        else
+            ports_.prompts.messageBox(CommandLine + (FolderExists(CommandLine) ? " is a folder, not a NightCase clip"
+                                                                               : " cannot be found"),
+                                      kTitle);
         RefreshClipInfo();
         if (copied)
             view.SizeLabel.setCaption(ClipSizeText(CommandLine));
@@ -106,33 +112,49 @@ void Player::ReadFromDisk()
     const auto chosen = ports_.prompts.fileDialog(request);
     if (!chosen || !FileExists(*chosen))
         return;
-    PressButton(3);
     const std::string name = TrimBlanks(*chosen);
     const std::string ending = ToUpperAscii(name.size() >= 3 ? name.substr(name.size() - 3) : name);
-    const std::string clip = WorkingClipPath();
-    if (ending == "QDZ") {
-        if (ToUpperAscii(*chosen) == ToUpperAscii(clip)) {
-            ports_.prompts.messageBox("File already opened", kTitle);
-            return;
-        }
-        if (TakeClip(*chosen, false))
-            view.SizeLabel.setCaption(ClipSizeText(*chosen));
-    } else if (ending == "QDR") {
-        TakeClip(*chosen, true);
+    // A file refused changes nothing: what plays or records goes on.
+    if (ending != "QDZ" && ending != "QDR") {
+        SayNotAClip(*chosen);
+        return;
     }
+    const bool textClip = ending == "QDR";
+    if (!textClip && ToUpperAscii(*chosen) == ToUpperAscii(WorkingClipPath())) {
+        ports_.prompts.messageBox("File already opened", kTitle);
+        return;
+    }
+    if (!AcceptsClip(*chosen, textClip))
+        return;
+    PressButton(3);
+    if (ReplaceWorkingClip(*chosen, textClip) && !textClip)
+        view.SizeLabel.setCaption(ClipSizeText(*chosen));
+}
+
+void Player::SayNotAClip(const std::string& path) { ports_.prompts.messageBox(path + " is not a NightCase clip", kTitle); }
+
+bool Player::AcceptsClip(const std::string& path, bool textClip)
+{
+    // The working clip holds the last recording: only a clip replaces it.
+    if (textClip ? IsTextClip(path) : IsClipFile(path))
+        return true;
+    SayNotAClip(path);
+    return false;
 }
 
 bool Player::TakeClip(const std::string& path, bool textClip)
 {
-    // The working clip holds the last recording: only a clip replaces it.
-    if (textClip ? !IsTextClip(path) : !IsClipFile(path)) {
-        ports_.prompts.messageBox(path + " is not a NightCase clip", kTitle);
-        return false;
-    }
+    return AcceptsClip(path, textClip) && ReplaceWorkingClip(path, textClip);
+}
+
+bool Player::ReplaceWorkingClip(const std::string& path, bool textClip)
+{
     const std::string clip = WorkingClipPath();
     if (!textClip) {
-        if (!CopyFile(path, clip))
+        if (!CopyFile(path, clip)) {
+            SayNotWritten(path);
             return false;
+        }
         RefreshClipInfo();
         return true;
     }
@@ -142,7 +164,17 @@ bool Player::TakeClip(const std::string& path, bool textClip)
     progress.size = [this, clip](long long bytes) {
         view.SizeLabel.setCaption(clip + " " + std::to_string(RoundHalfEven(double(bytes) / 1024)) + " KB");
     };
-    return ConvertTextClip(path, clip, progress);
+    if (ConvertTextClip(path, clip, progress))
+        return true;
+    SayNotWritten(path);
+    return false;
+}
+
+void Player::SayNotWritten(const std::string& path)
+{
+    ports_.prompts.messageBox(path + " could not be written into " + WorkingClipPath() +
+                                  ": the working clip is as it was",
+                              kTitle);
 }
 
 void Player::ncsalvanome()

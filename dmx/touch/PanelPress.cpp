@@ -209,11 +209,12 @@ void TouchPanel::RunCommand(int n, const std::string& command, bool repeat)
             return;
         }
         s_.transport.tcpSend(command + kCommandEnd);
-    } else if (ConsoleReachable() || consoleLost_) {
-        // Posted, not sent: a console that is busy (or shows a box) never
-        // holds the panel. Each press goes at least once, in order; a held
-        // button's later turns go as fast as the console takes its lines,
-        // waiting a moment for it, and not at all once it falls behind.
+    } else {
+        // Posted, not sent: a console that is busy (or shows a box), or not
+        // running yet, never holds the panel. Each press goes at least once,
+        // in order; a held button's later turns go as fast as the console
+        // takes its lines, waiting a moment for it, and not at all once it
+        // falls behind.
         FlushUnposted();
         if (repeat && !ConsoleKeepsUp() && !pressOutpaced_ && unposted_.waiting() == 0 &&
             !s_.link.waitTaken(ConsoleInboxHandle, kRepeatWaitMs))

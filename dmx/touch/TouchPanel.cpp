@@ -189,25 +189,21 @@ bool TouchPanel::ConsoleReachable()
 {
     if (ConsoleInboxHandle > 0 && !s_.link.isConsoleInbox(ConsoleInboxHandle))
         LoseConsole();
-    if (ConsoleInboxHandle <= 0 && consoleLost_)
+    // With no console known the hand-off file may already name one started
+    // since (or after the one that ended): looked at now, not in 5 s.
+    if (ConsoleInboxHandle <= 0)
         ReadConsoleHandle(false);
-    if (ConsoleInboxHandle > 0)
-        consoleLost_ = false;
     return ConsoleInboxHandle > 0;
 }
 
-void TouchPanel::LoseConsole()
-{
-    ConsoleInboxHandle = 0;
-    consoleLost_ = true;
-}
+void TouchPanel::LoseConsole() { ConsoleInboxHandle = 0; }
 
 PostOutcome TouchPanel::PostLine(const LineOutbox::Line& line)
 {
-    // A console that has gone is looked for again at once: the hand-off file
-    // may already name the one started after it. Meanwhile the line waits.
+    // Whether the console has gone or has not started yet, the line waits
+    // for the next one, as every tap does, in order.
     if (!ConsoleReachable())
-        return consoleLost_ ? PostOutcome::Busy : PostOutcome::Gone;
+        return PostOutcome::Busy;
     switch (s_.link.postText(ConsoleInboxHandle, line.text)) {
     case LinkResult::Ok: return PostOutcome::Taken;
     case LinkResult::NoWindow:
@@ -227,8 +223,9 @@ std::size_t TouchPanel::DeliverBeforeExit(int ms)
         ms,
         [this] {
             FlushUnposted();
-            return unposted_.waiting() == 0 &&
-                   (ConsoleInboxHandle <= 0 || (s_.link.unread(ConsoleInboxHandle) == 0));
+            // With no console running there is nobody to wait for.
+            return ConsoleInboxHandle <= 0 ||
+                   (unposted_.waiting() == 0 && s_.link.unread(ConsoleInboxHandle) == 0);
         },
         [this](int wait) { s_.link.pump(wait); });
     // What the console's socket holds reaches it; a line half written goes with the panel.

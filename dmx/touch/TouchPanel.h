@@ -149,8 +149,7 @@ private:
     void PostToInbox(const std::string& text);
     PostOutcome PostLine(const LineOutbox::Line& line);
     // True when a live console inbox is known, reading the hand-off file
-    // again at once when the one known has gone (a panel that never had one
-    // leaves that to Timer1).
+    // again at once when none is.
     bool ConsoleReachable();
     void LoseConsole();
     void FlushUnposted();
@@ -177,8 +176,6 @@ private:
     // Taps are few and each must reach the console, however long it is busy.
     static constexpr std::size_t kMaxUnposted = 4096;
     LineOutbox unposted_{kMaxUnposted, "Touch", [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }};
-    // The panel's console has gone and none has been found since: taps wait for the next one.
-    bool consoleLost_ = false;
     bool statusOut_ = false;
     double statusSince_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/exitsignals/ExitSignals.h"
 #include "platform/cli/HelpOption.h"
+#include "platform/mci/MciErrors.h"
 #include "platform/mci/QtMediaBackend.h"
 #include "platform/player/PlayList.h"
 #include "platform/player/PlayListPlayer.h"
@@ -18,8 +19,58 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace stagora;
+
+namespace {
+
+// Why the file cannot be read; empty when it can.
+std::string Unreadable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "no such file";
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a file";
+  if (::access(path.c_str(), R_OK) != 0) return "it cannot be read";
+  return {};
+}
+
+void SayCannotPlay(const std::string& path, const std::string& why) {
+  std::fprintf(stderr, "AudioPlayer: cannot play %s: %s\n", path.c_str(), why.c_str());
+}
+
+// Loads what the file names, saying which entries cannot be played; false
+// when nothing of it can be.
+bool PlayableList(const std::string& file, player::PlayListPlayer& playList) {
+  if (const std::string why = Unreadable(file); !why.empty()) {
+    SayCannotPlay(file, why);
+    return false;
+  }
+  const std::vector<std::string> entries = player::ReadPlayList(file);
+  if (entries.empty()) {
+    std::fprintf(stderr, "AudioPlayer: nothing to play in %s\n", file.c_str());
+    return false;
+  }
+  bool any = false;
+  for (const std::string& entry : entries) {
+    const std::string why = Unreadable(entry);
+    if (why.empty()) any = true;
+    else SayCannotPlay(entry, why);
+  }
+  if (!any) return false;
+  playList.load(entries);
+  // A file the media layer cannot open is no sound to play.
+  if (entries.size() == 1 && !playList.entryOpen()) {
+    SayCannotPlay(entries.front(), mci::mciErrorText(mci::MCIERR_INVALID_FILE));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ExitSignals::HoldFromStart();
@@ -39,16 +90,16 @@ int main(int argc, char** argv) {
   }
   winmsg::QtPump pump(hub);
 
-  // One player at a time: a newer start takes over from the one playing.
-  if (const winmsg::Handle earlier = hub.findWindow(std::string(player::kWinampClass), std::nullopt))
-    hub.postMessage(earlier, winmsg::WM_CLOSE);
-
   mci::QtMediaBackend backend;
   const auto clock = mci::makeSteadyClock();
   player::PlayListPlayer playList(backend, *clock);
-  playList.load(player::ReadPlayList(file));
-  if (!file.empty() && playList.entryCount() == 0)
-    std::fprintf(stderr, "AudioPlayer: nothing to play in %s\n", file.c_str());
+  // Given something it cannot play at all, the player says so and ends
+  // before it takes over: what plays now goes on.
+  if (!file.empty() && !PlayableList(file, playList)) return 1;
+
+  // One player at a time: a newer start takes over from the one playing.
+  if (const winmsg::Handle earlier = hub.findWindow(std::string(player::kWinampClass), std::nullopt))
+    hub.postMessage(earlier, winmsg::WM_CLOSE);
 
   bool quit = false;
   const winmsg::Handle window = hub.createWindow(

@@ -4,6 +4,7 @@
 #include "PlayerRig.h"
 
 #include "dmx/engine/FileUtil.h"
+#include "platform/ioport/CardWindowMap.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +57,16 @@ TEST(PlayerCommands, OpeningAClip)
     EXPECT_EQ(rig.prompts.log[1].text, "File already opened");
     EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), working);
 
-    // Neither QDZ nor QDR, and a file that is not there: nothing.
+    // Neither QDZ nor QDR is refused with a box; a file that is not there
+    // (typed into the dialog) changes nothing.
     for (const std::string& name : {rig.dir.file("notes.txt"), rig.dir.file("gone.qdz")}) {
+        rig.prompts.log.clear();
         rig.prompts.files = {name};
         p.ReadFromDisk();
         EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), working) << name;
+        EXPECT_EQ(rig.prompts.log.back().kind, name == rig.dir.file("notes.txt") ? "message" : "file") << name;
     }
+    EXPECT_EQ(rig.prompts.log.size(), 1u);
 
     // Another compressed clip is copied in.
     rig.prompts.files = {rig.dir.file("other.QDZ")};
@@ -161,6 +166,97 @@ TEST(PlayerCommands, OnlyAClipReplacesTheWorkingClip)
                 EXPECT_EQ(entry.kind, "file") << name << ": " << entry.text;
             EXPECT_TRUE(IsClipFile(rig.dir.file("NIGHTCASE.QDZ"))) << name << (atStart ? " at start" : "");
         }
+    }
+}
+
+// File > Open of a file it refuses changes nothing: the clip that plays
+// goes on at its pace, and the box says why. A clip taken stops it first.
+TEST(PlayerCommands, ARefusedFileLeavesTheClipPlaying)
+{
+    PlayerRig rig;
+    SimCard& card = rig.pciCard();
+    Player& p = Started(rig);
+    const auto sent = [&] { return card.peek(ioport::card::kBufferA); };
+    rig.writeClip({10, 20, 30}, {0, 10, 20});
+    const std::string working = rig.dir.read("NIGHTCASE.QDZ");
+    std::string damagedText = TextClipOf(77);
+    damagedText[0] = 'x';
+    rig.dir.write("notes.qdz", "IDENT 3:0\r\n");
+    rig.dir.write("damaged.qdr", damagedText);
+    rig.dir.write("notes.txt", "text");
+    p.PressButton(0);
+    rig.runFor(1);
+    ASSERT_EQ(sent(), 10);
+
+    const std::pair<std::string, std::string> refused[] = {
+        {rig.dir.file("NIGHTCASE.QDZ"), "File already opened"},
+        {rig.dir.file("notes.qdz"), rig.dir.file("notes.qdz") + " is not a NightCase clip"},
+        {rig.dir.file("damaged.qdr"), rig.dir.file("damaged.qdr") + " is not a NightCase clip"},
+        {rig.dir.file("notes.txt"), rig.dir.file("notes.txt") + " is not a NightCase clip"},
+    };
+    for (const auto& [file, box] : refused) {
+        rig.prompts.files = {file};
+        p.ReadFromDisk();
+        EXPECT_EQ(rig.prompts.log.back().text, box);
+        EXPECT_TRUE(p.Playing) << file;
+        EXPECT_EQ(p.view.Panel1.caption().rfind("PlayBack ", 0), 0u) << file << ": " << p.view.Panel1.caption();
+        EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), working) << file;
+    }
+    // The frame due at 10 s comes at 10 s, as if nothing had been asked.
+    rig.runFor(8.9);
+    EXPECT_EQ(sent(), 10);
+    rig.runFor(0.2);
+    EXPECT_EQ(sent(), 20);
+
+    rig.dir.write("other.qdz", PlayerRig::clipBytes({40, 50}, {0, 1}));
+    rig.prompts.files = {rig.dir.file("other.qdz")};
+    p.ReadFromDisk();
+    EXPECT_FALSE(p.Playing);
+    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), rig.dir.read("other.qdz"));
+}
+
+// A clip that cannot be written over the working clip (a full or locked
+// program folder; here a folder stands in its way) is said, never shown as taken.
+TEST(PlayerCommands, AWorkingClipThatCannotBeWrittenIsSaid)
+{
+    PlayerRig rig;
+    Player& p = Started(rig);
+    EnsureFolder(rig.dir.file("NIGHTCASE.QDZ"), 0700);
+    rig.dir.write("NIGHTCASE.QDZ/kept", "x");
+    rig.dir.write("other.qdz", PlayerRig::clipBytes({40, 50}, {0, 1}));
+    rig.dir.write("show.qdr", TextClipOf(77));
+    for (const char* name : {"other.qdz", "show.qdr"}) {
+        const std::string file = rig.dir.file(name);
+        rig.prompts.files = {file};
+        p.ReadFromDisk();
+        EXPECT_EQ(rig.prompts.log.back().text, file + " could not be written into " + rig.dir.file("NIGHTCASE.QDZ") +
+                                                   ": the working clip is as it was");
+        EXPECT_EQ(p.view.SizeLabel.caption().rfind(file, 0), std::string::npos) << p.view.SizeLabel.caption();
+        EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ/kept"), "x");
+    }
+}
+
+// A name on the command line that gives no clip file is said, and the clip
+// recorded last stays.
+TEST(PlayerCommands, ANameAtStartThatIsNoFileIsSaid)
+{
+    PlayerRig rig;
+    rig.writeClip({5, 6}, {0, 1});
+    const std::string working = rig.dir.read("NIGHTCASE.QDZ");
+    EnsureFolder(rig.dir.file("clips"), 0700);
+    const std::pair<std::string, std::string> cases[] = {
+        {rig.dir.file("gone.qdz"), rig.dir.file("gone.qdz") + " cannot be found"},
+        {rig.dir.file("clips"), rig.dir.file("clips") + " is a folder, not a NightCase clip"},
+    };
+    for (const auto& [name, box] : cases) {
+        Player& p = Started(rig);
+        p.CommandLine = name;
+        p.Activate();
+        ASSERT_EQ(rig.prompts.log.size(), 1u) << name;
+        EXPECT_EQ(rig.prompts.log[0].text, box);
+        EXPECT_EQ(rig.prompts.log[0].title, "QDR2000");
+        EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), working) << name;
+        EXPECT_EQ(p.view.SizeLabel.caption(), rig.dir.file("NIGHTCASE.QDZ") + " 1 Kb") << name;
     }
 }
 

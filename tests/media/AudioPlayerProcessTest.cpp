@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace stagora {
 namespace {
 
@@ -46,16 +48,49 @@ TEST(AudioPlayerProgram, AnswersTheConsolesRequestsAndCommands)
     EXPECT_TRUE(Answers(remote, 124, 0, 0, 2));
 }
 
-TEST(AudioPlayerProgram, ANewerStartTakesOverAndNoFileAnswersZero)
+// Given nothing it can play, the player says which file and ends with an
+// error; the player that plays goes on. A start that can play, or one
+// without a file, takes over from it.
+TEST(AudioPlayerProgram, WhatCannotBePlayedIsSaidAndTheOnePlayingGoesOn)
 {
     test::TempFolder t;
+    t.write("one.wav", test::WavBytes(test::Sine(440, 0.2, 30.0, 22050, 1), 22050, 1));
+    t.write("notes.wav", "not a sound");
+    t.write("empty.m3u", "# nothing\n");
+    t.write("gone.m3u", "gone1.wav\ngone2.wav\n");
+    std::filesystem::create_directories(t.file("sounds"));
     winmsg::Hub hub;
     WinampRemote remote(hub);
-    ChildProcess first({AUDIOPLAYER_PATH, t.file("missing.wav")}, {}, t.file("first.log"));
+    ChildProcess first({AUDIOPLAYER_PATH, t.file("one.wav")}, {}, t.file("first.log"));
     ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 60)) << t.read("first.log");
-    EXPECT_TRUE(Answers(remote, 124, 0, 1)); // one entry that does not play
-    EXPECT_EQ(remote.Request(105, 1), 0);
+    EXPECT_TRUE(Answers(remote, 105, 1, 30));
     const winmsg::Handle firstWindow = remote.Window();
+    const std::int32_t before = remote.Request(105);
+
+    const struct {
+        const char* argument;
+        std::vector<std::string> said;
+    } refused[] = {
+        {"missing.wav", {"cannot play " + t.file("missing.wav") + ": no such file"}},
+        {"sounds", {"cannot play " + t.file("sounds") + ": it is a folder"}},
+        {"notes.wav", {"cannot play " + t.file("notes.wav") + ": The file cannot be played on this device"}},
+        {"empty.m3u", {"nothing to play in " + t.file("empty.m3u")}},
+        {"gone.m3u",
+         {"cannot play " + t.file("gone1.wav") + ": no such file", "cannot play " + t.file("gone2.wav") + ": no such file"}},
+    };
+    for (const auto& c : refused) {
+        ChildProcess player({AUDIOPLAYER_PATH, t.file(c.argument)}, {}, t.file("refused.log"));
+        EXPECT_EQ(player.waitExit(60), 1) << c.argument;
+        const std::string log = t.read("refused.log");
+        for (const std::string& line : c.said)
+            EXPECT_NE(log.find("AudioPlayer: " + line), std::string::npos) << c.argument << ": " << log;
+        EXPECT_TRUE(first.running()) << c.argument;
+        EXPECT_EQ(remote.Window(), firstWindow) << c.argument;
+    }
+    // Still the same sound, playing on.
+    EXPECT_EQ(remote.Request(105, 1), 30);
+    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return remote.Request(105) > before; }, 10));
+
     ChildProcess second({AUDIOPLAYER_PATH}, {}, t.file("second.log"));
     EXPECT_EQ(first.waitExit(10), 0) << t.read("first.log");
     winmsg::Handle secondWindow = 0;

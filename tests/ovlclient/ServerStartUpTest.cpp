@@ -16,6 +16,16 @@ using test::ServerRig;
 const std::string kModeZeroFile = "\"Mode\",0\r\n\"TCP-IP Address\",\"\"\r\n\"Serial Port\",\"\"\r\n"
                                   "\"7368 Serial Port address\",\"\"\r\n\"Reserved\",\"\"\r\n\"Hardware Address\",0\r\n";
 
+// A settings file of the mode and the panel and keyboard ports.
+std::string ServerSettingsFileOf(int mode, const std::string& panel, const std::string& keyboard)
+{
+    ServerSettings s;
+    s.ServerMode = std::int16_t(mode);
+    s.PanelPort = panel;
+    s.KeyboardPort = keyboard;
+    return ServerSettingsText(s);
+}
+
 class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override { ::unsetenv("STAGORA_DIRECT_ACCESS_PORT"); }
@@ -357,6 +367,57 @@ TEST_F(ServerTest, ModeChangesLetTheSerialLinesTheyNoLongerReadGo)
     EXPECT_FALSE(transport.serialOpen(SerialId::Panel));
     EXPECT_FALSE(transport.serialOpen(SerialId::Keyboard));
     EXPECT_EQ(transport.listening, 0);
+}
+
+// A serial port that cannot open is refused as a port that is no number
+// is: a box says why, and the mode in force keeps its port, its open line
+// and its place in the settings file.
+TEST(ServerModeMenu, ASerialPortThatCannotOpenKeepsTheModeInForce)
+{
+    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
+    const struct {
+        const char* name;
+        std::string settings; // the mode in force, as saved
+        int item;             // the serial mode chosen on port 3
+        std::map<SerialId, int> open;
+        int listening;
+    } cases[] = {
+        {"panel mode to panel mode", ServerSettingsFileOf(6, "2", "4"), 20, {{SerialId::Panel, 2}}, 0},
+        {"panel mode to the CR one", ServerSettingsFileOf(1, "2", "4"), 30, {{SerialId::Panel, 2}}, 0},
+        {"keyboard to panel", ServerSettingsFileOf(3, "2", "4"), 20, {{SerialId::Keyboard, 4}}, 0},
+        {"panel to keyboard", ServerSettingsFileOf(6, "2", "4"), 40, {{SerialId::Panel, 2}}, 0},
+        {"custom keyboard", ServerSettingsFileOf(4, "2", "4"), 50, {{SerialId::Keyboard, 4}}, 0},
+        {"network mode", ServerSettingsFileOf(7, "2", "4"), 30, {}, 1001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServerTransport transport;
+        transport.missingSerialPorts = {3};
+        ServerRig rig(transport);
+        rig.writeApp("OVLTCP.ini", c.settings);
+        ASSERT_TRUE(rig.server().OpenServerTransport());
+        rig.prompts.inputs = {std::string("3")};
+        rig.server().SelectServerMode(c.item);
+        ASSERT_EQ(rig.prompts.log.size(), 2u);
+        EXPECT_EQ(rig.prompts.log[1].text, "The serial port 3 cannot be opened: no such device.");
+        EXPECT_EQ(rig.prompts.log[1].title, "OVLClient");
+        EXPECT_EQ(transport.openPorts, c.open);
+        EXPECT_EQ(transport.listening, c.listening);
+        rig.server().Unload();
+        EXPECT_EQ(rig.dir.read("app/OVLTCP.ini"), c.settings);
+    }
+    // The line of the mode in force cannot be had back either: said too.
+    FakeServerTransport transport;
+    transport.missingSerialPorts = {3};
+    ServerRig rig(transport);
+    rig.writeApp("OVLTCP.ini", ServerSettingsFileOf(6, "2", "4"));
+    ASSERT_TRUE(rig.server().OpenServerTransport());
+    transport.missingSerialPorts = {2, 3};
+    rig.prompts.inputs = {std::string("3")};
+    rig.server().SelectServerMode(20);
+    EXPECT_EQ(rig.prompts.log.back().text, "The serial port 3 cannot be opened: no such device.\rThe port 2 of the mode "
+                                           "in force could not be opened again: no such device.");
+    EXPECT_EQ(rig.server().settings.ServerMode, 6);
 }
 
 TEST_F(ServerTest, CheckMarksFollowTheMode)

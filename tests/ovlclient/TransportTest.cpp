@@ -3,6 +3,7 @@
 
 #include "LiveServer.h"
 #include "serial/PtyPair.h"
+#include "platform/serial/SerialLine.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -130,8 +131,9 @@ TEST(ServerReceivers, OnlyTheCurrentModeTakesData)
     live.server.SelectServerMode(10);
     auto panel = Peer(live.port);
     ASSERT_TRUE(test::WaitFor([&] { return live.server.connections() == 1; }));
-    live.rig.prompts.inputs = {"29"};
-    live.server.SelectServerMode(40);
+    test::PtyPair keyboard;
+    ASSERT_TRUE(keyboard.ok());
+    live.openOnPty(40, 29, keyboard);
     ASSERT_EQ(live.server.settings.ServerMode, 3);
     Send(*panel, "Cue 1\x1a");
     auto late = Peer(live.port);
@@ -201,6 +203,37 @@ TEST(ServerReceivers, SerialCommandsInOneBurstAllRunInMode6)
     pty.write("ESC\r\nBAK\r");
     ASSERT_TRUE(live.ranAtLeast(4));
     EXPECT_EQ(live.ran(), (Texts{"Cue 1", "CFD", "ESC", "BAK"}));
+}
+
+// A serial mode on a port another program holds, or on no device: a box
+// says why, and the line in use goes on taking commands in the mode in force.
+TEST(ServerReceivers, ASerialPortThatCannotOpenKeepsTheLineInUse)
+{
+    test::PtyPair inUse, held;
+    ASSERT_TRUE(inUse.ok() && held.ok());
+    LiveServer live;
+    live.openOnPty(30, 7, inUse);
+    held.nameAsPort(8);
+    serial::SerialLine other;
+    ASSERT_TRUE(other.setPort(8) && other.open()) << other.error();
+    ::setenv("STAGORA_COM9", "/nonexistent/ttyS9", 1);
+    for (const int port : {8, 9}) {
+        live.rig.prompts.inputs = {std::to_string(port)};
+        live.server.SelectServerMode(20);
+        ASSERT_EQ(live.rig.prompts.log.back().kind, "message") << port;
+        const std::string said = live.rig.prompts.log.back().text;
+        const std::string head = "The serial port " + std::to_string(port) + " cannot be opened: ";
+        EXPECT_EQ(said.rfind(head, 0), 0u) << said;
+        EXPECT_GT(said.size(), head.size() + 1) << said;
+        EXPECT_EQ(live.server.settings.ServerMode, 6) << port;
+    }
+    inUse.write("Cue 1\x1a");
+    ASSERT_TRUE(live.ranAtLeast(1));
+    EXPECT_EQ(live.ran(), Texts{"Cue 1"});
+    live.server.Unload();
+    const std::string saved = live.rig.dir.read("app/OVLTCP.ini");
+    EXPECT_EQ(saved.rfind("\"Mode\",6\r\n\"TCP-IP Address\",\"\"\r\n\"Serial Port\",\"7\"\r\n", 0), 0u) << saved;
+    ::unsetenv("STAGORA_COM9");
 }
 
 TEST(ServerReceivers, KeyboardOnItsOwnLine)

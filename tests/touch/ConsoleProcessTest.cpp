@@ -291,40 +291,49 @@ TEST(PanelAndConsole, ALineThatOpensABoxHoldsNoSender)
     EXPECT_EQ(lines, std::vector<std::string>(lines.size(), "Group1 101"));
 }
 
-// The panel's console ends and another starts: taps made meanwhile wait,
-// and every tap reaches the new console as soon as the hand-off file names
-// it, without waiting for the panel's slow look at the file.
-TEST(PanelAndConsole, TapsReachTheConsoleThatReplacedTheOneThatEnded)
+// Taps made while no console runs (the panel's one ended, or none ran when
+// the panel started) wait, and every tap reaches the console that starts as
+// soon as the hand-off file names it, without waiting for the panel's slow
+// look at the file.
+TEST(PanelAndConsole, TapsMadeWithNoConsoleReachTheOneThatStarts)
 {
-    auto first = std::make_unique<test::ConsoleChild>();
-    ASSERT_GT(first->handle(), 0);
-    LiveRig live;
-    live.start(first->handle());
-    TouchPanel& touch = live.rig.touch;
-    live.tap(3);
-    const auto t0 = std::chrono::steady_clock::now();
-    while (first->lines().empty() && MsSince(t0) < 60000)
-        live.idle(20);
-    ASSERT_EQ(first->lines(), std::vector<std::string>{"CNL 5 50"});
-    first.reset();
+    for (const bool hadOne : {true, false}) {
+        SCOPED_TRACE(hadOne ? "its console ended" : "no console ran at start");
+        LiveRig live;
+        TouchPanel& touch = live.rig.touch;
+        if (hadOne) {
+            auto first = std::make_unique<test::ConsoleChild>();
+            ASSERT_GT(first->handle(), 0);
+            live.start(first->handle());
+            live.tap(3);
+            const auto t0 = std::chrono::steady_clock::now();
+            while (first->lines().empty() && MsSince(t0) < 60000)
+                live.idle(20);
+            ASSERT_EQ(first->lines(), std::vector<std::string>{"CNL 5 50"});
+            first.reset();
+        } else {
+            // The hand-off file as a console leaves it at its exit.
+            live.start(0);
+        }
 
-    // No console runs: the taps wait.
-    for (int i = 0; i < 5; ++i)
-        live.tap(3);
-    EXPECT_EQ(touch.UnpostedCommands(), 5u);
-    test::ConsoleChild second;
-    ASSERT_GT(second.handle(), 0);
-    live.rig.writeHandOff("/nowhere/", second.handle());
-    for (int i = 0; i < 25; ++i)
-        live.tap(3);
-    const auto t1 = std::chrono::steady_clock::now();
-    while (second.lines().size() < 30 && MsSince(t1) < 60000)
-        live.idle(20);
-    live.endWithMark(second);
-    std::vector<std::string> expected(30, "CNL 5 50");
-    expected.push_back(LiveRig::kMark);
-    EXPECT_EQ(second.lines(), expected) << "taps lost between the two consoles";
-    EXPECT_EQ(touch.UnpostedCommands(), 0u);
+        // No console runs: the taps wait.
+        for (int i = 0; i < 5; ++i)
+            live.tap(3);
+        EXPECT_EQ(touch.UnpostedCommands(), 5u);
+        test::ConsoleChild second;
+        ASSERT_GT(second.handle(), 0);
+        live.rig.writeHandOff("/nowhere/", second.handle());
+        for (int i = 0; i < 25; ++i)
+            live.tap(3);
+        const auto t1 = std::chrono::steady_clock::now();
+        while (second.lines().size() < 30 && MsSince(t1) < 60000)
+            live.idle(20);
+        live.endWithMark(second);
+        std::vector<std::string> expected(30, "CNL 5 50");
+        expected.push_back(LiveRig::kMark);
+        EXPECT_EQ(second.lines(), expected) << "taps lost before the console started";
+        EXPECT_EQ(touch.UnpostedCommands(), 0u);
+    }
 }
 
 // Quitting the panel while the console is held: it waits a moment for its

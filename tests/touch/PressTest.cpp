@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace stagora {
@@ -117,13 +118,38 @@ TEST(PanelPress, LocalCommandsAndTheStatusAfterThem)
     rig.press(4);
     EXPECT_EQ(rig.sent().back(), "Cmd 4");
 
-    // Without a console inbox nothing is sent, but the press goes through.
-    rig.touch.ConsoleInboxHandle = 0;
+    // With no console running the press goes through and its command waits
+    // for the console: the one that starts gets it, once.
+    rig.link.inboxes.clear();
     rig.press(6);
     EXPECT_EQ(rig.sent().size(), 3u);
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 1u);
     EXPECT_EQ(rig.touch.LastPressedButton, 6);
     EXPECT_EQ(rig.touch.looks[6].BackColor, 255);
     EXPECT_EQ(rig.touch.looks[4].BackColor, 104);
+    rig.touch.Timer2();
+    EXPECT_EQ(rig.sent().size(), 3u);
+    rig.writeHandOff("/nowhere/", 901);
+    rig.link.inboxes = {901};
+    rig.touch.Timer2();
+    rig.touch.Timer2();
+    EXPECT_EQ(rig.sent(), (std::vector<std::string>{"Cmd 2", "Cmd 3", "Cmd 4", "Cmd 6"}));
+    EXPECT_EQ(rig.touch.ConsoleInboxHandle, 901);
+}
+
+// Ended with taps waiting and no console running, the panel does not wait
+// for one to start: it counts them as not delivered at once.
+TEST(PanelPress, AtExitWithNoConsoleTheWaitingTapsAreCountedAtOnce)
+{
+    PressRig rig;
+    rig.link.inboxes.clear();
+    rig.press(2);
+    rig.press(3);
+    ASSERT_EQ(rig.touch.UnpostedCommands(), 2u);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(rig.touch.DeliverBeforeExit(60000), 2u);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30)) << "it waited for a console";
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 TEST(PanelPress, SerialWritesTheCommandAndByte26)

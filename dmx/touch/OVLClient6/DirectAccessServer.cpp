@@ -166,6 +166,27 @@ void DirectAccessServer::CloseSerialLines()
     for (const SerialId line : {SerialId::Panel, SerialId::Keyboard})
         if (s_.transport.serialOpen(line))
             s_.transport.closeSerial(line);
+    serialPorts_.clear();
+}
+
+bool DirectAccessServer::SwitchSerialLine(SerialId line, const std::string& portText)
+{
+    // The lines of the mode in force are let go first (the new port may be
+    // one of them), and taken back when the new port cannot open.
+    const std::map<SerialId, int> before = serialPorts_;
+    CloseSerialLines();
+    std::string why;
+    if (OpenSerial(line, portText, &why))
+        return true;
+    std::string text = "The serial port " + PrintableValue(TrimBlanks(portText)) + " cannot be opened: " + why + ".";
+    for (const auto& [held, port] : before) {
+        std::string lost;
+        if (!OpenSerial(held, PortText(port), &lost))
+            text += std::string(1, CR) + "The port " + PortText(port) + " of the mode in force could not be opened again: " +
+                    lost + ".";
+    }
+    s_.prompts.messageBox(text, kTitle, MsgButtons::Ok);
+    return false;
 }
 
 void DirectAccessServer::SelectServerMode(int item)
@@ -196,11 +217,9 @@ void DirectAccessServer::SelectServerMode(int item)
     case 20:
     case 30: {
         const auto answer = AskPort("Serial Setting", SerialPrompt(item == 30), settings.PanelPort, "1", false);
-        if (!answer)
+        if (!answer || !SwitchSerialLine(SerialId::Panel, *answer))
             break;
-        CloseSerialLines();
         settings.PanelPort = *answer;
-        OpenSerial(SerialId::Panel, settings.PanelPort);
         settings.ServerMode = item == 20 ? 1 : 6;
         break;
     }
@@ -208,14 +227,12 @@ void DirectAccessServer::SelectServerMode(int item)
     case 50: {
         const auto asked =
             AskPort("7368 Direct Access keyboard", KeyboardPrompt(item == 50), settings.KeyboardPort, "1", false);
-        if (!asked)
+        if (!asked || !SwitchSerialLine(SerialId::Keyboard, *asked))
             break;
-        CloseSerialLines();
         const std::string& answer = *asked;
         // The custom mode works on the answer now but keeps the stored port.
         if (item == 40)
             settings.KeyboardPort = answer;
-        OpenSerial(SerialId::Keyboard, answer);
         settings.ServerMode = item == 40 ? 3 : 4;
         if (item == 50)
             LoadKeyboardMap();
@@ -260,11 +277,20 @@ bool DirectAccessServer::Listen(int port, const std::string& typed)
     return false;
 }
 
-bool DirectAccessServer::OpenSerial(SerialId line, const std::string& portText)
+bool DirectAccessServer::OpenSerial(SerialId line, const std::string& portText, std::string* why)
 {
-    std::string why;
+    std::string reason;
     const int port = PortNumberOf(portText, 1);
-    return port >= 1 && s_.transport.openSerial(line, port, why);
+    if (port < 1)
+        reason = "it is not a COM port number";
+    else if (s_.transport.openSerial(line, port, reason)) {
+        serialPorts_[line] = port;
+        return true;
+    }
+    serialPorts_.erase(line);
+    if (why)
+        *why = reason.empty() ? "the device did not open" : reason;
+    return false;
 }
 
 void DirectAccessServer::ReadConsoleHandle()
@@ -313,6 +339,7 @@ void DirectAccessServer::Unload()
     s_.transport.closeListener();
     s_.transport.closeSerial(SerialId::Panel);
     s_.transport.closeSerial(SerialId::Keyboard);
+    serialPorts_.clear();
     SaveServerSettings(settings, FindInFolder(appFolder_, kServerSettingsName));
     // The access file is written once, so the operator finds the defaults.
     if (!FileExists(FindInFolder(appFolder_, kServerAccessName)))

@@ -158,7 +158,11 @@ private:
     // typed: the port as the operator typed it, named in the box when it
     // gives no port number.
     bool Listen(int port, const std::string& typed = {});
-    bool OpenSerial(SerialId line, const std::string& portText);
+    // why, when given, says what kept the port shut.
+    bool OpenSerial(SerialId line, const std::string& portText, std::string* why = nullptr);
+    // Opens the line on the port typed for a serial mode; when it cannot
+    // open, says why in a box and leaves the lines as they were.
+    bool SwitchSerialLine(SerialId line, const std::string& portText);
     // The port typed into the box; nothing when the box was turned down or
     // the answer, refused with a box, is no port number.
     std::optional<std::string> AskPort(const std::string& title, const std::string& prompt, const std::string& stored,
@@ -206,6 +210,7 @@ private:
     int serving_ = 0;
     CommandFramer serialFramer_;
     std::string serialPending_;
+    std::map<SerialId, int> serialPorts_; // the port each open line is on
     bool serialOverlong_ = false; // mode 1's burst outgrew kMaxCommand: dropped when quiet
     double serialLastByte_ = 0;
 
