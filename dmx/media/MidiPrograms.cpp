@@ -30,38 +30,52 @@ MidiPrograms::MidiPrograms(ShowMemory& mem, StatusPanels& status, Launcher& laun
 {
 }
 
+std::string MidiPrograms::pathOf(const char* program) const
+{
+    return (ProgramsFolder ? ProgramsFolder() : mem_.AppFolder) + program;
+}
+
+bool MidiPrograms::helperLive(const char* program)
+{
+    // One helper of a kind is enough, ours however far its start has got.
+    // One on its way out does not count.
+    forgetEnded();
+    if (std::any_of(started_.begin(), started_.end(),
+                    [program](const Started& s) { return s.program == program && !s.ending; }))
+        return true;
+    if (!WindowsTitled)
+        return false;
+    // A handle of a window long gone may come back on a new one.
+    std::set<long> all;
+    for (const char* title : {kTimeCodeMonitorTitle, kMidiMonitorTitle})
+        for (const long w : WindowsTitled(title))
+            all.insert(w);
+    std::erase_if(closing_, [&all](long w) { return !all.count(w); });
+    const std::vector<long> windows = WindowsTitled(TitleOf(program));
+    return std::any_of(windows.begin(), windows.end(), [this](long w) {
+        const Started* own = ownerOf(w);
+        return !closing_.count(w) && !(own && own->ending);
+    });
+}
+
 void MidiPrograms::StartMidiProgram()
 {
     status_.setText(1, "Sync." + StrForm(double(mem_.SyncType)) + " with MIDI data stream");
     const char* program = MidiHelperOf(mem_.SyncType);
     if (!program)
         return;
-    const std::string path = (ProgramsFolder ? ProgramsFolder() : mem_.AppFolder) + program;
-    if (!FileExists(path))
-        return;
-    // Every activation of the fader screen applies the type again: one
-    // helper of a kind is enough, ours however far its start has got. One
-    // on its way out does not count.
-    forgetEnded();
-    bool live = std::any_of(started_.begin(), started_.end(),
-                            [program](const Started& s) { return s.program == program && !s.ending; });
-    if (!live && WindowsTitled) {
-        // A handle of a window long gone may come back on a new one.
-        std::set<long> all;
-        for (const char* title : {kTimeCodeMonitorTitle, kMidiMonitorTitle})
-            for (const long w : WindowsTitled(title))
-                all.insert(w);
-        std::erase_if(closing_, [&all](long w) { return !all.count(w); });
-        const std::vector<long> windows = WindowsTitled(TitleOf(program));
-        live = std::any_of(windows.begin(), windows.end(), [this](long w) {
-            const Started* own = ownerOf(w);
-            return !closing_.count(w) && !(own && own->ending);
-        });
-    }
-    if (live)
+    const std::string path = pathOf(program);
+    if (!FileExists(path) || helperLive(program))
         return;
     if (const long id = launcher_.startChild(path, {}, mem_.AppFolder); id > 0)
         started_.push_back({program, id, false});
+}
+
+void MidiPrograms::StartEndedMidiProgram()
+{
+    const char* program = MidiHelperOf(mem_.SyncType);
+    if (program && FileExists(pathOf(program)) && !helperLive(program))
+        StartMidiProgram();
 }
 
 void MidiPrograms::forgetEnded()

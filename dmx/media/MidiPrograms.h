@@ -31,6 +31,9 @@ public:
 
     // Starts the helper the type needs, unless one already runs.
     void StartMidiProgram();
+    // The same, only when the helper the type needs has ended (closed by
+    // hand, its MIDI server gone): a running one is left alone, status and all.
+    void StartEndedMidiProgram();
     // Closes the time-code helper's window, or else the MIDI helper's: one per call.
     void CloseMidiMonitors();
     // Applying a type: every helper the type in force does not read from is
@@ -81,6 +84,9 @@ private:
     void endHelpers(const char* program);
     // Lets go of the helpers of ours that have ended.
     void forgetEnded();
+    // A helper of the program runs, ours or another's, and is not closing.
+    bool helperLive(const char* program);
+    std::string pathOf(const char* program) const;
 
     std::set<long> closing_;       // the windows asked to close
     std::vector<Started> started_; // the helpers of ours still running

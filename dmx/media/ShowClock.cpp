@@ -9,7 +9,9 @@
 #include "dmx/media/SyncModes.h"
 #include "dmx/showfile/ShowFileFormat.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -81,10 +83,18 @@ ShowClock::ShowClock(ShowMemory& mem, const Clock& clock, StatusPanels& status, 
 {
 }
 
+void ShowClock::rearmSunCues() { SunriseFired = SunsetFired = HourBeforeSunriseFired = HourBeforeSunsetFired = 0; }
+
 void ShowClock::RearmClockTriggers()
 {
-    SunriseFired = SunsetFired = HourBeforeSunriseFired = HourBeforeSunsetFired = 0;
+    rearmSunCues();
     MidnightDone = -1;
+}
+
+void ShowClock::ForgetShow()
+{
+    rearmSunCues();
+    missedFrom_ = missedTo_ = -1;
 }
 
 void ShowClock::ShowClockTick()
@@ -94,11 +104,16 @@ void ShowClock::ShowClockTick()
     // the clock shows (its fraction dropped, not rounded): a cue named for
     // 14:30:05 must not start at 14:30:04.5.
     const long second = long(std::floor(clock_.secondsSinceMidnight())) % 86400;
-    if (second == LastClockSecond)
+    // A second spent in a fade is handled once the fade has ended within it,
+    // so that what the fade hid starts as the fade ends.
+    const bool fadeEndedWithin = second == missedTo_ && mem_.CrossfadeState < 0;
+    if (second == LastClockSecond && !fadeEndedWithin)
         return;
     LastClockSecond = second;
-    if (mem_.CrossfadeState >= 0)
+    if (mem_.CrossfadeState >= 0) {
+        noteSecondInFade(second);
         return;
+    }
     const int type = mem_.SyncType;
     if (type == 1 || type == 11 || type > 100)
         clockJob(second);
@@ -106,6 +121,52 @@ void ShowClock::ShowClockTick()
         countDownJob(second);
     else if (type == 15)
         counterJob();
+    missedFrom_ = missedTo_ = -1;
+}
+
+void ShowClock::noteSecondInFade(long second)
+{
+    // Under 111 the priority decides what a passed time fires; elsewhere
+    // only the exact second would, and a fade over it would lose the cue.
+    const int type = mem_.SyncType;
+    if (!(type == 1 || type == 11 || type > 100) || type == 111)
+        return;
+    if (missedFrom_ < 0)
+        missedFrom_ = second;
+    missedTo_ = second;
+}
+
+bool ShowClock::fireTimeCueMissedInFade(int type)
+{
+    if (missedFrom_ < 0)
+        return false;
+    // Places counted from the first missed second, across midnight too.
+    const long span = (missedTo_ - missedFrom_ + 86400) % 86400;
+    const double offset = type > 100 ? kBesideAnotherType : 0;
+    int best = 0;
+    long bestPlace = -1;
+    const auto consider = [&](int i) {
+        const double n = mem_.CueNumbers[i] - offset;
+        if (n < 0 || n > 235959 || n != std::floor(n))
+            return;
+        const long v = long(n), minutes = v / 100 % 100, seconds = v % 100;
+        if (minutes > 59 || seconds > 59)
+            return;
+        const long place = (v / 10000 * 3600 + minutes * 60 + seconds - missedFrom_ + 86400) % 86400;
+        if (place <= span && place > bestPlace) {
+            bestPlace = place;
+            best = i;
+        }
+    };
+    // The order of the time cues' own search: after the current cue first.
+    for (int i = mem_.CurrentCue + 1; i <= mem_.CueCount; ++i)
+        consider(i);
+    for (int i = 1; i <= mem_.CurrentCue && i <= mem_.CueCount; ++i)
+        consider(i);
+    if (best == 0)
+        return false;
+    sync_.FireSyncCue(best);
+    return true;
 }
 
 void ShowClock::clockJob(long second)
@@ -114,7 +175,7 @@ void ShowClock::clockJob(long second)
     const int type = mem_.SyncType;
     if (hhmmss < 5900 && MidnightDone != -1) {
         sun_.ComputeSunTimes();
-        SunriseFired = SunsetFired = HourBeforeSunriseFired = HourBeforeSunsetFired = 0;
+        rearmSunCues();
         MidnightDone = -1;
         if (type % 100 == 11 && mem_.SkipDayFileAtMidnight != 1 && OpenTodaysDayFile)
             OpenTodaysDayFile();
@@ -123,38 +184,73 @@ void ShowClock::clockJob(long second)
         MidnightDone = 0;
     const double code = double(hhmmss) + (type > 100 ? kBesideAnotherType : 0);
 
-    const bool timeCue = sync_.MatchCueToCode(code, type == 111);
+    // The time cue of this second; failing that, the one a fade hid.
+    const bool timeCue = sync_.MatchCueToCode(code, type == 111) || fireTimeCueMissedInFade(type);
 
-    struct SunCue {
-        double trigger;
-        int& fired;
-        const char* phrase;
-    };
-    const SunCue sunCues[] = {
-        {sun_.SunriseTrigger, SunriseFired, "START AT SUNRISE"},
-        {sun_.HourBeforeSunriseTrigger, HourBeforeSunriseFired, "START ONE HOUR BEFORE SUNRISE"},
-        {sun_.SunsetTrigger, SunsetFired, "START AT SUNSET"},
-        {sun_.HourBeforeSunsetTrigger, HourBeforeSunsetFired, "START ONE HOUR BEFORE SUNSET"},
-    };
-    for (const SunCue& c : sunCues) {
-        if (c.trigger <= 0)
-            continue;
-        const bool onTime = c.trigger == code;
-        const bool late = !onTime && c.fired != -1 && code >= c.trigger && mem_.CrossfadeState < 0;
-        if (!onTime && !late)
-            continue;
-        if (const int k = findSunCue(c.phrase)) {
-            c.fired = -1;
-            sync_.FireSyncCue(k);
-        }
-        if (onTime)
-            return;
-    }
+    if (!fireSunCues(code))
+        return;
 
     status_.setText(type > 100 ? 2 : 1, kInternalClockStatus + StrForm(code));
     if (timeCue)
         return;
     fireRepeatCode(hhmmss);
+}
+
+bool ShowClock::fireSunCues(double code)
+{
+    struct SunCue {
+        double trigger;
+        int& fired;
+        const char* phrase;
+    };
+    // In the order of the day: an hour before sunrise, sunrise, an hour
+    // before sunset, sunset.
+    const SunCue sunCues[] = {
+        {sun_.HourBeforeSunriseTrigger, HourBeforeSunriseFired, "START ONE HOUR BEFORE SUNRISE"},
+        {sun_.SunriseTrigger, SunriseFired, "START AT SUNRISE"},
+        {sun_.HourBeforeSunsetTrigger, HourBeforeSunsetFired, "START ONE HOUR BEFORE SUNSET"},
+        {sun_.SunsetTrigger, SunsetFired, "START AT SUNSET"},
+    };
+    const auto passed = [code](const SunCue& c) { return c.trigger > 0 && code >= c.trigger; };
+    // The look of the latest event stands: the events before it are done
+    // for the day and never come back over it.
+    const auto donePassed = [&] {
+        for (const SunCue& c : sunCues)
+            if (passed(c))
+                c.fired = -1;
+    };
+    for (const SunCue& c : sunCues) {
+        if (c.trigger <= 0 || c.trigger != code)
+            continue;
+        // On time the cue fires whatever its word says; found or not, the run ends.
+        if (const int k = findSunCue(c.phrase)) {
+            donePassed();
+            sync_.FireSyncCue(k);
+        }
+        return false;
+    }
+    // Late (a start, a show opened, a fade over the event): only the
+    // latest event passed that has a cue, and only if it has not fired.
+    if (mem_.CrossfadeState >= 0 ||
+        std::none_of(std::begin(sunCues), std::end(sunCues), [&](const SunCue& c) { return passed(c) && c.fired != -1; }))
+        return true;
+    const SunCue* latest = nullptr;
+    int k = 0;
+    for (const SunCue& c : sunCues) {
+        if (!passed(c) || (latest && c.trigger < latest->trigger))
+            continue;
+        if (const int found = findSunCue(c.phrase)) {
+            latest = &c;
+            k = found;
+        }
+    }
+    if (latest == nullptr)
+        return true;
+    const bool due = latest->fired != -1;
+    donePassed();
+    if (due)
+        sync_.FireSyncCue(k);
+    return true;
 }
 
 int ShowClock::findSunCue(const char* phrase) const

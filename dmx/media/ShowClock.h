@@ -4,6 +4,8 @@
 // numbered with the time (HHMMSS, 8888HHMMSS beside another type), the cues
 // marked for sunrise and sunset, and repeat codes within every hour; or
 // counts down to the count-down event; or shows the crossfade counter.
+// A time cue whose second came during a fade runs when the fade has ended,
+// and of the sun events already passed only the latest runs, once.
 
 #include "dmx/engine/Ports.h"
 
@@ -31,6 +33,9 @@ public:
     void ShowClockTick();
     // CAL: the day's sun cues may fire again and the midnight work counts as done.
     void RearmClockTriggers();
+    // Another show comes in: its sun cues may fire (the latest passed one
+    // at once), and the seconds a fade of the old show hid are forgotten.
+    void ForgetShow();
 
     // Today's calendar show file; the count-down shown as light.
     std::function<void()> OpenTodaysDayFile;
@@ -49,8 +54,15 @@ private:
     void counterJob();
     // Index of the first cue whose text begins with the phrase, 0 for none.
     int findSunCue(const char* phrase) const;
+    void rearmSunCues();
     // A repeat code that holds now fires its cue; true when one did.
     bool fireRepeatCode(long long hhmmss);
+    // The sun cues of this run; false when an on-time event ends the run.
+    bool fireSunCues(double code);
+    // A second the clock job would have handled went by in a fade.
+    void noteSecondInFade(long second);
+    // The time cue of the latest second that went by in the fade fires; true when one did.
+    bool fireTimeCueMissedInFade(int type);
 
     ShowMemory& mem_;
     const Clock& clock_;
@@ -58,6 +70,8 @@ private:
     SyncModes& sync_;
     SunClock& sun_;
     bool countDownAhead_ = false; // a run has seen the event still ahead
+    // The first and last second of the day that went by in a fade (-1: none).
+    long missedFrom_ = -1, missedTo_ = -1;
 };
 
 } // namespace stagora

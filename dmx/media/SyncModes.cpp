@@ -79,8 +79,20 @@ void SyncModes::startTimer4()
     controls_.Timer4.Enabled = true;
 }
 
+void SyncModes::ReapplySyncMode()
+{
+    if (applied_ != mem_.SyncType) {
+        ApplySyncMode();
+        return;
+    }
+    devices().StartEndedMidiProgram();
+}
+
 void SyncModes::ApplySyncMode()
 {
+    // Noted first: an activation while this application asks for a device
+    // finds the type in effect and asks nothing more.
+    applied_ = mem_.SyncType;
     controls_.Timer4.Enabled = false;
     controls_.Timer9.Enabled = false;
     controls_.Timer9.Interval = 0;

@@ -9,6 +9,7 @@
 #include "dmx/engine/Controls.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace stagora {
@@ -26,6 +27,8 @@ public:
     // Ends every MIDI helper the type in force does not read from.
     virtual void CloseMidiMonitors() {}
     virtual void StartMidiProgram() {}
+    // Starts the helper the type reads from again only if it has ended.
+    virtual void StartEndedMidiProgram() {}
     virtual void SelectMidiOutDevice() {}
     // Lets the device chosen for type 10 go.
     virtual void CloseMidiOut() {}
@@ -76,6 +79,12 @@ public:
     bool SyncTypeListed(int type) const;
     // Puts SyncType into effect: stops both timers, then starts what the type needs.
     void ApplySyncMode();
+    // Each activation of the fader screen or of the main window. A type not
+    // yet in effect is applied; the one in effect only gets back what has
+    // ended since (its MIDI helper), so that coming back from any window
+    // neither stops the timers a fade or the player holds, nor clears the
+    // count-down, nor asks for the MIDI Out device again.
+    void ReapplySyncMode();
     // SYN: "Sync " and the type, read from the sixth character of CommandLine.
     void RunSyncCommand();
     // The type that follows the media kind the player has open.
@@ -111,6 +120,8 @@ private:
     int brandType_;
     SyncDevices none_;
     SyncDevices* devices_ = &none_;
+    // The type the last application put into effect; none before the first.
+    std::optional<int> applied_;
 };
 
 } // namespace stagora

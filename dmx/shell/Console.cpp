@@ -61,8 +61,12 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
             onRecentFilesChanged();
     };
     p.fileMenu.ClearAllLayers = [&p] { p.engine.ClearAllLayers(); };
-    // The cue editor's marked cue and selection named cues of the show that went.
-    p.opener.ShowReplaced = [&p] { p.cueEdit.ForgetShow(); };
+    // The cue editor's marked cue and selection named cues of the show that
+    // went; the show clock starts the new show's sun cues afresh.
+    p.opener.ShowReplaced = [&p] {
+        p.cueEdit.ForgetShow();
+        p.showClock.ForgetShow();
+    };
     p.fileMenu.CuesErased = [&p] { p.cueEdit.ForgetShow(); };
     p.interp.services.OpenTodaysDayFile = [&p] { p.dayFiles.OpenTodaysDayFile(); };
     p.views.onMergeTimer = [this](bool on) { parts_->modes.SetTimer3Enabled(on); };

@@ -139,6 +139,11 @@ public:
     // Fader screen activation: runs on every activation and does nothing twice
     // that must happen once (no second copy of a companion, no second GO).
     void FaderScreenActivate();
+    // The main window active again, the fader screen its active child (back
+    // from a tool window or another program): the sync type is applied
+    // again, so that a MIDI helper that has ended comes back. Nothing before
+    // the first activation or once the exit is asked.
+    void MainWindowActivate();
     void StartUp(const std::string& commandLine);
 
     // ---- The engine's timers ----

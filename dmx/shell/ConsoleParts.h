@@ -272,6 +272,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
     void ComputeSunTimes() override { sun.ComputeSunTimes(); }
     void CloseMidiMonitors() override { midiPrograms.CloseUnusedMidiMonitors(); }
     void StartMidiProgram() override { midiPrograms.StartMidiProgram(); }
+    void StartEndedMidiProgram() override { midiPrograms.StartEndedMidiProgram(); }
     void SelectMidiOutDevice() override { midiOut.SelectMidiOutDevice(); }
     void CloseMidiOut() override { midiOut.CloseMidiOut(); }
 

@@ -157,7 +157,7 @@ void Console::FaderScreenActivate()
     // no input going and puts no cue on stage: the exit road follows at once.
     if (exitAsked_)
         return;
-    p.sync.ApplySyncMode();
+    p.sync.ReapplySyncMode();
     p.joystick.StartAtActivation();
     // Starting the first cue by itself belongs to the first activation only:
     // the fader screen is activated again each time the operator comes back
@@ -167,6 +167,13 @@ void Console::FaderScreenActivate()
     activatedOnce_ = true;
     if (mem_->AutoStartCrossfade == 1)
         StartFirstCue();
+}
+
+void Console::MainWindowActivate()
+{
+    if (!activatedOnce_ || exitAsked_)
+        return;
+    parts_->sync.ReapplySyncMode();
 }
 
 void Console::StartFirstCue()

@@ -121,15 +121,120 @@ TEST(ShowClock, TheClocksTimeGoesFromTheStatusBarWithTheClock)
     EXPECT_EQ(r.status.text(1), "Cue 1 done");
 }
 
-TEST(ShowClock, NothingFiresInASecondSpentInAFade)
+// GO starts a fade of its own length; the 300 ms timer runs on a clock that
+// wakes early and late, and a fade ends at the first run past its end.
+struct FadingClockRig : ClockRig {
+    FadingClockRig()
+    {
+        sync.hooks.crossfade = [this] {
+            mem->CurrentCue += 1;
+            mem->CrossfadeState = 0;
+            fired.push_back(mem->CueNumbers[mem->CurrentCue]);
+            firedAt.push_back(clock.secondsSinceMidnight());
+            fadeEnds = clock.secondsSinceMidnight() + fadeSeconds;
+        };
+    }
+    // GO by hand to cue k at a time of day.
+    void goAt(int k, double at)
+    {
+        clock.setTimeOfDay(at);
+        mem->CurrentCue = k - 1;
+        sync.hooks.crossfade();
+    }
+    void runClock(double from, double to)
+    {
+        const double jitter[] = {0.0, 0.13, -0.11, 0.27, -0.02, 0.19};
+        int k = 0;
+        for (double t = from; t < to; t += 0.3, ++k) {
+            const double at = t + jitter[k % 6];
+            if (mem->CrossfadeState >= 0 && at >= fadeEnds) {
+                mem->CrossfadeState = -1;
+                endSeen.push_back(at);
+            }
+            clock.setTimeOfDay(at);
+            show.ShowClockTick();
+        }
+    }
+    // The second of the day (from 14:30:00) at which the n-th GO started.
+    long secondOf(std::size_t n) const { return long(std::floor(firedAt.at(n) - At(14, 30, 0))); }
+    double fadeSeconds = 8, fadeEnds = 0;
+    std::vector<double> firedAt;
+    std::vector<double> endSeen; // the timer's first run after each fade's end
+};
+
+TEST(ShowClock, ATimeCueWhoseSecondCameDuringAFadeRunsWhenItEnds)
+{
+    // Cue 2 with an 8 s fade started 3 s before a time cue: the time cue runs
+    // once the fade has ended, and the next one still at its own time.
+    const struct {
+        int type, priority;
+        double prefix;
+        bool caughtUp;
+    } cases[] = {
+        {1, 0, 0, true},
+        {11, 0, 0, true},
+        {101, 0, 8888000000, true},
+        {111, 1, 8888000000, true},  // the priority lets a passed time through
+        {111, 0, 8888000000, false}, // "Time priority (Low)": only the exact second fires
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " priority " + std::to_string(c.priority));
+        FadingClockRig r;
+        r.mem->SyncType = c.type;
+        r.mem->SyncPriority = c.priority;
+        r.cues({1, 2, c.prefix + 143005, c.prefix + 143020}, 1);
+        r.goAt(2, At(14, 30, 2.4));
+        r.runClock(At(14, 30, 2.7), At(14, 30, 30));
+        if (!c.caughtUp) {
+            EXPECT_EQ(r.fired, (std::vector<double>{2, c.prefix + 143020}));
+            continue;
+        }
+        ASSERT_EQ(r.fired, (std::vector<double>{2, c.prefix + 143005, c.prefix + 143020}));
+        ASSERT_FALSE(r.endSeen.empty());
+        EXPECT_GE(r.firedAt[1], At(14, 30, 10.4)) << "not before the fade of cue 2 has ended";
+        if (c.type != 111) {
+            EXPECT_EQ(r.firedAt[1], r.endSeen[0]) << "at the timer's first run after the fade";
+        }
+        EXPECT_EQ(r.secondOf(2), 20);
+    }
+}
+
+TEST(ShowClock, OfTheTimeCuesAFadeHidOnlyTheLatestRuns)
+{
+    // Two time cues inside one fade, both before the current cue, beside
+    // numbers that name no second inside it: the stage takes the look of the
+    // latest time, once, as the fade ends.
+    FadingClockRig r;
+    r.mem->SyncType = 1;
+    r.cues({143003, 143006, 143007.5, 143060, 143100});
+    r.goAt(3, At(14, 30, 1.2)); // cue 3 (143007.5) by hand
+    r.runClock(At(14, 30, 1.5), At(14, 30, 12));
+    ASSERT_EQ(r.fired, (std::vector<double>{143007.5, 143006}));
+    ASSERT_FALSE(r.endSeen.empty());
+    EXPECT_EQ(r.firedAt[1], r.endSeen[0]);
+
+    // The time cue of the second in which the fade ends is that second's own;
+    // one hidden before it does not come after it.
+    FadingClockRig o;
+    o.mem->SyncType = 1;
+    o.fadeSeconds = 4;
+    o.cues({1, 143003, 143004});
+    o.goAt(1, At(14, 30, 0.5));
+    o.runClock(At(14, 30, 0.8), At(14, 30, 12));
+    EXPECT_EQ(o.fired, (std::vector<double>{1, 143004}));
+}
+
+TEST(ShowClock, ATimeCueHiddenByAFadeAcrossMidnight)
 {
     ClockRig r;
     r.mem->SyncType = 1;
-    r.cues({143005});
+    r.cues({2.5, 500, 235959}, 1);
     r.mem->CrossfadeState = 0;
-    r.tickAt(At(14, 30, 5), false);
-    r.tickAt(At(14, 30, 6));
+    for (double t : {At(23, 59, 58.1), At(23, 59, 59.2), At(0, 0, 0.1), At(0, 0, 1.3)})
+        r.tickAt(t, false);
     EXPECT_TRUE(r.fired.empty());
+    r.tickAt(At(0, 0, 1.8));
+    EXPECT_EQ(r.fired, (std::vector<double>{235959}));
 }
 
 TEST(ShowClock, BesideAnotherTypeTheCodeCarries8888)
@@ -200,6 +305,62 @@ TEST(ShowClock, SunCuesOnTimeAndLate)
     n.tickAt(At(6, 42, 0));
     EXPECT_TRUE(n.fired.empty());
     EXPECT_EQ(n.status.text(1), "before");
+}
+
+// Four sun cues in the order an operator lists them, on a December day
+// with sunrise at 06:42 and sunset at 17:05.
+struct SunDayRig : FadingClockRig {
+    SunDayRig()
+    {
+        mem->SyncType = 1;
+        fadeSeconds = 3;
+        cues({1, 2, 3, 4});
+        mem->CueTexts[1] = "Start at sunrise";
+        mem->CueTexts[2] = "Start one hour before sunrise";
+        mem->CueTexts[3] = "Start at sunset";
+        mem->CueTexts[4] = "Start one hour before sunset";
+        sun.SunriseTrigger = 64200;
+        sun.HourBeforeSunriseTrigger = 54200;
+        sun.SunsetTrigger = 170500;
+        sun.HourBeforeSunsetTrigger = 160500;
+    }
+};
+
+TEST(ShowClock, AtAStartOnlyTheLatestSunEventPassedRunsOnce)
+{
+    const struct {
+        double start;
+        std::vector<double> fires;
+    } cases[] = {
+        {At(20, 0, 0), {3}}, {At(8, 0, 0), {1}}, {At(16, 30, 0), {4}}, {At(6, 0, 0), {2}}, {At(5, 0, 0), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        SunDayRig r;
+        r.runClock(c.start, c.start + 10);
+        EXPECT_EQ(r.fired, c.fires);
+    }
+    // Started after sunrise: the later events still come at their time.
+    SunDayRig r;
+    r.runClock(At(8, 0, 0), At(8, 0, 10));
+    r.runClock(At(16, 4, 58), At(16, 5, 5));
+    r.runClock(At(17, 4, 58), At(17, 5, 5));
+    r.runClock(At(17, 30, 0), At(17, 30, 10));
+    EXPECT_EQ(r.fired, (std::vector<double>{1, 4, 3}));
+
+    // A show opened in the evening: its latest passed event runs, once.
+    SunDayRig o;
+    o.runClock(At(20, 0, 0), At(20, 0, 10));
+    o.show.ForgetShow();
+    o.runClock(At(20, 5, 0), At(20, 5, 10));
+    EXPECT_EQ(o.fired, (std::vector<double>{3, 3}));
+
+    // Without a cue for the latest event, the latest one that has a cue runs.
+    SunDayRig n;
+    n.mem->CueTexts[3] = "house lights";
+    n.mem->CueTexts[4] = "";
+    n.runClock(At(20, 0, 0), At(20, 0, 10));
+    EXPECT_EQ(n.fired, (std::vector<double>{1}));
 }
 
 TEST(ShowClock, RepeatCodeRules)

@@ -129,6 +129,53 @@ TEST(SyncModes, ApplyingTheCountDownAgainClearsItsDisplayFirst)
     EXPECT_EQ(r.output.sends, sends + 2);
 }
 
+TEST(SyncModes, AnActivationAppliesANewTypeAndLeavesTheOneInEffectStanding)
+{
+    // Back from another window with the type already in effect: a fade's
+    // stopped media timer stays stopped, the count-down keeps its display,
+    // the MIDI Out device is not asked for again; only an ended helper may
+    // come back.
+    for (const int type : {4, 7, 10, 14, 101}) {
+        SCOPED_TRACE(type);
+        SyncRig r;
+        r.apply(type);
+        r.timer9.Enabled = false; // a fade runs
+        r.mem->ChaserLayers[1][5] = 200;
+        r.status.setText(1, " 190 minutes to Count Down Event");
+        r.status.setText(2, "Cue 3");
+        const TimerControl timer4 = r.timer4;
+        const CountingDevices before = r.devices;
+        const int sends = r.output.sends;
+        r.log.clear();
+        r.sync.ReapplySyncMode();
+        EXPECT_EQ(r.timer4.Enabled, timer4.Enabled);
+        EXPECT_EQ(r.timer4.Interval, timer4.Interval);
+        EXPECT_FALSE(r.timer9.Enabled);
+        EXPECT_TRUE(r.log.empty()) << r.log.front();
+        EXPECT_EQ(r.mem->ChaserLayers[1][5], 200);
+        EXPECT_EQ(r.output.sends, sends);
+        EXPECT_EQ(r.status.text(1), " 190 minutes to Count Down Event");
+        EXPECT_EQ(r.status.text(2), "Cue 3");
+        EXPECT_EQ(r.devices.closes, before.closes);
+        EXPECT_EQ(r.devices.midiStarts, before.midiStarts);
+        EXPECT_EQ(r.devices.midiOut, before.midiOut);
+        EXPECT_EQ(r.devices.sunTimes, before.sunTimes);
+        EXPECT_EQ(r.devices.endedLooks, before.endedLooks + 1);
+    }
+    // A type set without being applied (the configuration panel's 10, the
+    // count-down's end) takes effect at the activation; so does the first.
+    SyncRig r;
+    r.mem->SyncType = 7;
+    r.sync.ReapplySyncMode();
+    EXPECT_TRUE(r.timer9.Enabled);
+    r.mem->SyncType = 10;
+    r.sync.ReapplySyncMode();
+    EXPECT_EQ(r.devices.midiOut, 1);
+    EXPECT_FALSE(r.timer9.Enabled);
+    r.sync.ReapplySyncMode();
+    EXPECT_EQ(r.devices.midiOut, 1);
+}
+
 TEST(SyncModes, TheSynCommandReadsFromTheSixthCharacter)
 {
     const struct {

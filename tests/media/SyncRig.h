@@ -17,9 +17,10 @@ namespace stagora {
 struct CountingDevices : SyncDevices {
     void CloseMidiMonitors() override { ++closes; }
     void StartMidiProgram() override { ++midiStarts; }
+    void StartEndedMidiProgram() override { ++endedLooks; }
     void SelectMidiOutDevice() override { ++midiOut; }
     void ComputeSunTimes() override { ++sunTimes; }
-    int closes = 0, midiStarts = 0, midiOut = 0, sunTimes = 0;
+    int closes = 0, midiStarts = 0, midiOut = 0, sunTimes = 0, endedLooks = 0;
 };
 
 struct SyncRig {

@@ -567,8 +567,13 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         refreshCaption();
+        // Back from a tool window or another program: the MDI area keeps its
+        // child active, so the fader screen hears nothing of it by itself.
+        if (faderWindow_ != nullptr && mdi_->currentSubWindow() == faderWindow_)
+            console_.MainWindowActivate();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -850,6 +850,7 @@ std::vector<PortMethod> PortMethods()
         // Console::Parts
         PORT_OF_PARTS("media/SyncModes.h", CloseMidiMonitors),
         PORT_OF_PARTS("media/SyncModes.h", StartMidiProgram),
+        PORT_OF_PARTS("media/SyncModes.h", StartEndedMidiProgram),
         PORT_OF_PARTS("media/SyncModes.h", SelectMidiOutDevice),
         PORT_OF_PARTS("media/SyncModes.h", CloseMidiOut),
         PORT_OF_PARTS("media/SyncModes.h", ComputeSunTimes),

@@ -232,6 +232,32 @@ TEST(Midi, AHelperThatEndsByItselfIsShownAsTheEndOfTheSyncInput)
     }
 }
 
+// Back on the console after its helper ended, the type in force brings the
+// helper back; while it runs, coming back leaves it and the status bar alone.
+TEST(Midi, AHelperThatEndedComesBackWhenTheConsoleIsActiveAgain)
+{
+    MidiConsole c;
+    c.dir.write("OVLMidi", "");
+    c.console().menus().ProgramsFolder = c.dir.folder();
+    c.run("Sync 4");
+    ASSERT_EQ(c.rig->launcher.started.size(), 1u);
+    c.console().status().setText(1, "Cue 3 is on stage");
+    c.console().MainWindowActivate();
+    c.console().FaderScreenActivate();
+    EXPECT_EQ(c.rig->launcher.started.size(), 1u);
+    EXPECT_EQ(c.console().status().text(1), "Cue 3 is on stage");
+
+    c.rig->launcher.running.clear();
+    c.runFor(1);
+    ASSERT_EQ(c.console().status().text(1), "Sync. 4: the MIDI input has ended (OVLMidi closed)");
+    c.console().MainWindowActivate();
+    ASSERT_EQ(c.rig->launcher.started.size(), 2u);
+    EXPECT_EQ(c.rig->launcher.started[1].program, c.dir.file("OVLMidi"));
+    EXPECT_EQ(c.console().status().text(1), "Sync. 4 with MIDI data stream");
+    c.runFor(1);
+    EXPECT_EQ(c.console().status().text(1), "Sync. 4 with MIDI data stream") << "the new helper runs";
+}
+
 TEST(Midi, TheHandOffFileNamesTheMidiInbox)
 {
     MidiConsole c;

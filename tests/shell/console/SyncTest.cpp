@@ -5,6 +5,7 @@
 
 #include "StartedConsole.h"
 #include "WindowRig.h"
+#include "support/WindowFrames.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/CueStore.h"
@@ -164,6 +165,42 @@ TEST(Sync, TheShowClockRunsOnTimer4AndCalRearmsIt)
     EXPECT_NE(c.console().status().text(1), "Command CAL is not available yet");
 }
 
+// The internal clock with cue 2 on an 8 s fade started 3 s before a time
+// cue: the time cue's look comes up as the fade ends, the next one at its time.
+TEST(Sync, ATimeCueDuringAFadeComesUpWhenTheFadeEnds)
+{
+    test::StartedConsole c;
+    std::string show;
+    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show));
+    show = show.substr(0, show.find("! CUES")) +
+           "CUE 1\r\nUP 0\r\nDOWN 0\r\n"
+           "CUE 2\r\nUP 8\r\nDOWN 8\r\nCHAN 1@HFF\r\n"
+           "CUE 120005\r\nUP 1\r\nDOWN 1\r\nCHAN 20@HFF\r\n"
+           "CUE 120020\r\nUP 1\r\nDOWN 1\r\nCHAN 21@HFF\r\n"
+           "$$SYNCTYPE 1\r\n";
+    c.dir.write("clock.asc", show);
+    c.rig->clock.setTimeOfDay(11 * 3600 + 59 * 60 + 59.6);
+    c.console().OpenShowFile(c.dir.file("clock.asc"));
+    ASSERT_EQ(c.mem().CueCount, 4);
+    ASSERT_EQ(c.mem().SyncType, 1);
+    c.runFor(2.5); // 12:00:02.1
+    c.console().cues().SelectNextCueEntry(1);
+    c.console().GoButtonPressed();
+    c.runFor(7.8); // the fade of cue 2 ends at 12:00:10.1
+    EXPECT_EQ(c.mem().PresetA[20], 0) << "not during the fade";
+    EXPECT_EQ(c.mem().CurrentCue, 2);
+    c.runFor(2.2);
+    EXPECT_EQ(c.mem().CueNumbers[c.mem().CurrentCue], 120005);
+    EXPECT_EQ(c.mem().PresetA[20], 255);
+    EXPECT_EQ(c.mem().PresetA[1], 0);
+    c.runFor(7.2); // 12:00:19.5
+    EXPECT_EQ(c.mem().PresetA[21], 0);
+    c.runFor(2);
+    EXPECT_EQ(c.mem().CueNumbers[c.mem().CurrentCue], 120020);
+    EXPECT_EQ(c.mem().PresetA[21], 255);
+    EXPECT_EQ(c.mem().PresetA[20], 0);
+}
+
 TEST(SyncWindow, TheSunWindowOpensFromTheSpecialMenuWithTheShippedCities)
 {
     test::WindowRig w;
@@ -218,6 +255,41 @@ TEST(SyncWindow, TheSyncButtonAndTheCountDownMenuFollowTheModel)
     EXPECT_FALSE(countDown->isVisible());
     w.rig.console.interpreter().RunCommand("Sync 15", CommandOrigin::LocalUi);
     EXPECT_TRUE(countDown->isVisible());
+}
+
+// The MIDI helper ended while the operator worked in a tool window: coming
+// back to the main window applies the type again and the helper runs anew.
+TEST(SyncWindow, BackOnTheMainWindowTheSyncTypeIsAppliedAgain)
+{
+    test::WindowRig w;
+    w.showDemo();
+    Console& c = w.rig.console;
+    w.dir.write("OVLMidi", "");
+    c.menus().ProgramsFolder = w.dir.folder();
+    c.interpreter().RunCommand("Sync 4", CommandOrigin::LocalUi);
+    auto& launcher = w.rig.launcher;
+    ASSERT_EQ(launcher.started.size(), 1u);
+    w.window.activateWindow();
+    ASSERT_TRUE(test::WaitSettled([&w] { return w.window.isActiveWindow(); }));
+    EXPECT_EQ(launcher.started.size(), 1u) << "a helper that runs is not started twice";
+
+    ASSERT_TRUE(c.menus().ShowWindow("CueEdit"));
+    QWidget* editor = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &w.window && top->isVisible() && top->windowTitle() == "Cue Editor")
+            editor = top;
+    ASSERT_NE(editor, nullptr);
+    editor->activateWindow();
+    ASSERT_TRUE(test::WaitSettled([editor] { return editor->isActiveWindow(); }));
+    launcher.running.clear(); // the helper closes meanwhile
+    QApplication::processEvents();
+    EXPECT_EQ(launcher.started.size(), 1u);
+
+    w.window.activateWindow();
+    ASSERT_TRUE(test::WaitSettled([&w] { return w.window.isActiveWindow(); }));
+    ASSERT_EQ(launcher.started.size(), 2u);
+    EXPECT_EQ(launcher.started[1].program, w.dir.file("OVLMidi"));
+    editor->close();
 }
 
 // Save and Exit refuses a type typed into the panel that its list does not
