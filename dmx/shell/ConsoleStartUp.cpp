@@ -150,7 +150,11 @@ void Console::FaderScreenActivate()
 {
     Parts& p = *parts_;
     p.desk.UpdatePageButton();
-    p.desk.mastervalue();
+    // A stored master below full starts the show in blackout: that belongs to
+    // the first showing only, or coming back from another window would black
+    // out a stage the operator had mastered down by hand.
+    if (!activatedOnce_)
+        p.desk.mastervalue();
     p.desk.manda();
     p.desk.livellogr();
     // A start the exit overtook (a signal while one of its boxes stood) sets

@@ -141,6 +141,17 @@ TEST_F(ConsoleTest, AnActivationNeverPressesGoTwice)
     EXPECT_EQ(console.mem().CurrentCue, current);
 }
 
+TEST_F(ConsoleTest, ALaterActivationLeavesTheMasterAsTheOperatorSetIt)
+{
+    console.FaderScreenLoad(writeShow());
+    console.FaderScreenActivate();
+    console.desk().Slider1.setValue(100 - 50);
+    ASSERT_EQ(console.mem().GrandMaster, 50);
+    console.FaderScreenActivate();
+    EXPECT_EQ(console.mem().GrandMaster, 50) << "no blackout on coming back to the fader screen";
+    EXPECT_EQ(console.desk().Command1.caption(), "Black Out");
+}
+
 TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
 {
     console.FaderScreenLoad(writeShow());
