@@ -53,6 +53,14 @@ void PressCell(CueEditWindow* editor, int row, int column, Qt::MouseButton butto
     Press(grid->viewport(), cell.center(), button);
 }
 
+// The fader screen on the demo show, and the cue editor opened from the menu.
+CueEditWindow* OpenOnTheDemoShow(test::WindowRig& w)
+{
+    w.window.openFaderScreen(test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc"));
+    w.window.show();
+    return w.rig.console.menus().ShowWindow("CueEdit") ? OpenCueEditor() : nullptr;
+}
+
 TEST(CueEditor, EveryRefreshOfTheCueListsRebuildsTheGrid)
 {
     test::StartedConsole c;
@@ -133,11 +141,7 @@ TEST(CueEditorWindow, OpensFromTheMenusAndToolbarPressesReachTheModel)
 TEST(CueEditorWindow, TheOperationListRunsOnTheSelection)
 {
     test::WindowRig w;
-    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
-    w.window.openFaderScreen(show);
-    w.window.show();
-    ASSERT_TRUE(w.rig.console.menus().ShowWindow("CueEdit"));
-    CueEditWindow* editor = OpenCueEditor();
+    CueEditWindow* editor = OpenOnTheDemoShow(w);
     ASSERT_NE(editor, nullptr);
     QListWidget* list = editor->operationList();
     ASSERT_EQ(list->count(), CollectiveCueOperations::kEntries);
@@ -184,11 +188,7 @@ TEST(CueEditorWindow, TheOperationListRunsOnTheSelection)
 TEST(CueEditorWindow, CopiedBelowTheRangeTheDeletionTakesTheCuesChosen)
 {
     test::WindowRig w;
-    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
-    w.window.openFaderScreen(show);
-    w.window.show();
-    ASSERT_TRUE(w.rig.console.menus().ShowWindow("CueEdit"));
-    CueEditWindow* editor = OpenCueEditor();
+    CueEditWindow* editor = OpenOnTheDemoShow(w);
     ASSERT_NE(editor, nullptr);
     QListWidget* list = editor->operationList();
     QAbstractItemModel* rows = editor->grid()->model();
