@@ -175,7 +175,7 @@ TEST(CueEditorWindow, TheOperationListRunsOnTheSelection)
     EXPECT_EQ(w.rig.prompts.log[0].text.substr(0, 30), "No Cue is selected: nothing ha");
     EXPECT_EQ(mem.CueCount, 3);
 
-    // All cues, then one chosen again: the note goes and the row is a plain row 1.
+    // "Select all Cues": the note goes and row 1 is a plain row again.
     editor->allButton()->click();
     EXPECT_EQ(grid->model()->rowCount(), 4);
     EXPECT_EQ(grid->columnSpan(0, 0), 1);
