@@ -53,6 +53,14 @@ const char* CollectiveCueOperations::Caption(int index)
 
 void CollectiveCueOperations::RunCollectiveCueOperation(int index)
 {
+    // Every entry works on the selected cues: with none, it asks nothing and
+    // changes nothing, and says why.
+    if (index >= 0 && index < kEntries && edit_.NothingSelected()) {
+        prompts_.messageBox(std::string("No Cue is selected: nothing has been changed.\r") +
+                                "Choose the Cues to modify with the selection buttons first.",
+                            "Global modifications", MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     switch (index) {
     case 0: newLevel(); break;
     case 1:
@@ -430,24 +438,14 @@ void CollectiveCueOperations::deleteSelected()
     busy(true);
     beginRun();
     const int current = mem_.CurrentCue;
-    bool onStageGoes = false;
-    if (edit_.CueSelectionMode == 1) {
-        // A range kept from before cues were removed stops at the last cue.
-        const int first = std::max(edit_.CueSelectionFirst, 1);
-        const int last = std::min(edit_.CueSelectionLast, mem_.CueCount);
-        onStageGoes = current >= first && current <= last;
-        if (first <= last)
-            cues_.RemoveCues(first, last - first + 1);
-        // The range now names the cues that followed: none of them was chosen.
-        edit_.SelectNothing();
-    } else {
-        onStageGoes = current >= 1 && current <= mem_.CueCount && edit_.IsCueSelected(current);
-        for (int k = 1; k <= mem_.CueCount;)
-            if (edit_.IsCueSelected(k))
-                cues_.RemoveCue(k);
-            else
-                ++k;
-    }
+    const bool onStageGoes = current >= 1 && current <= mem_.CueCount && edit_.IsCueSelected(current);
+    // The cues chosen go, wherever the store has moved them since; the
+    // choice goes with them.
+    for (int k = 1; k <= mem_.CueCount;)
+        if (edit_.IsCueSelected(k))
+            cues_.RemoveCue(k);
+        else
+            ++k;
     cues_.JournalCueRemoval();
     refreshAll();
     // The cue on stage is gone: the cue now current takes the stage.
@@ -465,9 +463,13 @@ void CollectiveCueOperations::recalibrate()
     if (n == 0)
         return;
     auto position = [this](long ch, int k) { return 256L * mem_.CueLevels(ch, k) + mem_.CueLevels(ch + 1, k); };
-    // Always the number range, whatever the kind of selection.
-    const int first = std::max(edit_.CueSelectionFirst, 1);
-    const int last = std::min(edit_.CueSelectionLast, mem_.CueCount);
+    // The selected cues the grid lists, as every other entry: never cues of
+    // an earlier choice the grid no longer shows. The new reference keeps
+    // its own levels.
+    std::vector<int> shifted;
+    for (int k : selectedCues())
+        if (k != n)
+            shifted.push_back(k);
     beginRun();
     StepHold hold(mem_);
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
@@ -481,9 +483,7 @@ void CollectiveCueOperations::recalibrate()
             delta = position(ch, n) - position(ch, o);
         else if (mem_.DimmerType[ch - 1] % 10 != 2)
             delta = long(mem_.CueLevels(ch, n)) - mem_.CueLevels(ch, o);
-        for (int k = first; k <= last; ++k) {
-            if (k == n)
-                continue;
+        for (int k : shifted) {
             if (wide) {
                 const long w = position(ch, k) + delta;
                 mem_.CueLevels(ch, k) = LimitLevel(w / 256);
@@ -494,10 +494,6 @@ void CollectiveCueOperations::recalibrate()
         }
     }
     hold.release();
-    std::vector<int> shifted;
-    for (int k = first; k <= last; ++k)
-        if (k != n)
-            shifted.push_back(k);
     journal(shifted);
     cues_.RefreshCueLists();
     endRun();
@@ -580,9 +576,7 @@ void CollectiveCueOperations::offsetNumbers(bool move)
         if (const int k = CueIndexOfNumber(mem_, x); k > 0)
             cues_.RenumberCue(PlainForm(RoundSignificant15(x + offset)), k, keep, /*askToReplace=*/false, &storeFull);
     }
-    // The moved cues left the range: it would name the cues after them.
-    if (keep == 0)
-        edit_.SelectNothing();
+    // Moved cues stay chosen under their new numbers; copies are new cues.
     refreshAll();
     done();
 }

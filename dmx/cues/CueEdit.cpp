@@ -149,9 +149,26 @@ void CueEdit::list(bool (CueEdit::*selected)(int k) const)
         onGridChanged();
 }
 
-void CueEdit::aggiornagrid() { list(nullptr); }
+void CueEdit::aggiornagrid() { list(&CueEdit::IsCueSelected); }
 
-bool CueEdit::inRange(int k) const { return CueSelectionFirst <= k && k <= CueSelectionLast; }
+bool CueEdit::chosen(int k) const { return k >= 1 && k <= mem_.CueCount && mem_.CueChosen[k] != 0; }
+
+bool CueEdit::NothingSelected() const
+{
+    for (int k = 1; k <= mem_.CueCount; ++k)
+        if (IsCueSelected(k))
+            return false;
+    return true;
+}
+
+std::string CueEdit::GridNote() const
+{
+    if (RowCount() > 2)
+        return {};
+    if (mem_.CueCount == 0)
+        return "The show holds no Cue.";
+    return noteCause_ + "No Cue is selected: choose Cues with the selection buttons above.";
+}
 
 bool CueEdit::containsText(int k) const
 {
@@ -161,12 +178,20 @@ bool CueEdit::containsText(int k) const
 void CueEdit::ListCueRange()
 {
     CueSelectionMode = 1;
-    list(&CueEdit::inRange);
+    choiceMade_ = true;
+    noteCause_.clear();
+    mem_.CueChosen.clear();
+    const int last = std::min(CueSelectionLast, mem_.CueCount);
+    for (int k = std::max(CueSelectionFirst, 1); k <= last; ++k)
+        mem_.CueChosen[k] = 1;
+    list(&CueEdit::chosen);
 }
 
 void CueEdit::ListCuesContainingText()
 {
     CueSelectionMode = 0;
+    choiceMade_ = true;
+    noteCause_.clear();
     list(&CueEdit::containsText);
 }
 
@@ -192,9 +217,23 @@ std::optional<int> CueEdit::askCue(const std::string& prompt)
     std::string text = TrimTrailingBlanks(*answer);
     EnforceDecimalPoint(text, &prompts_);
     const int k = CueIndexOfNumber(mem_, LeadingNumber(text));
-    if (k == 0)
+    if (k > 0)
+        return k;
+    // A number no cue has is named; an empty answer names none.
+    if (TrimBlanks(text).empty())
         views_.WarnAndRefreshCaption();
-    return k;
+    else
+        ShowNoSuchCue(text);
+    return 0;
+}
+
+void CueEdit::ShowNoSuchCue(const std::string& numberText)
+{
+    bool found = false;
+    const double n = LeadingNumber(numberText, &found);
+    const std::string name = found ? PlainForm(n) : TrimBlanks(numberText);
+    prompts_.messageBox("Cue " + name + " does not exist: nothing has been changed.", message(26), MsgButtons::Ok,
+                        MsgIcon::Warning);
 }
 
 void CueEdit::SelectByNumberRange()
@@ -236,7 +275,11 @@ void CueEdit::MarkedCueClick()
 {
     const int k = CueIndexOfNumber(mem_, LeadingNumber(label_));
     if (k == 0) {
-        views_.WarnAndRefreshCaption();
+        // The marked cue may have been deleted since: say which.
+        if (label_ == kNoMarkedCue)
+            views_.WarnAndRefreshCaption();
+        else
+            ShowNoSuchCue(label_);
         return;
     }
     CueGridTextView = 0;
@@ -245,23 +288,22 @@ void CueEdit::MarkedCueClick()
     ListCueRange();
 }
 
-void CueEdit::SelectNothing()
-{
-    CueSelectionMode = 1;
-    CueSelectionFirst = 0;
-    CueSelectionLast = 0;
-}
-
 void CueEdit::ForgetShow()
 {
     // Nothing of the show that was open names a cue of the next one.
     label_ = kNoMarkedCue;
     ActiveCue = 0;
-    CueSelectionMode = 0;
-    CueSelectionText.clear();
-    CueSelectionFirst = 0;
-    CueSelectionLast = 0;
     CueGridTextView = 0;
+    mem_.CueChosen.clear();
+    if (choiceMade_) {
+        // Cues chosen in that show have no counterpart here: none is
+        // selected until the operator chooses again.
+        CueSelectionMode = 1;
+        CueSelectionText.clear();
+        CueSelectionFirst = 0;
+        CueSelectionLast = 0;
+        noteCause_ = "Another show was opened. ";
+    }
     view();
 }
 
@@ -444,8 +486,10 @@ void CueEdit::editLink(int k, const std::string& answer)
     } else if (text.empty()) {
         mem_.CueStrings(2, k).clear();
         setCell(row_, Link, "");
+    } else {
+        // A link to no cue is refused, and said: the cell keeps its link.
+        ShowNoSuchCue(text);
     }
-    // A link to no cue is refused without a word: the cell keeps its text.
     if (hooks.RefreshLink)
         hooks.RefreshLink();
 }

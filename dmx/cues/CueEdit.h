@@ -58,7 +58,12 @@ public:
     std::function<void()> onView;
 
     // ---- Selection of cues (lasts while the console runs, never saved) ----
-    int CueSelectionMode = 0; // 1: indices First..Last; 0: texts containing CueSelectionText
+    // 1: the cues chosen by number (a range, all cues, the marked cue); 0:
+    // the cues whose text contains CueSelectionText.
+    int CueSelectionMode = 0;
+    // The indices a range selection names when it is made (ListCueRange).
+    // From then on the choice moves with its cues (ShowMemory::CueChosen),
+    // whatever is recorded, deleted or renumbered around them.
     int CueSelectionFirst = 0, CueSelectionLast = 0;
     std::string CueSelectionText;
     int CueGridTextView = 0; // -1 while the grid lists the cues found by text
@@ -74,12 +79,19 @@ public:
     bool loaded() const { return loaded_; }
 
     // ---- The grid ----
-    // Rebuilds the grid with all cues; the selection stays as it is.
+    // Rebuilds the grid after the cues changed: it lists the selected cues as
+    // they are now, so that it always shows what the next collective
+    // operation changes. The selection stays as it is.
     void aggiornagrid();
+    // Chooses the indices CueSelectionFirst..CueSelectionLast and lists them.
     void ListCueRange();
     void ListCuesContainingText();
-    // Cue k belongs to the selection: by index range (mode 1) or by text.
-    bool IsCueSelected(int k) const { return CueSelectionMode == 1 ? inRange(k) : containsText(k); }
+    // Cue k belongs to the selection: chosen by number (mode 1) or by text.
+    bool IsCueSelected(int k) const { return CueSelectionMode == 1 ? chosen(k) : containsText(k); }
+    bool NothingSelected() const;
+    // What the grid says when it lists no cue (why, and how to choose some);
+    // empty while it lists cues.
+    std::string GridNote() const;
     int RowCount() const { return int(rows_.size()); }
     const std::string& Cell(int row, int column) const;
     // The cue index row shows (0 for the header and row 1).
@@ -101,12 +113,12 @@ public:
     void SelectByText();        // Command2
     void SelectAllCues();       // Command6
     void MarkedCueClick();      // Label1
-    // The selected cues left the indices the range names (deleted or moved):
-    // the range names no cue, so the next operation changes none.
-    void SelectNothing();
-    // Another show was opened: no cue is marked and the selection is every
-    // cue, as at the console's start.
+    // Another show was opened, or the cues erased: no cue is marked, and
+    // cues chosen in the show that went are no longer selected (the grid
+    // says so). Before any choice the selection stays every cue.
     void ForgetShow();
+    // The box naming a cue number that no cue has: nothing was changed.
+    void ShowNoSuchCue(const std::string& numberText);
     const std::string& MarkedCueLabel() const { return label_; }
     bool AlwaysOnTop() const { return onTop_; }
     void AlwaysOnTopClick(bool ticked); // Check1
@@ -130,7 +142,7 @@ private:
     static Row cueRow(const ShowMemory& mem, int k);
     void resetRows();
     void list(bool (CueEdit::*selected)(int k) const);
-    bool inRange(int k) const;
+    bool chosen(int k) const;
     bool containsText(int k) const;
     void setCell(int row, int column, const std::string& text);
     void view();
@@ -153,6 +165,10 @@ private:
     std::vector<Row> rows_;
     int row_ = 0, column_ = 0;
     std::string label_ = kNoMarkedCue;
+    // Cues were chosen since the console started (until then every cue is).
+    bool choiceMade_ = false;
+    // Why nothing is selected, when the grid can tell more than that.
+    std::string noteCause_;
     bool onTop_ = false;
     bool loaded_ = false;
 };

@@ -106,12 +106,6 @@ void CueStore::RemoveCue(int i)
         --mem_.CurrentCue;
 }
 
-void CueStore::RemoveCues(int first, int count)
-{
-    for (int n = 0; n < count && first >= 1 && first <= mem_.CueCount; ++n)
-        RemoveCue(first);
-}
-
 void CueStore::JournalCue(int k) { views_.AppendShowSection(k, "cue"); }
 
 void CueStore::JournalCueRemoval() { views_.JournalCueStoreChange(); }
@@ -222,6 +216,7 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
     }
     // A moved current cue stays current at its new place.
     const bool movesCurrent = keep == 0 && index == mem_.CurrentCue;
+    const Integer chosen = mem_.CueChosen[index];
     // The chasers' step reads the cues: held from the new slot until the old one is gone.
     StepHold hold(mem_);
     const CueCopy cue(mem_, index);
@@ -250,6 +245,10 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
     }
     if (movesCurrent)
         mem_.CurrentCue = written;
+    // A moved cue stays what the cue editor chose, under its new number; a
+    // copy is a new cue, and a number it replaced keeps its own choice.
+    if (keep == 0)
+        mem_.CueChosen[written] = chosen;
     hold.release();
     views_.AppendShowSection(written, "cue");
     return true;

@@ -65,9 +65,6 @@ public:
 
     void AskDeleteCue(int i);
     void RemoveCue(int i);
-    // Removes count cues from index first on, as that many RemoveCue(first)
-    // would; only cues that exist are removed.
-    void RemoveCues(int first, int count);
     // After cues are stored or removed without a whole autosave: the cue
     // at index k goes into the autosave journal; a removal rewrites the
     // autosave when the journal would bring a removed cue back.

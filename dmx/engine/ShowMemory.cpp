@@ -47,6 +47,7 @@ void ShowMemory::insertCueSlot(long k)
     CueStrings.insertRow(k);
     CueMacroParameters.insertRow(k);
     CueHoldFlags.insertAt(k);
+    CueChosen.insertAt(k);
 }
 
 void ShowMemory::clearCueSlot(long k)
@@ -61,6 +62,7 @@ void ShowMemory::clearCueSlot(long k)
     CueStrings.clearRow(k);
     CueMacroParameters.clearRow(k);
     CueHoldFlags[k] = 0;
+    CueChosen[k] = 0;
 }
 
 void ShowMemory::removeCueSlot(long k)
@@ -75,6 +77,7 @@ void ShowMemory::removeCueSlot(long k)
     CueStrings.removeRow(k);
     CueMacroParameters.removeRow(k);
     CueHoldFlags.removeAt(k);
+    CueChosen.removeAt(k);
 }
 
 } // namespace stagora

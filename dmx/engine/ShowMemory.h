@@ -80,7 +80,8 @@ struct ShowMemory {
     void ApplyStartUpCounts();
 
     // Cue store moves: every per-cue table moves together (levels, number,
-    // text, times, follow-on, strings, macro parameters, hold flag). The
+    // text, times, follow-on, strings, macro parameters, hold flag, the cue
+    // editor's choice). The
     // crossfade's target and start rows of the levels never move.
     void insertCueSlot(long k);
     void removeCueSlot(long k);
@@ -122,6 +123,10 @@ struct ShowMemory {
     RowStore<std::string, 0, 10, 0, kMaxCueIndex> CueStrings;
     RowStore<Integer, 0, 220, 0, kMaxCueIndex> CueMacroParameters;
     CheckedArray<Integer, 0, kMaxCueIndex> CueHoldFlags;
+    // The cue editor's choice of cues by number (1: chosen). It moves with
+    // its cue, so a choice keeps naming the same cues however the store
+    // changes around them. Not part of the show: never saved.
+    CheckedArray<Integer, 0, kMaxCueIndex> CueChosen;
 
     // ---- Group store ----
     CheckedArray2D<Integer, 0, kMaxChannels + 1, -kMaxGroups, kMaxGroups> GroupLevels;

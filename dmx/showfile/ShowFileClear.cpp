@@ -17,6 +17,7 @@ void ClearCueStore(ShowMemory& mem, bool strings, bool macroParameters)
     mem.CueTimes.clear();
     mem.CueFollowOn.clear();
     mem.CueLevels.clear();
+    mem.CueChosen.clear();
     mem.CueCount = 0;
     mem.CurrentCue = 0;
 }

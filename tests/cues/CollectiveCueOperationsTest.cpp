@@ -6,6 +6,7 @@
 #include "CueFixture.h"
 #include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
+#include "dmx/cues/CuesFromCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +74,33 @@ TEST(CollectiveCueOperations, NothingSelectedInTheListOrNoCueSelected)
     f.ops.RunCollectiveCueOperation(14);
     EXPECT_TRUE(f.prompts.log.empty());
 
-    // An empty range still asks and says "Done".
-    f.range(5, 4);
-    f.run(0, {std::string("3"), std::string("50")});
-    EXPECT_EQ(f.inputBoxes(), 2);
-    EXPECT_TRUE(f.saidDone());
-    for (int k = 1; k <= 10; ++k)
-        EXPECT_EQ(f.mem.CueLevels(3, k), k == 2 ? 3 : 0) << k;
+    // No cue selected (a range ending before its start, a text in no
+    // description): every entry says so in one box, asks nothing, changes
+    // nothing, and never says "Done".
+    for (bool byText : {false, true})
+        for (int entry = 0; entry < CollectiveCueOperations::kEntries; ++entry) {
+            SCOPED_TRACE(std::to_string(entry) + (byText ? " by text" : " by range"));
+            OpsFixture g;
+            if (byText)
+                g.text("nowhere");
+            else
+                g.range(5, 4);
+            EXPECT_EQ(g.edit.RowCount(), 2) << "the grid lists no cue";
+            EXPECT_EQ(g.edit.GridNote(), "No Cue is selected: choose Cues with the selection buttons above.");
+            g.prompts.inputs = {std::string("3"), std::string("50"), std::string("1"), std::string("2")};
+            g.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+            g.ops.RunCollectiveCueOperation(entry);
+            ASSERT_EQ(g.prompts.log.size(), 1u);
+            EXPECT_EQ(g.prompts.log[0].text,
+                      "No Cue is selected: nothing has been changed.\r"
+                      "Choose the Cues to modify with the selection buttons first.");
+            EXPECT_EQ(g.prompts.log[0].title, "Global modifications");
+            EXPECT_EQ(g.prompts.inputs.size(), 4u);
+            EXPECT_EQ(g.numbers(), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+            for (int k = 1; k <= 10; ++k)
+                g.expectCue(k, k, "untouched");
+            EXPECT_TRUE(g.views.journal.empty());
+        }
 }
 
 TEST(CollectiveCueOperations, ChannelLevelChanges)
@@ -264,7 +285,8 @@ TEST(CollectiveCueOperations, TimesAndWaitsRefuseWhatTheCueEditorRefuses)
         EXPECT_EQ(f.mem.CueFollowOn[6], 6.25);
         EXPECT_EQ(f.saidDone(), w.done);
         if (w.wait == -1) {
-            EXPECT_EQ(f.edit.Cell(5, CueEdit::Follow), " ");
+            // Cue 4 on the grid's second row of the three selected.
+            EXPECT_EQ(f.edit.Cell(3, CueEdit::Follow), " ");
         }
     }
 
@@ -363,15 +385,22 @@ TEST(CollectiveCueOperations, DeletionByRangeAndByText)
     EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 6, 7, 8, 9, 10}));
     for (int k = 3; k <= 7; ++k)
         f.expectCue(k, k + 3, "moved down");
-    EXPECT_EQ(f.edit.RowCount(), 9) << "the grid lists all cues";
     EXPECT_TRUE(f.saidDone());
+    // The chosen cues went: the grid lists none and says so.
+    EXPECT_EQ(f.edit.RowCount(), 2);
+    EXPECT_FALSE(f.edit.GridNote().empty());
 
-    // A range kept from before never reaches past the last cue.
+    // A range never reaches past the last cue; deleted, it selects nothing,
+    // so a second Delete asks nothing and removes nothing.
     f.range(6, 9);
     f.run(7, {}, {MsgResult::Yes, MsgResult::Yes});
     EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 6, 7, 8}));
-    f.run(7, {}, {MsgResult::Yes, MsgResult::Yes});
+    f.prompts.log.clear();
+    f.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    f.ops.RunCollectiveCueOperation(7);
     EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 6, 7, 8}));
+    ASSERT_EQ(f.prompts.log.size(), 1u) << "one box, no question";
+    EXPECT_FALSE(f.saidDone());
 
     OpsFixture g(3);
     g.mem.CueTexts[1] = "Storm";
@@ -452,21 +481,116 @@ TEST(CollectiveCueOperations, TheGridListsWhatTheNextDeletionRemoves)
     }
 }
 
-// After a deletion or a move by range, the range names the cues that
-// followed: the next operation changes none of them.
-TEST(CollectiveCueOperations, ARangeDeletedOrMovedSelectsNothingAfterwards)
+// The cues chosen by number stay chosen whatever changes the cue list
+// around them while the editor is open: the grid lists them, and the next
+// operations (times, then a deletion) change those cues and no other.
+TEST(CollectiveCueOperations, TheSelectionFollowsTheCuesChosenOnEveryRoad)
 {
-    for (int entry : {7, 10}) {
-        SCOPED_TRACE(entry);
-        OpsFixture f(8);
-        f.range(3, 5);
-        if (entry == 10)
-            f.run(entry, {std::string("100")});
-        else
-            f.run(entry, {}, {MsgResult::Yes, MsgResult::Yes});
-        const std::vector<double> after = f.numbers();
+    struct Fixture : OpsFixture {
+        Fixture() : OpsFixture(8)
+        {
+            // As the console wires it: every refresh of the cue lists rebuilds the grid.
+            views.onRefreshOtherCueLists = [this] { edit.aggiornagrid(); };
+        }
+        CuesFromCommands recorder{mem, cues, prompts, status, rng};
+    };
+    using Road = std::function<void(Fixture&)>;
+    auto rec = [](const char* line) { return [=](Fixture& f) { f.recorder.RunRecCommand(line); }; };
+    auto operation = [](int entry, const char* offset) {
+        return [=](Fixture& f) { f.run(entry, {std::string(offset)}); };
+    };
+    struct Case {
+        const char* what;
+        const char* first;
+        const char* last;
+        Road road;
+        std::vector<double> listed;
+    };
+    const std::vector<Case> cases = {
+        {"its own copy with offset -1.5", "3", "5", operation(11, "-1.5"), {3, 4, 5}},
+        {"its own copy with offset +100", "3", "5", operation(11, "100"), {3, 4, 5}},
+        {"its own move by +100", "3", "5", operation(10, "100"), {103, 104, 105}},
+        {"its own move by -0.5, among the others", "3", "5", operation(10, "-0.5"), {2.5, 3.5, 4.5}},
+        {"REC below the range", "4", "5", rec("REC 3.7 2 2"), {4, 5}},
+        {"REC just below the range", "6", "7", rec("REC 5.5"), {6, 7}},
+        {"REC inside the range", "3", "5", rec("REC 4.5 1 1"), {3, 4, 5}},
+        {"REC over a chosen cue", "3", "5", rec("REC 4 1 1"), {3, 4, 5}},
+        {"REC above the range", "3", "5", rec("REC 9"), {3, 4, 5}},
+        {"a cue deleted below the range", "3", "5",
+         [](Fixture& f) {
+             f.prompts.answers = {MsgResult::Yes};
+             f.cues.AskDeleteCue(2);
+         },
+         {3, 4, 5}},
+        {"every cue renumbered from 100", "3", "5",
+         [](Fixture& f) {
+             f.prompts.answers = {MsgResult::Yes};
+             f.prompts.inputs = {std::string("100")};
+             f.cues.RenumberCues();
+         },
+         {103, 104, 105}},
+        {"an offset on every cue number", "3", "5",
+         [](Fixture& f) {
+             f.prompts.inputs = {std::string("-0.5")};
+             f.cues.OffsetCueNumbers();
+         },
+         {2.5, 3.5, 4.5}},
+        {"a chosen cue renumbered past its neighbour in its cell", "3", "5",
+         [](Fixture& f) {
+             f.prompts.inputs = {std::string("7.5")};
+             f.edit.SetCurrentCell(3, CueEdit::Number);
+             f.edit.EditCueCell(MouseButton::Left);
+         },
+         {3, 5, 7.5}},
+        {"another cue moved into the range by another window", "3", "5",
+         [](Fixture& f) {
+             f.cues.RenumberCue("4.5", 8, 0);
+             f.cues.RefreshCueLists();
+         },
+         {3, 4, 5}},
+        {"a chosen cue moved out by another window", "3", "5",
+         [](Fixture& f) {
+             f.cues.RenumberCue("1.5", 4, 0);
+             f.cues.RefreshCueLists();
+         },
+         {1.5, 3, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.prompts.inputs = {std::string(c.first), std::string(c.last)};
+        f.edit.SelectByNumberRange();
+        c.road(f);
+        f.prompts.inputs.clear();
+        f.prompts.answers.clear();
+
+        std::vector<double> listed;
+        for (int r = 2; r < f.edit.RowCount(); ++r)
+            listed.push_back(f.mem.CueNumbers[f.edit.RowCue(r)]);
+        EXPECT_EQ(listed, c.listed) << "the grid lists the cues chosen";
+
+        // Time-In/Out 9/9 reaches exactly the listed cues.
+        const std::vector<double> before = f.numbers();
+        std::vector<std::pair<double, double>> times;
+        for (int k = 1; k <= f.mem.CueCount; ++k)
+            times.emplace_back(f.mem.CueTimes(1, k), f.mem.CueTimes(2, k));
+        f.run(4, {std::string("9"), std::string("9")});
+        ASSERT_EQ(f.numbers(), before);
+        for (int k = 1; k <= f.mem.CueCount; ++k) {
+            const bool chosen = std::count(listed.begin(), listed.end(), f.mem.CueNumbers[k]) > 0;
+            const std::pair<double, double> now{f.mem.CueTimes(1, k), f.mem.CueTimes(2, k)};
+            const std::pair<double, double> expected = chosen ? std::make_pair(9.0, 9.0) : times[std::size_t(k - 1)];
+            EXPECT_EQ(now, expected) << "cue " << f.mem.CueNumbers[k];
+        }
+
+        // Delete, Yes, Yes: exactly the listed cues go.
+        std::vector<double> kept;
+        for (double n : before)
+            if (std::count(listed.begin(), listed.end(), n) == 0)
+                kept.push_back(n);
         f.run(7, {}, {MsgResult::Yes, MsgResult::Yes});
-        EXPECT_EQ(f.numbers(), after);
+        EXPECT_TRUE(f.saidDone());
+        EXPECT_EQ(f.numbers(), kept);
     }
 }
 
@@ -548,7 +672,7 @@ struct RecalibrationFixture : OpsFixture {
     }
 };
 
-TEST(CollectiveCueOperations, RecalibrationShiftsPositionsOfTheNumberRange)
+TEST(CollectiveCueOperations, RecalibrationShiftsPositionsOfTheSelectedCues)
 {
     RecalibrationFixture f;
     f.range(1, 4);
@@ -566,21 +690,21 @@ TEST(CollectiveCueOperations, RecalibrationShiftsPositionsOfTheNumberRange)
     g.run(9, {std::string("2"), std::string("1")});
     EXPECT_EQ(g.pan(4), (std::vector<int>{40, 0, 0}));
 
-    // After a text selection: the last number range; never set, no cue.
+    // After a text selection: the cues the grid lists, as every other
+    // entry, not a number range chosen before.
     RecalibrationFixture h;
-    h.text("cue");
-    h.run(9, {std::string("1"), std::string("2")});
-    EXPECT_EQ(h.pan(3), (std::vector<int>{250, 20, 250}));
-    h.range(3, 3);
-    h.text("cue 1");
+    h.range(4, 5);
+    h.text("cue 3");
     h.run(9, {std::string("1"), std::string("2")});
     EXPECT_EQ(h.pan(3), (std::vector<int>{255, 22, 150}));
+    EXPECT_EQ(h.pan(4), (std::vector<int>{50, 0, 5}));
+    EXPECT_EQ(h.pan(5), (std::vector<int>{50, 0, 5}));
 
-    // A reference that names no cue.
+    // A reference that names no cue says which, and changes nothing.
     RecalibrationFixture u;
     u.range(1, 4);
     u.run(9, {std::string("1,5")});
-    EXPECT_EQ(u.views.cancellations, 1);
+    EXPECT_EQ(u.prompts.log.back().text, "Cue 1.5 does not exist: nothing has been changed.");
     EXPECT_EQ(u.pan(3), (std::vector<int>{250, 20, 250}));
 }
 

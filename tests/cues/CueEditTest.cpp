@@ -113,13 +113,22 @@ TEST(CueEditSelection, TextRangeAllAndTheMarkedCue)
     EXPECT_EQ(f.listedCues(), (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(f.prompts.log[f.prompts.log.size() - 2].text, "Only period [.] is as a valid decimal separator");
 
-    // A failed last number keeps the range as it was.
-    f.prompts.inputs = {std::string("3"), std::string("99")};
-    f.edit.SelectByNumberRange();
-    EXPECT_EQ(f.edit.CueSelectionFirst, 2);
-    EXPECT_EQ(f.edit.CueSelectionLast, 4);
-    EXPECT_EQ(f.listedCues(), (std::vector<int>{2, 3, 4}));
-    EXPECT_EQ(f.views.cancellations, 1);
+    // A last or first number no cue has is named, and keeps the range as it was.
+    for (const char* missing : {"99", "99.5x"}) {
+        for (bool last : {true, false}) {
+            SCOPED_TRACE(std::string(missing) + (last ? " last" : " first"));
+            f.prompts.inputs = {std::string(last ? "3" : missing), std::string(last ? missing : "3")};
+            f.edit.SelectByNumberRange();
+            EXPECT_EQ(f.edit.CueSelectionFirst, 2);
+            EXPECT_EQ(f.edit.CueSelectionLast, 4);
+            EXPECT_EQ(f.listedCues(), (std::vector<int>{2, 3, 4}));
+            EXPECT_EQ(f.prompts.log.back().text,
+                      "Cue " + std::string(missing == std::string("99") ? "99" : "99.5") +
+                          " does not exist: nothing has been changed.");
+            EXPECT_EQ(f.prompts.log.back().kind, "message");
+        }
+    }
+    EXPECT_EQ(f.views.cancellations, 0);
 
     // A range ending before its start lists no cue.
     f.prompts.inputs = {std::string("5"), std::string("2.5")};
@@ -132,7 +141,7 @@ TEST(CueEditSelection, TextRangeAllAndTheMarkedCue)
 
     // The label before any cue was marked names none; after a Sel press it lists that cue.
     f.edit.MarkedCueClick();
-    EXPECT_EQ(f.views.cancellations, 2);
+    EXPECT_EQ(f.views.cancellations, 1);
     f.press(5, CueEdit::Sel);
     EXPECT_EQ(f.edit.ActiveCue, 4);
     EXPECT_EQ(f.edit.MarkedCueLabel(), " 4  cue 4");
@@ -140,17 +149,27 @@ TEST(CueEditSelection, TextRangeAllAndTheMarkedCue)
     EXPECT_EQ(f.listedCues(), (std::vector<int>{4}));
     EXPECT_EQ(f.edit.CueSelectionFirst, 4);
     EXPECT_EQ(f.edit.CueSelectionLast, 4);
+
+    // The marked cue deleted since: the label's click names it, and the
+    // selection stays (it lists nothing now).
+    f.cues.RemoveCue(4);
+    f.edit.aggiornagrid();
+    f.edit.MarkedCueClick();
+    EXPECT_EQ(f.prompts.log.back().text, "Cue 4 does not exist: nothing has been changed.");
+    EXPECT_TRUE(f.listedCues().empty());
+    EXPECT_EQ(f.views.cancellations, 1);
 }
 
-TEST(CueEditSelection, RebuildShowsAllCuesButLeftPressesWaitForAnotherSelection)
+TEST(CueEditSelection, RebuildListsTheSelectionAndLeftPressesWaitForAnotherSelection)
 {
     EditFixture f;
     f.fill(4);
     f.edit.Load();
+    EXPECT_EQ(f.listedCues(), (std::vector<int>{1, 2, 3, 4})) << "at the start every cue is selected";
     f.prompts.inputs = {std::string("cue 3")};
     f.edit.SelectByText();
     f.edit.aggiornagrid();
-    EXPECT_EQ(f.listedCues(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(f.listedCues(), (std::vector<int>{3})) << "what the next operation changes";
     EXPECT_EQ(f.edit.CueSelectionText, "cue 3") << "the selection stays";
     f.press(2, CueEdit::Description, std::string("changed"));
     f.press(0, CueEdit::TimeIn, std::string("9"));
@@ -258,18 +277,25 @@ TEST(CueEditPress, SingleCueEdits)
     f.press(3, CueEdit::TimeOut, std::string("-1"));
     EXPECT_EQ(f.mem.CueTimes(2, 2), 5);
 
-    // Links: "12L3" kept as typed while cue 12 exists; 99 refused silently; blanks clear.
-    const std::size_t logged = f.prompts.log.size();
+    // Links: "12L3" kept as typed while cue 12 exists; a link to no cue is
+    // refused with a box naming it, the old link kept; blanks clear.
     f.press(3, CueEdit::Link, std::string("12L3"));
     EXPECT_EQ(f.mem.CueStrings(2, 2), "12L3");
-    f.press(3, CueEdit::Link, std::string("99"));
-    EXPECT_EQ(f.mem.CueStrings(2, 2), "12L3");
-    EXPECT_EQ(f.edit.Cell(3, CueEdit::Link), "12L3");
-    EXPECT_EQ(f.prompts.log.size(), logged + 2) << "two input boxes, no message";
+    const std::pair<const char*, const char*> missing[] = {{"99", "99"}, {"99L2", "99"}, {"13,5", "13.5"}, {"x", "x"}};
+    for (const auto& [typed, named] : missing) {
+        SCOPED_TRACE(typed);
+        f.prompts.log.clear();
+        f.press(3, CueEdit::Link, std::string(typed));
+        EXPECT_EQ(f.mem.CueStrings(2, 2), "12L3");
+        EXPECT_EQ(f.edit.Cell(3, CueEdit::Link), "12L3");
+        ASSERT_FALSE(f.prompts.log.empty());
+        EXPECT_EQ(f.prompts.log.back().text, "Cue " + std::string(named) + " does not exist: nothing has been changed.");
+        EXPECT_EQ(f.prompts.log.back().kind, "message");
+    }
     f.press(3, CueEdit::Link, std::string(" "));
     EXPECT_EQ(f.mem.CueStrings(2, 2), "");
     EXPECT_EQ(f.edit.Cell(3, CueEdit::Link), "");
-    EXPECT_EQ(f.linkRefreshes, 3);
+    EXPECT_EQ(f.linkRefreshes, 6);
 
     f.press(3, CueEdit::Command, std::string("  MIDI 1 2  "));
     EXPECT_EQ(f.mem.CueStrings(1, 2), "MIDI 1 2");
@@ -396,7 +422,7 @@ TEST(CueEditPress, AllCuesEditsFromTheHeaderAndRowOneWhateverIsListed)
         f.press(c.row, c.column, c.answer);
         for (int k = 1; k <= 6; ++k)
             c.expect(f.mem, k);
-        EXPECT_EQ(f.listedCues().size(), 6u) << "the full list again";
+        EXPECT_EQ(f.listedCues(), (std::vector<int>{2, 3})) << "the grid still lists the selection";
     }
 
     EditFixture f;

@@ -31,6 +31,13 @@ public:
             onRunEnd();
     }
     void WarnAndRefreshCaption() override { ++cancellations; }
+    // The console rebuilds the cue editor's grid here.
+    void RefreshOtherCueLists() override
+    {
+        if (onRefreshOtherCueLists)
+            onRefreshOtherCueLists();
+    }
+    std::function<void()> onRefreshOtherCueLists;
     void manda() override { ++mixes; }
     void livellogr() override { ++presetARedraws; }
     int configWrites = 0, listChanges = 0, cancellations = 0, mixes = 0, presetARedraws = 0, storeChanges = 0;

@@ -41,6 +41,9 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
+        // Row 1, empty in the model, carries what the grid says when it lists no cue.
+        if (index.row() == 0 && index.column() == 0 && !model_.GridNote().empty())
+            return QString::fromStdString(Cp1252ToUtf8(model_.GridNote()));
         return QString::fromStdString(Cp1252ToUtf8(model_.Cell(index.row() + 1, index.column())));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -172,6 +175,7 @@ CueEditWindow::CueEditWindow(CueEdit& model, CollectiveCueOperations& operations
     model_.onGridAboutToChange = [rows] { rows->aboutToChange(); };
     model_.onGridChanged = [this, rows] {
         rows->changed();
+        showNote();
         GrowColumnsToContents(grid_, grid_->horizontalHeader());
     };
     model_.onCellChanged = [rows](int r, int c) { rows->cellChanged(r, c); };
@@ -184,6 +188,7 @@ CueEditWindow::CueEditWindow(CueEdit& model, CollectiveCueOperations& operations
     resize(kWindowWidth / tx, kWindowHeight / ty);
     move(int(std::lround(model_.CueEditLeft / tx)), int(std::lround(model_.CueEditTop / ty)));
     model_.Load();
+    showNote();
     mirror();
     GrowColumnsToContents(grid_, grid_->horizontalHeader());
 }
@@ -212,6 +217,14 @@ void CueEditWindow::mirror()
     const int row = model_.CurrentRow();
     if (row >= 1 && row < model_.RowCount())
         grid_->setCurrentIndex(rows_->index(row - 1, model_.CurrentColumn()));
+}
+
+void CueEditWindow::showNote()
+{
+    // The note runs across the row, whatever the columns' widths.
+    grid_->clearSpans();
+    if (!model_.GridNote().empty())
+        grid_->setSpan(0, 0, 1, CueEdit::kColumns);
 }
 
 void CueEditWindow::print()

@@ -44,6 +44,8 @@ protected:
 
 private:
     void mirror();
+    // What the grid says when it lists no cue, on its row 1.
+    void showNote();
     void print();
 
     CueEdit& model_;

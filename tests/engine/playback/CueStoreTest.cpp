@@ -449,7 +449,8 @@ TEST(CueStore, TheStatusBarFollowsEveryChangeOfTheStore)
 
     // The cue on stage is the last one now: no next cue, unless the show
     // restarts at the first.
-    rig.cues.RemoveCues(4, 2);
+    rig.cues.RemoveCue(4);
+    rig.cues.RemoveCue(4);
     rig.cues.RefreshCueLists();
     EXPECT_EQ(rig.status.text(2), "Next cue: 101  ");
     rig.mem.RestartAtLastCue = 0;

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace stagora;
 
 namespace {
@@ -51,6 +53,14 @@ void PressCell(CueEditWindow* editor, int row, int column, Qt::MouseButton butto
     Press(grid->viewport(), cell.center(), button);
 }
 
+// The fader screen on the demo show, and the cue editor opened from the menu.
+CueEditWindow* OpenOnTheDemoShow(test::WindowRig& w)
+{
+    w.window.openFaderScreen(test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc"));
+    w.window.show();
+    return w.rig.console.menus().ShowWindow("CueEdit") ? OpenCueEditor() : nullptr;
+}
+
 TEST(CueEditor, EveryRefreshOfTheCueListsRebuildsTheGrid)
 {
     test::StartedConsole c;
@@ -62,8 +72,9 @@ TEST(CueEditor, EveryRefreshOfTheCueListsRebuildsTheGrid)
     EXPECT_EQ(edit.RowCount(), 4);
     c.console().cues().RemoveCue(1);
     c.console().cues().RefreshCueLists();
-    EXPECT_EQ(edit.RowCount(), 6) << "all cues again";
-    EXPECT_EQ(edit.RowText(2), CueEdit::CueRowText(c.mem(), 1));
+    EXPECT_EQ(edit.RowCount(), 4) << "the cues chosen, at the indices they moved to";
+    EXPECT_EQ(edit.RowText(2), CueEdit::CueRowText(c.mem(), 2));
+    EXPECT_EQ(c.mem().CueNumbers[edit.RowCue(2)], 3);
 }
 
 TEST(CueEditorWindow, OpensFromTheMenusAndToolbarPressesReachTheModel)
@@ -130,11 +141,7 @@ TEST(CueEditorWindow, OpensFromTheMenusAndToolbarPressesReachTheModel)
 TEST(CueEditorWindow, TheOperationListRunsOnTheSelection)
 {
     test::WindowRig w;
-    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
-    w.window.openFaderScreen(show);
-    w.window.show();
-    ASSERT_TRUE(w.rig.console.menus().ShowWindow("CueEdit"));
-    CueEditWindow* editor = OpenCueEditor();
+    CueEditWindow* editor = OpenOnTheDemoShow(w);
     ASSERT_NE(editor, nullptr);
     QListWidget* list = editor->operationList();
     ASSERT_EQ(list->count(), CollectiveCueOperations::kEntries);
@@ -150,9 +157,66 @@ TEST(CueEditorWindow, TheOperationListRunsOnTheSelection)
     ShowMemory& mem = w.rig.console.mem();
     ASSERT_EQ(mem.CueCount, 3);
     EXPECT_EQ(mem.CueNumbers[2], 4);
-    EXPECT_EQ(editor->grid()->model()->rowCount(), 4) << "row 1 and all three cues";
     EXPECT_EQ(w.rig.prompts.log.back().text, "Done");
     EXPECT_EQ(list->currentRow(), 7) << "the entry stays selected";
+
+    // The cues chosen went: the grid lists none and says so across its row 1,
+    // and a second Delete says that nothing is selected, asking nothing.
+    QTableView* grid = editor->grid();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(),
+              "No Cue is selected: choose Cues with the selection buttons above.");
+    EXPECT_EQ(grid->columnSpan(0, 0), CueEdit::kColumns);
+    EXPECT_LT(grid->columnWidth(0), grid->columnWidth(CueEdit::Description)) << "the note widens no column";
+    w.rig.prompts.log.clear();
+    w.rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    emit list->itemClicked(list->item(7));
+    ASSERT_EQ(w.rig.prompts.log.size(), 1u);
+    EXPECT_EQ(w.rig.prompts.log[0].text.substr(0, 30), "No Cue is selected: nothing ha");
+    EXPECT_EQ(mem.CueCount, 3);
+
+    // "Select all Cues": the note goes and row 1 is a plain row again.
+    editor->allButton()->click();
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(grid->columnSpan(0, 0), 1);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "");
+    editor->close();
+}
+
+// The operator's copy with an offset below the range, then a deletion of
+// the selected cues: the cues chosen go, not the copies the rows now hold.
+TEST(CueEditorWindow, CopiedBelowTheRangeTheDeletionTakesTheCuesChosen)
+{
+    test::WindowRig w;
+    CueEditWindow* editor = OpenOnTheDemoShow(w);
+    ASSERT_NE(editor, nullptr);
+    QListWidget* list = editor->operationList();
+    QAbstractItemModel* rows = editor->grid()->model();
+    auto listed = [rows] {
+        QStringList numbers;
+        for (int r = 1; r < rows->rowCount(); ++r)
+            numbers << rows->index(r, CueEdit::Number).data().toString().trimmed();
+        return numbers.join(" ");
+    };
+    auto click = [list](int entry) {
+        list->setCurrentRow(entry);
+        emit list->itemClicked(list->item(entry));
+    };
+    w.rig.prompts.inputs = {std::string("3"), std::string("5")};
+    editor->rangeButton()->click();
+    EXPECT_EQ(listed(), "3 4 5");
+    w.rig.prompts.inputs = {std::string("-1.5")};
+    click(11);
+    EXPECT_EQ(w.rig.prompts.log.back().text, "Done");
+    EXPECT_EQ(listed(), "3 4 5") << "the copies 1.5, 2.5 and 3.5 were not chosen";
+    w.rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    click(7);
+    EXPECT_EQ(w.rig.prompts.log.back().text, "Done");
+    ShowMemory& mem = w.rig.console.mem();
+    std::vector<double> numbers;
+    for (int k = 1; k <= mem.CueCount; ++k)
+        numbers.push_back(mem.CueNumbers[k]);
+    EXPECT_EQ(numbers, (std::vector<double>{1, 1.5, 2, 2.5, 3.5}));
     editor->close();
 }
 

@@ -999,11 +999,25 @@ TEST(HookWiring, FilStartsTheFirstCueOnlyWithAutoStart)
 }
 
 // Another show opened, or the cues erased by File New: the cue editor's
-// marked cue and its selection name no cue of the show that went.
+// marked cue and its selection name no cue of the show that went. Cues
+// chosen are no longer selected, and the grid says so; before any choice
+// every cue of the new show is.
 TEST(HookWiring, TheCueEditorLetsGoOfTheCuesOfTheShowThatWent)
 {
-    for (const bool open : {true, false}) {
-        SCOPED_TRACE(open ? "FILEOPEN" : "File New");
+    struct Case {
+        const char* what;
+        bool open, choose;
+        int rows;
+        std::string note;
+    };
+    const std::string none = "No Cue is selected: choose Cues with the selection buttons above.";
+    const std::vector<Case> cases = {
+        {"FILEOPEN after a choice", true, true, 2, "Another show was opened. " + none},
+        {"FILEOPEN before any choice", true, false, 7, ""},
+        {"File New after a choice", false, true, 2, "The show holds no Cue."},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
         StartedConsole c;
         CueEdit& edit = c.console().cueEdit();
         ASSERT_GE(c.mem().CueCount, 3);
@@ -1011,9 +1025,11 @@ TEST(HookWiring, TheCueEditorLetsGoOfTheCuesOfTheShowThatWent)
         edit.SetCurrentCell(3, CueEdit::Sel);
         edit.EditCueCell(MouseButton::Left);
         ASSERT_NE(edit.MarkedCueLabel(), CueEdit::kNoMarkedCue);
-        edit.CueSelectionFirst = edit.CueSelectionLast = 2;
-        edit.ListCueRange();
-        if (open) {
+        if (t.choose) {
+            edit.CueSelectionFirst = edit.CueSelectionLast = 2;
+            edit.ListCueRange();
+        }
+        if (t.open) {
             c.run("FILEOPEN " + ConsoleRig::CopyDemoShow(c.dir, "other.asc"));
         } else {
             // Go on, save nothing, No to the groups, Yes to the cues, No to the rest.
@@ -1023,9 +1039,32 @@ TEST(HookWiring, TheCueEditorLetsGoOfTheCuesOfTheShowThatWent)
         }
         EXPECT_EQ(edit.MarkedCueLabel(), CueEdit::kNoMarkedCue);
         EXPECT_EQ(edit.ActiveCue, 0);
-        EXPECT_EQ(edit.CueSelectionMode, 0);
-        EXPECT_EQ(edit.CueSelectionText, "");
+        EXPECT_EQ(edit.RowCount(), t.rows);
+        EXPECT_EQ(edit.GridNote(), t.note);
+        for (int k = 1; k <= c.mem().CueCount; ++k)
+            EXPECT_EQ(edit.IsCueSelected(k), !t.choose) << k;
     }
+}
+
+// A REC through the console's commands while cues 4 and 5 are chosen: the
+// grid keeps listing them, and the next operation changes those two only.
+TEST(HookWiring, ACueRecordedBelowTheCuesChosenLeavesThemChosen)
+{
+    StartedConsole c;
+    CueEdit& edit = c.console().cueEdit();
+    c.rig->prompts.inputs = {std::string("4"), std::string("5")};
+    edit.SelectByNumberRange();
+    c.run("REC 3.7 2 2");
+    ShowMemory& m = c.mem();
+    ASSERT_EQ(m.CueNumbers[4], 3.7);
+    ASSERT_EQ(edit.RowCount(), 4);
+    EXPECT_EQ(m.CueNumbers[edit.RowCue(2)], 4);
+    EXPECT_EQ(m.CueNumbers[edit.RowCue(3)], 5);
+    c.rig->prompts.inputs = {std::string("9"), std::string("9")};
+    c.console().cueOperations().RunCollectiveCueOperation(4);
+    for (int k = 1; k <= m.CueCount; ++k)
+        EXPECT_EQ(m.CueTimes(1, k) == 9, m.CueNumbers[k] >= 4) << m.CueNumbers[k];
+    EXPECT_EQ(m.CueTimes(1, 4), 2) << "cue 3.7 keeps its time";
 }
 
 // A show's "$$FULLDUPLEX" line, on an interface that reads DMX input, sets the Mode menu.
