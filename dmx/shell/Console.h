@@ -351,6 +351,11 @@ private:
     void step(const char* name, const std::function<void()>& work);
     // The first entry of the next-cue list selected and crossfaded (GO).
     void StartFirstCue();
+    // A start that names show opens it over the show restored from the
+    // autosave. Where that differs from the show opened (work never saved),
+    // the autosave is kept in a copy first, and where it is the named show's
+    // own the operator may bring the changes back.
+    void OpenShowOverAutosave(const std::string& show);
     // The wiring, a file a concern: ConsoleCommands.cpp (every command word's
     // handler), ConsoleKeyboard.cpp, ConsoleMenus.cpp, ConsoleTools.cpp,
     // ConsoleSync.cpp (with MIDI and audio), ConsoleMovingLight.cpp (the level

@@ -7,6 +7,8 @@
 #include "dmx/showfile/ShowWriter.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
 namespace stagora {
 
@@ -82,8 +84,12 @@ void Console::StartUp(const std::string& commandLine)
         std::string show = commandLine;
         if (show.empty() && firstStart)
             show = FindInFolder(m.AppFolder, kDemoShowFileName);
-        if (!show.empty() && FileExists(show))
+        if (!FileExists(show))
+            return;
+        if (firstStart)
             p.opener.LoadShowFile(show);
+        else
+            OpenShowOverAutosave(show);
     });
     step("CountDownDate", [&] {
         if (m.CountDownDate.year == 0)
@@ -103,6 +109,74 @@ void Console::StartUp(const std::string& commandLine)
     step("StartTime", [&] { m.StartTime = GeneralDateText(ports_.clock.now()); });
     step("ReadTouchPanelCommands", [&] { p.session.ReadTouchPanelCommands(); });
     step("LoadMpegCardDriver", [&] { p.mpegBoard.LoadMpegCardDriver(); });
+}
+
+namespace {
+
+// The whole show as the writer writes it under name, without the date of
+// the banner: two shows compare equal when their files would.
+std::string WrittenShow(ShowMemory& m, const ShowFileEdition& edition, const std::string& name)
+{
+    ShowFileServices plain;
+    plain.edition = edition;
+    const std::string own = m.ShowFileName;
+    m.ShowFileName = name;
+    std::string text = ShowWriter(m, plain).ShowFileText();
+    m.ShowFileName = own;
+    return text;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+} // namespace
+
+void Console::OpenShowOverAutosave(const std::string& show)
+{
+    ShowMemory& m = *mem_;
+    Parts& p = *parts_;
+    AutosaveJournal& journal = p.session.journal();
+    // The restore took the show's file name only where that file exists.
+    const bool sameShow = SameFile(m.ShowFileName, show);
+    const std::string restored = WrittenShow(m, p.services.edition, show);
+    if (p.opener.LoadShowFileLeavingAutosave(show) == ShowReadResult::NotText)
+        return;
+    if (WrittenShow(m, p.services.edition, show) == restored) {
+        journal.AutosaveOpenedShow();
+        return;
+    }
+    const std::string kept = journal.KeptCopyPath();
+    const bool copied = journal.KeepCopy();
+    if (!sameShow) {
+        // Another show's work, never saved in its file: the copy keeps it.
+        std::fprintf(stderr, "stagora: the autosave held work no show file has; %s %s\n",
+                     copied ? "it is kept as" : "it could not be kept as", kept.c_str());
+        journal.AutosaveOpenedShow();
+        return;
+    }
+    const std::string keptWords =
+        copied ? "Either way the autosave as it was is kept as " + kept + " (in place of any copy kept before)."
+               : "The autosave as it was could not be kept as " + kept + ": with No these changes are lost.";
+    const std::optional<bool> answer =
+        AskYesNo(*p.services.prompts,
+                 "The autosave holds changes to " + show + " that were never saved in that file.\r\r"
+                 "Yes: bring these changes back.\r"
+                 "No: open " + show + " as it was last saved.\r\r" + keptWords,
+                 brand.BrandTitle);
+    // Escape, or a box the exit closed (a signal, the session's end), is no
+    // answer: nothing is thrown away.
+    if (answer == false && !exitAsked_) {
+        journal.AutosaveOpenedShow();
+        return;
+    }
+    // The show as a start without a name brings it back, under the name given.
+    p.opener.ClearShow();
+    p.session.RestoreSession();
+    m.ShowFileName = show;
+    p.fileMenu.RefreshMainCaption();
 }
 
 void Console::FaderScreenLoad(const std::string& commandLine)

@@ -71,9 +71,9 @@ void ShowOpener::clearPlan()
     mem_.CurrentCue = 0;
 }
 
-bool ShowOpener::refuseNonText(const std::string& path)
+bool ShowOpener::refuseNoShow(const std::string& path)
 {
-    const std::string why = WhyPlainlyNotText(path);
+    const std::string why = WhyNoShowFile(path);
     if (why.empty())
         return false;
     if (services_.prompts)
@@ -85,7 +85,7 @@ bool ShowOpener::refuseNonText(const std::string& path)
 
 ShowReadResult ShowOpener::OpenShow(const std::string& path)
 {
-    if (refuseNonText(path))
+    if (refuseNoShow(path))
         return ShowReadResult::NotText;
     ShowWindows& windows = services_.windows ? *services_.windows : NoWindows();
     windows.HideMovingLightWindow();
@@ -116,7 +116,17 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path)
 
 ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
 {
-    if (refuseNonText(path))
+    const ShowReadResult result = loadShowFile(path);
+    if (result != ShowReadResult::NotText)
+        autosave();
+    return result;
+}
+
+ShowReadResult ShowOpener::LoadShowFileLeavingAutosave(const std::string& path) { return loadShowFile(path); }
+
+ShowReadResult ShowOpener::loadShowFile(const std::string& path)
+{
+    if (refuseNoShow(path))
         return ShowReadResult::NotText;
     beginOpen(path);
     HeldShowRead held(mem_, services_);
@@ -125,13 +135,20 @@ ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
     const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path);
     held.finish();
     refreshAfterLoad();
-    autosave();
     return result;
+}
+
+void ShowOpener::ClearShow()
+{
+    HeldShowRead held(mem_, services_);
+    clearShowTables(true);
+    clearPlan();
+    held.finish();
 }
 
 ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
 {
-    if (refuseNonText(path))
+    if (refuseNoShow(path))
         return ShowReadResult::NotText;
     beginOpen(path);
     HeldShowRead held(mem_, services_);

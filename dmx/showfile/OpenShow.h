@@ -26,13 +26,18 @@ public:
     // cleared (cue and group counts included), the file is read and every
     // window that shows show data is refreshed. A running crossfade is
     // stopped first. The caller has checked that the file exists. A file
-    // that is plainly no text is refused with a box before anything is
-    // cleared (so by each open below too).
+    // that is no show (no text, or text without a line of a show) is
+    // refused with a box before anything is cleared (so by each open below too).
     ShowReadResult OpenShow(const std::string& path);
     // Short open: clears almost the same tables (not the fixture groups, the
     // copy flags or the cue macro parameters), reads the file and rebuilds
     // the fixture list and the group faders (down with their cleared percents).
     ShowReadResult LoadShowFile(const std::string& path);
+    // The same, with the autosave left as it is: the caller decides.
+    ShowReadResult LoadShowFileLeavingAutosave(const std::string& path);
+    // Every show table cleared as the full open clears them, no file read:
+    // the start that takes the autosave back over a show it loaded.
+    void ClearShow();
     // An import from another console: as the short open, with the cue
     // effect parameters cleared too and the plan's picture kept; no cue is
     // on stage afterwards.
@@ -54,9 +59,10 @@ public:
     std::function<void()> ShowReplaced;
 
 private:
-    // A file that is plainly no text gets one box, and the show stays.
-    bool refuseNonText(const std::string& path);
+    // A file that is no show gets one box, and the show stays.
+    bool refuseNoShow(const std::string& path);
     void beginOpen(const std::string& path);
+    ShowReadResult loadShowFile(const std::string& path);
     void refreshAfterLoad();
     void autosave();
     void clearShowTables(bool fullOpen);

@@ -26,6 +26,8 @@ struct ShowFileEdition {
 inline constexpr int kShowLineLimit = 400;  // longer lines are refused
 inline constexpr int kShowLineTokens = 40;  // tokens 1..40 of a line
 inline constexpr const char* kAutosaveFileName = "stagora.asc";
+// The autosave as it was before a start that named a show replaced it.
+inline constexpr const char* kKeptAutosaveFileName = "stagora-kept.asc";
 // The demo show seeded into the program folder; a first start opens it.
 inline constexpr const char* kDemoShowFileName = "demo.asc";
 

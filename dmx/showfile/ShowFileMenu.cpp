@@ -269,6 +269,10 @@ void ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
         // under its previous name.
         if (!WriteShowFile(mem_, services_, path))
             mem_.ShowFileName = previous;
+        // The autosave names the show file too: a crash now must bring the
+        // show back under its new name, so that the next Save writes there.
+        else if (opener_.AutosaveShow)
+            opener_.AutosaveShow();
     }
     RefreshMainCaption();
 }

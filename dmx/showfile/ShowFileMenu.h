@@ -56,7 +56,8 @@ public:
     void SaveShowAs();
     // The end of a Save As: a chosen name other than "Untitled" becomes the
     // show file (with ".asc" when typed without an extension) and the show
-    // is written to it; then the caption.
+    // is written to it, and the autosave is written again under that name;
+    // then the caption.
     void SaveAsChosenFile(const std::string& chosen);
 
     // ---- Recent files ----

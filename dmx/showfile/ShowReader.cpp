@@ -292,6 +292,42 @@ std::string WhyPlainlyNotText(const std::string& path)
     return {};
 }
 
+bool ShowReader::IsShowLine(std::string_view line)
+{
+    if (line.size() > std::size_t(kShowLineLimit))
+        return false;
+    std::string_view spans[kShowLineTokens + 1];
+    SplitShowLine(line, spans);
+    return !spans[1].empty() && findKeyword(ToUpperAscii(spans[1])) != nullptr;
+}
+
+std::string WhyNoShowFile(const std::string& path)
+{
+    std::string why = WhyPlainlyNotText(path);
+    if (!why.empty())
+        return why;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    // Read until the first line of a show: a show has one near its top.
+    std::vector<char> buffer(std::size_t(64) << 10);
+    ShowLineSplitter lines;
+    bool found = false;
+    auto onLine = [&found](std::string_view line) {
+        found = ShowReader::IsShowLine(line);
+        return !found;
+    };
+    std::size_t n;
+    while (!found && (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+        lines.feed(buffer.data(), n, onLine);
+    const bool unread = std::ferror(file) != 0;
+    std::fclose(file);
+    if (!found && !unread)
+        lines.finish(onLine);
+    // A file that cannot be read is the reader's to report.
+    return found || unread ? std::string() : "it holds no line of a show";
+}
+
 bool ShowReader::readLine(std::string_view line)
 {
     if (line.size() > std::size_t(kShowLineLimit)) {

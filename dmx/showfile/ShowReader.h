@@ -30,13 +30,16 @@ enum class ShowReadResult {
     Read,    // read to its end
     Refused, // a CONSOLE line of another product ended the reading (edition 2)
     Failed,  // the file exists but could not be read; what was read stays
-    NotText, // the file's first bytes are no show text: refused, nothing changed
+    NotText, // the file is no show (no text, or no line of a show): refused, nothing changed
 };
 
 // Why the file is plainly no show file, whatever its name (a picture, an
 // archive, random bytes, one endless line), or empty when it may be one: its
 // first 64 KB hold a NUL byte, or no line end at all.
 std::string WhyPlainlyNotText(const std::string& path);
+// Why the file is no show file: plainly no text, or text none of whose lines
+// begins with a keyword of a show (notes, a letter); empty when it may be one.
+std::string WhyNoShowFile(const std::string& path);
 
 // Cuts one line into tokens 1..40 of tokens (entry 0 stays empty), by the
 // show file rules: "<" counts as a blank, a delimiter other than the blank
@@ -63,6 +66,9 @@ public:
 
     // Reads the file at path (used exactly as given).
     ShowReadResult ReadShowFile(const std::string& path, ShowReadMode mode = ShowReadMode::Show);
+    // True when the line begins with a keyword the reader takes.
+    static bool IsShowLine(std::string_view line);
+
     // Reads show file text that is already in memory (the text editor's
     // "Update to Program memory", tests), by the same rules.
     ShowReadResult ReadShowText(std::string_view text, ShowReadMode mode = ShowReadMode::Show);

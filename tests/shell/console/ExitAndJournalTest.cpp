@@ -43,6 +43,16 @@ std::unique_ptr<test::ConsoleRig> StartAfterCrash(const test::TempFolder& dir)
     return rig;
 }
 
+// A start as a launcher or a desktop icon makes it, naming a show.
+std::unique_ptr<test::ConsoleRig> StartNaming(const test::TempFolder& dir, const std::string& show)
+{
+    auto rig = std::make_unique<test::ConsoleRig>(dir.path());
+    rig->console.MainWindowLoad();
+    rig->console.FaderScreenLoad(show);
+    rig->console.FaderScreenActivate();
+    return rig;
+}
+
 std::vector<double> CueNumbers(const ShowMemory& m)
 {
     std::vector<double> numbers;
@@ -254,6 +264,118 @@ TEST(Autosave, WithNoShowNamedOnlyAFirstStartOpensTheDemo)
     rig.console.MainWindowLoad();
     rig.console.FaderScreenLoad(other);
     EXPECT_EQ(rig.console.mem().ShowFileName, other);
+}
+
+// Cue 77 recorded through the inbox of a console started on show, then the
+// process killed: the journal alone holds the cue.
+std::string RecordThenKill(const test::TempFolder& dir, const std::string& show)
+{
+    {
+        auto rig = StartNaming(dir, show);
+        rig->console.inbox().SetText("REC 77 2 2");
+        rig->run(0.1);
+        EXPECT_EQ(rig->console.mem().CueCount, 6);
+    }
+    std::string journal;
+    EXPECT_TRUE(ReadWholeFile(dir.file("app/stagora.asc"), journal));
+    EXPECT_NE(journal.find("\r\nCUE 77\r\n"), std::string::npos);
+    return journal;
+}
+
+const std::vector<double> kDemoCues{1, 2, 3, 4, 5};
+const std::vector<double> kDemoCuesAnd77{1, 2, 3, 4, 5, 77};
+
+TEST(Autosave, AStartNamingItsShowAsksBeforeTheJournalsChangesAreDropped)
+{
+    const struct {
+        const char* what;
+        MsgResult answer;
+        bool exitWhileAsked; // a signal closes the box
+        bool broughtBack;
+    } cases[] = {
+        {"Yes", MsgResult::Yes, false, true},
+        {"No", MsgResult::No, false, false},
+        {"Escape", MsgResult::Cancel, false, true},
+        {"a signal while the box stands", MsgResult::No, true, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::TempFolder dir;
+        const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+        const std::string saved = dir.read("show.asc");
+        const std::string journal = RecordThenKill(dir, show);
+
+        // The same start again.
+        test::ConsoleRig rig(dir.path());
+        Console& c = rig.console;
+        rig.prompts.answers = {k.answer};
+        if (k.exitWhileAsked)
+            rig.prompts.whileOpen = [&] {
+                rig.prompts.whileOpen = nullptr;
+                c.ExitAsked();
+            };
+        c.MainWindowLoad();
+        c.FaderScreenLoad(show);
+        const std::string kept = dir.file("app/stagora-kept.asc");
+        ASSERT_EQ(rig.prompts.log.size(), 1u);
+        EXPECT_EQ(rig.prompts.log[0].text, "The autosave holds changes to " + show +
+                                               " that were never saved in that file.\r\r"
+                                               "Yes: bring these changes back.\r"
+                                               "No: open " + show + " as it was last saved.\r\r"
+                                               "Either way the autosave as it was is kept as " + kept +
+                                               " (in place of any copy kept before).");
+        EXPECT_EQ(CueNumbers(c.mem()), k.broughtBack ? kDemoCuesAnd77 : kDemoCues);
+        EXPECT_EQ(c.mem().ShowFileName, show);
+        EXPECT_EQ(c.MainCaption(), "Halden Orvalume Ver. 9.79     File: " + show);
+        EXPECT_EQ(dir.read("app/stagora-kept.asc"), journal) << "kept whatever the answer";
+        EXPECT_EQ(dir.read("show.asc"), saved) << "the show file is only written by Save";
+        // What the start chose is what the next crash brings back.
+        const auto after = StartAfterCrash(dir);
+        EXPECT_EQ(CueNumbers(after->console.mem()), k.broughtBack ? kDemoCuesAnd77 : kDemoCues);
+        EXPECT_EQ(after->console.mem().ShowFileName, show);
+    }
+}
+
+TEST(Autosave, AStartNamingAShowAsksOnlyAboutUnsavedChangesOfThatShow)
+{
+    test::TempFolder dir;
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+    const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+    const std::string kept = dir.file("app/stagora-kept.asc");
+    auto noBox = [](const test::ConsoleRig& rig) { return rig.prompts.log.empty(); };
+    // A first start, then a start over an autosave that holds the show as saved.
+    for (int start = 1; start <= 2; ++start) {
+        const auto rig = StartNaming(dir, show);
+        EXPECT_TRUE(noBox(*rig)) << start;
+        EXPECT_EQ(CueNumbers(rig->console.mem()), kDemoCues) << start;
+        EXPECT_EQ(rig->console.mem().ShowFileName, show) << start;
+    }
+    // Another show, saved as the autosave holds it: nothing to keep.
+    {
+        const auto rig = StartNaming(dir, other);
+        EXPECT_TRUE(noBox(*rig));
+        EXPECT_EQ(rig->console.mem().ShowFileName, other);
+    }
+    EXPECT_FALSE(FileExists(kept));
+
+    // A show named that is not there: the last show comes back, changes and all.
+    const std::string journal = RecordThenKill(dir, show);
+    {
+        const auto rig = StartNaming(dir, dir.file("gone.asc"));
+        EXPECT_TRUE(noBox(*rig));
+        EXPECT_EQ(CueNumbers(rig->console.mem()), kDemoCuesAnd77);
+        EXPECT_EQ(rig->console.mem().ShowFileName, show);
+    }
+    EXPECT_FALSE(FileExists(kept));
+    // Another show over changes never saved: no question about a show not
+    // named, but its work is kept.
+    {
+        const auto rig = StartNaming(dir, other);
+        EXPECT_TRUE(noBox(*rig));
+        EXPECT_EQ(CueNumbers(rig->console.mem()), kDemoCues);
+        EXPECT_EQ(rig->console.mem().ShowFileName, other);
+    }
+    EXPECT_EQ(dir.read("app/stagora-kept.asc"), journal);
 }
 
 TEST(Autosave, AJournalSectionTheDiskCannotTakeIsCutBackAndSaidOnce)

@@ -4,6 +4,7 @@
 
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/desk/ChaserPanel.h"
 #include "dmx/shell/ui/MainWindow.h"
@@ -421,6 +422,66 @@ TEST(FilesMenu, SaveAsWritesOnlyAChosenNameOtherThanUntitled)
     const std::size_t dialogs = c.prompts().requests.size();
     c.console().FilesMenuClick(2);
     EXPECT_EQ(c.prompts().requests.size(), dialogs);
+}
+
+// After Save As the autosave names the new file: a crash brings the show
+// back under it, and the next Save writes there, never into the old file.
+TEST(FilesMenu, SaveAsNamesTheNewFileInTheAutosave)
+{
+    FilesConsole c;
+    const std::string old = c.dir.read("demo.asc");
+    const std::string renamed = c.dir.file("renamed.asc");
+    c.mem().CueTexts[2] = "Before the crash";
+    c.prompts().files = {renamed};
+    c.console().FilesMenuClick(3);
+    ASSERT_EQ(c.mem().ShowFileName, renamed);
+
+    // Killed, then started again with no show named.
+    c.rig = std::make_unique<test::ConsoleRig>(c.dir.path());
+    c.console().MainWindowLoad();
+    c.console().FaderScreenLoad("");
+    c.console().FaderScreenActivate();
+    EXPECT_EQ(c.mem().ShowFileName, renamed);
+    EXPECT_EQ(c.console().MainCaption(), kCaption + renamed);
+    EXPECT_EQ(c.mem().CueTexts[2], "Before the crash");
+    c.mem().CueTexts[2] = "After the crash";
+    c.console().FilesMenuClick(2);
+    EXPECT_TRUE(c.prompts().requests.empty()) << "no dialog";
+    EXPECT_NE(c.dir.read("renamed.asc").find("After the crash"), std::string::npos);
+    EXPECT_EQ(c.dir.read("demo.asc"), old);
+}
+
+// Notes saved with a show's extension are no show: opening them is refused
+// as a binary file is, and the show in memory, its caption and its autosave
+// stay as they were.
+TEST(FilesMenu, ATextFileWithNoShowLineIsRefusedAndTheShowStays)
+{
+    FilesConsole c;
+    const std::string notes = c.dir.file("notes.asc");
+    c.dir.write("notes.asc", "Bring the gel rolls\r\nCall the venue at 9\r\nPrint the cue sheets\r\n");
+    const std::string autosave = c.app("stagora.asc");
+    const std::string before = c.dir.read("app/stagora.asc");
+    const std::string caption = c.console().MainCaption();
+    const std::string refusal = notes + "\nis no show file: it holds no line of a show.\n"
+                                        "The show in memory is left as it is.";
+    auto refused = [&](const char* road) {
+        SCOPED_TRACE(road);
+        ASSERT_EQ(c.prompts().log.size(), 1u);
+        EXPECT_EQ(c.lastPrompt().text, refusal);
+        EXPECT_EQ(c.console().MainCaption(), caption);
+        EXPECT_EQ(c.mem().ShowFileName, c.show);
+        EXPECT_EQ(c.mem().CueCount, 5);
+        EXPECT_EQ(c.dir.read("app/stagora.asc"), before);
+        c.prompts().log.clear();
+    };
+    c.console().inbox().SetText("FILEOPEN " + notes);
+    c.rig->run(0.1);
+    refused("FILEOPEN through the inbox");
+    c.prompts().files = {notes};
+    c.console().FilesMenuClick(1);
+    c.prompts().log.erase(c.prompts().log.begin()); // the open dialog
+    refused("the open dialog");
+    ASSERT_TRUE(FileExists(autosave));
 }
 
 TEST(FilesMenu, FailedSaveAsSaysSoAndKeepsTheOldName)

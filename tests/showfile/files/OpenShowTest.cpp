@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 #include <random>
 
@@ -121,22 +122,33 @@ std::string RandomBytes(std::size_t size, int lowest, unsigned seed)
     return bytes;
 }
 
-TEST(OpenShow, AFileThatIsNoTextIsRefusedWithOneBoxBeforeTheShowIsCleared)
+TEST(OpenShow, AFileThatIsNoShowIsRefusedWithOneBoxBeforeTheShowIsCleared)
 {
     OpenRig rig;
     ShowMemory& m = *rig.mem;
     rig.folder.write("random.asc", RandomBytes(5u << 20, 0, 7));
     rig.folder.write("nul.asc", std::string("CUE 1\r\nTEXT a") + '\0' + "b\r\n");
     rig.folder.write("flat.asc", std::string(70000, 'x'));
+    rig.folder.write("notes.asc", "Bring the gel rolls\r\nCall the venue at 9\r\n! and the hire company\r\n");
+    rig.folder.write("empty.asc", "");
+    // A show line beyond the first 64 KB of notes is not needed to refuse.
+    std::string longNotes;
+    while (longNotes.size() < (200u << 10))
+        longNotes += "Lines of words, and none of them a show keyword\n";
+    rig.folder.write("long-notes.asc", longNotes);
     ShowOpener opener(m, rig.services);
     using Open = ShowReadResult (ShowOpener::*)(const std::string&);
-    // The box names the reason: bytes that are no text, or one endless line.
+    // The box names the reason: bytes that are no text, one endless line, or
+    // text without a single line of a show.
     const struct {
         const char* name;
         const char* why;
     } files[] = {{"random.asc", "it does not hold text"},
                  {"nul.asc", "it does not hold text"},
-                 {"flat.asc", "its first 64 KB hold no line end"}};
+                 {"flat.asc", "its first 64 KB hold no line end"},
+                 {"notes.asc", "it holds no line of a show"},
+                 {"empty.asc", "it holds no line of a show"},
+                 {"long-notes.asc", "it holds no line of a show"}};
     for (const auto& [name, why] : files) {
         for (Open open : {&ShowOpener::OpenShow, &ShowOpener::LoadShowFile, &ShowOpener::ImportShowFile}) {
             SCOPED_TRACE(name);
@@ -162,16 +174,43 @@ TEST(OpenShow, AFileThatIsNoTextIsRefusedWithOneBoxBeforeTheShowIsCleared)
     EXPECT_TRUE(rig.windows.calls.empty());
     EXPECT_EQ(m.CueCount, 5);
 
-    // Text that is no show but no binary either is read, with one box at most.
+    // Text with a line of a show among garbage is read, with one box at most.
     std::string garbage = RandomBytes(200u << 10, 1, 11);
     for (std::size_t at = 3000; at < garbage.size(); at += 3000) // a long line now and then
         garbage.replace(at - 1200, 1200, std::string(1200, 'k'));
+    garbage.replace(100000, 8, "\nCUE 1\n");
     rig.folder.write("garbage.asc", garbage);
     rig.prompts.log.clear();
     EXPECT_EQ(opener.OpenShow(rig.folder.file("garbage.asc")), ShowReadResult::Read);
     EXPECT_EQ(rig.prompts.log.size(), 1u);
     EXPECT_NE(rig.status.text(1).find(" more lines too long"), std::string::npos)
         << "the count outlives the cue status of the open";
+}
+
+// Every show file opens, however small: what the console writes, what other
+// consoles export, old files, and files of a header only.
+TEST(OpenShow, EveryShowFileOpensHoweverSmall)
+{
+    OpenRig rig;
+    std::vector<std::string> shows = {std::string(STAGORA_DATA) + "/demo.asc"};
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(STAGORA_FIXTURES) + "/showfile"))
+        if (entry.path().extension() == ".asc")
+            shows.push_back(entry.path().string());
+    const char* minimal[] = {"IDENT 3:0\r\n", "! Exported\r\nCLEAR ALL\r\n", "cue 5\n", "  Text Act one",
+                             "!\n!\nMANUFACTURER TESSALINE\r\nENDDATA\r\n"};
+    for (std::size_t i = 0; i < std::size(minimal); ++i) {
+        const std::string name = "minimal" + std::to_string(i) + ".asc";
+        rig.folder.write(name, minimal[i]);
+        shows.push_back(rig.folder.file(name));
+    }
+    ShowOpener opener(*rig.mem, rig.services);
+    for (const std::string& show : shows) {
+        SCOPED_TRACE(show);
+        rig.prompts.log.clear();
+        EXPECT_EQ(WhyNoShowFile(show), "");
+        EXPECT_EQ(opener.OpenShow(show), ShowReadResult::Read);
+        EXPECT_EQ(rig.mem->ShowFileName, show);
+    }
 }
 
 TEST(OpenShow, FileCommand)
