@@ -244,10 +244,16 @@ void chas::StartCueClick(int n)
         return;
     std::string& answer = *asked;
     EnforceDecimalPoint(answer, &prompts_);
-    if (CueIndexOfNumber(mem_, LeadingNumber(answer)) > 0)
-        mem_.ChaserFromCue[n] = answer;
-    else
-        views_.WarnAndRefreshCaption();
+    const double number = LeadingNumber(answer);
+    if (CueIndexOfNumber(mem_, number) <= 0) {
+        // Named, so the operator sees which number missed; the panel stays as it was.
+        std::string text = "Cue " + TrimBlanks(StrForm(number)) + " does not exist.";
+        if (!mem_.Messages[25].empty())
+            text += "\r" + mem_.Messages[25];
+        prompts_.messageBox(text, mem_.Messages[26], MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    mem_.ChaserFromCue[n] = answer;
     showCaptions(n);
     Label2[std::size_t(n)].setCaption("Chaser on Stop");
     RefreshLink();

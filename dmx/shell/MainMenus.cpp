@@ -570,9 +570,16 @@ bool MainMenus::print(int item, bool fromMenu)
         return false;
     }
     const std::string path = mem_.AppFolder + "backup.asc";
-    const bool written = writer(path);
+    if (!writer(path)) {
+        // A full or read-only program folder: no editor is started on an
+        // older listing, and nothing claims this one was written.
+        prompts_.messageBox("The listing could not be written to the file " + path +
+                                ". The file on disk is unchanged.",
+                            ProductName, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
     // The listing is one argument of the text program, never a shell line.
-    const bool opened = written && launcher_.start(TextEditor, {path}, mem_.AppFolder);
+    const bool opened = launcher_.start(TextEditor, {path}, mem_.AppFolder);
     if (!opened && fromMenu)
         prompts_.messageBox("Text editor not found, a file with your show has been created instead. Please use your "
                             "favorite text editor to open, modify and print the document " +

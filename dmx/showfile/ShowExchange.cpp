@@ -7,6 +7,7 @@
 #include "dmx/showfile/ReportText.h"
 #include "dmx/showfile/ShowFileFormat.h"
 #include "dmx/showfile/ShowFileMenu.h"
+#include "dmx/showfile/ShowWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,8 +167,9 @@ void ShowExchange::exportDialog(const std::string& filter)
     request.folder = mem_.DialogFolder;
     request.save = true;
     const auto chosen = services_.prompts->fileDialog(request);
-    if (chosen && !chosen->empty())
-        WriteUsittExport(*chosen);
+    // A read-only or full place keeps its older file, and says so.
+    if (chosen && !chosen->empty() && !WriteUsittExport(*chosen))
+        WarnNotWritten(services_, "export", *chosen);
 }
 
 void ShowExchange::ExportAdbDialog() { exportDialog(kAdbFilter); }
@@ -254,8 +256,13 @@ void ShowExchange::ImportAdb()
     if (!chooseExisting("USITT Asci Files (*.asc)|*.asc", chosen))
         return;
     const std::string converter = ProgramsFolder.empty() ? std::string() : JoinPath(ProgramsFolder, kAdbConverter);
-    if (converter.empty() || !FileExists(converter))
+    if (converter.empty() || !FileExists(converter)) {
+        if (services_.prompts)
+            services_.prompts->messageBox("The ADB converter " + std::string(kAdbConverter) +
+                                              " is not installed beside the console: the show is unchanged.",
+                                          "Warning", MsgButtons::Ok, MsgIcon::Warning);
         return;
+    }
     // The converter runs in the chosen folder from where it is installed,
     // and the show is replaced only by the ascii.asc this run wrote.
     const std::string folder = FolderOf(chosen);

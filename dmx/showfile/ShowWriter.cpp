@@ -435,11 +435,17 @@ bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, cons
         });
         ok = file.write(buffer) && file.commit();
     }
-    if (!ok && services.prompts)
-        services.prompts->messageBox("The show could not be written to the file " + path +
+    if (!ok)
+        WarnNotWritten(services, "show", path);
+    return ok;
+}
+
+void WarnNotWritten(const ShowFileServices& services, const std::string& what, const std::string& path)
+{
+    if (services.prompts)
+        services.prompts->messageBox("The " + what + " could not be written to the file " + path +
                                          ". The file on disk is unchanged.",
                                      services.edition.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
-    return ok;
 }
 
 bool AppendShowSection(const ShowMemory& mem, const ShowFileServices& services, int number, JournalSection kind)

@@ -76,6 +76,10 @@ std::string AutosavePath(const ShowMemory& mem);
 // box when services.prompts is given. The path is used exactly as given.
 bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path);
 
+// The warning of a file the show was to be written to and was not: what
+// ("show", "export") could not be written to path, whose older file is kept.
+void WarnNotWritten(const ShowFileServices& services, const std::string& what, const std::string& path);
+
 // Appends one journal section to AutosavePath(mem), creating the file when
 // missing. kind "group", "cue" (also "Cue", as the recording panel passes
 // it) or "chan"; any other word, or a number out of bounds, appends

@@ -76,10 +76,40 @@ TEST(ChaserPanel, StartCueByDropOrTyping)
     ASSERT_GE(r.prompts.log.size(), 2u);
     EXPECT_EQ(r.prompts.log[1].kind, "message") << "a warning about the decimal separator";
     EXPECT_EQ(r.panel.Label2[2].caption(), "Chaser on Stop");
-    r.prompts.inputs = {"77"};
-    r.panel.StartCueClick(2);
-    EXPECT_EQ(r.mem.ChaserFromCue[2], "5.5") << "no cue 77";
-    EXPECT_EQ(r.views.warnings, 1);
+}
+
+// A typed start cue that is not in the store is named in the warning, and
+// the panel and the chaser stay as they were.
+TEST(ChaserPanel, AStartCueThatDoesNotExistIsNamedAndChangesNothing)
+{
+    ChaserRig r;
+    r.mem.Messages[25] = "Operation cancelled: nothing has been changed.";
+    r.mem.Messages[26] = "Warning";
+    r.mem.ChaserFromCue[2] = "5.5";
+    r.panel.RefreshChaserForm();
+    const std::string startCaption = r.panel.Command4[2].caption();
+    const std::string status = r.panel.Label2[2].caption();
+    const std::string until = r.panel.Command2[2].caption();
+    struct Case {
+        const char* typed;
+        const char* named;
+    } cases[] = {{"88", "Cue 88 does not exist."}, {"7,5", "Cue 7.5 does not exist."}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        r.prompts.log.clear();
+        r.prompts.inputs = {k.typed};
+        r.panel.StartCueClick(2);
+        EXPECT_EQ(r.mem.ChaserFromCue[2], "5.5");
+        EXPECT_EQ(r.panel.Command4[2].caption(), startCaption);
+        EXPECT_EQ(r.panel.Label2[2].caption(), status);
+        EXPECT_EQ(r.panel.Command2[2].caption(), until);
+        ASSERT_FALSE(r.prompts.log.empty());
+        const test::PromptRecord& box = r.prompts.log.back();
+        EXPECT_EQ(box.kind, "message");
+        EXPECT_EQ(box.text, std::string(k.named) + "\rOperation cancelled: nothing has been changed.");
+        EXPECT_EQ(box.title, "Warning");
+    }
+    EXPECT_EQ(r.views.warnings, 0) << "not the bare cancellation notice";
 }
 
 TEST(ChaserPanel, UntilCueDropLinksTheEndToTheStart)

@@ -12,6 +12,7 @@
 #include "dmx/shell/ui/AboutWindow.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "StartedConsole.h"
+#include "support/FullDisk.h"
 #include "WindowRig.h"
 
 #include <QApplication>
@@ -184,6 +185,43 @@ TEST(MainMenus, PrintWithoutEditorSaysSoFromTheMenuAndNothingFromTheToolbar)
     c.menus().ToolbarClick(3);
     EXPECT_TRUE(c.prompts().log.empty());
     EXPECT_EQ(c.launcher().started.size(), 2u);
+}
+
+// A full program folder: the listing is not written, and no box or editor
+// says or opens one; an older listing stays as it was.
+TEST(MainMenus, AListingThatCannotBeWrittenSaysSoAndStartsNoEditor)
+{
+    struct Case {
+        const char* what;
+        void (*press)(MainMenus&);
+        bool olderListing;
+    } cases[] = {
+        {"Print a complete Show Data", [](MainMenus& m) { m.Click("PrintItem", 10); }, true},
+        {"Print only Cue List", [](MainMenus& m) { m.Click("PrintItem", 20); }, false},
+        {"toolbar Print", [](MainMenus& m) { m.ToolbarClick(3); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        MenusConsole c;
+        const std::string listing = c.mem().AppFolder + "backup.asc";
+        if (k.olderListing)
+            c.dir.write("app/backup.asc", "older listing");
+        {
+            test::FullDisk full;
+            ASSERT_TRUE(full.active());
+            k.press(c.menus());
+        }
+        if (k.olderListing)
+            EXPECT_EQ(c.dir.read("app/backup.asc"), "older listing");
+        else
+            EXPECT_FALSE(FileExists(listing));
+        EXPECT_TRUE(c.launcher().started.empty()) << "no editor on a listing that was not written";
+        ASSERT_EQ(c.boxTitles().size(), 1u);
+        const test::PromptRecord& box = c.prompts().log.back();
+        EXPECT_NE(box.title, "Text editor not found");
+        EXPECT_EQ(box.text, "The listing could not be written to the file " + listing +
+                                ". The file on disk is unchanged.");
+    }
 }
 
 // ---- Toolbar: cue stepping and Stop Audio ----

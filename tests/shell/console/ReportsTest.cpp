@@ -2,6 +2,7 @@
 // console wires them: menus, commands, converters and the grid window.
 
 #include "StartedConsole.h"
+#include "support/FullDisk.h"
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/fixtures/PatchGrid.h"
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace stagora {
 namespace {
@@ -103,6 +105,9 @@ TEST(Exchange, AdbImportWithoutItsConverterChangesNothing)
     c.console().menus().Click("menuimportitem", 1);
     EXPECT_TRUE(c.launcher().ran.empty());
     EXPECT_EQ(c.mem().ShowFileName, show);
+    ASSERT_EQ(c.prompts().log.size(), 2u); // the dialog, then why nothing came in
+    EXPECT_EQ(c.prompts().log[1].text,
+              "The ADB converter adbascii is not installed beside the console: the show is unchanged.");
 }
 
 TEST(Exchange, StrandImportReadsTheChosenFile)
@@ -133,6 +138,48 @@ TEST(Exchange, ExportsKeepThePathsCase)
     EXPECT_EQ(c.dir.read("Desk.alq").substr(0, 12), "IDENT 3:0 \r\n");
     EXPECT_EQ(c.prompts().requests[1].filter,
               "Strand converted USITT Asci Files (*.alq)|*.alq|Strand converted USITT Asci Files (*.txt)|*.txt");
+    for (const test::PromptRecord& box : c.prompts().log)
+        EXPECT_NE(box.kind, "message") << box.text;
+}
+
+// Both export entries to a place that cannot take the file: nothing is
+// written, an older file stays, and the box says so as Save's does.
+TEST(Exchange, AnExportThatCannotBeWrittenSaysSoAsSaveDoes)
+{
+    struct Case {
+        const char* what;
+        int entry;
+        const char* file;
+        bool fullDisk;
+    } cases[] = {
+        {"ADB, a folder that is not there", 1, "gone/Out.asc", false},
+        {"Strand, a folder that is not there", 2, "gone/Desk.alq", false},
+        {"ADB, a full disk over an older export", 1, "Out.asc", true},
+        {"Strand, a full disk", 2, "Desk.alq", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ExchangeConsole c;
+        const std::string path = c.dir.file(k.file);
+        const bool older = k.fullDisk && k.entry == 1;
+        if (older)
+            c.dir.write(k.file, "older export");
+        c.prompts().files = {path};
+        {
+            std::optional<test::FullDisk> full;
+            if (k.fullDisk)
+                ASSERT_TRUE(full.emplace().active());
+            c.console().menus().Click("menuexportitem", k.entry);
+        }
+        if (older)
+            EXPECT_EQ(c.dir.read(k.file), "older export");
+        else
+            EXPECT_FALSE(FileExists(path));
+        ASSERT_EQ(c.prompts().log.size(), 2u); // the dialog, then the box
+        EXPECT_EQ(c.prompts().log[1].text, "The export could not be written to the file " + path +
+                                               ". The file on disk is unchanged.");
+        EXPECT_EQ(c.prompts().log[1].title, c.console().brand.BrandTitle);
+    }
 }
 
 TEST(Exchange, ControllerExportWritesTheImageAndStartsItsConverter)
