@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,10 @@ TEST(QtPrompts, AnInputBoxTurnedDownAnswersNothing)
          std::nullopt},
         {"Escape",
          [](QDialog& box) {
-             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QApplication::sendEvent(&box, &press);
+             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                 QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier);
+                 QApplication::sendEvent(&box, &key);
+             }
          },
          std::nullopt},
         {"close button", [](QDialog& box) { box.close(); }, std::nullopt},
@@ -182,6 +185,7 @@ TEST(QtPrompts, AMessageBoxIsAnsweredByTheWholeKeystroke)
         {"a release alone", Qt::Key_Return, {QEvent::KeyRelease}, false, false},
         {"Return held, repeating", Qt::Key_Return, {QEvent::KeyPress, QEvent::KeyRelease, QEvent::KeyPress}, true,
          false},
+        {"Space pressed and released", Qt::Key_Space, {QEvent::KeyPress, QEvent::KeyRelease}, false, true},
     };
     for (const Case& k : cases) {
         bool openAfter = false;
@@ -197,6 +201,71 @@ TEST(QtPrompts, AMessageBoxIsAnsweredByTheWholeKeystroke)
         EXPECT_EQ(result, k.answers ? (k.key == Qt::Key_Escape ? MsgResult::Cancel : MsgResult::Ok) : MsgResult::Cancel)
             << k.how;
     }
+}
+
+// Keys as the X server sends them to a box's window: a held key repeats as a
+// release and a press in one instant, which the toolkit marks as a repeat
+// only now and then (here: never). Such a press, its release before it
+// already gone from the server's keys, is no press the box saw first; a
+// press of its own after a release, then its release, answers every box.
+TEST(QtPrompts, AKeyRepeatedByTheServerAnswersNoBox)
+{
+    QApplication app(Argc, Argv);
+    QtPrompts prompts;
+    constexpr quint32 kReturnCode = 36;
+    struct Key {
+        QEvent::Type type;
+        quint64 at; // ms, the server's clock
+    };
+    const auto type = [](QDialog& box, std::initializer_list<Key> keys) {
+        for (const Key& k : keys) {
+            QKeyEvent event(k.type, Qt::Key_Return, Qt::NoModifier, kReturnCode, 0, 0, "\r");
+            event.setTimestamp(k.at);
+            QApplication::sendEvent(box.windowHandle(), &event);
+        }
+    };
+    struct Box {
+        const char* name;
+        std::function<bool()> askedAndAnswered;
+    } boxes[] = {
+        {"message box",
+         [&] { return prompts.messageBox("Sum Cues in random mode?", "", MsgButtons::YesNo, MsgIcon::Question) ==
+                      MsgResult::Yes; }},
+        {"input box", [&] { return prompts.inputBox("Input the offset", "", "1") == std::optional<std::string>("1"); }},
+        {"colour box", [&] { return prompts.colorDialog(0x0000FF) == std::optional<std::int32_t>(0x0000FF); }},
+    };
+    struct Case {
+        const char* how;
+        std::initializer_list<Key> keys;
+        bool answers;
+    } cases[] = {
+        {"Return held: repeats, then let go",
+         {{QEvent::KeyRelease, 1000}, {QEvent::KeyPress, 1000}, {QEvent::KeyRelease, 1040}, {QEvent::KeyPress, 1040},
+          {QEvent::KeyRelease, 1061}},
+         false},
+        {"a repeat's press a clock tick after its release",
+         {{QEvent::KeyRelease, 1000}, {QEvent::KeyPress, 1001}, {QEvent::KeyRelease, 1020}},
+         false},
+        {"Return held, then a keystroke of its own",
+         {{QEvent::KeyRelease, 1000}, {QEvent::KeyPress, 1000}, {QEvent::KeyRelease, 1030}, {QEvent::KeyPress, 1150},
+          {QEvent::KeyRelease, 1230}},
+         true},
+        {"a keystroke", {{QEvent::KeyPress, 1000}, {QEvent::KeyRelease, 1080}}, true},
+    };
+    for (const Box& b : boxes)
+        for (const Case& k : cases) {
+            bool openAfter = false;
+            const FirstBoxAnswer<QDialog> answer([&](QDialog& box) {
+                type(box, k.keys);
+                openAfter = box.isVisible();
+                if (openAfter)
+                    box.reject();
+            });
+            const bool answered = b.askedAndAnswered();
+            ASSERT_TRUE(answer.given()) << b.name << ", " << k.how;
+            EXPECT_EQ(!openAfter, k.answers) << b.name << ", " << k.how;
+            EXPECT_EQ(answered, k.answers) << b.name << ", " << k.how;
+        }
 }
 
 // A box sits over the program's active window, else over the main window,

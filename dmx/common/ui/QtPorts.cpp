@@ -1,6 +1,8 @@
 #include "dmx/common/ui/QtPorts.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 
 #include "dmx/engine/Encoding.h"
 #include "platform/process/ProgramStart.h"
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QWindow>
 
@@ -267,24 +270,37 @@ private:
     bool dismissed_ = false;
 };
 
-// Whether the key of this event is still down on the window system: a
-// release sent by the X server's own key repeat while the key is held.
-bool StillHeld(const QKeyEvent& key)
+// The keys down on the window system now, by key code; none where it cannot tell.
+std::bitset<256> KeysDown()
 {
+    std::bitset<256> down;
 #ifdef STAGORA_COMMON_UI_X11
     const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* const c = x11 ? x11->connection() : nullptr;
-    const quint32 code = key.nativeScanCode();
-    if (c == nullptr || code == 0 || code > 255)
-        return false;
+    if (c == nullptr)
+        return down;
     xcb_query_keymap_reply_t* const keymap = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
-    const bool down = keymap != nullptr && (keymap->keys[code / 8] & (1u << (code % 8))) != 0;
+    if (keymap != nullptr)
+        for (std::size_t code = 0; code < down.size(); ++code)
+            down[code] = (keymap->keys[code / 8] & (1u << (code % 8))) != 0;
     std::free(keymap);
-    return down;
-#else
-    Q_UNUSED(key);
-    return false;
 #endif
+    return down;
+}
+
+// The window system's code of the key; 0 for a key event made inside the program.
+std::size_t KeyCode(const QKeyEvent& key)
+{
+    const quint32 code = key.nativeScanCode();
+    return code < 256 ? code : 0;
+}
+
+// Whether the key of this release is still down on the window system: a
+// release sent by the X server's own key repeat while the key is held.
+bool StillHeld(const QKeyEvent& key)
+{
+    const std::size_t code = KeyCode(key);
+    return code != 0 && KeysDown()[code];
 }
 
 // A key answers a box by its whole keystroke: the press the box saw, then
@@ -293,34 +309,61 @@ bool StillHeld(const QKeyEvent& key)
 // window loses the release, and the X server keeps the key held down, so
 // that every box opened after it, in this program or the next one on that
 // server, is answered by the held key before anyone sees it. A key held
-// down answers at its release, however long it repeats; a release whose
-// press went elsewhere (the key that opened the box) answers nothing.
+// down answers at its release, however long it repeats.
+//
+// A key already down when the box got the keyboard (the key that opened it,
+// one held since before the box showed) does nothing in the box, neither by
+// its repeats nor at its release. The server repeats a held key as presses,
+// each with a release in the same instant just before it or, where the
+// program asked for it, with none; the toolkit marks only some of them as
+// repeats, so the box follows each key of the window system itself.
 class WholeKeystrokeAnswer final : public QObject {
 public:
-    explicit WholeKeystrokeAnswer(QWidget& box) : box_(box) { qApp->installEventFilter(this); }
+    explicit WholeKeystrokeAnswer(QWidget& box) : box_(&box), down_(KeysDown()) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (passing_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() ||
-            static_cast<QWidget*>(watched)->window() != &box_)
+        if (type == QEvent::WindowActivate && watched == box_) {
+            // Whatever is down as the box gets the keyboard was pressed where it could not see.
+            down_ = KeysDown();
+            return QObject::eventFilter(watched, event);
+        }
+        if (passing_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease))
             return QObject::eventFilter(watched, event);
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape)
+        // A key of the window system reaches a window once, before any widget hears it.
+        if (watched->isWindowType()) {
+            follow(*key);
             return QObject::eventFilter(watched, event);
-        if (type == QEvent::KeyPress) {
-            if (held_ == 0) {
-                held_ = key->key();
-                modifiers_ = key->modifiers();
-            }
-            return true;
         }
-        if (key->isAutoRepeat() || key->key() != held_ || StillHeld(*key))
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != box_)
+            return QObject::eventFilter(watched, event);
+        const int k = key->key();
+        const bool answers = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape;
+        if (type == QEvent::KeyPress) {
+            // The box's own keys go on repeating (typing); an answer waits for the release.
+            if (own_.contains(k))
+                return answers;
+            if (!seenFirst(*key))
+                return true;
+            own_.insert(k);
+            if (answers)
+                modifiers_ = key->modifiers();
+            return answers;
+        }
+        // A repeat's release (the key is still down) ends no keystroke: a
+        // button would be clicked by it.
+        if (key->isAutoRepeat() || StillHeld(*key))
             return true;
-        held_ = 0;
+        const bool itsOwn = own_.remove(k);
+        if (!answers)
+            return QObject::eventFilter(watched, event);
+        if (!itsOwn)
+            return true;
         // The press goes where the release went, and on up as a key does.
-        QKeyEvent press(QEvent::KeyPress, key->key(), modifiers_, key->text());
+        QKeyEvent press(QEvent::KeyPress, k, modifiers_, key->text());
         passing_ = true;
         QCoreApplication::sendEvent(watched, &press);
         passing_ = false;
@@ -328,11 +371,62 @@ protected:
     }
 
 private:
-    const QWidget& box_;
-    int held_ = 0;
+    // What the window system's keys did, wherever in the program they went,
+    // and whether a press is a repeat of a key held down.
+    void follow(const QKeyEvent& key)
+    {
+        const std::size_t code = KeyCode(key);
+        if (code == 0)
+            return;
+        const quint32 at = quint32(key.timestamp());
+        if (key.type() == QEvent::KeyRelease) {
+            down_.reset(code);
+            released_.set(code);
+            releasedAt_[code] = at;
+            return;
+        }
+        // No finger lets go and presses again in one instant (give or take
+        // the server's clock tick); the server's repeat does, but only once
+        // the key has been down a while, where a tool typing the key twice
+        // lets go of it in the instant it pressed it.
+        const auto instant = [](quint32 from, quint32 to) { return to - from <= 1; };
+        const bool repeatPair = released_[code] && instant(releasedAt_[code], at) &&
+                                !(pressed_[code] && instant(pressedAt_[code], releasedAt_[code]));
+        repeat_[code] = down_[code] || repeatPair;
+        down_.set(code);
+        pressed_.set(code);
+        pressedAt_[code] = at;
+    }
+
+    // A press the box saw first: not a repeat of a key held down.
+    bool seenFirst(const QKeyEvent& key) const
+    {
+        const std::size_t code = KeyCode(key);
+        return !key.isAutoRepeat() && !(code != 0 && repeat_[code]);
+    }
+
+    const QPointer<QWidget> box_;
+    std::bitset<256> down_, pressed_, released_, repeat_;
+    std::array<quint32, 256> pressedAt_{}, releasedAt_{};
+    QSet<int> own_;
     Qt::KeyboardModifiers modifiers_;
     bool passing_ = false;
 };
+
+// Runs a box to its answer, which `read` takes while the box is still there;
+// false where it was turned down or went with the window that asked. A
+// key answers it by the whole keystroke, as any box of the program.
+template <typename Box, typename Read>
+bool Answered(Box* box, Read read)
+{
+    const QPointer<Box> guard = box;
+    const WholeKeystrokeAnswer keystrokes(*box);
+    const bool accepted = box->exec() == QDialog::Accepted && !guard.isNull();
+    if (accepted)
+        read(*box);
+    delete guard.data();
+    return accepted;
+}
 
 } // namespace
 
@@ -393,14 +487,13 @@ std::optional<std::string> QtPrompts::inputBox(const std::string& prompt, const 
                                                const std::string& initial)
 {
     const OpenBox open(owner());
-    QWidget* const asking = open.owner();
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(asking, BoxTitle(title), FromShow(prompt).replace('\r', '\n'), QLineEdit::Normal,
-                              FromShow(initial), &ok);
-    if (!ok)
-        return std::nullopt;
-    return ToShow(text);
+    auto* const box = new QInputDialog(open.owner());
+    box->setWindowTitle(BoxTitle(title));
+    box->setLabelText(FromShow(prompt).replace('\r', '\n'));
+    box->setTextValue(FromShow(initial));
+    std::optional<std::string> text;
+    Answered(box, [&](QInputDialog& answered) { text = ToShow(answered.textValue()); });
+    return text;
 }
 
 std::optional<std::int32_t> QtPrompts::colorDialog(std::int32_t initial)
@@ -408,8 +501,9 @@ std::optional<std::int32_t> QtPrompts::colorDialog(std::int32_t initial)
     const OpenBox open(owner());
     QWidget* const asking = open.owner();
     const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
-    const QColor c = QColorDialog::getColor(start, asking);
-    if (!c.isValid())
+    auto* const box = new QColorDialog(start, asking);
+    QColor c;
+    if (!Answered(box, [&](QColorDialog& answered) { c = answered.selectedColor(); }) || !c.isValid())
         return std::nullopt;
     return std::int32_t(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
@@ -423,9 +517,9 @@ std::optional<FontChoice> QtPrompts::fontDialog(const FontChoice& initial)
         start.setPointSizeF(initial.size);
     start.setBold(initial.bold);
     start.setItalic(initial.italic);
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, start, asking);
-    if (!ok)
+    auto* const box = new QFontDialog(start, asking);
+    QFont f;
+    if (!Answered(box, [&](QFontDialog& answered) { f = answered.selectedFont(); }))
         return std::nullopt;
     // The dialog offers no colour: the font keeps the one it had.
     FontChoice chosen = initial;
@@ -442,13 +536,19 @@ std::optional<std::string> QtPrompts::fileDialog(const FileDialogRequest& reques
     QWidget* const asking = open.owner();
     const QString folder = PathOnScreen(request.folder + request.fileName);
     const QString filters = QtFilter(request.filter);
-    QString selected = filters.split(";;").value(request.filterIndex);
-    const QFileDialog::Options options =
-        request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
-    const QString name =
-        request.save
-            ? QFileDialog::getSaveFileName(asking, FromShow(request.title), folder, filters, &selected, options)
-            : QFileDialog::getOpenFileName(asking, FromShow(request.title), folder, filters, &selected);
+    const QString selected = filters.split(";;").value(request.filterIndex);
+    auto* const box = new QFileDialog(asking, FromShow(request.title), folder, filters);
+    box->setSupportedSchemes({QStringLiteral("file")});
+    if (request.save) {
+        box->setAcceptMode(QFileDialog::AcceptSave);
+        box->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    } else {
+        box->setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!selected.isEmpty())
+        box->selectNameFilter(selected);
+    QString name;
+    Answered(box, [&](QFileDialog& answered) { name = answered.selectedFiles().value(0); });
     if (name.isEmpty())
         return std::nullopt;
     return PathFromScreen(name);
