@@ -229,6 +229,8 @@ void Console::FaderScreenActivate()
     // out a stage the operator had mastered down by hand.
     if (!activatedOnce_)
         p.desk.mastervalue();
+    else
+        p.desk.ShowMaster();
     p.desk.manda();
     p.desk.livellogr();
     // A start the exit overtook (a signal while one of its boxes stood) sets

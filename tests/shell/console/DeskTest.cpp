@@ -218,13 +218,18 @@ TEST(Desk, NumberLabelsSelectAndHighlightTheRange)
 
 TEST(Desk, AStoredMasterBelowFullStartsDarkUntilTheBlackoutButton)
 {
-    DeskConsole c;
-    c.mem().GrandMaster = 80;
-    c.console().FaderScreenActivate();
+    test::TempFolder dir;
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+    test::ConsoleRig rig(dir.path());
+    Console& c = rig.console;
+    c.MainWindowLoad();
+    c.FaderScreenLoad(show);
+    c.mem().GrandMaster = 80; // as the level backup brings it back
+    c.FaderScreenActivate();
     EXPECT_EQ(c.mem().GrandMaster, 0);
     EXPECT_EQ(c.desk().Frame2.caption(), "Master  80%");
-    EXPECT_EQ(c.console().inputDesk().BlackoutCaption(), "Light On");
-    c.console().ToggleBlackout();
+    EXPECT_EQ(c.inputDesk().BlackoutCaption(), "Light On");
+    c.ToggleBlackout();
     EXPECT_EQ(c.mem().GrandMaster, 100);
     EXPECT_EQ(c.desk().Command1.caption(), "Black Out");
     EXPECT_EQ(c.desk().Frame2.caption(), "Master  100%");
