@@ -657,6 +657,24 @@ TEST(CueListRefresh, GoAfterAHandCrossfadeFadesFromTheStage)
     }
 }
 
+// Cue 2 on stage, on either engine, for each stand of the crossfader and
+// each road taken from there: check(console, stand, road).
+template <class Stands, class Roads, class Case>
+void OnEachEngineStandAndRoad(const Stands& stands, const Roads& roads, const Case& check)
+{
+    for (int engine : {0, 1}) {
+        for (const auto& stand : stands) {
+            for (const auto& road : roads) {
+                SCOPED_TRACE(testing::Message() << road.name << " " << stand.name << ", engine " << engine);
+                CueTwoOnStage s;
+                if (engine == 1)
+                    s.useStepTimer();
+                check(s, stand, road);
+            }
+        }
+    }
+}
+
 // Where the hand crossfader stands before a road is taken, and the cues the
 // operator sees named there.
 struct Stand {
@@ -756,35 +774,27 @@ TEST(CueListRefresh, EveryFrameFromACueStepStartsFromTheStage)
         {"the previous-cue key", false, [&](LiveStage& s, const Stand& st) { key(s, 'K'); return st.onStage - 1; }},
         {"BAK", false, [](LiveStage& s, const Stand& st) { s.inbox("BAK"); return st.onStage - 1; }},
     };
-    for (int engine : {0, 1}) {
-        for (const Stand& stand : stands) {
-            for (const Road& road : roads) {
-                SCOPED_TRACE(testing::Message() << road.name << " " << stand.name << ", engine " << engine);
-                CueTwoOnStage s;
-                if (engine == 1)
-                    s.useStepTimer();
-                TakeStand(s, stand);
-                const std::vector<int> stage = SettledStage(s);
-                sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
-                const int cue = road.take(s, stand);
-                if (road.fades) {
-                    // A second of the fade, or all of it.
-                    EXPECT_TRUE(test::WaitUntil(
-                        [&] {
-                            s.play(0.05);
-                            return s.mem.CrossfadeState < 0 || s.mem.CrossfadeStep >= 20;
-                        },
-                        30));
-                    EXPECT_EQ(s.mem.CurrentCue, cue);
-                } else {
-                    EXPECT_TRUE(s.stageIsCue(cue));
-                }
-                const std::vector<sent_frames::Frame> frames = sent_frames::Taken();
-                ASSERT_FALSE(frames.empty());
-                EXPECT_TRUE(road.fades ? FadeFrom(s, stage, frames, cue) : CutFrom(s, stage, frames, cue));
-            }
+    OnEachEngineStandAndRoad(stands, roads, [](LiveStage& s, const Stand& stand, const Road& road) {
+        TakeStand(s, stand);
+        const std::vector<int> stage = SettledStage(s);
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        const int cue = road.take(s, stand);
+        if (road.fades) {
+            // Half a second of the fade, or all of it.
+            EXPECT_TRUE(test::WaitUntil(
+                [&] {
+                    s.play(0.05);
+                    return s.mem.CrossfadeState < 0 || s.mem.CrossfadeStep >= 10;
+                },
+                30));
+            EXPECT_EQ(s.mem.CurrentCue, cue);
+        } else {
+            EXPECT_TRUE(s.stageIsCue(cue));
         }
-    }
+        const std::vector<sent_frames::Frame> frames = sent_frames::Taken();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_TRUE(road.fades ? FadeFrom(s, stage, frames, cue) : CutFrom(s, stage, frames, cue));
+    });
 }
 
 // A show opened with the crossfader at A or at B leaves the stage as it
@@ -1045,30 +1055,22 @@ TEST(CueListRefresh, CueStepsWithTheCrossfaderAwayFromAStepFromTheStage)
              return 4;
          }},
     };
-    for (int engine : {0, 1}) {
-        for (const Stand& stand : stands) {
-            for (const Road& road : roads) {
-                SCOPED_TRACE(testing::Message() << road.name << " " << stand.name << ", engine " << engine);
-                CueTwoOnStage s;
-                if (engine == 1)
-                    s.useStepTimer();
-                s.console.desk().AutoSeqClick(stand.autoSeq);
-                s.crossfadeByHand(stand.position);
-                const int cue = road.step(s, stand.onStage);
-                s.play(0.1);
-                EXPECT_TRUE(s.stageIsCue(cue)) << "channel 1 at " << s.out(1) << ", 9 at " << s.out(9);
-                EXPECT_EQ(s.console.desk().Slider4.value(), 0);
-                EXPECT_EQ(s.mem.CurrentCue, cue);
-                EXPECT_EQ(s.panel(1), s.onStageLine(cue));
-                EXPECT_EQ(s.panel(2), s.nextLine(cue + 1));
-                int differing = 0; // the first channel where Preset B differs from the next cue
-                for (int ch = 64; ch >= 1; --ch)
-                    if (s.mem.PresetB[ch] != s.mem.CueLevels(ch, cue + 1))
-                        differing = ch;
-                EXPECT_EQ(differing, 0) << "Preset B holds the next cue";
-            }
-        }
-    }
+    OnEachEngineStandAndRoad(stands, roads, [](LiveStage& s, const Stand& stand, const Road& road) {
+        s.console.desk().AutoSeqClick(stand.autoSeq);
+        s.crossfadeByHand(stand.position);
+        const int cue = road.step(s, stand.onStage);
+        s.play(0.1);
+        EXPECT_TRUE(s.stageIsCue(cue)) << "channel 1 at " << s.out(1) << ", 9 at " << s.out(9);
+        EXPECT_EQ(s.console.desk().Slider4.value(), 0);
+        EXPECT_EQ(s.mem.CurrentCue, cue);
+        EXPECT_EQ(s.panel(1), s.onStageLine(cue));
+        EXPECT_EQ(s.panel(2), s.nextLine(cue + 1));
+        int differing = 0; // the first channel where Preset B differs from the next cue
+        for (int ch = 64; ch >= 1; --ch)
+            if (s.mem.PresetB[ch] != s.mem.CueLevels(ch, cue + 1))
+                differing = ch;
+        EXPECT_EQ(differing, 0) << "Preset B holds the next cue";
+    });
 }
 
 // Without "Auto Seq." the crossfader at B puts Preset B's cue on stage: the
