@@ -506,13 +506,23 @@ void CrossfadeEngine::TakeStageOnPresetA()
     const int position = views_.ManualCrossfaderPosition();
     if (position == 0)
         return;
-    // At B without "Auto Seq." Preset B's cue is on stage: Preset A's list
-    // names it from now on, as after its fade.
-    if (position == 100 && !cues_.NextCueOnPresetA() && cues_.Combo2().selected >= 0)
-        cues_.SelectPresetAEntry(cues_.Combo2().selected);
-    cues_.NextCueBackToPresetB();
-    keepStageOnPresetA();
+    // The presets take their new roles before the crossfader goes home, and
+    // nothing is mixed or sent in between: until the crossfader is home
+    // every mix of them would put something else on stage (the next cue at
+    // B, half of it part way). The output layer itself never changes here.
+    const bool presetBOnStage = position == 100;
+    const bool wasNamingPresetB = presetBOnStage && !cues_.NextCueOnPresetA() && cues_.Combo2().selected >= 0;
+    cues_.HoldStageOnPresetA(presetBOnStage);
     views_.HomeManualCrossfader();
+    views_.CueListsChanged();
+    // Redraws mix the presets again, now with Preset A alone on stage.
+    views_.livellogr();
+    views_.livellogrB();
+    // Preset B's cue, on stage, is the current cue now, as after its fade.
+    if (wasNamingPresetB) {
+        cues_.ShowCueStatus();
+        cues_.ApplyCueEffects();
+    }
 }
 
 void CrossfadeEngine::keepStageOnPresetA()

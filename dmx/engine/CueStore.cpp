@@ -467,9 +467,20 @@ void CueStore::SelectNextCueEntry(int entry)
     views_.CueListsChanged();
     if (entry >= 0)
         LoadPresetBListCue();
-    // The status bar names as next the cue GO plays now; a fade shows its
-    // progress there until it ends.
-    if (mem_.CrossfadeState < 0 && !nextCueOnPresetA_)
+    // A fade shows its progress on the status bar until it ends.
+    if (mem_.CrossfadeState >= 0)
+        return;
+    // With the crossfader at B the cue chosen is on stage now: the status bar
+    // names it (with "Auto Seq." it is the current cue, Preset A still holding
+    // the next).
+    if (entry >= 0 && offStage(Preset::A)) {
+        if (nextCueOnPresetA_)
+            mem_.CurrentCue = entry + 1;
+        ShowCueStatus();
+        return;
+    }
+    // The status bar names as next the cue GO plays now.
+    if (!nextCueOnPresetA_)
         showNextCueStatus();
 }
 
@@ -637,21 +648,32 @@ void CueStore::StageBackOnPresetA()
         mem_.CurrentCue = combo1_.selected + 1;
 }
 
-void CueStore::NextCueBackToPresetB()
+void CueStore::HoldStageOnPresetA(bool presetBOnStage)
 {
-    if (!nextCueOnPresetA_)
-        return;
+    const bool nextCueBack = nextCueOnPresetA_;
     nextCueOnPresetA_ = false;
-    std::swap(combo1_.selected, combo2_.selected);
-    std::swap(presetAFromList_, presetBFromList_);
-    {
-        std::lock_guard lock(mem_.OutputLock);
-        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
-            std::swap(mem_.PresetA[ch], mem_.PresetB[ch]);
+    int named = 0; // the cue Preset A's list names from now on, when it changes
+    if (nextCueBack) {
+        std::swap(combo1_.selected, combo2_.selected);
+        std::swap(presetAFromList_, presetBFromList_);
+    } else if (presetBOnStage && combo2_.selected >= 0) {
+        combo1_.selected = combo2_.selected;
+        mem_.CurrentCue = combo1_.selected + 1;
+        named = listedCue(Preset::A);
     }
-    views_.CueListsChanged();
-    views_.livellogr();
-    views_.livellogrB();
+    std::lock_guard lock(mem_.OutputLock);
+    for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
+        if (nextCueBack)
+            mem_.PresetB[ch] = mem_.PresetA[ch];
+        mem_.PresetA[ch] = mem_.OutputLayer[ch];
+    }
+    // Preset A holds the cue its list names, as a pick of it would have loaded
+    // it; the stage's own levels, where they differ, count as set by hand.
+    if (named > 0) {
+        presetAFromList_.assign(std::size_t(mem_.ChannelCount + 1), 0);
+        for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
+            presetAFromList_[std::size_t(ch)] = std::int32_t(mem_.CueLevels(ch, named));
+    }
 }
 
 bool CueStore::outdated(Preset preset) const

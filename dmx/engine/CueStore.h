@@ -138,16 +138,20 @@ public:
     // the cue on stage, which becomes the current cue, and Preset A's list
     // names the next cue (entry), which Preset A takes off stage. Until the
     // crossfader is back at A (StageBackOnPresetA) or a GO turns the desk
-    // round again (NextCueBackToPresetB), the lists keep these roles: the
+    // round again (HoldStageOnPresetA), the lists keep these roles: the
     // status bar, CLR, a refresh and GO read the next cue from Preset A's list.
     void NextCueToPresetA(int entry);
     bool NextCueOnPresetA() const { return nextCueOnPresetA_; }
     // The hand crossfader is back at A: Preset A's list names the cue on stage again.
     void StageBackOnPresetA();
-    // Before a GO from the crossfader at B: Preset B takes the next cue Preset
-    // A holds, and each list the other's entry, so that GO plays the cue the
-    // status bar names as next. Nothing is sent.
-    void NextCueBackToPresetB();
+    // The hand crossfader away from A (presetBOnStage: at B) is going home:
+    // Preset A takes the stage as sent (the output layer) and Preset B the
+    // next cue "Auto Seq." left in Preset A, each list the other's entry, so
+    // that GO plays the cue the status bar names as next; without "Auto
+    // Seq." at B Preset A's list names Preset B's cue, which is on stage.
+    // One step under the send lock; nothing is sent or redrawn, so the
+    // caller homes the crossfader before any redraw mixes the presets again.
+    void HoldStageOnPresetA(bool presetBOnStage);
     // The presets the fader screen's two lists fill: Preset A from the
     // Preset A list, Preset B from the next-cue list.
     enum class Preset { A, B };

@@ -50,6 +50,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.views.onShowCueStatus = [this] { parts_->cues.ShowCueStatus(); };
     p.views.onRefreshCueLists = [this] { parts_->cues.RefreshCueLists(); };
     p.views.onPutListedCuesOnStage = [this] { parts_->cues.PutListedCuesOnStage(); };
+    p.views.onHoldStageOnPresetA = [this] { parts_->crossfade.TakeStageOnPresetA(); };
     p.views.onCaption = [&p] { p.fileMenu.RefreshMainCaption(); };
     p.views.onWarnAndCaption = [&p] { p.fileMenu.WarnAndRefreshCaption(); };
     p.fileMenu.onCaption = [this] {

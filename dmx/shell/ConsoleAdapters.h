@@ -72,6 +72,7 @@ public:
 
     // ShowWindows
     void StopCrossfade() override { call(onStopCrossfade); }
+    void HoldStageOnPresetA() override { call(onHoldStageOnPresetA); }
     void RefreshMainCaption() override { call(onCaption); }
     void RefreshCueLists() override { call(onRefreshCueLists); }
     void PutListedCuesOnStage() override { call(onPutListedCuesOnStage); }
@@ -97,6 +98,8 @@ public:
     // The cue lists of the other windows (chaser panel, media player, cue editor).
     std::function<void()> onRefreshOtherCueLists;
     std::function<void()> onPutListedCuesOnStage;
+    // The hand crossfader's stage to Preset A, the crossfader home.
+    std::function<void()> onHoldStageOnPresetA;
     // The 2D plan's picture box, when its window is open.
     std::function<void()> onClearPlanPicture;
     // The moving-light window and, not built yet, the audio mixer.

@@ -32,6 +32,7 @@ void ShowOpener::beginOpen(const std::string& path)
     // The crossfade step reads its start and target rows, which the clear empties.
     if (mem_.CrossfadeState >= 0)
         windows.StopCrossfade();
+    windows.HoldStageOnPresetA();
     if (ShowReplaced)
         ShowReplaced();
     mem_.ShowFileName = path;

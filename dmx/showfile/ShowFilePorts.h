@@ -21,6 +21,10 @@ public:
     // A running crossfade reads its start and target rows, which an open clears:
     // break it off at once (no follow-on, no next cue) before the clear.
     virtual void StopCrossfade() {}
+    // The hand crossfader away from A mixes the presets the open reloads:
+    // the stage goes to Preset A and the crossfader home first, so the stage
+    // stays as it is until a GO, wherever the crossfader stood.
+    virtual void HoldStageOnPresetA() {}
     virtual void HideMovingLightWindow() {}   // Vozad
     virtual void RefreshMainCaption() {}
     virtual void RepaintFaderScreen() {}

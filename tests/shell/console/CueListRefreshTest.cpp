@@ -34,15 +34,18 @@
 #include "dmx/showfile/TextEditor.h"
 #include "support/ScriptedSticks.h"
 #include "support/WaitUntil.h"
+#include "SentFrames.h"
 #include "WindowRig.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <iterator>
@@ -50,6 +53,7 @@
 #include <vector>
 
 using namespace stagora;
+namespace sent_frames = stagora::test::sent_frames;
 
 namespace {
 
@@ -653,6 +657,225 @@ TEST(CueListRefresh, GoAfterAHandCrossfadeFadesFromTheStage)
     }
 }
 
+// Cue 2 on stage, on either engine, for each stand of the crossfader and
+// each road taken from there: check(console, stand, road).
+template <class Stands, class Roads, class Case>
+void OnEachEngineStandAndRoad(const Stands& stands, const Roads& roads, const Case& check)
+{
+    for (int engine : {0, 1}) {
+        for (const auto& stand : stands) {
+            for (const auto& road : roads) {
+                SCOPED_TRACE(testing::Message() << road.name << " " << stand.name << ", engine " << engine);
+                CueTwoOnStage s;
+                if (engine == 1)
+                    s.useStepTimer();
+                check(s, stand, road);
+            }
+        }
+    }
+}
+
+// Where the hand crossfader stands before a road is taken, and the cues the
+// operator sees named there.
+struct Stand {
+    const char* name;
+    std::vector<int> moves; // the crossfader's positions, in order
+    bool autoSeq;
+    int onStage; // the cue the stage steps from
+    int next;    // the cue GO plays
+};
+
+// The hand crossfader to each of stand's positions, from cue 2 on stage at A.
+void TakeStand(LiveStage& s, const Stand& stand)
+{
+    s.console.desk().AutoSeqClick(stand.autoSeq);
+    for (int position : stand.moves)
+        s.crossfadeByHand(position);
+}
+
+// The frames sent from stage on fade from it to cue k, as the fade moves:
+// each channel only towards its level in cue k, never past it, and at most
+// one step of the cue's time (its in time rising, its out time falling) from
+// one frame to the next. A cut to another cue, or a dip of the stage, fails.
+testing::AssertionResult FadeFrom(const LiveStage& s, const std::vector<int>& stage,
+                                  const std::vector<sent_frames::Frame>& frames, int k)
+{
+    const double perSecond = double(s.mem.CrossfadeStepsPerSecond);
+    for (int ch = 1; ch <= 64; ++ch) {
+        const int from = stage[std::size_t(ch - 1)], to = s.mem.CueLevels(ch, k);
+        const double seconds = s.mem.CueTimes(to > from ? 1 : 2, k);
+        const long steps = std::lround(seconds * perSecond);
+        const int step = steps > 0 ? int(std::ceil(std::abs(to - from) / double(steps))) + 1 : 255;
+        int was = from;
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            const int level = frames[f][std::size_t(ch - 1)];
+            const bool towards = (to - was) * (level - was) >= 0 && std::abs(level - was) <= std::abs(to - was);
+            if (!towards || std::abs(level - was) > step)
+                return testing::AssertionFailure() << "channel " << ch << " in frame " << f << ": " << was << " -> "
+                                                   << level << " on the way from " << from << " to " << to
+                                                   << " (a step is at most " << step << ")";
+            was = level;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// The frames sent from stage cut to cue k: each channel holds its stage
+// level, then takes the cue's, and nothing else between.
+testing::AssertionResult CutFrom(const LiveStage& s, const std::vector<int>& stage,
+                                 const std::vector<sent_frames::Frame>& frames, int k)
+{
+    for (int ch = 1; ch <= 64; ++ch) {
+        const int from = stage[std::size_t(ch - 1)], to = s.mem.CueLevels(ch, k);
+        bool arrived = false;
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            const int level = frames[f][std::size_t(ch - 1)];
+            arrived = arrived || (level == to && to != from);
+            if (level != to && (arrived || level != from))
+                return testing::AssertionFailure() << "channel " << ch << " in frame " << f << " at " << level
+                                                   << " on the cut from " << from << " to " << to;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// The stage as last sent, once the send the step timer owns has gone out.
+std::vector<int> SettledStage(LiveStage& s)
+{
+    EXPECT_TRUE(test::WaitUntil([&] { return s.mem.StepSendPending == 0; }, 5));
+    return s.stage();
+}
+
+// Every frame sent from the road on: GO, CFD and CUE n fade from the stage
+// the hand crossfader left, the cue keys and BAK cut from it to the cue they
+// name, at A, part way and B, with "Auto Seq." and without, on either engine.
+// No frame shows the next cue or half the stage first.
+TEST(CueListRefresh, EveryFrameFromACueStepStartsFromTheStage)
+{
+    const Stand stands[] = {
+        {"at A", {}, false, 2, 3},
+        {"at A with Auto Seq.", {}, true, 2, 3},
+        {"part way", {50}, false, 2, 3},
+        {"part way back from B with Auto Seq.", {100, 50}, true, 3, 4},
+        {"at B", {100}, false, 3, 3},
+        {"at B with Auto Seq.", {100}, true, 3, 4},
+    };
+    struct Road {
+        const char* name;
+        bool fades;
+        std::function<int(LiveStage&, const Stand&)> take; // the cue it plays
+    };
+    const auto key = [](LiveStage& s, int k) { s.console.keys().HandleKeyDown(k, 0); };
+    const std::vector<Road> roads = {
+        {"GO", true, [](LiveStage& s, const Stand& st) { s.console.GoButtonPressed(); return st.next; }},
+        {"CFD", true, [](LiveStage& s, const Stand& st) { s.inbox("CFD"); return st.next; }},
+        {"CUE 1", true, [](LiveStage& s, const Stand&) { s.inbox("CUE 1"); return 1; }},
+        {"the next-cue key", false, [&](LiveStage& s, const Stand& st) { key(s, 'L'); return st.onStage + 1; }},
+        {"the previous-cue key", false, [&](LiveStage& s, const Stand& st) { key(s, 'K'); return st.onStage - 1; }},
+        {"BAK", false, [](LiveStage& s, const Stand& st) { s.inbox("BAK"); return st.onStage - 1; }},
+    };
+    OnEachEngineStandAndRoad(stands, roads, [](LiveStage& s, const Stand& stand, const Road& road) {
+        TakeStand(s, stand);
+        const std::vector<int> stage = SettledStage(s);
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        const int cue = road.take(s, stand);
+        if (road.fades) {
+            // Half a second of the fade, or all of it.
+            EXPECT_TRUE(test::WaitUntil(
+                [&] {
+                    s.play(0.05);
+                    return s.mem.CrossfadeState < 0 || s.mem.CrossfadeStep >= 10;
+                },
+                30));
+            EXPECT_EQ(s.mem.CurrentCue, cue);
+        } else {
+            EXPECT_TRUE(s.stageIsCue(cue));
+        }
+        const std::vector<sent_frames::Frame> frames = sent_frames::Taken();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_TRUE(road.fades ? FadeFrom(s, stage, frames, cue) : CutFrom(s, stage, frames, cue));
+    });
+}
+
+// A show opened with the crossfader at A or at B leaves the stage as it
+// was until GO, which fades from it to the new show's first cue; at A and B
+// alike the status bar names no cue of the new show on stage, and its first
+// cue as next.
+TEST(CueListRefresh, AShowOpenedLeavesTheStageUntilGo)
+{
+    const Stand stands[] = {
+        {"at A", {}, false, 2, 3},
+        {"at B", {100}, false, 3, 3},
+        {"at B with Auto Seq.", {100}, true, 3, 4},
+    };
+    for (int engine : {0, 1}) {
+        std::string namedOnStage;
+        for (const Stand& stand : stands) {
+            SCOPED_TRACE(testing::Message() << stand.name << ", engine " << engine);
+            CueTwoOnStage s;
+            if (engine == 1)
+                s.useStepTimer();
+            std::string show;
+            ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show));
+            // The other show's first cue: channels 20-23 full.
+            const std::size_t first = show.find("CHAN  1@H80");
+            ASSERT_NE(first, std::string::npos);
+            show.replace(first, std::string("CHAN  1@H80 2@H80 3@H80 4@H80 5@H80 6@H80 7@H80 8@H80").size(),
+                         "CHAN  20@HFF 21@HFF 22@HFF 23@HFF");
+            s.dir.write("other.asc", show);
+            TakeStand(s, stand);
+            const std::vector<int> stage = SettledStage(s);
+            sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+            s.inbox("FILEOPEN " + s.dir.file("other.asc"));
+            s.play(0.2);
+            ASSERT_EQ(s.mem.PresetB[20], 255) << "the other show's first cue waits in Preset B";
+            EXPECT_EQ(s.mem.CurrentCue, 0);
+            EXPECT_TRUE(SettledStage(s) == stage);
+            const std::vector<sent_frames::Frame> frames = sent_frames::Taken();
+            const auto other = std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return f != stage; });
+            EXPECT_TRUE(other == frames.end()) << "frame " << (other - frames.begin()) << ": channel 1 at "
+                                               << (*other)[0] << ", 20 at " << (*other)[19];
+            EXPECT_EQ(s.console.desk().Slider4.value(), 0);
+            EXPECT_EQ(s.panel(1), s.mem.Messages[45] + " 0  ");
+            EXPECT_EQ(s.panel(2), s.nextLine(1));
+            if (namedOnStage.empty())
+                namedOnStage = s.panel(1);
+            EXPECT_EQ(s.panel(1), namedOnStage) << "as at A";
+
+            sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+            s.console.GoButtonPressed();
+            EXPECT_TRUE(s.playUntilFadeEnds());
+            EXPECT_TRUE(FadeFrom(s, stage, sent_frames::Taken(), 1));
+            EXPECT_TRUE(s.stageIsCue(1));
+            EXPECT_EQ(s.panel(1), s.onStageLine(1));
+        }
+    }
+}
+
+// A cue chosen in Preset B's list with the crossfader at B goes on stage at
+// once, and the status bar names it there.
+TEST(CueListRefresh, ACueChosenInPresetBsListAtBIsNamedOnStage)
+{
+    for (int engine : {0, 1}) {
+        for (bool autoSeq : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (autoSeq ? "Auto Seq., " : "") << "engine " << engine);
+            CueTwoOnStage s;
+            if (engine == 1)
+                s.useStepTimer();
+            s.console.desk().AutoSeqClick(autoSeq);
+            s.crossfadeByHand(100);
+            ASSERT_TRUE(s.stageIsCue(3));
+            emit s.window.faderScreen()->presetBCueList()->activated(0);
+            s.play(0.05);
+            EXPECT_TRUE(s.stageIsCue(1));
+            EXPECT_EQ(s.panel(1), s.onStageLine(1));
+            s.console.GoButtonPressed();
+            EXPECT_TRUE(s.playUntilFadeEnds());
+            EXPECT_TRUE(s.stageIsCue(autoSeq ? 4 : 1)) << "GO plays the cue named next, " << s.panel(2);
+        }
+    }
+}
+
 // "Auto Seq." at B leaves cue 4 in Preset A; CLR darkens the stage. Each
 // road on plays the cue the off-stage list named before CLR: back at A cue
 // 4, then at B cue 5; GO cue 4, the cue the status bar names.
@@ -832,30 +1055,22 @@ TEST(CueListRefresh, CueStepsWithTheCrossfaderAwayFromAStepFromTheStage)
              return 4;
          }},
     };
-    for (int engine : {0, 1}) {
-        for (const Stand& stand : stands) {
-            for (const Road& road : roads) {
-                SCOPED_TRACE(testing::Message() << road.name << " " << stand.name << ", engine " << engine);
-                CueTwoOnStage s;
-                if (engine == 1)
-                    s.useStepTimer();
-                s.console.desk().AutoSeqClick(stand.autoSeq);
-                s.crossfadeByHand(stand.position);
-                const int cue = road.step(s, stand.onStage);
-                s.play(0.1);
-                EXPECT_TRUE(s.stageIsCue(cue)) << "channel 1 at " << s.out(1) << ", 9 at " << s.out(9);
-                EXPECT_EQ(s.console.desk().Slider4.value(), 0);
-                EXPECT_EQ(s.mem.CurrentCue, cue);
-                EXPECT_EQ(s.panel(1), s.onStageLine(cue));
-                EXPECT_EQ(s.panel(2), s.nextLine(cue + 1));
-                int differing = 0; // the first channel where Preset B differs from the next cue
-                for (int ch = 64; ch >= 1; --ch)
-                    if (s.mem.PresetB[ch] != s.mem.CueLevels(ch, cue + 1))
-                        differing = ch;
-                EXPECT_EQ(differing, 0) << "Preset B holds the next cue";
-            }
-        }
-    }
+    OnEachEngineStandAndRoad(stands, roads, [](LiveStage& s, const Stand& stand, const Road& road) {
+        s.console.desk().AutoSeqClick(stand.autoSeq);
+        s.crossfadeByHand(stand.position);
+        const int cue = road.step(s, stand.onStage);
+        s.play(0.1);
+        EXPECT_TRUE(s.stageIsCue(cue)) << "channel 1 at " << s.out(1) << ", 9 at " << s.out(9);
+        EXPECT_EQ(s.console.desk().Slider4.value(), 0);
+        EXPECT_EQ(s.mem.CurrentCue, cue);
+        EXPECT_EQ(s.panel(1), s.onStageLine(cue));
+        EXPECT_EQ(s.panel(2), s.nextLine(cue + 1));
+        int differing = 0; // the first channel where Preset B differs from the next cue
+        for (int ch = 64; ch >= 1; --ch)
+            if (s.mem.PresetB[ch] != s.mem.CueLevels(ch, cue + 1))
+                differing = ch;
+        EXPECT_EQ(differing, 0) << "Preset B holds the next cue";
+    });
 }
 
 // Without "Auto Seq." the crossfader at B puts Preset B's cue on stage: the

@@ -583,6 +583,7 @@ std::vector<Hook> Hooks()
         HOOK("shell/ConsoleAdapters.h", c.views(), onCueLists),
         HOOK("shell/ConsoleAdapters.h", c.views(), onRefreshCueLists),
         HOOK("shell/ConsoleAdapters.h", c.views(), onPutListedCuesOnStage),
+        HOOK("shell/ConsoleAdapters.h", c.views(), onHoldStageOnPresetA),
         HOOK("shell/ConsoleAdapters.h", c.views(), onShowCueStatus),
         HOOK("shell/ConsoleAdapters.h", c.views(), onWriteConfig),
         HOOK("shell/ConsoleAdapters.h", c.views(), onCaption),
@@ -772,6 +773,7 @@ std::vector<PortMethod> PortMethods()
         // ConsoleViewsBridge
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, SetWaitCursor),
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, StopCrossfade),
+        PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, HoldStageOnPresetA),
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, HideMovingLightWindow),
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, RefreshMainCaption),
         PORT("showfile/ShowFilePorts.h", ConsoleViewsBridge, RepaintFaderScreen),
