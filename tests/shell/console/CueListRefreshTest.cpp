@@ -34,7 +34,7 @@
 #include "dmx/showfile/TextEditor.h"
 #include "support/ScriptedSticks.h"
 #include "support/WaitUntil.h"
-#include "SentFrames.h"
+#include "DriverFrameTap.h"
 #include "WindowRig.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "SentFrames.h"
+#include "DriverFrameTap.h"
 
 #include "driver/stagora_driver.h"
 
