@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace stagora {
@@ -16,11 +17,14 @@ using test::ServerRig;
 const std::string kModeZeroFile = "\"Mode\",0\r\n\"TCP-IP Address\",\"\"\r\n\"Serial Port\",\"\"\r\n"
                                   "\"7368 Serial Port address\",\"\"\r\n\"Reserved\",\"\"\r\n\"Hardware Address\",0\r\n";
 
-// A settings file of the mode and the panel and keyboard ports.
-std::string ServerSettingsFileOf(int mode, const std::string& panel, const std::string& keyboard)
+// A settings file of the mode, the panel and keyboard ports and the custom
+// TCP-IP port.
+std::string ServerSettingsFileOf(int mode, const std::string& panel, const std::string& keyboard,
+                                 const std::string& custom = "")
 {
     ServerSettings s;
     s.ServerMode = std::int16_t(mode);
+    s.CustomPort = custom;
     s.PanelPort = panel;
     s.KeyboardPort = keyboard;
     return ServerSettingsText(s);
@@ -130,13 +134,14 @@ TEST_F(ServerTest, RefusedListenSaysWhy)
     EXPECT_NE(said.find("The address is protected"), std::string::npos);
     EXPECT_NE(said.find("below 1024"), std::string::npos);
 
-    // From the menu too, and the mode is set all the same.
+    // From the menu too; the mode and the custom port stay as they were.
     rig.prompts.inputs = {"2600"};
     server.SelectServerMode(19);
     ASSERT_EQ(rig.prompts.log.size(), 3u);
     EXPECT_NE(rig.prompts.log[2].text.find("2600"), std::string::npos);
     EXPECT_EQ(rig.prompts.log[2].text.find("below 1024"), std::string::npos);
-    EXPECT_EQ(server.settings.ServerMode, 9);
+    EXPECT_EQ(server.settings.ServerMode, 2);
+    EXPECT_EQ(server.settings.CustomPort, "");
 }
 
 // A damaged file must not put megabytes into a box or a prompt: values are
@@ -174,29 +179,26 @@ TEST_F(ServerTest, ACustomPortBeyondThePortsIsNamedAsTyped)
     EXPECT_EQ(server.settings.ServerMode, 0);
 }
 
-// Ended (a signal, a logout) while the port's box is open, the server saves
-// the mode chosen, as OK on the box and then Exit would.
-TEST(ServerModeMenu, AnExitWhileThePortsBoxIsOpenSavesTheModeChosen)
+// Ended (a signal, a logout) while the box refusing a port is open, the
+// server saves the mode in force, as OK on the box and then Exit would.
+TEST(ServerModeMenu, AnExitWhileARefusalBoxIsOpenSavesTheModeInForce)
 {
     ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
-    const struct {
-        int item;
-        std::optional<std::string> answer;
-        const char* savedMode;
-    } cases[] = {{19, "1001", "\"Mode\",9\r\n"}, {10, std::nullopt, "\"Mode\",2\r\n"}};
-    for (const auto& c : cases) {
+    const std::string inForce = ServerSettingsFileOf(3, "2", "4", "2500");
+    for (const auto& [item, answer] : {std::pair{19, "1001"}, {10, ""}}) {
         FakeServerTransport transport;
         transport.refusedPorts = {1001};
         ServerRig rig{transport};
-        if (c.answer)
-            rig.prompts.inputs = {*c.answer};
+        rig.writeApp("OVLTCP.ini", inForce);
+        ASSERT_TRUE(rig.server().OpenServerTransport());
+        rig.prompts.inputs = {std::string(answer)};
         std::string saved;
         rig.prompts.whileOpen = [&] {
             rig.server().Unload();
             saved = rig.dir.read("app/OVLTCP.ini");
         };
-        rig.server().SelectServerMode(c.item);
-        EXPECT_EQ(saved.substr(0, saved.find('\n') + 1), c.savedMode) << c.item;
+        rig.server().SelectServerMode(item);
+        EXPECT_EQ(saved, inForce) << item;
     }
 }
 
@@ -369,38 +371,59 @@ TEST_F(ServerTest, ModeChangesLetTheSerialLinesTheyNoLongerReadGo)
     EXPECT_EQ(transport.listening, 0);
 }
 
-// A serial port that cannot open is refused as a port that is no number
-// is: a box says why, and the mode in force keeps its port, its open line
-// and its place in the settings file.
-TEST(ServerModeMenu, ASerialPortThatCannotOpenKeepsTheModeInForce)
+// A port that cannot open (no such device, or a TCP-IP port another program
+// listens on) is refused as a port that is no number is: a box says why, and
+// the mode in force keeps its port, its open line or listener and its place
+// in the settings file.
+TEST(ServerModeMenu, APortThatCannotOpenKeepsTheModeInForce)
 {
     ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
+    const std::string serial3 = "The serial port 3 cannot be opened: no such device.";
+    const std::string taken = " cannot be opened: The bound address is already in use.";
+    const std::string tcp1001 = "The TCP-IP port 1001" + taken +
+                                "\rPorts below 1024 need privilege: choose a custom port, or move the direct access port "
+                                "with STAGORA_DIRECT_ACCESS_PORT.";
+    const std::string tcp2600 = "The TCP-IP port 2600" + taken;
     const struct {
         const char* name;
         std::string settings; // the mode in force, as saved
-        int item;             // the serial mode chosen on port 3
+        int item;             // the mode chosen: on serial port 3, TCP-IP port 1001 or 2600
+        std::string box;
         std::map<SerialId, int> open;
         int listening;
     } cases[] = {
-        {"panel mode to panel mode", ServerSettingsFileOf(6, "2", "4"), 20, {{SerialId::Panel, 2}}, 0},
-        {"panel mode to the CR one", ServerSettingsFileOf(1, "2", "4"), 30, {{SerialId::Panel, 2}}, 0},
-        {"keyboard to panel", ServerSettingsFileOf(3, "2", "4"), 20, {{SerialId::Keyboard, 4}}, 0},
-        {"panel to keyboard", ServerSettingsFileOf(6, "2", "4"), 40, {{SerialId::Panel, 2}}, 0},
-        {"custom keyboard", ServerSettingsFileOf(4, "2", "4"), 50, {{SerialId::Keyboard, 4}}, 0},
-        {"network mode", ServerSettingsFileOf(7, "2", "4"), 30, {}, 1001},
+        {"panel mode to panel mode", ServerSettingsFileOf(6, "2", "4"), 20, serial3, {{SerialId::Panel, 2}}, 0},
+        {"panel mode to the CR one", ServerSettingsFileOf(1, "2", "4"), 30, serial3, {{SerialId::Panel, 2}}, 0},
+        {"keyboard to panel", ServerSettingsFileOf(3, "2", "4"), 20, serial3, {{SerialId::Keyboard, 4}}, 0},
+        {"panel to keyboard", ServerSettingsFileOf(6, "2", "4"), 40, serial3, {{SerialId::Panel, 2}}, 0},
+        {"custom keyboard", ServerSettingsFileOf(4, "2", "4"), 50, serial3, {{SerialId::Keyboard, 4}}, 0},
+        {"network mode to serial", ServerSettingsFileOf(7, "2", "4"), 30, serial3, {}, 1001},
+        {"panel mode to network", ServerSettingsFileOf(6, "2", "4"), 10, tcp1001, {{SerialId::Panel, 2}}, 0},
+        {"keyboard to network CR", ServerSettingsFileOf(3, "2", "4"), 15, tcp1001, {{SerialId::Keyboard, 4}}, 0},
+        {"custom port to Relaydeck's", ServerSettingsFileOf(9, "2", "4", "2500"), 18, tcp1001, {}, 2500},
+        {"network mode to custom port", ServerSettingsFileOf(7, "2", "4", "2500"), 19, tcp2600, {}, 1001},
+        {"custom port to another", ServerSettingsFileOf(9, "2", "4", "2500"), 19, tcp2600, {}, 2500},
+        {"panel mode to custom port", ServerSettingsFileOf(1, "2", "4", "2500"), 19, tcp2600, {{SerialId::Panel, 2}}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeServerTransport transport;
         transport.missingSerialPorts = {3};
+        transport.refusal = "The bound address is already in use";
         ServerRig rig(transport);
         rig.writeApp("OVLTCP.ini", c.settings);
         ASSERT_TRUE(rig.server().OpenServerTransport());
-        rig.prompts.inputs = {std::string("3")};
+        // Taken by another program once the mode in force listens.
+        transport.refusedPorts = {1001, 2600};
+        rig.prompts.inputs = {std::string(c.item == 19 ? "2600" : "3")};
         rig.server().SelectServerMode(c.item);
-        ASSERT_EQ(rig.prompts.log.size(), 2u);
-        EXPECT_EQ(rig.prompts.log[1].text, "The serial port 3 cannot be opened: no such device.");
-        EXPECT_EQ(rig.prompts.log[1].title, "OVLClient");
+        ASSERT_FALSE(rig.prompts.log.empty());
+        EXPECT_EQ(rig.prompts.log.back().kind, "message");
+        EXPECT_EQ(rig.prompts.log.back().text, c.box);
+        EXPECT_EQ(rig.prompts.log.back().title, "OVLClient");
+        EXPECT_EQ(std::count_if(rig.prompts.log.begin(), rig.prompts.log.end(),
+                                [](const auto& e) { return e.kind == "message"; }),
+                  1);
         EXPECT_EQ(transport.openPorts, c.open);
         EXPECT_EQ(transport.listening, c.listening);
         rig.server().Unload();

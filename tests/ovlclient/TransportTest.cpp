@@ -236,6 +236,73 @@ TEST(ServerReceivers, ASerialPortThatCannotOpenKeepsTheLineInUse)
     ::unsetenv("STAGORA_COM9");
 }
 
+// A network mode on a port another program listens on: a box says why, and
+// the line or listener in use goes on taking commands in the mode in force.
+TEST(ServerReceivers, ANetworkPortThatCannotListenKeepsTheReceiverInUse)
+{
+    for (const int inForce : {30, 19, 15}) {
+        SCOPED_TRACE(inForce);
+        LiveServer live;
+        test::PtyPair pty;
+        ASSERT_TRUE(pty.ok());
+        // Another program on the direct access port (unless the mode in force
+        // listens there itself) and on a custom port.
+        QTcpServer direct, custom;
+        ASSERT_TRUE(custom.listen(QHostAddress::LocalHost, 0));
+        if (inForce != 15) {
+            ASSERT_TRUE(direct.listen(QHostAddress::LocalHost, quint16(live.port)));
+        }
+        int own = FreePort();
+        while (own == live.port)
+            own = FreePort();
+        if (inForce == 30) {
+            live.openOnPty(30, 7, pty);
+        } else {
+            live.rig.prompts.inputs = {std::to_string(own)};
+            live.server.SelectServerMode(inForce);
+        }
+        const int mode = live.server.settings.ServerMode;
+        ASSERT_EQ(mode, inForce == 30 ? 6 : inForce == 19 ? 9 : 7);
+        const std::vector<int> tried = inForce == 15 ? std::vector<int>{19} : std::vector<int>{10, 15, 18, 19};
+        for (const int item : tried) {
+            live.rig.prompts.inputs = {std::to_string(custom.serverPort())};
+            live.server.SelectServerMode(item);
+            ASSERT_EQ(live.rig.prompts.log.back().kind, "message") << item;
+            const std::string said = live.rig.prompts.log.back().text;
+            const std::string head =
+                "The TCP-IP port " + std::to_string(item == 19 ? custom.serverPort() : live.port) + " cannot be opened: ";
+            EXPECT_EQ(said.rfind(head, 0), 0u) << said;
+            EXPECT_GT(said.size(), head.size() + 1) << said;
+            EXPECT_EQ(live.server.settings.ServerMode, mode) << item;
+        }
+        // What arrives is cut as the mode in force cuts it.
+        std::unique_ptr<QTcpSocket> peer;
+        std::string saved = "\"Mode\"," + std::to_string(mode) + "\r\n\"TCP-IP Address\",\"";
+        if (inForce == 30) {
+            pty.write("Cue 1\x1a");
+            ASSERT_TRUE(live.ranAtLeast(1));
+            EXPECT_EQ(live.ran(), Texts{"Cue 1"});
+            saved += "\"\r\n\"Serial Port\",\"7\"\r\n";
+        } else if (inForce == 19) {
+            peer = Peer(own);
+            Send(*peer, "cue 2\x1a");
+            ASSERT_TRUE(live.ranAtLeast(1));
+            EXPECT_EQ(live.ran(), Texts{"cue 2\x1a"});
+            EXPECT_TRUE(Closed(*peer)) << "mode 9 ends the connection after its command";
+            saved += std::to_string(own) + "\"\r\n";
+        } else {
+            peer = Peer(live.port);
+            Send(*peer, "Cue 3\x1a");
+            ASSERT_TRUE(live.ranAtLeast(1));
+            EXPECT_EQ(live.ran(), Texts{"Cue 3"});
+            saved += "\"\r\n";
+        }
+        live.server.Unload();
+        const std::string file = live.rig.dir.read("app/OVLTCP.ini");
+        EXPECT_EQ(file.rfind(saved, 0), 0u) << file;
+    }
+}
+
 TEST(ServerReceivers, KeyboardOnItsOwnLine)
 {
     test::PtyPair pty;

@@ -195,23 +195,24 @@ void DirectAccessServer::SelectServerMode(int item)
     case 10:
     case 15:
     case 18:
-        // The mode is the user's choice whether or not the port opens; set
-        // first, it is what an exit while the port's box is open saves.
-        settings.ServerMode = item == 10 ? 2 : item == 15 ? 7 : 8;
+        // A port that cannot listen (another program holds it, say) is
+        // refused with a box: the mode in force keeps its line or listener,
+        // and the mode saved stays what it was.
+        if (!Listen(net::DirectAccessPort()))
+            break;
         CloseSerialLines();
-        Listen(net::DirectAccessPort());
+        settings.ServerMode = item == 10 ? 2 : item == 15 ? 7 : 8;
         break;
     case 19: {
-        // A box turned down, or an answer that is no port, leaves the mode,
-        // the port and what listens as they were.
+        // A box turned down, an answer that is no port, or a port that
+        // cannot listen leaves the mode, the port and what listens as they were.
         const std::string tcpDefault = PortText(net::DirectAccessPort());
         const auto answer = AskPort("TCP-IP Setting", TcpPrompt(), settings.CustomPort, tcpDefault, true);
-        if (!answer)
+        if (!answer || !Listen(PortNumberOf(*answer, net::DirectAccessPort()), *answer))
             break;
+        CloseSerialLines();
         settings.CustomPort = *answer;
         settings.ServerMode = 9;
-        CloseSerialLines();
-        Listen(PortNumberOf(settings.CustomPort, net::DirectAccessPort()), settings.CustomPort);
         break;
     }
     case 20:

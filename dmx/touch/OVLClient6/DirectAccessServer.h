@@ -155,8 +155,9 @@ public:
     const std::string& appFolder() const { return appFolder_; }
 
 private:
-    // typed: the port as the operator typed it, named in the box when it
-    // gives no port number.
+    // When the port cannot listen a box says why and the listener in force
+    // stays. typed: the port as the operator typed it, named in the box when
+    // it gives no port number.
     bool Listen(int port, const std::string& typed = {});
     // why, when given, says what kept the port shut.
     bool OpenSerial(SerialId line, const std::string& portText, std::string* why = nullptr);
