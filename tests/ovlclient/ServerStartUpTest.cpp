@@ -87,12 +87,7 @@ TEST(ServerStartUp, SavedModeOpensItsTransport)
 {
     ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
     auto file = [](int mode, const std::string& custom, const std::string& panel, const std::string& keyboard) {
-        ServerSettings s;
-        s.ServerMode = std::int16_t(mode);
-        s.CustomPort = custom;
-        s.PanelPort = panel;
-        s.KeyboardPort = keyboard;
-        return ServerSettingsText(s);
+        return ServerSettingsFileOf(mode, panel, keyboard, custom);
     };
     const SavedModeCase cases[] = {
         {"mode 8 listens on 1001", file(8, "", "", ""), {"listen 127.0.0.1:1001"}, true, ""},
