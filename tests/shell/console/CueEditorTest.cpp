@@ -105,7 +105,7 @@ TEST(CueEditorWindow, OpensFromTheMenusAndToolbarPressesReachTheModel)
 
     // A left press on Sel marks the cue; a left press on a T.in cell edits it.
     PressCell(editor, 2, CueEdit::Sel, Qt::LeftButton);
-    EXPECT_EQ(console.cueEdit().ActiveCue, 2);
+    EXPECT_EQ(console.cueEdit().ActiveCue(), 2);
     EXPECT_TRUE(editor->markedCueLabel()->text().startsWith(" 2  "));
     w.rig.prompts.inputs = {std::string("5")};
     PressCell(editor, 2, CueEdit::TimeIn, Qt::LeftButton);
