@@ -149,7 +149,43 @@ void CueEdit::list(bool (CueEdit::*selected)(int k) const)
         onGridChanged();
 }
 
-void CueEdit::aggiornagrid() { list(&CueEdit::IsCueSelected); }
+void CueEdit::aggiornagrid()
+{
+    refreshMarkedLabel();
+    list(&CueEdit::IsCueSelected);
+}
+
+int CueEdit::ActiveCue() const
+{
+    for (int k = 1; k <= mem_.CueCount; ++k)
+        if (mem_.CueMarked[k] != 0)
+            return k;
+    return 0;
+}
+
+void CueEdit::markCue(int k)
+{
+    mem_.CueMarked.clear();
+    mem_.CueMarked[k] = 1;
+    marked_ = true;
+    refreshMarkedLabel();
+}
+
+void CueEdit::refreshMarkedLabel()
+{
+    if (!marked_)
+        return;
+    const std::string was = label_;
+    if (const int k = ActiveCue(); k > 0) {
+        markedNumber_ = PlainForm(mem_.CueNumbers[k]);
+        label_ = StrForm(mem_.CueNumbers[k]) + "  " + mem_.CueTexts[k];
+    } else {
+        // Never a neighbour that took its row: the label says the cue went.
+        label_ = "Cue " + markedNumber_ + " deleted: no Cue selected";
+    }
+    if (label_ != was)
+        view();
+}
 
 bool CueEdit::chosen(int k) const { return k >= 1 && k <= mem_.CueCount && mem_.CueChosen[k] != 0; }
 
@@ -273,13 +309,13 @@ void CueEdit::SelectAllCues()
 
 void CueEdit::MarkedCueClick()
 {
-    const int k = CueIndexOfNumber(mem_, LeadingNumber(label_));
+    const int k = ActiveCue();
     if (k == 0) {
         // The marked cue may have been deleted since: say which.
-        if (label_ == kNoMarkedCue)
-            views_.WarnAndRefreshCaption();
+        if (marked_)
+            ShowNoSuchCue(markedNumber_);
         else
-            ShowNoSuchCue(label_);
+            views_.WarnAndRefreshCaption();
         return;
     }
     CueGridTextView = 0;
@@ -292,9 +328,11 @@ void CueEdit::ForgetShow()
 {
     // Nothing of the show that was open names a cue of the next one.
     label_ = kNoMarkedCue;
-    ActiveCue = 0;
+    marked_ = false;
+    markedNumber_.clear();
     CueGridTextView = 0;
     mem_.CueChosen.clear();
+    mem_.CueMarked.clear();
     if (choiceMade_) {
         // Cues chosen in that show have no counterpart here: none is
         // selected until the operator chooses again.
@@ -390,8 +428,7 @@ void CueEdit::editOneCue(int k)
     std::string prompt;
     switch (c) {
     case Sel:
-        label_ = number + "  " + mem_.CueTexts[k];
-        ActiveCue = k;
+        markCue(k);
         view();
         return;
     case Number: prompt = "You can edit number for Cue No." + number; break;
@@ -571,8 +608,10 @@ void CueEdit::RecallCueParameters(int index)
         if (mem_.PresetABackupTaken)
             for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
                 mem_.PresetA[ch] = mem_.PresetABackup[ch];
-    } else if (!openSelection && ActiveCue >= 0 && ActiveCue <= mem_.CueCount) {
-        // A marked cue deleted since names no cue any more: nothing is recalled.
+    } else if (!openSelection && !MarkedCueGone()) {
+        // Before any cue is marked the recall reads the crossfade start slot;
+        // a marked cue deleted since names no cue any more: nothing is recalled.
+        const int from = ActiveCue();
         for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
             mem_.PresetABackup[ch] = mem_.PresetA[ch];
         mem_.PresetABackupTaken = true;
@@ -582,7 +621,7 @@ void CueEdit::RecallCueParameters(int index)
                 continue;
             met = true;
             if (InRecallClass(index, mem_.ChannelTexts[ch]))
-                mem_.PresetA[ch] = mem_.CueLevels(ch, ActiveCue);
+                mem_.PresetA[ch] = mem_.CueLevels(ch, from);
         }
         openSelection = !met;
     }

@@ -67,8 +67,11 @@ public:
     int CueSelectionFirst = 0, CueSelectionLast = 0;
     std::string CueSelectionText;
     int CueGridTextView = 0; // -1 while the grid lists the cues found by text
-    // The cue marked with a press on the Sel column (0: none yet).
-    int ActiveCue = 0;
+    // The index of the cue marked with a press on the Sel column, wherever
+    // the store has moved it since; 0 when none is marked or it was deleted.
+    int ActiveCue() const;
+    // The marked cue was deleted since: the recall buttons take nothing.
+    bool MarkedCueGone() const { return marked_ && ActiveCue() == 0; }
     // Where the window stood when last closed (twips); 0 before the first close.
     double CueEditTop = 0, CueEditLeft = 0;
 
@@ -146,6 +149,9 @@ private:
     bool containsText(int k) const;
     void setCell(int row, int column, const std::string& text);
     void view();
+    // The label names the marked cue as it is now, or says it was deleted.
+    void refreshMarkedLabel();
+    void markCue(int k);
     std::string message(int n) const;
 
     void loadRowCue(int k);
@@ -165,6 +171,9 @@ private:
     std::vector<Row> rows_;
     int row_ = 0, column_ = 0;
     std::string label_ = kNoMarkedCue;
+    // A cue was marked in this show, and the number it last had.
+    bool marked_ = false;
+    std::string markedNumber_;
     // Cues were chosen since the console started (until then every cue is).
     bool choiceMade_ = false;
     // Why nothing is selected, when the grid can tell more than that.

@@ -217,6 +217,7 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
     // A moved current cue stays current at its new place.
     const bool movesCurrent = keep == 0 && index == mem_.CurrentCue;
     const Integer chosen = mem_.CueChosen[index];
+    const Integer marked = mem_.CueMarked[index];
     // The chasers' step reads the cues: held from the new slot until the old one is gone.
     StepHold hold(mem_);
     const CueCopy cue(mem_, index);
@@ -245,10 +246,12 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
     }
     if (movesCurrent)
         mem_.CurrentCue = written;
-    // A moved cue stays what the cue editor chose, under its new number; a
-    // copy is a new cue, and a number it replaced keeps its own choice.
-    if (keep == 0)
+    // A moved cue stays what the cue editor chose and marked, under its new
+    // number; a copy is a new cue, and a number it replaced keeps its own.
+    if (keep == 0) {
         mem_.CueChosen[written] = chosen;
+        mem_.CueMarked[written] = marked;
+    }
     hold.release();
     views_.AppendShowSection(written, "cue");
     return true;

@@ -48,6 +48,7 @@ void ShowMemory::insertCueSlot(long k)
     CueMacroParameters.insertRow(k);
     CueHoldFlags.insertAt(k);
     CueChosen.insertAt(k);
+    CueMarked.insertAt(k);
 }
 
 void ShowMemory::clearCueSlot(long k)
@@ -63,6 +64,7 @@ void ShowMemory::clearCueSlot(long k)
     CueMacroParameters.clearRow(k);
     CueHoldFlags[k] = 0;
     CueChosen[k] = 0;
+    CueMarked[k] = 0;
 }
 
 void ShowMemory::removeCueSlot(long k)
@@ -78,6 +80,7 @@ void ShowMemory::removeCueSlot(long k)
     CueMacroParameters.removeRow(k);
     CueHoldFlags.removeAt(k);
     CueChosen.removeAt(k);
+    CueMarked.removeAt(k);
 }
 
 } // namespace stagora

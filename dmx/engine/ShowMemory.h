@@ -127,6 +127,9 @@ struct ShowMemory {
     // its cue, so a choice keeps naming the same cues however the store
     // changes around them. Not part of the show: never saved.
     CheckedArray<Integer, 0, kMaxCueIndex> CueChosen;
+    // The cue the cue editor's recall buttons read (1 on at most one cue),
+    // moved with its cue as CueChosen is. Never saved.
+    CheckedArray<Integer, 0, kMaxCueIndex> CueMarked;
 
     // ---- Group store ----
     CheckedArray2D<Integer, 0, kMaxChannels + 1, -kMaxGroups, kMaxGroups> GroupLevels;

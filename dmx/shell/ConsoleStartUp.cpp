@@ -74,8 +74,14 @@ void Console::StartUp(const std::string& commandLine)
     step("BuildReversePatch", [&] { BuildReversePatch(m); });
     step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(1); });
     step("OpenTodaysDayFile", [&] {
-        if (m.SyncType == 11 || m.SyncType == 111)
+        if (m.SyncType != 11 && m.SyncType != 111)
+            return;
+        // The day's file replaces the autosave as a show named at start does:
+        // work the autosave holds beyond it is kept, or brought back.
+        if (firstStart)
             p.dayFiles.OpenTodaysDayFile();
+        else
+            p.dayFiles.OpenTodaysDayFile([this](const std::string& show) { OpenShowOverAutosave(show); });
     });
     step("LoadShowFile", [&] {
         // The whole command line is one path. Without one, a first start opens

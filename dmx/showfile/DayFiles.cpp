@@ -72,7 +72,7 @@ DayFiles::DayFiles(ShowMemory& mem, const ShowFileServices& services, ShowOpener
 {
 }
 
-void DayFiles::OpenTodaysDayFile()
+void DayFiles::OpenTodaysDayFile(const std::function<void(const std::string&)>& open)
 {
     bool opened = false;
     if (services_.clock) {
@@ -85,7 +85,10 @@ void DayFiles::OpenTodaysDayFile()
                 found = path;
         }
         if (!found.empty()) {
-            opener_.LoadShowFile(found);
+            if (open)
+                open(found);
+            else
+                opener_.LoadShowFile(found);
             opened = true;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "dmx/showfile/ShowFilePorts.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ public:
 
     // Opens the last of today's names found in the program folder (any
     // case), then refreshes the cue lists whether or not one was found.
-    void OpenTodaysDayFile();
+    // open, when given, opens the file in place of a plain load.
+    void OpenTodaysDayFile(const std::function<void(const std::string&)>& open = {});
     // The question chain, the save dialog and the write.
     void SaveAsDayFile();
 

@@ -18,6 +18,7 @@ void ClearCueStore(ShowMemory& mem, bool strings, bool macroParameters)
     mem.CueFollowOn.clear();
     mem.CueLevels.clear();
     mem.CueChosen.clear();
+    mem.CueMarked.clear();
     mem.CueCount = 0;
     mem.CurrentCue = 0;
 }

@@ -36,6 +36,14 @@ struct EditFixture : CueFixture {
         // An unasked answer must not leak into the next press.
         prompts.inputs.clear();
     }
+    // A left press on cue k's Sel cell marks it for the recall buttons.
+    void mark(int k)
+    {
+        edit.aggiornagrid();
+        for (int r = 2; r < edit.RowCount(); ++r)
+            if (edit.RowCue(r) == k)
+                press(r, CueEdit::Sel);
+    }
     std::vector<int> listedCues() const
     {
         std::vector<int> cues;
@@ -143,7 +151,7 @@ TEST(CueEditSelection, TextRangeAllAndTheMarkedCue)
     f.edit.MarkedCueClick();
     EXPECT_EQ(f.views.cancellations, 1);
     f.press(5, CueEdit::Sel);
-    EXPECT_EQ(f.edit.ActiveCue, 4);
+    EXPECT_EQ(f.edit.ActiveCue(), 4);
     EXPECT_EQ(f.edit.MarkedCueLabel(), " 4  cue 4");
     f.edit.MarkedCueClick();
     EXPECT_EQ(f.listedCues(), (std::vector<int>{4}));
@@ -446,7 +454,7 @@ TEST(CueEditPress, AllCuesEditsFromTheHeaderAndRowOneWhateverIsListed)
 
 // Channels 1-8 are one selected fixture; 9-10 a fixture that is not selected.
 struct RecallFixture : EditFixture {
-    RecallFixture()
+    explicit RecallFixture(bool markCue2 = true)
     {
         fill(3);
         const char* labels[] = {"", "PAN", "PAN+", "PANORAMA", "TILT", "COLOR", "COLOR WHEE", "gobo 1", "DIMMER",
@@ -459,7 +467,8 @@ struct RecallFixture : EditFixture {
                 mem.CueLevels(ch, k) = Integer(100 * k + ch);
             mem.PresetA[ch] = 7;
         }
-        edit.ActiveCue = 2;
+        if (markCue2)
+            mark(2);
     }
     std::vector<long> presetA() const
     {
@@ -502,15 +511,14 @@ TEST(CueEditRecall, EachButtonTakesItsClassOfTheSelectedFixtures)
 TEST(CueEditRecall, MarkedCueAndSelectionEdges)
 {
     // Nothing marked: the crossfade start slot.
-    RecallFixture f;
-    f.edit.ActiveCue = 0;
+    RecallFixture f(false);
     f.edit.RecallCueParameters(2);
     EXPECT_EQ(f.mem.PresetA[1], 1);
 
     // A marked cue deleted since: nothing recalled, no backup taken.
     RecallFixture g;
     g.mem.PresetABackup[1] = 55;
-    g.edit.ActiveCue = 4;
+    g.cues.RemoveCue(2);
     g.edit.RecallCueParameters(1);
     EXPECT_EQ(g.presetA(), std::vector<long>(10, 7));
     EXPECT_EQ(g.mem.PresetABackup[1], 55);

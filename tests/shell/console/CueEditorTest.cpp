@@ -8,6 +8,7 @@
 #include "dmx/cues/ui/CueEditWindow.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/MainMenus.h"
 #include "StartedConsole.h"
 #include "WindowRig.h"
@@ -77,6 +78,47 @@ TEST(CueEditor, EveryRefreshOfTheCueListsRebuildsTheGrid)
     EXPECT_EQ(c.mem().CueNumbers[edit.RowCue(2)], 3);
 }
 
+// The window's label and recall buttons stay on the cue marked while a cue is
+// recorded below it, and say so once it is deleted.
+TEST(CueEditorWindow, TheMarkedCueLabelAndRecallFollowTheCue)
+{
+    test::WindowRig w;
+    const std::string show = test::ConsoleRig::CopyDemoShow(w.dir, "demo.asc");
+    w.window.openFaderScreen(show);
+    w.window.show();
+    Console& console = w.rig.console;
+    ShowMemory& mem = console.mem();
+    console.menus().Click("menucueitem", 2);
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    // Channel 1 alone is a selected moving light's channel; each cue's level says its number.
+    for (long ch = 1; ch <= mem.ChannelCount; ++ch)
+        mem.ChannelMarks[ch] = 0;
+    mem.ChannelBeams[1] = "SCAN1/1";
+    mem.ChannelMarks[1] = 2;
+    for (int k = 1; k <= mem.CueCount; ++k)
+        mem.CueLevels(1, k) = Integer(10 * mem.CueNumbers[k]);
+
+    PressCell(editor, 3, CueEdit::Sel, Qt::LeftButton);
+    const QString label = editor->markedCueLabel()->text();
+    ASSERT_TRUE(label.startsWith(" 3  ")) << label.toStdString();
+    mem.PresetA[1] = 5;
+    console.interpreter().RunCommand("REC 1.5 2 2", CommandOrigin::LocalUi);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->markedCueLabel()->text(), label);
+    editor->recallButton(1)->click();
+    EXPECT_EQ(mem.PresetA[1], 30) << "cue 3's level, not cue 2's now on its row";
+
+    w.rig.prompts.answers = {MsgResult::Yes};
+    console.cues().AskDeleteCue(CueIndexOfNumber(mem, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(editor->markedCueLabel()->text(), "Cue 3 deleted: no Cue selected");
+    mem.PresetA[1] = 5;
+    editor->recallButton(1)->click();
+    EXPECT_EQ(mem.PresetA[1], 5) << "no neighbour is recalled";
+    editor->close();
+}
+
 TEST(CueEditorWindow, OpensFromTheMenusAndToolbarPressesReachTheModel)
 {
     test::WindowRig w;
@@ -105,7 +147,7 @@ TEST(CueEditorWindow, OpensFromTheMenusAndToolbarPressesReachTheModel)
 
     // A left press on Sel marks the cue; a left press on a T.in cell edits it.
     PressCell(editor, 2, CueEdit::Sel, Qt::LeftButton);
-    EXPECT_EQ(console.cueEdit().ActiveCue, 2);
+    EXPECT_EQ(console.cueEdit().ActiveCue(), 2);
     EXPECT_TRUE(editor->markedCueLabel()->text().startsWith(" 2  "));
     w.rig.prompts.inputs = {std::string("5")};
     PressCell(editor, 2, CueEdit::TimeIn, Qt::LeftButton);

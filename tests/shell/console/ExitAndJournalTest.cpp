@@ -13,6 +13,8 @@
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/MacroFiles.h"
 #include "dmx/shell/ui/DisplayLoss.h"
+#include "dmx/showfile/DayFiles.h"
+#include "dmx/showfile/Session.h"
 #include "dmx/showfile/HandOffIni.h"
 #include "ConsoleRig.h"
 #include "StartedConsole.h"
@@ -376,6 +378,65 @@ TEST(Autosave, AStartNamingAShowAsksOnlyAboutUnsavedChangesOfThatShow)
         EXPECT_EQ(rig->console.mem().ShowFileName, other);
     }
     EXPECT_EQ(dir.read("app/stagora-kept.asc"), journal);
+}
+
+// A start that opens today's calendar day file keeps the autosave's work as
+// a start naming that file does: asked about changes of the same show, kept
+// beside it either way, and kept without a word when the work is another show's.
+TEST(Autosave, TodaysDayFileAtStartKeepsTheAutosavesWork)
+{
+    const struct {
+        const char* what;
+        bool sameShow;      // the run before worked on the day file itself
+        bool recorded;      // and left work no file holds
+        MsgResult answer;
+        std::vector<double> cues;
+    } cases[] = {
+        {"its own changes, Yes", true, true, MsgResult::Yes, kDemoCuesAnd77},
+        {"its own changes, No", true, true, MsgResult::No, kDemoCues},
+        {"another show's work", false, true, MsgResult::Yes, kDemoCues},
+        {"the day file as saved", true, false, MsgResult::Yes, kDemoCues},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::TempFolder dir;
+        std::string day;
+        {
+            test::ConsoleRig probe(dir.path());
+            day = dir.file("app/" + DayFileNames(probe.clock.now(), 1).front());
+        }
+        test::ConsoleRig::CopyDemoShow(dir, "app/" + day.substr(day.rfind('/') + 1));
+        const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+        std::string journal;
+        {
+            auto rig = StartNaming(dir, k.sameShow ? day : other);
+            rig->console.mem().SyncType = 11;
+            rig->console.session().WriteConfig();
+            if (k.recorded) {
+                rig->console.inbox().SetText("REC 77 2 2");
+                rig->run(0.1);
+                ASSERT_EQ(rig->console.mem().CueCount, 6);
+            }
+            ASSERT_TRUE(ReadWholeFile(dir.file("app/stagora.asc"), journal));
+        }
+        // The next start after a crash, no show named.
+        test::ConsoleRig rig(dir.path());
+        rig.prompts.answers = {k.answer};
+        rig.console.MainWindowLoad();
+        rig.console.FaderScreenLoad("");
+        ASSERT_EQ(rig.console.mem().SyncType, 11);
+        const bool asked = k.sameShow && k.recorded;
+        ASSERT_EQ(rig.prompts.log.size(), asked ? 1u : 0u);
+        if (asked)
+            EXPECT_EQ(rig.prompts.log[0].text.rfind("The autosave holds changes to " + day, 0), 0u);
+        EXPECT_EQ(CueNumbers(rig.console.mem()), k.cues);
+        EXPECT_EQ(rig.console.mem().ShowFileName, day);
+        const std::string kept = dir.file("app/stagora-kept.asc");
+        if (k.recorded)
+            EXPECT_EQ(dir.read("app/stagora-kept.asc"), journal) << "the autosave as it was";
+        else
+            EXPECT_FALSE(FileExists(kept)) << "nothing to keep";
+    }
 }
 
 TEST(Autosave, AJournalSectionTheDiskCannotTakeIsCutBackAndSaidOnce)

@@ -1040,7 +1040,7 @@ TEST(HookWiring, TheCueEditorLetsGoOfTheCuesOfTheShowThatWent)
             c.console().FilesMenuClick(0);
         }
         EXPECT_EQ(edit.MarkedCueLabel(), CueEdit::kNoMarkedCue);
-        EXPECT_EQ(edit.ActiveCue, 0);
+        EXPECT_EQ(edit.ActiveCue(), 0);
         EXPECT_EQ(edit.RowCount(), t.rows);
         EXPECT_EQ(edit.GridNote(), t.note);
         for (int k = 1; k <= c.mem().CueCount; ++k)
@@ -1067,6 +1067,106 @@ TEST(HookWiring, ACueRecordedBelowTheCuesChosenLeavesThemChosen)
     for (int k = 1; k <= m.CueCount; ++k)
         EXPECT_EQ(m.CueTimes(1, k) == 9, m.CueNumbers[k] >= 4) << m.CueNumbers[k];
     EXPECT_EQ(m.CueTimes(1, 4), 2) << "cue 3.7 keeps its time";
+}
+
+// The cue marked in the Cue Editor stays the cue its recall buttons read and
+// its label names, by number, on every road that changes the cue list; once
+// deleted it names none and the buttons take nothing (never a neighbour).
+TEST(HookWiring, TheMarkedCueFollowsItsCueThroughEveryRoad)
+{
+    using Road = std::function<void(StartedConsole&)>;
+    auto collective = [](int entry, std::vector<std::string> inputs) {
+        return [entry, inputs](StartedConsole& c) {
+            c.rig->prompts.inputs.assign(inputs.begin(), inputs.end());
+            c.console().cueOperations().RunCollectiveCueOperation(entry);
+        };
+    };
+    auto select = [](StartedConsole& c, const char* first, const char* last) {
+        c.rig->prompts.inputs = {std::string(first), std::string(last)};
+        c.console().cueEdit().SelectByNumberRange();
+    };
+    auto deleteCue = [](double number) {
+        return [number](StartedConsole& c) {
+            c.rig->prompts.answers = {MsgResult::Yes};
+            c.console().cues().AskDeleteCue(CueIndexOfNumber(c.mem(), number));
+        };
+    };
+    struct Case {
+        const char* what;
+        Road change;
+        double markedAfter; // 0: the marked cue is gone
+    };
+    const std::vector<Case> cases = {
+        {"REC 3.7 through the inbox", [](StartedConsole& c) { c.run("REC 3.7 2 2"); }, 4},
+        {"REC 4.5 above it", [](StartedConsole& c) { c.run("REC 4.5 2 2"); }, 4},
+        {"a cue below deleted in the delete panel", deleteCue(2), 4},
+        {"copies with offset -0.5 of cues 3 to 5",
+         [&](StartedConsole& c) {
+             select(c, "3", "5");
+             collective(11, {"-0.5"})(c);
+         },
+         4},
+        {"cue 4 renumbered with offset +10",
+         [&](StartedConsole& c) {
+             select(c, "4", "4");
+             collective(10, {"10"})(c);
+         },
+         14},
+        {"cues 2 to 3 deleted together",
+         [&](StartedConsole& c) {
+             select(c, "2", "3");
+             c.rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+             c.console().cueOperations().RunCollectiveCueOperation(7);
+         },
+         4},
+        {"the marked cue deleted in the delete panel", deleteCue(4), 0},
+        {"the marked cue deleted with its neighbours",
+         [&](StartedConsole& c) {
+             select(c, "3", "5");
+             c.rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+             c.console().cueOperations().RunCollectiveCueOperation(7);
+         },
+         0},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        StartedConsole c;
+        ShowMemory& m = c.mem();
+        CueEdit& edit = c.console().cueEdit();
+        // Each cue's channel 1 says its number; channel 1 is the one channel
+        // of the one selected moving light.
+        ASSERT_GE(m.CueCount, 5);
+        for (int k = 1; k <= m.CueCount; ++k)
+            m.CueLevels(1, k) = Integer(10 * m.CueNumbers[k]);
+        for (long ch = 1; ch <= m.ChannelCount; ++ch)
+            m.ChannelMarks[ch] = 0;
+        m.ChannelBeams[1] = "SCAN1/1";
+        m.ChannelMarks[1] = 2;
+        m.PresetA[1] = 3;
+        const int four = CueIndexOfNumber(m, 4);
+        ASSERT_GT(four, 0);
+        const std::string text = m.CueTexts[four];
+        edit.aggiornagrid();
+        for (int r = 2; r < edit.RowCount(); ++r)
+            if (edit.RowCue(r) == four)
+                edit.SetCurrentCell(r, CueEdit::Sel);
+        edit.EditCueCell(MouseButton::Left);
+        ASSERT_EQ(edit.MarkedCueLabel(), " 4  " + text);
+
+        t.change(c);
+        ASSERT_EQ(CueIndexOfNumber(m, t.markedAfter != 0 ? t.markedAfter : 4) > 0, t.markedAfter != 0)
+            << "the road did not run";
+        m.PresetA[1] = 3;
+        edit.RecallCueParameters(1);
+        if (t.markedAfter != 0) {
+            EXPECT_EQ(edit.MarkedCueLabel(), " " + PlainForm(t.markedAfter) + "  " + text);
+            EXPECT_EQ(m.PresetA[1], 40) << "the recall reads the marked cue";
+        } else {
+            EXPECT_EQ(edit.MarkedCueLabel(), "Cue 4 deleted: no Cue selected");
+            EXPECT_EQ(m.PresetA[1], 3) << "nothing is recalled";
+            EXPECT_EQ(edit.ActiveCue(), 0);
+        }
+    }
 }
 
 // A show's "$$FULLDUPLEX" line, on an interface that reads DMX input, sets the Mode menu.
