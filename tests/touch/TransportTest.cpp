@@ -127,23 +127,27 @@ TEST(PanelOverTcp, ServerThatStartsLate)
     server.onConnection = [&](QTcpSocket* s) {
         QObject::connect(s, &QTcpSocket::readyRead, [&received, s] { received += s->readAll().toStdString(); });
     };
-    rig.touch.PressButton(1, 1);
-    int turns = 0;
-    for (; turns < 50; ++turns) {
+    // The tap ends at once; its command waits for the server.
+    rig.hold(1, 0);
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 1u);
+    for (int turn = 0; turn < 20; ++turn) {
         QCoreApplication::processEvents();
-        rig.touch.RepeatTurn();
+        rig.touch.Timer2();
     }
-    EXPECT_TRUE(rig.touch.Pressing()); // still retrying while held
     EXPECT_TRUE(received.empty());
     ASSERT_TRUE(server.listen("", port));
+    // A failed connection is asked for again a second later.
     ASSERT_TRUE(WaitFor([&] {
-        if (rig.touch.Pressing())
-            rig.touch.RepeatTurn();
-        return !received.empty() && !rig.touch.Pressing();
+        rig.clock.advance(0.1);
+        rig.touch.Timer2();
+        return !received.empty();
     }));
-    rig.touch.ButtonReleased();
-    WaitFor([] { return false; }, 200);
+    WaitFor([&] {
+        rig.touch.Timer2();
+        return false;
+    }, 200);
     EXPECT_EQ(received, std::string("CFD\x1A", 4));
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 0u);
     ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
 }
 
