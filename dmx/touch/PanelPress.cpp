@@ -372,16 +372,14 @@ PostOutcome TouchPanel::SendRemote(const std::string& command)
         s_.transport.tcpSend(command + kCommandEnd);
         return PostOutcome::Taken;
     }
-    if (state == net::kPeerClosing || state == net::kOpen) {
-        // The server ended the connection: made again at once.
-        s_.transport.tcpClose();
-        ConnectTcp();
-    } else if (state == net::kClosed ||
-               (state == net::kError && s_.clock.monotonicSeconds() - tcpAskedAt_ >= kReconnectSeconds)) {
+    // One the server ended is made again at once, one that failed once a
+    // second; in states 2 to 6 it is on its way.
+    const bool ended = state == net::kPeerClosing || state == net::kOpen || state == net::kClosed;
+    const bool failed = state == net::kError && s_.clock.monotonicSeconds() - tcpAskedAt_ >= kReconnectSeconds;
+    if (ended || failed) {
         s_.transport.tcpClose();
         ConnectTcp();
     }
-    // States 2 to 6: the connection is on its way.
     return PostOutcome::Busy;
 }
 

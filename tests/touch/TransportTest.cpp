@@ -151,6 +151,32 @@ TEST(PanelOverTcp, ServerThatStartsLate)
     ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
 }
 
+// Closed while a tap waits for the server, the panel gives it the time to
+// go, with no event loop running any more.
+TEST(PanelOverTcp, AtExitAWaitingTapStillGoes)
+{
+    const int port = test::FreePort();
+    ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(port).c_str(), 1);
+    LiveRig rig(Transported(2, ""));
+    ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
+    ASSERT_TRUE(WaitFor([&] { return rig.transport.tcpState() == 9; }));
+    rig.hold(1, 0);
+    ASSERT_EQ(rig.touch.UnpostedCommands(), 1u);
+    EXPECT_EQ(rig.touch.DeliverBeforeExit(100), 1u) << "nobody listens";
+
+    net::Listener server;
+    std::string received;
+    server.onConnection = [&](QTcpSocket* s) {
+        QObject::connect(s, &QTcpSocket::readyRead, [&received, s] { received += s->readAll().toStdString(); });
+    };
+    ASSERT_TRUE(server.listen("", port));
+    rig.clock.advance(1);
+    EXPECT_EQ(rig.touch.DeliverBeforeExit(5000), 0u);
+    ASSERT_TRUE(WaitFor([&] { return received.size() >= 4; }));
+    EXPECT_EQ(received, std::string("CFD\x1A", 4));
+    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
+}
+
 TEST(PanelLocal, HeldLevelButtonsRepeatUntilRelease)
 {
     test::ConsoleChild console;
