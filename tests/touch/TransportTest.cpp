@@ -113,20 +113,29 @@ TEST(PanelOverSerial, APortThatFailsStopsStartUp)
     EXPECT_EQ(rig.prompts.log[0].text, "COM Port not available. Change the Serial Port setting to another port.");
 }
 
-TEST(PanelOverTcp, ServerThatStartsLate)
-{
-    const int port = test::FreePort();
-    ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(port).c_str(), 1);
-    LiveRig rig(Transported(2, ""));
-    ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
-    // Nobody listens: the connection of start-up fails.
-    ASSERT_TRUE(WaitFor([&] { return rig.transport.tcpState() == 9; }));
+// A TCP panel started while nobody listens on its port (the connection of
+// start-up fails), and the server that comes later, keeping what it is sent.
+class PanelOverTcp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(port).c_str(), 1);
+        ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
+        ASSERT_TRUE(WaitFor([&] { return rig.transport.tcpState() == 9; }));
+        server.onConnection = [this](QTcpSocket* s) {
+            QObject::connect(s, &QTcpSocket::readyRead, [this, s] { received += s->readAll().toStdString(); });
+        };
+    }
+    void TearDown() override { ::unsetenv("STAGORA_DIRECT_ACCESS_PORT"); }
 
+    int port = test::FreePort();
+    LiveRig rig{Transported(2, "")};
     net::Listener server;
     std::string received;
-    server.onConnection = [&](QTcpSocket* s) {
-        QObject::connect(s, &QTcpSocket::readyRead, [&received, s] { received += s->readAll().toStdString(); });
-    };
+};
+
+TEST_F(PanelOverTcp, ServerThatStartsLate)
+{
     // The tap ends at once; its command waits for the server.
     rig.hold(1, 0);
     EXPECT_EQ(rig.touch.UnpostedCommands(), 1u);
@@ -148,33 +157,20 @@ TEST(PanelOverTcp, ServerThatStartsLate)
     }, 200);
     EXPECT_EQ(received, std::string("CFD\x1A", 4));
     EXPECT_EQ(rig.touch.UnpostedCommands(), 0u);
-    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
 }
 
 // Closed while a tap waits for the server, the panel gives it the time to
 // go, with no event loop running any more.
-TEST(PanelOverTcp, AtExitAWaitingTapStillGoes)
+TEST_F(PanelOverTcp, AtExitAWaitingTapStillGoes)
 {
-    const int port = test::FreePort();
-    ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(port).c_str(), 1);
-    LiveRig rig(Transported(2, ""));
-    ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
-    ASSERT_TRUE(WaitFor([&] { return rig.transport.tcpState() == 9; }));
     rig.hold(1, 0);
     ASSERT_EQ(rig.touch.UnpostedCommands(), 1u);
     EXPECT_EQ(rig.touch.DeliverBeforeExit(100), 1u) << "nobody listens";
-
-    net::Listener server;
-    std::string received;
-    server.onConnection = [&](QTcpSocket* s) {
-        QObject::connect(s, &QTcpSocket::readyRead, [&received, s] { received += s->readAll().toStdString(); });
-    };
     ASSERT_TRUE(server.listen("", port));
     rig.clock.advance(1);
     EXPECT_EQ(rig.touch.DeliverBeforeExit(5000), 0u);
     ASSERT_TRUE(WaitFor([&] { return received.size() >= 4; }));
     EXPECT_EQ(received, std::string("CFD\x1A", 4));
-    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
 }
 
 TEST(PanelLocal, HeldLevelButtonsRepeatUntilRelease)
