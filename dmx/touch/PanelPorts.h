@@ -108,6 +108,9 @@ public:
     virtual void tcpSend(const std::string& bytes) = 0;
     // True while the last command written has not left yet.
     virtual bool outputPending() const = 0;
+    // Where no event loop runs (at exit): lets the line and the connection
+    // work for up to ms (a connection coming up, bytes leaving).
+    virtual void pump(int ms) { (void)ms; }
 };
 
 } // namespace stagora

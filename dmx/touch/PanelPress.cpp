@@ -187,28 +187,14 @@ void TouchPanel::RunCommand(int n, const std::string& command, bool repeat)
         }
         return;
     }
-    const auto mode = TransportMode(panel.Settings.TransportMode);
-    if (mode == TransportMode::Serial || mode == TransportMode::Tcp) {
-        // A turn sends only once the previous command has left.
-        if (s_.transport.outputPending())
-            return;
-    }
-    if (mode == TransportMode::Serial) {
-        s_.transport.serialWrite(command + kCommandEnd);
-    } else if (mode == TransportMode::Tcp) {
-        const int state = s_.transport.tcpState();
-        if (state != net::kConnected) {
-            // Not sent: the repeat tries again at its next turn.
-            if (state == net::kClosed || state == net::kError) {
-                s_.transport.tcpClose();
-                s_.transport.tcpConnect(panel.Settings.ServerAddress, net::DirectAccessPort());
-            } else if (state == net::kPeerClosing || state == net::kOpen) {
-                s_.transport.tcpClose();
-            }
-            s_.window.takeFocus();
-            return;
-        }
-        s_.transport.tcpSend(command + kCommandEnd);
+    if (RemoteTransport()) {
+        // Each press goes once, in order: one that cannot leave now (the
+        // line still busy with the last command, the connection closed by
+        // the server after a quiet spell or not up yet) waits for it, as a
+        // tap for the console on this machine waits for the console. A held
+        // button's later turns go only while nothing waits.
+        if (!repeat || RemoteKeepsUp())
+            PostCommand(command);
     } else {
         // Posted, not sent: a console that is busy (or shows a box), or not
         // running yet, never holds the panel. Each press goes at least once,
@@ -220,7 +206,7 @@ void TouchPanel::RunCommand(int n, const std::string& command, bool repeat)
             !s_.link.waitTaken(ConsoleInboxHandle, kRepeatWaitMs))
             pressOutpaced_ = true;
         if (!repeat || ConsoleKeepsUp())
-            PostToInbox(command);
+            PostCommand(command);
         if (panel.Settings.ShowStatusStrip == 1)
             s_.window.requestStatusSoon(100);
     }
@@ -353,9 +339,54 @@ bool TouchPanel::OpenTransport()
             s_.transport.serialWrite("ATDT" + s.PhoneNumber + "\r");
         }
     } else if (mode == TransportMode::Tcp) {
-        s_.transport.tcpConnect(s.ServerAddress, net::DirectAccessPort());
+        ConnectTcp();
     }
     return true;
+}
+
+bool TouchPanel::RemoteTransport() const
+{
+    const auto mode = TransportMode(panel.Settings.TransportMode);
+    return mode == TransportMode::Serial || mode == TransportMode::Tcp;
+}
+
+bool TouchPanel::RemoteKeepsUp() const
+{
+    if (unposted_.waiting() > 0 || s_.transport.outputPending())
+        return false;
+    return TransportMode(panel.Settings.TransportMode) != TransportMode::Tcp ||
+           s_.transport.tcpState() == net::kConnected;
+}
+
+PostOutcome TouchPanel::SendRemote(const std::string& command)
+{
+    // One command at a time on the wire.
+    if (s_.transport.outputPending())
+        return PostOutcome::Busy;
+    if (TransportMode(panel.Settings.TransportMode) == TransportMode::Serial) {
+        s_.transport.serialWrite(command + kCommandEnd);
+        return PostOutcome::Taken;
+    }
+    const int state = s_.transport.tcpState();
+    if (state == net::kConnected) {
+        s_.transport.tcpSend(command + kCommandEnd);
+        return PostOutcome::Taken;
+    }
+    // One the server ended is made again at once, one that failed once a
+    // second; in states 2 to 6 it is on its way.
+    const bool ended = state == net::kPeerClosing || state == net::kOpen || state == net::kClosed;
+    const bool failed = state == net::kError && s_.clock.monotonicSeconds() - tcpAskedAt_ >= kReconnectSeconds;
+    if (ended || failed) {
+        s_.transport.tcpClose();
+        ConnectTcp();
+    }
+    return PostOutcome::Busy;
+}
+
+void TouchPanel::ConnectTcp()
+{
+    tcpAskedAt_ = s_.clock.monotonicSeconds();
+    s_.transport.tcpConnect(panel.Settings.ServerAddress, net::DirectAccessPort());
 }
 
 } // namespace stagora

@@ -20,6 +20,7 @@ public:
     void tcpConnect(const std::string& host, int port) override { tcp_.connectTo(host, port); }
     void tcpSend(const std::string& bytes) override { tcp_.send(bytes); }
     bool outputPending() const override { return serial_.pendingOutput() > 0 || tcp_.pendingOutput() > 0; }
+    void pump(int ms) override;
 
     const serial::SerialLine& serial() const { return serial_; }
 

@@ -180,7 +180,7 @@ LinkResult TouchPanel::PutIntoInbox(const std::string& text, int timeoutMs)
     return r;
 }
 
-void TouchPanel::PostToInbox(const std::string& text)
+void TouchPanel::PostCommand(const std::string& text)
 {
     unposted_.post({text, 0}, [this](const LineOutbox::Line& l) { return PostLine(l); });
 }
@@ -200,6 +200,8 @@ void TouchPanel::LoseConsole() { ConsoleInboxHandle = 0; }
 
 PostOutcome TouchPanel::PostLine(const LineOutbox::Line& line)
 {
+    if (RemoteTransport())
+        return SendRemote(line.text);
     // Whether the console has gone or has not started yet, the line waits
     // for the next one, as every tap does, in order.
     if (!ConsoleReachable())
@@ -219,6 +221,17 @@ PostOutcome TouchPanel::PostLine(const LineOutbox::Line& line)
 
 std::size_t TouchPanel::DeliverBeforeExit(int ms)
 {
+    if (RemoteTransport()) {
+        // The line or the server gets the time to take what waits.
+        DeliverWithin(
+            ms,
+            [this] {
+                FlushUnposted();
+                return unposted_.waiting() == 0 && !s_.transport.outputPending();
+            },
+            [this](int wait) { s_.transport.pump(wait); });
+        return unposted_.waiting() + (s_.transport.outputPending() ? 1 : 0);
+    }
     DeliverWithin(
         ms,
         [this] {

@@ -87,8 +87,8 @@ public:
     void Resize();
     // Stores the panel as Touch.ini; false when it could not be written.
     bool Unload();
-    // At exit: gives the lines that wait for the console up to ms of real
-    // time to go; the number that did not.
+    // At exit: gives the lines that wait for the console, or for the remote
+    // transport, up to ms of real time to go; the number that did not.
     std::size_t DeliverBeforeExit(int ms);
     int ExitDeliveryMs = 2000;
     void StripClick();
@@ -113,7 +113,8 @@ public:
     void ButtonFocus(int n);
     // Runs the command of button n once.
     void frecce(int n);
-    // Commands for the console that it has not taken yet (it was busy).
+    // Commands not taken yet: by the console (busy or not running), or by
+    // the serial line or TCP connection to the direct access server.
     std::size_t UnpostedCommands() const { return unposted_.waiting(); }
     // Key down on the panel or the numeric window (VB key code; Shift 1,
     // Ctrl 2, Alt 4).
@@ -144,9 +145,16 @@ private:
     // Puts a text into the console inbox. A handle that no longer names a
     // live console inbox of this user becomes 0, so Timer1 reads it again.
     LinkResult PutIntoInbox(const std::string& text, int timeoutMs);
-    // Hands a command to the console without waiting for it: one the console
-    // cannot take now waits, with every one after it, for a later turn.
-    void PostToInbox(const std::string& text);
+    // Hands a command to the console, or to the line or connection of a
+    // remote transport, without waiting: one that cannot go now waits, with
+    // every one after it, for a later turn (Timer2 offers it again).
+    void PostCommand(const std::string& text);
+    // Serial or TCP: the commands go to the direct access server.
+    bool RemoteTransport() const;
+    // Nothing waits and the line or connection can take a command now.
+    bool RemoteKeepsUp() const;
+    PostOutcome SendRemote(const std::string& command);
+    void ConnectTcp();
     PostOutcome PostLine(const LineOutbox::Line& line);
     // True when a live console inbox is known, reading the hand-off file
     // again at once when none is.
@@ -173,6 +181,9 @@ private:
     bool pressOutpaced_ = false;
     static constexpr int kRepeatWaitMs = 100;
     std::string pressCommand_;
+    // A connection that failed is tried again this often while commands wait.
+    static constexpr double kReconnectSeconds = 1.0;
+    double tcpAskedAt_ = 0;
     // Taps are few and each must reach the console, however long it is busy.
     static constexpr std::size_t kMaxUnposted = 4096;
     LineOutbox unposted_{kMaxUnposted, "Touch", [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }};

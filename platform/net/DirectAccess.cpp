@@ -87,13 +87,35 @@ bool TcpClient::send(std::string_view bytes)
 
 std::size_t TcpClient::pendingOutput() const { return std::size_t(socket_->bytesToWrite()); }
 
+void TcpClient::waitForProgress(int timeoutMs)
+{
+    switch (state()) {
+    case kResolvingHost:
+    case kHostResolved:
+    case kConnecting: socket_->waitForConnected(timeoutMs); break;
+    case kConnected:
+        if (socket_->bytesToWrite() > 0)
+            socket_->waitForBytesWritten(timeoutMs);
+        break;
+    default: break;
+    }
+}
+
+bool IsPeerAddress(const std::string& text)
+{
+    return !QHostAddress(QString::fromStdString(text)).isNull();
+}
+
 Listener::Listener(QObject* parent) : QObject(parent), server_(new QTcpServer(this))
 {
     connect(server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* peer = server_->nextPendingConnection()) {
-            if (!peerAllowed(peer->peerAddress().toString().toStdString())) {
+            const std::string address = peer->peerAddress().toString().toStdString();
+            if (!peerAllowed(address)) {
                 peer->abort();
                 peer->deleteLater();
+                if (onRefused)
+                    onRefused(address);
                 continue;
             }
             if (onConnection)

@@ -35,6 +35,10 @@ enum SocketState {
     kError = 9,
 };
 
+// True when the text is an IP address a peer can have (names and ranges
+// such as "localhost" or "127.0.0.0/8" are not).
+bool IsPeerAddress(const std::string& text);
+
 // A client connection whose state reads 0 to 9: a refused or failed
 // connection stays in kError and one the peer ended in kPeerClosing until
 // close() or the next connectTo().
@@ -48,6 +52,9 @@ public:
     SocketState state() const;
     bool send(std::string_view bytes);
     std::size_t pendingOutput() const;
+    // Where no event loop runs (at exit): waits up to timeoutMs for a
+    // connection under way to come up, or for the bytes written to leave.
+    void waitForProgress(int timeoutMs);
 
     // Bytes from the peer; without a handler they are read and dropped.
     std::function<void(const std::string&)> onData;
@@ -77,6 +84,8 @@ public:
 
     // A new connection from an allowed peer; the handler owns it.
     std::function<void(QTcpSocket*)> onConnection;
+    // A peer turned away (its address), after its connection was closed.
+    std::function<void(const std::string&)> onRefused;
 
 private:
     QTcpServer* server_;

@@ -191,6 +191,8 @@ TEST(ServerAccessRules, AccessFileReadsBackAndKeepsWhatItLacks)
 
 TEST_F(ExecutorTest, RemoteLinesRunOnlyWhatIsListed)
 {
+    std::vector<std::string> log;
+    server.Log = [&](const std::string& line) { log.push_back(line); };
     server.access.Commands.allow("MAC");
     server.access.Commands.allow("SHE");
     rig.writeApp("ok.txt", "Cue 5\r\nShell other\r\n");
@@ -211,13 +213,62 @@ TEST_F(ExecutorTest, RemoteLinesRunOnlyWhatIsListed)
     EXPECT_EQ(rig.launcher.started[1].program, rig.bin + "Relaydeck");
     EXPECT_EQ(rig.launcher.started[1].args, std::vector<std::string>{"SER 1,9600,n,8,1 AB"});
     EXPECT_TRUE(rig.mci.sent.empty());
+    // Each refusal is said once for its kind, and the window shows only
+    // the lines that ran.
+    const std::string was = "OVLClient: a remote line was not run: ";
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       was + "\"MACRO " + outside + "\": the macro file is not in the program folder",
+                       was + "\"Shell relaydeck IRL 1\": IRL of Relaydeck writes files: only the operator may run it",
+                       was + "\"Shell Relaydeck  vis 1\": VIS of Relaydeck writes files: only the operator may run it",
+                       was + "\"Shell /bin/sh -c x\": the program \"/bin/sh\" is not among the Allowed Programs of "
+                             "OVLAccess.ini",
+                       was + "\"Shell other\": the program \"other\" is not among the Allowed Programs of OVLAccess.ini",
+                       was + "\"play a.wav\": PLA is not among the Allowed Commands of OVLAccess.ini",
+                   }));
+    EXPECT_EQ(rig.window.shown, (std::vector<std::string>{"MACRO ok.txt", "Shell Relaydeck.EXE SER 1,9600,n,8,1 AB"}));
+    EXPECT_EQ(server.txtOutput, "Shell Relaydeck.EXE SER 1,9600,n,8,1 AB");
 
-    // The operator may type what a peer may not.
+    // The operator may type what a peer may not, unsaid.
+    log.clear();
     typed("MACRO " + outside);
     typed("Shell Relaydeck IRL 1");
     EXPECT_EQ(rig.local.texts(), (std::vector<std::string>{"Cue 5", "Cue 6"}));
     EXPECT_EQ(rig.launcher.started.size(), 3u);
-    EXPECT_EQ(rig.window.shown.back(), "play a.wav");
+    EXPECT_TRUE(log.empty());
+}
+
+// However often a refused line comes, it is said once; a flood of new kinds
+// of refused lines, or of peers turned away, says a bounded number of lines
+// and one line more, and remembers no more than that.
+TEST_F(ExecutorTest, RefusalsAreSaidOncePerKindAndBounded)
+{
+    std::vector<std::string> log;
+    server.Log = [&](const std::string& line) { log.push_back(line); };
+    for (int i = 0; i < 1000; ++i)
+        server.RunReceived("FIL show" + std::to_string(i) + ".asc", CommandOrigin::Remote);
+    ASSERT_EQ(log, std::vector<std::string>{"OVLClient: a remote line was not run: \"FIL show0.asc\": FIL is not among "
+                                            "the Allowed Commands of OVLAccess.ini"});
+    for (char a = 'A'; a <= 'Z'; ++a)
+        for (char b = 'A'; b <= 'Z'; ++b)
+            for (int again = 0; again < 3; ++again)
+                server.RunReceived(std::string("\x01") + a + b + " x", CommandOrigin::Remote);
+    ASSERT_EQ(log.size(), DirectAccessServer::kRefusalsSaid + 1);
+    EXPECT_EQ(log[1], "OVLClient: a remote line was not run: \"\\x01AA x\": \"\\x01AA\" is no command word");
+    EXPECT_EQ(log.back(), "OVLClient: remote lines of more than 256 kinds were not run; the ones after them are not said");
+    server.RunReceived("SHELL nothing", CommandOrigin::Remote);
+    EXPECT_EQ(log.size(), DirectAccessServer::kRefusalsSaid + 1);
+    EXPECT_TRUE(rig.remote.sent.empty());
+    EXPECT_TRUE(rig.window.shown.empty());
+    EXPECT_EQ(server.txtOutput, "Command to Execute");
+
+    log.clear();
+    for (int i = 0; i < 1000; ++i)
+        for (int again = 0; again < 2; ++again)
+            transport.onPeerRefused("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250));
+    ASSERT_EQ(log.size(), DirectAccessServer::kRefusalsSaid + 1);
+    EXPECT_EQ(log[0], "OVLClient: a connection from 10.0.0.0 was refused: Allowed Peers of OVLAccess.ini is empty, so "
+                      "only this machine may connect");
+    EXPECT_EQ(log.back(), "OVLClient: connections from more than 256 addresses were refused; the ones after them are not said");
 }
 
 OsVersionRecord Record(std::uint32_t id, std::uint32_t major, std::uint32_t minor, std::uint32_t build,

@@ -333,7 +333,8 @@ TEST_F(ServerTest, CustomKeyboardPortHoldsUntilRestart)
 }
 
 // A mode chosen lets go of the serial line it no longer reads, so that
-// another program may open the port; the listening socket stays.
+// another program may open the port, and of the TCP-IP port when it takes
+// no connection.
 TEST_F(ServerTest, ModeChangesLetTheSerialLinesTheyNoLongerReadGo)
 {
     rig.prompts.inputs = {"3"};
@@ -345,6 +346,7 @@ TEST_F(ServerTest, ModeChangesLetTheSerialLinesTheyNoLongerReadGo)
     rig.prompts.inputs = {"4"};
     server.SelectServerMode(40);
     EXPECT_TRUE(transport.serialOpen(SerialId::Keyboard));
+    EXPECT_EQ(transport.listening, 0) << "the keyboard's mode holds the network port";
     rig.prompts.inputs = {"3"};
     server.SelectServerMode(30);
     EXPECT_FALSE(transport.serialOpen(SerialId::Keyboard)) << "the panel's mode holds the keyboard's port";
@@ -364,6 +366,62 @@ TEST_F(ServerTest, ModeChangesLetTheSerialLinesTheyNoLongerReadGo)
     EXPECT_FALSE(transport.serialOpen(SerialId::Panel));
     EXPECT_FALSE(transport.serialOpen(SerialId::Keyboard));
     EXPECT_EQ(transport.listening, 0);
+}
+
+// From each network mode to each serial one: the listener is closed and the
+// connections of the mode before are let go (their data would be dropped
+// unsaid); the network mode chosen again listens again.
+TEST(ServerModeMenu, ASerialModeFreesTheNetworkPort)
+{
+    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
+    for (const int from : {10, 15, 18, 19}) {
+        for (const int to : {20, 30, 40, 50}) {
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+            FakeServerTransport transport;
+            ServerRig rig(transport);
+            DirectAccessServer& server = rig.server();
+            rig.prompts.inputs = {"2600"};
+            server.SelectServerMode(from);
+            ASSERT_EQ(transport.listening, from == 19 ? 2600 : 1001);
+            transport.onConnection(4);
+            ASSERT_EQ(server.connections(), 1u);
+            transport.log.clear();
+            rig.prompts.inputs = {"3"};
+            server.SelectServerMode(to);
+            EXPECT_EQ(transport.listening, 0);
+            EXPECT_EQ(server.connections(), 0u);
+            EXPECT_NE(std::find(transport.log.begin(), transport.log.end(), "close listener"), transport.log.end());
+            EXPECT_NE(std::find(transport.log.begin(), transport.log.end(), "close client 4"), transport.log.end());
+            server.SelectServerMode(10);
+            EXPECT_EQ(transport.listening, 1001);
+        }
+    }
+}
+
+// A name or a range among the Allowed Peers matches no peer: said at start,
+// in one line; a list of addresses says nothing.
+TEST_F(ServerTest, AllowedPeersThatAreNoAddressAreSaidAtStart)
+{
+    std::vector<std::string> log;
+    server.Log = [&](const std::string& line) { log.push_back(line); };
+    rig.writeApp("OVLAccess.ini", "\"Allowed Peers\",\"localhost 10.0.0.5 127.0.0.0/8 ::1\"\r\n");
+    server.OpenServerTransport();
+    EXPECT_EQ(log, std::vector<std::string>{"OVLClient: Allowed Peers of OVLAccess.ini holds \"localhost\" \"127.0.0.0/8\", "
+                                            "which are no addresses and match no peer: list each peer by its address "
+                                            "(such as 127.0.0.1 or ::1)"});
+    for (const auto& [peers, said] : std::vector<std::pair<std::string, std::size_t>>{
+             {"pc-12", 1}, {"10.0.0.5 ::ffff:10.0.0.6 fe80::1", 0}, {"", 0}}) {
+        FakeServerTransport t;
+        ServerRig other(t);
+        std::vector<std::string> lines;
+        other.server().Log = [&](const std::string& line) { lines.push_back(line); };
+        other.writeApp("OVLAccess.ini", "\"Allowed Peers\",\"" + peers + "\"\r\n");
+        other.server().OpenServerTransport();
+        EXPECT_EQ(lines.size(), said) << peers;
+        if (said == 1 && lines.size() == 1) {
+            EXPECT_NE(lines[0].find("\"pc-12\", which is no address and matches no peer"), std::string::npos) << lines[0];
+        }
+    }
 }
 
 // A port that cannot open (no such device, or a TCP-IP port another program

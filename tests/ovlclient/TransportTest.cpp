@@ -2,6 +2,9 @@
 // and pty pairs standing in for serial cables.
 
 #include "LiveServer.h"
+#include "dmx/showfile/PanelFile.h"
+#include "dmx/touch/QtPanelTransport.h"
+#include "dmx/touch/TouchPanel.h"
 #include "serial/PtyPair.h"
 #include "platform/serial/SerialLine.h"
 
@@ -135,25 +138,89 @@ TEST(ServerReceivers, OnlyTheCurrentModeTakesData)
     ASSERT_TRUE(keyboard.ok());
     live.openOnPty(40, 29, keyboard);
     ASSERT_EQ(live.server.settings.ServerMode, 3);
-    Send(*panel, "Cue 1\x1a");
-    auto late = Peer(live.port);
-    EXPECT_TRUE(Closed(*late));
+    // The keyboard's mode takes no connection: the port is free for another
+    // program, and the panel connected before is let go.
+    EXPECT_TRUE(Closed(*panel));
+    EXPECT_FALSE(Connects(live.port));
+    QTcpServer other;
+    EXPECT_TRUE(other.listen(QHostAddress::LocalHost, quint16(live.port)));
+    other.close();
     test::WaitFor([] { return false; }, 200);
     EXPECT_TRUE(live.ran().empty());
+    live.server.SelectServerMode(10);
+    EXPECT_TRUE(Connects(live.port));
 }
 
-TEST(ServerReceivers, PeersNotListedAreClosedUnread)
+TEST(ServerReceivers, PeersNotListedAreClosedUnreadAndSaidOnce)
 {
     LiveServer live;
+    std::vector<std::string> log;
+    live.server.Log = [&](const std::string& line) { log.push_back(line); };
     live.server.access.AllowedPeers = {"127.0.0.2"};
     live.server.SelectServerMode(10);
-    auto stranger = Peer(live.port, "127.0.0.1");
-    Send(*stranger, "Cue 1\x1a");
-    EXPECT_TRUE(Closed(*stranger));
+    for (const char* from : {"127.0.0.1", "127.0.0.1", "127.0.0.3"}) {
+        auto stranger = Peer(live.port, from);
+        Send(*stranger, "Cue 1\x1a");
+        EXPECT_TRUE(Closed(*stranger));
+    }
     auto listed = Peer(live.port, "127.0.0.2");
     Send(*listed, "Cue 2\x1a");
     ASSERT_TRUE(live.ranAtLeast(1));
     EXPECT_EQ(live.ran(), Texts{"Cue 2\x1a"});
+    const std::string refused = " was refused: it is not among the Allowed Peers of OVLAccess.ini";
+    EXPECT_EQ(log, (Texts{"OVLClient: a connection from 127.0.0.1" + refused,
+                          "OVLClient: a connection from 127.0.0.3" + refused}));
+}
+
+// A panel whose connection the server closed after a quiet spell: three
+// quick taps each reach the console once, in order, over the connection the
+// first of them makes again.
+TEST(ServerAndPanel, TapsAfterTheQuietConnectionWasClosedEachGoOnce)
+{
+    LiveServer live;
+    live.server.SelectServerMode(15);
+    QtPanelTransport wire;
+    test::TempFolder dir;
+    test::FakeClock clock;
+    test::FakePrompts prompts;
+    test::FakeWindow window;
+    test::FakeLink link;
+    Panel p = test::GridPanel(2, 3, "Remote");
+    p.Settings.TransportMode = 2;
+    p.Settings.ServerAddress = "127.0.0.1";
+    p.button(5).ButtonCommand = "Cue 5";
+    EnsureFolder(dir.folder() + "app/", 0700);
+    SaveTouchIni(p, dir.folder() + "app/");
+    TouchPanel touch({clock, prompts, window, link, wire}, dir.folder() + "app/", dir.folder() + "win/");
+    ASSERT_TRUE(touch.TouchPanelStartUp(""));
+    ASSERT_TRUE(test::WaitFor([&] { return wire.tcpState() == net::kConnected && live.server.connections() == 1; }));
+
+    live.rig.clock.advance(live.server.IdleTimeoutSeconds - 1);
+    live.server.ServiceTimers();
+    EXPECT_EQ(live.server.connections(), 1u) << "closed before its time";
+    live.rig.clock.advance(1);
+    live.server.ServiceTimers();
+    EXPECT_EQ(live.server.connections(), 0u);
+    ASSERT_TRUE(test::WaitFor([&] { return wire.tcpState() == net::kPeerClosing; }));
+
+    const auto tap = [&] {
+        touch.PressButton(5, 1);
+        touch.ButtonReleased();
+        while (touch.Pressing())
+            touch.RepeatTurn();
+    };
+    tap();
+    tap();
+    tap();
+    ASSERT_TRUE(test::WaitFor([&] {
+        touch.Timer2();
+        return live.ran().size() >= 3 && touch.UnpostedCommands() == 0;
+    }));
+    test::WaitFor([&] {
+        touch.Timer2();
+        return false;
+    }, 300);
+    EXPECT_EQ(live.ran(), Texts(3, "Cue 5"));
 }
 
 TEST(ServerReceivers, SerialBurstsEndOnQuietInMode1)

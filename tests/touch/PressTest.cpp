@@ -170,45 +170,79 @@ TEST(PanelPress, SerialWritesTheCommandAndByte26)
     rig.transport.pending = false;
     rig.touch.RepeatTurn();
     EXPECT_EQ(rig.transport.serialOut, std::string("Group1 101\x1AGroup1 101\x1A"));
-    // A command that could not leave yet is not lost to the repeat-stop rule.
+    // A tap made while the line is still busy is not lost, released at once
+    // or not: it waits for the line and goes once, after what it followed.
     rig.touch.ButtonReleased();
     rig.transport.pending = true;
-    rig.button(2).ButtonCommand = "CFD";
-    rig.touch.RepeatTurn();
-    rig.touch.PressButton(1, 1);
-    rig.touch.RepeatTurn();
-    EXPECT_TRUE(rig.touch.Pressing());
-    rig.transport.pending = false;
     rig.touch.RepeatTurn();
     EXPECT_FALSE(rig.touch.Pressing());
+    rig.press(1);
+    rig.touch.Timer2();
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 1u);
+    rig.transport.pending = false;
+    rig.touch.Timer2();
+    rig.touch.Timer2();
     EXPECT_EQ(rig.transport.serialOut, std::string("Group1 101\x1AGroup1 101\x1A") + "CFD\x1A");
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 0u);
 }
 
-TEST(PanelPress, TcpStatesAtEachTurn)
+// The server closes a connection that stays quiet, and a start-up may find
+// it not listening yet: every tap waits for the connection, which the first
+// of them makes again, and then goes once, in order.
+TEST(PanelPress, TcpTapsWaitForTheConnection)
 {
-    PressRig rig(2);
-    ASSERT_EQ(rig.transport.tcpLog, std::vector<std::string>{"connect 192.0.2.7:1001"}); // opened at start-up
-    rig.transport.tcpLog.clear();
-    struct Turn {
+    const std::string connect = "connect 192.0.2.7:1001";
+    struct Case {
         int state;
+        double since; // seconds since the last connection was asked for
         std::vector<std::string> log;
     };
-    rig.button(1).ButtonCommand = "CFD";
-    rig.touch.PressButton(1, 1);
-    for (const Turn& t : {Turn{0, {"close", "connect 192.0.2.7:1001"}}, Turn{6, {}}, Turn{9, {"close", "connect 192.0.2.7:1001"}},
-                          Turn{4, {}}, Turn{8, {"close"}}, Turn{1, {"close"}}, Turn{7, {"send CFD\x1A"}}}) {
+    for (const Case& c : {Case{8, 0, {"close", connect}}, Case{1, 0, {"close", connect}}, Case{0, 0, {"close", connect}},
+                          Case{9, 1, {"close", connect}}, Case{9, 0.5, {}}, Case{6, 5, {}}, Case{4, 5, {}}}) {
+        PressRig rig(2);
+        ASSERT_EQ(rig.transport.tcpLog, std::vector<std::string>{connect}); // opened at start-up
+        rig.clock.advance(c.since);
         rig.transport.tcpLog.clear();
-        rig.transport.state = t.state;
-        rig.touch.RepeatTurn();
-        EXPECT_EQ(rig.transport.tcpLog, t.log) << "state " << t.state;
-    }
-    EXPECT_FALSE(rig.touch.Pressing()); // sent once, then done
+        rig.transport.state = c.state;
+        rig.button(5).ButtonCommand = "Cue 5";
+        for (int tap = 0; tap < 3; ++tap)
+            EXPECT_EQ(rig.press(5), 1) << "state " << c.state; // each tap ends at once
+        EXPECT_EQ(rig.transport.tcpLog, c.log) << "state " << c.state;
+        EXPECT_EQ(rig.touch.UnpostedCommands(), 3u) << "state " << c.state;
+        EXPECT_EQ(rig.touch.LastPressedButton, 5);
 
-    // Released before the connection came up: the command is dropped.
-    rig.transport.state = 6;
+        rig.transport.tcpLog.clear();
+        rig.transport.state = 7;
+        rig.touch.Timer2();
+        rig.touch.Timer2();
+        EXPECT_EQ(rig.transport.tcpLog, std::vector<std::string>(3, "send Cue 5\x1A")) << "state " << c.state;
+        EXPECT_EQ(rig.touch.UnpostedCommands(), 0u);
+    }
+
+    // A failed connection is asked for again once a second while taps wait,
+    // not at every turn of the timer.
+    PressRig rig(2);
+    rig.transport.state = 9;
     rig.transport.tcpLog.clear();
     rig.press(1);
-    EXPECT_TRUE(rig.transport.tcpLog.empty());
+    for (int tick = 0; tick < 25; ++tick) {
+        rig.clock.advance(0.1);
+        rig.touch.Timer2();
+        if (rig.transport.state == 6)
+            rig.transport.state = 9; // refused again
+    }
+    EXPECT_EQ(std::count(rig.transport.tcpLog.begin(), rig.transport.tcpLog.end(), connect), 2);
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 1u);
+
+    // A level button held while the connection is down goes once when it is
+    // up, not once for every turn it was held.
+    rig.button(2).ButtonCommand = "Group1 101";
+    rig.press(2, 5);
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 2u);
+    rig.transport.state = 7;
+    rig.transport.tcpLog.clear();
+    rig.touch.Timer2();
+    EXPECT_EQ(rig.transport.tcpLog, (std::vector<std::string>{"send Cmd 1\x1A", "send Group1 101\x1A"}));
 }
 
 TEST(PanelPress, ExitAndLoad)

@@ -113,38 +113,64 @@ TEST(PanelOverSerial, APortThatFailsStopsStartUp)
     EXPECT_EQ(rig.prompts.log[0].text, "COM Port not available. Change the Serial Port setting to another port.");
 }
 
-TEST(PanelOverTcp, ServerThatStartsLate)
-{
-    const int port = test::FreePort();
-    ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(port).c_str(), 1);
-    LiveRig rig(Transported(2, ""));
-    ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
-    // Nobody listens: the connection of start-up fails.
-    ASSERT_TRUE(WaitFor([&] { return rig.transport.tcpState() == 9; }));
+// A TCP panel started while nobody listens on its port (the connection of
+// start-up fails), and the server that comes later, keeping what it is sent.
+class PanelOverTcp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("STAGORA_DIRECT_ACCESS_PORT", std::to_string(port).c_str(), 1);
+        ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
+        ASSERT_TRUE(WaitFor([&] { return rig.transport.tcpState() == 9; }));
+        server.onConnection = [this](QTcpSocket* s) {
+            QObject::connect(s, &QTcpSocket::readyRead, [this, s] { received += s->readAll().toStdString(); });
+        };
+    }
+    void TearDown() override { ::unsetenv("STAGORA_DIRECT_ACCESS_PORT"); }
 
+    int port = test::FreePort();
+    LiveRig rig{Transported(2, "")};
     net::Listener server;
     std::string received;
-    server.onConnection = [&](QTcpSocket* s) {
-        QObject::connect(s, &QTcpSocket::readyRead, [&received, s] { received += s->readAll().toStdString(); });
-    };
-    rig.touch.PressButton(1, 1);
-    int turns = 0;
-    for (; turns < 50; ++turns) {
+};
+
+TEST_F(PanelOverTcp, ServerThatStartsLate)
+{
+    // The tap ends at once; its command waits for the server.
+    rig.hold(1, 0);
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 1u);
+    for (int turn = 0; turn < 20; ++turn) {
         QCoreApplication::processEvents();
-        rig.touch.RepeatTurn();
+        rig.touch.Timer2();
     }
-    EXPECT_TRUE(rig.touch.Pressing()); // still retrying while held
     EXPECT_TRUE(received.empty());
     ASSERT_TRUE(server.listen("", port));
+    // A failed connection is asked for again a second later.
     ASSERT_TRUE(WaitFor([&] {
-        if (rig.touch.Pressing())
-            rig.touch.RepeatTurn();
-        return !received.empty() && !rig.touch.Pressing();
+        rig.clock.advance(0.1);
+        rig.touch.Timer2();
+        return !received.empty();
     }));
-    rig.touch.ButtonReleased();
-    WaitFor([] { return false; }, 200);
+    WaitFor([&] {
+        rig.touch.Timer2();
+        return false;
+    }, 200);
     EXPECT_EQ(received, std::string("CFD\x1A", 4));
-    ::unsetenv("STAGORA_DIRECT_ACCESS_PORT");
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 0u);
+}
+
+// Closed while a tap waits for the server, the panel gives it the time to
+// go, with no event loop running any more.
+TEST_F(PanelOverTcp, AtExitAWaitingTapStillGoes)
+{
+    rig.hold(1, 0);
+    ASSERT_EQ(rig.touch.UnpostedCommands(), 1u);
+    EXPECT_EQ(rig.touch.DeliverBeforeExit(100), 1u) << "nobody listens";
+    ASSERT_TRUE(server.listen("", port));
+    rig.clock.advance(1);
+    EXPECT_EQ(rig.touch.DeliverBeforeExit(5000), 0u);
+    ASSERT_TRUE(WaitFor([&] { return received.size() >= 4; }));
+    EXPECT_EQ(received, std::string("CFD\x1A", 4));
 }
 
 TEST(PanelLocal, HeldLevelButtonsRepeatUntilRelease)

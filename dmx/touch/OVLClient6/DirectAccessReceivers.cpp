@@ -192,6 +192,50 @@ void DirectAccessServer::ClientClosed(int id)
     ServeWaitingConnection();
 }
 
+void DirectAccessServer::StopListening()
+{
+    if (s_.transport.listeningPort() != 0)
+        s_.transport.closeListener();
+    std::vector<int> open;
+    for (const auto& [id, c] : clients_)
+        open.push_back(id);
+    // Commands a panel sent while its mode was in force still run.
+    for (const int id : open) {
+        s_.transport.closeClient(id);
+        ClientClosed(id);
+    }
+}
+
+void DirectAccessServer::SayRefusedLine(const std::string& text, const std::string& why)
+{
+    // Once per kind: a peer repeating a refused line does not fill the log.
+    switch (refusedLines_.note(why)) {
+    case SaidOnce::Say::Now: WriteLog("OVLClient: a remote line was not run: " + LogQuoted(text) + ": " + why); break;
+    case SaidOnce::Say::Limit:
+        WriteLog("OVLClient: remote lines of more than " + std::to_string(kRefusalsSaid) +
+                 " kinds were not run; the ones after them are not said");
+        break;
+    case SaidOnce::Say::Already: break;
+    }
+}
+
+void DirectAccessServer::SayRefusedPeer(const std::string& peer)
+{
+    switch (refusedPeers_.note(peer)) {
+    case SaidOnce::Say::Now:
+        WriteLog("OVLClient: a connection from " + peer + " was refused: " +
+                 (access.AllowedPeers.empty()
+                      ? std::string("Allowed Peers of ") + kServerAccessName + " is empty, so only this machine may connect"
+                      : std::string("it is not among the Allowed Peers of ") + kServerAccessName));
+        break;
+    case SaidOnce::Say::Limit:
+        WriteLog("OVLClient: connections from more than " + std::to_string(kRefusalsSaid) +
+                 " addresses were refused; the ones after them are not said");
+        break;
+    case SaidOnce::Say::Already: break;
+    }
+}
+
 void DirectAccessServer::EndConnection(int id)
 {
     s_.transport.closeClient(id);

@@ -82,7 +82,8 @@ DirectAccessServer::DirectAccessServer(ServerServices services, std::string appF
                                        std::string programsFolder)
     : s_(services), appFolder_(std::move(appFolder)), windowsFolder_(std::move(windowsFolder)),
       executor_({services.mci, services.launcher,
-                 [this](const std::string& text, CommandOrigin origin) { Forward(text, origin); }},
+                 [this](const std::string& text, CommandOrigin origin) { Forward(text, origin); },
+                 [this](const std::string& text, const std::string& why) { SayRefusedLine(text, why); }},
                 access, appFolder_, std::move(programsFolder))
 {
     Log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
@@ -90,6 +91,7 @@ DirectAccessServer::DirectAccessServer(ServerServices services, std::string appF
     t.onConnection = [this](int id) { AcceptClient(id); };
     t.onClientData = [this](int id, const std::string& bytes) { ReceiveClientData(id, bytes); };
     t.onClientClosed = [this](int id) { ClientClosed(id); };
+    t.onPeerRefused = [this](const std::string& peer) { SayRefusedPeer(peer); };
     t.onSerialData = [this](SerialId line, const std::string& bytes) {
         if (line == SerialId::Panel)
             ReceiveSerialCommand(bytes);
@@ -137,6 +139,15 @@ void DirectAccessServer::LoadServerSettings()
     [[maybe_unused]] const int ignored = ::chdir(appFolder_.c_str());
     stagora::LoadServerSettings(settings, FindInFolder(appFolder_, kServerSettingsName));
     LoadServerAccess(access, FindInFolder(appFolder_, kServerAccessName));
+    // A name or a range among the peers would let nobody in, unsaid.
+    if (const std::vector<std::string> wrong = PeersThatAreNoAddress(access); !wrong.empty()) {
+        std::string names;
+        for (const std::string& w : wrong)
+            names += (names.empty() ? "" : " ") + LogQuoted(w);
+        WriteLog(std::string("OVLClient: Allowed Peers of ") + kServerAccessName + " holds " + names + ", " +
+                 (wrong.size() == 1 ? "which is no address and matches" : "which are no addresses and match") +
+                 " no peer: list each peer by its address (such as 127.0.0.1 or ::1)");
+    }
 }
 
 std::optional<std::string> DirectAccessServer::AskPort(const std::string& title, const std::string& prompt,
@@ -222,6 +233,7 @@ void DirectAccessServer::SelectServerMode(int item)
             break;
         settings.PanelPort = *answer;
         settings.ServerMode = item == 20 ? 1 : 6;
+        StopListening();
         break;
     }
     case 40:
@@ -235,6 +247,7 @@ void DirectAccessServer::SelectServerMode(int item)
         if (item == 40)
             settings.KeyboardPort = answer;
         settings.ServerMode = item == 40 ? 3 : 4;
+        StopListening();
         if (item == 50)
             LoadKeyboardMap();
         break;
@@ -358,6 +371,9 @@ void DirectAccessServer::Command1Click(CommandOrigin origin)
 
 void DirectAccessServer::RunReceived(const std::string& text, CommandOrigin origin)
 {
+    // A refused line is not shown as the command run.
+    if (!executor_.Admits(text, origin))
+        return;
     txtOutput = text;
     s_.window.showCommand(txtOutput);
     Command1Click(origin);

@@ -6,6 +6,7 @@
 // operations; tests drive it through fakes of its ports.
 
 #include "dmx/common/LineOutbox.h"
+#include "dmx/common/SaidOnce.h"
 #include "dmx/engine/Ports.h"
 #include "dmx/touch/OVLClient6/CommandFraming.h"
 #include "dmx/touch/OVLClient6/KeyboardDecoder.h"
@@ -140,8 +141,12 @@ public:
     static constexpr std::size_t kMaxBacklogCommands = 1000;
     static constexpr std::size_t kMaxBacklogBytes = 64 * 1024;
     // A connection of modes 2 and 7 that sends nothing for this long is
-    // closed, so that dead panels do not hold their buffers for ever.
+    // closed, so that dead panels do not hold their buffers for ever (a
+    // live panel connects again for its next command).
     double IdleTimeoutSeconds = 300;
+    // Refused peers and refused kinds of remote lines are each said once;
+    // this many of each are remembered, and one line says when more come.
+    static constexpr std::size_t kRefusalsSaid = 256;
     // One line of the server's log (standard error unless set).
     std::function<void(const std::string&)> Log;
 
@@ -170,6 +175,11 @@ private:
                                        const std::string& fallback, bool tcp);
     // Closes both serial lines: a mode chosen opens its own again.
     void CloseSerialLines();
+    // A mode that takes no connection frees the port and lets go the
+    // connections of the mode before it.
+    void StopListening();
+    void SayRefusedLine(const std::string& text, const std::string& why);
+    void SayRefusedPeer(const std::string& peer);
     void Forward(const std::string& text, CommandOrigin origin);
     PostOutcome PostLine(const LineOutbox::Line& line);
     bool FlushUnposted();
@@ -206,6 +216,8 @@ private:
     bool running_ = false;
     bool passAsked_ = false;
     bool capLogged_ = false; // a refused connection has been logged since the last one ended
+    SaidOnce refusedLines_{kRefusalsSaid};
+    SaidOnce refusedPeers_{kRefusalsSaid};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::deque<int> waiting_;
     int serving_ = 0;

@@ -58,6 +58,10 @@ bool QtServerTransport::listen(const std::string& address, int port, const std::
         return false;
     }
     next->onConnection = [this](QTcpSocket* socket) { adopt(socket); };
+    next->onRefused = [this](const std::string& peer) {
+        if (onPeerRefused)
+            dispatch([&] { onPeerRefused(peer); });
+    };
     closeListener();
     listener_ = std::move(next);
     return true;

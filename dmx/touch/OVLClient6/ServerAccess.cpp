@@ -5,6 +5,9 @@
 #include "dmx/engine/TextUtil.h"
 #include "dmx/touch/OVLClient6/ServerSettings.h"
 #include "dmx/touch/OVLClient6/ServerWords.h"
+#include "platform/net/DirectAccess.h"
+
+#include <cstdio>
 
 namespace stagora {
 
@@ -136,6 +139,31 @@ bool AllowsRemoteLine(const ServerAccess& access, const std::string& line)
     if (IsServerWord(word))
         return access.Commands.heads().count(word) != 0;
     return access.Commands.allows(line);
+}
+
+std::vector<std::string> PeersThatAreNoAddress(const ServerAccess& access)
+{
+    std::vector<std::string> out;
+    for (const std::string& p : access.AllowedPeers)
+        if (!net::IsPeerAddress(p))
+            out.push_back(p);
+    return out;
+}
+
+std::string LogQuoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < kLogTextLength; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + (text.size() > kLogTextLength ? "...\"" : "\"");
 }
 
 std::string ListedProgram(const ServerAccess& access, const std::string& word)

@@ -44,6 +44,15 @@ bool SaveServerAccess(const ServerAccess& access, const std::string& path);
 // blanks) must be listed. An empty line is let through: it does nothing.
 bool AllowsRemoteLine(const ServerAccess& access, const std::string& line);
 
+// Allowed Peers entries that are no address (a name, a range): they match
+// no peer.
+std::vector<std::string> PeersThatAreNoAddress(const ServerAccess& access);
+
+// A text from outside as the log shows it: quoted, cut to kLogTextLength
+// bytes, control bytes written as \xNN so that none reaches a terminal.
+inline constexpr std::size_t kLogTextLength = 60;
+std::string LogQuoted(const std::string& text);
+
 // The listed program that a remote SHE names (its first word, a bare name
 // with or without ".exe", any case), or empty when it names none.
 std::string ListedProgram(const ServerAccess& access, const std::string& word);

@@ -1,5 +1,6 @@
 #include "dmx/touch/OVLClient6/ServerExecutor.h"
 
+#include "dmx/common/CommandHeads.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/MacroLines.h"
 #include "dmx/engine/TextUtil.h"
@@ -45,6 +46,32 @@ std::vector<std::string> BlankSeparated(const std::string& text)
     return out;
 }
 
+// The file a MACRO line names: the text after its first six characters,
+// from the program folder unless it is a whole path; empty when none.
+std::string MacroFileOf(const std::string& command, const std::string& appFolder)
+{
+    if (command.size() <= 6)
+        return {};
+    const std::string path = command.substr(6);
+    return path[0] == '/' ? path : JoinPath(appFolder, path);
+}
+
+// A SHELL line: the program (its first word after the seventh character of
+// the trimmed line) and the rest of its command line.
+struct ShellLine {
+    std::string program;
+    std::string rest;
+};
+
+ShellLine ShellLineOf(const std::string& command)
+{
+    const std::string line = TrimBlanks(command);
+    const std::string commandLine = TrimBlanks(line.size() > 6 ? std::string_view(line).substr(6) : std::string_view());
+    const std::size_t blank = commandLine.find(' ');
+    return {commandLine.substr(0, blank),
+            blank == std::string::npos ? std::string() : TrimBlanks(std::string_view(commandLine).substr(blank))};
+}
+
 } // namespace
 
 MediaKind MediaKindOf(const std::string& word)
@@ -78,16 +105,59 @@ ServerExecutor::ServerExecutor(ExecutorPorts ports, const ServerAccess& access, 
 {
 }
 
+std::string ServerExecutor::RemoteRefusal(const std::string& text) const
+{
+    const std::string rules = std::string(" of ") + kServerAccessName;
+    if (!AllowsRemoteLine(access_, text)) {
+        const std::string word = ServerWordOf(text);
+        const std::string head = IsServerWord(word) ? word : CommandHead(text);
+        if (!IsServerWord(word) && FindCommandRow(head) < 0)
+            return LogQuoted(head) + " is no command word";
+        return head + " is not among the Allowed Commands" + rules;
+    }
+    const std::string word = ServerWordOf(text);
+    if (word == "MAC") {
+        const std::string file = MacroFileOf(text, appFolder_);
+        // A peer runs only the operator's macros of the program folder.
+        if (!file.empty() && FileExists(file) && IsMacroExtension(text.substr(6)) && !InsideFolder(file, appFolder_))
+            return "the macro file is not in the program folder";
+    } else if (word == "SHE") {
+        const ShellLine line = ShellLineOf(text);
+        if (line.program.empty())
+            return {};
+        const std::string listed = ListedProgram(access_, line.program);
+        if (listed.empty())
+            return "the program " + LogQuoted(line.program) + " is not among the Allowed Programs" + rules;
+        // Learning infrared codes and storing camera presets write files.
+        const std::string verb = ToUpperAscii(std::string_view(line.rest).substr(0, 3));
+        if (verb == "IRL" || verb == "VIS")
+            return verb + " of " + listed + " writes files: only the operator may run it";
+    }
+    return {};
+}
+
+bool ServerExecutor::Admits(const std::string& text, CommandOrigin origin) const
+{
+    if (origin != CommandOrigin::Remote)
+        return true;
+    const std::string why = RemoteRefusal(text);
+    if (why.empty())
+        return true;
+    if (ports_.refused)
+        ports_.refused(text, why);
+    return false;
+}
+
 void ServerExecutor::ExecuteServerCommand(const std::string& text, CommandOrigin origin)
 {
-    if (origin == CommandOrigin::Remote && !AllowsRemoteLine(access_, text))
+    if (!Admits(text, origin))
         return;
     CurrentCommand = text;
     const std::string word = ServerWordOf(text);
     if (word == "MAC")
-        RunServerMacro(origin);
+        RunServerMacro();
     else if (word == "SHE")
-        RunServerShell(origin);
+        RunServerShell();
     else if (word == "CLE") {
         Mci("stop cdaudio ");
         Mci("close all ");
@@ -99,16 +169,12 @@ void ServerExecutor::ExecuteServerCommand(const std::string& text, CommandOrigin
 
 std::uint32_t ServerExecutor::Mci(const std::string& command) { return ports_.mci.sendString(command, nullptr); }
 
-void ServerExecutor::RunServerMacro(CommandOrigin origin)
+void ServerExecutor::RunServerMacro()
 {
-    if (CurrentCommand.size() <= 6 || macroDepth_ >= kMaxMacroDepth)
+    if (macroDepth_ >= kMaxMacroDepth)
         return;
-    const std::string path = CurrentCommand.substr(6);
-    const std::string file = path[0] == '/' ? path : JoinPath(appFolder_, path);
-    if (!FileExists(file) || !IsMacroExtension(path))
-        return;
-    // A peer runs only the operator's macros of the program folder.
-    if (origin == CommandOrigin::Remote && !InsideFolder(file, appFolder_))
+    const std::string file = MacroFileOf(CurrentCommand, appFolder_);
+    if (file.empty() || !FileExists(file) || !IsMacroExtension(CurrentCommand.substr(6)))
         return;
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open())
@@ -122,24 +188,12 @@ void ServerExecutor::RunServerMacro(CommandOrigin origin)
     --macroDepth_;
 }
 
-void ServerExecutor::RunServerShell(CommandOrigin origin)
+void ServerExecutor::RunServerShell()
 {
-    const std::string line = TrimBlanks(CurrentCommand);
-    const std::string commandLine = TrimBlanks(line.size() > 6 ? std::string_view(line).substr(6) : std::string_view());
-    const std::size_t blank = commandLine.find(' ');
-    const std::string program = commandLine.substr(0, blank);
-    const std::string rest = blank == std::string::npos ? std::string() : TrimBlanks(std::string_view(commandLine).substr(blank));
+    const auto [program, rest] = ShellLineOf(CurrentCommand);
     if (program.empty())
         return;
     const std::string listed = ListedProgram(access_, program);
-    if (origin == CommandOrigin::Remote) {
-        if (listed.empty())
-            return;
-        // Learning infrared codes and storing camera presets write files.
-        const std::string word = ToUpperAscii(std::string_view(rest).substr(0, 3));
-        if (word == "IRL" || word == "VIS")
-            return;
-    }
     // The suite's programs take their whole command line as one argument;
     // anything else the operator types gets its words. Never a shell.
     if (!listed.empty())

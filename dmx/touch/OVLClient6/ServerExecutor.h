@@ -31,6 +31,8 @@ struct ExecutorPorts {
     Launcher& launcher;
     // Hands a text to the console's inbox (dropped when there is none).
     std::function<void(const std::string& text, CommandOrigin origin)> forward;
+    // A remote line the access rules refuse, and why (said by the owner).
+    std::function<void(const std::string& text, const std::string& why)> refused = {};
 };
 
 class ServerExecutor {
@@ -44,12 +46,18 @@ public:
 
     std::string CurrentCommand;
 
-    // Runs one command. A Remote text whose word is not allowed runs nothing.
+    // Runs one command. A Remote text the access rules refuse runs nothing.
     void ExecuteServerCommand(const std::string& text, CommandOrigin origin);
+    // False for a Remote text the access rules refuse (handed to the
+    // refused port with the reason); every other text is admitted.
+    bool Admits(const std::string& text, CommandOrigin origin) const;
+    // Why the access rules refuse a line from a peer or the serial line;
+    // empty when they let it run.
+    std::string RemoteRefusal(const std::string& text) const;
 
 private:
-    void RunServerMacro(CommandOrigin origin);
-    void RunServerShell(CommandOrigin origin);
+    void RunServerMacro();
+    void RunServerShell();
     void RunMediaCommand();
     std::uint32_t Mci(const std::string& command);
 

@@ -59,10 +59,12 @@ public:
     virtual void clearSerialInput(SerialId line) = 0;
 
     // Events, set by whoever wires the server: a new allowed connection,
-    // bytes that arrived on one, its end; bytes that arrived on a line.
+    // bytes that arrived on one, its end; a peer whose address is not
+    // listed, turned away; bytes that arrived on a line.
     std::function<void(int id)> onConnection;
     std::function<void(int id, const std::string& bytes)> onClientData;
     std::function<void(int id)> onClientClosed;
+    std::function<void(const std::string& peer)> onPeerRefused;
     std::function<void(SerialId line, const std::string& bytes)> onSerialData;
 };
 
