@@ -24,7 +24,7 @@ struct FullPlan {
             mem.LevelLabels[l] = std::to_string(l);
         for (long ch = 1; ch <= 2048; ++ch) {
             mem.ChannelSpotCounts[ch] = 20;
-            mem.PresetA[ch] = ch % 256;
+            mem.OutputLayer[ch] = ch % 256;
             for (int s = 1; s <= 20; ++s) {
                 const long n = (ch - 1) * 20 + s - 1;
                 mem.PlanX(ch, s) = Integer(100 + (n % 64) * 450);

@@ -110,6 +110,14 @@ void FaderDesk::manda()
         }
     }
     output_.SendOutput();
+    recolourPlan();
+}
+
+// The plan's labels name what was just sent.
+void FaderDesk::recolourPlan()
+{
+    if (mem_.PlanShown == 1 && RecolourPlanLabels)
+        RecolourPlanLabels();
 }
 
 void FaderDesk::PresetFaderMoved(int i)
@@ -181,8 +189,7 @@ void FaderDesk::livellogr()
         label.setCaption(text);
     }
     redrawingPresetA_ = outer;
-    if (mem_.PlanShown == 1 && RecolourPlanLabels)
-        RecolourPlanLabels();
+    recolourPlan();
 }
 
 void FaderDesk::livellogrB()
@@ -539,6 +546,7 @@ void FaderDesk::ManualCrossfaderMoved()
                 RoundHalfEven(double(x) / 100.0 * double(mem_.CrossfaderDeltas[c]) + double(mem_.CueLevels(c, kCrossfadeStartRow))));
     }
     output_.SendOutput();
+    recolourPlan();
 }
 
 // At either end of the travel the preset now off stage takes the cue after

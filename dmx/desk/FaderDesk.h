@@ -167,6 +167,7 @@ public:
 
 private:
     long channelOf(int i) const;
+    void recolourPlan();
     // The text of a channel's level label: the group layer's level when it
     // is above the preset, else the preset's level.
     std::string shownText(long preset, long group) const;

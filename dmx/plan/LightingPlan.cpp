@@ -132,6 +132,14 @@ LightingPlan::Place LightingPlan::Activate()
     return {PlanWindowLeft, PlanWindowTop, PlanWindowWidth, PlanWindowHeight, redraw};
 }
 
+bool LightingPlan::RedrawOpenedShow()
+{
+    if (!loaded_ || mem_.PlanShown != 0)
+        return false;
+    Activate();
+    return true;
+}
+
 void LightingPlan::QueryUnload() { neighbours_.WriteConfig(); }
 
 void LightingPlan::Placed(const Place& windowPlace)
@@ -224,6 +232,7 @@ void LightingPlan::attivagraf()
     PlanIconCount = 0;
 
     const int mode = mem_.ShowPlanIcons;
+    const std::vector<long> stage = stageLevels();
     const long last = std::clamp<long>(mem_.ChannelCount, 0, kMaxChannels);
     for (long ch = 1; ch <= last; ++ch) {
         if (mem_.PlanX(ch, 1) == 0 || mem_.PlanY(ch, 1) == 0)
@@ -248,7 +257,7 @@ void LightingPlan::attivagraf()
             if (ShowFixtureNumbers == 1 && owner.FirstChan == ch)
                 e.text = "#" + PlainForm(double(owner.Fixture));
             e.channel = labelValue(e.text);
-            const long level = mem_.PresetA[e.channel];
+            const long level = stage[std::size_t(levelChannel(e))];
             e.back = level < 1 ? kPlanWhite : PlanRgb(int(level & 0xFF), int(level & 0xFF), 0);
             e.labelX = x;
             e.labelY = y + LabelOffset;
@@ -282,17 +291,38 @@ void LightingPlan::attivagraf()
     changed();
 }
 
+// What the console sends: the output layer as the fader screen's mix or the
+// crossfade left it, at A, part way and at B alike (Preset A holds the next
+// cue while the crossfader stands at B). The step thread writes the layer:
+// it is copied under the send lock.
+std::vector<long> LightingPlan::stageLevels() const
+{
+    std::vector<long> levels(std::size_t(kMaxChannels) + 1, 0);
+    std::lock_guard lock(mem_.OutputLock);
+    for (long c = 1; c <= kMaxChannels; ++c)
+        levels[std::size_t(c)] = std::clamp<long>(mem_.OutputLayer[c], 0, 255);
+    return levels;
+}
+
+// The channel whose level a label shows: a fixture's "#n" label and a moving
+// light's first channel show the fixture's dimmer channel.
+long LightingPlan::levelChannel(const PlanElement& e) const
+{
+    long ch = labelChannel(e);
+    if (StartsWith(mem_.ChannelBeams[ch], "SCAN"))
+        ch = mem_.Fixtures[mem_.ChannelFixture[ch]].DimAdr;
+    return std::clamp<long>(ch, 0, kMaxChannels);
+}
+
 void LightingPlan::RecolourLabels(bool selection)
 {
     const bool levels = mem_.ShowPlanIcons == 2;
+    const std::vector<long> stage = stageLevels();
     for (PlanElement& e : elements_) {
-        const long ch = e.channel;
-        long level = mem_.PresetA[ch];
-        if (StartsWith(mem_.ChannelBeams[ch], "SCAN"))
-            level = mem_.PresetA[mem_.Fixtures[mem_.ChannelFixture[ch]].DimAdr];
+        const long level = stage[std::size_t(levelChannel(e))];
         e.back = level > 0 ? PlanRgb(int(level & 0xFF), int(level & 0xFF), 0) : kPlanWhite;
         if (levels && e.levelLabel)
-            e.levelText = mem_.LevelLabels[std::clamp<long>(level, 0, 255)];
+            e.levelText = mem_.LevelLabels[level];
     }
     if (selection) {
         const long n = std::clamp<long>(mem_.SelectedChannels[0], 0, kMaxChannels);
@@ -328,9 +358,12 @@ double LightingPlan::ToGrid(double curPos) const
 long LightingPlan::labelChannel(int k) const
 {
     const PlanElement* e = Element(k);
-    if (e == nullptr)
-        return 0;
-    const std::string text = TrimBlanks(e->text);
+    return e == nullptr ? 0 : labelChannel(*e);
+}
+
+long LightingPlan::labelChannel(const PlanElement& e) const
+{
+    const std::string text = TrimBlanks(e.text);
     if (StartsWith(text, "#"))
         return mem_.Fixtures[labelValue(text.substr(1))].FirstChan;
     return labelValue(text);
@@ -797,7 +830,10 @@ void LightingPlan::PlanToolbarClick(int index)
     Fonction = index;
 }
 
-void LightingPlan::ApplyLineStyle(int selected) { DrawStyle = selected >= 0 && selected <= 5 ? selected : 0; }
+void LightingPlan::ApplyLineStyle(int selected)
+{
+    DrawStyle = selected >= 0 && selected < kVisibleDrawStyles ? selected : 0;
+}
 void LightingPlan::ApplyFillStyle(int selected) { Fill = selected >= 0 && selected <= 7 ? selected : 0; }
 void LightingPlan::ApplyLineWidth(int width) { DrawWidth = std::clamp(width, 1, 50); }
 

@@ -69,6 +69,9 @@ enum PlanButton {
 };
 constexpr int kPlanButtonCount = 33;
 constexpr int kMaxPlanShapes = 100;
+// Draw styles 0 solid .. 4 dash-dot-dot draw a line; 5 draws nothing (a
+// shape of an older show may still carry it).
+constexpr int kVisibleDrawStyles = 5;
 
 struct PlanToolbarButton {
     int index;
@@ -113,6 +116,10 @@ public:
         bool redrawn = false; // the plan was drawn anew: its picture goes back to the top
     };
     Place Activate();
+    // Another show was opened while the window is loaded: once the open has
+    // ended the plan is drawn anew, as its next activation would, whether or
+    // not it is the active window. False when nothing was to be redrawn.
+    bool RedrawOpenedShow();
     // The operator moved or sized the window: the place it is put back to
     // at every activation, as at the next opening.
     void Placed(const Place& windowPlace);
@@ -137,7 +144,8 @@ public:
 
     // ---- Redraw and recolour ----
     void attivagraf();
-    // The level refresh (livellogr): every label from its channel's level; in
+    // The level refresh (livellogr): every label from its channel's level as
+    // sent (the output layer, not Preset A); in
     // icon mode 2 the level labels' texts. With selection, ShowSelection's
     // part: then the selected channels' labels red.
     void RecolourLabels(bool selection);
@@ -200,6 +208,9 @@ public:
 
 private:
     long labelChannel(int k) const;     // "#n" read as fixture n's first channel
+    long labelChannel(const PlanElement& e) const;
+    std::vector<long> stageLevels() const;
+    long levelChannel(const PlanElement& e) const;
     long labelValue(const std::string& text) const;
     std::string fixtureLabel(long fixture) const;
     PlanElement& newElement(int spot);

@@ -3,7 +3,9 @@
 // box that opens during the hold, or shows while a key is held since before
 // any window of the program could see it, stays open through the repeats
 // and the release; a short keystroke then answers it. The same where the
-// server repeats a held key as presses alone (detectable auto-repeat).
+// server repeats a held key as presses alone (detectable auto-repeat). A key
+// pressed and held in a box's own field goes on repeating there: a held
+// Backspace erases as in any desktop program.
 
 #include "dmx/common/ui/QtPorts.h"
 #include "platform/x11/X11Keyboard.h"
@@ -36,7 +38,11 @@ namespace stagora {
 namespace {
 
 constexpr int kBoundSeconds = 60;
-constexpr std::uint32_t kReturn = 0xff0d, kEscape = 0xff1b, kSpace = 0x20, kShift = 0xffe1;
+constexpr std::uint32_t kReturn = 0xff0d, kEscape = 0xff1b, kSpace = 0x20, kShift = 0xffe1, kBackSpace = 0xff08,
+                        kEnd = 0xff57;
+
+// The field's text: longer than the presses a hold makes before it is let go.
+const std::string kFieldText = "Scene one: warm front, back light, house half";
 
 int Argc = 1;
 char Name[] = "held_key_box_test";
@@ -182,6 +188,7 @@ TEST(HeldKey, AnswersOnlyTheBoxThatSawItPressed)
         bool pairs;        // a release before each repeated press
         std::function<std::string()> ask;
         std::string answer; // given by the short keystroke after the hold
+        bool inField = false; // pressed in the open box's field; Return answers after it
     } cases[] = {
         {"Return held across a Yes/No question", kReturn, false, true, message(MsgButtons::YesNo), "Yes"},
         {"Escape held across a Yes/No/Cancel question", kEscape, false, true, message(MsgButtons::YesNoCancel),
@@ -195,9 +202,14 @@ TEST(HeldKey, AnswersOnlyTheBoxThatSawItPressed)
         {"Return held, repeating as presses alone", kReturn, false, false, message(MsgButtons::YesNo), "Yes"},
         {"Escape held since before, repeating as presses alone", kEscape, true, false, message(MsgButtons::OkCancel),
          "Cancel"},
+        // The text with one character fewer for each press of the key the box saw.
+        {"Backspace held in an input box's field", kBackSpace, false, true,
+         [&] { return prompts.inputBox("Cue text", "", kFieldText).value_or("none"); }, kFieldText, true},
     };
     const auto shift = keys.keyForKeysym(kShift);
-    ASSERT_TRUE(shift);
+    const auto returnKey = keys.keyForKeysym(kReturn);
+    const auto end = keys.keyForKeysym(kEnd);
+    ASSERT_TRUE(shift && returnKey && end);
     for (const Case& k : cases) {
         const auto code = keys.keyForKeysym(k.keysym);
         ASSERT_TRUE(code) << k.how;
@@ -216,7 +228,10 @@ TEST(HeldKey, AnswersOnlyTheBoxThatSawItPressed)
 
         std::atomic<bool> pressed{false}, boxHolds{false}, judged{false}, openAfterHold{false}, typed{false};
         QPointer<QWidget> box;
-        const int held = k.keysym == kReturn ? Qt::Key_Return : k.keysym == kEscape ? Qt::Key_Escape : Qt::Key_Space;
+        const int held = k.keysym == kReturn      ? Qt::Key_Return
+                         : k.keysym == kEscape    ? Qt::Key_Escape
+                         : k.keysym == kBackSpace ? Qt::Key_Backspace
+                                                  : Qt::Key_Space;
         KeysAtTheBox seen(held, [&] {
             if (judged)
                 return;
@@ -236,6 +251,16 @@ TEST(HeldKey, AnswersOnlyTheBoxThatSawItPressed)
         });
         watchBox.start(10);
         std::thread typist([&] {
+            if (k.inField) {
+                // Into the open box's field, the cursor at the end of its text.
+                if (!WaitFor(boxHolds)) {
+                    typed = true;
+                    return;
+                }
+                keys.press(*end, true);
+                keys.press(*end, false);
+                keys.sync();
+            }
             keys.press(*code, true);
             keys.sync();
             pressed = true;
@@ -254,9 +279,10 @@ TEST(HeldKey, AnswersOnlyTheBoxThatSawItPressed)
                 // A hand presses again a moment after it let go; in the same
                 // instant only the server's repeat does.
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                keys.press(*code, true);
+                const auto answering = k.inField ? *returnKey : *code;
+                keys.press(answering, true);
                 keys.sync();
-                keys.press(*code, false);
+                keys.press(answering, false);
                 keys.sync();
             }
             typed = true;
@@ -268,7 +294,7 @@ TEST(HeldKey, AnswersOnlyTheBoxThatSawItPressed)
         });
         // The box opens while the key is down: once the pad has the press, or
         // once the server has it where no window saw it.
-        const bool down = test::WaitSettled([&] { return pressed.load(); });
+        const bool down = k.inField || test::WaitSettled([&] { return pressed.load(); });
         const std::string answer = down ? k.ask() : "";
         test::WaitSettled([&] { return typed.load(); });
         typist.join();
@@ -277,7 +303,13 @@ TEST(HeldKey, AnswersOnlyTheBoxThatSawItPressed)
         ASSERT_GE(seen.presses, 3) << k.how << ": the server's repeats never reached the box";
         ASSERT_TRUE(judged) << k.how;
         EXPECT_TRUE(openAfterHold) << k.how << ": answered by the held key";
-        EXPECT_EQ(answer, k.answer) << k.how;
+        if (k.inField) {
+            const std::size_t erased = std::min<std::size_t>(std::size_t(seen.presses.load()), k.answer.size());
+            EXPECT_EQ(answer, k.answer.substr(0, k.answer.size() - erased))
+                << k.how << ": " << seen.presses << " presses";
+        } else {
+            EXPECT_EQ(answer, k.answer) << k.how;
+        }
     }
     ReleasesBetweenRepeats(true);
 }

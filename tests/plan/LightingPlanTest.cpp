@@ -76,10 +76,14 @@ TEST(PlanRecolour, LabelsFollowLevelsAndSelection)
     r.mem.Fixtures[1].DimAdr = 9;
     r.mem.ShowPlanIcons = 2;
     r.open();
-    r.mem.PresetA[1] = 0;
-    r.mem.PresetA[2] = 128;
-    r.mem.PresetA[3] = 255; // its own level is not shown
-    r.mem.PresetA[9] = 64;
+    // What is sent counts, not Preset A (which holds the next cue while
+    // the crossfader stands at B).
+    r.mem.OutputLayer[1] = 0;
+    r.mem.OutputLayer[2] = 128;
+    r.mem.OutputLayer[3] = 255; // its own level is not shown
+    r.mem.OutputLayer[9] = 64;
+    for (long ch : {1, 2, 3, 9})
+        r.mem.PresetA[ch] = 200;
     r.mem.SelectedChannels[0] = 1;
     r.mem.SelectedChannels[1] = 1;
 
@@ -92,6 +96,18 @@ TEST(PlanRecolour, LabelsFollowLevelsAndSelection)
     r.plan.RecolourLabels(true);
     EXPECT_EQ(r.plan.Elements()[0].back, kPlanRed);
     EXPECT_EQ(r.plan.Elements()[1].back, PlanRgb(128, 128, 0));
+
+    // Labelled with its fixture's number, the moving light shows the same level.
+    r.mem.Fixtures[1].FirstChan = 3;
+    r.mem.Fixtures[1].Fixture = 1;
+    r.plan.ShowFixtureNumbers = 1;
+    r.plan.attivagraf();
+    ASSERT_EQ(r.plan.Elements()[2].text, "#1");
+    EXPECT_EQ(r.plan.Elements()[2].back, PlanRgb(64, 64, 0)) << "at the redraw";
+    r.mem.OutputLayer[9] = 32;
+    r.plan.RecolourLabels(false);
+    EXPECT_EQ(r.plan.Elements()[2].back, PlanRgb(32, 32, 0));
+    EXPECT_EQ(r.plan.Elements()[2].levelText, "L32");
 }
 
 TEST(PlanLifeCycle, ActivationRedrawsOnceAndTheWindowReturnsToItsPlace)

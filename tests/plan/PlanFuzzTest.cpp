@@ -25,6 +25,7 @@ TEST(PlanFuzz, AnyPlanDataRedrawsAndAnswersTheMouse)
             r.mem.ChannelIcons[ch] = Integer(any(-32768, 32767));
             r.mem.ChannelFixture[ch] = any(-1000, 1000);
             r.mem.PresetA[ch] = any(-100000, 100000);
+            r.mem.OutputLayer[ch] = any(-100000, 100000);
             r.mem.ChannelBeams[ch] = any(0, 1) ? "SCAN" : "";
             r.mem.Fixtures[any(-2, 402)].DimAdr = any(-5000, 5000);
             for (int a = 0; a <= 9; ++a)

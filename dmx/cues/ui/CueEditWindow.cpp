@@ -92,6 +92,9 @@ CueEditWindow::CueEditWindow(CueEdit& model, CollectiveCueOperations& operations
     label1_->setAutoFillBackground(true);
     label1_->setStyleSheet("QLabel { background-color: #80c0ff; }");
     label1_->setMinimumWidth(2000 / tx);
+    // A long text ("Cue 3 deleted: no Cue selected", a cue's description)
+    // takes a second line rather than being cut where the strip is narrow.
+    label1_->setWordWrap(true);
     label1_->installEventFilter(this);
     auto* strip = new QHBoxLayout(frame1);
     strip->addWidget(label1_, 1);

@@ -12,7 +12,9 @@ namespace {
 
 QColor ColorOf(PlanColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-Qt::PenStyle PenStyleOf(int drawStyle)
+} // namespace
+
+Qt::PenStyle PlanPenStyle(int drawStyle)
 {
     switch (drawStyle) {
     case 1: return Qt::DashLine;
@@ -24,20 +26,24 @@ Qt::PenStyle PenStyleOf(int drawStyle)
     }
 }
 
-// Boxes are filled with the picture's fill colour, black, in the fill style.
-QBrush BrushOf(int fillStyle)
+Qt::BrushStyle PlanBrushStyle(int fillStyle)
 {
     switch (fillStyle) {
-    case 0: return QBrush(Qt::black, Qt::SolidPattern);
-    case 2: return QBrush(Qt::black, Qt::HorPattern);
-    case 3: return QBrush(Qt::black, Qt::VerPattern);
-    case 4: return QBrush(Qt::black, Qt::BDiagPattern);
-    case 5: return QBrush(Qt::black, Qt::FDiagPattern);
-    case 6: return QBrush(Qt::black, Qt::CrossPattern);
-    case 7: return QBrush(Qt::black, Qt::DiagCrossPattern);
-    default: return QBrush(Qt::NoBrush);
+    case 0: return Qt::SolidPattern;
+    case 2: return Qt::HorPattern;
+    case 3: return Qt::VerPattern;
+    case 4: return Qt::BDiagPattern;
+    case 5: return Qt::FDiagPattern;
+    case 6: return Qt::CrossPattern;
+    case 7: return Qt::DiagCrossPattern;
+    default: return Qt::NoBrush;
     }
 }
+
+namespace {
+
+// Boxes are filled with the picture's fill colour, black, in the fill style.
+QBrush BrushOf(int fillStyle) { return QBrush(Qt::black, PlanBrushStyle(fillStyle)); }
 
 constexpr long kIconTwips = 300;
 
@@ -123,7 +129,7 @@ void PaintPlan(QPainter& painter, const LightingPlan& plan, const PlanView& view
 
     painter.setRenderHint(QPainter::Antialiasing, false);
     const auto drawStroke = [&](const PlanStroke& s) {
-        QPen pen(ColorOf(s.color), std::max(1, s.width), PenStyleOf(s.drawStyle));
+        QPen pen(ColorOf(s.color), std::max(1, s.width), PlanPenStyle(s.drawStyle));
         painter.setPen(pen);
         if (s.kind == 1) {
             painter.setBrush(BrushOf(s.fillStyle));

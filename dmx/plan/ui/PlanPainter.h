@@ -19,6 +19,13 @@ namespace stagora {
 
 class LightingPlan;
 
+// The pen of a shape's draw style (0 solid, 1 dash, 2 dot, 3 dash-dot,
+// 4 dash-dot-dot, 5 none) and the pattern of a box's fill style (0 solid,
+// 1 none, 2 horizontal, 3 vertical, 4 up, 5 down, 6 cross, 7 diagonal cross),
+// for the plan and the samples of its style dialogs alike.
+Qt::PenStyle PlanPenStyle(int drawStyle);
+Qt::BrushStyle PlanBrushStyle(int fillStyle);
+
 // The spot icon list: picture n is the file Spots/n.ico of the program
 // folder, for n = 1, 2, ... as long as such a file exists.
 class SpotIconList {

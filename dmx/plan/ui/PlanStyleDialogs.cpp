@@ -2,6 +2,7 @@
 
 #include "dmx/engine/TextUtil.h"
 #include "dmx/plan/LightingPlan.h"
+#include "dmx/plan/ui/PlanPainter.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -75,12 +76,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        static const Qt::BrushStyle kStyles[] = {Qt::SolidPattern,   Qt::NoBrush,      Qt::HorPattern,
-                                                 Qt::VerPattern,     Qt::BDiagPattern, Qt::FDiagPattern,
-                                                 Qt::CrossPattern,   Qt::DiagCrossPattern};
         QPainter p(this);
         p.setPen(Qt::black);
-        p.setBrush(QBrush(Qt::black, kStyles[std::clamp(style_, 0, 7)]));
+        p.setBrush(QBrush(Qt::black, PlanBrushStyle(std::clamp(style_, 0, 7))));
         p.drawRect(rect().adjusted(4, 4, -5, -5));
     }
 
@@ -96,13 +94,15 @@ LineStyleDialog::LineStyleDialog(LightingPlan& plan, QWidget* parent) : QWidget(
     setObjectName("Fline");
     options_ = new QButtonGroup(this);
     auto* grid = new QGridLayout;
-    const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                   Qt::DashDotDotLine};
-    for (int i = 0; i < 6; ++i) {
+    // Each sample is drawn with the pen its option stores, so that it shows
+    // what the option draws; the style that draws nothing is not offered.
+    for (int i = 0; i < kVisibleDrawStyles; ++i) {
         auto* option = new QRadioButton("  ", this);
         options_->addButton(option, i);
         grid->addWidget(option, i, 0);
-        grid->addWidget(new LineSample(styles[i], i == 1 ? QColor(224, 224, 224) : Qt::black, 1, this), i, 1);
+        auto* sample = new LineSample(PlanPenStyle(i), Qt::black, 1, this);
+        sample->setObjectName(QString("Line1_%1").arg(i));
+        grid->addWidget(sample, i, 1);
     }
     if (QAbstractButton* b = options_->button(plan_.DrawStyle))
         b->setChecked(true);

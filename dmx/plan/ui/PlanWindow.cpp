@@ -163,6 +163,18 @@ void PlanWindow::initScrollBars()
     vscroll_->setRange(0, int(plan_.VScrollMax));
 }
 
+void PlanWindow::showOpened()
+{
+    canvas_->setPicture({});
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (plan_.RedrawOpenedShow())
+                vscroll_->setValue(0);
+        },
+        Qt::QueuedConnection);
+}
+
 void PlanWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);

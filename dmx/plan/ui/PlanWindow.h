@@ -36,6 +36,10 @@ public:
     QString printFile;
     // The dialogs open at the time (nullptr when closed).
     QWidget* dialog(int index) const;
+    // The show open's word to the plan (it cleared the picture before it
+    // read the show): the old show's drawing goes now, and the plan is drawn
+    // anew once the open has ended.
+    void showOpened();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -63,7 +63,7 @@ ToolWindows::ToolWindows(Console& console, QMainWindow* main) : QObject(main), c
     spotIcons_.load(console_.mem().AppFolder);
     console_.views().onClearPlanPicture = [this] {
         if (plan_)
-            plan_->canvas()->setPicture({});
+            plan_->showOpened();
     };
     wireListView();
     ruota& wheel = console_.levelWheel();

@@ -54,6 +54,16 @@ void PressCell(CueEditWindow* editor, int row, int column, Qt::MouseButton butto
     Press(grid->viewport(), cell.center(), button);
 }
 
+// Whether a label shows all of its text, wrapped at blanks where it must be.
+bool ShowsWhole(const QLabel* label)
+{
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                      -label->margin());
+    const QRect needed =
+        label->fontMetrics().boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text());
+    return label->isVisible() && needed.width() <= room.width() && needed.height() <= room.height();
+}
+
 // The fader screen on the demo show, and the cue editor opened from the menu.
 CueEditWindow* OpenOnTheDemoShow(test::WindowRig& w)
 {
@@ -113,6 +123,11 @@ TEST(CueEditorWindow, TheMarkedCueLabelAndRecallFollowTheCue)
     console.cues().AskDeleteCue(CueIndexOfNumber(mem, 3));
     QApplication::processEvents();
     EXPECT_EQ(editor->markedCueLabel()->text(), "Cue 3 deleted: no Cue selected");
+    // Whole at the window's own size and at the narrowest it can be made.
+    EXPECT_TRUE(ShowsWhole(editor->markedCueLabel()));
+    editor->resize(editor->minimumSizeHint().width(), editor->height());
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsWhole(editor->markedCueLabel())) << "at " << editor->width() << " px";
     mem.PresetA[1] = 5;
     editor->recallButton(1)->click();
     EXPECT_EQ(mem.PresetA[1], 5) << "no neighbour is recalled";

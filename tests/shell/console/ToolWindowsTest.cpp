@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include <QTableView>
@@ -35,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <optional>
 #include <set>
 
 using namespace stagora;
@@ -299,6 +302,52 @@ TEST(ToolWindows, ToolbarPatchShowsDimmersAndAClickEditsALevel)
     grid->exitButton()->click(); // "&Ok" keeps the patch in the settings
     w.app.processEvents();
     EXPECT_TRUE(FileExists(mem.AppFolder + "STAGORA.CFG"));
+}
+
+// After each box of a patch view, Cancel included, the grid stays where the
+// operator left it: the same rows in view and the same current cell, so that
+// the next click lands on the dimmer or channel he sees.
+TEST(ToolWindows, PatchGridKeepsItsPlaceAfterEachBox)
+{
+    test::WindowRig w;
+    w.window.openFaderScreen("");
+    w.window.show();
+    ShowMemory& mem = w.rig.console.mem();
+    struct Box {
+        const char* view;
+        int row, column;
+        std::deque<std::optional<std::string>> answers; // none: Cancel
+    } boxes[] = {
+        {"dimmers", 301, 2, {}},      {"dimmers", 301, 2, {"150"}}, {"dimmers", 301, 1, {"7"}},
+        {"dimmers", 301, 3, {}},      {"dimmers", 301, 2, {"300"}}, {"channels", 300, 2, {}},
+        {"channels", 300, 2, {"300"}},
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(testing::Message() << box.view << " row " << box.row << " column " << box.column);
+        if (std::string(box.view) == "dimmers")
+            w.rig.console.menus().ToolbarClick(16);
+        else
+            w.rig.console.menus().Click("menuchannelitempatch", 3);
+        w.app.processEvents();
+        PatchGridWindow* grid = w.window.tools()->patchGrid();
+        ASSERT_NE(grid, nullptr);
+        QTableView* table = grid->table();
+        const QModelIndex cell = table->model()->index(box.row, box.column);
+        table->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+        table->setCurrentIndex(cell);
+        w.app.processEvents();
+        const int scrolled = table->verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+        w.rig.prompts.inputs = box.answers;
+        emit table->clicked(cell);
+        w.app.processEvents();
+        EXPECT_EQ(table->verticalScrollBar()->value(), scrolled);
+        EXPECT_EQ(table->currentIndex().row(), box.row);
+        EXPECT_EQ(table->currentIndex().column(), box.column);
+    }
+    EXPECT_EQ(mem.PatchLevel[300], 150) << "the level 300 was refused";
+    EXPECT_EQ(mem.PatchChannel[300], 300) << "dimmer 300 went to channel 7, then back to channel 300";
+    EXPECT_EQ(w.window.tools()->patchGrid()->table()->model()->index(300, 2).data().toString(), "300");
 }
 
 } // namespace
