@@ -18,6 +18,7 @@
 #include "dmx/engine/Ports.h"
 
 #include <fstream>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -151,8 +152,11 @@ public:
     bool TakeClip(const std::string& path, bool textClip);
     // TakeClip's check, with its box.
     bool AcceptsClip(const std::string& path, bool textClip);
-    // TakeClip's copy or conversion, said in a box when it fails.
-    bool ReplaceWorkingClip(const std::string& path, bool textClip);
+    // TakeClip's copy or conversion, said in a box when it fails. taken runs
+    // once the new clip is in place, before its size is shown; a copy or
+    // conversion that fails leaves the clip, the captions and what plays
+    // or records as they were.
+    bool ReplaceWorkingClip(const std::string& path, bool textClip, const std::function<void()>& taken = {});
     void ncsalvanome();  // File, Save
     void HardwareMenuOpened();
     void ChooseLptPort(int choice); // the hidden 378, 278, 3BC items: 1, 2, 3

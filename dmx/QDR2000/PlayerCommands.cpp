@@ -126,8 +126,9 @@ void Player::ReadFromDisk()
     }
     if (!AcceptsClip(*chosen, textClip))
         return;
-    PressButton(3);
-    if (ReplaceWorkingClip(*chosen, textClip) && !textClip)
+    // What plays or records stops only once the new clip is in place: a copy
+    // refused (a full folder) changes nothing.
+    if (ReplaceWorkingClip(*chosen, textClip, [this] { PressButton(3); }) && !textClip)
         view.SizeLabel.setCaption(ClipSizeText(*chosen));
 }
 
@@ -147,7 +148,7 @@ bool Player::TakeClip(const std::string& path, bool textClip)
     return AcceptsClip(path, textClip) && ReplaceWorkingClip(path, textClip);
 }
 
-bool Player::ReplaceWorkingClip(const std::string& path, bool textClip)
+bool Player::ReplaceWorkingClip(const std::string& path, bool textClip, const std::function<void()>& taken)
 {
     const std::string clip = WorkingClipPath();
     if (!textClip) {
@@ -155,17 +156,27 @@ bool Player::ReplaceWorkingClip(const std::string& path, bool textClip)
             SayNotWritten(path);
             return false;
         }
+        if (taken)
+            taken();
         RefreshClipInfo();
         return true;
     }
+    // The conversion shows its progress in the status and the size; a
+    // conversion refused puts back what they showed.
+    const std::string status = view.Panel1.caption(), size = view.SizeLabel.caption();
     ConvertProgress progress;
     progress.status = [this](const std::string& text) { view.Panel1.setCaption(text); };
     progress.busy = [this](bool on) { view.BusyPointer.setChecked(on); };
     progress.size = [this, clip](long long bytes) {
         view.SizeLabel.setCaption(clip + " " + std::to_string(RoundHalfEven(double(bytes) / 1024)) + " KB");
     };
-    if (ConvertTextClip(path, clip, progress))
+    if (ConvertTextClip(path, clip, progress)) {
+        if (taken)
+            taken();
         return true;
+    }
+    view.Panel1.setCaption(status);
+    view.SizeLabel.setCaption(size);
     SayNotWritten(path);
     return false;
 }

@@ -299,7 +299,9 @@ void chas::IntervalClick(int n)
     const std::optional<std::string> asked = prompts_.inputBox(prompt, "Input Value", offered);
     if (!asked)
         return;
-    const std::string& answer = *asked;
+    // A comma would stop the value at it: "0,5" would read as 0, a fading chaser.
+    std::string answer = *asked;
+    EnforceDecimalPoint(answer, &prompts_);
     const std::string before = mem_.ChaserInterval[n];
     mem_.ChaserInterval[n] = answer;
     const auto fading = AskYesNo(prompts_, "Do you want this Chaser fading?", "Select Chaser Fade or Snap");

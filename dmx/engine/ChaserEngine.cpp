@@ -568,6 +568,8 @@ void ChaserEngine::DriveChaserFromCommand()
                 mem_.ChaserFromCue[n] = value;
             }
         } else if (sub == "INT") {
+            // "0,5" is half a second, as typed into the panel's box.
+            EnforceDecimalPoint(value, &prompts_);
             const double v = LeadingNumber(value);
             if (v > 0 && v < 60000) {
                 if (n == 0)

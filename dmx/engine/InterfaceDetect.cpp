@@ -49,6 +49,7 @@ void InterfaceBringUp::InitInterface()
     // timer runs: the ports, the channel count and the USB units change under
     // a hold, so no tick sends to half a new interface.
     const StepHold hold(mem_);
+    const int chosen = mem_.PortChoice;
     switch (mem_.PortChoice) {
     case 0:
         DetectInterface();
@@ -89,6 +90,23 @@ void InterfaceBringUp::InitInterface()
         host_.ApplyModeMenuItem(mem_.FullDuplexActive == 1 ? 3 : configuredSlave == 1 ? 2 : 1);
     else
         host_.ToggleMasterSlave();
+    sayChosenAbsent(chosen);
+}
+
+void InterfaceBringUp::sayChosenAbsent(int chosen)
+{
+    // An interface chosen in the configuration that does not answer leaves
+    // only "MST OFF" in the status bar: said once, until it answers again.
+    if (chosen == 0 || mem_.InterfaceType != 0) {
+        absentNotice_.clear();
+        return;
+    }
+    const std::string notice = "The DMX interface chosen is not present at address: " + hexUpper(mem_.CardPort1);
+    if (notice == absentNotice_)
+        return;
+    absentNotice_ = notice;
+    status_.setText(1, notice);
+    std::fprintf(stderr, "stagora: %s\n", notice.c_str());
 }
 
 bool InterfaceBringUp::openCardThroughDriver()

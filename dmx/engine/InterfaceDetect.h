@@ -73,6 +73,9 @@ public:
     void StartOutputDrive();
 
     int HardwarePicture() const { return picture_; }
+    // What the last bring-up said of an interface chosen that is not there;
+    // empty when it answered, or when detection was left automatic.
+    const std::string& AbsentNotice() const { return absentNotice_; }
 
 private:
     bool ntFamily() const { return options_.traits.ntFamily; }
@@ -82,6 +85,7 @@ private:
     Long probe(Long port);
     void describeInterface(Long r1, Long r2);
     void describeUsb();
+    void sayChosenAbsent(int chosen);
     Long frameSlots() const;
 
     ShowMemory& mem_;
@@ -94,6 +98,7 @@ private:
     Clock& clock_;
     BringUpOptions options_;
     int picture_ = kPictureNoInterface;
+    std::string absentNotice_;
 };
 
 } // namespace stagora

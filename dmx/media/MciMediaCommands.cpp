@@ -6,6 +6,7 @@
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 #include "platform/mci/Mci.h"
+#include "platform/mci/MciErrors.h"
 
 namespace stagora {
 
@@ -27,13 +28,18 @@ void MciMediaCommands::play(const std::string& line, const std::string& aliasHea
     const std::string alias = aliasHead + char('0' + device);
     std::string reply;
     mci_.sendString("CLOSE " + alias, &reply);
-    mci_.sendString("open " + file + " alias " + alias, &reply);
+    const std::uint32_t openError = mci_.sendString("open " + file + " alias " + alias, &reply);
     mci_.sendString("set " + alias + " " + outputWord + " " + StrForm(device), &reply);
-    const std::uint32_t error = mci_.sendString("play " + alias, &reply);
+    const std::uint32_t playError = mci_.sendString("play " + alias, &reply);
+    // A failed open names the cause (no such file, a folder, a file that is
+    // no sound); the play after it could only say that the alias is unknown.
+    const std::uint32_t error = openError != 0 ? openError : playError;
     if (mem_.SyncType % 100 != syncType) {
-        // The synchronised type reports the player's own error below; a
-        // missing file is said here, as nothing else would show it.
-        if (!FileExists(file))
+        // The synchronised type reports the player's own error below; a file
+        // that cannot be opened is said here, as nothing else would show it.
+        if (openError != 0 && openError != mci::MCIERR_FILE_NOT_FOUND)
+            status_.setText(1, file + ": " + mci_.errorText(openError));
+        else if (!FileExists(file))
             status_.setText(1, mem_.Messages[4] + " " + file);
         return;
     }

@@ -176,9 +176,11 @@ void MediaPlayer::commonTail()
     }
 }
 
-void MediaPlayer::errorTail()
+void MediaPlayer::errorTail(std::uint32_t openError)
 {
-    p_.prompts.messageBox(kBadName, appTitle_);
+    // A file the player could not open is said by its cause; the long-name
+    // text stays for a step that failed with no cause known.
+    p_.prompts.messageBox(openError != 0 ? notOpenedText(openError) : std::string(kBadName), appTitle_);
     Label4.setCaption("Device Opened: CDAudio");
     p_.mem.MediaSyncKind = -1;
 }
@@ -252,9 +254,18 @@ void MediaPlayer::openFileItem(int kind, const std::string& filter, bool cut)
     if (p_.mem.WindowsNT5 == -1)
         p_.mciMedia.WarnMciUnsupported();
     // Nothing chosen leaves the medium open so far as it was, its length uncut.
-    if (loadMediaFile(filter, kind) && cut && !lengthCut())
-        return errorTail();
+    const bool loaded = loadMediaFile(filter, kind);
+    if (loaded && cut && !lengthCut())
+        return errorTail(openError_);
+    // An item without the length cut meets the same file: it says why too.
+    if (loaded && openError_ != 0)
+        p_.prompts.messageBox(notOpenedText(openError_), appTitle_);
     commonTail();
+}
+
+std::string MediaPlayer::notOpenedText(std::uint32_t openError) const
+{
+    return "Cannot play " + MCIOpened + ": " + p_.mci.errorText(openError);
 }
 
 void MediaPlayer::LoadMediaFile(const std::string& filter) { loadMediaFile(filter, p_.mem.MediaSyncKind); }
@@ -277,12 +288,13 @@ bool MediaPlayer::loadMediaFile(const std::string& filter, int kind)
     Label3.setCaption("Tot. Frames");
     Label2.setCaption("Frames");
     if (kind == 5) {
-        if (send("Open " + path + " type mpegvideo") != 0)
-            send("Open " + path);
+        openError_ = send("Open " + path + " type mpegvideo");
+        if (openError_ != 0)
+            openError_ = send("Open " + path);
     } else if (kind == 7) {
-        send("Open " + path + " type mpegvideo");
+        openError_ = send("Open " + path + " type mpegvideo");
     } else {
-        send("Open " + path);
+        openError_ = send("Open " + path);
     }
     const std::string length = ask("Status " + path + " length");
     infotracks.setCaption(length);

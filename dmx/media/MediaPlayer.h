@@ -174,7 +174,9 @@ private:
     void setMediaLength(long n);
     bool lengthCut();
     void commonTail();
-    void errorTail();
+    // The error tail's box names openError's cause when the file did not open.
+    void errorTail(std::uint32_t openError = 0);
+    std::string notOpenedText(std::uint32_t openError) const;
     void openCd();
     void openFileItem(int kind, const std::string& filter, bool cut);
     void openActiveFile();
@@ -200,6 +202,7 @@ private:
 
     MediaPlayerPorts p_;
     std::string appTitle_, brandShortName_;
+    std::uint32_t openError_ = 0; // the error of the last file open, 0 when it opened
 };
 
 } // namespace stagora

@@ -191,7 +191,11 @@ void MidiInbox::triggerByCode(const std::string& text, const char* source)
     if (mem_.CrossfadeState >= 0)
         return;
     const double code = LeadingNumber(text);
-    if (hooks.MatchCueToCode)
+    // A source re-sending its parked place, or a locate to the same point,
+    // repeats the code: only a code that moved runs a cue.
+    const bool moved = !lastCode_ || *lastCode_ != code;
+    lastCode_ = code;
+    if (moved && hooks.MatchCueToCode)
         hooks.MatchCueToCode(code, true);
     mem_.SyncPosition = code;
     status_.setText(1, std::string("Sync. with ") + source + ": " + StrForm(code) + " Click here or X to make a Cue");

@@ -8,6 +8,7 @@
 // chasers, groups, the grand master or a cue to fire.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace stagora {
@@ -72,6 +73,8 @@ private:
     InputDesk& desk_;
     PlaybackActions& actions_;
     std::string text_ = kMidiInboxTitle;
+    // The last code matched; none before the first, so that code 0 fires too.
+    std::optional<double> lastCode_;
 };
 
 } // namespace stagora

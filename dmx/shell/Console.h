@@ -191,6 +191,10 @@ public:
     // companion that finds the inbox closed reads the file once it names
     // that console. The first step of the exit.
     void WithdrawFromHandOff();
+    // A hand-off file that could not be written leaves the companion programs
+    // without this console: said on stderr (and in the status bar at start),
+    // once a run.
+    void SayHandOffNotWritten(bool inStatus);
     void FaderUnload();
     // Main window unload: settings, autosave and level backup, then the end.
     void MainUnload();
@@ -385,6 +389,8 @@ private:
     bool activatedOnce_ = false;
     bool exitAsked_ = false; // from ExitAsked() on, the start sets nothing going
     std::string messageLayerFault_; // said at start-up
+    bool handOffUnwritten_ = false; // at start-up
+    bool handOffFaultSaid_ = false;
     // The duties under way. A duty that waits with the window's events (a
     // box, the exit macro) sees the program's timer call in again: the other
     // duties go on meanwhile, and it is never entered twice.

@@ -88,10 +88,24 @@ void Console::FaderQueryUnload()
 
 void Console::WithdrawFromHandOff()
 {
-    parts_->session.WriteHandOffIni(0, [this] {
+    const bool written = parts_->session.WriteHandOffIni(0, [this] {
         if (parts_->endpoint)
             parts_->endpoint->Close();
     });
+    if (!written)
+        SayHandOffNotWritten(false);
+}
+
+void Console::SayHandOffNotWritten(bool inStatus)
+{
+    if (handOffFaultSaid_)
+        return;
+    handOffFaultSaid_ = true;
+    const std::string text = "The hand-off file " + JoinPath(windowsFolder_, kHandOffFileName) +
+                             " could not be written: companion programs may not find the console that runs";
+    std::fprintf(stderr, "stagora: %s\n", text.c_str());
+    if (inStatus)
+        status_.setText(1, text);
 }
 
 void Console::FaderUnload()

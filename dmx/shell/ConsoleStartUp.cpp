@@ -72,7 +72,7 @@ void Console::StartUp(const std::string& commandLine)
     });
     step("MapExternalMemoryAgain", [&] { m.MapExternalMemory = 0; });
     step("BuildReversePatch", [&] { BuildReversePatch(m); });
-    step("WriteHandOffIni", [&] { p.session.WriteHandOffIni(1); });
+    step("WriteHandOffIni", [&] { handOffUnwritten_ = !p.session.WriteHandOffIni(1); });
     step("OpenTodaysDayFile", [&] {
         if (m.SyncType != 11 && m.SyncType != 111)
             return;
@@ -216,6 +216,16 @@ void Console::FaderScreenLoad(const std::string& commandLine)
             return;
         status_.setText(1, fault);
         std::fprintf(stderr, "stagora: %s\n", fault.c_str());
+    });
+    // Said last, where the operator looks: what the show's opening wrote
+    // in the status bar came before.
+    step("ReportInterface", [&] {
+        if (const std::string& notice = p.bringUp.AbsentNotice(); !notice.empty())
+            status_.setText(1, notice);
+    });
+    step("ReportHandOff", [&] {
+        if (handOffUnwritten_)
+            SayHandOffNotWritten(true);
     });
     step("ReportMessageLayer", [&] {
         // Companion programs find no inbox: the operator hears it once.

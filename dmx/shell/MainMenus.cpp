@@ -541,20 +541,29 @@ void MainMenus::openManual()
                             MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    // The opener may start and still find no viewer (xdg-open without a
-    // browser ends with status 3): its end says so too.
-    const auto noViewer = [this, page = HelpFile] {
+    openWatched(DocumentOpener, HelpFile, [this, page = HelpFile] {
         prompts_.messageBox("No program could be started to show the instruction manual. Open " + page +
                                 " in a web browser.",
                             ProductName, MsgButtons::Ok, MsgIcon::Warning);
-    };
+    });
+}
+
+bool MainMenus::openWatched(const std::string& program, const std::string& file, const std::function<void()>& notShown)
+{
+    // The opener may start and still find no viewer (xdg-open without one
+    // ends with status 3 or 4): its end says so, as a program that cannot
+    // start does.
     const std::weak_ptr<bool> alive = alive_;
-    const auto ended = [alive, noViewer](int exitStatus) {
-        if (exitStatus != 0 && !alive.expired())
-            noViewer();
+    const auto ended = [alive, notShown](int exitStatus) {
+        if (exitStatus != 0 && !alive.expired() && notShown)
+            notShown();
     };
-    if (!launcher_.startWatched(DocumentOpener, {HelpFile}, mem_.AppFolder, ended))
-        noViewer();
+    // The file is one argument of the program, never a shell line.
+    if (launcher_.startWatched(program, {file}, mem_.AppFolder, ended))
+        return true;
+    if (notShown)
+        notShown();
+    return false;
 }
 
 bool MainMenus::OpenDocument(const std::string& target)
@@ -578,14 +587,15 @@ bool MainMenus::print(int item, bool fromMenu)
                             ProductName, MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
-    // The listing is one argument of the text program, never a shell line.
-    const bool opened = launcher_.start(TextEditor, {path}, mem_.AppFolder);
-    if (!opened && fromMenu)
+    // Every listing is watched as the manual is; the toolbar's button, as
+    // ever, says nothing when no program shows it.
+    const auto noEditor = [this, path] {
         prompts_.messageBox("Text editor not found, a file with your show has been created instead. Please use your "
                             "favorite text editor to open, modify and print the document " +
                                 path,
                             "Text editor not found", MsgButtons::Ok, MsgIcon::Critical);
-    return opened;
+    };
+    return openWatched(TextEditor, path, fromMenu ? std::function<void()>(noEditor) : std::function<void()>());
 }
 
 void MainMenus::startCompanion(const std::string& file)

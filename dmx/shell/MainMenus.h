@@ -152,6 +152,10 @@ private:
     void toolbarAction(int index);
     bool print(int item, bool fromMenu);
     void openManual();
+    // Starts program on file and watches its end: notShown (when set) runs
+    // when it cannot start, or ends with a failure status while the menus
+    // live. False when it could not start.
+    bool openWatched(const std::string& program, const std::string& file, const std::function<void()>& notShown);
     void notAvailable(const std::string& caption);
     bool show(const std::string& window, const std::string& caption);
     void startCompanion(const std::string& file);

@@ -1,5 +1,8 @@
 #include "platform/mci/MciErrors.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace stagora::mci {
 
 std::string mciErrorText(std::uint32_t code) {
@@ -30,8 +33,20 @@ std::string mciErrorText(std::uint32_t code) {
                                      "this system cannot play.";
     case MCIERR_EXTRA_CHARACTERS: return "Text after the end of the command is not understood.";
     case MCIERR_DEVICE_NOT_INSTALLED: return "The device is not installed on this system.";
+    case MCIERR_FILE_IS_FOLDER: return "The name is that of a folder, not of a file.";
+    case MCIERR_NOT_A_FILE: return "The name is that of a device or other special file, not of a file.";
+    case MCIERR_FILE_NOT_READABLE: return "The file cannot be read: permission to read it is denied.";
     default: return {};
   }
+}
+
+std::uint32_t unreadableFileError(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return MCIERR_FILE_NOT_FOUND;
+  if (S_ISDIR(st.st_mode)) return MCIERR_FILE_IS_FOLDER;
+  if (!S_ISREG(st.st_mode)) return MCIERR_NOT_A_FILE;
+  if (::access(path.c_str(), R_OK) != 0) return MCIERR_FILE_NOT_READABLE;
+  return MCI_OK;
 }
 
 }  // namespace stagora::mci

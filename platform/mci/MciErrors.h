@@ -33,9 +33,19 @@ enum MciError : std::uint32_t {
   MCIERR_INVALID_FILE = 296,
   MCIERR_EXTRA_CHARACTERS = 305,
   MCIERR_DEVICE_NOT_INSTALLED = 306,
+  // This system's own causes, in the range kept for a driver's own errors:
+  // the classic codes do not tell them from a file that is missing or damaged.
+  MCIERR_FILE_IS_FOLDER = 513,
+  MCIERR_NOT_A_FILE = 514,
+  MCIERR_FILE_NOT_READABLE = 515,
 };
 
 // The text of a code; empty for a code that is not one of ours.
 std::string mciErrorText(std::uint32_t code);
+
+// Why a path names no file that can be read: MCIERR_FILE_NOT_FOUND,
+// MCIERR_FILE_IS_FOLDER, MCIERR_NOT_A_FILE or MCIERR_FILE_NOT_READABLE;
+// MCI_OK when it can be read. Every player of files asks this one question.
+std::uint32_t unreadableFileError(const std::string& path);
 
 }  // namespace stagora::mci

@@ -3,8 +3,6 @@
 #include "platform/mci/MciCommand.h"
 #include "platform/mci/MciErrors.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -40,11 +38,6 @@ std::string typeByExtension(const std::string& element) {
   return "?";
 }
 
-
-bool isPlayableFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 bool takeWaitNotify(WordCursor& w) { return w.take("wait") || w.take("notify"); }
 
@@ -182,7 +175,7 @@ std::uint32_t MciSystem::open(const MciCommand& cmd, std::string& reply) {
   }
   const std::string name = alias.empty() ? element : alias;
   if (devices_.count(lower(name))) return MCIERR_DEVICE_OPEN;
-  if (!isPlayableFile(element)) return MCIERR_FILE_NOT_FOUND;
+  if (const std::uint32_t why = unreadableFileError(element)) return why;
 
   auto d = std::make_unique<Device>();
   std::uint32_t error = MCIERR_INVALID_FILE;

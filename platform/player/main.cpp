@@ -17,25 +17,24 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace stagora;
 
 namespace {
 
-// Why the file cannot be read; empty when it can.
+// Why the file cannot be read, in the player's words; empty when it can.
 std::string Unreadable(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return "no such file";
-  if (S_ISDIR(st.st_mode)) return "it is a folder";
-  if (!S_ISREG(st.st_mode)) return "it is not a file";
-  if (::access(path.c_str(), R_OK) != 0) return "it cannot be read";
-  return {};
+  switch (mci::unreadableFileError(path)) {
+    case mci::MCI_OK: return {};
+    case mci::MCIERR_FILE_NOT_FOUND: return "no such file";
+    case mci::MCIERR_FILE_IS_FOLDER: return "it is a folder";
+    case mci::MCIERR_NOT_A_FILE: return "it is not a file";
+    default: return "it cannot be read";
+  }
 }
 
 void SayCannotPlay(const std::string& path, const std::string& why) {
@@ -54,17 +53,24 @@ bool PlayableList(const std::string& file, player::PlayListPlayer& playList) {
     std::fprintf(stderr, "AudioPlayer: nothing to play in %s\n", file.c_str());
     return false;
   }
-  bool any = false;
-  for (const std::string& entry : entries) {
-    const std::string why = Unreadable(entry);
-    if (why.empty()) any = true;
-    else SayCannotPlay(entry, why);
+  std::vector<int> readable;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::string why = Unreadable(entries[k]);
+    if (why.empty()) readable.push_back(static_cast<int>(k));
+    else SayCannotPlay(entries[k], why);
   }
-  if (!any) return false;
+  if (readable.empty()) return false;
   playList.load(entries);
-  // A file the media layer cannot open is no sound to play.
-  if (entries.size() == 1 && !playList.entryOpen()) {
-    SayCannotPlay(entries.front(), mci::mciErrorText(mci::MCIERR_INVALID_FILE));
+  // A file the media layer cannot open is no sound to play: a list none of
+  // whose entries opens is refused as one such file is.
+  const bool anyOpens = std::any_of(readable.begin(), readable.end(), [&](int k) {
+    playList.goTo(k);
+    return playList.entryOpen();
+  });
+  playList.goTo(0);
+  if (!anyOpens) {
+    for (const int k : readable)
+      SayCannotPlay(entries[static_cast<std::size_t>(k)], mci::mciErrorText(mci::MCIERR_INVALID_FILE));
     return false;
   }
   return true;

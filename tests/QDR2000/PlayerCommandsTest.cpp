@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace stagora;
 using namespace stagora::qdr;
 using namespace stagora::qdr::test;
@@ -83,7 +85,7 @@ TEST(PlayerCommands, OpeningAClip)
     std::vector<std::int32_t> read(512);
     ASSERT_TRUE(reader.next(read));
     EXPECT_EQ(read, std::vector<std::int32_t>(512, 77));
-    EXPECT_EQ(p.view.Panel1.caption(), "");
+    EXPECT_EQ(p.view.Panel1.caption(), " ") << "the conversion's notice gone, the player stopped";
     EXPECT_FALSE(p.view.BusyPointer.checked());
     EXPECT_EQ(rig.prompts.log.back().kind, "file");
     EXPECT_EQ(rig.prompts.log.back().text, "Open");
@@ -233,6 +235,61 @@ TEST(PlayerCommands, AWorkingClipThatCannotBeWrittenIsSaid)
                                                    ": the working clip is as it was");
         EXPECT_EQ(p.view.SizeLabel.caption().rfind(file, 0), std::string::npos) << p.view.SizeLabel.caption();
         EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ/kept"), "x");
+    }
+}
+
+// A good clip that cannot be written over the working clip (a full folder)
+// stops nothing: the playback or recording goes on, the size shown stays.
+// Once the clip is in place, what ran is stopped.
+TEST(PlayerCommands, ACopyRefusedStopsNeitherPlaybackNorRecording)
+{
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "playing");
+        PlayerRig rig;
+        SimCard& card = rig.pciCard();
+        Player& p = Started(rig);
+        const auto sent = [&] { return card.peek(ioport::card::kBufferA); };
+        rig.writeClip({10, 20, 30}, {0, 10, 20});
+        rig.dir.write("other.qdz", PlayerRig::clipBytes({40, 50}, {0, 1}));
+        rig.dir.write("show.qdr", TextClipOf(77));
+        if (recording) {
+            card.receive(1, 0, std::vector<uint8_t>(512, 7));
+            p.PressButton(1);
+            rig.runFor(0.2);
+            ASSERT_TRUE(p.Recording);
+        } else {
+            p.PressButton(0);
+            rig.runFor(1);
+            ASSERT_EQ(sent(), 10);
+        }
+        // The clip that runs keeps its file; a folder stands where the copy must go.
+        std::filesystem::rename(rig.dir.file("NIGHTCASE.QDZ"), rig.dir.file("running.qdz"));
+        EnsureFolder(rig.dir.file("NIGHTCASE.QDZ"), 0700);
+        rig.dir.write("NIGHTCASE.QDZ/kept", "x");
+        const std::string size = p.view.SizeLabel.caption();
+        for (const char* name : {"other.qdz", "show.qdr"}) {
+            rig.prompts.files = {rig.dir.file(name)};
+            p.ReadFromDisk();
+            EXPECT_EQ(rig.prompts.log.back().text, rig.dir.file(name) + " could not be written into " +
+                                                       rig.dir.file("NIGHTCASE.QDZ") + ": the working clip is as it was");
+            EXPECT_EQ(p.Recording, recording) << name;
+            EXPECT_EQ(p.Playing, !recording) << name;
+            EXPECT_EQ(p.view.SizeLabel.caption(), size) << name;
+        }
+        if (!recording) {
+            // The frame due at 10 s comes at 10 s, as if nothing had been asked.
+            rig.runFor(8.9);
+            EXPECT_EQ(sent(), 10);
+            rig.runFor(0.2);
+            EXPECT_EQ(sent(), 20);
+        }
+        std::filesystem::remove_all(rig.dir.file("NIGHTCASE.QDZ"));
+        rig.prompts.files = {rig.dir.file("other.qdz")};
+        p.ReadFromDisk();
+        EXPECT_FALSE(p.Playing);
+        EXPECT_FALSE(p.Recording);
+        EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), rig.dir.read("other.qdz"));
+        EXPECT_EQ(p.view.SizeLabel.caption(), rig.dir.file("other.qdz") + " 1 Kb");
     }
 }
 

@@ -177,6 +177,36 @@ TEST(ChaserPanel, IntervalBoxSetsFadeTimesOrTheSlider)
     }
 }
 
+// A decimal comma typed into the interval box is a point, with the warning
+// the start cue box gives: "0,5" is half a second, not 0 (a fading chaser).
+TEST(ChaserPanel, ACommaInTheIntervalIsADecimalPoint)
+{
+    struct Case {
+        MsgResult fading;
+        const char* interval;
+        const char* caption;
+        double cueTime;
+    } cases[] = {
+        {MsgResult::No, " .5", "Interval Secs. :  .5", 3},
+        {MsgResult::Yes, "FADE 0.5", "Interval Secs. : FADE 0.5", 0.5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.interval);
+        ChaserRig r;
+        r.mem.ChaserFromCue[1] = " 5";
+        r.prompts.inputs = {"0,5"};
+        // OK to the warning, then the fading question (and Yes to its warning).
+        r.answer({MsgResult::Ok, k.fading, MsgResult::Yes});
+        r.panel.IntervalClick(1);
+        ASSERT_GE(r.prompts.log.size(), 2u);
+        EXPECT_EQ(r.prompts.log[1].text, "Only period [.] is as a valid decimal separator");
+        EXPECT_EQ(r.prompts.log[1].title, "Warning!");
+        EXPECT_EQ(r.mem.ChaserInterval[1], k.interval);
+        EXPECT_EQ(r.panel.Command5[1].caption(), k.caption);
+        EXPECT_EQ(r.mem.CueTimes(1, ChaserRig::indexOf(5)), k.cueTime);
+    }
+}
+
 TEST(ChaserPanel, RadioStopAndClearAndRefresh)
 {
     ChaserRig r;

@@ -215,6 +215,7 @@ TEST_F(MciFake, TimeFormatsFollowTheDevice) {
 TEST_F(MciFake, ErrorsHaveCodesAndTexts) {
   answer("open " + path("x.wav") + " type waveaudio alias s");
   const std::string x = path("x.wav");
+  fs::create_directories(dir / "sounds.wav");
   const struct {
     std::string cmd;
     std::uint32_t code;
@@ -235,6 +236,8 @@ TEST_F(MciFake, ErrorsHaveCodesAndTexts) {
       {"open hello", MCIERR_INVALID_DEVICE_NAME},
       {"open waveaudio", MCIERR_MISSING_PARAMETER},
       {"open " + path("missing.wav"), MCIERR_FILE_NOT_FOUND},
+      {"open " + path("sounds.wav"), MCIERR_FILE_IS_FOLDER},
+      {"open /dev/null type waveaudio", MCIERR_NOT_A_FILE},
       {"open " + path("odd.xyz"), MCIERR_EXTENSION_NOT_FOUND},
       {"open " + path("bad.wav"), MCIERR_INVALID_FILE},
       {"open " + x + " alias s", MCIERR_DEVICE_OPEN},
@@ -279,6 +282,7 @@ TEST_F(MciFake, ErrorsHaveCodesAndTexts) {
   EXPECT_EQ(mci->errorText(MCIERR_UNRECOGNIZED_COMMAND),
             "The command is not recognized. Check the spelling of its first word.");
   EXPECT_EQ(mci->errorText(MCIERR_DEVICE_NOT_INSTALLED), "The device is not installed on this system.");
+  EXPECT_EQ(mci->errorText(MCIERR_FILE_IS_FOLDER), "The name is that of a folder, not of a file.");
   EXPECT_EQ(mci->errorText(12345), "");
 }
 

@@ -58,6 +58,9 @@ TEST(AudioPlayerProgram, WhatCannotBePlayedIsSaidAndTheOnePlayingGoesOn)
     t.write("notes.wav", "not a sound");
     t.write("empty.m3u", "# nothing\n");
     t.write("gone.m3u", "gone1.wav\ngone2.wav\n");
+    t.write("notes.mp3", "not a sound either");
+    t.write("texts.m3u", "notes.wav\nnotes.mp3\n");
+    t.write("mixed.m3u", "notes.wav\nsounds\n");
     std::filesystem::create_directories(t.file("sounds"));
     winmsg::Hub hub;
     WinampRemote remote(hub);
@@ -77,6 +80,13 @@ TEST(AudioPlayerProgram, WhatCannotBePlayedIsSaidAndTheOnePlayingGoesOn)
         {"empty.m3u", {"nothing to play in " + t.file("empty.m3u")}},
         {"gone.m3u",
          {"cannot play " + t.file("gone1.wav") + ": no such file", "cannot play " + t.file("gone2.wav") + ": no such file"}},
+        // Entries that are there, none of which plays.
+        {"texts.m3u",
+         {"cannot play " + t.file("notes.wav") + ": The file cannot be played on this device",
+          "cannot play " + t.file("notes.mp3") + ": The file cannot be played on this device"}},
+        {"mixed.m3u",
+         {"cannot play " + t.file("sounds") + ": it is a folder",
+          "cannot play " + t.file("notes.wav") + ": The file cannot be played on this device"}},
     };
     for (const auto& c : refused) {
         ChildProcess player({AUDIOPLAYER_PATH, t.file(c.argument)}, {}, t.file("refused.log"));

@@ -8,11 +8,14 @@
 #include "dmx/engine/TextUtil.h"
 #include "dmx/media/MciMediaCommands.h"
 #include "dmx/media/MpegBoard.h"
+#include "platform/mci/MciErrors.h"
+#include "platform/mci/MciSystem.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace stagora {
@@ -196,6 +199,57 @@ TEST(MciMediaCommands, AMissingFileIsSaidUnderTheOtherTypes)
         (c.line.starts_with("MID") ? r.commands.RunMidiFileCommand(c.line) : r.commands.RunWaveCommand(c.line));
         EXPECT_EQ(r.status.text(1), c.said) << c.line;
         EXPECT_EQ(r.status.writes(2), 0) << c.line;
+    }
+}
+
+// A backend that opens no file, as the media layer meets a file that is no
+// sound (a damaged wave, a text named .mp3).
+class NoSoundBackend : public mci::MediaBackend {
+public:
+    std::unique_ptr<mci::MediaStream> open(const std::string&, mci::StreamInfo&, std::uint32_t* error) override
+    {
+        *error = mci::MCIERR_INVALID_FILE;
+        return nullptr;
+    }
+};
+
+// A file that cannot be opened is said by its cause, under the command's own
+// type (the player's error text, "MCI Error") and under the others (with the
+// file's name), never as an alias that is not open.
+TEST(MciMediaCommands, AFileThatCannotBeOpenedIsSaidByItsCause)
+{
+    test::TempFolder dir;
+    dir.write("garbage.wav", "not a wave");
+    dir.write("notes.mp3", "a text");
+    std::filesystem::create_directories(dir.file("sounds.wav"));
+    const std::string notFound = "The file cannot be found. Check the path and the file name.";
+    const std::string noSound =
+        "The file cannot be played on this device: it may be damaged or of a format this system cannot play.";
+    const std::string folder = "The name is that of a folder, not of a file.";
+    struct Case {
+        std::string line, ownType, otherType;
+    } cases[] = {
+        {"WAV 1 " + dir.file("missing.wav"), notFound, "File not found: " + dir.file("missing.wav")},
+        {"WAV 1 " + dir.file("garbage.wav"), noSound, dir.file("garbage.wav") + ": " + noSound},
+        {"WAV 1 " + dir.file("notes.mp3"), noSound, dir.file("notes.mp3") + ": " + noSound},
+        {"WAV 1 " + dir.file("sounds.wav"), folder, dir.file("sounds.wav") + ": " + folder},
+        {"MID 0 " + dir.file("sounds.wav"), folder, dir.file("sounds.wav") + ": " + folder},
+    };
+    for (const Case& c : cases) {
+        for (const bool ownType : {true, false}) {
+            SCOPED_TRACE(c.line + (ownType ? " under its type" : " under another type"));
+            auto mem = std::make_unique<ShowMemory>();
+            mem->Messages[4] = "File not found:";
+            const bool midi = c.line.starts_with("MID");
+            mem->SyncType = ownType ? (midi ? 8 : 7) : 3;
+            mci::MciSystem mci(std::make_unique<NoSoundBackend>(), nullptr);
+            test::FakePrompts prompts;
+            StatusTexts status;
+            MciMediaCommands commands{*mem, mci, prompts, status};
+            (midi ? commands.RunMidiFileCommand(c.line) : commands.RunWaveCommand(c.line));
+            EXPECT_EQ(status.text(1), ownType ? c.ownType : c.otherType);
+            EXPECT_EQ(status.text(2), ownType ? "MCI Error" : "");
+        }
     }
 }
 

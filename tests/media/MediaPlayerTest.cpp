@@ -179,6 +179,24 @@ TEST(MediaPlayerWindow, MenuItemsCloseExitFailAndChooseTheType)
     EXPECT_EQ(r.player.Label4.caption(), "Device Opened: CDAudio");
     EXPECT_EQ(r.mem->MediaSyncKind, -1);
 
+    // A file that does not open is said by its cause, not as a long name:
+    // with the length cut (the error tail) and without it (the common tail).
+    r.mci.script["Open " + r.wave] = {296, ""};
+    r.openWave("");
+    EXPECT_EQ(r.prompts.log.back().text, "Cannot play " + r.wave + ": error 296");
+    EXPECT_EQ(r.prompts.log.back().title, "Halden Orvalume");
+    EXPECT_EQ(r.mem->MediaSyncKind, -1);
+    const std::string song = r.folder.file("song.mid");
+    r.folder.write("song.mid", "");
+    r.mci.script["Open " + song] = {513, ""};
+    r.prompts.log.clear();
+    r.prompts.files.push_back(song);
+    r.player.MediaDeviceMenuClick(2);
+    ASSERT_EQ(r.prompts.log.size(), 2u); // the file dialog and the box
+    EXPECT_EQ(r.prompts.log.back().text, "Cannot play " + song + ": error 513");
+    EXPECT_EQ(r.player.Label4.caption(), "Device Opened: None");
+    EXPECT_EQ(r.mem->MediaSyncKind, -1);
+
     r.player.MediaDeviceMenuClick(20); // "E&xit Media Player"
     EXPECT_FALSE(r.player.Loaded());
     EXPECT_FALSE(r.player.Timer1.Enabled);

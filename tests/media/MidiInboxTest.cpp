@@ -300,6 +300,45 @@ TEST(MidiInbox, TimeCodesFireCuesAndShowThePosition)
     EXPECT_EQ(r.status.text(1), "Sync. with Screenola Code:  777 Click here or X to make a Cue");
 }
 
+// A full frame repeated (a source re-sending its parked place, a locate to
+// the same point) runs its cue once; a code that moves on, or a locate to
+// another point, runs as before.
+TEST(MidiInbox, ARepeatedCodeRunsItsCueOnce)
+{
+    InboxRig r;
+    r.mem->SyncType = 2;
+    r.mem->SyncPriority = 0;
+    r.mem->CueCount = 4;
+    for (int k = 1; k <= 4; ++k)
+        r.mem->CueNumbers[k] = (k - 1) * 1000;
+    r.mem->CrossfadeState = -1;
+    const struct {
+        const char* text;
+        std::vector<std::string> fired;
+    } steps[] = {
+        {"0 00:00:00:00", {"fired 0"}}, // the first code is new, 0 included
+        {"00002000 00:00:20:00", {"fired 2000"}},
+        {"00002000 00:00:20:00", {}},
+        {"00002000 00:00:20:00", {}},
+        {"3000", {"fired 3000"}},
+        {"1000", {"fired 1000"}}, // back to a cue before the current one
+        {"1000", {}},
+        {"2000", {"fired 2000"}},
+    };
+    for (const auto& step : steps) {
+        r.actions.log.clear();
+        r.inbox.SetText(step.text);
+        EXPECT_EQ(r.actions.log, step.fired) << step.text;
+        EXPECT_EQ(r.status.text(1).rfind("Sync. with Midi Time Code: ", 0), 0u) << step.text;
+    }
+    // The presentation player's codes take the same road.
+    r.mem->SyncType = 9;
+    r.actions.log.clear();
+    r.inbox.SetText("3000");
+    r.inbox.SetText("3000");
+    EXPECT_EQ(r.actions.log, std::vector<std::string>{"fired 3000"});
+}
+
 // A helper left over from the type before writes on until it has gone: its
 // texts must not be read as the type in force's input.
 TEST(MidiInbox, AHelperIsHeardOnlyUnderTheTypeItServes)

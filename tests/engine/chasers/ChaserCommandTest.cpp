@@ -64,8 +64,14 @@ TEST(ChaCommand, OnOffAndToggleByDigit)
 TEST(ChaCommand, SettingsAndTheirErrors)
 {
     ChaRig rig;
+    // A decimal comma is a point, with the warning the panel's boxes give.
+    rig.chasers.RunCHA("Chaser2 INT 0,5");
+    EXPECT_EQ(rig.mem.ChaserInterval[2], "0.5");
+    ASSERT_EQ(rig.prompts.log.size(), 1u);
+    EXPECT_EQ(rig.prompts.log[0].text, "Only period [.] is as a valid decimal separator");
+    rig.prompts.log.clear();
     rig.chasers.RunCHA("Chaser2 INT 2,5");
-    EXPECT_EQ(rig.mem.ChaserInterval[2], "2") << "the value stops at the comma";
+    EXPECT_EQ(rig.mem.ChaserInterval[2], "2.5");
     rig.chasers.RunCHA("Chaser2 INT 0.75");
     EXPECT_EQ(rig.mem.ChaserInterval[2], "0.75") << "always written with a period";
     rig.chasers.RunCHA("Chaser2 INT 0");

@@ -73,6 +73,8 @@ TEST_F(InterfaceDetectTest, NothingFoundAnywhere)
     EXPECT_EQ(mem->CrossfadeStepsPerSecond, 20);
     EXPECT_EQ(mem->EngineTimerInterval, 50);
     EXPECT_EQ(host.log, (Calls{"toggle"}));
+    EXPECT_EQ(bringUp.AbsentNotice(), "") << "no interface was chosen";
+    EXPECT_EQ(status.text(1).find("chosen"), std::string::npos);
     // The search order: the three parallel ports, the card driver, the card windows.
     const Calls revs = sim.recorder->only("DMXREV");
     ASSERT_EQ(revs.size(), 3u + 64u);
@@ -152,6 +154,33 @@ TEST_F(InterfaceDetectTest, ConfiguredParallelPort)
     EXPECT_EQ(host.picture, kPictureOtherAdapter);
     EXPECT_EQ(mem->ChannelCount, 512);
     EXPECT_EQ(sim.recorder->only("DMXDRIVE"), (Calls{"DMXDRIVE 632"}));
+}
+
+// A port chosen in the configuration where no interface answers leaves only
+// "MST OFF": the bring-up says so once, in the status bar, until an
+// interface answers there.
+TEST_F(InterfaceDetectTest, AChosenInterfaceThatIsNotThereIsSaidOnce)
+{
+    const std::string absent = "The DMX interface chosen is not present at address: 278";
+    mem->PortChoice = 2;
+    start();
+    EXPECT_EQ(mem->InterfaceType, 0);
+    EXPECT_EQ(status.text(1), absent);
+    EXPECT_EQ(bringUp.AbsentNotice(), absent);
+    const int writes = status.writes(1);
+    start(); // the configuration panel brings the same port up again
+    EXPECT_EQ(status.writes(1), writes);
+
+    sim.bus->addAdapter(0x278);
+    start();
+    EXPECT_EQ(mem->InterfaceType, 3);
+    EXPECT_EQ(bringUp.AbsentNotice(), "");
+    EXPECT_EQ(status.writes(1), writes);
+
+    mem->PortChoice = 1; // nothing at 378
+    start();
+    EXPECT_EQ(status.text(1), "The DMX interface chosen is not present at address: 378");
+    EXPECT_EQ(status.writes(1), writes + 1);
 }
 
 TEST_F(InterfaceDetectTest, DetectionFindsTheAdapterByItsIdentity)

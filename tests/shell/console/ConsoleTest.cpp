@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -189,6 +191,29 @@ TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
     ReadWholeFile(dir.path() + "/win/stagora.ini", ini);
     EXPECT_EQ(ini.find(std::to_string(inbox)), std::string::npos) << "no console named at exit";
     EXPECT_EQ(console.inboxHandle(), 0) << "the inbox closed with it";
+}
+
+// A hand-off file that cannot be written (here a folder stands in its way)
+// leaves the companion programs without the console: said once a run, in
+// the status bar and on stderr, though the exit fails to write it again.
+TEST_F(ConsoleTest, AHandOffFileThatCannotBeWrittenIsSaidOnce)
+{
+    std::filesystem::create_directories(dir.path() + "/win/stagora.ini");
+    dir.write("win/stagora.ini/kept", "x");
+    testing::internal::CaptureStderr();
+    console.MainWindowLoad();
+    console.FaderScreenLoad(writeShow());
+    console.FaderScreenActivate();
+    const std::string said = "The hand-off file " + dir.path() + "/win/stagora.ini could not be written";
+    EXPECT_EQ(console.status().text(1).rfind(said, 0), 0u) << console.status().text(1);
+    console.FaderQueryUnload();
+    console.FaderUnload();
+    console.MainUnload();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::size_t first = err.find(said);
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(said, first + 1), std::string::npos) << "said once: " << err;
+    EXPECT_EQ(dir.read("win/stagora.ini/kept"), "x");
 }
 
 TEST_F(ConsoleTest, NoConfirmationSettingExitsWithoutAsking)

@@ -187,6 +187,46 @@ TEST(MainMenus, PrintWithoutEditorSaysSoFromTheMenuAndNothingFromTheToolbar)
     EXPECT_EQ(c.launcher().started.size(), 2u);
 }
 
+// The opener may start and find no viewer (xdg-open ends with status 4): a
+// listing printed from the menu says so as a missing editor does; the
+// toolbar's button stays silent, as it is without an editor.
+TEST(MainMenus, AListingNoViewerShowsIsSaidFromTheMenu)
+{
+    struct Case {
+        const char* what;
+        void (*press)(MainMenus&);
+        bool says;
+    } cases[] = {
+        {"Print a complete Show Data", [](MainMenus& m) { m.Click("PrintItem", 10); }, true},
+        {"Print only Cue List", [](MainMenus& m) { m.Click("PrintItem", 20); }, true},
+        {"toolbar Print", [](MainMenus& m) { m.ToolbarClick(3); }, false},
+    };
+    for (const Case& k : cases) {
+        for (const int status : {0, 4}) {
+            SCOPED_TRACE(std::string(k.what) + ", the opener ends with " + std::to_string(status));
+            MenusConsole c;
+            const auto write = [&](const std::string&) {
+                c.dir.write("app/backup.asc", "listing");
+                return true;
+            };
+            c.menus().PrintShowListing = write;
+            c.menus().PrintCueList = write;
+            k.press(c.menus());
+            ASSERT_EQ(c.launcher().started.size(), 1u);
+            EXPECT_TRUE(c.boxTitles().empty()) << "nothing is said while the opener runs";
+            ASSERT_EQ(c.launcher().watches.size(), 1u) << "the opener's end is heard";
+            c.launcher().watches.back()(status);
+            if (k.says && status != 0) {
+                EXPECT_EQ(c.boxTitles(), std::vector<std::string>{"Text editor not found"});
+                EXPECT_NE(c.prompts().log.back().text.find(c.mem().AppFolder + "backup.asc"), std::string::npos);
+            } else {
+                EXPECT_TRUE(c.boxTitles().empty());
+            }
+            EXPECT_EQ(c.dir.read("app/backup.asc"), "listing");
+        }
+    }
+}
+
 // A full program folder: the listing is not written, and no box or editor
 // says or opens one; an older listing stays as it was.
 TEST(MainMenus, AListingThatCannotBeWrittenSaysSoAndStartsNoEditor)
