@@ -85,6 +85,11 @@ std::string Record::message(int n) const { return static_cast<const ShowMemory&>
 void Record::wire()
 {
     Text4.onChange = [this] { numberChanged(); };
+    for (TextControl* typed : {&Text1, &Text6})
+        typed->onChange = [this] {
+            if (!loadingCue_)
+                fieldsFromCue_ = false;
+        };
     TimeIn.onChange = [this] { timeChanged(TimeIn, true); };
     TimeOut.onChange = [this] { timeChanged(TimeOut, false); };
     Text3.onChange = [this] { waitChanged(); };
@@ -129,6 +134,7 @@ void Record::Load()
     Check1.setCaption("&FollowOn for next Cue");
     Check2.setCaption("Don't send Light Output   (Only MCI Command)");
     wire();
+    numberEdited_ = fieldsFromCue_ = false;
 
     Label6.setCaption("(Last recorded Cue = Cue No. " + StrForm(mem_.CueNumbers[mem_.CueCount]) + ")");
     Combo1.clear();
@@ -278,8 +284,9 @@ bool Record::askPresetQuestions(const std::string& text, int& recalibrate, bool&
     return true;
 }
 
-void Record::RecordCue()
+bool Record::RecordCue()
 {
+    NumberDone();
     const std::string text = Text1.text();
     if (Upper4(text) == "HOME") {
         for (int k = 1; k <= mem_.CueCount; ++k) {
@@ -290,23 +297,25 @@ void Record::RecordCue()
                                     "anyway? ",
                                     "Warning the Home Cue already exists", MsgButtons::YesNo,
                                     MsgIcon::Critical) != MsgResult::Yes)
-                return;
+                return false;
         }
     }
     int presetCue = 0;
     bool allParameters = false;
     if (!askPresetQuestions(text, presetCue, allParameters))
-        return;
+        return false;
     if (mem_.CueCount >= mem_.MaxCues) {
         cues_.ShowTooMuchCues();
         finish();
-        return;
+        return false;
     }
-    const double number = LeadingNumber(Text4.text());
-    if (!RecordableCueNumber(number)) {
+    // "1O" is no cue 1: a field that holds more than a number is refused.
+    const std::optional<double> typed = typedNumber();
+    const double number = typed.value_or(0);
+    if (!typed || !RecordableCueNumber(number)) {
         prompts_.messageBox("Memory No. " + Text4.text() + " is out of range, input a valid Cue number", message(23),
                             MsgButtons::Ok, MsgIcon::Information);
-        return;
+        return false;
     }
     // The change of the cues built on the preset runs only once the cue is
     // sure to be stored; its old values are those of the preset's own cue.
@@ -325,11 +334,12 @@ void Record::RecordCue()
         const StepHold hold(mem_);
         k = cues_.InsertCueSlot(number);
         if (k < 1)
-            return;
+            return false;
         store(k, number);
     }
     views_.AppendShowSection(k, "cue");
     finish();
+    return true;
 }
 
 void Record::store(int k, double number)
@@ -408,19 +418,66 @@ void Record::numberChanged()
         Text4.setText(text); // its change runs the rest
         return;
     }
+    if (numberTyping_) {
+        numberEdited_ = true;
+        return;
+    }
+    numberEdited_ = false;
+    loadNumber();
+}
+
+void Record::NumberTyped(const std::string& text)
+{
+    numberTyping_ = true;
+    Text4.setText(text);
+    numberTyping_ = false;
+}
+
+void Record::NumberDone()
+{
+    if (!numberEdited_)
+        return;
+    numberEdited_ = false;
+    loadNumber();
+}
+
+void Record::SetCommandText(const std::string& text)
+{
+    Text6.setText(text);
+    if (hooks.Refresh)
+        hooks.Refresh();
+}
+
+std::optional<double> Record::typedNumber() const { return WholeTextNumber(Text4.text()); }
+
+void Record::loadNumber()
+{
     mem_.CueStrings(1, 0).clear();
-    const double n = LeadingNumber(text);
-    const int i = FindCueExact(mem_, n);
-    Text1.setText(mem_.CueTexts[i]);
-    Text6.setText(mem_.CueStrings(1, i));
+    const std::optional<double> n = typedNumber();
+    const int i = n ? FindCueExact(mem_, *n) : 0;
     int position = 0;
-    FindCuePosition(mem_, n, position);
-    if (position >= 0) {
-        Check1.setValue(false);
-        showFollowOn(false);
+    if (i > 0)
+        FindCuePosition(mem_, *n, position);
+    if (i == 0 || position >= 0) {
+        // No stored cue: what the operator typed stays; the fields of a
+        // cue loaded before go, as that cue is not the one recorded.
+        if (fieldsFromCue_) {
+            loadingCue_ = true;
+            Text1.setText(mem_.CueTexts[0]);
+            Text6.setText(mem_.CueStrings(1, 0));
+            loadingCue_ = false;
+            fieldsFromCue_ = false;
+            Check1.setValue(false);
+            showFollowOn(false);
+        }
         Label13.setCaption("");
         return;
     }
+    loadingCue_ = true;
+    Text1.setText(mem_.CueTexts[i]);
+    Text6.setText(mem_.CueStrings(1, i));
+    loadingCue_ = false;
+    fieldsFromCue_ = true;
     const int k = -position;
     TimeIn.setText(PlainForm(mem_.CueTimes(1, k)));
     TimeOut.setText(PlainForm(mem_.CueTimes(2, k)));

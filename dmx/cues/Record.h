@@ -53,6 +53,8 @@ struct RecordHooks {
     std::function<void()> Close;
     // The captions of the option list "Multimedia options to activate with this Cue".
     std::function<std::vector<std::string>()> OptionRows;
+    // The window shows the fields again (a field was set from another window).
+    std::function<void()> Refresh;
 };
 
 class Record {
@@ -108,8 +110,19 @@ public:
     void Exit();
     bool loaded() const { return loaded_; }
 
-    // ---- "&OK" ----
-    void RecordCue();
+    // ---- "&OK": true when the cue was stored ----
+    bool RecordCue();
+
+    // ---- The cue number as the operator types it ----
+    // A keystroke loads nothing: "1" on the way to 16 must not replace what
+    // was typed with cue 1's fields. NumberDone (the field left, OK) loads
+    // the stored cue the number names; a number that names none leaves what
+    // the operator typed. A number set from code (list, steps, clock
+    // choosers) loads at once.
+    void NumberTyped(const std::string& text);
+    void NumberDone();
+    // The command field set from another window (the presentation editor).
+    void SetCommandText(const std::string& text);
 
     // ---- Buttons and clicks ----
     enum class Step { NumberUp, NumberDown, InUp, InDown, OutUp, OutDown, WaitUp, WaitDown,
@@ -139,6 +152,9 @@ public:
 private:
     void wire();
     void numberChanged();
+    void loadNumber();
+    // The cue number field read whole; empty when it holds more than a number.
+    std::optional<double> typedNumber() const;
     void timeChanged(TextControl& field, bool follow);
     void waitChanged();
     void followOnClick();
@@ -169,6 +185,10 @@ private:
     mci::Mci& mci_;
     Clock& clock_;
     bool loaded_ = false;
+    bool numberTyping_ = false, numberEdited_ = false;
+    // The description and command show a cue loaded by its number and not
+    // edited since: a number naming no cue empties them again.
+    bool fieldsFromCue_ = false, loadingCue_ = false;
 };
 
 } // namespace stagora

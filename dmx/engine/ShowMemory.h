@@ -111,6 +111,11 @@ struct ShowMemory {
     CheckedArray<Long, 0, kMaxChannels> Patch1Channel, Patch1Level, Patch2Channel, Patch2Level;
     CheckedArray<Long, 0, kMaxChannels> DimmerType;
     CheckedArray<Long, 0, kMaxChannels> UnpatchMap;
+    // "Send Dimmer" in Channel Options: dimmer FocusDimmer follows its own
+    // channel while the operator's entry waits in FocusPatchChannel (0: no
+    // dimmer held). Files carry the operator's entry, never the focus one.
+    long FocusDimmer = 0;
+    Long FocusPatchChannel = 0;
     CheckedArray<std::string, 0, kMaxChannels> ChannelDimmerLists;
     CheckedArray<Long, 0, kMaxChannels> CurveTable;
 

@@ -497,8 +497,10 @@ void PresentationEditor::SaveToRecordingPanel()
         return;
     if (hooks.SetRecordCommandText)
         hooks.SetRecordCommandText(line);
-    if (hooks.RecordCue)
-        hooks.RecordCue();
+    // A refused record (a slip in the cue number) keeps the editor and
+    // what was composed in it.
+    if (hooks.RecordCue && !hooks.RecordCue())
+        return;
     if (hooks.Close)
         hooks.Close();
 }

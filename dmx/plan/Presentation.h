@@ -24,8 +24,8 @@ struct PresentationHooks {
     // The recording panel's command field, read at loading and written at saving.
     std::function<std::string()> RecordCommandText;
     std::function<void(const std::string&)> SetRecordCommandText;
-    // The recording panel's "&OK".
-    std::function<void()> RecordCue;
+    // The recording panel's "&OK": true when the cue was stored.
+    std::function<bool()> RecordCue;
     // Closes the first top-level window titled exactly "OVLPlay"; false when none.
     std::function<bool()> CloseLastPlayerWindow;
     // The window unloads.

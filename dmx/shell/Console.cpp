@@ -67,6 +67,8 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.opener.ShowReplaced = [&p] {
         p.cueEdit.ForgetShow();
         p.showClock.ForgetShow();
+        // A dimmer held by "Send Dimmer" was the old show's: nothing goes back.
+        p.mem.FocusDimmer = 0;
     };
     p.fileMenu.CuesErased = [&p] { p.cueEdit.ForgetShow(); };
     p.interp.services.OpenTodaysDayFile = [&p] { p.dayFiles.OpenTodaysDayFile(); };

@@ -45,7 +45,7 @@ void Console::wireTools()
     c.StartFormTimers = [&p] { p.crossfade.StartFormTimers(); };
     c.StopFormTimers = [&p] { p.crossfade.StopFormTimers(); };
     c.UpdatePageButton = [&p] { p.desk.UpdatePageButton(); };
-    c.WriteConfig = [&p] { p.session.WriteConfig(); };
+    c.WriteConfig = [&p] { return p.session.WriteConfig(); };
     c.ReadTouchPanelCommands = [&p] { p.session.ReadTouchPanelCommands(); };
     c.livellogr = [&p] { p.desk.livellogr(); };
     c.livellogrB = [&p] { p.desk.livellogrB(); };
@@ -100,8 +100,8 @@ void Console::wireTools()
     // The presentation editor starts from the panel's command and saves into it.
     PresentationHooks& f = p.presentation.hooks;
     f.RecordCommandText = [&p] { return p.record.Text6.text(); };
-    f.SetRecordCommandText = [&p](const std::string& line) { p.record.Text6.setText(line); };
-    f.RecordCue = [&p] { p.record.RecordCue(); };
+    f.SetRecordCommandText = [&p](const std::string& line) { p.record.SetCommandText(line); };
+    f.RecordCue = [&p] { return p.record.RecordCue(); };
     f.CloseLastPlayerWindow = [&p] {
         const FoundWindow player =
             p.finder.EnumerateWindowsByTitle(PresentationEditor::kPlayerWindowTitle, TitleMatch::Equals, 1);

@@ -143,7 +143,12 @@ std::string Configurazione::FullDuplexList(int brandType)
 
 void Configurazione::wire()
 {
-    Text1.onChange = [this] { numberChanged(); };
+    // What is typed waits for the edit's end (NumberDone): a number taken
+    // keystroke by keystroke would put 5 in force on the way to 50.
+    Text1.onChange = [this] {
+        if (!fillingNumber_)
+            numberEdited_ = true;
+    };
     for (int i = 0; i < 5; ++i)
         Option1[std::size_t(i)].onClick = [this, i] { option1Click(i); };
     for (int i = 0; i < 3; ++i) {
@@ -165,19 +170,19 @@ void Configurazione::wire()
 void Configurazione::Load()
 {
     listedSyncType_ = syncTypeListed(mem_.SyncType) ? mem_.SyncType : 0;
+    // An edit left when the window was last closed is not this opening's.
+    numberEdited_ = false;
     SelectPage(3);
 }
 
 bool Configurazione::syncTypeListed(int type) const { return !hooks.SyncTypeListed || hooks.SyncTypeListed(type); }
 
-void Configurazione::takeSyncType(std::optional<int> type)
+void Configurazione::takeSyncType(int type)
 {
     const int old = mem_.SyncType;
-    if (type) {
-        mem_.SyncType = *type;
-        if (syncTypeListed(*type))
-            listedSyncType_ = *type;
-    }
+    mem_.SyncType = type;
+    if (syncTypeListed(type))
+        listedSyncType_ = type;
     if (UsesMidiMonitor(old))
         call(hooks.CloseMidiMonitors);
     if (mem_.SyncType != 10)
@@ -186,6 +191,7 @@ void Configurazione::takeSyncType(std::optional<int> type)
 
 void Configurazione::SelectPage(int page)
 {
+    NumberDone();
     buildPage(page);
     if (onPageBuilt)
         onPageBuilt();
@@ -225,9 +231,15 @@ void Configurazione::buildPage(int page)
         for (ToggleControl& c : Check1)
             c.setVisible(false);
     };
+    // The page's number in force is filled in and applied again, as a
+    // number taken from the box is; an edit left unfinished is dropped.
     auto showNumber = [this](long value) {
         Text1.setVisible(true);
-        Text1.setText(std::to_string(value));
+        numberEdited_ = false;
+        if (Text1.text() == std::to_string(value))
+            return;
+        fillNumber(value);
+        takeNumber(int(value));
     };
     switch (page) {
     case 1:
@@ -334,38 +346,81 @@ void Configurazione::buildPage(int page)
     }
 }
 
-void Configurazione::numberChanged()
+void Configurazione::fillNumber(long value)
 {
-    const int limit = NumberLimit(ConfigPage);
-    if (limit == 0)
-        return;
-    bool found = false;
-    const double x = LeadingNumber(Text1.text(), &found);
-    const bool taken = found && x > -1 && x < limit;
-    const int n = taken ? int(RoundHalfEven(x)) : 0;
+    fillingNumber_ = true;
+    Text1.setText(std::to_string(value));
+    fillingNumber_ = false;
+}
+
+long Configurazione::numberInForce() const
+{
+    switch (ConfigPage) {
+    case 1: return mem_.MidiChannel;
+    case 3: return mem_.SyncType;
+    case 6: return mem_.JoystickMode;
+    case 7: return mem_.FullDuplexMode;
+    default: return 0;
+    }
+}
+
+void Configurazione::takeNumber(int n)
+{
     switch (ConfigPage) {
     case 1:
-        if (taken)
-            mem_.MidiChannel = n;
+        mem_.MidiChannel = n;
         break;
     case 3:
-        takeSyncType(taken ? std::optional<int>(n) : std::nullopt);
+        takeSyncType(n);
         break;
     case 6:
-        if (taken)
-            mem_.JoystickMode = n;
+        mem_.JoystickMode = n;
         if (hooks.SetJoystickTimer)
             hooks.SetJoystickTimer(mem_.JoystickMode <= 0 ? 0 : 50);
         break;
     case 7:
-        if (taken)
-            mem_.FullDuplexMode = n;
+        mem_.FullDuplexMode = n;
         if (mem_.FullDuplexMode == 9)
             call(hooks.ReadTouchPanelCommands);
         break;
     default:
         break;
     }
+}
+
+bool Configurazione::NumberDone()
+{
+    const int limit = NumberLimit(ConfigPage);
+    if (!numberEdited_ || limit == 0)
+        return true;
+    numberEdited_ = false;
+    const std::string typed = TrimBlanks(Text1.text());
+    const std::optional<double> x = WholeTextNumber(typed);
+    if (x && *x > -1 && *x < limit) {
+        const int n = int(RoundHalfEven(*x));
+        if (ConfigPage != 3 || syncTypeListed(n)) {
+            if (n != numberInForce())
+                takeNumber(n);
+            fillNumber(n);
+            return true;
+        }
+    }
+    // Refused: the number in force stays and the box shows it again.
+    if (!typed.empty()) {
+        const std::string range = ", choose a number from 0 to " + std::to_string(limit - 1) + " and try again";
+        std::string text;
+        switch (ConfigPage) {
+        case 1: text = "Invalid MIDI channel " + typed + range; break;
+        case 3: text = "Invalid synchronization type " + typed + ", choose a type of the list and try again"; break;
+        case 6: text = "Invalid joystick mode " + typed + range; break;
+        default: text = "Invalid full-duplex mode " + typed + range; break;
+        }
+        prompts_.messageBox(text, "", MsgButtons::Ok, MsgIcon::None);
+    }
+    fillNumber(numberInForce());
+    if (onPageBuilt)
+        onPageBuilt();
+    return typed.empty();
 }
 
 void Configurazione::option1Click(int i)
@@ -715,25 +770,38 @@ void Configurazione::AutoDetectHardware()
 
 void Configurazione::SaveAndExit()
 {
-    // The box takes every number below 125 as it is typed, so that 1 can
-    // become 11 or 111; one that names no type of the list is not stored.
+    if (!NumberDone())
+        return;
+    // A type read from a file that names no type of the list is not stored.
     if (!syncTypeListed(mem_.SyncType)) {
         prompts_.messageBox("Invalid synchronization type " + std::to_string(mem_.SyncType) +
                                 ", choose a type of the list and try again",
                             "", MsgButtons::Ok, MsgIcon::None);
         if (ConfigPage == 3)
-            Text1.setText(std::to_string(listedSyncType_));
-        else
-            takeSyncType(listedSyncType_);
+            fillNumber(listedSyncType_);
+        takeSyncType(listedSyncType_);
         // The window shows the type given back.
         if (onPageBuilt)
             onPageBuilt();
         return;
     }
-    call(hooks.WriteConfig);
+    if (hooks.WriteConfig && !hooks.WriteConfig()) {
+        // Closing as if saved would leave the operator counting on a file
+        // the next start does not have.
+        prompts_.messageBox("The settings could not be saved in " + mem_.AppFolder +
+                                " (STAGORA.CFG and the autosaved show): they stay in force until the console "
+                                "ends, and the next start uses the older files.",
+                            edition_.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     call(hooks.Close);
 }
 
-void Configurazione::Exit() { call(hooks.Close); }
+void Configurazione::Exit()
+{
+    // A refused number is shown given back before the panel goes.
+    if (NumberDone())
+        call(hooks.Close);
+}
 
 } // namespace stagora

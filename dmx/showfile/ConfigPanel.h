@@ -28,7 +28,9 @@ struct ConfigPanelHooks {
     std::function<void(bool)> ShowFullDuplexItem;
     // Crossfade engine timers.
     std::function<void()> StartStepTimer, StopStepTimer, StartFormTimers, StopFormTimers;
-    std::function<void()> UpdatePageButton, WriteConfig, ReadTouchPanelCommands, livellogr, livellogrB;
+    std::function<void()> UpdatePageButton, ReadTouchPanelCommands, livellogr, livellogrB;
+    // STAGORA.CFG and the autosave written; false when either could not be.
+    std::function<bool()> WriteConfig;
     // Synchronisation and joystick (the media subsystem).
     std::function<std::string()> SyncModeList;
     std::function<bool(int)> SyncTypeListed; // a type the list names
@@ -68,6 +70,11 @@ public:
     // No fade runs any more: the engine box, greyed by a hardware page built
     // during the fade, is usable again.
     void CrossfadeEnded();
+    // The number box's edit is done (Enter, Save and Exit, Exit, another
+    // page): a number in the page's range is put in force; any other text
+    // is refused with a box and the box shows the number in force again.
+    // False when the text was refused.
+    bool NumberDone();
     void SaveAndExit();
     void Exit();
 
@@ -97,10 +104,13 @@ private:
     void wire();
     void resetPage();
     void buildPage(int page);
-    void numberChanged();
     bool syncTypeListed(int type) const;
-    // The synchronisation type typed (nothing: the text was refused), put into effect.
-    void takeSyncType(std::optional<int> type);
+    // The synchronisation type taken, put into effect.
+    void takeSyncType(int type);
+    // The page's number: put in force, shown without being taken again, and the one in force.
+    void takeNumber(int n);
+    void fillNumber(long value);
+    long numberInForce() const;
     void option1Click(int i);
     void option4Click(int i);
     void check1Click(int i);
@@ -132,6 +142,7 @@ private:
     // The last synchronisation type of the list in force, which a type not
     // in the list gives way to at Save and Exit.
     int listedSyncType_ = 0;
+    bool numberEdited_ = false, fillingNumber_ = false;
 };
 
 } // namespace stagora

@@ -131,15 +131,24 @@ void ChanLines::levels(const std::int16_t* row, long first, long last)
     out_.append(line, n);
 }
 
+long PatchChannelAsSet(const ShowMemory& mem, long d)
+{
+    if (mem.FocusDimmer == d && d >= 1 && d <= kMaxChannels && mem.PatchChannel[d] == d)
+        return mem.FocusPatchChannel;
+    return mem.PatchChannel[d];
+}
+
 void PatchEntryLines(PrintWriter& w, const ShowMemory& mem)
 {
     w.text("PATCH 1 ");
     int entries = 0;
     for (long d = 1; d <= mem.ChannelCount; ++d) {
-        if (mem.PatchChannel[d] == d)
+        const long channel = PatchChannelAsSet(mem, d);
+        // SET PATCH DEFAULT gives a dimmer on its own channel at full only:
+        // any other level must be written or it reads back at full.
+        if (channel == d && mem.PatchLevel[d] == 100)
             continue;
-        w.text(IntStr(mem.PatchChannel[d]) + "<" + PlainForm(double(d)) + "@" + PlainForm(double(mem.PatchLevel[d])) +
-               " ");
+        w.text(IntStr(channel) + "<" + PlainForm(double(d)) + "@" + PlainForm(double(mem.PatchLevel[d])) + " ");
         if (++entries % 5 == 0) {
             w.endLine();
             if (d != mem.ChannelCount)

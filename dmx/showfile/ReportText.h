@@ -14,6 +14,10 @@ namespace stagora {
 
 struct ShowMemory;
 
+// The channel the operator patched dimmer d to: a focus patch held by
+// "Send Dimmer" is no part of the show and is never written.
+long PatchChannelAsSet(const ShowMemory& mem, long d);
+
 // The sequential print form: texts as they are, a number in its Str form
 // with one blank after it, "," padding to the next print zone of 14
 // columns, ";" running on, CR LF ending a statement. An item that ends

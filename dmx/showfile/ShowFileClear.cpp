@@ -64,6 +64,9 @@ void ClearPlanPositions(ShowMemory& mem)
 void SetIdentityPatches(ShowMemory& mem, bool activeToo)
 {
     const long last = std::min<long>(mem.ChannelCount, kMaxChannels);
+    // A dimmer held by "Send Dimmer" is patched anew: nothing goes back.
+    if (activeToo)
+        mem.FocusDimmer = 0;
     for (long i = 1; i <= last; ++i) {
         mem.Patch1Channel[i] = i;
         mem.Patch1Level[i] = 100;

@@ -97,9 +97,15 @@ void ShowWriter::writePatch(std::string& out, int page) const
     out += opening;
     int entries = 0;
     for (long d = 1; d <= kMaxChannels; ++d) {
-        if (channels[d] == d && levels[d] == 100)
+        const long channel = page == 1 ? PatchChannelAsSet(mem_, d) : channels[d];
+        if (channel == d && levels[d] == 100)
             continue;
-        out += IntStr(channels[d]) + "<" + std::to_string(d) + "@" + std::to_string(levels[d]) + " ";
+        // A dimmer beyond this console's channels that nothing ever set (no
+        // channel, level 0) is left out: written, it would darken that
+        // dimmer on a console with more channels.
+        if (d > mem_.ChannelCount && channel == 0 && levels[d] == 0)
+            continue;
+        out += IntStr(channel) + "<" + std::to_string(d) + "@" + std::to_string(levels[d]) + " ";
         if (++entries % 5 == 0) {
             out += kEol;
             if (d != kMaxChannels)

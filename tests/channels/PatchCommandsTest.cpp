@@ -221,12 +221,19 @@ TEST(Curves, AProfileLoadsIntoItsCurve)
     r.patch.CurveMenuClick(3);
     EXPECT_EQ(r.mem.CurveTable[256], 255);
     EXPECT_EQ(r.mem.CurveTable[511], 0);
+    // Nothing keeps the choice past the console's end: the operator is told
+    // how the next start finds its curve.
+    ASSERT_EQ(r.messages(), 1);
+    const std::string& said = r.prompts.log.back().text;
+    EXPECT_NE(said.find("Curve 6 now follows " + dir.file("dark.prf") + " until the console ends"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("profile6.prf in the program folder " + dir.folder()), std::string::npos) << said;
     EXPECT_EQ(r.prompts.requests[0].title, "Load a Profile File");
     EXPECT_EQ(r.prompts.requests[0].filter, "Profile  Files(*.prf)|*.prf");
     EXPECT_EQ(r.prompts.requests[0].folder, dir.folder());
     r.patch.CurveMenuClick(2);
     r.patch.CurveMenuClick(2);
-    EXPECT_EQ(r.messages(), 0);
+    EXPECT_EQ(r.messages(), 1) << "a missing file and Cancel load nothing and say nothing";
     EXPECT_EQ(r.sends, 0);
 }
 

@@ -19,7 +19,8 @@ TEST(RecordCue, NumbersAtTheBoundsAreStoredOthersAreRefusedWithThePanelOpen)
     struct Case {
         const char* text;
         bool stored;
-    } cases[] = {{"-1e16", true}, {"1e16", true}, {"1.5", true}, {"0", false}, {"", false}, {"x", false}};
+    } cases[] = {{"-1e16", true}, {"1e16", true}, {"1.5", true}, {" 16 ", true}, {"0", false},
+                 {"", false},      {"x", false},    {"1O", false},  {"11a", false}, {"2 5", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         RecordFixture f;
@@ -29,6 +30,10 @@ TEST(RecordCue, NumbersAtTheBoundsAreStoredOthersAreRefusedWithThePanelOpen)
         f.panel.RecordCue();
         EXPECT_EQ(f.mem.CueCount, c.stored ? 3 : 2);
         EXPECT_EQ(f.closes, c.stored ? 1 : 0);
+        int one = 1;
+        while (one < f.mem.CueCount && f.mem.CueNumbers[one] != 1)
+            ++one;
+        EXPECT_EQ(f.mem.CueTexts[one], "cue 1") << "a number led by 1 is no cue 1";
         if (!c.stored) {
             ASSERT_FALSE(f.prompts.log.empty());
             EXPECT_EQ(f.prompts.log.back().text,
@@ -42,6 +47,92 @@ TEST(RecordCue, NumbersAtTheBoundsAreStoredOthersAreRefusedWithThePanelOpen)
     f.panel.Text4.setText("1.5");
     f.panel.RecordCue();
     EXPECT_EQ(f.numbers(), (std::vector<double>{1, 1.5, 2}));
+    // A decimal comma still reads as the point.
+    f.panel.Load();
+    f.panel.NumberTyped("7,25");
+    EXPECT_TRUE(f.panel.RecordCue());
+    EXPECT_EQ(f.numbers(), (std::vector<double>{1, 1.5, 2, 7.25}));
+}
+
+// The number loads nothing while it is typed: "1" on the way to 16 must not
+// put cue 1's fields over what the operator typed. When the number is done
+// a stored cue is loaded; a number naming none leaves what was typed, and
+// only the fields of a cue loaded before (and not edited since) go.
+TEST(RecordPanel, TheNumberLoadsAStoredCueOnlyWhenItsEditIsDone)
+{
+    auto typeNumber = [](Record& panel, const std::string& number) {
+        for (std::size_t n = 1; n <= number.size(); ++n)
+            panel.NumberTyped(number.substr(0, n));
+    };
+    {
+        SCOPED_TRACE("typed last, then OK");
+        RecordFixture f;
+        f.fill(3);
+        f.panel.Load();
+        f.panel.Text1.setText("Front special");
+        f.panel.TimeIn.setText("2");
+        f.panel.TimeOut.setText("2");
+        f.panel.Text6.setText("CNL 9 50");
+        typeNumber(f.panel, "16");
+        EXPECT_EQ(f.panel.Text1.text(), "Front special");
+        EXPECT_EQ(f.panel.TimeIn.text(), "2");
+        EXPECT_TRUE(f.panel.RecordCue());
+        ASSERT_EQ(f.mem.CueCount, 4);
+        EXPECT_EQ(f.mem.CueNumbers[4], 16);
+        EXPECT_EQ(f.mem.CueTexts[4], "Front special");
+        EXPECT_EQ(f.mem.CueTimes(1, 4), 2);
+        EXPECT_EQ(f.mem.CueTimes(2, 4), 2);
+        EXPECT_EQ(f.mem.CueStrings(1, 4), "CNL 9 50");
+    }
+    {
+        SCOPED_TRACE("the slip: OK with no number, the box, then the number");
+        RecordFixture f;
+        f.fill(3);
+        f.panel.Load();
+        f.panel.NumberTyped("");
+        f.panel.TimeIn.setText("2");
+        f.panel.Text6.setText("MACRO start.ovl");
+        EXPECT_FALSE(f.panel.RecordCue());
+        ASSERT_EQ(f.prompts.log.size(), 1u);
+        typeNumber(f.panel, "20");
+        f.panel.NumberDone();
+        EXPECT_TRUE(f.panel.RecordCue());
+        EXPECT_EQ(f.mem.CueNumbers[4], 20);
+        EXPECT_EQ(f.mem.CueTimes(1, 4), 2) << "not cue 2's times";
+        EXPECT_EQ(f.mem.CueStrings(1, 4), "MACRO start.ovl");
+    }
+    {
+        SCOPED_TRACE("a stored cue's fields come when the number is done");
+        RecordFixture f;
+        f.fill(3);
+        f.panel.Load();
+        f.panel.Text1.setText("mine");
+        typeNumber(f.panel, "3");
+        EXPECT_EQ(f.panel.Text1.text(), "mine");
+        f.panel.NumberDone();
+        EXPECT_EQ(f.panel.Text1.text(), "cue 3");
+        EXPECT_EQ(f.panel.Text6.text(), "CUE 3");
+        EXPECT_EQ(f.panel.TimeIn.text(), "3");
+        EXPECT_TRUE(f.panel.Check1.value());
+        EXPECT_EQ(f.panel.Label13.caption(), "Recorded on " + f.mem.CueStrings(3, 3));
+    }
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "a loaded cue edited, then a new number" : "a loaded cue, then a new number");
+        RecordFixture f;
+        f.fill(3);
+        f.panel.Load();
+        f.panel.Text4.setText("2"); // from code (the list, the steps): loaded at once
+        EXPECT_EQ(f.panel.Text1.text(), "cue 2");
+        if (edited)
+            f.panel.Text1.setText("mine");
+        typeNumber(f.panel, "25");
+        f.panel.NumberDone();
+        EXPECT_EQ(f.panel.Text1.text(), edited ? "mine" : "");
+        EXPECT_EQ(f.panel.Text6.text(), edited ? "CUE 2" : "");
+        EXPECT_EQ(f.panel.Check1.value(), edited);
+        EXPECT_EQ(f.panel.Label13.caption(), "");
+        EXPECT_EQ(f.panel.TimeIn.text(), "2") << "the times keep their text";
+    }
 }
 
 TEST(RecordCue, AFullStoreSaysTooMuchCuesStoresNothingAndCloses)

@@ -30,7 +30,10 @@ struct Editor {
         editor.PlayerFadesAndTransparency = fades;
         editor.hooks.RecordCommandText = [this] { return recordCommand; };
         editor.hooks.SetRecordCommandText = [this](const std::string& t) { recordCommand = t; };
-        editor.hooks.RecordCue = [this] { ++recorded; };
+        editor.hooks.RecordCue = [this] {
+            ++recorded;
+            return recordStored;
+        };
         editor.hooks.Close = [this] { ++closed; };
         editor.hooks.CloseLastPlayerWindow = [this] { return ++kills > 0; };
         editor.Load("Orvalume");
@@ -49,7 +52,25 @@ struct Editor {
     PresentationEditor editor{prompts, launcher, devices};
     std::string recordCommand;
     int recorded = 0, closed = 0, kills = 0;
+    bool recordStored = true;
 };
+
+// A record the panel refuses (a slip in the cue number) keeps the editor
+// and what was composed; a stored one closes it.
+TEST(PresentationEditorWindow, ARefusedRecordKeepsTheEditorOpen)
+{
+    Editor e;
+    e.set(0, "pic.jpg");
+    e.recordStored = false;
+    const std::string line = e.save();
+    EXPECT_EQ(e.recorded, 1);
+    EXPECT_EQ(e.closed, 0);
+    EXPECT_EQ(e.field(0), "pic.jpg");
+    e.recordStored = true;
+    EXPECT_EQ(e.save(), line);
+    EXPECT_EQ(e.recorded, 2);
+    EXPECT_EQ(e.closed, 1);
+}
 
 const char* const kIntro = "Shell Screenola C:\\Show\\intro.avi  0  0  1024  768  30  0  0  0  0  0 0 0   0  0  0  0  0 "
                            " 0  0  0 0  0  0  0  0 ";

@@ -68,6 +68,10 @@ RecordWindow::RecordWindow(Record& model, QWidget* parent)
 
     grid->addWidget(new QLabel("Cue Number", this), row, 0);
     text4_ = field(model_.Text4, this);
+    connect(text4_, &QLineEdit::editingFinished, this, [this] {
+        model_.NumberDone();
+        mirror();
+    });
     grid->addWidget(text4_, row, 1);
     grid->addLayout(stepPair(Record::Step::NumberUp, Record::Step::NumberDown), row, 2);
     label6_ = new QLabel(this);
@@ -205,7 +209,10 @@ RecordWindow::RecordWindow(Record& model, QWidget* parent)
             mirror();
         });
     };
-    act(ok_, &Record::RecordCue);
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        model_.RecordCue();
+        mirror();
+    });
     act(exit_, &Record::Exit);
     act(command8_[0], &Record::TestCommand);
     act(command8_[1], &Record::CopyCommand);
@@ -237,6 +244,7 @@ RecordWindow::RecordWindow(Record& model, QWidget* parent)
     });
 
     model_.hooks.Close = [this] { close(); };
+    model_.hooks.Refresh = [this] { mirror(); };
     model_.hooks.SetClipboardText = [](const std::string& t) { QApplication::clipboard()->setText(Screen(t)); };
     model_.hooks.ClipboardText = [] { return Model(QApplication::clipboard()->text()); };
 
@@ -248,6 +256,7 @@ RecordWindow::RecordWindow(Record& model, QWidget* parent)
 RecordWindow::~RecordWindow()
 {
     model_.hooks.Close = nullptr;
+    model_.hooks.Refresh = nullptr;
     model_.hooks.SetClipboardText = nullptr;
     model_.hooks.ClipboardText = nullptr;
 }
@@ -257,7 +266,11 @@ QLineEdit* RecordWindow::field(TextControl& control, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     fields_.emplace_back(edit, &control);
     connect(edit, &QLineEdit::textEdited, this, [this, &control](const QString& t) {
-        control.setText(Model(t));
+        // The cue number waits for its edit's end before it loads a cue.
+        if (&control == &model_.Text4)
+            model_.NumberTyped(Model(t));
+        else
+            control.setText(Model(t));
         mirror();
     });
     return edit;

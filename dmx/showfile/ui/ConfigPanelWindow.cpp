@@ -145,6 +145,10 @@ ConfigPanelWindow::ConfigPanelWindow(Configurazione& model, QWidget* parent)
         model_.Text1.setText(Utf8ToCp1252(t.toStdString()));
         mirrorAll();
     });
+    connect(text1_, &QLineEdit::returnPressed, this, [this] {
+        model_.NumberDone();
+        mirrorAll();
+    });
     connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int e) {
         if (!syncing_)
             model_.combo1.setListIndex(e);

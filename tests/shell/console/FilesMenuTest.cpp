@@ -7,6 +7,7 @@
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/desk/ChaserPanel.h"
+#include "dmx/fixtures/ChannelOptions.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/showfile/ShowFileMenu.h"
 #include "WindowRig.h"
@@ -720,3 +721,68 @@ TEST(FilesMenuWindow, MenuItemsRunTheirOperations)
 }
 
 } // namespace
+
+// "Send Dimmer" in Channel Options drives a dimmer by its own channel for
+// focusing; whatever writes the show meanwhile (Save, Save As, the exit's
+// autosave, which a signal takes too) writes the patch the operator set.
+TEST(FilesMenu, ADimmerHeldBySendDimmerIsSavedWithTheOperatorsPatch)
+{
+    enum class Road { Save, SaveAs, Exit };
+    for (const Road road : {Road::Save, Road::SaveAs, Road::Exit}) {
+        SCOPED_TRACE(int(road));
+        FilesConsole c;
+        const std::string live = c.demoCopy("live.asc");
+        c.console().OpenShowFile(live);
+        c.mem().PatchChannel[3] = 1; // dimmer 3 on channel 1
+        c.mem().PatchChannel[4] = 4;
+        c.mem().PatchLevel[4] = 50;
+        c.mem().EditChannel[0] = 3;
+        c.console().channelOptions().OpenForChannel();
+        c.console().channelOptions().SendOptionClick(1);
+        ASSERT_EQ(c.mem().PatchChannel[3], 3) << "dimmer 3 follows channel 3 while held";
+        std::string written;
+        switch (road) {
+        case Road::Save:
+            c.console().FilesMenuClick(2);
+            written = c.dir.read("live.asc");
+            break;
+        case Road::SaveAs:
+            c.menu().SaveAsChosenFile(c.dir.file("other.asc"));
+            written = c.dir.read("other.asc");
+            break;
+        case Road::Exit:
+            c.console().FaderQueryUnload();
+            c.console().FaderUnload();
+            c.console().MainUnload();
+            written = c.dir.read("app/stagora.asc");
+            break;
+        }
+        const std::size_t patch = written.find("\r\nPATCH 1 ");
+        ASSERT_NE(patch, std::string::npos);
+        const std::string line = written.substr(patch + 2, written.find("\r\n", patch + 2) - patch - 2);
+        EXPECT_EQ(line, "PATCH 1  1<3@100  4<4@50 ");
+        if (road != Road::Exit) {
+            EXPECT_EQ(c.mem().PatchChannel[3], 3) << "the focus stays until Send Patch";
+            c.console().channelOptions().SendOptionClick(0);
+            EXPECT_EQ(c.mem().PatchChannel[3], 1);
+        }
+    }
+}
+
+// A show opened while a dimmer is held replaces the whole patch: closing the
+// window afterwards puts nothing of the old show into the new one.
+TEST(FilesMenu, ADimmerHeldBySendDimmerIsForgottenWhenAnotherShowOpens)
+{
+    FilesConsole c;
+    const std::string other = c.demoCopy("other.asc");
+    c.mem().PatchChannel[3] = 1;
+    c.mem().EditChannel[0] = 3;
+    c.console().channelOptions().OpenForChannel();
+    c.console().channelOptions().SendOptionClick(1);
+    c.console().OpenShowFile(other);
+    ASSERT_EQ(c.mem().PatchChannel[3], 3) << "the opened show's own patch";
+    c.console().channelOptions().QuitClick();
+    EXPECT_EQ(c.mem().PatchChannel[3], 3);
+    c.console().FilesMenuClick(2);
+    EXPECT_NE(c.dir.read("other.asc").find("\r\nPATCH 1 \r\n"), std::string::npos);
+}

@@ -305,6 +305,7 @@ std::vector<Hook> Hooks()
         HOOK("cues/Record.h", c.recordPanel().hooks, SetClipboardText),
         HOOK("cues/Record.h", c.recordPanel().hooks, ClipboardText),
         HOOK("cues/Record.h", c.recordPanel().hooks, Close),
+        HOOK("cues/Record.h", c.recordPanel().hooks, Refresh),
         HOOK("cues/Record.h", c.recordPanel().hooks, OptionRows),
         // chas
         HOOK("desk/ChaserPanel.h", c.chaserPanel(), ShowCueEditor),

@@ -290,3 +290,92 @@ TEST(RecordPanelWindow, ThePresentationEditorStartsFromTheCommandAndRecordsTheCu
 }
 
 } // namespace
+
+namespace {
+
+int CueIndex(const ShowMemory& m, double number)
+{
+    for (int k = 1; k <= m.CueCount; ++k)
+        if (m.CueNumbers[k] == number)
+            return k;
+    return 0;
+}
+
+} // namespace
+
+// What the operator typed before the cue number stays when the number names
+// no stored cue: typed last, after the out-of-range slip, and after the
+// macro road (the command first, then the number).
+TEST(RecordPanelWindow, ANumberTypedLastKeepsWhatWasTypedBeforeIt)
+{
+    enum class Road { TypedLast, Slip, MacroFirst };
+    for (const Road road : {Road::TypedLast, Road::Slip, Road::MacroFirst}) {
+        SCOPED_TRACE(int(road));
+        test::WindowRig w;
+        RecordWindow* panel = OpenWithRecordKey(w);
+        ASSERT_NE(panel, nullptr);
+        ShowMemory& mem = w.rig.console.mem();
+        const double number = road == Road::Slip ? 20 : 16;
+        ASSERT_EQ(CueIndex(mem, number), 0) << "a number the demo has no cue for";
+        Type(panel->descriptionField(), "Front special");
+        Type(panel->timeInField(), "2");
+        Type(panel->timeOutField(), "2");
+        const std::string command = road == Road::MacroFirst ? "MACRO start.ovl" : "CNL 9 50";
+        panel->commandField()->setPlainText(QString::fromStdString(command));
+        if (road == Road::Slip) {
+            Type(panel->numberField(), "");
+            panel->okButton()->click();
+            ASSERT_FALSE(w.rig.prompts.log.empty());
+            EXPECT_EQ(w.rig.prompts.log.back().text, "Memory No.  is out of range, input a valid Cue number");
+            ASSERT_EQ(OpenPanel(), panel);
+        }
+        Type(panel->numberField(), QString::number(number));
+        EXPECT_EQ(panel->descriptionField()->text().toStdString(), "Front special");
+        panel->okButton()->click();
+        QApplication::processEvents();
+        const int k = CueIndex(mem, number);
+        ASSERT_GT(k, 0);
+        EXPECT_EQ(mem.CueTexts[k], "Front special");
+        EXPECT_EQ(mem.CueTimes(1, k), 2);
+        EXPECT_EQ(mem.CueTimes(2, k), 2);
+        EXPECT_EQ(mem.CueStrings(1, k), command);
+    }
+}
+
+// A presentation composed in the editor survives a record refused for a
+// slip in the cue number: the editor stays, the panel's command holds it,
+// and the number corrected records it.
+TEST(RecordPanelWindow, ARefusedRecordKeepsThePresentationComposed)
+{
+    test::WindowRig w;
+    RecordWindow* panel = OpenWithRecordKey(w);
+    ASSERT_NE(panel, nullptr);
+    Console& console = w.rig.console;
+    Type(panel->numberField(), "abc");
+    emit panel->optionList()->itemClicked(panel->optionList()->item(20));
+    FillerWindow* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->typeButton(0)->click();
+    editor->field(0)->setText("new.jpg");
+    emit editor->field(0)->textEdited("new.jpg");
+    const int count = console.mem().CueCount;
+    editor->saveButton()->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(w.rig.prompts.log.empty());
+    EXPECT_EQ(w.rig.prompts.log.back().text, "Memory No. abc is out of range, input a valid Cue number");
+    EXPECT_EQ(OpenEditor(), editor) << "the editor stays with what was composed";
+    EXPECT_EQ(console.presentationEditor().Text1[0].text(), "new.jpg");
+    EXPECT_EQ(console.mem().CueCount, count);
+    const std::string composed = console.recordPanel().Text6.text();
+    EXPECT_EQ(composed.substr(0, 24), "Shell Screenola new.jpg ");
+    EXPECT_EQ(panel->commandField()->toPlainText().toStdString(), composed) << "the panel shows it";
+
+    ASSERT_EQ(CueIndex(console.mem(), 14), 0);
+    Type(panel->numberField(), "14");
+    editor->saveButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(OpenEditor(), nullptr) << "a stored record closes the editor";
+    const int k = CueIndex(console.mem(), 14);
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(console.mem().CueStrings(1, k), composed);
+}

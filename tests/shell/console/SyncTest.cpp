@@ -292,9 +292,10 @@ TEST(SyncWindow, BackOnTheMainWindowTheSyncTypeIsAppliedAgain)
     editor->close();
 }
 
-// Save and Exit refuses a type typed into the panel that its list does not
-// name: the box says so, and the window's number box shows the type given back.
-TEST(SyncWindow, SaveAndExitGivesBackTheTypeOfTheListBeforeOneNotInIt)
+// A type typed into the panel is taken when its edit is done: Enter or Save
+// and Exit. One its list does not name is refused with a box, and the
+// window's number box shows the type in force again.
+TEST(SyncWindow, ATypedTypeIsTakenWhenDoneAndOneNotInTheListIsGivenBack)
 {
     test::WindowRig w;
     w.showDemo();
@@ -306,9 +307,16 @@ TEST(SyncWindow, SaveAndExitGivesBackTheTypeOfTheListBeforeOneNotInIt)
         if (e->isVisible())
             number = e;
     ASSERT_NE(number, nullptr);
+    const int before = m.SyncType;
+    number->selectAll();
+    QTest::keyClicks(number, "12");
+    EXPECT_EQ(m.SyncType, before) << "nothing is taken while typing";
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(m.SyncType, 12) << "Enter takes it";
+
     number->selectAll();
     QTest::keyClicks(number, "77");
-    ASSERT_EQ(m.SyncType, 77);
+    EXPECT_EQ(m.SyncType, 12);
     QPushButton* save = nullptr;
     for (QPushButton* b : window->findChildren<QPushButton*>())
         if (b->text() == "&Save and Exit")
@@ -318,8 +326,8 @@ TEST(SyncWindow, SaveAndExitGivesBackTheTypeOfTheListBeforeOneNotInIt)
     save->click();
     ASSERT_EQ(w.rig.prompts.log.size(), 1u);
     EXPECT_EQ(w.rig.prompts.log[0].text, "Invalid synchronization type 77, choose a type of the list and try again");
-    EXPECT_EQ(m.SyncType, 7) << "the type in force before 77";
-    EXPECT_EQ(number->text().toStdString(), "7");
+    EXPECT_EQ(m.SyncType, 12) << "the type in force before 77";
+    EXPECT_EQ(number->text().toStdString(), "12");
     EXPECT_TRUE(window->isVisible());
 }
 

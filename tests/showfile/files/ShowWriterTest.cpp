@@ -197,6 +197,49 @@ TEST(ShowWriter, PatchBlocksAndGroupLines)
     EXPECT_EQ(lines[g + 8], "CHAN  2000@H01");
 }
 
+// A 512-channel console never sets the patches beyond its channels: writing
+// those dimmers as unpatched would darken them on a larger console. What a
+// file or the operator set there is written as ever, and so is a held
+// dimmer's entry as the operator set it.
+TEST(ShowWriter, PatchesAreWrittenNoWiderThanTheyWereSet)
+{
+    ShowFileRig rig;
+    ShowMemory& m = *rig.mem;
+    m.ChannelCount = 512;
+    for (long d = 1; d <= 512; ++d) {
+        m.PatchChannel[d] = m.Patch2Channel[d] = d;
+        m.PatchLevel[d] = m.Patch2Level[d] = 100;
+    }
+    // Beyond 512 both patches stay as the memory started: no channel, level 0.
+    m.Patch2Channel[3] = 9;
+    m.Patch2Channel[700] = 700; // set by a file: written as ever
+    m.Patch2Level[700] = 60;
+    m.Patch2Level[800] = 100; // unpatched by the operator on a larger console
+    m.PatchChannel[5] = 5;
+    m.FocusDimmer = 5;
+    m.FocusPatchChannel = 1;
+    const std::vector<std::string> lines = Lines(ShowWriter(m, rig.services).ShowFileText());
+    auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    ASSERT_LT(at("! PATCH 2"), long(lines.size()));
+    EXPECT_EQ(lines[at("! PATCH 1") + 2], "PATCH 1  1<5@100 ");
+    EXPECT_EQ(lines[at("! PATCH 1") + 3], "! PATCH 2");
+    EXPECT_EQ(lines[at("! PATCH 2") + 2], "PATCH 2  9<3@100  700<700@60  0<800@100 ");
+    EXPECT_EQ(lines[at("! PATCH 2") + 3], "! GROUPS ");
+
+    // Read back on a 2,048-channel console, Patch 2 keeps universes 2 to 4
+    // one to one but for what was written.
+    ShowFileRig wide;
+    wide.mem->ChannelCount = 2048;
+    test::SetIdentityPatch2(*wide.mem);
+    ASSERT_EQ(ShowReader(*wide.mem, wide.services).ReadShowText(ShowWriter(m, rig.services).ShowFileText()),
+              ShowReadResult::Read);
+    EXPECT_EQ(wide.mem->Patch2Channel[513], 513);
+    EXPECT_EQ(wide.mem->Patch2Level[2048], 100);
+    EXPECT_EQ(wide.mem->Patch2Channel[800], 0);
+    EXPECT_EQ(wide.mem->PatchChannel[5], 1);
+    EXPECT_EQ(wide.mem->PatchChannel[600], 600);
+}
+
 TEST(ShowWriter, FailedWriteLeavesTheOldFileAndIsReported)
 {
     test::TempFolder folder;

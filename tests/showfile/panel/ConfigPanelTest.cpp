@@ -22,6 +22,7 @@ struct Panel {
     int joystickInterval = -1;
     int modeItem = 0;
     bool fullDuplexItem = true;
+    bool configWritten = true;
     Configurazione panel;
 
     explicit Panel(int brandType = 0)
@@ -37,7 +38,10 @@ struct Panel {
         h.StartFormTimers = count("StartFormTimers");
         h.StopFormTimers = count("StopFormTimers");
         h.UpdatePageButton = count("UpdatePageButton");
-        h.WriteConfig = count("WriteConfig");
+        h.WriteConfig = [this] {
+            ++calls["WriteConfig"];
+            return configWritten;
+        };
         h.ReadTouchPanelCommands = count("ReadTouchPanelCommands");
         h.livellogr = count("livellogr");
         h.livellogrB = count("livellogrB");
@@ -71,62 +75,124 @@ TEST(ConfigPanel, OpensOnTheSynchronisationPage)
     EXPECT_FALSE(t.panel.Command2.visible());
 }
 
-TEST(ConfigPanel, SyncTypeTypedDigitByDigit)
+// A number typed is taken when its edit is done, never keystroke by
+// keystroke: "50" on the way passes 5, which would open a MIDI monitor.
+TEST(ConfigPanel, SyncTypeIsTakenWhenTheEditIsDone)
 {
     Panel t;
-    t.page(3);
-    t.panel.Text1.setText("1");
+    t.panel.hooks.SyncTypeListed = [](int type) { return type % 100 <= 24; };
+    t.m().SyncType = 1;
+    t.panel.Load();
+    t.calls.clear();
+    for (const char* typed : {"5", "50"})
+        t.panel.Text1.setText(typed);
     EXPECT_EQ(t.m().SyncType, 1);
-    EXPECT_EQ(t.calls["ApplySyncMode"], 1);
-    t.panel.Text1.setText("10"); // type 10 takes effect at the fader screen's next activation
-    EXPECT_EQ(t.m().SyncType, 10);
-    EXPECT_EQ(t.calls["ApplySyncMode"], 1);
+    EXPECT_EQ(t.calls["ApplySyncMode"], 0);
+    t.panel.NumberDone();
+    ASSERT_EQ(t.prompts.log.size(), 1u);
+    EXPECT_EQ(t.prompts.log[0].text, "Invalid synchronization type 50, choose a type of the list and try again");
+    EXPECT_EQ(t.m().SyncType, 1) << "the type in force before the edit";
+    EXPECT_EQ(t.panel.Text1.text(), "1");
+    EXPECT_EQ(t.calls["ApplySyncMode"], 0);
+    EXPECT_EQ(t.calls["CloseMidiMonitors"], 0);
+    // The given-back text is no edit: Save and Exit writes type 1.
+    t.panel.SaveAndExit();
+    EXPECT_EQ(t.m().SyncType, 1);
+    EXPECT_EQ(t.calls["WriteConfig"], 1);
+    EXPECT_EQ(t.calls["Close"], 1);
 
+    // A type of the list typed digit by digit is applied once, at the end.
     Panel u;
     u.page(3);
-    for (const char* typed : {"1", "12", "125"})
+    for (const char* typed : {"1", "12"})
         u.panel.Text1.setText(typed);
+    u.panel.NumberDone();
     EXPECT_EQ(u.m().SyncType, 12);
-    EXPECT_EQ(u.calls["CloseMidiMonitors"], 1); // type 12 was replaced (by itself) at the refused "125"
-    EXPECT_EQ(u.calls["ApplySyncMode"], 3);
+    EXPECT_EQ(u.calls["ApplySyncMode"], 1);
+    u.panel.NumberDone(); // nothing typed since: nothing again
+    EXPECT_EQ(u.calls["ApplySyncMode"], 1);
 }
 
-// The box takes every number below 125 as it is typed; Save and Exit
-// refuses one that names no type of the list with a box, puts the type of
-// the list in force before it back and writes nothing.
-TEST(ConfigPanel, SaveAndExitRefusesASyncTypeNotInTheList)
+// Every road that ends the edit refuses a type the list does not name with
+// one box, gives back the type in force and writes nothing; pressed again,
+// Save and Exit writes and closes.
+TEST(ConfigPanel, EveryEndOfTheEditRefusesASyncTypeNotInTheList)
 {
-    const struct {
-        int page; // where Save and Exit is pressed
-        int before;
-        const char* typed;
-    } cases[] = {{3, 7, "77"}, {5, 11, "77"}, {3, 104, "99"}, {3, 77, "77"}};
-    for (const auto& c : cases) {
-        Panel t;
-        t.panel.hooks.SyncTypeListed = [](int type) { return type % 100 <= 24; };
-        t.m().SyncType = c.before;
-        t.panel.Load();
-        t.panel.Text1.setText(c.typed);
-        ASSERT_EQ(t.m().SyncType, std::stoi(c.typed));
-        t.page(c.page);
-        t.prompts.log.clear();
-        t.panel.SaveAndExit();
-        const int back = c.before % 100 <= 24 ? c.before : 0; // a stored type not in the list gives way to 0
-        ASSERT_EQ(t.prompts.log.size(), 1u) << c.typed;
-        EXPECT_EQ(t.prompts.log[0].text,
-                  "Invalid synchronization type " + std::string(c.typed) + ", choose a type of the list and try again");
-        EXPECT_EQ(t.m().SyncType, back) << c.page;
-        EXPECT_EQ(t.calls["ApplySyncMode"], 1) << "the type given back is put in force";
-        if (c.page == 3) {
-            EXPECT_EQ(t.panel.Text1.text(), std::to_string(back));
+    enum class Road { Enter, SaveAndExit, Exit, OtherPage };
+    for (const Road road : {Road::Enter, Road::SaveAndExit, Road::Exit, Road::OtherPage}) {
+        for (const char* typed : {"25", "77", "125", "7x", "-1"}) {
+            Panel t;
+            t.panel.hooks.SyncTypeListed = [](int type) { return type % 100 <= 24; };
+            t.m().SyncType = 7;
+            t.panel.Load();
+            t.calls.clear();
+            t.panel.Text1.setText(typed);
+            switch (road) {
+            case Road::Enter: t.panel.NumberDone(); break;
+            case Road::SaveAndExit: t.panel.SaveAndExit(); break;
+            case Road::Exit: t.panel.Exit(); break;
+            case Road::OtherPage: t.panel.SelectPage(5); break;
+            }
+            const std::string what = std::string(typed) + " road " + std::to_string(int(road));
+            ASSERT_EQ(t.prompts.log.size(), 1u) << what;
+            EXPECT_EQ(t.prompts.log[0].text,
+                      "Invalid synchronization type " + std::string(typed) + ", choose a type of the list and try again");
+            EXPECT_EQ(t.m().SyncType, 7) << what;
+            EXPECT_EQ(t.calls["ApplySyncMode"], 0) << what;
+            EXPECT_EQ(t.calls["WriteConfig"], 0) << what;
+            EXPECT_EQ(t.calls["Close"], 0) << what;
+            if (road != Road::OtherPage) {
+                EXPECT_EQ(t.panel.Text1.text(), "7") << what;
+            }
+            t.panel.SaveAndExit();
+            EXPECT_EQ(t.m().SyncType, 7) << what;
+            EXPECT_EQ(t.calls["WriteConfig"], 1) << what;
+            EXPECT_EQ(t.calls["Close"], 1) << what;
         }
-        EXPECT_EQ(t.calls["WriteConfig"], 0);
-        EXPECT_EQ(t.calls["Close"], 0);
-        // Pressed again, it writes and closes.
-        t.panel.SaveAndExit();
-        EXPECT_EQ(t.calls["WriteConfig"], 1);
-        EXPECT_EQ(t.calls["Close"], 1);
     }
+}
+
+// A type read from a file that the list does not name gives way to 0 at
+// Save and Exit, with the same box.
+TEST(ConfigPanel, SaveAndExitRefusesAStoredSyncTypeNotInTheList)
+{
+    Panel t;
+    t.panel.hooks.SyncTypeListed = [](int type) { return type % 100 <= 24; };
+    t.m().SyncType = 77;
+    t.panel.Load();
+    t.calls.clear();
+    t.panel.SaveAndExit();
+    ASSERT_EQ(t.prompts.log.size(), 1u);
+    EXPECT_EQ(t.prompts.log[0].text, "Invalid synchronization type 77, choose a type of the list and try again");
+    EXPECT_EQ(t.m().SyncType, 0);
+    EXPECT_EQ(t.panel.Text1.text(), "0");
+    EXPECT_EQ(t.calls["ApplySyncMode"], 1) << "the type given back is put in force";
+    EXPECT_EQ(t.calls["WriteConfig"], 0);
+    t.panel.SaveAndExit();
+    EXPECT_EQ(t.calls["WriteConfig"], 1);
+    EXPECT_EQ(t.calls["Close"], 1);
+}
+
+// A folder that cannot be written is said and the panel stays: closing as
+// if saved would leave the operator counting on settings the next start lacks.
+TEST(ConfigPanel, SaveAndExitSaysWhenTheSettingsCouldNotBeWritten)
+{
+    Panel t;
+    t.m().AppFolder = "/read-only/folder";
+    t.panel.Load();
+    t.calls.clear();
+    t.configWritten = false;
+    t.panel.SaveAndExit();
+    EXPECT_EQ(t.calls["WriteConfig"], 1);
+    EXPECT_EQ(t.calls["Close"], 0);
+    ASSERT_EQ(t.prompts.log.size(), 1u);
+    EXPECT_EQ(t.prompts.log[0].title, "Orvalume");
+    EXPECT_NE(t.prompts.log[0].text.find("could not be saved in /read-only/folder"), std::string::npos)
+        << t.prompts.log[0].text;
+    t.configWritten = true;
+    t.panel.SaveAndExit();
+    EXPECT_EQ(t.calls["Close"], 1);
+    EXPECT_EQ(t.prompts.log.size(), 1u);
 }
 
 TEST(ConfigPanel, NumberBoxTakesOnlyNumbersInThePagesRange)
@@ -135,10 +201,25 @@ TEST(ConfigPanel, NumberBoxTakesOnlyNumbersInThePagesRange)
         int page;
         const char* text;
         int expected; // the setting afterwards, from 5
+        const char* box; // the refusal, empty when none
     } cases[] = {
-        {1, "-1", 5}, {1, "0", 0},   {1, "16", 16}, {1, "17", 5},  {1, "abc", 5}, {1, "", 5},
-        {1, "7x", 7}, {1, "2.5", 2}, {1, "3.5", 4}, {6, "23", 23}, {6, "24", 5}, {7, "19", 19},
-        {7, "20", 5}, {3, "124", 124}, {3, "125", 5},
+        {1, "-1", 5, "Invalid MIDI channel -1, choose a number from 0 to 16 and try again"},
+        {1, "0", 0, ""},
+        {1, "16", 16, ""},
+        {1, "17", 5, "Invalid MIDI channel 17, choose a number from 0 to 16 and try again"},
+        {1, "99", 5, "Invalid MIDI channel 99, choose a number from 0 to 16 and try again"},
+        {1, "abc", 5, "Invalid MIDI channel abc, choose a number from 0 to 16 and try again"},
+        {1, "7x", 5, "Invalid MIDI channel 7x, choose a number from 0 to 16 and try again"},
+        {1, "", 5, ""},
+        {1, " 12 ", 12, ""},
+        {1, "2.5", 2, ""},
+        {1, "3.5", 4, ""},
+        {6, "23", 23, ""},
+        {6, "24", 5, "Invalid joystick mode 24, choose a number from 0 to 23 and try again"},
+        {7, "19", 19, ""},
+        {7, "20", 5, "Invalid full-duplex mode 20, choose a number from 0 to 19 and try again"},
+        {3, "124", 124, ""},
+        {3, "125", 5, "Invalid synchronization type 125, choose a type of the list and try again"},
     };
     for (const Case& c : cases) {
         Panel t;
@@ -148,10 +229,18 @@ TEST(ConfigPanel, NumberBoxTakesOnlyNumbersInThePagesRange)
                                      : &t.m().FullDuplexMode;
         *setting = 5;
         t.page(c.page);
-        t.panel.Text1.setText("9"); // page 7 reads the touch panel commands at 9
-        *setting = 5;
         t.panel.Text1.setText(c.text);
-        EXPECT_EQ(*setting, c.expected) << "page " << c.page << " \"" << c.text << "\"";
+        EXPECT_EQ(*setting, 5) << "nothing is taken while typing";
+        t.panel.NumberDone();
+        const std::string what = "page " + std::to_string(c.page) + " \"" + c.text + "\"";
+        EXPECT_EQ(*setting, c.expected) << what;
+        EXPECT_EQ(t.panel.Text1.text(), std::to_string(c.expected)) << what;
+        if (*c.box) {
+            ASSERT_EQ(t.prompts.log.size(), 1u) << what;
+            EXPECT_EQ(t.prompts.log[0].text, c.box) << what;
+        } else {
+            EXPECT_TRUE(t.prompts.log.empty()) << what;
+        }
     }
 }
 
@@ -160,11 +249,14 @@ TEST(ConfigPanel, JoystickTimerAndTouchCommandsFollowTheNumber)
     Panel t;
     t.page(6);
     t.panel.Text1.setText("3");
+    t.panel.NumberDone();
     EXPECT_EQ(t.joystickInterval, 50);
     t.panel.Text1.setText("0");
+    t.panel.NumberDone();
     EXPECT_EQ(t.joystickInterval, 0);
     t.page(7);
     t.panel.Text1.setText("9");
+    t.panel.NumberDone();
     EXPECT_EQ(t.calls["ReadTouchPanelCommands"], 1);
     // Opening page 7 with mode 9 reads them again when the box held another text.
     t.page(1);
@@ -186,6 +278,7 @@ TEST(ConfigPanel, FullDuplexListByEdition)
     Panel t(0);
     t.page(7);
     t.panel.Text1.setText("17");
+    t.panel.NumberDone();
     EXPECT_EQ(t.m().FullDuplexMode, 17);
     EXPECT_EQ(t.panel.Label1.caption(), plain);
     // The joystick list names the product.

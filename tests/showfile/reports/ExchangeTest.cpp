@@ -49,7 +49,6 @@ TEST(UsittExport, SampleShowMatchesTheGoldenExport)
 TEST(UsittExport, HeaderBannerAndAOneToOnePatch)
 {
     Show s;
-    s.m.PatchLevel[4] = 50; // one to one at another level is still the default patch
     const Lines lines = CrLfLines(s.text());
     ASSERT_GT(lines.size(), 25u);
     EXPECT_EQ(lines[0], "IDENT 3:0 ");
@@ -66,6 +65,23 @@ TEST(UsittExport, HeaderBannerAndAOneToOnePatch)
                      "SET PATCH DEFAULT ! Set the patch to the receiving system default (1->1 etc.)", "", "", "! PATCH ",
                      "", "PATCH 1 "}));
     EXPECT_EQ(lines[26], "! SUBMASTERS ");
+}
+
+// SET PATCH DEFAULT gives each dimmer its own channel at full: a dimmer on
+// its own channel at another level is written, or it reads back at full.
+// A dimmer held by "Send Dimmer" is written as the operator patched it.
+TEST(UsittExport, APatchLevelOnADimmersOwnChannelAndAHeldDimmerAreWrittenAsSet)
+{
+    Show s;
+    s.m.PatchLevel[4] = 50;
+    s.m.PatchLevel[6] = 100;
+    s.m.PatchChannel[7] = 7; // held: the operator's entry was channel 2
+    s.m.FocusDimmer = 7;
+    s.m.FocusPatchChannel = 2;
+    s.m.PatchChannel[512] = 512;
+    s.m.PatchLevel[512] = 0;
+    EXPECT_EQ(LinesBetween(s.text(), "! PATCH ", "! SUBMASTERS "),
+              (Lines{"", "PATCH 1  4<4@50  2<7@100  512<512@0 "}));
 }
 
 TEST(UsittExport, PatchLevelsAndCueSection)
