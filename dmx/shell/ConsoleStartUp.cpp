@@ -202,7 +202,7 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
         return;
     }
     const std::string keptWords = kept.empty() ? "No copy of the autosave can be kept: with No this work is lost."
-                                               : "With No the autosave as it is is kept as " + kept + ".";
+                                               : "With No the autosave is kept as " + kept + ".";
     const MsgResult answer = p.services.prompts->messageBox(
         "The autosave holds work on " + ownName + " that no show file has.\r\r"
         "Yes: save it" + (FileExists(own) ? " in " + own : std::string()) + ", then open " + show + ".\r"
