@@ -44,6 +44,9 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.views.onBeginJournalRun = [this] { parts_->session.journal().BeginRun(); };
     p.views.onEndJournalRun = [this] { parts_->session.journal().EndRun(); };
     p.opener.AutosaveShow = [this] { return parts_->session.journal().AutosaveOpenedShow(); };
+    p.opener.gate().WriteAutosave = [this] { return parts_->session.journal().AutosaveOpenedShow(); };
+    p.opener.gate().SaveShow = [&p] { return p.fileMenu.SaveShow(); };
+    p.opener.gate().DeriveFromShow = [](ShowMemory& m) { ToolbarFixtureSelector(m).aggiornacomboscanners(); };
     p.views.onAppendShowSection = [this](int index, const std::string& kind) {
         parts_->session.AppendShowSection(index, kind);
     };
@@ -257,7 +260,7 @@ void Console::ToggleBlackout() { parts_->engine.ToggleBlackout(); }
 void Console::StatusPanelClick(int panel) { parts_->sync.StatusBarPanelClick(panel); }
 void Console::SyncButtonClick() { parts_->sync.SyncButtonClick(); }
 
-void Console::OpenShowFile(const std::string& path) { parts_->opener.OpenShow(path); }
+void Console::OpenShowFile(const std::string& path) { parts_->opener.OpenShow(path, ShowRoad::AtWindow); }
 
 std::string Console::MainCaption() const { return parts_->fileMenu.Caption(); }
 

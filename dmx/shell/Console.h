@@ -355,11 +355,15 @@ private:
     void step(const char* name, const std::function<void()>& work);
     // The first entry of the next-cue list selected and crossfaded (GO).
     void StartFirstCue();
-    // A start that names show opens it over the show restored from the
-    // autosave. Where that differs from the show opened (work never saved),
-    // the autosave is kept in a copy first, and where it is the named show's
-    // own the operator may bring the changes back.
-    void OpenShowOverAutosave(const std::string& show);
+    // A start opens show (its whole path) over the show restored from the
+    // autosave. Where the autosave holds work its own show file does not:
+    // the named show's own changes may be brought back (kept in a copy
+    // either way); another show's are saved, dropped (kept in a copy) or
+    // stay with the show not opened, as the operator says when the show was
+    // named, and kept in a copy when the calendar chose it.
+    void OpenShowOverAutosave(const std::string& show, bool named);
+    // A show named at start that is no file: said in a box and on stderr.
+    void SayMissingNamedShow(const std::string& show);
     // The wiring, a file a concern: ConsoleCommands.cpp (every command word's
     // handler), ConsoleKeyboard.cpp, ConsoleMenus.cpp, ConsoleTools.cpp,
     // ConsoleSync.cpp (with MIDI and audio), ConsoleMovingLight.cpp (the level

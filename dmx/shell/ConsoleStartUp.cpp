@@ -4,6 +4,7 @@
 
 #include "dmx/engine/CurveProfiles.h"
 #include "dmx/showfile/ShowFileFormat.h"
+#include "dmx/showfile/ShowGate.h"
 #include "dmx/showfile/ShowWriter.h"
 
 #include <cstdio>
@@ -67,27 +68,41 @@ void Console::StartUp(const std::string& commandLine)
     step("RestoreSession", [&] {
         firstStart = !FileExists(AutosavePath(m));
         p.session.RestoreSession();
+        // An older autosave may name its show by a path relative to where
+        // that console ran: from now on the show is known by its whole path.
+        m.ShowFileName = WholeShowPath(m.ShowFileName);
         // The restored show names the file Save writes: the caption says so.
         p.fileMenu.RefreshMainCaption();
     });
     step("MapExternalMemoryAgain", [&] { m.MapExternalMemory = 0; });
     step("BuildReversePatch", [&] { BuildReversePatch(m); });
     step("WriteHandOffIni", [&] { handOffUnwritten_ = !p.session.WriteHandOffIni(1); });
+    // The whole command line is one path, taken from where the console was started.
+    const std::string named = WholeShowPath(commandLine);
+    const bool namesShow = !commandLine.empty() && FileExists(named);
     step("OpenTodaysDayFile", [&] {
         if (m.SyncType != 11 && m.SyncType != 111)
             return;
+        // A show named at start is the one that opens: the day's file before
+        // it would only ask about the same work a second time.
+        if (namesShow)
+            return;
         // The day's file replaces the autosave as a show named at start does:
-        // work the autosave holds beyond it is kept, or brought back.
+        // work the autosave holds beyond its own file is kept, or brought back.
         if (firstStart)
             p.dayFiles.OpenTodaysDayFile();
         else
-            p.dayFiles.OpenTodaysDayFile([this](const std::string& show) { OpenShowOverAutosave(show); });
+            p.dayFiles.OpenTodaysDayFile(
+                [this](const std::string& show) { OpenShowOverAutosave(WholeShowPath(show), false); });
     });
     step("LoadShowFile", [&] {
-        // The whole command line is one path. Without one, a first start opens
-        // the demo show of the program folder; every later start keeps the
-        // show the last run left in the autosave.
-        std::string show = commandLine;
+        // Without a name, a first start opens the demo show of the program
+        // folder; every later start keeps the show the last run left in the autosave.
+        if (!commandLine.empty() && !namesShow) {
+            SayMissingNamedShow(named);
+            return;
+        }
+        std::string show = named;
         if (show.empty() && firstStart)
             show = FindInFolder(m.AppFolder, kDemoShowFileName);
         if (!FileExists(show))
@@ -95,7 +110,7 @@ void Console::StartUp(const std::string& commandLine)
         if (firstStart)
             p.opener.LoadShowFile(show);
         else
-            OpenShowOverAutosave(show);
+            OpenShowOverAutosave(show, true);
     });
     step("CountDownDate", [&] {
         if (m.CountDownDate.year == 0)
@@ -119,19 +134,6 @@ void Console::StartUp(const std::string& commandLine)
 
 namespace {
 
-// The whole show as the writer writes it under name, without the date of
-// the banner: two shows compare equal when their files would.
-std::string WrittenShow(ShowMemory& m, const ShowFileEdition& edition, const std::string& name)
-{
-    ShowFileServices plain;
-    plain.edition = edition;
-    const std::string own = m.ShowFileName;
-    m.ShowFileName = name;
-    std::string text = ShowWriter(m, plain).ShowFileText();
-    m.ShowFileName = own;
-    return text;
-}
-
 bool SameFile(const std::string& a, const std::string& b)
 {
     std::error_code error;
@@ -140,49 +142,81 @@ bool SameFile(const std::string& a, const std::string& b)
 
 } // namespace
 
-void Console::OpenShowOverAutosave(const std::string& show)
+void Console::SayMissingNamedShow(const std::string& show)
+{
+    const std::string text = show + " does not exist: the console goes on with " + mem_->ShowFileName + ".";
+    std::fprintf(stderr, "stagora: %s\n", text.c_str());
+    if (Prompts* prompts = parts_->services.prompts)
+        prompts->messageBox(text, brand.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void Console::OpenShowOverAutosave(const std::string& show, bool named)
 {
     ShowMemory& m = *mem_;
     Parts& p = *parts_;
     AutosaveJournal& journal = p.session.journal();
-    // The restore took the show's file name only where that file exists.
-    const bool sameShow = SameFile(m.ShowFileName, show);
-    const std::string restored = WrittenShow(m, p.services.edition, show);
-    if (p.opener.LoadShowFileLeavingAutosave(show) == ShowReadResult::NotText)
+    ShowGate& gate = p.opener.gate();
+    if (p.opener.RefusedAsNoShow(show))
         return;
-    if (WrittenShow(m, p.services.edition, show) == restored) {
-        journal.AutosaveOpenedShow();
-        return;
-    }
-    const std::string kept = journal.KeptCopyPath();
-    const bool copied = journal.KeepCopy();
-    if (!sameShow) {
-        // Another show's work, never saved in its file: the copy keeps it.
-        std::fprintf(stderr, "stagora: the autosave held work no show file has; %s %s\n",
-                     copied ? "it is kept as" : "it could not be kept as", kept.c_str());
-        journal.AutosaveOpenedShow();
+    const auto openAsSaved = [&] {
+        if (p.opener.LoadShowFileLeavingAutosave(show) != ShowReadResult::NotText)
+            journal.AutosaveOpenedShow();
+    };
+    // Work no show file holds: the autosave beside the file it names itself,
+    // never beside the show about to open.
+    if (!gate.AutosaveHoldsUnsavedWork()) {
+        openAsSaved();
         return;
     }
-    const std::string keptWords =
-        copied ? "Either way the autosave as it was is kept as " + kept + " (in place of any copy kept before)."
-               : "The autosave as it was could not be kept as " + kept + ": with No these changes are lost.";
-    const std::optional<bool> answer =
-        AskYesNo(*p.services.prompts,
-                 "The autosave holds changes to " + show + " that were never saved in that file.\r\r"
-                 "Yes: bring these changes back.\r"
-                 "No: open " + show + " as it was last saved.\r\r" + keptWords,
-                 brand.BrandTitle);
-    // Escape, or a box the exit closed (a signal, the session's end), is no
-    // answer: nothing is thrown away.
-    if (answer == false && !exitAsked_) {
-        journal.AutosaveOpenedShow();
+    const std::string own = m.ShowFileName;
+    const std::string kept = gate.KeptCopyPathFor(show);
+    if (SameFile(own, show)) {
+        const bool copied = gate.KeepAutosaveAs(kept);
+        const std::string keptWords =
+            copied ? "Either way the autosave as it was is kept as " + kept + "."
+                   : "The autosave as it was could not be kept: with No these changes are lost.";
+        const std::optional<bool> answer =
+            AskYesNo(*p.services.prompts,
+                     "The autosave holds changes to " + show + " that were never saved in that file.\r\r"
+                     "Yes: bring these changes back.\r"
+                     "No: open " + show + " as it was last saved.\r\r" + keptWords,
+                     brand.BrandTitle);
+        // Escape, or a box the exit closed (a signal, the session's end), is no
+        // answer: nothing is thrown away. The restored show stays as it is.
+        if (answer == false && !exitAsked_)
+            openAsSaved();
         return;
     }
-    // The show as a start without a name brings it back, under the name given.
-    p.opener.ClearShow();
-    p.session.RestoreSession();
-    m.ShowFileName = show;
-    p.fileMenu.RefreshMainCaption();
+    const std::string ownName = FileExists(own) ? own : "a show never saved (" + own + ")";
+    const auto keep = [&] {
+        const bool copied = gate.KeepAutosaveAs(kept);
+        const std::string said = copied ? "the work on " + ownName + " that no show file held is kept as " + kept
+                                        : "the work on " + ownName + " that no show file held could not be kept";
+        std::fprintf(stderr, "stagora: %s\n", said.c_str());
+        status_.setText(1, said);
+    };
+    if (!named) {
+        // The calendar's choice, not an operator's: the work is kept and said.
+        keep();
+        openAsSaved();
+        return;
+    }
+    const std::string keptWords = kept.empty() ? "No copy of the autosave can be kept: with No this work is lost."
+                                               : "With No the autosave is kept as " + kept + ".";
+    const MsgResult answer = p.services.prompts->messageBox(
+        "The autosave holds work on " + ownName + " that no show file has.\r\r"
+        "Yes: save it" + (FileExists(own) ? " in " + own : std::string()) + ", then open " + show + ".\r"
+        "No: open " + show + " without it.\r"
+        "Cancel: go on with " + ownName + "; " + show + " is not opened.\r\r" + keptWords,
+        brand.BrandTitle, MsgButtons::YesNoCancel, MsgIcon::Warning);
+    // A box the exit closed is no answer: the autosave stays as it is.
+    if (exitAsked_ || (answer != MsgResult::Yes && answer != MsgResult::No))
+        return;
+    if (answer == MsgResult::Yes && !p.fileMenu.SaveShow())
+        return;
+    if (answer == MsgResult::No)
+        keep();
+    openAsSaved();
 }
 
 void Console::FaderScreenLoad(const std::string& commandLine)

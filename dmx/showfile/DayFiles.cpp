@@ -85,11 +85,14 @@ void DayFiles::OpenTodaysDayFile(const std::function<void(const std::string&)>& 
                 found = path;
         }
         if (!found.empty()) {
-            if (open)
-                open(found);
-            else
-                opener_.LoadShowFile(found);
             opened = true;
+            if (open) {
+                open(found);
+            } else {
+                // The calendar asks nobody: the gate keeps what would be lost.
+                const ShowReadResult result = opener_.LoadShowFile(found);
+                opened = result != ShowReadResult::NotText && result != ShowReadResult::Declined;
+            }
         }
     }
     if (services_.windows) {

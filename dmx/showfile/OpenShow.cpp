@@ -24,7 +24,10 @@ bool HasShowExtension(const std::string& path)
     return upper.size() >= 4 && upper.compare(upper.size() - 4, 4, ".ASC") == 0;
 }
 
-ShowOpener::ShowOpener(ShowMemory& mem, const ShowFileServices& services) : mem_(mem), services_(services) {}
+ShowOpener::ShowOpener(ShowMemory& mem, const ShowFileServices& services)
+    : mem_(mem), services_(services), gate_(mem, services)
+{
+}
 
 void ShowOpener::beginOpen(const std::string& path)
 {
@@ -35,7 +38,9 @@ void ShowOpener::beginOpen(const std::string& path)
     windows.HoldStageOnPresetA();
     if (ShowReplaced)
         ShowReplaced();
-    mem_.ShowFileName = path;
+    // Known by its whole path: the same show named from another folder is
+    // one show, and Save writes the file opened wherever the console runs.
+    mem_.ShowFileName = WholeShowPath(path);
     windows.RefreshMainCaption();
     windows.RepaintFaderScreen();
     if (services_.status)
@@ -72,7 +77,7 @@ void ShowOpener::clearPlan()
     mem_.CurrentCue = 0;
 }
 
-bool ShowOpener::refuseNoShow(const std::string& path)
+bool ShowOpener::RefusedAsNoShow(const std::string& path)
 {
     const std::string why = WhyNoShowFile(path);
     if (why.empty())
@@ -84,10 +89,12 @@ bool ShowOpener::refuseNoShow(const std::string& path)
     return true;
 }
 
-ShowReadResult ShowOpener::OpenShow(const std::string& path)
+ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road)
 {
-    if (refuseNoShow(path))
+    if (RefusedAsNoShow(path))
         return ShowReadResult::NotText;
+    if (!gate_.Pass(road, WholeShowPath(path)))
+        return ShowReadResult::Declined;
     ShowWindows& windows = services_.windows ? *services_.windows : NoWindows();
     windows.HideMovingLightWindow();
     beginOpen(path);
@@ -112,14 +119,20 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path)
     // The cue status above took panel 1.
     reader.ShowSkippedLongLines();
     autosave();
+    sayGateNote();
     return result;
 }
 
 ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
 {
+    if (RefusedAsNoShow(path))
+        return ShowReadResult::NotText;
+    if (!gate_.Pass(ShowRoad::Unattended, WholeShowPath(path)))
+        return ShowReadResult::Declined;
     const ShowReadResult result = loadShowFile(path);
     if (result != ShowReadResult::NotText)
         autosave();
+    sayGateNote();
     return result;
 }
 
@@ -127,7 +140,7 @@ ShowReadResult ShowOpener::LoadShowFileLeavingAutosave(const std::string& path) 
 
 ShowReadResult ShowOpener::loadShowFile(const std::string& path)
 {
-    if (refuseNoShow(path))
+    if (RefusedAsNoShow(path))
         return ShowReadResult::NotText;
     beginOpen(path);
     HeldShowRead held(mem_, services_);
@@ -149,8 +162,10 @@ void ShowOpener::ClearShow()
 
 ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
 {
-    if (refuseNoShow(path))
+    if (RefusedAsNoShow(path))
         return ShowReadResult::NotText;
+    if (!gate_.Pass(ShowRoad::AtWindow, WholeShowPath(path)))
+        return ShowReadResult::Declined;
     beginOpen(path);
     HeldShowRead held(mem_, services_);
     clearShowTables(false);
@@ -160,7 +175,15 @@ ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
     held.finish();
     refreshAfterLoad();
     autosave();
+    sayGateNote();
     return result;
+}
+
+void ShowOpener::sayGateNote()
+{
+    const std::string note = gate_.TakeNote();
+    if (!note.empty() && services_.status)
+        services_.status->setText(1, note);
 }
 
 void ShowOpener::autosave()
@@ -195,7 +218,9 @@ void ShowOpener::RunFileCommand()
     }
     if (!HasShowExtension(path))
         return;
-    if (OpenShow(path) == ShowReadResult::NotText)
+    // A line from an inbox or a macro: nobody is there to ask.
+    const ShowReadResult result = OpenShow(path, ShowRoad::Unattended);
+    if (result == ShowReadResult::NotText || result == ShowReadResult::Declined)
         return;
     if (mem_.AutoStartCrossfade == 1 && mem_.CueCount >= 1 && services_.windows)
         services_.windows->StartFirstCue();

@@ -5,6 +5,7 @@
 // restore at start-up.
 
 #include "dmx/showfile/ShowFilePorts.h"
+#include "dmx/showfile/ShowGate.h"
 #include "dmx/showfile/ShowReader.h"
 
 #include <functional>
@@ -28,20 +29,27 @@ public:
     // stopped first. The caller has checked that the file exists. A file
     // that is no show (no text, or text without a line of a show) is
     // refused with a box before anything is cleared (so by each open below too).
-    ShowReadResult OpenShow(const std::string& path);
+    // Each open that replaces the show passes the gate first, as road: turned
+    // back there, it gives Declined and nothing changes.
+    ShowReadResult OpenShow(const std::string& path, ShowRoad road);
     // Short open: clears almost the same tables (not the fixture groups, the
     // copy flags or the cue macro parameters), reads the file and rebuilds
     // the fixture list and the group faders (down with their cleared percents).
+    // Its roads (the first start, the calendar) find nobody to ask.
     ShowReadResult LoadShowFile(const std::string& path);
-    // The same, with the autosave left as it is: the caller decides.
+    // The same, with the autosave left as it is and no gate: the start, which
+    // passes it in its own way, decides.
     ShowReadResult LoadShowFileLeavingAutosave(const std::string& path);
     // Every show table cleared as the full open clears them, no file read:
     // the start that takes the autosave back over a show it loaded.
     void ClearShow();
     // An import from another console: as the short open, with the cue
     // effect parameters cleared too and the plan's picture kept; no cue is
-    // on stage afterwards.
+    // on stage afterwards. The operator chose it.
     ShowReadResult ImportShowFile(const std::string& path);
+    // A file that is no show gets one box, and the show stays: true then.
+    bool RefusedAsNoShow(const std::string& path);
+    ShowGate& gate() { return gate_; }
     // The cue command FIL: the path is CommandLine from its tenth character
     // on; an existing ".asc" file (any case) is opened, and with automatic
     // start the first cue is crossfaded. A missing ".asc" file or a folder
@@ -59,8 +67,6 @@ public:
     std::function<void()> ShowReplaced;
 
 private:
-    // A file that is no show gets one box, and the show stays.
-    bool refuseNoShow(const std::string& path);
     void beginOpen(const std::string& path);
     ShowReadResult loadShowFile(const std::string& path);
     void refreshAfterLoad();
@@ -68,8 +74,12 @@ private:
     void clearShowTables(bool fullOpen);
     void clearPlan();
 
+    // After an open: what the gate kept, where the status bar shows it.
+    void sayGateNote();
+
     ShowMemory& mem_;
     const ShowFileServices& services_;
+    ShowGate gate_;
 };
 
 } // namespace stagora

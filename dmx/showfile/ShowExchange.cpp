@@ -243,7 +243,10 @@ bool ShowExchange::chooseExisting(const std::string& filter, std::string& chosen
 
 void ShowExchange::importFile(const std::string& path)
 {
-    opener_.ImportShowFile(path);
+    const ShowReadResult result = opener_.ImportShowFile(path);
+    // Turned back (no show, or work the operator keeps): the stage stays too.
+    if (result == ShowReadResult::NotText || result == ShowReadResult::Declined)
+        return;
     if (RefreshCueLists)
         RefreshCueLists();
     if (services_.windows)

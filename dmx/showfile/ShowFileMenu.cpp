@@ -55,6 +55,11 @@ void ShowFileMenu::NewShow()
         WarnAndRefreshCaption();
         return;
     }
+    // The work of the show in memory is saved, dropped, or stays with all.
+    if (!opener_.gate().Pass(ShowRoad::AtWindow, "")) {
+        RefreshMainCaption();
+        return;
+    }
     // Each part of the show is erased only when its question is answered Yes,
     // with the engine's step held for the erase (never over a question).
     if (askYes(mem_.Messages[85]))
@@ -139,8 +144,9 @@ void ShowFileMenu::OpenShowDialog()
     const std::optional<std::string> chosen = RunFileDialog(request);
     if (!chosen || !HasShowExtension(*chosen) || !FileExists(*chosen))
         return;
-    const std::string path = *chosen;
-    if (opener_.OpenShow(path) == ShowReadResult::NotText)
+    const std::string path = WholeShowPath(*chosen);
+    const ShowReadResult result = opener_.OpenShow(path, ShowRoad::AtWindow);
+    if (result == ShowReadResult::NotText || result == ShowReadResult::Declined)
         return;
     // The file's $$SHOWTEXT line may have named another file: the chosen one
     // is current, and the autosave names it too.
@@ -200,32 +206,34 @@ void ShowFileMenu::OpenRecentEntry(int menuIndex)
     const std::string& caption = recentEntries_[std::size_t(entry)];
     const std::string path = caption.size() > 4 ? caption.substr(4) : std::string();
     if (FileExists(path))
-        opener_.OpenShow(path);
+        opener_.OpenShow(path, ShowRoad::AtWindow);
+    else if (services_.prompts)
+        services_.prompts->messageBox(mem_.Messages[4] + " " + path, "Warning", MsgButtons::Ok, MsgIcon::Warning);
 }
 
-void ShowFileMenu::SaveShow()
+bool ShowFileMenu::SaveShow()
 {
     const std::string name = mem_.ShowFileName;
-    if (!FileExists(name)) {
-        SaveShowAs();
+    // The autosave and the kept copies are the console's to write over.
+    if (!FileExists(name) || opener_.gate().IsConsoleOwnFile(name)) {
+        const bool saved = SaveShowAs();
         if (services_.windows)
             services_.windows->ShowCueStatus();
-        return;
+        return saved;
     }
-    if (!HasShowExtension(name)) {
-        SaveShowAs();
-        return;
-    }
+    if (!HasShowExtension(name))
+        return SaveShowAs();
     if (services_.status) {
         services_.status->setText(1, mem_.Messages[5] + " " + name);
         services_.status->setText(1, mem_.Messages[6] + " " + name);
     }
-    WriteShowFile(mem_, services_, name);
+    const bool saved = WriteShowFile(mem_, services_, name);
     if (services_.windows)
         services_.windows->ShowCueStatus();
+    return saved;
 }
 
-void ShowFileMenu::SaveShowAs()
+bool ShowFileMenu::SaveShowAs()
 {
     FileDialogRequest request;
     request.title = "Save As";
@@ -234,8 +242,8 @@ void ShowFileMenu::SaveShowAs()
     request.save = true;
     const std::optional<std::string> chosen = RunFileDialog(request);
     if (!chosen || chosen->empty())
-        return;
-    SaveAsChosenFile(*chosen);
+        return false;
+    return SaveAsChosenFile(*chosen);
 }
 
 std::string WithShowExtension(const std::string& path)
@@ -249,25 +257,35 @@ std::string WithShowExtension(const std::string& path)
     return path + (dot + 1 == name.size() ? "asc" : ".asc");
 }
 
-void ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
+bool ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
 {
+    bool saved = false;
     if (!chosen.empty() && chosen != kUntitled) {
         // A name typed without an extension would be hidden by the open
         // dialog's filter and refused by the next Save: it gets ".asc".
         // The dialog asked about the name as typed, not about this one.
-        const std::string path = WithShowExtension(chosen);
-        if (path != chosen && FileExists(path) &&
+        const std::string path = WholeShowPath(WithShowExtension(chosen));
+        if (opener_.gate().IsConsoleOwnFile(path)) {
+            if (services_.prompts)
+                services_.prompts->messageBox(path + "\nis the console's own copy of the show, written over "
+                                                     "without a question: choose another name.",
+                                              "Warning", MsgButtons::Ok, MsgIcon::Warning);
+            RefreshMainCaption();
+            return false;
+        }
+        if (path != WholeShowPath(chosen) && FileExists(path) &&
             (!services_.prompts ||
              services_.prompts->messageBox("Overwrite existing file?", services_.edition.BrandTitle,
                                            MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)) {
             RefreshMainCaption();
-            return;
+            return false;
         }
         const std::string previous = mem_.ShowFileName;
         mem_.ShowFileName = path;
         // A show that could not be written (WriteShowFile says so) stays
         // under its previous name.
-        if (!WriteShowFile(mem_, services_, path))
+        saved = WriteShowFile(mem_, services_, path);
+        if (!saved)
             mem_.ShowFileName = previous;
         // The autosave names the show file too: a crash now must bring the
         // show back under its new name, so that the next Save writes there.
@@ -275,6 +293,7 @@ void ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
             opener_.AutosaveShow();
     }
     RefreshMainCaption();
+    return saved;
 }
 
 } // namespace stagora

@@ -52,13 +52,15 @@ public:
     // ---- Files menu operations ----
     void NewShow();
     void OpenShowDialog();
-    void SaveShow();
-    void SaveShowAs();
+    // Each save is true when the show was written.
+    bool SaveShow();
+    bool SaveShowAs();
     // The end of a Save As: a chosen name other than "Untitled" becomes the
     // show file (with ".asc" when typed without an extension) and the show
     // is written to it, and the autosave is written again under that name;
-    // then the caption.
-    void SaveAsChosenFile(const std::string& chosen);
+    // then the caption. The autosave's own name and the kept copies' are
+    // refused with a box: the console writes over them.
+    bool SaveAsChosenFile(const std::string& chosen);
 
     // ---- Recent files ----
     // The entries for the recent files that the settings gave (start-up).
@@ -66,7 +68,8 @@ public:
     // Captions of the recent-file entries, entry n at [n - 1]: "&n  path".
     const std::vector<std::string>& RecentEntries() const { return recentEntries_; }
     bool RecentSeparatorVisible() const { return recentSeparator_; }
-    // A click on the entry at menu index 13..21: its file, when it exists, is opened.
+    // A click on the entry at menu index 13..21: its file, when it exists, is
+    // opened; a file gone is said in a box.
     void OpenRecentEntry(int menuIndex);
 
     // The main window's file dialog. The file last chosen carries over to

@@ -31,6 +31,7 @@ enum class ShowReadResult {
     Refused, // a CONSOLE line of another product ended the reading (edition 2)
     Failed,  // the file exists but could not be read; what was read stays
     NotText, // the file is no show (no text, or no line of a show): refused, nothing changed
+    Declined, // the show in memory stays (its work was not to be dropped): nothing changed
 };
 
 // Why the file is plainly no show file, whatever its name (a picture, an

@@ -5,6 +5,7 @@
 
 #include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/showfile/DayFiles.h"
 #include "dmx/shell/Console.h"
 #include "platform/mci/Mci.h"
 #include "platform/winmsg/Hub.h"
@@ -65,6 +66,19 @@ struct ConsoleRig {
         ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show);
         folder.write(name, show);
         return folder.file(name);
+    }
+
+    // The demo show as one of today's calendar day files in the program
+    // folder "app" (the weekday's, or the most specific name): its path.
+    static std::string CopyDemoAsDayFile(const TempFolder& folder, bool mostSpecific = false)
+    {
+        std::string name;
+        {
+            ConsoleRig probe(folder.path());
+            const std::vector<std::string> names = DayFileNames(probe.clock.now(), 1);
+            name = mostSpecific ? names.back() : names.front();
+        }
+        return CopyDemoShow(folder, "app/" + name);
     }
 
     FakeClock clock;

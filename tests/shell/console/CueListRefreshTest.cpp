@@ -603,7 +603,8 @@ TEST(CueListRefresh, TheRoadsThatPutACueOnStageStillDo)
 
     // A show opened: its first cue waits in Preset B and GO plays it.
     s.inbox("CNL 20 100");
-    s.console.opener().OpenShow(test::ConsoleRig::CopyDemoShow(s.dir, "again.asc"));
+    s.rig.prompts.answers = {MsgResult::No}; // the work above is dropped
+    s.console.opener().OpenShow(test::ConsoleRig::CopyDemoShow(s.dir, "again.asc"), ShowRoad::AtWindow);
     s.play(0.2);
     EXPECT_EQ(s.mem.CurrentCue, 0);
     EXPECT_EQ(s.mem.PresetB[1], 128) << "cue 1: channels 1-8 at 80";

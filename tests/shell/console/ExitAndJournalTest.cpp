@@ -324,8 +324,7 @@ TEST(Autosave, AStartNamingItsShowAsksBeforeTheJournalsChangesAreDropped)
                                                " that were never saved in that file.\r\r"
                                                "Yes: bring these changes back.\r"
                                                "No: open " + show + " as it was last saved.\r\r"
-                                               "Either way the autosave as it was is kept as " + kept +
-                                               " (in place of any copy kept before).");
+                                               "Either way the autosave as it was is kept as " + kept + ".");
         EXPECT_EQ(CueNumbers(c.mem()), k.broughtBack ? kDemoCuesAnd77 : kDemoCues);
         EXPECT_EQ(c.mem().ShowFileName, show);
         EXPECT_EQ(c.MainCaption(), "Halden Orvalume Ver. 9.79     File: " + show);
@@ -360,22 +359,25 @@ TEST(Autosave, AStartNamingAShowAsksOnlyAboutUnsavedChangesOfThatShow)
     }
     EXPECT_FALSE(FileExists(kept));
 
-    // A show named that is not there: the last show comes back, changes and all.
+    // A show named that is not there: said, and the last show comes back, changes and all.
     const std::string journal = RecordThenKill(dir, show);
     {
         const auto rig = StartNaming(dir, dir.file("gone.asc"));
-        EXPECT_TRUE(noBox(*rig));
+        EXPECT_EQ(rig->prompts.log.size(), 1u);
         EXPECT_EQ(CueNumbers(rig->console.mem()), kDemoCuesAnd77);
         EXPECT_EQ(rig->console.mem().ShowFileName, show);
     }
     EXPECT_FALSE(FileExists(kept));
-    // Another show over changes never saved: no question about a show not
-    // named, but its work is kept.
+    // Another show over changes never saved: dropped on the operator's word,
+    // and kept all the same.
     {
-        const auto rig = StartNaming(dir, other);
-        EXPECT_TRUE(noBox(*rig));
-        EXPECT_EQ(CueNumbers(rig->console.mem()), kDemoCues);
-        EXPECT_EQ(rig->console.mem().ShowFileName, other);
+        test::ConsoleRig rig(dir.path());
+        rig.prompts.answers = {MsgResult::No};
+        rig.console.MainWindowLoad();
+        rig.console.FaderScreenLoad(other);
+        EXPECT_EQ(rig.prompts.log.size(), 1u);
+        EXPECT_EQ(CueNumbers(rig.console.mem()), kDemoCues);
+        EXPECT_EQ(rig.console.mem().ShowFileName, other);
     }
     EXPECT_EQ(dir.read("app/stagora-kept.asc"), journal);
 }
@@ -400,12 +402,7 @@ TEST(Autosave, TodaysDayFileAtStartKeepsTheAutosavesWork)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         test::TempFolder dir;
-        std::string day;
-        {
-            test::ConsoleRig probe(dir.path());
-            day = dir.file("app/" + DayFileNames(probe.clock.now(), 1).front());
-        }
-        test::ConsoleRig::CopyDemoShow(dir, "app/" + day.substr(day.rfind('/') + 1));
+        const std::string day = test::ConsoleRig::CopyDemoAsDayFile(dir);
         const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
         std::string journal;
         {

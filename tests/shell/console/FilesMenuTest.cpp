@@ -144,8 +144,11 @@ TEST(FilesMenu, NewErasesOnlyThePartsAnsweredYes)
         m.PresetA[5] = 200;
         for (Part p = Groups; p < PartCount; p = Part(p + 1))
             ASSERT_TRUE(kept[p](m)) << p;
-        for (int q = 1; q <= 10; ++q)
+        for (int q = 1; q <= 10; ++q) {
             c.answer({q <= 2 || q == k.question});
+            if (q == 2)
+                c.answer({false}); // the work no file holds is dropped
+        }
         c.console().FilesMenuClick(0);
         for (Part p = Groups; p < PartCount; p = Part(p + 1))
             EXPECT_EQ(kept[p](m), !k.erased.count(p)) << "question " << k.question << ", part " << p;
@@ -163,7 +166,8 @@ TEST(FilesMenu, NewPatchAnswerSetsOneToOneOnlyUpToTheChannelCount)
         m.PatchChannel[d] = m.Patch1Channel[d] = m.Patch2Channel[d] = 9;
         m.PatchLevel[d] = m.Patch1Level[d] = m.Patch2Level[d] = 50;
     }
-    c.answer({true, true, false, false, false, false, false, true, false, false});
+    // Yes, Yes, No to the work no file holds, then Yes to the patch only.
+    c.answer({true, true, false, false, false, false, false, false, true, false, false});
     c.console().FilesMenuClick(0);
     for (long d : dimmers) {
         const long channel = d <= 512 ? d : 9;
@@ -200,6 +204,7 @@ TEST(FilesMenu, OpenTakesExistingAscFilesInAnyCaseOnly)
     EXPECT_FALSE(c.prompts().requests.back().save);
 
     c.prompts().files = {other};
+    c.answer({false}); // the changed text is dropped
     c.console().FilesMenuClick(1);
     EXPECT_EQ(c.mem().ShowFileName, other);
     EXPECT_NE(c.mem().CueTexts[1], "changed");
@@ -251,6 +256,7 @@ TEST(FilesMenu, RecentEntryOpensThePathOfItsCaption)
     c.answer({true, true}); // New: then No to every part
     c.console().FilesMenuClick(0);
     ASSERT_EQ(c.mem().ShowFileName, "Untitled");
+    c.answer({false}); // the untitled show's cues are dropped
     c.console().FilesMenuClick(kFirstRecentEntry);
     EXPECT_EQ(c.mem().ShowFileName, other);
     EXPECT_EQ(c.console().MainCaption(), kCaption + other);
@@ -715,6 +721,7 @@ TEST(FilesMenuWindow, MenuItemsRunTheirOperations)
     w.rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
     item("&New")->trigger();
     EXPECT_EQ(window.windowTitle().toStdString(), kNewCaption);
+    w.rig.prompts.answers = {MsgResult::No}; // the untitled show's cues are dropped
     recent->trigger();
     EXPECT_EQ(console.mem().ShowFileName, show);
     EXPECT_EQ(window.windowTitle().toStdString(), kCaption + show);

@@ -719,6 +719,9 @@ std::vector<Hook> Hooks()
         // ShowFileMenu
         HOOK("showfile/OpenShow.h", c.opener(), AutosaveShow),
         HOOK("showfile/OpenShow.h", c.opener(), ShowReplaced),
+        HOOK("showfile/ShowGate.h", c.opener().gate(), WriteAutosave),
+        HOOK("showfile/ShowGate.h", c.opener().gate(), SaveShow),
+        HOOK("showfile/ShowGate.h", c.opener().gate(), DeriveFromShow),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), ClearAllLayers),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), CuesErased),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), onCaption),

@@ -8,11 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <random>
 
 namespace stagora {
 namespace {
+
+// The three opens, each as its own road.
+using Open = std::function<ShowReadResult(ShowOpener&, const std::string&)>;
+const Open kOpens[] = {
+    [](ShowOpener& o, const std::string& path) { return o.OpenShow(path, ShowRoad::AtWindow); },
+    [](ShowOpener& o, const std::string& path) { return o.LoadShowFile(path); },
+    [](ShowOpener& o, const std::string& path) { return o.ImportShowFile(path); },
+};
 
 struct OpenRig : test::ShowFileRig {
     OpenRig()
@@ -49,7 +58,7 @@ TEST(OpenShow, ClearsReadsAndRefreshesInOrder)
     OpenRig rig;
     rig.fillPreviousShow();
     ShowMemory& m = *rig.mem;
-    EXPECT_EQ(ShowOpener(m, rig.services).OpenShow(rig.folder.file("plain.asc")), ShowReadResult::Read);
+    EXPECT_EQ(ShowOpener(m, rig.services).OpenShow(rig.folder.file("plain.asc"), ShowRoad::AtWindow), ShowReadResult::Read);
 
     // No phantom cues of the previous show before the file's own.
     EXPECT_EQ(m.CueCount, 1);
@@ -84,7 +93,7 @@ TEST(OpenShow, ARunningCrossfadeIsStoppedBeforeItsRowsAreCleared)
     OpenRig rig;
     rig.fillPreviousShow();
     rig.mem->CrossfadeState = 1;
-    ShowOpener(*rig.mem, rig.services).OpenShow(rig.folder.file("plain.asc"));
+    ShowOpener(*rig.mem, rig.services).OpenShow(rig.folder.file("plain.asc"), ShowRoad::AtWindow);
     EXPECT_EQ(rig.windows.startRowSeenAtStop, 77);
     EXPECT_EQ(rig.windows.calls[1], "StopCrossfade");
     EXPECT_EQ(rig.mem->CueLevels(1, kCrossfadeStartRow), 0);
@@ -137,7 +146,6 @@ TEST(OpenShow, AFileThatIsNoShowIsRefusedWithOneBoxBeforeTheShowIsCleared)
         longNotes += "Lines of words, and none of them a show keyword\n";
     rig.folder.write("long-notes.asc", longNotes);
     ShowOpener opener(m, rig.services);
-    using Open = ShowReadResult (ShowOpener::*)(const std::string&);
     // The box names the reason: bytes that are no text, one endless line, or
     // text without a single line of a show.
     const struct {
@@ -150,13 +158,13 @@ TEST(OpenShow, AFileThatIsNoShowIsRefusedWithOneBoxBeforeTheShowIsCleared)
                  {"empty.asc", "it holds no line of a show"},
                  {"long-notes.asc", "it holds no line of a show"}};
     for (const auto& [name, why] : files) {
-        for (Open open : {&ShowOpener::OpenShow, &ShowOpener::LoadShowFile, &ShowOpener::ImportShowFile}) {
+        for (Open open : kOpens) {
             SCOPED_TRACE(name);
             rig.fillPreviousShow();
             m.ShowFileName = "current.asc";
             rig.prompts.log.clear();
             rig.windows.calls.clear();
-            EXPECT_EQ((opener.*open)(rig.folder.file(name)), ShowReadResult::NotText);
+            EXPECT_EQ(open(opener, rig.folder.file(name)), ShowReadResult::NotText);
             ASSERT_EQ(rig.prompts.log.size(), 1u);
             EXPECT_EQ(rig.prompts.log[0].text, rig.folder.file(name) + "\nis no show file: " + why +
                                                    ".\nThe show in memory is left as it is.");
@@ -181,7 +189,7 @@ TEST(OpenShow, AFileThatIsNoShowIsRefusedWithOneBoxBeforeTheShowIsCleared)
     garbage.replace(100000, 8, "\nCUE 1\n");
     rig.folder.write("garbage.asc", garbage);
     rig.prompts.log.clear();
-    EXPECT_EQ(opener.OpenShow(rig.folder.file("garbage.asc")), ShowReadResult::Read);
+    EXPECT_EQ(opener.OpenShow(rig.folder.file("garbage.asc"), ShowRoad::AtWindow), ShowReadResult::Read);
     EXPECT_EQ(rig.prompts.log.size(), 1u);
     EXPECT_NE(rig.status.text(1).find(" more lines too long"), std::string::npos)
         << "the count outlives the cue status of the open";
@@ -208,7 +216,7 @@ TEST(OpenShow, EveryShowFileOpensHoweverSmall)
         SCOPED_TRACE(show);
         rig.prompts.log.clear();
         EXPECT_EQ(WhyNoShowFile(show), "");
-        EXPECT_EQ(opener.OpenShow(show), ShowReadResult::Read);
+        EXPECT_EQ(opener.OpenShow(show, ShowRoad::AtWindow), ShowReadResult::Read);
         EXPECT_EQ(rig.mem->ShowFileName, show);
     }
 }
@@ -314,11 +322,10 @@ TEST(OpenShow, TheReadersBoxesOpenAfterTheReadWithTheStepNoLongerHeld)
     rig.services.windows = &windows;
     rig.folder.write("long.asc", "CUE 1\nCHAN 1@HFF\n" + std::string(kShowLineLimit + 1, 'x') + "\nCUE 2\n");
     ShowOpener opener(m, rig.services);
-    using Open = ShowReadResult (ShowOpener::*)(const std::string&);
-    for (Open open : {&ShowOpener::OpenShow, &ShowOpener::LoadShowFile, &ShowOpener::ImportShowFile}) {
+    for (Open open : kOpens) {
         prompts.seen.clear();
         windows.holds.clear();
-        EXPECT_EQ((opener.*open)(rig.folder.file("long.asc")), ShowReadResult::Read);
+        EXPECT_EQ(open(opener, rig.folder.file("long.asc")), ShowReadResult::Read);
         ASSERT_EQ(prompts.seen.size(), 1u);
         EXPECT_EQ(prompts.seen[0].holds, 0);
         EXPECT_EQ(prompts.seen[0].cues, 2);
