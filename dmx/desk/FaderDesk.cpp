@@ -32,6 +32,13 @@ std::array<long, 33> PageLevels(ShowMemory& mem, const LevelLayer& layer, Channe
         levels[std::size_t(i)] = layer[channelOf(i)];
     return levels;
 }
+
+// The crossfader at x (0 = A, 100 = B) between a channel's level in Preset A
+// and in Preset B: linear, halves to the even level.
+Long CrossfaderLevel(long x, long a, long b)
+{
+    return Long(RoundHalfEven(double(x) / 100.0 * double(b - a) + double(a)));
+}
 } // namespace
 
 FaderDesk::FaderDesk(ShowMemory& mem, Output& output, StatusPanels* status)
@@ -98,16 +105,16 @@ void FaderDesk::manda()
 {
     if (mem_.CrossfadeState >= 0)
         return;
+    // Every resend of the desk (a fader, the master, a window coming back)
+    // mixes as the crossfader does where it stands, so a split it put on
+    // stage stays there; at A this is Preset A alone.
     const long x = Slider4.value();
     const long n = mem_.ChannelCount;
     {
         // The step thread sends this layer: it takes the whole new mix or the old.
         std::lock_guard lock(mem_.OutputLock);
-        for (long c = 1; c <= n; ++c) {
-            const long a = long(mem_.PresetA[c]) * (100 - x) / 100;
-            const long b = long(mem_.PresetB[c]) * x / 100;
-            mem_.OutputLayer[c] = a > b ? a : b;
-        }
+        for (long c = 1; c <= n; ++c)
+            mem_.OutputLayer[c] = CrossfaderLevel(x, mem_.PresetA[c], mem_.PresetB[c]);
     }
     output_.SendOutput();
     recolourPlan();
@@ -542,8 +549,8 @@ void FaderDesk::ManualCrossfaderMoved()
     {
         std::lock_guard lock(mem_.OutputLock);
         for (long c = 1; c <= n; ++c)
-            mem_.OutputLayer[c] = Long(
-                RoundHalfEven(double(x) / 100.0 * double(mem_.CrossfaderDeltas[c]) + double(mem_.CueLevels(c, kCrossfadeStartRow))));
+            mem_.OutputLayer[c] = CrossfaderLevel(x, mem_.CueLevels(c, kCrossfadeStartRow),
+                                                  mem_.CueLevels(c, kCrossfadeStartRow) + mem_.CrossfaderDeltas[c]);
     }
     output_.SendOutput();
     recolourPlan();
@@ -564,12 +571,7 @@ void FaderDesk::stepAutoSequence(int x)
     if (onStage < 0)
         return;
     mem_.CurrentCue = onStage + 1;
-    int entry = -1;
-    if (onStage + 1 < mem_.CueCount)
-        entry = onStage + 1;
-    else if (onStage + 1 == mem_.CueCount && mem_.RestartAtLastCue == 1 && offStage >= 0)
-        entry = 0;
-    if (entry >= 0) {
+    if (const int entry = AutoSequenceEntry(mem_, onStage, offStage); entry >= 0) {
         if (aOnStage)
             cues_->SelectNextCueEntry(entry);
         else

@@ -34,7 +34,8 @@ public:
     void SetCueStore(CueStore* cues) { cues_ = cues; }
 
     // The idle mix: Preset A and B by the manual crossfader into the output
-    // layer (highest wins), then one send. Nothing while a crossfade runs.
+    // layer, as a move of the crossfader mixes them, then one send. Every
+    // resend of the desk passes here. Nothing while a crossfade runs.
     void manda();
     // Change handler of fader i (1..32 Preset A, 33..64 Preset B).
     void PresetFaderMoved(int i);

@@ -243,6 +243,9 @@ void CrossfadeEngine::startCrossfade(const FadeTimes* forced)
 void CrossfadeEngine::continueCrossfade(int cue, const FadeTimes* forced)
 {
     mem_.FollowOnCancelled = 0;
+    // Every GO moves the lists on at its end, a no-light one too: a break
+    // of the fade before (ESC, a hand move of the crossfader) is over.
+    mem_.CrossfadeBreak = 0;
     mem_.CrossfadeStartTime = clock_.monotonicSeconds();
     mem_.StageCleared = 0; // the cue fading in is named from now on
 
@@ -267,7 +270,6 @@ void CrossfadeEngine::continueCrossfade(int cue, const FadeTimes* forced)
     mem_.CrossfadeTotalSteps = 0;
     mem_.CrossfadeStep = 0;
     mem_.CrossfadeState = 1;
-    mem_.CrossfadeBreak = 0;
 
     const long count = mem_.ChannelCount;
     for (long i = 1; i <= count; ++i) {

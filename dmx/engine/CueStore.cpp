@@ -66,6 +66,15 @@ int InsertCueSlot(ShowMemory& mem, double x)
     return k;
 }
 
+int AutoSequenceEntry(const ShowMemory& mem, int onStage, int offStage)
+{
+    if (onStage + 1 < mem.CueCount)
+        return onStage + 1;
+    if (onStage + 1 == mem.CueCount && mem.RestartAtLastCue == 1 && offStage >= 0)
+        return 0;
+    return -1;
+}
+
 std::string CueListLine(const ShowMemory& mem, int k)
 {
     const std::string number = StrForm(mem.CueNumbers[k]).substr(0, 13);
@@ -477,8 +486,13 @@ void CueStore::SelectNextCueEntry(int entry)
     // names it (with "Auto Seq." it is the current cue, Preset A still holding
     // the next).
     if (entry >= 0 && offStage(Preset::A)) {
-        if (nextCueOnPresetA_)
+        // "Auto Seq." left the next cue in Preset A: it takes the cue after
+        // the one now on stage, as the crossfader's move to B gives it.
+        if (nextCueOnPresetA_) {
             mem_.CurrentCue = entry + 1;
+            if (const int after = AutoSequenceEntry(mem_, entry, combo1_.selected); after >= 0)
+                NextCueToPresetA(after);
+        }
         ShowCueStatus();
         return;
     }
@@ -496,6 +510,9 @@ void CueStore::StageCleared()
     else
         SelectPresetAEntry(-1);
     status_.setText(1, "");
+    // A fade CLR broke off leaves its progress behind no more: panel 2 names
+    // the cue GO plays.
+    showNextCueStatus();
 }
 
 void CueStore::ShowCueStatus()
@@ -521,8 +538,9 @@ void CueStore::showNextCueStatus()
     int next = nextList().selected + 1;
     // A list naming no cue, or still the current one (the last cue, a
     // break), names the cue after it: after the last, the first when the
-    // show restarts and the list names it.
-    if (next < 1 || next == mem_.CurrentCue) {
+    // show restarts and the list names it. On the stage CLR left dark the
+    // cue it names is what GO plays, the current one too.
+    if (next < 1 || (next == mem_.CurrentCue && mem_.StageCleared == 0)) {
         next = mem_.CurrentCue + 1;
         if (next > mem_.CueCount)
             next = mem_.RestartAtLastCue == 1 && nextList().selected == 0 ? 1 : 0;

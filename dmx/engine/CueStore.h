@@ -48,6 +48,12 @@ bool RecordableCueNumber(double n);
 // A number RenumberCue gives a cue: within -1e15 to 1e15, and not 0.
 bool RenumberableCueNumber(double n);
 
+// "Auto Seq.": the entry the list of the preset off stage takes, the cue
+// after the one on stage (entry onStage); after the last cue the first when
+// the show restarts and that list names a cue (offStage 0 or above); -1 when
+// it stays.
+int AutoSequenceEntry(const ShowMemory& mem, int onStage, int offStage);
+
 // One line of a cue list: number, text, times, command and follow-on.
 std::string CueListLine(const ShowMemory& mem, int k);
 

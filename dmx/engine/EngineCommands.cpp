@@ -158,6 +158,12 @@ void EngineCommands::ClearAllLayers()
     views_.livellogrB();
 }
 
+void EngineCommands::ClearForNewShow()
+{
+    crossfade_.TakeStageOnPresetA();
+    ClearAllLayers();
+}
+
 void EngineCommands::DelayFromCommand()
 {
     // The seconds follow a five-letter word ("DELAY 5"); "DEL 15" waits 5 s.

@@ -38,7 +38,10 @@ public:
     void SetChannelsFromCommand();   // "CNL", "CIR"
     void GoToCueFromCommand();       // "CUE"
     void ToggleBlackout();           // "BOU" and the Black Out button
-    void ClearAllLayers();           // "CLR", the Clear menu, File/New
+    void ClearAllLayers();           // "CLR", the Clear menu
+    // File/New's clear of the presets: the desk starts over at A, the hand
+    // crossfader home (no split left on its gauges), then ClearAllLayers.
+    void ClearForNewShow();
     // "DEL": what comes after the command waits; the console goes on meanwhile.
     void DelayFromCommand();
     void ActivatePresetFromCommand(); // "PRE"

@@ -131,8 +131,14 @@ void ChannelSelection::ShowChannelPage(long c, bool selectTab)
 void ChannelSelection::check(long next, bool selectTab)
 {
     mem_.PresetA[mem_.EditChannel[0]] = 0;
+    // The channel the check lit goes down too when the channel under check
+    // has changed since (Esc resets it, a fader or label picks another): the
+    // key lights one channel alone. A level set on it by hand since stands.
+    if (checkLit_ >= 1 && checkLit_ <= 2048 && mem_.PresetA[checkLit_] == 255)
+        mem_.PresetA[checkLit_] = 0;
     mem_.EditChannel[0] = Integer(next);
     mem_.PresetA[next] = 255;
+    checkLit_ = next;
     desk_.manda();
     desk_.livellogr();
     ShowSelection();

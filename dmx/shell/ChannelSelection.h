@@ -65,6 +65,7 @@ private:
     FaderDesk& desk_;
     StatusPanels& status_;
     std::array<bool, 2049> marks_{};
+    long checkLit_ = 0; // the channel the last check lit at full
 };
 
 } // namespace stagora

@@ -64,7 +64,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
         if (onRecentFilesChanged)
             onRecentFilesChanged();
     };
-    p.fileMenu.ClearAllLayers = [&p] { p.engine.ClearAllLayers(); };
+    p.fileMenu.ClearAllLayers = [&p] { p.engine.ClearForNewShow(); };
     // The cue editor's marked cue and selection named cues of the show that
     // went; the show clock starts the new show's sun cues afresh.
     p.opener.ShowReplaced = [&p] {

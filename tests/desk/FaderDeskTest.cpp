@@ -47,7 +47,9 @@ TEST_F(FaderDeskTest, MovingAPresetAFaderSetsTheLevelLabelAndSendsOnce)
     EXPECT_EQ(desk.level1[37].caption(), "00");
 }
 
-TEST_F(FaderDeskTest, MandaMixesHighestAndStaysOutOfARunningCrossfade)
+// The desk's resend mixes as the crossfader does where it stands (linear,
+// halves to even), so a split it put on stage stays there.
+TEST_F(FaderDeskTest, MandaMixesAsTheCrossfaderAndStaysOutOfARunningCrossfade)
 {
     mem->PresetA[1] = 255;
     mem->PresetB[1] = 255;
@@ -58,7 +60,7 @@ TEST_F(FaderDeskTest, MandaMixesHighestAndStaysOutOfARunningCrossfade)
     struct Case {
         int x;
         long out1, out2, out3;
-    } cases[] = {{50, 127, 100, 38}, {0, 255, 100, 77}, {100, 255, 200, 3}};
+    } cases[] = {{50, 255, 150, 40}, {55, 255, 155, 36}, {0, 255, 100, 77}, {100, 255, 200, 3}};
     for (const Case& c : cases) {
         desk.Slider4.setValue(c.x);
         desk.manda();
@@ -188,12 +190,12 @@ TEST_F(FaderDeskTest, ManualCrossfaderMixesLinearlyAndRounds)
     EXPECT_EQ(mem->CueLevels(1, kCrossfadeTargetRow), 100) << "the target slot holds Preset B";
     EXPECT_EQ(mem->CueLevels(1, kCrossfadeStartRow), 200) << "the start slot holds Preset A";
     EXPECT_EQ(mem->CrossfaderDeltas[1], -100);
-    // Both presets at full: the manual move gives full, the next idle mix half.
+    // Both presets at full: the manual move gives full, and so does the next resend.
     mem->PresetA[4] = mem->PresetB[4] = 255;
     desk.Slider4.setValue(50);
     EXPECT_EQ(mem->OutputLayer[4], 255);
     desk.manda();
-    EXPECT_EQ(mem->OutputLayer[4], 127);
+    EXPECT_EQ(mem->OutputLayer[4], 255);
 }
 
 TEST_F(FaderDeskTest, ManualMoveEndsTheAutomaticStateAndASlaveSendsNothing)

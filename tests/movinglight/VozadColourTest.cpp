@@ -280,8 +280,8 @@ protected:
 TEST_F(VozadDropStageTest, TheCopiedLevelsGoOutThroughTheCrossfadersMix)
 {
     // Preset B holds 60 on the first spot. At A the copy is the stage; part
-    // way each channel takes the higher of its scaled presets; at B Preset A
-    // is off stage, as for every other Preset A level.
+    // way each channel is mixed as the crossfader mixes (half way from the
+    // copy to 60); at B Preset A is off stage, as for every other Preset A level.
     struct Case {
         int crossfader;
         MsgResult panTilt;
@@ -290,7 +290,7 @@ TEST_F(VozadDropStageTest, TheCopiedLevelsGoOutThroughTheCrossfadersMix)
     const Case cases[] = {
         {0, MsgResult::Yes, {255, 110, 255, 232, 255, 255, 0, 0, 0, 0, 200, 180}},
         {0, MsgResult::No, {0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 200, 180}},
-        {50, MsgResult::Yes, {127, 55, 127, 116, 127, 127, 30, 30, 30, 30, 100, 90}},
+        {50, MsgResult::Yes, {158, 85, 158, 146, 158, 158, 30, 30, 30, 30, 130, 120}},
         {100, MsgResult::Yes, {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60}},
     };
     for (const Case& c : cases) {

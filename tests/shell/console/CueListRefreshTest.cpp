@@ -40,6 +40,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -191,6 +193,21 @@ struct CueTwoOnStage : LiveStage {
         play(5.5);
     }
 };
+
+// Each road taken on a fresh demo stage, on either engine: check(stage, road).
+template <class Roads, class Case>
+void OnEachEngineAndRoad(const Roads& roads, const Case& check)
+{
+    for (int engine : {0, 1}) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(testing::Message() << road.name << ", engine " << engine);
+            LiveStage s;
+            if (engine == 1)
+                s.useStepTimer();
+            check(s, road);
+        }
+    }
+}
 
 TEST(CueListRefresh, NoRoadThatChangesTheStoreTakesBackALiveTrim)
 {
@@ -522,46 +539,40 @@ TEST(CueListRefresh, APresetStoredAsItsListedCueFollowsThatCuesEdits)
              s.inbox("REC 2 5 3");
          }},
     };
-    for (int engine : {0, 1}) {
-        for (const Road& road : roads) {
-            SCOPED_TRACE(testing::Message() << road.name << ", engine " << engine);
-            LiveStage s;
-            if (engine == 1)
-                s.useStepTimer();
-            for (int k = 1; k <= s.mem.CueCount; ++k)
-                for (int t : {1, 2})
-                    s.mem.CueTimes(t, k) = 0.3; // the step thread fades in real time
-            const bool nextCue = road.side == NextCue;
-            s.inbox(nextCue ? "CUE 1" : "CUE 2");
+    OnEachEngineAndRoad(roads, [&](LiveStage& s, const Road& road) {
+        for (int k = 1; k <= s.mem.CueCount; ++k)
+            for (int t : {1, 2})
+                s.mem.CueTimes(t, k) = 0.3; // the step thread fades in real time
+        const bool nextCue = road.side == NextCue;
+        s.inbox(nextCue ? "CUE 1" : "CUE 2");
+        ASSERT_TRUE(s.settle());
+        ASSERT_EQ(s.mem.CurrentCue, nextCue ? 1 : 2);
+
+        road.store(s);
+        s.play(0.1);
+        const LevelLayer& preset = nextCue ? s.mem.PresetB : s.mem.PresetA;
+        for (int ch = 1; ch <= 64; ++ch)
+            ASSERT_EQ(s.mem.CueLevels(ch, 2), preset[ch]) << "cue 2 stored from the preset, channel " << ch;
+
+        if (nextCue) {
+            // Cue 2's channel 20 to 50 % in the cue editor, then GO.
+            s.newChannelLevel("2", "20", "50");
+            s.console.crossfade().GoCrossfade();
             ASSERT_TRUE(s.settle());
-            ASSERT_EQ(s.mem.CurrentCue, nextCue ? 1 : 2);
-
-            road.store(s);
-            s.play(0.1);
-            const LevelLayer& preset = nextCue ? s.mem.PresetB : s.mem.PresetA;
-            for (int ch = 1; ch <= 64; ++ch)
-                ASSERT_EQ(s.mem.CueLevels(ch, 2), preset[ch]) << "cue 2 stored from the preset, channel " << ch;
-
-            if (nextCue) {
-                // Cue 2's channel 20 to 50 % in the cue editor, then GO.
-                s.newChannelLevel("2", "20", "50");
-                s.console.crossfade().GoCrossfade();
-                ASSERT_TRUE(s.settle());
-                EXPECT_EQ(s.mem.CurrentCue, 2);
-                EXPECT_TRUE(s.stageIsCue(2));
-                EXPECT_EQ(s.out(20), 127) << "50 %";
-                EXPECT_EQ(s.panel(1).rfind(s.mem.Messages[45] + " 2  ", 0), 0u) << s.panel(1);
-            } else {
-                // To B by hand, cue 2's channel 10 to 60 % in the cue editor, back to A.
-                s.crossfadeByHand(100);
-                ASSERT_TRUE(s.stageIsCue(3));
-                s.newChannelLevel("2", "10", "60");
-                s.crossfadeByHand(0);
-                EXPECT_TRUE(s.stageIsCue(2));
-                EXPECT_EQ(s.out(10), 153) << "60 %";
-            }
+            EXPECT_EQ(s.mem.CurrentCue, 2);
+            EXPECT_TRUE(s.stageIsCue(2));
+            EXPECT_EQ(s.out(20), 127) << "50 %";
+            EXPECT_EQ(s.panel(1).rfind(s.mem.Messages[45] + " 2  ", 0), 0u) << s.panel(1);
+        } else {
+            // To B by hand, cue 2's channel 10 to 60 % in the cue editor, back to A.
+            s.crossfadeByHand(100);
+            ASSERT_TRUE(s.stageIsCue(3));
+            s.newChannelLevel("2", "10", "60");
+            s.crossfadeByHand(0);
+            EXPECT_TRUE(s.stageIsCue(2));
+            EXPECT_EQ(s.out(10), 153) << "60 %";
         }
-    }
+    });
 }
 
 // The roads that must change the stage still do, and GO plays the next cue
@@ -854,27 +865,120 @@ TEST(CueListRefresh, AShowOpenedLeavesTheStageUntilGo)
 }
 
 // A cue chosen in Preset B's list with the crossfader at B goes on stage at
-// once, and the status bar names it there.
+// once, and the status bar names it there. Without "Auto Seq." GO plays it
+// again; with it Preset A takes the cue after it (after the last, the first:
+// the show restarts), which the status bar names as next and GO, or the
+// crossfader back at A, plays.
 TEST(CueListRefresh, ACueChosenInPresetBsListAtBIsNamedOnStage)
 {
+    const struct {
+        bool autoSeq;
+        int chosen, next;
+        bool go; // else the crossfader back at A
+    } cases[] = {
+        {false, 1, 1, true},
+        {true, 1, 2, true},
+        {true, 1, 2, false},
+        {true, 5, 1, true},
+        {true, 5, 1, false},
+    };
     for (int engine : {0, 1}) {
-        for (bool autoSeq : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (autoSeq ? "Auto Seq., " : "") << "engine " << engine);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (c.autoSeq ? "Auto Seq., " : "") << "cue " << c.chosen << " chosen, "
+                                            << (c.go ? "GO" : "back at A") << ", engine " << engine);
             CueTwoOnStage s;
             if (engine == 1)
                 s.useStepTimer();
-            s.console.desk().AutoSeqClick(autoSeq);
+            ASSERT_EQ(s.mem.RestartAtLastCue, 1);
+            s.console.desk().AutoSeqClick(c.autoSeq);
             s.crossfadeByHand(100);
             ASSERT_TRUE(s.stageIsCue(3));
-            emit s.window.faderScreen()->presetBCueList()->activated(0);
+            emit s.window.faderScreen()->presetBCueList()->activated(c.chosen - 1);
             s.play(0.05);
-            EXPECT_TRUE(s.stageIsCue(1));
-            EXPECT_EQ(s.panel(1), s.onStageLine(1));
-            s.console.GoButtonPressed();
-            EXPECT_TRUE(s.playUntilFadeEnds());
-            EXPECT_TRUE(s.stageIsCue(autoSeq ? 4 : 1)) << "GO plays the cue named next, " << s.panel(2);
+            EXPECT_TRUE(s.stageIsCue(c.chosen));
+            EXPECT_EQ(s.panel(1), s.onStageLine(c.chosen));
+            if (c.autoSeq) {
+                EXPECT_EQ(s.mem.CurrentCue, c.chosen);
+                EXPECT_EQ(s.panel(2), s.nextLine(c.next));
+                EXPECT_EQ(s.console.cues().Combo1().selected + 1, c.next);
+                int differing = 0; // the first channel where Preset A differs from the next cue
+                for (int ch = 64; ch >= 1; --ch)
+                    if (s.mem.PresetA[ch] != s.mem.CueLevels(ch, c.next))
+                        differing = ch;
+                EXPECT_EQ(differing, 0) << "Preset A holds the next cue";
+            }
+            if (c.go) {
+                s.console.GoButtonPressed();
+                EXPECT_TRUE(s.playUntilFadeEnds());
+            } else {
+                s.crossfadeByHand(0);
+            }
+            EXPECT_TRUE(s.stageIsCue(c.next)) << "the cue named next plays, " << s.panel(2);
+            EXPECT_EQ(s.mem.CurrentCue, c.next);
         }
     }
+}
+
+// CUE 3 on stage, the crossfader dragged part way: channels 1-12 at 167 167
+// 140 x 6 255 x 4. Every resend of the desk keeps that split on stage: the
+// fader screen coming back after a minimise, Black Out and Light On, a
+// Preset A fader moved (its own channel mixed in as the crossfader mixes);
+// no frame sent on the way shows anything else, on either engine.
+TEST(CueListRefresh, ASplitOfTheHandCrossfaderStaysThroughEveryResendOfTheDesk)
+{
+    const std::vector<int> split = {167, 167, 140, 140, 140, 140, 140, 140, 255, 255, 255, 255};
+    struct Road {
+        const char* name;
+        std::function<void(LiveStage&)> take;
+        bool darkBetween; // frames of a dark stage may come on the way
+    };
+    const std::vector<Road> roads = {
+        {"the fader screen's window left and activated again (a minimise and restore)",
+         [](LiveStage& s) {
+             QWidget* w = s.window.faderScreen();
+             while (w != nullptr && qobject_cast<QMdiSubWindow*>(w) == nullptr)
+                 w = w->parentWidget();
+             auto* sub = qobject_cast<QMdiSubWindow*>(w);
+             ASSERT_NE(sub, nullptr);
+             sub->mdiArea()->setActiveSubWindow(nullptr);
+             s.play(0.1);
+             sub->mdiArea()->setActiveSubWindow(sub);
+             s.play(0.1);
+         },
+         false},
+        {"Black Out, then Light On",
+         [](LiveStage& s) {
+             s.inbox("BOU");
+             s.inbox("BOU");
+         },
+         true},
+        {"Preset A's fader 20 to full", [](LiveStage& s) { s.console.desk().VScroll1[20].setValue(0); }, false},
+    };
+    OnEachEngineAndRoad(roads, [&](LiveStage& s, const Road& road) {
+        s.inbox("CUE 3");
+        ASSERT_TRUE(s.settle());
+        ASSERT_TRUE(s.stageIsCue(3));
+        s.crossfadeByHand(55);
+        std::vector<int> stage = SettledStage(s);
+        ASSERT_EQ(std::vector<int>(stage.begin(), stage.begin() + 12), split);
+        ASSERT_EQ(s.console.desk().Gauge2, 55);
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        road.take(s);
+        // Preset A's channel 20 at full, 55 % of the way to Preset B's 0.
+        if (std::string(road.name).find("fader 20") != std::string::npos)
+            stage[19] = 115;
+        EXPECT_TRUE(test::WaitUntil([&] { return SettledStage(s) == stage; }, 5))
+            << "channel 1 at " << s.out(1) << ", 9 at " << s.out(9);
+        const std::vector<sent_frames::Frame> frames = sent_frames::Taken();
+        EXPECT_FALSE(frames.empty()) << "the road resent the desk";
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            const bool dark = frames[f] == std::vector<int>(64, 0);
+            EXPECT_TRUE(frames[f] == stage || (road.darkBetween && dark))
+                << "frame " << f << ": channel 1 at " << frames[f][0] << ", 9 at " << frames[f][8];
+        }
+        EXPECT_EQ(s.console.desk().Slider4.value(), 55);
+        EXPECT_EQ(s.console.desk().Gauge2, 55);
+    });
 }
 
 // "Auto Seq." at B leaves cue 4 in Preset A; CLR darkens the stage. Each

@@ -54,7 +54,8 @@ struct Stage : StartedConsole {
         : engine(engineType), stepsByHand(byHand && engineType == 1), scale(engineType == 1 && !byHand ? 0.25 : 1.0)
     {
         console().OpenShowFile(SixCueShow(dir));
-        mem().Messages[45] = "Cue on stage:"; // the shipped English message file's line
+        mem().Messages[45] = "Cue on stage:"; // the shipped English message file's lines
+        mem().Messages[407] = "Next cue:";
         for (int k = 1; k <= mem().CueCount; ++k)
             for (int t : {1, 2})
                 mem().CueTimes(t, k) *= scale;
@@ -474,6 +475,11 @@ TEST_P(CueRequests, ClearEndsTheFadeAndNamesNoCueOnTheDarkStage)
         namesNoCue(s);
         const int next = s.cues().Combo2().selected + 1;
         ASSERT_GE(next, 1);
+        // The fade's progress is gone with it: the status bar names the cue
+        // GO plays, the one CLR cut off.
+        ASSERT_EQ(next, 4);
+        EXPECT_EQ(s.console().status().text(2),
+                  s.mem().Messages[407] + " " + PlainForm(s.mem().CueNumbers[4]) + "  " + s.mem().CueTexts[4]);
         s.mem().CueTimes(1, next) = s.at(1);
         s.line("CFD");
         s.playUntilIdle(4);
@@ -511,6 +517,76 @@ TEST_P(CueRequests, ClearEndsTheFadeAndNamesNoCueOnTheDarkStage)
         EXPECT_TRUE(chaserBack) << "the chaser fills its layer again";
         EXPECT_FALSE(fadeBack);
         EXPECT_FALSE(s.fading());
+    }
+}
+
+// Cue 2 changes no light ("NOLIGHT sound"). After a fade broken off by ESC,
+// or by a nudge of the hand crossfader, GO plays it once: the lists move on
+// and its follow-on applies, so the next GO, or the follow-on, plays cue 3,
+// and cue 2 is never played again.
+TEST_P(CueRequests, ANoLightCueMovesTheListsOnAfterABrokenFade)
+{
+    const struct {
+        const char* name;
+        std::function<void(Stage&)> breakOff;
+    } roads[] = {
+        {"ESC during cue 1's fade",
+         [](Stage& s) {
+             s.line("CUE 1");
+             s.play(1);
+             ASSERT_TRUE(s.fading());
+             s.line("ESC");
+             s.play(0.1);
+             ASSERT_FALSE(s.fading());
+         }},
+        {"the crossfader nudged by hand after cue 1",
+         [](Stage& s) {
+             s.line("CUE 1");
+             s.playUntilIdle(8);
+             s.console().desk().Slider4.setValue(5);
+             s.console().desk().Slider4.setValue(0);
+             s.play(0.1);
+         }},
+    };
+    for (const auto& road : roads) {
+        for (bool followOn : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (followOn ? ", cue 2 followed on" : ""));
+            Stage s(GetParam());
+            s.mem().CueTexts[2] = "NOLIGHT sound";
+            if (followOn)
+                s.mem().CueFollowOn[2] = s.at(0.5);
+            s.console().cues().RefreshCueLists();
+            road.breakOff(s);
+            if (HasFatalFailure())
+                return;
+            ASSERT_EQ(s.mem().CurrentCue, 1);
+            ASSERT_EQ(s.cues().Combo2().selected + 1, 2);
+            // Each follow-on wait begun is one more play of cue 2 (its command too).
+            int waits = 0;
+            bool waiting = false;
+            const auto countWaits = [&] {
+                if (s.mem().FollowOnStart > 0 && !waiting)
+                    ++waits;
+                waiting = s.mem().FollowOnStart > 0;
+            };
+            s.line("CFD");
+            s.play(0.2, countWaits);
+            if (followOn) {
+                s.play(0.5, countWaits);
+                s.playUntilIdle(8);
+                s.play(2, countWaits);
+                EXPECT_EQ(waits, 1) << "cue 2 played again and again";
+            } else {
+                EXPECT_EQ(s.mem().CurrentCue, 2);
+                EXPECT_EQ(s.cues().Combo2().selected + 1, 3) << "the next-cue list moved on";
+                EXPECT_EQ(s.console().status().text(2), s.mem().Messages[407] + " " +
+                                                            PlainForm(s.mem().CueNumbers[3]) + "  " +
+                                                            s.mem().CueTexts[3]);
+                s.line("CFD");
+                s.playUntilIdle(8);
+            }
+            s.expectOnStage(3);
+        }
     }
 }
 

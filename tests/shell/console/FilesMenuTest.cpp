@@ -2,6 +2,8 @@
 // dialog and its recent files, Save and Save As, and calendar day files,
 // with scripted answers, a fake clock and real files in a temporary folder.
 
+#include "dmx/desk/FaderDesk.h"
+#include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/CommandInbox.h"
@@ -153,6 +155,53 @@ TEST(FilesMenu, NewErasesOnlyThePartsAnsweredYes)
         for (Part p = Groups; p < PartCount; p = Part(p + 1))
             EXPECT_EQ(kept[p](m), !k.erased.count(p)) << "question " << k.question << ", part " << p;
         EXPECT_EQ(m.ShowFileName, "Untitled");
+    }
+}
+
+// Cue 3 on stage, the crossfader part way or at B with "Auto Seq.": New
+// clearing the presets darkens the stage and the desk starts over at A, the
+// gauges showing A alone; a Preset A fader then lights its channel at full.
+// Kept presets keep the stage, and the crossfader where it stands.
+TEST(FilesMenu, NewClearingThePresetsStartsTheDeskAtA)
+{
+    const struct {
+        int position;
+        bool autoSeq, clearPresets;
+    } cases[] = {{55, false, true}, {100, true, true}, {55, false, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "crossfader at " << k.position << (k.autoSeq ? " with Auto Seq." : "")
+                                        << (k.clearPresets ? "" : ", presets kept"));
+        FilesConsole c;
+        ShowMemory& m = c.mem();
+        FaderDesk& desk = c.console().desk();
+        c.console().interpreter().RunCommand("CUE 3", CommandOrigin::LocalUi);
+        c.console().crossfade().ControlCrossfade(4);
+        ASSERT_EQ(m.CurrentCue, 3);
+        desk.AutoSeqClick(k.autoSeq);
+        desk.Slider4.setValue(k.position);
+        ASSERT_EQ(desk.Gauge2, k.position);
+        std::vector<long> stage;
+        for (long ch = 1; ch <= 16; ++ch)
+            stage.push_back(m.OutputLayer[ch]);
+        ASSERT_GT(stage[0], 0);
+        c.answer({true, true, false, false, false, false, false, false, false, k.clearPresets});
+        c.console().FilesMenuClick(0);
+        ASSERT_EQ(m.ShowFileName, "Untitled");
+        std::vector<long> after;
+        for (long ch = 1; ch <= 16; ++ch)
+            after.push_back(m.OutputLayer[ch]);
+        if (!k.clearPresets) {
+            EXPECT_EQ(after, stage);
+            EXPECT_EQ(desk.Slider4.value(), k.position);
+            EXPECT_EQ(desk.Gauge2, k.position);
+            continue;
+        }
+        EXPECT_EQ(after, std::vector<long>(16, 0)) << "the stage is dark";
+        EXPECT_EQ(desk.Slider4.value(), 0);
+        EXPECT_EQ(desk.Gauge1, 100);
+        EXPECT_EQ(desk.Gauge2, 0);
+        desk.VScroll1[20].setValue(0);
+        EXPECT_EQ(m.OutputLayer[20], 255) << "Preset A alone on stage";
     }
 }
 

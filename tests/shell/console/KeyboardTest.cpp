@@ -532,6 +532,49 @@ TEST(ChannelCheck, ARedrawOfTheFadersDoesNotMoveWhereTheCheckResumes)
     EXPECT_EQ(m.PresetA[21], 255);
 }
 
+// N N N lights channel 6 alone; after Esc (which ends the check) the next
+// press lights its channel alone again, forwards and backwards, and so does
+// a press after a number label picked another channel. A level set on the
+// checked channel since stands.
+TEST(ChannelCheck, AfterEscapeThePressLightsItsChannelAlone)
+{
+    const int back = vk::CtrlMask;
+    struct Case {
+        const char* name;
+        std::function<void(KeyConsole&)> between; // after Esc
+        int shift;
+        std::vector<long> lit;
+    } cases[] = {
+        {"forwards", {}, 0, {1}},
+        {"backwards", {}, back, {512}},
+        {"a number label pressed", [](KeyConsole& c) { c.desk().NumberLabelDown(9, FaderDesk::Button::Left); }, 0,
+         {10}},
+        {"channel 6 set by hand", [](KeyConsole& c) { c.run("CNL 6 50"); }, 0, {1, 6}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        KeyConsole c;
+        ShowMemory& m = c.mem();
+        c.checkFrom(512, 3);
+        c.down('N');
+        c.down('N');
+        c.down('N');
+        ASSERT_EQ(LitChannels(m), std::vector<long>{6});
+        c.down(vk::Escape);
+        ASSERT_EQ(m.EditChannel[0], 0);
+        if (k.between)
+            k.between(c);
+        c.down('N', k.shift);
+        EXPECT_EQ(LitChannels(m), k.lit);
+        EXPECT_EQ(m.OutputLayer[k.lit.front()], 255);
+        if (k.lit.size() > 1) {
+            EXPECT_EQ(m.PresetA[6], 128);
+        } else {
+            EXPECT_EQ(m.OutputLayer[6], 0) << "channel 6 is down on stage";
+        }
+    }
+}
+
 // Keys as the window system delivers them: to the top-level window.
 void Press(QWindow* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
 {

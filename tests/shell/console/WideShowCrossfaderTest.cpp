@@ -21,6 +21,13 @@
 namespace stagora::test {
 namespace {
 
+// The level last sent on output slot (dimmer) slot.
+int SentSlot(ShowMemory& m, long slot)
+{
+    std::lock_guard lock(m.OutputLock);
+    return int(m.ExternalMap[kOutputBlock + slot - 1]);
+}
+
 TEST(WideShowCrossfader, AutoSequenceBackAtAPlaysTheEditedCueOnTheStepThread)
 {
     TempFolder dir;
@@ -101,6 +108,45 @@ TEST(WideShowCrossfader, RecordingTheLastCueLeavesPresetBTheCueItsListNames)
             EXPECT_TRUE(WaitUntil([&] { return sent(1) == b && sent(2048) == b; }, 5))
                 << sent(1) << " " << sent(2048);
         }
+    }
+}
+
+// Cue 1 (all full) on stage, cue 2 (all at 10) next, the crossfader half
+// way: every channel at 132 (255 half way to 10, halves to even). The fader
+// screen activated again, and Black Out then Light On, keep it there on all
+// four universes, on either engine.
+TEST(WideShowCrossfader, TheSplitStaysThroughEveryResendOfTheDesk)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        TempFolder dir;
+        ConsoleRig rig(dir.path());
+        Console& console = rig.console;
+        StartOnBenchShow(dir, console, engine);
+        ShowMemory& m = console.mem();
+        auto sent = [&](long slot) { return SentSlot(m, slot); };
+        // What the step thread was left to send has gone out.
+        auto splitEverywhere = [&] {
+            if (m.StepSendPending != 0)
+                return false;
+            for (long slot : {1L, 512L, 513L, 1024L, 1025L, 1536L, 1537L, 2048L})
+                if (sent(slot) != 132)
+                    return false;
+            return true;
+        };
+        console.crossfade().GoCrossfade();
+        console.crossfade().ControlCrossfade(4);
+        ASSERT_EQ(m.CurrentCue, 1);
+        console.desk().Slider4.setValue(50);
+        ASSERT_TRUE(WaitUntil(splitEverywhere, 5)) << sent(1) << " " << sent(2048);
+        console.FaderScreenActivate();
+        EXPECT_TRUE(WaitUntil(splitEverywhere, 5)) << "after the activation: " << sent(1) << " " << sent(2048);
+        console.inbox().SetText("BOU");
+        console.inbox().SetText("BOU");
+        rig.run(0.1);
+        EXPECT_TRUE(WaitUntil(splitEverywhere, 5)) << "after Light On: " << sent(1) << " " << sent(2048);
+        if (engine == 1)
+            console.crossfade().StopStepTimer();
     }
 }
 
