@@ -4,6 +4,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/SettingsFields.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/ShowFileFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -118,7 +119,7 @@ bool ShiftedByAnEmptyLine(const std::vector<std::string>& lines)
 
 ConfigFile::ConfigFile(ShowMemory& mem, EditionLabels edition) : mem_(mem), edition_(std::move(edition)) {}
 
-std::string ConfigFile::ConfigPath() const { return FindInFolder(mem_.AppFolder, kConfigFileName); }
+std::string ConfigFile::ConfigPath() const { return SessionFilePath(mem_, kConfigFileName); }
 
 bool ConfigFile::StorableSettingText(std::string_view text)
 {
