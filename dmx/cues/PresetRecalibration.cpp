@@ -42,22 +42,25 @@ bool BeginsInteOrDimm(const std::string& label)
 // nothing when the copy failed (the operator has been told).
 bool BackUpShow(ShowMemory& mem, Prompts& prompts, const Variant& v, std::string& copyLine)
 {
-    const std::string backup = JoinPath(mem.AppFolder, kBackupName);
-    const std::string show = FindInFolder(mem.AppFolder, kAutosaveFileName);
+    // This console's own autosave, copied beside it: a second console on the
+    // program folder copies its own show, not the other console's.
+    const std::string& folder = SessionFilesFolder(mem);
+    const std::string backup = JoinPath(folder, kBackupName);
+    const std::string show = SessionFilePath(mem, kAutosaveFileName);
     if (!FileExists(show)) {
         // Nothing to copy: the box must not speak of a copy that was never made.
         copyLine = std::string("No copy of your show has been made: there is no ") + kAutosaveFileName + " in " +
-                   mem.AppFolder;
+                   folder;
         return true;
     }
     std::string data;
     if (!ReadWholeFile(show, data) || !WriteFileAtomically(backup, data)) {
-        prompts.messageBox("The copy of your show could not be made in " + mem.AppFolder + kBackupName +
+        prompts.messageBox("The copy of your show could not be made in " + folder + kBackupName +
                                ": no cue has been changed",
                            v.title, MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
-    copyLine = "A copy of your show before the modification has been made in " + mem.AppFolder + kBackupName;
+    copyLine = "A copy of your show before the modification has been made in " + folder + kBackupName;
     return true;
 }
 

@@ -207,6 +207,10 @@ struct ShowMemory {
     CheckedArray<Integer, 0, 1> EditChannel;
     std::string ShowFileName;
     std::string AppFolder;
+    // Where this console writes its settings, autosave and level backup:
+    // empty for the program folder itself; a folder of its own when another
+    // console holds the program folder.
+    std::string SessionFolder;
     std::string DialogFolder;
     std::string StartTime;
     std::string CommandLine;

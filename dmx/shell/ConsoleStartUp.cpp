@@ -55,6 +55,14 @@ void Console::StartUp(const std::string& commandLine)
         m.AppFolder = appFolder_;
         m.DialogFolder = appFolder_;
     });
+    step("HoldProgramFolder", [&] {
+        // A second console on this folder writes its files elsewhere: said at once.
+        const std::string shared = p.session.HoldProgramFolder();
+        if (shared.empty())
+            return;
+        std::fprintf(stderr, "stagora: %s\n", shared.c_str());
+        p.services.prompts->messageBox(shared, brand.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
+    });
     step("LoadMessages", [&] { p.session.LoadMessages(); });
     step("BuildLevelLabels", [&] { BuildLevelLabels(m); });
     step("ReadConfig", [&] {

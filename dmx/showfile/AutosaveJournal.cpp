@@ -17,7 +17,7 @@ AutosaveJournal::AutosaveJournal(ShowMemory& mem, const ShowFileServices& servic
 
 std::string AutosaveJournal::AutosaveFilePath() const { return AutosavePath(mem_); }
 
-std::string AutosaveJournal::KeptCopyPath() const { return FindInFolder(mem_.AppFolder, kKeptAutosaveFileName); }
+std::string AutosaveJournal::KeptCopyPath() const { return SessionFilePath(mem_, kKeptAutosaveFileName); }
 
 bool AutosaveJournal::KeepCopy() const
 {

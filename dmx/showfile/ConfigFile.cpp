@@ -4,11 +4,13 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/SettingsFields.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/ShowFileFormat.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace stagora {
@@ -117,12 +119,40 @@ bool ShiftedByAnEmptyLine(const std::vector<std::string>& lines)
 
 ConfigFile::ConfigFile(ShowMemory& mem, EditionLabels edition) : mem_(mem), edition_(std::move(edition)) {}
 
-std::string ConfigFile::ConfigPath() const { return FindInFolder(mem_.AppFolder, kConfigFileName); }
+std::string ConfigFile::ConfigPath() const { return SessionFilePath(mem_, kConfigFileName); }
 
 bool ConfigFile::StorableSettingText(std::string_view text)
 {
     return text.find_first_of("\"\r\n") == std::string_view::npos;
 }
+
+namespace {
+
+// A text a settings line can have been written with: no control byte (a
+// file saved as UTF-16 or random bytes puts NULs and line-end pieces there).
+bool ReadableText(const std::string& text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    });
+}
+
+// A number setting's value, when the field holds one that fits its type.
+std::optional<long long> NumberValue(const Setting& s, const std::string& field)
+{
+    if (s.kind == Kind::Int16)
+        return ReadWholeNumber(field, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
+    return ReadWholeNumber(field, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+}
+
+struct ReadValue {
+    const Setting* setting;
+    long long number;
+    std::string text;
+};
+
+} // namespace
 
 bool ConfigFile::ReadConfig()
 {
@@ -133,28 +163,34 @@ bool ConfigFile::ReadConfig()
     if (exists && ReadWholeFile(path, data)) {
         read = data.empty();
         const std::vector<std::string> lines = SplitFileLines(data);
-        const bool fits = !ShiftedByAnEmptyLine(lines);
-        for (std::size_t i = 0; fits && i < kSettings.size() && i < lines.size(); ++i) {
-            const Setting& s = kSettings[i];
-            const std::vector<std::string> fields = SplitSettingsFields(lines[i]);
+        std::vector<ReadValue> values;
+        bool someNumber = false;
+        const std::size_t settings = ShiftedByAnEmptyLine(lines) ? 0 : std::min(lines.size(), kSettings.size());
+        for (std::size_t i = 0; i < settings; ++i) {
+            std::vector<std::string> fields = SplitSettingsFields(lines[i]);
             if (fields.size() < 2)
                 continue; // a label without a value keeps the setting
+            const Setting& s = kSettings[i];
+            if (s.kind == Kind::Text) {
+                if (ReadableText(fields[1]))
+                    values.push_back({&s, 0, std::move(fields[1])});
+            } else if (const std::optional<long long> v = NumberValue(s, fields[1])) {
+                values.push_back({&s, *v, {}});
+                someNumber = true;
+            }
+        }
+        // A file of which no number setting takes a value (another file
+        // saved under the name, UTF-16, bytes) is no settings file: it sets
+        // nothing, not even the texts a line of it may hold by chance.
+        if (someNumber) {
             read = true;
-            const std::string& value = fields[1];
-            switch (s.kind) {
-            case Kind::Int16:
-                if (auto v = ReadWholeNumber(value, std::numeric_limits<std::int16_t>::min(),
-                                             std::numeric_limits<std::int16_t>::max()))
-                    mem_.*s.int16 = int(*v);
-                break;
-            case Kind::Int32:
-                if (auto v = ReadWholeNumber(value, std::numeric_limits<std::int32_t>::min(),
-                                             std::numeric_limits<std::int32_t>::max()))
-                    mem_.*s.int32 = long(*v);
-                break;
-            case Kind::Text:
-                TextOf(mem_, s) = value;
-                break;
+            for (const ReadValue& v : values) {
+                if (v.setting->kind == Kind::Int16)
+                    mem_.*v.setting->int16 = int(v.number);
+                else if (v.setting->kind == Kind::Int32)
+                    mem_.*v.setting->int32 = long(v.number);
+                else
+                    TextOf(mem_, *v.setting) = v.text;
             }
         }
     }

@@ -27,8 +27,10 @@ public:
     // Reads the settings that the file holds (each bad or out-of-range value
     // leaves its setting as it was), then checks PortChoice, also when
     // there is no file. False when a file is there but could not be read,
-    // gave no setting a value (not a settings file), or has an empty line
-    // among its settings (every later line shifted): such a file sets nothing.
+    // gave no number setting a value (not a settings file: UTF-16, bytes,
+    // another file under the name), or has an empty line among its settings
+    // (every later line shifted): such a file sets nothing. A text value
+    // holding a control byte (a NUL) leaves its setting as it was.
     bool ReadConfig();
     // Writes the 48 lines; false (old file intact) when it cannot.
     bool WriteConfigFile();

@@ -4,6 +4,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/SettingsFields.h"
+#include "dmx/showfile/ShowFileFormat.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace stagora {
 
-std::string LevelBackup::LevelBackupPath() const { return FindInFolder(mem_.AppFolder, kLevelBackupFileName); }
+std::string LevelBackup::LevelBackupPath() const { return SessionFilePath(mem_, kLevelBackupFileName); }
 
 std::string LevelBackup::BuildLevelBackup()
 {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <utility>
 
+#include <unistd.h>
+
 namespace stagora {
 
 Session::Session(ShowMemory& mem, const ShowFileServices& services, std::string windowsFolder,
@@ -20,6 +22,37 @@ Session::Session(ShowMemory& mem, const ShowFileServices& services, std::string 
       journal_(mem, services),
       backup_(mem)
 {
+}
+
+std::string Session::HoldProgramFolder()
+{
+    mem_.SessionFolder.clear();
+    long holder = 0;
+    if (folderHold_.Hold(mem_.AppFolder, &holder) != ProgramFolderHold::Result::HeldByAnother)
+        return {};
+    std::string own;
+    for (int n = 2; n <= 99 && own.empty(); ++n) {
+        const std::string folder = JoinPath(mem_.AppFolder, "console-" + std::to_string(n)) + "/";
+        // A folder another console holds is that console's; one that cannot
+        // be locked is used as it is (its writes say so if they fail).
+        if (!EnsureFolder(folder, 0700) || folderHold_.Hold(folder) != ProgramFolderHold::Result::HeldByAnother)
+            own = folder;
+    }
+    if (own.empty()) {
+        own = JoinPath(mem_.AppFolder, "console-pid" + std::to_string(long(::getpid()))) + "/";
+        EnsureFolder(own, 0700);
+    }
+    mem_.SessionFolder = own;
+    for (const char* name : {kConfigFileName, kAutosaveFileName, kLevelBackupFileName}) {
+        std::string bytes;
+        const std::string from = FindInFolder(mem_.AppFolder, name);
+        if (!FileExists(SessionFilePath(mem_, name)) && FileExists(from) && ReadWholeFile(from, bytes))
+            WriteFileAtomically(SessionFilePath(mem_, name), bytes);
+    }
+    return "The program folder " + mem_.AppFolder + " is in use by another console" +
+           (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+           ". This console keeps its settings, autosave and level backup in " + own +
+           " and leaves the other console's files as they are.";
 }
 
 ConfigFile Session::config() const

@@ -10,6 +10,7 @@
 #include "dmx/showfile/HandOffIni.h"
 #include "dmx/showfile/LevelBackup.h"
 #include "dmx/showfile/MessagesFile.h"
+#include "dmx/showfile/ProgramFolderHold.h"
 #include "dmx/showfile/ShowFilePorts.h"
 
 #include <functional>
@@ -27,6 +28,18 @@ public:
     // handle found in that file (null: none is trusted).
     Session(ShowMemory& mem, const ShowFileServices& services, std::string windowsFolder,
             const ConsoleInboxCheck* inboxCheck);
+
+    // ---- The program folder ----
+    // Holds the program folder for this console, before any of its files is
+    // read. When another console holds it, this one takes a folder of its
+    // own inside it ("console-2", "console-3" ...), which its own run before
+    // may have left; what that folder lacks of the settings, the autosave
+    // and the level backup is copied from the program folder, so the
+    // console starts where the other one stands. From then on every write of
+    // those files (exit, signal, journal, Save and Exit, a show opened) goes
+    // there alone. Returns what to tell the operator; empty when this
+    // console holds the program folder.
+    std::string HoldProgramFolder();
 
     // ---- Settings ----
     // A settings file that is there but cannot be read leaves every setting
@@ -80,6 +93,7 @@ private:
     AutosaveJournal journal_;
     LevelBackup backup_;
     std::string configReadFault_;
+    ProgramFolderHold folderHold_;
 };
 
 } // namespace stagora

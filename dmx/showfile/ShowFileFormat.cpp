@@ -1,5 +1,6 @@
 #include "dmx/showfile/ShowFileFormat.h"
 
+#include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 
@@ -8,6 +9,16 @@
 #include <cstdlib>
 
 namespace stagora {
+
+const std::string& SessionFilesFolder(const ShowMemory& mem)
+{
+    return mem.SessionFolder.empty() ? mem.AppFolder : mem.SessionFolder;
+}
+
+std::string SessionFilePath(const ShowMemory& mem, const std::string& name)
+{
+    return FindInFolder(SessionFilesFolder(mem), name);
+}
 
 namespace {
 

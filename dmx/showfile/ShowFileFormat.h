@@ -28,6 +28,11 @@ inline constexpr int kShowLineTokens = 40;  // tokens 1..40 of a line
 inline constexpr const char* kAutosaveFileName = "stagora.asc";
 // The autosave as it was before a start that named a show replaced it.
 inline constexpr const char* kKeptAutosaveFileName = "stagora-kept.asc";
+// The folder of this console's own files (settings, autosave, level backup,
+// the copies made of its autosave): its session folder, or the program
+// folder when it has none; with its trailing "/".
+const std::string& SessionFilesFolder(const ShowMemory& mem);
+std::string SessionFilePath(const ShowMemory& mem, const std::string& name);
 // The demo show seeded into the program folder; a first start opens it.
 inline constexpr const char* kDemoShowFileName = "demo.asc";
 

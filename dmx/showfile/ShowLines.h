@@ -4,6 +4,7 @@
 // the reader takes only the first kShowLineLimit + 1 characters are kept,
 // enough to tell that it is too long and to show it; the rest, up to the line
 // end, is skipped. So a file without line ends never sits whole in memory.
+// A byte order mark at the very start is no part of the first line.
 
 #include "dmx/showfile/ShowFileFormat.h"
 
@@ -26,6 +27,15 @@ public:
     {
         if (size == 0)
             return true;
+        if (!started_) {
+            // Editors that save as UTF-8 may put a byte order mark in front
+            // of the first keyword.
+            started_ = true;
+            if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+                data += 3;
+                size -= 3;
+            }
+        }
         const char* const end = data + size;
         const char* p = data;
         if (afterCr_ && p < end && *p == '\n') // the LF of a CR LF split between two feeds
@@ -94,6 +104,7 @@ private:
 
     std::string pending_;
     bool afterCr_ = false;
+    bool started_ = false;
 };
 
 } // namespace stagora

@@ -298,7 +298,7 @@ bool ShowReader::IsShowLine(std::string_view line)
         return false;
     std::string_view spans[kShowLineTokens + 1];
     SplitShowLine(line, spans);
-    return !spans[1].empty() && findKeyword(ToUpperAscii(spans[1])) != nullptr;
+    return !spans[1].empty() && TakesLineAlone(spans);
 }
 
 std::string WhyNoShowFile(const std::string& path)

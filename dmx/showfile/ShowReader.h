@@ -39,7 +39,9 @@ enum class ShowReadResult {
 // first 64 KB hold a NUL byte, or no line end at all.
 std::string WhyPlainlyNotText(const std::string& path);
 // Why the file is no show file: plainly no text, or text none of whose lines
-// begins with a keyword of a show (notes, a letter); empty when it may be one.
+// the reader takes by itself with the values it needs (notes, a letter,
+// whose lines may well begin "Set", "Clear", "Group" or "Text"); empty when
+// it may be one.
 std::string WhyNoShowFile(const std::string& path);
 
 // Cuts one line into tokens 1..40 of tokens (entry 0 stays empty), by the
@@ -67,7 +69,11 @@ public:
 
     // Reads the file at path (used exactly as given).
     ShowReadResult ReadShowFile(const std::string& path, ShowReadMode mode = ShowReadMode::Show);
-    // True when the line begins with a keyword the reader takes.
+    // True when the reader takes the line by itself, with the values its
+    // keyword needs: a cue, group or channel number, a patch triple, CLEAR
+    // with what to clear, a setting's number, a version. A line that only
+    // fills a section ("TEXT", "UP", "CHAN") or that names a keyword without
+    // its values ("Set up at 6", "Clear the stage") is no proof of a show.
     static bool IsShowLine(std::string_view line);
 
     // Reads show file text that is already in memory (the text editor's
@@ -96,6 +102,7 @@ private:
     void reportLeftOutCues();
     static const KeywordEntry* findKeyword(std::string_view upperToken);
     static bool IsLevelLine(const KeywordEntry& entry);
+    static bool TakesLineAlone(const std::string_view* tokens);
     bool dispatch(const KeywordEntry& entry);
 
     // Token n of the line as a span; valid for every keyword.

@@ -155,6 +155,116 @@ bool ShowReader::dispatch(const KeywordEntry& entry)
     return true;
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number stands at the front of the token: digits, after a sign or a
+// point, or "&H" and a hexadecimal digit. The handlers read a word as 0,
+// but a word is no value a show line was written with.
+bool LeadsWithNumber(std::string_view t)
+{
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    if (t.size() >= 3 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h'))
+        return kHexDigitValues[static_cast<unsigned char>(t[2])] >= 0;
+    if (!t.empty() && (t[0] == '-' || t[0] == '+'))
+        t.remove_prefix(1);
+    if (!t.empty() && t[0] == '.')
+        t.remove_prefix(1);
+    return !t.empty() && IsDigit(t[0]);
+}
+
+// A whole number at the front of the token that fits lo..hi.
+bool NumberIn(std::string_view token, long lo, long hi)
+{
+    long v;
+    return LeadsWithNumber(token) && WholeNumber(token, lo, hi, v);
+}
+
+// A patch level: a percentage, or "H" and a hexadecimal digit.
+bool LeadsWithPatchLevel(std::string_view t)
+{
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    if (t.size() >= 2 && (t[0] == 'H' || t[0] == 'h'))
+        return kHexDigitValues[static_cast<unsigned char>(t[1])] >= 0;
+    return LeadsWithNumber(t);
+}
+
+} // namespace
+
+bool ShowReader::TakesLineAlone(const std::string_view* tokens)
+{
+    const std::string first = ToUpperAscii(tokens[1]);
+    const KeywordEntry* entry = first.size() <= 24 ? findKeyword(first) : nullptr;
+    if (!entry) {
+        // The glued forms older files wrote: "CUE-5", "$$SYNCTYPE-1".
+        if (first.rfind("CUE-", 0) == 0)
+            return LeadsWithNumber(std::string_view(first).substr(3));
+        const std::size_t minus = first.find('-');
+        if (first.rfind("$$", 0) != 0 || minus == std::string::npos)
+            return false;
+        entry = findKeyword(std::string_view(first).substr(0, minus));
+        if (!entry || (entry->keyword != Keyword::SyncType && entry->keyword != Keyword::MidiChannel &&
+                       entry->keyword != Keyword::FullDuplex && entry->keyword != Keyword::FullDuplexMode))
+            return false;
+        return NumberIn(std::string_view(first).substr(minus), kIntegerMin, kIntegerMax);
+    }
+    const std::string_view value = tokens[2];
+    switch (entry->keyword) {
+    case Keyword::Clear: {
+        const std::string what = ToUpperAscii(value);
+        return what == "ALL" || what == "CUES" || what == "GROUPS" || what == "PATCH";
+    }
+    case Keyword::Set: return ToUpperAscii(value) == "PATCH" && ToUpperAscii(tokens[3]) == "DEFAULT";
+    case Keyword::Nothing: // ENDDATA, MANUFACTURER: marks that carry nothing
+        return first == "ENDDATA" && (value.empty() || value[0] == '!');
+    case Keyword::Ident: return LeadsWithNumber(value);
+    case Keyword::Patch: {
+        std::string page(value);
+        page.erase(std::remove(page.begin(), page.end(), ' '), page.end());
+        if (page != "1" && page != "2")
+            return false;
+        for (int t = 3; t <= 30 && !tokens[t].empty(); t += 3)
+            if (NumberIn(tokens[t], 0, kMaxChannels) && NumberIn(tokens[t + 1], 1, kMaxChannels) &&
+                LeadsWithPatchLevel(tokens[t + 2]))
+                return true;
+        return false;
+    }
+    case Keyword::Cue: {
+        double x;
+        return LeadsWithNumber(value) && TokenValue(value, x);
+    }
+    case Keyword::Group: return NumberIn(value, 1, kMaxGroups);
+    case Keyword::FixtureGroup: return NumberIn(value, 1, 64);
+    case Keyword::NChannel: return NumberIn(value, 1, kMaxChannels);
+    case Keyword::Line: {
+        long shape;
+        return LeadsWithNumber(value) && WholeValue(std::min(TokenNumber(value), 100.0), 1, 100, shape);
+    }
+    case Keyword::SyncType:
+    case Keyword::MidiChannel:
+    case Keyword::FullDuplex:
+    case Keyword::FullDuplexMode:
+    case Keyword::ChaserTimeRandom:
+    case Keyword::ChaserCueRandom: return NumberIn(value, kIntegerMin, kIntegerMax);
+    case Keyword::ChaserFromCue:
+    case Keyword::ChaserInterval: return !value.empty();
+    case Keyword::CountDownDate: {
+        CivilDateTime date{};
+        return ParseCountDownDate(value, date);
+    }
+    case Keyword::ColorPicture:
+    case Keyword::Picture: return FileExists(std::string(value));
+    default:
+        // CONSOLE, the show's own name (taken back from the autosave only),
+        // and the lines that fill a section or a channel: taken, if at
+        // all, only after a line that opened it.
+        return false;
+    }
+}
+
 int ShowReader::currentCue() const
 {
     return kind_ == SectionKind::Cue && section_ >= 1 && section_ <= std::min(mem_.CueCount, int(kMaxCueIndex))

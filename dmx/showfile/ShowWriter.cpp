@@ -59,7 +59,7 @@ bool AppendToFile(const std::string& path, const std::string& data)
 
 ShowWriter::ShowWriter(const ShowMemory& mem, const ShowFileServices& services) : mem_(mem), services_(services) {}
 
-std::string AutosavePath(const ShowMemory& mem) { return FindInFolder(mem.AppFolder, kAutosaveFileName); }
+std::string AutosavePath(const ShowMemory& mem) { return SessionFilePath(mem, kAutosaveFileName); }
 
 void ShowWriter::writeHeader(std::string& out) const
 {

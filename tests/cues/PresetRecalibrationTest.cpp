@@ -122,6 +122,15 @@ TEST(PresetRecalibration, CopiesTheAutosavedShowAndSaysWhetherACopyExists)
     EXPECT_NE(f.box().text.find("\rA copy of your show before the modification has been made in " + f.dir.folder() +
                                 "OVLBackup.asc"),
               std::string::npos);
+
+    // A second console on the folder copies its own autosave into its own folder.
+    std::filesystem::create_directory(f.dir.file("console-2"));
+    f.dir.write("console-2/stagora.asc", "CUE 2\r\n");
+    f.mem.SessionFolder = f.dir.file("console-2/");
+    RecalibratePresets(f.mem, f.prompts, f.views);
+    EXPECT_EQ(f.dir.read("console-2/OVLBackup.asc"), "CUE 2\r\n");
+    EXPECT_EQ(f.dir.read("OVLBackup.asc"), "IDENT 3:0\r\n") << "the first console's copy stands";
+    EXPECT_NE(f.box().text.find("made in " + f.dir.file("console-2/OVLBackup.asc")), std::string::npos);
 }
 
 TEST(PresetRecalibration, AFailedCopyChangesNoCueAndSaysSo)

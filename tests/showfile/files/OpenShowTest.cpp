@@ -139,6 +139,15 @@ TEST(OpenShow, AFileThatIsNoShowIsRefusedWithOneBoxBeforeTheShowIsCleared)
     rig.folder.write("nul.asc", std::string("CUE 1\r\nTEXT a") + '\0' + "b\r\n");
     rig.folder.write("flat.asc", std::string(70000, 'x'));
     rig.folder.write("notes.asc", "Bring the gel rolls\r\nCall the venue at 9\r\n! and the hire company\r\n");
+    // Notes whose lines begin with words that are keywords, without the
+    // values those keywords need.
+    rig.folder.write("friday.asc", "Lighting notes for Friday\r\nSet up at 6 pm\r\nClear the stage by 11\r\n");
+    rig.folder.write("photo.asc", "Group photo after the show\nText the gels\n");
+    rig.folder.write("words.asc", "Cue the band when the doors open\rPatch 1 and 2 tomorrow\rChan 5 needs a lamp\r"
+                                  "Up the lamps, Down the flats\rLink the two rigs\rSub two on the left\r"
+                                  "Ident card at the door\rEnddata is what the old desk printed\r"
+                                  "Console broken, Manufacturer called\rSet patch later\r"
+                                  "Group 50 meets at noon\r  Text Act one\r$$SHOWTEXT notes.asc\r");
     rig.folder.write("empty.asc", "");
     // A show line beyond the first 64 KB of notes is not needed to refuse.
     std::string longNotes;
@@ -155,6 +164,9 @@ TEST(OpenShow, AFileThatIsNoShowIsRefusedWithOneBoxBeforeTheShowIsCleared)
                  {"nul.asc", "it does not hold text"},
                  {"flat.asc", "its first 64 KB hold no line end"},
                  {"notes.asc", "it holds no line of a show"},
+                 {"friday.asc", "it holds no line of a show"},
+                 {"photo.asc", "it holds no line of a show"},
+                 {"words.asc", "it holds no line of a show"},
                  {"empty.asc", "it holds no line of a show"},
                  {"long-notes.asc", "it holds no line of a show"}};
     for (const auto& [name, why] : files) {
@@ -204,8 +216,18 @@ TEST(OpenShow, EveryShowFileOpensHoweverSmall)
     for (const auto& entry : std::filesystem::directory_iterator(std::string(STAGORA_FIXTURES) + "/showfile"))
         if (entry.path().extension() == ".asc")
             shows.push_back(entry.path().string());
-    const char* minimal[] = {"IDENT 3:0\r\n", "! Exported\r\nCLEAR ALL\r\n", "cue 5\n", "  Text Act one",
-                             "!\n!\nMANUFACTURER TESSALINE\r\nENDDATA\r\n"};
+    // Header only, patch only, lower case, comments first, each line end, a
+    // byte order mark, the glued forms of older files, one line of each kind
+    // that stands alone.
+    const char* minimal[] = {"IDENT 3:0\r\n", "! Exported\r\nCLEAR ALL\r\n", "cue 5\n",
+                             "!\n!\nMANUFACTURER TESSALINE\r\nENDDATA\r\n",
+                             "MANUFACTURER TESSALINE \r\nCONSOLE Stagora \r\nIDENT 3:0 \r\n",
+                             "PATCH 1  1<1@100  2<2@50\r\n", "patch 2 3<5@HFF", "set patch default\n",
+                             "! notes first\r! more\rCUE 1\rTEXT One\r", "\xEF\xBB\xBF" "Cue 2\r\nUp 3\r\n",
+                             "\xEF\xBB\xBFIDENT 3:0", "group 3\nchan 1@50\n", "SUB 48\n", "$$FIXTUREGROUP 2\n",
+                             "$$NCHANNEL 7 \n$TEXT Front\n", "$$SYNCTYPE 11 ! Type of synchro\n", "$$SYNCTYPE-1\n",
+                             "CUE-2\n", "CLEAR PATCH\n", "clear cues", "$$LINE  3 5460 6000 -480 0 0 0 0 0 0\n",
+                             "$Chaser1FromCue 5\n", "$$COUNTDOWNDATE 24/12/2026 20.30.00\n", "IDENT 2:0\n"};
     for (std::size_t i = 0; i < std::size(minimal); ++i) {
         const std::string name = "minimal" + std::to_string(i) + ".asc";
         rig.folder.write(name, minimal[i]);
@@ -219,6 +241,11 @@ TEST(OpenShow, EveryShowFileOpensHoweverSmall)
         EXPECT_EQ(opener.OpenShow(show, ShowRoad::AtWindow), ShowReadResult::Read);
         EXPECT_EQ(rig.mem->ShowFileName, show);
     }
+    // The mark is no part of the first line: its keyword is read.
+    opener.OpenShow(rig.folder.file("minimal9.asc"));
+    ASSERT_EQ(rig.mem->CueCount, 1);
+    EXPECT_EQ(rig.mem->CueNumbers[1], 2);
+    EXPECT_EQ(rig.mem->CueTimes(1, 1), 3);
 }
 
 TEST(OpenShow, FileCommand)

@@ -5,6 +5,7 @@
 // STAGORA_FUZZ_ITERATIONS and STAGORA_FUZZ_SEED change the run.
 
 #include "files/SampleShow.h"
+#include "support/TempFolder.h"
 
 #include "dmx/showfile/ShowReader.h"
 #include "dmx/showfile/ShowWriter.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -178,6 +180,59 @@ TEST(ShowReaderFuzz, MutatedFilesNeverBreakTheReader)
             ASSERT_EQ(second, third) << "iteration " << i << ", seed " << seed;
         }
     }
+}
+
+// Short files of a few lines of real shows (as written, in lower case, with
+// any line end, behind a byte order mark) among lines of notes: whenever the
+// open would refuse one as no show, reading it must change nothing a save
+// would write. So a show, however small or cut, is never refused for want of
+// a line the reader would have taken.
+TEST(ShowReaderFuzz, AFileRefusedAsNoShowIsOneTheReaderTakesNothingFrom)
+{
+    std::vector<std::string> showLines;
+    for (const std::string& file : Corpus()) {
+        std::istringstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            showLines.push_back(line);
+        }
+    }
+    // Picture lines name files of the machine that wrote the show.
+    showLines.push_back("$$PICTURE " + std::string(STAGORA_DATA) + "/demo.asc");
+    static const char* const kNotes[] = {"Lighting notes for Friday", "Bring the gel rolls", "! a comment",
+                                         "Lamp 5 is out", "", "   ", "Ask the crew at 6"};
+    static const char* const kEnds[] = {"\r\n", "\n", "\r"};
+    const long iterations = EnvNumber("STAGORA_FUZZ_ITERATIONS", 6000) / 2;
+    const unsigned seed = unsigned(EnvNumber("STAGORA_FUZZ_SEED", 20261217));
+    std::mt19937 rng(seed);
+    auto pick = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+
+    test::TempFolder folder;
+    test::ShowFileRig untouched;
+    const std::string nothing = ShowWriter(*untouched.mem, untouched.services).ShowFileText();
+    long refused = 0;
+    for (long i = 0; i < iterations; ++i) {
+        std::string text = pick(8) == 0 ? "\xEF\xBB\xBF" : "";
+        for (std::size_t l = 1 + pick(3); l > 0; --l) {
+            std::string line = pick(3) ? showLines[pick(showLines.size())] : kNotes[pick(std::size(kNotes))];
+            if (pick(4) == 0)
+                std::transform(line.begin(), line.end(), line.begin(),
+                               [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+            text += line + kEnds[pick(std::size(kEnds))];
+        }
+        folder.write("f.asc", text);
+        if (WhyNoShowFile(folder.file("f.asc")).empty())
+            continue;
+        ++refused;
+        test::ShowFileRig rig;
+        ShowReader(*rig.mem, rig.services).ReadShowText(text);
+        ASSERT_EQ(ShowWriter(*rig.mem, rig.services).ShowFileText(), nothing)
+            << "refused as no show, yet read:\n" << text << "(iteration " << i << ", seed " << seed << ")";
+    }
+    // The run tried both sides of the rule.
+    EXPECT_GT(refused, iterations / 20);
+    EXPECT_LT(refused, iterations * 19 / 20);
 }
 
 } // namespace

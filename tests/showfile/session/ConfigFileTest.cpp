@@ -161,6 +161,8 @@ TEST_F(ConfigFixture, BadValuesLeaveTheirSettingAndLaterLinesStillRead)
     lines[21] = "\"Crossfade Counter\",3000000000\r\n";                    // over 32 bits
     lines[22] = "\"Number\",70000\r\n";                                    // fits 32 bits
     lines[10] = "\"LANGUAGE\",1\n";                                        // LF only
+    lines[24] = std::string("\"Recent file1\",\"/shows/a\0b.asc\"\r\n", 33); // a NUL in a text
+    lines[25] = "\"Recent file2\",\"/shows/b.asc\"\r\n";
     std::string file;
     for (const auto& l : lines)
         file += l;
@@ -169,7 +171,10 @@ TEST_F(ConfigFixture, BadValuesLeaveTheirSettingAndLaterLinesStillRead)
     mem->HexDisplay = 3;
     mem->CrossfadeCounter = 11;
     mem->JoystickMode = 0;
+    mem->RecentFiles[1] = "/shows/kept.asc";
     readFrom(file);
+    EXPECT_EQ(mem->RecentFiles[1], "/shows/kept.asc");
+    EXPECT_EQ(mem->RecentFiles[2], "/shows/b.asc");
     EXPECT_EQ(mem->IncludeGroupsInCues, 4);
     EXPECT_EQ(mem->RestartAtLastCue, 1);
     EXPECT_EQ(mem->HexDisplay, 3);

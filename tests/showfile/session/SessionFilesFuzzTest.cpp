@@ -42,8 +42,20 @@ TEST(SessionFilesFuzz, ReadersSurviveMangledFiles)
         mem->AppFolder = dir.folder();
         mem->ChannelCount = 512;
 
-        dir.write("STAGORA.CFG", test::MutateBytes(config, rng));
-        ConfigFile(*mem, EditionLabels{"T", "P"}).ReadConfig();
+        // Every third round the settings as bytes of no settings file.
+        std::string settings = test::MutateBytes(config, rng);
+        if (round % 3 == 0)
+            for (char& c : settings)
+                c = char(rng());
+        dir.write("STAGORA.CFG", settings);
+        ConfigFile file(*mem, EditionLabels{"T", "P"});
+        const std::string defaults = file.ConfigText();
+        if (!file.ReadConfig()) {
+            ASSERT_EQ(file.ConfigText(), defaults) << "a file not read sets nothing";
+        }
+        for (int slot = 1; slot <= 9; ++slot)
+            for (char c : mem->RecentFiles[slot])
+                ASSERT_GE(static_cast<unsigned char>(c), 0x20) << "slot " << slot;
         ASSERT_GE(mem->PortChoice, 0);
         ASSERT_LE(mem->PortChoice, 3576);
         ASSERT_GE(mem->SyncType, -32768);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -386,10 +387,45 @@ std::string SettingsWithLineEnd(const std::string& end)
     return text;
 }
 
+// The settings file saved again as UTF-16 by an editor: a mark, then every
+// character followed by a NUL.
+std::string AsUtf16(const std::string& text)
+{
+    std::string wide = "\xFF\xFE";
+    for (char c : text) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
+std::string RandomBytes(std::size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::string bytes(n, '\0');
+    for (char& c : bytes)
+        c = char(std::uniform_int_distribution<int>(0, 255)(rng));
+    return bytes;
+}
+
 TEST_F(SessionFixture, ASettingsFileThatCouldNotBeReadIsKeptAsideNotWrittenOver)
 {
     const std::string junk = std::string("\x7f" "ELF\x02\x01 no settings here\0\0", 24) + "\n...";
-    for (const std::string& unread : {junk, SettingsWithLineEnd("\r\n\n")}) {
+    // Files that hold no value a setting can take: a program, a file whose
+    // lines shifted, the settings as UTF-16, random bytes, notes with commas.
+    std::vector<std::string> unreadable = {junk, SettingsWithLineEnd("\r\n\n"),
+                                           AsUtf16(SettingsWithLineEnd("\r\n")),
+                                           "Notes, Friday\r\nSet up, 6 pm\r\nFocus, then \"/shows/a.asc\"\r\n"};
+    // A list of thirty items: a text setting's line holds a readable text,
+    // yet no number setting finds a number.
+    std::string list;
+    for (int i = 1; i <= 30; ++i)
+        list += "Item " + std::to_string(i) + ", spare lamp\r\n";
+    unreadable.push_back(list);
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        unreadable.push_back(RandomBytes(700, seed));
+    for (const std::string& unread : unreadable) {
+        SCOPED_TRACE(unread.size());
         std::filesystem::remove(app.file("STAGORA.CFG.unread"));
         app.write("STAGORA.CFG", unread);
         auto run = start();
