@@ -17,14 +17,6 @@ AutosaveJournal::AutosaveJournal(ShowMemory& mem, const ShowFileServices& servic
 
 std::string AutosaveJournal::AutosaveFilePath() const { return AutosavePath(mem_); }
 
-std::string AutosaveJournal::KeptCopyPath() const { return SessionFilePath(mem_, kKeptAutosaveFileName); }
-
-bool AutosaveJournal::KeepCopy() const
-{
-    std::string autosave;
-    return ReadWholeFile(AutosaveFilePath(), autosave) && WriteFileAtomically(KeptCopyPath(), autosave);
-}
-
 std::vector<double> AutosaveJournal::cueNumbersInStore() const
 {
     std::vector<double> numbers;

@@ -44,11 +44,6 @@ public:
     bool RestoreAutosave();
 
     std::string AutosaveFilePath() const;
-    // The autosave as it stands, copied whole to KeptCopyPath() in place of
-    // an earlier copy, before a show replaces what it holds. False (an
-    // earlier copy intact) when it could not be.
-    bool KeepCopy() const;
-    std::string KeptCopyPath() const;
 
 private:
     std::vector<double> cueNumbersInStore() const;

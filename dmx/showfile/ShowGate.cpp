@@ -5,6 +5,7 @@
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/ShowFileClear.h"
+#include "dmx/showfile/ShowFileFormat.h"
 #include "dmx/showfile/ShowReader.h"
 #include "dmx/showfile/ShowWriter.h"
 
@@ -94,7 +95,7 @@ std::string ShowGate::KeptCopyPathFor(const std::string& spare) const
     std::string autosave;
     ReadWholeFile(AutosavePath(mem_), autosave);
     for (int n = 1; n <= kKeptCopyNames; ++n) {
-        const std::string path = FindInFolder(mem_.AppFolder, KeptCopyName(n));
+        const std::string path = SessionFilePath(mem_, KeptCopyName(n));
         if (SameFile(path, spare) || SameFile(path, mem_.ShowFileName))
             continue;
         std::string there;
@@ -113,8 +114,12 @@ bool ShowGate::KeepAutosaveAs(const std::string& path) const
 bool ShowGate::IsConsoleOwnFile(const std::string& path) const
 {
     const std::filesystem::path whole(WholeShowPath(path));
-    std::error_code error;
-    if (!std::filesystem::equivalent(whole.parent_path(), std::filesystem::path(mem_.AppFolder), error))
+    // A second console keeps its own session files beside the program folder's.
+    const auto inFolder = [&](const std::string& folder) {
+        std::error_code error;
+        return std::filesystem::equivalent(whole.parent_path(), std::filesystem::path(folder), error);
+    };
+    if (!inFolder(mem_.AppFolder) && !inFolder(SessionFilesFolder(mem_)))
         return false;
     const std::string name = ToUpperAscii(whole.filename().string());
     if (name == ToUpperAscii(kAutosaveFileName))

@@ -9,6 +9,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/Console.h"
 #include "dmx/engine/InputCommands.h"
+#include "dmx/engine/TextUtil.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/DesktopCommands.h"
 #include "dmx/shell/ui/ConsoleKeys.h"
@@ -189,7 +190,16 @@ TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
         EXPECT_TRUE(FileExists(dir.path() + "/app/" + f)) << f;
     std::string ini;
     ReadWholeFile(dir.path() + "/win/stagora.ini", ini);
-    EXPECT_EQ(ini.find(std::to_string(inbox)), std::string::npos) << "no console named at exit";
+    // The handle's own lines, read whole: its digits may also stand in the folder's path.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < ini.size();) {
+        const std::size_t end = ini.find("\r\n", at);
+        lines.push_back(ini.substr(at, end - at));
+        at = end == std::string::npos ? ini.size() : end + 2;
+    }
+    ASSERT_GE(lines.size(), 12u) << ini;
+    for (const std::size_t line : {9u, 11u})
+        EXPECT_NE(TrimBlanks(lines[line]), std::to_string(inbox)) << "no console named at exit: " << ini;
     EXPECT_EQ(console.inboxHandle(), 0) << "the inbox closed with it";
 }
 

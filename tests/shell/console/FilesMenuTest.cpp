@@ -835,6 +835,7 @@ TEST(FilesMenu, ADimmerHeldBySendDimmerIsForgottenWhenAnotherShowOpens)
     c.mem().EditChannel[0] = 3;
     c.console().channelOptions().OpenForChannel();
     c.console().channelOptions().SendOptionClick(1);
+    c.prompts().answers.push_back(MsgResult::No); // the patch set here is dropped with its show
     c.console().OpenShowFile(other);
     ASSERT_EQ(c.mem().PatchChannel[3], 3) << "the opened show's own patch";
     c.console().channelOptions().QuitClick();

@@ -242,7 +242,7 @@ TEST(OpenShow, EveryShowFileOpensHoweverSmall)
         EXPECT_EQ(rig.mem->ShowFileName, show);
     }
     // The mark is no part of the first line: its keyword is read.
-    opener.OpenShow(rig.folder.file("minimal9.asc"));
+    opener.OpenShow(rig.folder.file("minimal9.asc"), ShowRoad::AtWindow);
     ASSERT_EQ(rig.mem->CueCount, 1);
     EXPECT_EQ(rig.mem->CueNumbers[1], 2);
     EXPECT_EQ(rig.mem->CueTimes(1, 1), 3);
