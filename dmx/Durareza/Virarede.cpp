@@ -91,13 +91,7 @@ Virarede::Arguments Virarede::ReadArguments(const std::vector<std::string>& args
     return out;
 }
 
-std::string Virarede::WindowsDirectory() const
-{
-    std::string folder = folders_.windows;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
+std::string Virarede::WindowsDirectory() const { return FolderForText(folders_.windows); }
 
 // A handle from the file is a way into another program: it is taken only
 // when it names a console's inbox of this user; anything else counts as no

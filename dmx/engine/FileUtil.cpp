@@ -35,6 +35,13 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
+std::string FolderForText(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
 std::string FindInFolder(const std::string& folder, const std::string& name)
 {
     const std::string exact = JoinPath(folder, name);

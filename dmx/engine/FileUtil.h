@@ -15,6 +15,9 @@ bool FolderExists(const std::string& path);
 std::string FindInFolder(const std::string& folder, const std::string& name);
 // Joins a folder and a name with exactly one "/".
 std::string JoinPath(const std::string& folder, const std::string& name);
+// A folder as a text names it: without the closing "/" the program keeps on
+// its folders ("/" itself stays).
+std::string FolderForText(std::string folder);
 
 // Writes data to a temporary file beside path and renames it over path, so a
 // crash never leaves half a file. False (and the old file intact) on failure.

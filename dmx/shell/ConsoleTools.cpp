@@ -66,10 +66,11 @@ void Console::wireTools()
     g.ShowChannelInCues = [&p] { p.reports.ShowChannelInCues(); };
     g.ShowChannelUsage = [&p] { p.reports.ShowChannelUsage(); };
     g.ShowPatchByChannels = [&p] { p.reports.ShowPatchByChannels(); };
-    g.WriteConfig = [&p] { p.session.WriteConfig(); };
+    g.WriteConfig = [&p] { return p.session.WriteConfig(); };
     g.SendOutput = [&p] { p.send.SendOutput(); };
     g.WarnAndRefreshCaption = [&p] { p.fileMenu.WarnAndRefreshCaption(); };
     g.BrandProductName = brand.BrandProductName;
+    g.BrandTitle = brand.BrandTitle;
     p.patch.ShowPatchByChannels = [&p] { p.reports.ShowPatchByChannels(); };
     p.patch.BuildReversePatch = [&p] { stagora::BuildReversePatch(p.mem); };
     p.patch.SendOutput = [&p] { p.send.SendOutput(); };
@@ -130,7 +131,7 @@ void Console::wireTools()
     EditorHooks& e = p.editor.hooks;
     e.RefreshCueLists = [&p] { p.cues.RefreshCueLists(); };
     e.RefreshFixtureList = [&p] { p.views.RefreshFixtureList(); };
-    e.WriteConfig = [&p] { p.session.WriteConfig(); };
+    e.WriteConfig = [&p] { return p.session.WriteConfig(); };
 
     // The List View window sets the Moving Light Window's sliders as a
     // user would, and colours the fixture shown from a filter.

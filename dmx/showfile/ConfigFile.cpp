@@ -1,6 +1,7 @@
 #include "dmx/showfile/ConfigFile.h"
 
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/Ports.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/SettingsFields.h"
 #include "dmx/engine/TextUtil.h"
@@ -232,5 +233,13 @@ std::string ConfigFile::ConfigText() const
 }
 
 bool ConfigFile::WriteConfigFile() { return WriteFileAtomically(ConfigPath(), ConfigText()); }
+
+void SaySettingsNotSaved(Prompts& prompts, const ShowMemory& mem, const std::string& title)
+{
+    prompts.messageBox("The settings could not be saved in " + FolderForText(mem.AppFolder) +
+                           " (STAGORA.CFG and the autosaved show): they stay in force until the console ends, and "
+                           "the next start uses the older files.",
+                       title, MsgButtons::Ok, MsgIcon::Warning);
+}
 
 } // namespace stagora

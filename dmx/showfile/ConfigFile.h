@@ -10,6 +10,7 @@
 namespace stagora {
 
 struct ShowMemory;
+class Prompts;
 
 // The edition's names that appear inside five labels.
 struct EditionLabels {
@@ -47,5 +48,10 @@ private:
     ShowMemory& mem_;
     EditionLabels edition_;
 };
+
+// The box of a save the operator asked for whose settings (STAGORA.CFG and
+// the autosaved show) could not be written: closing as if saved would leave
+// the operator counting on files the next start does not have.
+void SaySettingsNotSaved(Prompts& prompts, const ShowMemory& mem, const std::string& title);
 
 } // namespace stagora

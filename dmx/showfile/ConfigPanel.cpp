@@ -5,6 +5,7 @@
 #include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/WindowUnits.h"
+#include "dmx/showfile/ConfigFile.h"
 
 #include <cstdio>
 #include <mutex>
@@ -786,12 +787,7 @@ void Configurazione::SaveAndExit()
         return;
     }
     if (hooks.WriteConfig && !hooks.WriteConfig()) {
-        // Closing as if saved would leave the operator counting on a file
-        // the next start does not have.
-        prompts_.messageBox("The settings could not be saved in " + mem_.AppFolder +
-                                " (STAGORA.CFG and the autosaved show): they stay in force until the console "
-                                "ends, and the next start uses the older files.",
-                            edition_.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
+        SaySettingsNotSaved(prompts_, mem_, edition_.BrandTitle);
         return;
     }
     call(hooks.Close);

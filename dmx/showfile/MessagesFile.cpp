@@ -47,12 +47,9 @@ bool MessagesFile::LoadMessagesForConfiguredLanguage()
 
 void MessagesFile::WarnFileNotFound(const std::string& path)
 {
-    std::string folder = mem_.AppFolder;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
     if (!prompts_)
         return;
-    prompts_->messageBox(mem_.Messages[4] + " " + folder + " " + path, "Warning! File not found", MsgButtons::Ok,
+    prompts_->messageBox(mem_.Messages[4] + " " + FolderForText(mem_.AppFolder) + " " + path, "Warning! File not found", MsgButtons::Ok,
                         MsgIcon::Warning);
 }
 

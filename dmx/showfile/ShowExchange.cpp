@@ -213,7 +213,7 @@ bool ShowExchange::ExportScenesToController()
     std::remove(path.c_str());
     if (!WriteFileAtomically(path, ControllerImageBytes(mem_))) {
         if (services_.status)
-            services_.status->setText(1, "download.bin could not be written in " + mem_.AppFolder);
+            services_.status->setText(1, "download.bin could not be written in " + FolderForText(mem_.AppFolder));
         return false;
     }
     const std::string converter = ProgramsFolder.empty() ? std::string() : JoinPath(ProgramsFolder, kControllerConverter);

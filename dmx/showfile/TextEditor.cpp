@@ -5,6 +5,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/ConfigFile.h"
 #include "dmx/showfile/ShowFileFormat.h"
 #include "dmx/showfile/HeldShowRead.h"
 #include "dmx/showfile/ShowReader.h"
@@ -244,9 +245,14 @@ void frmEditor::UpdateToProgramMemory()
         hooks.RefreshCueLists();
     if (hooks.RefreshFixtureList)
         hooks.RefreshFixtureList();
-    if (hooks.WriteConfig)
-        hooks.WriteConfig();
+    const bool saved = !hooks.WriteConfig || hooks.WriteConfig();
     mem_.CurrentFixture = fixture;
+    if (!saved) {
+        // The editor stays open with its text, which Save As can still keep.
+        if (services_.prompts)
+            SaySettingsNotSaved(*services_.prompts, mem_, services_.edition.BrandTitle);
+        return;
+    }
     if (hooks.Close)
         hooks.Close();
 }

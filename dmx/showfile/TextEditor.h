@@ -16,7 +16,9 @@ namespace stagora {
 struct ShowMemory;
 
 struct EditorHooks {
-    std::function<void()> RefreshCueLists, RefreshFixtureList, WriteConfig;
+    std::function<void()> RefreshCueLists, RefreshFixtureList;
+    // The settings and the autosaved show; false when they could not be written.
+    std::function<bool()> WriteConfig;
     // The print dialog and the printing of the selection (or all the text);
     // false when the operator cancelled.
     std::function<bool(bool selectionOnly)> Print;

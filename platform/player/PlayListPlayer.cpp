@@ -71,10 +71,8 @@ void PlayListPlayer::update() {
       baseMs_ = 0;
       return;
     }
-    enter(index_ + 1);
-    openCurrent();
     baseMs_ = 0;
-    if (!stream_) {
+    if (!enterPlayable(index_ + 1)) {
       mode_ = Mode::Stopped;
       return;
     }
@@ -97,14 +95,30 @@ void PlayListPlayer::enter(int index) {
   index_ = index;
 }
 
+bool PlayListPlayer::enterPlayable(int from) {
+  for (int k = from; k < entryCount(); ++k) {
+    enter(k);
+    openCurrent();
+    if (stream_) return true;
+    if (onPassedOver) onPassedOver(entries_[static_cast<std::size_t>(k)]);
+  }
+  return false;
+}
+
 void PlayListPlayer::play() {
   update();
   if (entries_.empty()) return;
   if (mode_ == Mode::Playing) baseMs_ = positionMs();
   openCurrent();
   if (!stream_) {
-    mode_ = Mode::Stopped;
-    return;
+    // A list plays what it can: on to the next entry that opens.
+    const int asked = index_;
+    if (!enterPlayable(index_)) {
+      enter(asked);
+      mode_ = Mode::Stopped;
+      return;
+    }
+    baseMs_ = 0;
   }
   if (baseMs_ >= length_) baseMs_ = 0;
   mode_ = Mode::Playing;

@@ -3,12 +3,13 @@
 // moves between entries and within one. The position is kept here from the
 // clock, so it reads right whether or not the entry can be sounded; the
 // backend only sounds it. An entry the backend cannot open does not play:
-// play leaves the player stopped there, as does reaching it from the entry
-// before.
+// a play there, or reaching it from the entry before, passes over it to the
+// next entry that opens; with none after it the player stops there.
 
 #include "platform/mci/MediaBackend.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,12 +51,18 @@ class PlayListPlayer {
   // ending stops the player at the start of the list's last entry.
   void update();
 
+  // Told each entry passed over because it cannot be opened.
+  std::function<void(const std::string& entry)> onPassedOver;
+
  private:
   enum class Mode { Stopped, Playing, Paused };
   void openCurrent();
   void sound();
   void silence();
   void enter(int index);
+  // Enters the first entry from `from` on that opens, passing over the
+  // others; false, at the last entry, when none opens.
+  bool enterPlayable(int from);
 
   mci::MediaBackend& backend_;
   mci::MciClock& clock_;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,11 @@ std::string Unreadable(const std::string& path) {
   }
 }
 
+// Each file is named once, however often a list comes back to it.
 void SayCannotPlay(const std::string& path, const std::string& why) {
-  std::fprintf(stderr, "AudioPlayer: cannot play %s: %s\n", path.c_str(), why.c_str());
+  static std::set<std::string> said;
+  if (said.insert(path).second)
+    std::fprintf(stderr, "AudioPlayer: cannot play %s: %s\n", path.c_str(), why.c_str());
 }
 
 // Loads what the file names, saying which entries cannot be played; false
@@ -99,6 +103,11 @@ int main(int argc, char** argv) {
   mci::QtMediaBackend backend;
   const auto clock = mci::makeSteadyClock();
   player::PlayListPlayer playList(backend, *clock);
+  // A list plays what it can: an entry that does not open is named and passed over.
+  playList.onPassedOver = [](const std::string& entry) {
+    const std::string why = Unreadable(entry);
+    SayCannotPlay(entry, why.empty() ? mci::mciErrorText(mci::MCIERR_INVALID_FILE) : why);
+  };
   // Given something it cannot play at all, the player says so and ends
   // before it takes over: what plays now goes on.
   if (!file.empty() && !PlayableList(file, playList)) return 1;

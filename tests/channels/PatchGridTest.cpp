@@ -95,6 +95,28 @@ TEST(PatchGrid, DimmerViewRowsAndButtons)
     EXPECT_EQ(r.sends, 2);
 }
 
+// Edits that could not be kept in the settings are said and the window
+// stays with them; they are in force and sent all the same.
+TEST(PatchGrid, DimmerViewOkSaysWhenTheSettingsCouldNotBeWritten)
+{
+    PatchRig r;
+    r.mem.AppFolder = "/read-only/folder/";
+    r.grid.ShowDimmerPatch();
+    r.configWritten = false;
+    r.grid.Command1Click();
+    EXPECT_EQ(r.configWrites, 1);
+    EXPECT_EQ(r.sends, 1);
+    EXPECT_EQ(r.closes, 0);
+    ASSERT_EQ(r.messages(), 1);
+    EXPECT_EQ(r.prompts.log.back().title, "Orvalume DMX");
+    EXPECT_NE(r.lastMessage().find("could not be saved in /read-only/folder (STAGORA.CFG"), std::string::npos)
+        << r.lastMessage();
+    r.configWritten = true;
+    r.grid.Command1Click();
+    EXPECT_EQ(r.closes, 1);
+    EXPECT_EQ(r.messages(), 1);
+}
+
 TEST(PatchGrid, DimmerViewChannelAndLevelAnswers)
 {
     struct Case {

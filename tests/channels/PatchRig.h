@@ -19,6 +19,7 @@ struct PatchRig {
     infor10 grid{mem, prompts};
     PatchCommands patch{mem, prompts, launcher, grid};
     int rebuilds = 0, sends = 0, configWrites = 0, warnings = 0, closes = 0, channelViews = 0;
+    bool configWritten = true;
 
     PatchRig()
     {
@@ -33,11 +34,15 @@ struct PatchRig {
         patch.SendOutput = [this] { ++sends; };
         patch.ShowPatchByChannels = [this] { ++channelViews; };
         grid.SendOutput = [this] { ++sends; };
-        grid.WriteConfig = [this] { ++configWrites; };
+        grid.WriteConfig = [this] {
+            ++configWrites;
+            return configWritten;
+        };
         grid.WarnAndRefreshCaption = [this] { ++warnings; };
         grid.onClose = [this] { ++closes; };
         grid.ShowPatchByChannels = [this] { ++channelViews; };
         grid.BrandProductName = "Orvalume";
+        grid.BrandTitle = "Orvalume DMX";
     }
     // Fixture i covers channels first..last.
     void fixture(long i, long first, long last)

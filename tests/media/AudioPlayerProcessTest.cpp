@@ -114,5 +114,32 @@ TEST(AudioPlayerProgram, WhatCannotBePlayedIsSaidAndTheOnePlayingGoesOn)
     EXPECT_EQ(second.waitExit(10), 0);
 }
 
+// A list plays what it can: entries that do not open are named and passed
+// over, before the first that plays and between two that play.
+TEST(AudioPlayerProgram, AListPassesOverWhatCannotBePlayed)
+{
+    test::TempFolder t;
+    t.write("one.wav", test::WavBytes(test::Sine(440, 0.2, 1.0, 22050, 1), 22050, 1));
+    t.write("two.wav", test::WavBytes(test::Sine(660, 0.2, 30.0, 22050, 1), 22050, 1));
+    t.write("notes.wav", "not a sound");
+    t.write("set.m3u", "notes.wav\ngone.wav\none.wav\nnotes.wav\ntwo.wav\n");
+    winmsg::Hub hub;
+    WinampRemote remote(hub);
+    ChildProcess player({AUDIOPLAYER_PATH, t.file("set.m3u")}, {}, t.file("player.log"));
+    ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 60)) << t.read("player.log");
+    EXPECT_TRUE(Answers(remote, 124, 0, 5));
+    EXPECT_TRUE(Answers(remote, 125, 0, 2)) << t.read("player.log"); // one.wav, playing
+    EXPECT_TRUE(Answers(remote, 125, 0, 4, 30)) << t.read("player.log"); // on to two.wav once one.wav has played
+    const std::int32_t at = remote.Request(105);
+    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return remote.Request(105) > at; }, 10)) << "two.wav plays";
+    remote.Command(40001);
+    EXPECT_EQ(player.waitExit(10), 0);
+    const std::string log = t.read("player.log");
+    const std::string notes = "AudioPlayer: cannot play " + t.file("notes.wav") + ": ";
+    EXPECT_NE(log.find(notes), std::string::npos) << log;
+    EXPECT_EQ(log.find(notes, log.find(notes) + 1), std::string::npos) << "named once: " << log;
+    EXPECT_NE(log.find("AudioPlayer: cannot play " + t.file("gone.wav") + ": no such file"), std::string::npos) << log;
+}
+
 } // namespace
 } // namespace stagora

@@ -140,8 +140,9 @@ TEST(PlayListPlayer, AnEntryThatCannotOpenDoesNotPlay)
     EXPECT_FALSE(r.p.playing());
     EXPECT_FALSE(r.p.entryOpen());
     EXPECT_EQ(r.p.lengthMs(), 0);
-    r.p.play();
+    r.p.play(); // nothing after it opens: it stays there
     EXPECT_FALSE(r.p.playing());
+    EXPECT_EQ(r.p.index(), 1);
     // Its position can still be set and read.
     r.p.seek(700);
     EXPECT_EQ(r.p.positionMs(), 700);
@@ -152,6 +153,38 @@ TEST(PlayListPlayer, AnEntryThatCannotOpenDoesNotPlay)
     r.p.seek(10);
     EXPECT_EQ(r.p.positionMs(), 0);
     EXPECT_EQ(r.p.entryCount(), 0);
+}
+
+// A list plays what it can: an entry that does not open is passed over, at
+// a play, at the end of the entry before and at a step, and said each time.
+TEST(PlayListPlayer, PassesOverEntriesThatCannotOpen)
+{
+    Rig r;
+    std::vector<std::string> passed;
+    r.p.onPassedOver = [&passed](const std::string& entry) { passed.push_back(entry); };
+    r.p.load({"/gone.wav", "/a.wav", "/bad.wav", "/b.wav"});
+    r.p.play();
+    EXPECT_TRUE(r.p.playing());
+    EXPECT_EQ(r.p.index(), 1);
+    EXPECT_EQ(r.media.log.back(), "start /a.wav 0 3000");
+    EXPECT_EQ(passed, (std::vector<std::string>{"/gone.wav"}));
+    r.clock.now += 3400; // 400 ms past the end of /a.wav
+    EXPECT_EQ(r.p.index(), 3);
+    EXPECT_EQ(r.p.positionMs(), 400);
+    EXPECT_EQ(r.media.log.back(), "start /b.wav 0 2000");
+    EXPECT_EQ(passed, (std::vector<std::string>{"/gone.wav", "/bad.wav"}));
+    r.p.goTo(0); // a step while playing lands on the first that opens
+    EXPECT_EQ(r.p.index(), 1);
+    EXPECT_TRUE(r.p.playing());
+    EXPECT_EQ(r.media.log.back(), "start /a.wav 0 3000");
+    r.p.goTo(2);
+    EXPECT_EQ(r.p.index(), 3);
+    EXPECT_TRUE(r.p.playing());
+    // Stopped, a step goes where it is told.
+    r.p.stop();
+    r.p.goTo(2);
+    EXPECT_EQ(r.p.index(), 2);
+    EXPECT_FALSE(r.p.playing());
 }
 
 TEST(WinampMessages, AnswersRequestsAndFollowsCommands)

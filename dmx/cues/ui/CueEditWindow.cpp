@@ -154,7 +154,9 @@ CueEditWindow::CueEditWindow(CueEdit& model, CollectiveCueOperations& operations
     grid_->viewport()->installEventFilter(this);
     grid_->horizontalHeader()->viewport()->installEventFilter(this);
 
-    auto* layout = new QVBoxLayout(this);
+    // Laid out, the window is wider than an 800 x 600 screen: it scrolls there.
+    QWidget* contents = ContentsThatScroll(this);
+    auto* layout = new QVBoxLayout(contents);
     layout->addWidget(frame1);
     layout->addLayout(middle);
     layout->addWidget(grid_, 1);
@@ -188,7 +190,7 @@ CueEditWindow::CueEditWindow(CueEdit& model, CollectiveCueOperations& operations
     model_.hooks.Close = [this] { close(); };
 
     // The load: at the place it was last closed (the top left corner the first time).
-    resize(kWindowWidth / tx, kWindowHeight / ty);
+    OpenAtContentsSize(this, contents, QSize(kWindowWidth / tx, kWindowHeight / ty));
     move(int(std::lround(model_.CueEditLeft / tx)), int(std::lround(model_.CueEditTop / ty)));
     model_.Load();
     showNote();

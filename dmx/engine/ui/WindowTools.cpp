@@ -16,10 +16,12 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTab>
 #include <QTabBar>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -178,6 +180,24 @@ void GrowColumnsToContents(QAbstractItemView* view, QHeaderView* header)
         if (header->sectionSize(c) < need)
             header->resizeSection(c, need);
     }
+}
+
+QWidget* ContentsThatScroll(QWidget* window)
+{
+    auto* area = new QScrollArea(window);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* contents = new QWidget(area);
+    area->setWidget(contents);
+    auto* whole = new QVBoxLayout(window);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(area);
+    return contents;
+}
+
+void OpenAtContentsSize(QWidget* window, QWidget* contents, QSize designed)
+{
+    window->resize(designed.expandedTo(contents->minimumSizeHint()));
 }
 
 namespace {

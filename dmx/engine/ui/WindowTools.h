@@ -9,6 +9,7 @@
 
 #include <QPixmap>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +71,16 @@ void FitTitleToFrame(QGroupBox* box);
 // The designed column widths of a grid or list are minimums too: a column
 // widens to show its header caption and its cells' texts whole.
 void GrowColumnsToContents(QAbstractItemView* view, QHeaderView* header);
+
+// A window laid out wider or taller than a small screen fits it all the
+// same: its controls go on the widget returned, inside a scroll area that
+// fills the window, so the window shrinks to the screen and what does not
+// fit scrolls. Lay the controls out on that widget, then size the window
+// with OpenAtContentsSize.
+QWidget* ContentsThatScroll(QWidget* window);
+// The designed size, or the contents' own where they need more: scroll bars
+// come only where the screen is too small for that.
+void OpenAtContentsSize(QWidget* window, QWidget* contents, QSize designed);
 
 // Above all other windows, or back into the normal order, at the same place
 // and size and without taking the focus.

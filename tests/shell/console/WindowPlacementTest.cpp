@@ -170,6 +170,21 @@ TEST(WindowPlacement, EveryWindowTheConsolePlacesOpensOnTheScreen)
     }
 }
 
+// Laid out wider than 800 pixels, the Cue Editor shrinks to such a screen
+// and scrolls what does not fit.
+TEST(WindowPlacement, TheCueEditorFitsAnEightHundredBySixHundredScreen)
+{
+    PlacedConsole c({{0, 0, 800, 600}});
+    ASSERT_TRUE(c.window.showWindowNamed("CueEdit"));
+    c.settle();
+    QWidget* editor = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == "CueEdit")
+            editor = top;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(OffScreen(editor), "");
+}
+
 TEST(WindowPlacement, APlaceRememberedOnAScreenThatIsGoneComesBackOnTheScreen)
 {
     // The spot library and Channel Options last closed on the right of a

@@ -178,7 +178,7 @@ TEST(ConfigPanel, SaveAndExitRefusesAStoredSyncTypeNotInTheList)
 TEST(ConfigPanel, SaveAndExitSaysWhenTheSettingsCouldNotBeWritten)
 {
     Panel t;
-    t.m().AppFolder = "/read-only/folder";
+    t.m().AppFolder = "/read-only/folder/"; // as the program keeps its folder
     t.panel.Load();
     t.calls.clear();
     t.configWritten = false;
@@ -187,7 +187,7 @@ TEST(ConfigPanel, SaveAndExitSaysWhenTheSettingsCouldNotBeWritten)
     EXPECT_EQ(t.calls["Close"], 0);
     ASSERT_EQ(t.prompts.log.size(), 1u);
     EXPECT_EQ(t.prompts.log[0].title, "Orvalume");
-    EXPECT_NE(t.prompts.log[0].text.find("could not be saved in /read-only/folder"), std::string::npos)
+    EXPECT_NE(t.prompts.log[0].text.find("could not be saved in /read-only/folder (STAGORA.CFG"), std::string::npos)
         << t.prompts.log[0].text;
     t.configWritten = true;
     t.panel.SaveAndExit();

@@ -38,6 +38,7 @@ struct Editor {
     test::FakePrompts prompts;
     ShowFileServices services;
     std::vector<std::string> calls;
+    bool configWritten = true;
     std::unique_ptr<frmEditor> editor;
 
     Editor()
@@ -45,11 +46,15 @@ struct Editor {
         mem->AppFolder = dir.folder();
         mem->ChannelCount = 512;
         services.prompts = &prompts;
+        services.edition.BrandTitle = "Orvalume DMX";
         editor = std::make_unique<frmEditor>(*mem, services, "Orvalume");
         auto log = [this](const char* name) { return [this, name] { calls.emplace_back(name); }; };
         editor->hooks.RefreshCueLists = log("RefreshCueLists");
         editor->hooks.RefreshFixtureList = log("RefreshFixtureList");
-        editor->hooks.WriteConfig = log("WriteConfig");
+        editor->hooks.WriteConfig = [this] {
+            calls.emplace_back("WriteConfig");
+            return configWritten;
+        };
         editor->hooks.Close = log("Close");
         editor->hooks.Print = [this](bool selection) {
             calls.push_back(selection ? "Print selection" : "Print all");
@@ -276,6 +281,28 @@ TEST(TextEditor, UpdateToProgramMemoryKeepsTheStageCueAndTheGroupLayer)
     EXPECT_EQ(m.GroupLevels(1, 0), 77);
     EXPECT_EQ(m.CurrentFixture, 3);
     EXPECT_EQ(t.calls, (std::vector<std::string>{"RefreshCueLists", "RefreshFixtureList", "WriteConfig", "Close"}));
+    EXPECT_NE(t.file("backup.asc").find("CUE 1.5\r\nTEXT inserted\r\n"), std::string::npos);
+}
+
+// An update whose settings and autosave could not be written says so and
+// keeps the editor open with its text.
+TEST(TextEditor, UpdateSaysWhenTheSettingsCouldNotBeWritten)
+{
+    Editor t;
+    t.loadDemo();
+    const std::string text = Replace(t.editor->text(), "CUE 2\n", "CUE 1.5\nTEXT inserted\n\nCUE 2\n");
+    t.editor->setText(text);
+    t.configWritten = false;
+    t.prompts.log.clear();
+    t.editor->UpdateToProgramMemory();
+    EXPECT_EQ(t.mem->CueCount, 6);
+    EXPECT_EQ(t.calls, (std::vector<std::string>{"RefreshCueLists", "RefreshFixtureList", "WriteConfig"}));
+    ASSERT_EQ(t.prompts.log.size(), 1u);
+    EXPECT_EQ(t.prompts.log[0].title, "Orvalume DMX");
+    EXPECT_NE(t.prompts.log[0].text.find("could not be saved in " + FolderForText(t.dir.folder()) + " (STAGORA.CFG"),
+              std::string::npos)
+        << t.prompts.log[0].text;
+    EXPECT_EQ(t.editor->text(), text);
     EXPECT_NE(t.file("backup.asc").find("CUE 1.5\r\nTEXT inserted\r\n"), std::string::npos);
 }
 
