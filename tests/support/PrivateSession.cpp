@@ -40,6 +40,13 @@ void RemoveSession()
 // Before any test object is built, so every hub and map takes these.
 __attribute__((constructor(101))) void EnterPrivateSession()
 {
+    // A test program started by another one (a re-run of itself, a helper)
+    // belongs to its starter's session.
+    if (const char* inherited = std::getenv("STAGORA_TEST_SESSION"); inherited && *inherited == '/') {
+        std::error_code missing;
+        if (std::filesystem::is_directory(inherited, missing))
+            return;
+    }
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/stagora-tests-XXXXXX";
     if (!::mkdtemp(pattern.data()))
@@ -57,6 +64,7 @@ __attribute__((constructor(101))) void EnterPrivateSession()
     ::setenv("XDG_RUNTIME_DIR", (pattern + "/run").c_str(), 1);
     ::setenv("STAGORA_HOME", (pattern + "/app").c_str(), 1);
     ::setenv("STAGORA_WINDIR", (pattern + "/win").c_str(), 1);
+    ::setenv("STAGORA_TEST_SESSION", pattern.c_str(), 1);
     std::atexit(RemoveSession);
 }
 
