@@ -26,7 +26,8 @@ string(SUBSTRING "${STAGORA_TREE_TAG}" 0 8 STAGORA_TREE_TAG)
 # stagora_test_under_window_manager alone, which registers its one run.
 function(stagora_test name)
   cmake_parse_arguments(T "QT;WINDOW_MANAGER_ONLY" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  # Each test program in a session of its own (tests/support/PrivateSession.cpp).
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/PrivateSession.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE

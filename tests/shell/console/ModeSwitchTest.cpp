@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace stagora::test {
 namespace {
@@ -28,6 +30,20 @@ int Sent(ShowMemory& mem, long slot)
 }
 
 bool Fading(StartedConsole& c) { return c.mem().CrossfadeState >= 0; }
+
+// Under the multimedia engine the step thread owns the send: a frame the
+// window asks for, and the last frame of a fade, go out at its next tick,
+// which may come after the fade has ended. Waits until every slot shows its
+// level (each as slot, level).
+bool StageShows(StartedConsole& c, const std::vector<std::pair<long, int>>& levels)
+{
+    return PulseUntil(c, [&] {
+        for (const auto& [slot, level] : levels)
+            if (Sent(c.mem(), slot) != level)
+                return false;
+        return true;
+    });
+}
 
 // Started as master: a channel line, full duplex on, more lines, full duplex
 // off, CUE 3. Full duplex sends as a master, so every line reaches the stage,
@@ -79,6 +95,7 @@ TEST(ModeSwitch, FullDuplexOnAndOffLeavesTheOutputTheDesks)
         c.run("CUE 3");
         ASSERT_TRUE(PulseUntil(c, [&] { return !Fading(c); }));
         EXPECT_EQ(c.console().status().text(1).rfind(m.Messages[45] + " 3", 0), 0u) << c.console().status().text(1);
+        EXPECT_TRUE(StageShows(c, {{9, 255}, {1, 0x3C}, {13, 0}}));
         EXPECT_EQ(Sent(m, 9), 255) << "cue 3 on stage";
         EXPECT_EQ(Sent(m, 1), 0x3C);
         EXPECT_EQ(Sent(m, 13), 0);
@@ -126,10 +143,15 @@ TEST(ModeSwitch, TheMergeOnAndOffLeavesTheNextGoItsCue)
         ASSERT_FALSE(modes.ItemChecked(kModeMergeExternal));
 
         c.run("CNL 1 40");
+        EXPECT_TRUE(StageShows(c, {{1, 102}}));
         EXPECT_EQ(Sent(m, 1), 102) << "the channel line on stage";
         c.console().GoButtonPressed();
         ASSERT_TRUE(PulseUntil(c, [&] { return !Fading(c); }));
         EXPECT_EQ(m.CurrentCue, 1);
+        std::vector<std::pair<long, int>> cue1;
+        for (long ch = 1; ch <= 9; ++ch)
+            cue1.emplace_back(ch, ch <= 8 ? 128 : 0);
+        EXPECT_TRUE(StageShows(c, cue1));
         for (long ch = 1; ch <= 8; ++ch)
             EXPECT_EQ(Sent(m, ch), 128) << "channel " << ch << " of cue 1";
         EXPECT_EQ(Sent(m, 9), 0);
