@@ -531,6 +531,16 @@ void CueStore::ShowCueStatus()
         KeepWarningOverCueStatus(before);
 }
 
+void CueStore::RestoreCueStatus()
+{
+    if (mem_.StageCleared != 0) {
+        status_.setText(1, "");
+        showNextCueStatus();
+        return;
+    }
+    ShowCueStatus();
+}
+
 void CueStore::showNextCueStatus()
 {
     // The cue GO plays: the one the next-cue list names (the one after the

@@ -107,6 +107,9 @@ public:
     // deleted and the one before it is current now).
     void PutCurrentCueOnStage();
     void ShowCueStatus();
+    // The cue status as it stands, once an entry shown over it is cancelled:
+    // on the stage CLR left dark only the next cue is named.
+    void RestoreCueStatus();
     // Told panel 1's text from before the cue status took the panel, so that
     // a warning which still holds can be put back over it.
     std::function<void(const std::string& panelOneBefore)> KeepWarningOverCueStatus;

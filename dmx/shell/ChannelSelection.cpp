@@ -114,6 +114,10 @@ void ChannelSelection::EscapeAll()
         mem_.CrossfadeBreak = -1;
         if (ShowCueStatus)
             ShowCueStatus();
+    } else if (RestoreCueStatus) {
+        // The entry shown there is gone: the lines name the cues again
+        // (a second tap of the Esc that closed a box lands here too).
+        RestoreCueStatus();
     }
 }
 

@@ -54,6 +54,8 @@ public:
     std::function<void()> HideLevelWheel;        // the level wheel window (not built yet)
     std::function<void()> StopClip;              // a playing clip stops at its next check
     std::function<void()> EndCrossfade, LoadPresetAListCue, ShowCueStatus;
+    // The status lines the escape blanked show the cue status again.
+    std::function<void()> RestoreCueStatus;
     std::function<void()> onMonitorCells;        // the output monitor repaints MonitorCells
     std::function<void()> onPlanSelection;       // the 2D plan repaints its symbols
 

@@ -12,6 +12,7 @@ void Console::wireKeyboard()
     p.selection.EndCrossfade = [&p] { p.crossfade.EndCrossfade(); };
     p.selection.LoadPresetAListCue = [&p] { p.cues.LoadPresetAListCue(); };
     p.selection.ShowCueStatus = [&p] { p.cues.ShowCueStatus(); };
+    p.selection.RestoreCueStatus = [&p] { p.cues.RestoreCueStatus(); };
     p.desk.ShowSelection = [&p] { p.selection.ShowSelection(); };
     p.desk.AddRangeToSelection = [&p] { p.selection.AddRangeToSelection(); };
     p.desk.RemoveFromSelection = [&p] { p.selection.RemoveFromSelection(); };

@@ -43,8 +43,18 @@ void ShowOpener::beginOpen(const std::string& path)
     mem_.ShowFileName = WholeShowPath(path);
     windows.RefreshMainCaption();
     windows.RepaintFaderScreen();
+    PlanToRedraw();
     if (services_.status)
         services_.status->setText(1, mem_.Messages[402]);
+}
+
+void ShowOpener::PlanToRedraw()
+{
+    // The plan drew the show that went: it draws the one now in memory
+    // once the road is through (its redraw waits for the event loop).
+    if (services_.windows)
+        services_.windows->ClearPlanPicture();
+    mem_.PlanShown = 0;
 }
 
 void ShowOpener::clearShowTables(bool fullOpen)
@@ -69,8 +79,6 @@ void ShowOpener::clearShowTables(bool fullOpen)
 
 void ShowOpener::clearPlan()
 {
-    if (services_.windows)
-        services_.windows->ClearPlanPicture();
     mem_.PlanShown = 0;
     mem_.PlanPictureFile.clear();
     mem_.ColorPictureFile.clear();

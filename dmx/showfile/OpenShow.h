@@ -58,6 +58,9 @@ public:
     // The autosaved levels back onto the stage: group layer from the merged
     // group row, Preset A from the crossfade start row, Preset B from cue 1.
     void RestorePresetsFromShow();
+    // Every road that replaces the show passes here (the opens in this
+    // class, Files > New at its end): an open 2D plan drops what it drew.
+    void PlanToRedraw();
 
     // Writes the autosave from the show in memory; each open ends with it,
     // so a crash after an open restores the opened show. Unset: none.

@@ -119,6 +119,7 @@ void ShowFileMenu::NewShow()
         w->RedrawPresetBLabels();
         w->HideFaderScreenNote();
     }
+    opener_.PlanToRedraw();
 }
 
 std::optional<std::string> ShowFileMenu::RunFileDialog(FileDialogRequest request)

@@ -10,6 +10,8 @@
 #include "dmx/plan/ui/PlanStyleDialogs.h"
 #include "dmx/plan/ui/PlanWindow.h"
 #include "dmx/shell/ChannelSelection.h"
+#include "dmx/showfile/ShowExchange.h"
+#include "dmx/showfile/ShowFileMenu.h"
 #include "dmx/shell/ui/ToolWindows.h"
 #include "plan/PlanSpots.h"
 #include "support/WaitUntil.h"
@@ -23,6 +25,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolBar>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -244,28 +247,53 @@ TEST(PlanWindow, FixtureNumberLabelsShowTheirFixturesLevel)
     EXPECT_EQ(s.spotOf(label).levelText, s.mem.LevelLabels[0]);
 }
 
-// A show opened by FILEOPEN while the plan is the active window (so that no
-// activation follows) is drawn at once: the old show's shapes and spots go.
+// A show replaced while the plan is the active window (so that no
+// activation follows) is drawn at once: the old show's shapes and spots go,
+// whichever road replaced it (a FILEOPEN command, Import, Files > New).
 TEST(PlanWindow, AShowOpenedByCommandIsDrawnAtOnce)
 {
-    PlanWindowRig w;
-    LightingPlan& plan = w.rig.console.plan();
-    plan.PlanToolbarClick(kShowGridButton); // off
-    plan.GColor = PlanRgb(255, 0, 0);
-    plan.PlanToolbarClick(kLineButton);
-    plan.PictureMouseDown(PlanMouse::Left, 3000, 4500);
-    plan.PlanMouseUp(PlanMouse::Left, 6000, 4500);
-    ASSERT_EQ(w.at(w.picture(), 4500, 4500), QColor(255, 0, 0));
-    ASSERT_EQ(plan.Elements().size(), 1u);
+    struct Road {
+        const char* name;
+        std::function<void(PlanWindowRig&, const std::string&)> run;
+    };
+    const Road roads[] = {
+        {"FILEOPEN", [](PlanWindowRig& w, const std::string& other) {
+             w.rig.console.inbox().SetText("FILEOPEN " + other);
+             ASSERT_EQ(w.rig.console.mem().ShowFileName, other);
+         }},
+        {"Import", [](PlanWindowRig& w, const std::string& other) {
+             w.rig.prompts.files = {other};
+             w.rig.prompts.answers = {MsgResult::No}; // the untitled show's work is dropped
+             w.rig.console.exchange().ImportStrand();
+             ASSERT_EQ(w.rig.console.mem().ShowFileName, other);
+         }},
+        {"New", [](PlanWindowRig& w, const std::string&) {
+             // Both questions, the untitled show's work dropped, then every part erased.
+             w.rig.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No};
+             w.rig.prompts.answers.insert(w.rig.prompts.answers.end(), 20, MsgResult::Yes);
+             w.rig.console.fileMenu().NewShow();
+             ASSERT_EQ(w.rig.console.mem().ShowFileName, "Untitled");
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        PlanWindowRig w;
+        LightingPlan& plan = w.rig.console.plan();
+        plan.PlanToolbarClick(kShowGridButton); // off
+        plan.GColor = PlanRgb(255, 0, 0);
+        plan.PlanToolbarClick(kLineButton);
+        plan.PictureMouseDown(PlanMouse::Left, 3000, 4500);
+        plan.PlanMouseUp(PlanMouse::Left, 6000, 4500);
+        ASSERT_EQ(w.at(w.picture(), 4500, 4500), QColor(255, 0, 0));
+        ASSERT_EQ(plan.Elements().size(), 1u);
 
-    const std::string other = ConsoleRig::CopyDemoShow(w.dir, "other.asc");
-    w.rig.console.inbox().SetText("FILEOPEN " + other);
-    ASSERT_EQ(w.rig.console.mem().ShowFileName, other);
-    QApplication::processEvents();
-    EXPECT_EQ(w.rig.console.mem().PlanShown, 1);
-    EXPECT_TRUE(plan.KeptDrawing().empty());
-    EXPECT_TRUE(plan.Elements().empty());
-    EXPECT_NE(w.at(w.picture(), 4500, 4500), QColor(255, 0, 0)) << "the old show's line is still drawn";
+        road.run(w, ConsoleRig::CopyDemoShow(w.dir, "other.asc"));
+        QApplication::processEvents();
+        EXPECT_EQ(w.rig.console.mem().PlanShown, 1);
+        EXPECT_TRUE(plan.KeptDrawing().empty());
+        EXPECT_TRUE(plan.Elements().empty());
+        EXPECT_NE(w.at(w.picture(), 4500, 4500), QColor(255, 0, 0)) << "the old show's line is still drawn";
+    }
 }
 
 // The runs of dark and light pixels along row y of an image from the first

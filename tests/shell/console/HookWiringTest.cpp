@@ -550,6 +550,7 @@ std::vector<Hook> Hooks()
         HOOK("shell/ChannelSelection.h", c.selection(), EndCrossfade),
         HOOK("shell/ChannelSelection.h", c.selection(), LoadPresetAListCue),
         HOOK("shell/ChannelSelection.h", c.selection(), ShowCueStatus),
+        HOOK("shell/ChannelSelection.h", c.selection(), RestoreCueStatus),
         HOOK("shell/ChannelSelection.h", c.selection(), onMonitorCells),
         HOOK("shell/ChannelSelection.h", c.selection(), onPlanSelection),
         // ClipPlayers

@@ -405,6 +405,34 @@ TEST(Selection, EscapeCancelsTheFadeOnlyWhileOneRuns)
     }
 }
 
+// Esc cancels the keypad's entry on the status lines; the lines then name
+// the cues again ("Cue on stage: ... | Next cue: ..."), not nothing until a
+// redraw. On the stage CLR left dark only the next cue is named, and the
+// stage stays cleared.
+TEST(Selection, EscapeBringsBackTheCueStatus)
+{
+    for (bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "after CLR" : "cue on stage");
+        KeyConsole c;
+        ShowMemory& m = c.mem();
+        m.Messages[45] = "Cue on stage:";
+        m.Messages[407] = "Next cue:";
+        c.console().cues().ShowCueStatus();
+        if (cleared)
+            c.run("CLR");
+        const std::string panel1 = c.console().status().text(1), panel2 = c.console().status().text(2);
+        ASSERT_EQ(panel1.rfind("Cue on stage:", 0) == 0, !cleared) << panel1;
+        ASSERT_EQ(panel2.rfind("Next cue:", 0), 0u) << panel2;
+        c.type("c4");
+        ASSERT_NE(c.console().status().text(1), panel1);
+        c.down(vk::Escape);
+        EXPECT_TRUE(c.selected().empty());
+        EXPECT_EQ(c.console().status().text(1), panel1);
+        EXPECT_EQ(c.console().status().text(2), panel2);
+        EXPECT_EQ(m.StageCleared, cleared ? 1 : 0);
+    }
+}
+
 TEST(Selection, ShiftEscapeStopsAMacroBeforeItsNextLine)
 {
     KeyConsole c;
