@@ -1,5 +1,6 @@
 #include "dmx/desk/ui/ChaserPanelWindow.h"
 #include "dmx/engine/ui/DragPictures.h"
+#include "dmx/engine/ui/WindowTools.h"
 
 #include "dmx/desk/ChaserPanel.h"
 #include "dmx/engine/DragCodes.h"
@@ -39,7 +40,10 @@ ChaserPanelWindow::ChaserPanelWindow(chas& model, QWidget* parent)
     setObjectName("chas");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Chaser  Panel");
-    auto* top = new QVBoxLayout(this);
+    // Too large for an 800 x 600 screen: there it shrinks and scrolls.
+    QWidget* contents = ContentsThatScroll(this);
+    auto* top = new QVBoxLayout(contents);
+    KeepWindowMargins(top, this);
     combo10_ = new QComboBox(this);
     top->addWidget(combo10_);
     label1_ = new QLabel(this);
@@ -133,6 +137,8 @@ ChaserPanelWindow::ChaserPanelWindow(chas& model, QWidget* parent)
         c->onView = [this] { syncAll(); };
     model_.Load();
     syncAll();
+    OpenAtContentsSize(this, contents, contents->sizeHint());
+    GrowWithContents(this, contents);
 }
 
 ChaserPanelWindow::~ChaserPanelWindow()

@@ -173,11 +173,16 @@ MonitorWindow::MonitorWindow(Dmxtester& model, std::function<Rgb(int)> highlight
     row2->addWidget(percent);
     row2->addWidget(hex);
     row2->addWidget(dec);
-    auto* layout = new QVBoxLayout(this);
+    // Too large for an 800 x 600 screen: there it shrinks and scrolls.
+    QWidget* contents = ContentsThatScroll(this);
+    auto* layout = new QVBoxLayout(contents);
+    KeepWindowMargins(layout, this);
     layout->addLayout(row);
     layout->addLayout(row2);
     layout->addWidget(cells_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    OpenAtContentsSize(this, contents, contents->sizeHint());
+    GrowWithContents(this, contents);
 
     repaint_ = new QTimer(this);
     repaint_->setSingleShot(true);

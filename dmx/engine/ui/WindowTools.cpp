@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCursor>
+#include <QEvent>
 #include <QGroupBox>
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -198,6 +199,56 @@ QWidget* ContentsThatScroll(QWidget* window)
 void OpenAtContentsSize(QWidget* window, QWidget* contents, QSize designed)
 {
     window->resize(designed.expandedTo(contents->minimumSizeHint()));
+}
+
+namespace {
+// Grows the window when its contents come to need more room, as a window's
+// own layout grows it, but never past its screen's available area.
+class ContentsGrowth : public QObject {
+public:
+    ContentsGrowth(QWidget* window, QWidget* contents) : QObject(contents), window_(window), contents_(contents) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == contents_ && event->type() == QEvent::LayoutRequest) {
+            QSize need = window_->size().expandedTo(contents_->sizeHint());
+            if (const QScreen* screen = window_->screen()) {
+                const QSize frame = window_->frameGeometry().size() - window_->size();
+                need = need.boundedTo(screen->availableGeometry().size() - frame);
+            }
+            if (need.width() > window_->width() || need.height() > window_->height())
+                window_->resize(need.expandedTo(window_->size()));
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QWidget* contents_;
+};
+} // namespace
+
+void GrowWithContents(QWidget* window, QWidget* contents)
+{
+    contents->installEventFilter(new ContentsGrowth(window, contents));
+}
+
+void KeepWindowMargins(QLayout* layout, const QWidget* window)
+{
+    const QStyle* style = window->style();
+    layout->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, window),
+                               style->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, window),
+                               style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, window),
+                               style->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, window));
+}
+
+QWidget* FixedContentsThatScroll(QWidget* window, QSize designed)
+{
+    QWidget* contents = ContentsThatScroll(window);
+    contents->setFixedSize(designed);
+    // No larger than designed, as before; smaller only where the screen is.
+    window->setMaximumSize(designed);
+    OpenAtContentsSize(window, contents, designed);
+    return contents;
 }
 
 namespace {

@@ -21,6 +21,7 @@ class QAbstractItemView;
 class QGroupBox;
 class QTabBar;
 class QHeaderView;
+class QLayout;
 
 namespace stagora {
 
@@ -81,6 +82,16 @@ QWidget* ContentsThatScroll(QWidget* window);
 // The designed size, or the contents' own where they need more: scroll bars
 // come only where the screen is too small for that.
 void OpenAtContentsSize(QWidget* window, QWidget* contents, QSize designed);
+// Once open, the window grows as its contents come to need more room, as
+// far as its screen allows; beyond that they scroll.
+void GrowWithContents(QWidget* window, QWidget* contents);
+// A window's own layout moved onto those contents keeps the margins the
+// style gives a window's layout (wider than a child's), and so its size.
+void KeepWindowMargins(QLayout* layout, const QWidget* window);
+// ContentsThatScroll and OpenAtContentsSize together, for a window of one designed size whose controls are placed by
+// hand on the widget returned: the window opens at that size and grows no
+// larger; on a smaller screen it shrinks and scrolls.
+QWidget* FixedContentsThatScroll(QWidget* window, QSize designed);
 
 // Above all other windows, or back into the normal order, at the same place
 // and size and without taking the focus.

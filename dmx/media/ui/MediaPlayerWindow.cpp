@@ -66,7 +66,10 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
     dark.setColor(QPalette::WindowText, QColor(0, 255, 0));
     setPalette(dark);
 
-    menus_ = new QMenuBar(this);
+    // Too large for an 800 x 600 screen: there it shrinks and scrolls.
+    QWidget* page = FixedContentsThatScroll(
+        this, QSize(int(kMediaPlayerWidth / TwipsPerPixelX(this)), int(8400 / TwipsPerPixelY(this))));
+    menus_ = new QMenuBar(page);
     menus_->setPalette(QApplication::palette());
     menus_->setAutoFillBackground(true);
     QMenu* device = menus_->addMenu("&Media Device");
@@ -92,12 +95,12 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
     code.setPointSizeF(14.25);
     code.setBold(true);
     const auto heading = [&](const char* text, long left, long top, long width) {
-        auto* l = new QLabel(text, this);
+        auto* l = new QLabel(text, page);
         PlaceTwips(l, left, menuTwips + top, width, 250);
         return l;
     };
     const auto display = [&](long left, long top) {
-        auto* l = new QLabel(this);
+        auto* l = new QLabel(page);
         l->setFont(code);
         PlaceTwips(l, left, menuTwips + top, 2900, 400);
         return l;
@@ -120,13 +123,13 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
     for (int i = 1; i <= 12; ++i) {
         const long left = 60 + (i - 1) * 1035;
         heading(kOffsets[i], left, 1500, 1005)->setAlignment(Qt::AlignCenter);
-        frames_[std::size_t(i)] = new QLabel(this);
+        frames_[std::size_t(i)] = new QLabel(page);
         frames_[std::size_t(i)]->setAlignment(Qt::AlignCenter);
         frames_[std::size_t(i)]->setAcceptDrops(true);
         frames_[std::size_t(i)]->installEventFilter(this);
         PlaceTwips(frames_[std::size_t(i)], left, menuTwips + 1800, 1005, 600);
     }
-    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_ = new QSlider(Qt::Horizontal, page);
     PlaceTwips(slider_, 120, menuTwips + 2700, 12000, 400);
     connect(slider_, &QSlider::sliderPressed, this, [this] { model_.SliderMouseDown(); });
     connect(slider_, &QSlider::valueChanged, this, [this](int v) {
@@ -135,23 +138,23 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
     });
     connect(slider_, &QSlider::sliderReleased, this, [this] { model_.SliderMouseUp(slider_->value()); });
     for (int i = 0; i <= 12; ++i) {
-        ticks_[std::size_t(i)] = new QLabel(this);
+        ticks_[std::size_t(i)] = new QLabel(page);
         PlaceTwips(ticks_[std::size_t(i)], 120 + i * 719, menuTwips + 3150, 900, 250);
     }
     static constexpr const char* kPages[6] = {"&Play 6 frames", "<< Page &Left", "&Page &Right >>", "< Fram&e Left",
                                               "Frame R&ight >", "&1 page before next cue"};
     for (int k = 0; k < 6; ++k) {
-        pages_[std::size_t(k)] = new QPushButton(kPages[k], this);
+        pages_[std::size_t(k)] = new QPushButton(kPages[k], page);
         PlaceTwips(pages_[std::size_t(k)], 120 + k * 2050, menuTwips + 2400, 2000, 300);
         connect(pages_[std::size_t(k)], &QPushButton::clicked, this, [this, k] { model_.PositionPageClick(k); });
     }
-    check2_ = new QCheckBox("Aut&o Fill Preset A", this);
+    check2_ = new QCheckBox("Aut&o Fill Preset A", page);
     PlaceTwips(check2_, 120, menuTwips + 3600, 3000, 300);
     connect(check2_, &QCheckBox::clicked, this, [this](bool on) { model_.Check2Click(on); });
-    check1_ = new QCheckBox("S&top Synchronization", this);
+    check1_ = new QCheckBox("S&top Synchronization", page);
     PlaceTwips(check1_, 3300, menuTwips + 3600, 3000, 300);
     connect(check1_, &QCheckBox::clicked, this, [this](bool on) { model_.Check1Click(on); });
-    check3_ = new QCheckBox(" &On Top", this);
+    check3_ = new QCheckBox(" &On Top", page);
     PlaceTwips(check3_, 6500, menuTwips + 3600, 2000, 300);
     connect(check3_, &QCheckBox::clicked, this, [this](bool on) {
         model_.Check3Click(on);
@@ -160,7 +163,7 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
         else
             ClearFormTopmost(this);
     });
-    combo10_ = new QComboBox(this);
+    combo10_ = new QComboBox(page);
     PlaceTwips(combo10_, 120, menuTwips + 4100, 12000, 350);
     connect(combo10_, qOverload<int>(&QComboBox::activated), this, [this](int line) {
         model_.Combo10Click(line);
@@ -184,7 +187,7 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
             x += 200;
             continue;
         }
-        auto* button = new QToolButton(this);
+        auto* button = new QToolButton(page);
         button->setText(QString::fromUtf8(kGlyphs[b]));
         button->setToolTip(kTools[b]);
         PlaceTwips(button, x, menuTwips + 4700, 700, 400);
@@ -194,7 +197,7 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
         connect(button, &QToolButton::released, this, [this] { model_.ToolbarMouseUp(); });
         connect(button, &QToolButton::clicked, this, [this, b] { model_.MediaTransportClick(b); });
     }
-    combo1_ = new QComboBox(this);
+    combo1_ = new QComboBox(page);
     combo1_->setToolTip("Reference points");
     PlaceTwips(combo1_, x + 200, menuTwips + 4700, 2500, 400);
     connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int line) { model_.ReferencePointClick(line); });
@@ -202,8 +205,6 @@ MediaPlayerWindow::MediaPlayerWindow(MediaPlayer& model, QWidget* parent)
         l->installEventFilter(this);
 
     model_.onView = [this] { refresh(); };
-    PlaceTwips(this, 0, 0, kMediaPlayerWidth, 8400);
-    setFixedSize(size());
     refresh();
 }
 

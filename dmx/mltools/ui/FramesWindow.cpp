@@ -129,12 +129,13 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
     setObjectName("Frame");
     setWindowTitle(Frames::kCaption);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setFixedSize(px(12240), px(8160));
+    // Too large for an 800 x 600 screen: there it shrinks and scrolls.
+    QWidget* page = FixedContentsThatScroll(this, QSize(px(12240), px(8160)));
 
-    auto* lock = new QGroupBox("Lock", this);
+    auto* lock = new QGroupBox("Lock", page);
     lock->setObjectName("FrameLock");
     place(lock, 120, 60, 6000, 700);
-    auto* display = new QGroupBox("Rotate Display", this);
+    auto* display = new QGroupBox("Rotate Display", page);
     display->setObjectName("FrameDisplay");
     place(display, 6240, 60, 5880, 700);
     // The option captions in a smaller type, so that six fit across each group.
@@ -159,7 +160,7 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
     }
 
     for (int k = 1; k <= 4; ++k) {
-        auto* g = new QGroupBox(QString("Frame %1").arg(k), this);
+        auto* g = new QGroupBox(QString("Frame %1").arg(k), page);
         g->setObjectName(QString("Frame1_%1").arg(k));
         g->installEventFilter(this);
         groups_[std::size_t(k)] = g;
@@ -194,10 +195,10 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
             else
                 label4_[std::size_t(k)] = value;
         }
-        previews_[std::size_t(k)] = new BladePreviewWidget(model_, k, this);
+        previews_[std::size_t(k)] = new BladePreviewWidget(model_, k, page);
     }
     for (int r = 1; r <= 4; ++r) {
-        auto* row = new QLabel(kRowCaptions[r], this);
+        auto* row = new QLabel(kRowCaptions[r], page);
         row->setObjectName(QString("Label3_%1").arg(r));
         QFont bold = row->font();
         bold.setBold(true);
@@ -206,7 +207,7 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
         GrowToCaption(row);
     }
 
-    zoomGroup_ = new QGroupBox("Zoom", this);
+    zoomGroup_ = new QGroupBox("Zoom", page);
     zoomGroup_->setObjectName("FrameZoom");
     place(zoomGroup_, 9000, 825, 3120, 1200);
     zoom_ = slider(zoomGroup_, "HScroll7", 12);
@@ -220,10 +221,10 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
     label7_ = valueBox(zoomGroup_, "Label7");
     place(label7_, 1200, 700, 720, 300);
 
-    beam_ = new BeamPreviewWidget(model_, this);
+    beam_ = new BeamPreviewWidget(model_, page);
     place(beam_, 9060, 2160, Frames::kBeamSize, Frames::kBeamSize);
 
-    focusGroup_ = new QGroupBox("Focus", this);
+    focusGroup_ = new QGroupBox("Focus", page);
     focusGroup_->setObjectName("FrameFocus");
     place(focusGroup_, 9000, 5280, 3120, 1200);
     focus_ = slider(focusGroup_, "HScroll9", 12);
@@ -237,7 +238,7 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
     label9_ = valueBox(focusGroup_, "Label9");
     place(label9_, 1200, 700, 720, 300);
 
-    auto* rotation = new QGroupBox("Framing Rotation", this);
+    auto* rotation = new QGroupBox("Framing Rotation", page);
     rotation->setObjectName("FrameRotation");
     place(rotation, 120, 7080, 6000, 900);
     rotation_ = slider(rotation, "HScroll3_0", 12);
@@ -249,7 +250,7 @@ FramesWindow::FramesWindow(Frames& model, QWidget* parent) : QWidget(parent, Qt:
     label5_[5] = valueBox(rotation, "Label5_5");
     place(label5_[5], 4800, 360, 720, 240);
 
-    check3_ = new QCheckBox("Claypacky and similar spots (T, B, L, R)", this);
+    check3_ = new QCheckBox("Claypacky and similar spots (T, B, L, R)", page);
     check3_->setObjectName("Check3");
     place(check3_, 6240, 7320, 5880, 300);
     connect(check3_, &QCheckBox::clicked, this, [this](bool on) {

@@ -157,7 +157,10 @@ FillerWindow::FillerWindow(PresentationEditor& model, const std::string& brandFu
     columns->addWidget(scrolled(frame2_), 3);
     columns->addWidget(scrolled(frame3_), 3);
     columns->addLayout(right, 2);
-    auto* layout = new QVBoxLayout(this);
+    // Too large for an 800 x 600 screen: there it shrinks and scrolls.
+    QWidget* contents = ContentsThatScroll(this);
+    auto* layout = new QVBoxLayout(contents);
+    KeepWindowMargins(layout, this);
     layout->addWidget(types);
     layout->addLayout(columns, 1);
 
@@ -192,7 +195,7 @@ FillerWindow::FillerWindow(PresentationEditor& model, const std::string& brandFu
         model_.ScreenWidth = s->geometry().width();
         model_.ScreenHeight = s->geometry().height();
     }
-    resize(1100, 700);
+    OpenAtContentsSize(this, contents, QSize(1100, 700));
     model_.Load(brandFullName);
     setWindowTitle(Screen(model_.Caption));
     move(0, 0);

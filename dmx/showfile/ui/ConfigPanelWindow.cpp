@@ -108,7 +108,10 @@ ConfigPanelWindow::ConfigPanelWindow(Configurazione& model, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(command1_[0]);
     buttons->addWidget(command1_[1]);
-    auto* layout = new QVBoxLayout(this);
+    // Too tall for an 800 x 600 screen: there it shrinks and scrolls.
+    contents_ = ContentsThatScroll(this);
+    auto* layout = new QVBoxLayout(contents_);
+    KeepWindowMargins(layout, this);
     layout->addWidget(tabs_);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
@@ -177,6 +180,9 @@ void ConfigPanelWindow::showEvent(QShowEvent* event)
         return;
     loaded_ = true;
     model_.Load();
+    // The loaded page sets what the window needs.
+    OpenAtContentsSize(this, contents_, contents_->sizeHint());
+    GrowWithContents(this, contents_);
 }
 
 void ConfigPanelWindow::mirrorAll()

@@ -49,6 +49,7 @@ private:
     std::array<QPushButton*, 2> command1_{};
     bool syncing_ = false;
     bool loaded_ = false;
+    QWidget* contents_ = nullptr; // the controls, inside the window's scroll area
 };
 
 } // namespace stagora

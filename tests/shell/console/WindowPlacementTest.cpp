@@ -1,6 +1,7 @@
 // The console's windows on the screens operators have: each window the
 // console places lies wholly inside the available area of a screen, at
-// 1024 x 768, 1280 x 800, 1600 x 1000 and 1920 x 1080 and on two screens;
+// 1024 x 768, 1280 x 800, 1600 x 1000 and 1920 x 1080 and on two screens
+// (and at 800 x 600, where the larger windows shrink and scroll);
 // the spot library opens to the right of Channel Options where there is
 // room, and a place remembered on a screen that is gone comes back on one.
 
@@ -143,7 +144,10 @@ TEST(WindowPlacement, ChannelOptionsTheSpotLibraryAndTheChaserPanelOpenOnTheScre
 
 TEST(WindowPlacement, EveryWindowTheConsolePlacesOpensOnTheScreen)
 {
-    for (const Screens& s : kScreens) {
+    // On the smallest screen the larger windows shrink to it and scroll.
+    std::vector<Screens> rows(std::begin(kScreens), std::end(kScreens));
+    rows.push_back({"800 x 600", {{0, 0, 800, 600}}});
+    for (const Screens& s : rows) {
         SCOPED_TRACE(s.what);
         PlacedConsole c(s.places);
         Console& console = c.rig.console;
