@@ -263,8 +263,8 @@ bool ShowFileMenu::SaveShowBefore(const std::string& opening)
     if (!chosen || chosen->empty())
         return false;
     if (!opening.empty() && WholeShowPath(WithShowExtension(*chosen)) == opening) {
-        services_.prompts->messageBox(opening + "\nis the show about to be opened: this work is not saved over it. "
-                                                "Choose another name.",
+        services_.prompts->messageBox(opening + "\nis the show about to be opened: the work is not saved over it, "
+                                                "and nothing is opened. Save it under another name first.",
                                       "Warning", MsgButtons::Ok, MsgIcon::Warning);
         RefreshMainCaption();
         return false;

@@ -192,7 +192,7 @@ bool ShowGate::KeepAutosaveAs(const std::string& path) const
 std::string ShowGate::WhyNotKept(const std::string& kept) const
 {
     if (!kept.empty())
-        return kept + " could not be written (is the disk full?)";
+        return kept + " could not be written, the disk may be full";
     const std::filesystem::path folder = std::filesystem::path(SessionFilePath(mem_, KeptCopyName(1))).parent_path();
     return "the " + std::to_string(kKeptCopyNames) + " names for kept copies, " + KeptCopyName(1) + " to " +
            KeptCopyName(kKeptCopyNames) + " in " + folder.string() + ", all hold other work";

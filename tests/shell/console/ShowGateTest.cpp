@@ -462,6 +462,14 @@ TEST(ShowGate, StampsAndConsoleSettingsAreNoWork)
         test::TempFolder dir;
         const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
         const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+        if (midiChannel) {
+            // As a show this console saved: its header carries the MIDI channel.
+            std::string text = dir.read("show.asc");
+            const std::size_t clear = text.find("CLEAR ALL");
+            ASSERT_NE(clear, std::string::npos);
+            text.insert(text.find("\r\n", clear) + 2, "$$MIDICHANNEL 0 ! Midi Active Channel\r\n");
+            dir.write("show.asc", text);
+        }
         {
             auto rig = Start(dir, show);
             rig->clock.advance(86400 * 3);
