@@ -101,7 +101,9 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road)
 {
     if (RefusedAsNoShow(path))
         return ShowReadResult::NotText;
-    if (!gate_.Pass(road, WholeShowPath(path)))
+    // Held until the show is replaced: no other road replaces it meanwhile.
+    const ShowGate::Passage passage = gate_.Pass(road, WholeShowPath(path));
+    if (!passage)
         return ShowReadResult::Declined;
     ShowWindows& windows = services_.windows ? *services_.windows : NoWindows();
     windows.HideMovingLightWindow();
@@ -127,7 +129,7 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road)
     // The cue status above took panel 1.
     reader.ShowSkippedLongLines();
     autosave();
-    sayGateNote();
+    SayGateNote();
     return result;
 }
 
@@ -135,12 +137,13 @@ ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
 {
     if (RefusedAsNoShow(path))
         return ShowReadResult::NotText;
-    if (!gate_.Pass(ShowRoad::Unattended, WholeShowPath(path)))
+    const ShowGate::Passage passage = gate_.Pass(ShowRoad::Unattended, WholeShowPath(path));
+    if (!passage)
         return ShowReadResult::Declined;
     const ShowReadResult result = loadShowFile(path);
     if (result != ShowReadResult::NotText)
         autosave();
-    sayGateNote();
+    SayGateNote();
     return result;
 }
 
@@ -172,7 +175,8 @@ ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
 {
     if (RefusedAsNoShow(path))
         return ShowReadResult::NotText;
-    if (!gate_.Pass(ShowRoad::AtWindow, WholeShowPath(path)))
+    const ShowGate::Passage passage = gate_.Pass(ShowRoad::AtWindow, WholeShowPath(path));
+    if (!passage)
         return ShowReadResult::Declined;
     beginOpen(path);
     HeldShowRead held(mem_, services_);
@@ -183,11 +187,10 @@ ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
     held.finish();
     refreshAfterLoad();
     autosave();
-    sayGateNote();
     return result;
 }
 
-void ShowOpener::sayGateNote()
+void ShowOpener::SayGateNote()
 {
     const std::string note = gate_.TakeNote();
     if (!note.empty() && services_.status)
