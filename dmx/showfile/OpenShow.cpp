@@ -219,7 +219,10 @@ void ShowOpener::refreshAfterLoad()
 void ShowOpener::RunFileCommand()
 {
     const std::string line = TrimBlanks(mem_.CommandLine);
-    const std::string path = line.size() > 9 ? TrimBlanks(std::string_view(line).substr(9)) : std::string();
+    // A relative path is in the program folder, as for the other file
+    // commands: a cue or a macro opens the same show wherever the console was started.
+    const std::string path =
+        PathInFolder(mem_.AppFolder, line.size() > 9 ? TrimBlanks(std::string_view(line).substr(9)) : std::string());
     // A line from a macro or a panel: the status bar says why no show opened.
     // A folder is no show, whatever its name.
     if (FolderExists(path) || (HasShowExtension(path) && !FileExists(path))) {
