@@ -58,8 +58,9 @@ TEST(RecordCue, NumbersAtTheBoundsAreStoredOthersAreRefusedWithThePanelOpen)
 
 // The number loads nothing while it is typed: "1" on the way to 16 must not
 // put cue 1's fields over what the operator typed. When the number is done
-// a stored cue is loaded; a number naming none leaves what was typed, and
-// only the fields of a cue loaded before (and not edited since) go.
+// a stored cue is loaded into the fields the operator left alone; a number
+// naming none leaves what was typed, and only the fields of a cue loaded
+// before (and not edited since) go.
 TEST(RecordPanel, TheNumberLoadsAStoredCueOnlyWhenItsEditIsDone)
 {
     auto typeNumber = [](Record& panel, const std::string& number) {
