@@ -497,11 +497,14 @@ void CueEdit::editNumber(int k, const std::string& answer)
 {
     std::string text = answer;
     CommaToPeriod(text);
-    const double v = LeadingNumber(text);
+    // "5O" is no cue 5: a cell holding more than a number goes to the
+    // renumber, which refuses it, and the grid shows the number again.
+    const std::optional<double> typed = WholeTextNumber(text);
+    const double v = typed.value_or(0);
     const double below = k > 1 ? mem_.CueNumbers[k - 1] : 0;
     // The last cue has no neighbour above; a full store has no slot after it to read.
     const bool belowNext = k >= mem_.CueCount || v < mem_.CueNumbers[k + 1];
-    const bool recordable = RecordableCueNumber(v);
+    const bool recordable = typed && RecordableCueNumber(v);
     if (v > below && belowNext && recordable) {
         SetUnderSendLock(mem_, mem_.CueNumbers[k], v);
         setCell(row_, Number, text);

@@ -85,15 +85,30 @@ std::string Record::message(int n) const { return static_cast<const ShowMemory&>
 void Record::wire()
 {
     Text4.onChange = [this] { numberChanged(); };
-    for (TextControl* typed : {&Text1, &Text6})
-        typed->onChange = [this] {
-            if (!loadingCue_)
-                fieldsFromCue_ = false;
-        };
-    TimeIn.onChange = [this] { timeChanged(TimeIn, true); };
-    TimeOut.onChange = [this] { timeChanged(TimeOut, false); };
-    Text3.onChange = [this] { waitChanged(); };
-    Check1.onClick = [this] { followOnClick(); };
+    // Every change but a cue's loading is the operator's (typed, stepped,
+    // pasted, composed by an option): such a field keeps its value.
+    auto operatorSets = [this](bool& edited) {
+        if (!loadingCue_)
+            edited = true;
+    };
+    Text1.onChange = [this, operatorSets] { operatorSets(edited_.description); };
+    Text6.onChange = [this, operatorSets] { operatorSets(edited_.command); };
+    TimeIn.onChange = [this, operatorSets] {
+        operatorSets(edited_.timeIn);
+        timeChanged(TimeIn, true);
+    };
+    TimeOut.onChange = [this, operatorSets] {
+        operatorSets(edited_.timeOut);
+        timeChanged(TimeOut, false);
+    };
+    Text3.onChange = [this, operatorSets] {
+        operatorSets(edited_.followOn);
+        waitChanged();
+    };
+    Check1.onClick = [this, operatorSets] {
+        operatorSets(edited_.followOn);
+        followOnClick();
+    };
     Check2.onClick = [this] { noLightClick(); };
     Combo1.onClick = [this] { Text4.setText(ListNumberText(mem_.CueNumbers[Combo1.listIndex() + 1])); };
     for (int i = 1; i <= 3; ++i)
@@ -135,6 +150,7 @@ void Record::Load()
     Check2.setCaption("Don't send Light Output   (Only MCI Command)");
     wire();
     numberEdited_ = fieldsFromCue_ = false;
+    edited_ = {};
 
     Label6.setCaption("(Last recorded Cue = Cue No. " + StrForm(mem_.CueNumbers[mem_.CueCount]) + ")");
     Combo1.clear();
@@ -458,36 +474,48 @@ void Record::loadNumber()
     int position = 0;
     if (i > 0)
         FindCuePosition(mem_, *n, position);
+    // What the operator set in this opening of the panel stays whatever
+    // the number names: a number typed last must not put a stored cue's
+    // fields over the ones typed before it. Only the others follow the cue.
+    loadingCue_ = true;
     if (i == 0 || position >= 0) {
-        // No stored cue: what the operator typed stays; the fields of a
-        // cue loaded before go, as that cue is not the one recorded.
+        // No stored cue: the fields of a cue loaded before go, as that cue
+        // is not the one recorded.
         if (fieldsFromCue_) {
-            loadingCue_ = true;
-            Text1.setText(mem_.CueTexts[0]);
-            Text6.setText(mem_.CueStrings(1, 0));
-            loadingCue_ = false;
+            if (!edited_.description)
+                Text1.setText(mem_.CueTexts[0]);
+            if (!edited_.command)
+                Text6.setText(mem_.CueStrings(1, 0));
             fieldsFromCue_ = false;
+        }
+        if (!edited_.followOn) {
             Check1.setValue(false);
             showFollowOn(false);
         }
         Label13.setCaption("");
+        loadingCue_ = false;
         return;
     }
-    loadingCue_ = true;
-    Text1.setText(mem_.CueTexts[i]);
-    Text6.setText(mem_.CueStrings(1, i));
-    loadingCue_ = false;
+    if (!edited_.description)
+        Text1.setText(mem_.CueTexts[i]);
+    if (!edited_.command)
+        Text6.setText(mem_.CueStrings(1, i));
     fieldsFromCue_ = true;
     const int k = -position;
-    TimeIn.setText(PlainForm(mem_.CueTimes(1, k)));
-    TimeOut.setText(PlainForm(mem_.CueTimes(2, k)));
-    // A stored cue without a wait shows the box unticked, as it would be stored again.
-    const bool waits = mem_.CueFollowOn[k] >= 0;
-    Check1.setValue(waits);
-    showFollowOn(waits);
-    if (waits)
-        Text3.setText(PlainForm(mem_.CueFollowOn[k]));
+    if (!edited_.timeIn)
+        TimeIn.setText(PlainForm(mem_.CueTimes(1, k)));
+    if (!edited_.timeOut)
+        TimeOut.setText(PlainForm(mem_.CueTimes(2, k)));
+    if (!edited_.followOn) {
+        // A stored cue without a wait shows the box unticked, as it would be stored again.
+        const bool waits = mem_.CueFollowOn[k] >= 0;
+        Check1.setValue(waits);
+        showFollowOn(waits);
+        if (waits)
+            Text3.setText(PlainForm(mem_.CueFollowOn[k]));
+    }
     Label13.setCaption("Recorded on " + mem_.CueStrings(3, k));
+    loadingCue_ = false;
 }
 
 void Record::timeChanged(TextControl& field, bool follow)
@@ -502,7 +530,8 @@ void Record::timeChanged(TextControl& field, bool follow)
         field.setText(text); // its change runs the rest
         return;
     }
-    if (follow)
+    // A cue's loading sets each time by itself: an out time the operator set stays.
+    if (follow && !loadingCue_)
         TimeOut.setText(text);
 }
 

@@ -116,9 +116,9 @@ public:
     // ---- The cue number as the operator types it ----
     // A keystroke loads nothing: "1" on the way to 16 must not replace what
     // was typed with cue 1's fields. NumberDone (the field left, OK) loads
-    // the stored cue the number names; a number that names none leaves what
-    // the operator typed. A number set from code (list, steps, clock
-    // choosers) loads at once.
+    // the stored cue the number names into the fields the operator has not
+    // set since the panel opened; those keep what was typed. A number set
+    // from code (list, steps, clock choosers) loads at once, the same way.
     void NumberTyped(const std::string& text);
     void NumberDone();
     // The command field set from another window (the presentation editor).
@@ -186,9 +186,14 @@ private:
     Clock& clock_;
     bool loaded_ = false;
     bool numberTyping_ = false, numberEdited_ = false;
-    // The description and command show a cue loaded by its number and not
-    // edited since: a number naming no cue empties them again.
+    // A cue loaded by its number shows in the fields the operator left: a
+    // number naming no cue empties its description and command again.
     bool fieldsFromCue_ = false, loadingCue_ = false;
+    // The fields the operator set since the panel opened; a cue's loading
+    // leaves them as they are.
+    struct EditedFields {
+        bool description = false, command = false, timeIn = false, timeOut = false, followOn = false;
+    } edited_;
 };
 
 } // namespace stagora

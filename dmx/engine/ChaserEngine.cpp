@@ -574,8 +574,10 @@ void ChaserEngine::DriveChaserFromCommand()
             if (v > 0 && v < 60000) {
                 if (n == 0)
                     return outOfRange();
-                // Always with ".": every reader of the interval takes only the period.
-                mem_.ChaserInterval[n] = PlainForm(v);
+                // In the form the panel's slider writes (" .25"), so the
+                // panel shows a commanded interval as it shows a typed one;
+                // always with ".": every reader of the interval takes only the period.
+                mem_.ChaserInterval[n] = StrForm(v);
             }
         } else if (n != 0) {
             const long long v = RoundToRange(LeadingNumber(value), -kLongMax, kLongMax);

@@ -113,6 +113,25 @@ void CueStore::RemoveCue(int i)
     --mem_.CueCount;
     if (mem_.CurrentCue >= i)
         --mem_.CurrentCue;
+    // Each list still names its cue, now one index lower; the one removed none.
+    for (CueListBox* list : {&combo1_, &combo2_}) {
+        if (list->selected == i - 1)
+            list->selected = -1;
+        else if (list->selected > i - 1)
+            --list->selected;
+    }
+}
+
+int CueStore::InsertCueSlot(double number)
+{
+    const int countBefore = mem_.CueCount;
+    const int k = stagora::InsertCueSlot(mem_, number);
+    // The cues from k on moved up one index: each list still names its cue.
+    if (k >= 1 && mem_.CueCount > countBefore)
+        for (CueListBox* list : {&combo1_, &combo2_})
+            if (list->selected >= k - 1)
+                ++list->selected;
+    return k;
 }
 
 void CueStore::JournalCue(int k) { views_.AppendShowSection(k, "cue"); }
@@ -196,8 +215,10 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
 {
     if (index < 1 || index > mem_.CueCount)
         return false;
-    const double n = LeadingNumber(numberText);
-    if (!RenumberableCueNumber(n)) {
+    // Only a text that is one number names a cue: "1O" is refused, not cue 1.
+    const std::optional<double> whole = WholeTextNumber(numberText);
+    const double n = whole.value_or(0);
+    if (!whole || !RenumberableCueNumber(n)) {
         ShowCueNumberOutOfRange(numberText);
         return false;
     }
@@ -351,6 +372,14 @@ std::optional<std::vector<double>> CueStore::numbersThatFit(const std::function<
 void CueStore::RefreshCueLists()
 {
     views_.RefreshOtherCueLists();
+    // Preset B mixed into the stage by the hand crossfader holds the cue its
+    // list named: the list keeps naming it, whatever became current (a REC
+    // records Preset A), so that at B the desk names the cue the crossfader
+    // put there. With "Auto Seq." that cue is the current one.
+    const int heldByB = presetBMixedIn() && !nextCueCleared_ ? combo2_.selected : -1;
+    const bool keepB = heldByB >= 0 && heldByB < mem_.CueCount;
+    if (keepB && nextCueOnPresetA_)
+        mem_.CurrentCue = heldByB + 1;
     combo1_ = {};
     combo2_ = {};
     for (int k = 1; k <= mem_.CueCount; ++k) {
@@ -377,6 +406,8 @@ void CueStore::RefreshCueLists()
         else if (mem_.RestartAtLastCue == 1)
             nextList().selected = 0;
     }
+    if (keepB)
+        combo2_.selected = heldByB;
     views_.CueListsChanged();
     // Off stage, a preset follows the store, so that a hand crossfade plays
     // the cue its list names as GO would; levels set on it by hand stand.
@@ -386,6 +417,11 @@ void CueStore::RefreshCueLists()
             ReloadOutdated(preset);
     }
     showStatusAfterChange();
+}
+
+bool CueStore::presetBMixedIn() const
+{
+    return mem_.CrossfadeState < 0 && views_.ManualCrossfaderPosition() > 0;
 }
 
 bool CueStore::offStage(Preset preset) const

@@ -76,7 +76,8 @@ public:
     // autosave when the journal would bring a removed cue back.
     void JournalCue(int k);
     void JournalCueRemoval();
-    int InsertCueSlot(double number) { return stagora::InsertCueSlot(mem_, number); }
+    // The insertion rule; the fader screen's lists keep naming their cues.
+    int InsertCueSlot(double number);
     // Moves (keep 0) or copies (other keep) cue index to the number read
     // from numberText, at its sorted place, and journals it in the autosave.
     // Callers refresh the cue lists. True when the cue was renumbered.
@@ -97,7 +98,8 @@ public:
     // Refills every cue list and shows the current and the next cue in the
     // fader screen's lists and the status bar. It sends nothing: the stage
     // keeps what the operator set on it. Only a preset off stage that holds
-    // what its list loaded takes the cue the list names as stored now.
+    // what its list loaded takes the cue the list names as stored now; while
+    // the hand crossfader mixes Preset B in, its list keeps naming its cue.
     void RefreshCueLists();
     // The explicit step of a road that puts the listed cues on stage (a show
     // opened, the cue on stage deleted, start-up): Preset A takes the cue its
@@ -212,6 +214,8 @@ private:
     // Out of the output altogether: no fade, and the hand crossfader at the
     // other preset's end.
     bool offStage(Preset preset) const;
+    // No fade, and the hand crossfader away from A: Preset B is (part of) the stage.
+    bool presetBMixedIn() const;
     // The status bar after a change of the store (RefreshCueLists).
     void showStatusAfterChange();
     // Status panel 2: the next cue, or that there is none.

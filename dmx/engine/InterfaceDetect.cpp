@@ -98,6 +98,10 @@ void InterfaceBringUp::sayChosenAbsent(int chosen)
     // An interface chosen in the configuration that does not answer leaves
     // only "MST OFF" in the status bar: said once, until it answers again.
     if (chosen == 0 || mem_.InterfaceType != 0) {
+        // The line no longer holds once an interface answers; any other
+        // message shown over it since stays.
+        if (!absentNotice_.empty())
+            ClearStatusTextIfShown(status_, 1, absentNotice_);
         absentNotice_.clear();
         return;
     }

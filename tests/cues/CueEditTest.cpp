@@ -390,6 +390,41 @@ TEST(CueEditPress, NumberChangesThatMustNotPassInPlace)
     EXPECT_EQ(h.prompts.log.size(), 1u);
 }
 
+// A cell answer that is more than a number names no cue: "5O" in cue 5's
+// cell is not cue 5 again, "1O" in cue 8.7's is not cue 1 (no question of
+// deleting it). The out-of-range box says so, the cue keeps its number and
+// its cell shows it again.
+TEST(CueEditPress, NumberTextThatIsMoreThanANumberIsRefused)
+{
+    struct Case {
+        int row;
+        const char* answer;
+    } cases[] = {{6, "5O"}, {4, "1O"}, {4, "3.5x"}, {4, "2 5"}, {4, "abc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EditFixture f;
+        f.fill(5);
+        f.mem.CueNumbers[3] = 8.7;
+        f.mem.CueNumbers[4] = 9;
+        f.mem.CueNumbers[5] = 10;
+        f.edit.Load();
+        const std::vector<double> before = f.numbers();
+        const std::string cell = f.edit.Cell(c.row, CueEdit::Number);
+        f.press(c.row, CueEdit::Number, std::string(c.answer));
+        EXPECT_EQ(f.numbers(), before);
+        ASSERT_EQ(f.prompts.log.size(), 2u) << "the input box and the refusal, no question";
+        EXPECT_EQ(f.prompts.log.back().text, std::string("Memory No. ") + c.answer +
+                                                 " is out of range, exit without recording");
+        EXPECT_EQ(f.edit.Cell(c.row, CueEdit::Number), cell);
+    }
+    // Blanks around one number still make that number.
+    EditFixture f;
+    f.fill(5);
+    f.edit.Load();
+    f.press(4, CueEdit::Number, std::string(" 3.5 "));
+    EXPECT_EQ(f.numbers(), (std::vector<double>{1, 2, 3.5, 4, 5}));
+}
+
 TEST(CueEditPress, AllCuesEditsFromTheHeaderAndRowOneWhateverIsListed)
 {
     struct Case {

@@ -5,6 +5,8 @@
 #include "dmx/engine/TextUtil.h"
 #include "support/TempFolder.h"
 
+#include <functional>
+
 using namespace stagora;
 using namespace stagora::test;
 
@@ -56,8 +58,9 @@ TEST(RecordCue, NumbersAtTheBoundsAreStoredOthersAreRefusedWithThePanelOpen)
 
 // The number loads nothing while it is typed: "1" on the way to 16 must not
 // put cue 1's fields over what the operator typed. When the number is done
-// a stored cue is loaded; a number naming none leaves what was typed, and
-// only the fields of a cue loaded before (and not edited since) go.
+// a stored cue is loaded into the fields the operator left alone; a number
+// naming none leaves what was typed, and only the fields of a cue loaded
+// before (and not edited since) go.
 TEST(RecordPanel, TheNumberLoadsAStoredCueOnlyWhenItsEditIsDone)
 {
     auto typeNumber = [](Record& panel, const std::string& number) {
@@ -102,7 +105,7 @@ TEST(RecordPanel, TheNumberLoadsAStoredCueOnlyWhenItsEditIsDone)
         EXPECT_EQ(f.mem.CueStrings(1, 4), "MACRO start.ovl");
     }
     {
-        SCOPED_TRACE("a stored cue's fields come when the number is done");
+        SCOPED_TRACE("a stored cue's fields come when the number is done, into the fields left alone");
         RecordFixture f;
         f.fill(3);
         f.panel.Load();
@@ -110,10 +113,12 @@ TEST(RecordPanel, TheNumberLoadsAStoredCueOnlyWhenItsEditIsDone)
         typeNumber(f.panel, "3");
         EXPECT_EQ(f.panel.Text1.text(), "mine");
         f.panel.NumberDone();
-        EXPECT_EQ(f.panel.Text1.text(), "cue 3");
+        EXPECT_EQ(f.panel.Text1.text(), "mine") << "typed in this opening";
         EXPECT_EQ(f.panel.Text6.text(), "CUE 3");
         EXPECT_EQ(f.panel.TimeIn.text(), "3");
+        EXPECT_EQ(f.panel.TimeOut.text(), "3.5");
         EXPECT_TRUE(f.panel.Check1.value());
+        EXPECT_EQ(f.panel.Text3.text(), "3.25");
         EXPECT_EQ(f.panel.Label13.caption(), "Recorded on " + f.mem.CueStrings(3, 3));
     }
     for (const bool edited : {false, true}) {
@@ -128,11 +133,80 @@ TEST(RecordPanel, TheNumberLoadsAStoredCueOnlyWhenItsEditIsDone)
         typeNumber(f.panel, "25");
         f.panel.NumberDone();
         EXPECT_EQ(f.panel.Text1.text(), edited ? "mine" : "");
-        EXPECT_EQ(f.panel.Text6.text(), edited ? "CUE 2" : "");
-        EXPECT_EQ(f.panel.Check1.value(), edited);
+        EXPECT_EQ(f.panel.Text6.text(), "") << "cue 2's command was left alone";
+        EXPECT_FALSE(f.panel.Check1.value());
         EXPECT_EQ(f.panel.Label13.caption(), "");
         EXPECT_EQ(f.panel.TimeIn.text(), "2") << "the times keep their text";
     }
+}
+
+// What the operator set in this opening of the panel is stored, whatever
+// the number typed last names: only the fields left alone take the stored
+// cue's values (cue 3: "cue 3", in 3, out 3.5, wait 3.25, command "CUE 3").
+TEST(RecordPanel, FieldsSetBeforeAStoredCuesNumberAreStoredAsSet)
+{
+    struct Field {
+        const char* name;
+        std::function<void(Record&)> set;
+        std::function<void(const ShowMemory&, int k, bool set)> check;
+    };
+    const std::vector<Field> fields = {
+        {"description", [](Record& p) { p.Text1.setText("New text for three"); },
+         [](const ShowMemory& m, int k, bool set) { EXPECT_EQ(m.CueTexts[k], set ? "New text for three" : "cue 3"); }},
+        {"command", [](Record& p) { p.Text6.setText("CNL 9 50"); },
+         [](const ShowMemory& m, int k, bool set) { EXPECT_EQ(m.CueStrings(1, k), set ? "CNL 9 50" : "CUE 3"); }},
+        {"time in (the out time follows it)", [](Record& p) { p.TimeIn.setText("7"); },
+         [](const ShowMemory& m, int k, bool set) {
+             EXPECT_EQ(m.CueTimes(1, k), set ? 7 : 3);
+             EXPECT_EQ(m.CueTimes(2, k), set ? 7 : 3.5);
+         }},
+        {"time out alone", [](Record& p) { p.TimeOut.setText("9"); },
+         [](const ShowMemory& m, int k, bool set) {
+             EXPECT_EQ(m.CueTimes(1, k), 3);
+             EXPECT_EQ(m.CueTimes(2, k), set ? 9 : 3.5);
+         }},
+        {"time in by its step button", [](Record& p) { p.StepClick(Record::Step::InUp); },
+         [](const ShowMemory& m, int k, bool set) { EXPECT_EQ(m.CueTimes(1, k), set ? 1 : 3); }},
+        {"follow-on ticked with a wait", [](Record& p) { p.Check1.setValue(true), p.Text3.setText("6"); },
+         [](const ShowMemory& m, int k, bool set) { EXPECT_EQ(m.CueFollowOn[k], set ? 6 : 3.25); }},
+        {"description by the NoLight option", [](Record& p) { p.Check2.setValue(true); },
+         [](const ShowMemory& m, int k, bool set) { EXPECT_EQ(m.CueTexts[k], set ? "NoLight" : "cue 3"); }},
+    };
+    for (const bool viaList : {false, true}) {
+        for (const Field& field : fields) {
+            SCOPED_TRACE(testing::Message() << field.name << (viaList ? ", the cue picked in the list" : ", typed"));
+            // Set alone, then with every other field left as the panel opened.
+            for (const bool set : {true, false}) {
+                RecordFixture f;
+                f.fill(5);
+                f.panel.Load();
+                if (set)
+                    field.set(f.panel);
+                if (viaList) {
+                    f.panel.Combo1.setListIndex(2);
+                } else {
+                    f.panel.NumberTyped("3");
+                    f.panel.NumberDone();
+                }
+                ASSERT_TRUE(f.panel.RecordCue());
+                ASSERT_EQ(f.mem.CueCount, 5);
+                field.check(f.mem, 3, set);
+            }
+        }
+    }
+    // The whole road of the report: description, both times, then the number, then OK.
+    RecordFixture f;
+    f.fill(5);
+    f.panel.Load();
+    f.panel.Text1.setText("New text for three");
+    f.panel.TimeIn.setText("7");
+    f.panel.TimeOut.setText("7");
+    f.panel.NumberTyped("3");
+    ASSERT_TRUE(f.panel.RecordCue()); // OK ends the number's edit
+    EXPECT_EQ(f.mem.CueTexts[3], "New text for three");
+    EXPECT_EQ(f.mem.CueTimes(1, 3), 7);
+    EXPECT_EQ(f.mem.CueTimes(2, 3), 7);
+    EXPECT_EQ(f.mem.CueStrings(1, 3), "CUE 3") << "the command left alone is the stored cue's";
 }
 
 TEST(RecordCue, AFullStoreSaysTooMuchCuesStoresNothingAndCloses)

@@ -19,6 +19,11 @@ public:
             panel->ShowRunning(n, running);
     }
     void WarnAndRefreshCaption() override { ++warnings; }
+    void RefreshChaserForm() override
+    {
+        if (panel)
+            panel->RefreshChaserForm();
+    }
     chas* panel = nullptr;
     int warnings = 0;
 };
@@ -205,6 +210,26 @@ TEST(ChaserPanel, ACommaInTheIntervalIsADecimalPoint)
         EXPECT_EQ(r.panel.Command5[1].caption(), k.caption);
         EXPECT_EQ(r.mem.CueTimes(1, ChaserRig::indexOf(5)), k.cueTime);
     }
+}
+
+// An interval given by the chaser command shows on the panel as one typed
+// into it does: "0,5" typed and "0,25" commanded both in the slider's form.
+TEST(ChaserPanel, ACommandedIntervalShowsAsATypedOne)
+{
+    ChaserRig r;
+    r.mem.ChaserFromCue[1] = " 5";
+    r.prompts.inputs = {"0,5"};
+    r.answer({MsgResult::Ok, MsgResult::No});
+    r.panel.IntervalClick(1);
+    EXPECT_EQ(r.panel.Command5[1].caption(), "Interval Secs. :  .5");
+    r.prompts.log.clear();
+    r.answer({MsgResult::Ok});
+    r.engine.RunCHA("Chaser1 INT 0,25");
+    EXPECT_EQ(r.mem.ChaserInterval[1], " .25");
+    EXPECT_EQ(r.panel.Command5[1].caption(), "Interval Secs. :  .25");
+    r.engine.RunCHA("Chaser1 INT 1,5");
+    EXPECT_EQ(r.panel.Command5[1].caption(), "Interval Secs. :  1.5");
+    EXPECT_EQ(r.panel.VScroll1[1].value(), 15);
 }
 
 TEST(ChaserPanel, RadioStopAndClearAndRefresh)

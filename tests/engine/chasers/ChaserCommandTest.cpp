@@ -65,18 +65,19 @@ TEST(ChaCommand, SettingsAndTheirErrors)
 {
     ChaRig rig;
     // A decimal comma is a point, with the warning the panel's boxes give.
+    // Written as the panel's slider writes it, so the panel shows it so.
     rig.chasers.RunCHA("Chaser2 INT 0,5");
-    EXPECT_EQ(rig.mem.ChaserInterval[2], "0.5");
+    EXPECT_EQ(rig.mem.ChaserInterval[2], " .5");
     ASSERT_EQ(rig.prompts.log.size(), 1u);
     EXPECT_EQ(rig.prompts.log[0].text, "Only period [.] is as a valid decimal separator");
     rig.prompts.log.clear();
     rig.chasers.RunCHA("Chaser2 INT 2,5");
-    EXPECT_EQ(rig.mem.ChaserInterval[2], "2.5");
+    EXPECT_EQ(rig.mem.ChaserInterval[2], " 2.5");
     rig.chasers.RunCHA("Chaser2 INT 0.75");
-    EXPECT_EQ(rig.mem.ChaserInterval[2], "0.75") << "always written with a period";
+    EXPECT_EQ(rig.mem.ChaserInterval[2], " .75") << "always written with a period";
     rig.chasers.RunCHA("Chaser2 INT 0");
     rig.chasers.RunCHA("Chaser2 INT 60000");
-    EXPECT_EQ(rig.mem.ChaserInterval[2], "0.75");
+    EXPECT_EQ(rig.mem.ChaserInterval[2], " .75");
     rig.chasers.RunCHA("Chaser2 CUE 2,5");
     EXPECT_EQ(rig.mem.ChaserFromCue[2], "1") << "no cue 2.5";
     rig.chasers.RunCHA("Chaser2 CUE 3");

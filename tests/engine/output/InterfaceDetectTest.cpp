@@ -4,6 +4,7 @@
 
 #include "dmx/engine/InterfaceDetect.h"
 #include "dmx/engine/StatusPanels.h"
+#include "dmx/engine/TextUtil.h"
 
 namespace stagora::test {
 namespace {
@@ -158,7 +159,8 @@ TEST_F(InterfaceDetectTest, ConfiguredParallelPort)
 
 // A port chosen in the configuration where no interface answers leaves only
 // "MST OFF": the bring-up says so once, in the status bar, until an
-// interface answers there.
+// interface answers there; then the line goes, unless another message has
+// taken its place.
 TEST_F(InterfaceDetectTest, AChosenInterfaceThatIsNotThereIsSaidOnce)
 {
     const std::string absent = "The DMX interface chosen is not present at address: 278";
@@ -175,12 +177,20 @@ TEST_F(InterfaceDetectTest, AChosenInterfaceThatIsNotThereIsSaidOnce)
     start();
     EXPECT_EQ(mem->InterfaceType, 3);
     EXPECT_EQ(bringUp.AbsentNotice(), "");
-    EXPECT_EQ(status.writes(1), writes);
+    EXPECT_EQ(TrimBlanks(status.text(1)), "") << "the line no longer holds";
+    EXPECT_EQ(status.writes(1), writes + 1);
 
     mem->PortChoice = 1; // nothing at 378
     start();
     EXPECT_EQ(status.text(1), "The DMX interface chosen is not present at address: 378");
-    EXPECT_EQ(status.writes(1), writes + 1);
+    EXPECT_EQ(status.writes(1), writes + 2);
+
+    // Another message over it since: that one stays when 278 answers.
+    status.setText(1, "Cue on stage: 3  Scene two: back light");
+    mem->PortChoice = 2;
+    start();
+    EXPECT_EQ(mem->InterfaceType, 3);
+    EXPECT_EQ(status.text(1), "Cue on stage: 3  Scene two: back light");
 }
 
 TEST_F(InterfaceDetectTest, DetectionFindsTheAdapterByItsIdentity)

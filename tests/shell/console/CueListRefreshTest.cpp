@@ -1224,3 +1224,87 @@ TEST(CueListRefresh, AfterALinkTheStatusBarNamesItsTarget)
 }
 
 } // namespace
+
+// CUE 1 (Preset A holds cue 1, Preset B cue 2), the hand crossfader at A,
+// part way or at B, REC 79 1 1 (or a cue below Preset B's, which moves it
+// up the store), then the crossfader on to B and back to A.
+// The REC records Preset A and sends nothing; every frame from it on moves
+// each channel only from where it stood towards its level at B (and back).
+// At B the stage is the cue Preset B holds, and Preset B's list and the
+// status bar name that cue; at A the status bar names a cue with the stage's
+// levels too. On either engine.
+TEST(CueListRefresh, AfterARecPartWayTheDeskNamesTheCueOnStage)
+{
+    const struct {
+        const char* name;
+        std::vector<int> moves;
+        bool autoSeq;
+        double atB; // the number of the cue on stage at B
+        double recorded = 79;
+    } stands[] = {
+        {"at A", {}, false, 1},
+        {"part way", {50}, false, 2},
+        {"at B", {100}, false, 2},
+        {"part way with Auto Seq.", {50}, true, 2},
+        {"at B with Auto Seq.", {100}, true, 2},
+        {"part way, cue 1.5 recorded", {50}, false, 2, 1.5},
+    };
+    // Each channel of every frame between the stage it left and the one it reached.
+    auto onTheWay = [](const std::vector<sent_frames::Frame>& frames, const std::vector<int>& from,
+                       const std::vector<int>& to) -> testing::AssertionResult {
+        for (std::size_t f = 0; f < frames.size(); ++f)
+            for (std::size_t ch = 0; ch < from.size(); ++ch) {
+                const int level = frames[f][ch];
+                if (level < std::min(from[ch], to[ch]) || level > std::max(from[ch], to[ch]))
+                    return testing::AssertionFailure() << "channel " << ch + 1 << " at " << level << " in frame " << f
+                                                       << ", on the way from " << from[ch] << " to " << to[ch];
+            }
+        return testing::AssertionSuccess();
+    };
+    // The status bar's cue on stage: the index of the cue it names.
+    auto named = [](LiveStage& s) {
+        for (int k = 1; k <= s.mem.CueCount; ++k)
+            if (s.panel(1) == s.onStageLine(k))
+                return k;
+        return 0;
+    };
+    for (int engine : {0, 1}) {
+        for (const auto& stand : stands) {
+            SCOPED_TRACE(testing::Message() << stand.name << ", engine " << engine);
+            LiveStage s;
+            if (engine == 1)
+                s.useStepTimer();
+            s.inbox("CUE 1");
+            ASSERT_TRUE(s.settle());
+            ASSERT_TRUE(s.stageIsCue(1));
+            ASSERT_EQ(s.console.cues().Combo2().selected + 1, 2);
+            s.console.desk().AutoSeqClick(stand.autoSeq);
+            for (int position : stand.moves)
+                s.crossfadeByHand(position);
+            const std::vector<int> before = SettledStage(s);
+
+            sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+            s.inbox("REC " + PlainForm(stand.recorded) + " 1 1");
+            ASSERT_GT(CueIndexOfNumber(s.mem, stand.recorded), 0);
+            EXPECT_EQ(SettledStage(s), before) << "the REC sends no other level";
+            const int atB = CueIndexOfNumber(s.mem, stand.atB);
+            for (int position = s.console.desk().Slider4.value() + 10; position <= 100; position += 10)
+                s.crossfadeByHand(std::min(position, 100));
+            s.crossfadeByHand(100);
+            const std::vector<int> stageAtB = SettledStage(s);
+            EXPECT_TRUE(onTheWay(sent_frames::Taken(), before, stageAtB));
+            EXPECT_TRUE(s.stageIsCue(atB)) << "channel 1 at " << s.out(1) << ", 13 at " << s.out(13);
+            EXPECT_EQ(s.console.cues().Combo2().selected + 1, atB) << "Preset B's list";
+            EXPECT_EQ(s.panel(1), s.onStageLine(atB)) << "the status bar at B";
+
+            sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+            for (int position = 90; position >= 0; position -= 10)
+                s.crossfadeByHand(position);
+            const std::vector<int> stageAtA = SettledStage(s);
+            EXPECT_TRUE(onTheWay(sent_frames::Taken(), stageAtB, stageAtA));
+            const int namedAtA = named(s);
+            ASSERT_GT(namedAtA, 0) << s.panel(1);
+            EXPECT_TRUE(s.stageIsCue(namedAtA)) << "back at A, " << s.panel(1);
+        }
+    }
+}

@@ -342,6 +342,50 @@ TEST(RecordPanelWindow, ANumberTypedLastKeepsWhatWasTypedBeforeIt)
     }
 }
 
+// The same roads ending on the number of a stored cue: what the operator
+// set in this opening of the panel is what OK stores, and only the fields
+// left alone are the stored cue's ("Scene two: back light", UP 2, DOWN 4).
+TEST(RecordPanelWindow, ANumberOfAStoredCueTypedLastKeepsWhatWasSetBeforeIt)
+{
+    {
+        SCOPED_TRACE("description and times, then number 3");
+        test::WindowRig w;
+        RecordWindow* panel = OpenWithRecordKey(w);
+        ASSERT_NE(panel, nullptr);
+        ShowMemory& mem = w.rig.console.mem();
+        const int k = CueIndex(mem, 3);
+        ASSERT_EQ(mem.CueTexts[k], "Scene two: back light");
+        Type(panel->descriptionField(), "New text for three");
+        Type(panel->timeInField(), "7");
+        Type(panel->timeOutField(), "7");
+        Type(panel->numberField(), "3");
+        panel->okButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(OpenPanel(), nullptr) << "stored and closed";
+        EXPECT_EQ(CueIndex(mem, 3), k) << "no second cue 3";
+        EXPECT_EQ(mem.CueTexts[k], "New text for three");
+        EXPECT_EQ(mem.CueTimes(1, k), 7);
+        EXPECT_EQ(mem.CueTimes(2, k), 7);
+    }
+    {
+        SCOPED_TRACE("the macro road: command, then number 4");
+        test::WindowRig w;
+        RecordWindow* panel = OpenWithRecordKey(w);
+        ASSERT_NE(panel, nullptr);
+        ShowMemory& mem = w.rig.console.mem();
+        const int k = CueIndex(mem, 4);
+        ASSERT_GT(k, 0);
+        panel->commandField()->setPlainText("CNL 9 50");
+        Type(panel->numberField(), "4");
+        panel->okButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(mem.CueStrings(1, k), "CNL 9 50");
+        EXPECT_EQ(mem.CueTexts[k], "Scene three: full stage") << "the description left alone";
+        EXPECT_EQ(mem.CueTimes(1, k), 8);
+        EXPECT_EQ(mem.CueTimes(2, k), 2);
+    }
+}
+
 // A presentation composed in the editor survives a record refused for a
 // slip in the cue number: the editor stays, the panel's command holds it,
 // and the number corrected records it.
