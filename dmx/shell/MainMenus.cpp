@@ -602,14 +602,14 @@ bool MainMenus::print(int item, bool fromMenu)
     return openWatched(TextEditor, path, fromMenu ? std::function<void()>(noEditor) : std::function<void()>());
 }
 
-void MainMenus::startCompanion(const std::string& file)
+bool MainMenus::startCompanion(const std::string& file)
 {
     if (ProgramsFolder.empty() || companionsStopped_)
-        return;
+        return false;
     const std::string path = ProgramsFolder + file;
     if (!FileExists(path))
-        return;
-    launcher_.start(path, {}, mem_.AppFolder);
+        return false;
+    return launcher_.start(path, {}, mem_.AppFolder);
 }
 
 void MainMenus::closeWindowTitled(const std::string& title) { hub_.closeWindowByTitle(title); }
@@ -638,13 +638,23 @@ std::vector<long> MainMenus::companionWindows(const CompanionKind& kind) const
 
 void MainMenus::startOrTakeOver(const CompanionKind& kind)
 {
-    if (companionWindows(kind).empty())
-        startCompanion(kind.program);
+    if (companionWindows(kind).empty() && startCompanion(kind.program) && MonotonicSeconds)
+        companionStarted_[kind.program] = MonotonicSeconds();
 }
 
 void MainMenus::closeCompanions(const CompanionKind& kind)
 {
-    for (const long window : companionWindows(kind))
+    std::vector<long> windows = companionWindows(kind);
+    // One started a moment ago that shows no window yet would stay on, its
+    // close never heard: it is waited for, for as long as a start may take.
+    const auto started = companionStarted_.find(kind.program);
+    if (windows.empty() && started != companionStarted_.end() && MonotonicSeconds && Sleep)
+        while (windows.empty() && MonotonicSeconds() - started->second < kCompanionStartSeconds) {
+            Sleep(50);
+            windows = companionWindows(kind);
+        }
+    companionStarted_.erase(kind.program);
+    for (const long window : windows)
         hub_.postMessage(winmsg::Handle(window), winmsg::WM_CLOSE);
 }
 

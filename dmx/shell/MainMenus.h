@@ -98,6 +98,12 @@ public:
     // be told. Unset: every companion of the session is this console's.
     std::string CompanionsFolder;
     std::function<std::string(long pid)> ProgramFolderOfProcess;
+    // A companion started a moment ago may show no window yet: a close that
+    // finds none waits for it, up to kCompanionStartSeconds after its start,
+    // through these (unset: no wait).
+    std::function<double()> MonotonicSeconds;
+    std::function<void(int ms)> Sleep;
+    static constexpr double kCompanionStartSeconds = 10.0;
     // The program that shows and prints text files: started with the file as
     // its one argument.
     std::string TextEditor = "xdg-open";
@@ -167,7 +173,8 @@ private:
     bool openWatched(const std::string& program, const std::string& file, const std::function<void()>& notShown);
     void notAvailable(const std::string& caption);
     bool show(const std::string& window, const std::string& caption);
-    void startCompanion(const std::string& file);
+    // False when it was not started (none installed, the exit asked).
+    bool startCompanion(const std::string& file);
     void closeWindowTitled(const std::string& title);
     // The server (its window's title) or the panel (its window's class).
     struct CompanionKind {
@@ -196,6 +203,8 @@ private:
     bool textPanelChecked_ = false;
     bool countDownMenuShown_ = false;
     bool companionsStopped_ = false;
+    // When this console last started the server and the panel (monotonic seconds; none: -1).
+    std::map<const char*, double> companionStarted_;
     // Gone with the menus: a program's end heard later tells them nothing.
     const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

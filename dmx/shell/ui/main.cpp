@@ -42,6 +42,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
+#include <chrono>
 #include <sstream>
 
 using namespace stagora;
@@ -185,6 +187,8 @@ int main(int argc, char** argv)
     // The companions it starts run on this program folder: one of theirs
     // that runs on another is another console's.
     menus.CompanionsFolder = appFolder;
+    menus.MonotonicSeconds = [&clock] { return clock.monotonicSeconds(); };
+    menus.Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     menus.ProgramFolderOfProcess = [](long pid) -> std::string {
         const auto env = process::EnvironmentOf(pid_t(pid));
         if (!env)

@@ -191,7 +191,10 @@ TEST(CompanionPrograms, KilledTwiceTheConsoleTakesOverItsCompanionsAndItsExitEnd
         console->terminate();
         EXPECT_EQ(console->waitExit(60), 0) << s.log();
         EXPECT_TRUE(ChildProcess::WaitUntil(
-            [&] { return s.running("OVLClient").empty() && s.running("Touch").empty() && !s.portListens(); }, 30));
+            [&] { return s.running("OVLClient").empty() && s.running("Touch").empty() && !s.portListens(); }, 30))
+            << s.running("OVLClient").size() << " servers, " << s.running("Touch").size() << " panels left, port "
+            << s.portListens() << "\n"
+            << s.log();
     }
 }
 

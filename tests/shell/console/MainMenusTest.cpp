@@ -684,6 +684,37 @@ TEST(Companions, AnotherConsolesCompanionsAreNeitherTakenOverNorClosed)
     }
 }
 
+// Ended a moment after its start, the console still closes the panel and
+// the server it started, which show their windows only while it ends; one
+// that never shows a window holds the exit no longer than a start may take.
+TEST(Companions, AnExitRightAfterTheStartWaitsForTheCompanionsWindows)
+{
+    for (const bool shows : {true, false}) {
+        SCOPED_TRACE(shows ? "they show their windows" : "they never do");
+        double now = 100;
+        int closes = 0, sleeps = 0;
+        CompanionConsole c({"OVLClient", "Touch"}, 1, 1, 0, [&](CompanionConsole& c) {
+            c.menus().MonotonicSeconds = [&now] { return now; };
+            c.menus().Sleep = [&](int ms) {
+                if (shows && sleeps == 0) {
+                    c.fakeWindow("OVLClient", closes);
+                    c.fakeWindow("Panel", closes, "Touch");
+                }
+                ++sleeps;
+                now += ms / 1000.0;
+            };
+        });
+        EXPECT_EQ(c.startedPrograms(), (std::vector<std::string>{"OVLClient", "Touch"}));
+        now += 1;
+        c.rig->console.FaderUnload();
+        c.rig->hub.pump(100);
+        EXPECT_EQ(closes, shows ? 2 : 0);
+        // Without windows each waits out the rest of its start's bound.
+        if (!shows)
+            EXPECT_NEAR(now, 100 + MainMenus::kCompanionStartSeconds, 0.2);
+    }
+}
+
 TEST(Companions, TheAnalyserStartsFromItsMenuItem)
 {
     CompanionConsole c({"Virarede"});
