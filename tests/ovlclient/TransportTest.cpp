@@ -223,7 +223,7 @@ TEST(ServerAndPanel, TapsAfterTheQuietConnectionWasClosedEachGoOnce)
     EXPECT_EQ(live.ran(), Texts(3, "Cue 5"));
 }
 
-TEST(ServerReceivers, SerialBurstsEndOnQuietInMode1)
+TEST(ServerReceivers, SerialCommandsEndAtByte26OrOnQuietInMode1)
 {
     test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
@@ -257,27 +257,16 @@ TEST(ServerReceivers, SerialBurstsEndOnQuietInMode1)
     live.server.ServiceTimers();
     live.server.ServiceTimers();
     EXPECT_EQ(live.ran(), (Texts{"Cue 1", "Cue 2", "CFD"}));
-}
 
-// Touch taps closer together than the quiet wait each run once, in order:
-// every one ends with byte 26.
-TEST(ServerReceivers, SerialTapsCloseTogetherEachRunInMode1)
-{
-    test::PtyPair pty;
-    ASSERT_TRUE(pty.ok());
-    LiveServer live;
-    live.openOnPty(20, 7, pty);
-    ASSERT_TRUE(live.transport.serialOpen(SerialId::Panel));
-    test::FakeClock& clock = live.rig.clock;
-    pty.write("Cue 4\x1a" "Cue 5\x1a" "\x1a" "CF");
-    ASSERT_TRUE(test::WaitFor([&] { return live.server.serialPending() == "CF"; }));
-    EXPECT_EQ(live.ran(), (Texts{"Cue 4", "Cue 5"}));
-    // A tail without byte 26 still runs whole once the line is quiet.
-    pty.write("D");
-    ASSERT_TRUE(test::WaitFor([&] { return live.server.serialPending() == "CFD"; }));
+    // Touch taps closer together than the quiet wait each run once, in
+    // order: every one ends with byte 26. A tail without it still runs
+    // whole once the line is quiet.
+    ASSERT_TRUE(arrive("Cue 4\x1a" "Cue 5\x1a" "\x1a" "CF", "CF"));
+    EXPECT_EQ(live.ran(), (Texts{"Cue 1", "Cue 2", "CFD", "Cue 4", "Cue 5"}));
+    ASSERT_TRUE(arrive("D", "CFD"));
     clock.advance(DirectAccessServer::kSerialQuietSeconds);
     live.server.ServiceTimers();
-    EXPECT_EQ(live.ran(), (Texts{"Cue 4", "Cue 5", "CFD"}));
+    EXPECT_EQ(live.ran(), (Texts{"Cue 1", "Cue 2", "CFD", "Cue 4", "Cue 5", "CFD"}));
 }
 
 TEST(ServerReceivers, SerialCommandsInOneBurstAllRunInMode6)

@@ -60,20 +60,16 @@ struct Stage {
             << log();
         return console;
     }
-    // The running processes of a program on this stage's program folder.
+    // The running processes of a program on this stage's program folder (a
+    // process that has ended shows no environment).
     std::set<pid_t> running(const std::string& program) const
     {
         std::set<pid_t> found;
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-            std::ifstream in(entry.path() / "stat");
-            std::string stat;
-            if (!std::getline(in, stat))
-                continue;
-            const auto open = stat.find('('), close = stat.rfind(')');
-            if (open == std::string::npos || close == std::string::npos || close + 2 >= stat.size())
-                continue;
-            if (stat.substr(open + 1, close - open - 1) != program || stat[close + 2] == 'Z')
+            std::string name;
+            std::getline(std::ifstream(entry.path() / "comm"), name);
+            if (name != program)
                 continue;
             const pid_t pid = pid_t(std::stol(entry.path().filename().string()));
             const auto env = process::EnvironmentOf(pid);
