@@ -42,6 +42,13 @@ struct Stage {
         // The server listens for remote panels on the test's port.
         t.write("app/OVLTCP.ini", "\"Mode\",2\r\n");
     }
+    // What a failed case leaves running on the stage's folder goes with it.
+    ~Stage()
+    {
+        for (const char* program : {"OVLClient", "Touch"})
+            for (const pid_t pid : running(program))
+                ::kill(pid, SIGKILL);
+    }
     std::string log() const { return t.read("console-" + std::to_string(starts) + ".log"); }
     // A console started, once its start has run to its end (companions started).
     std::unique_ptr<ChildProcess> start()
