@@ -763,6 +763,71 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
     ASSERT_EQ(SoundsInRecord(heard, 6), 3) << "the record never showed the beats apart";
     EXPECT_EQ(LitRunsEachEndingDarkOnce(inbox, 6), 3) << t.read("virarede.log");
 }
+
+// The console restarts while the beats go on: its inbox goes, a new one
+// comes and the hand-off file names it. The beats reach the new console
+// without the triggering being stopped and started, and the log says once
+// that the console had ended.
+TEST(ViraredeProgram, BeatsReachARestartedConsole)
+{
+    test::TempFolder t;
+    WriteFile(t.file("beats.wav"), test::WavBytes(Beats(1000, 40, 0.3, 0.6), 48000, 1));
+    Watch w;
+    winmsg::Hub hub;
+    ASSERT_TRUE(hub.ready()) << hub.error();
+    std::vector<std::string> first, second;
+    const auto inboxInto = [&hub](std::vector<std::string>& lines) {
+        return hub.createWindow("TextBox", "OEM Message", [&lines](const winmsg::Message& m) {
+            if (m.msg == winmsg::WM_SETTEXT)
+                lines.push_back(m.text);
+            return 1;
+        }, false);
+    };
+    const winmsg::Handle before = inboxInto(first);
+    ASSERT_NE(before, 0);
+    ::mkdir(t.file("windows").c_str(), 0700);
+    ::mkdir(t.file("home").c_str(), 0700);
+    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(before));
+    const auto lit = [](const std::vector<std::string>& lines) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.rfind("Group6 ", 0) == 0 && l != "Group6 0"; });
+    };
+    ChildProcess virarede({VIRAREDE_PATH, "--input", t.file("beats.wav")},
+                          {"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("home"),
+                           "STAGORA_WINDIR=" + t.file("windows")},
+                          t.file("virarede.log"));
+    ASSERT_TRUE(virarede.started());
+    CloseLeftCapture closeLeft{w};
+    ASSERT_TRUE(ChildProcess::WaitUntil(
+        [&] {
+            hub.pump(0);
+            return lit(first);
+        }, 60))
+        << t.read("virarede.log");
+    // The restart: the new inbox is made while the old one still stands, so
+    // it cannot take the old one's number.
+    const winmsg::Handle after = inboxInto(second);
+    ASSERT_NE(after, 0);
+    ASSERT_NE(after, before);
+    hub.destroyWindow(before);
+    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(after));
+    EXPECT_TRUE(ChildProcess::WaitUntil(
+        [&] {
+            hub.pump(0);
+            return lit(second);
+        }, 30))
+        << t.read("virarede.log");
+    virarede.terminate();
+    EXPECT_TRUE(ChildProcess::WaitUntil(
+        [&] {
+            hub.pump(0);
+            return !virarede.running();
+        }, 60));
+    const std::string log = t.read("virarede.log");
+    const std::string said = "Virarede: the console has ended";
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said), log.rfind(said)) << log;
+}
 #endif
 
 // A sound server of the test's own: a null sink whose monitor is remapped
