@@ -626,8 +626,7 @@ std::vector<long> MainMenus::companionWindows(const CompanionKind& kind) const
         if (kind.title ? w.title != kind.title : w.className != kind.windowClass)
             continue;
         // Another console's companion (another program folder) is not ours
-        // to take over or to close.
-        // One whose folder cannot be told counts as ours, as it always did.
+        // to take over or to close; one whose folder cannot be told is.
         const std::string folder = ProgramFolderOfProcess ? ProgramFolderOfProcess(long(w.pid)) : std::string();
         if (!folder.empty() && folder != CompanionsFolder)
             continue;

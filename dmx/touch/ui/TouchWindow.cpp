@@ -461,6 +461,12 @@ void TouchWindow::changeEvent(QEvent* event)
 
 void TouchWindow::closeEvent(QCloseEvent* event)
 {
+    // The console may ask twice (its "Kill Touch", then every panel of its
+    // own): the panel leaves once.
+    if (std::exchange(closed_, true)) {
+        event->accept();
+        return;
+    }
     // A panel on its way out is found by no console any more.
     if (hub_ && hubWindow_ != 0)
         hub_->destroyWindow(std::exchange(hubWindow_, 0));
