@@ -109,8 +109,20 @@ void Virarede::OpenIni()
 
 void Virarede::ReadConsoleHandle()
 {
+    // A console that has ended (or restarted under a new inbox) is let go,
+    // so that the file is read for the one that runs now.
+    if (ConsoleHandle != 0 && !ports_.link.IsConsoleInbox(ConsoleHandle))
+        LoseConsole();
     if (ConsoleHandle == 0)
         OpenIni();
+}
+
+void Virarede::LoseConsole()
+{
+    ConsoleHandle = 0;
+    consoleBehind_ = false;
+    if (Log)
+        Log("Virarede: the console has ended; the bars trigger the next console that starts");
 }
 
 bool Virarede::PostToServer(std::uint32_t msg)
@@ -192,7 +204,16 @@ PostOutcome Virarede::PostLine(const LineOutbox::Line& line)
         return PostOutcome::Gone;
     if (consoleBehind_)
         return PostOutcome::Busy;
-    switch (ports_.link.SendToConsole(ConsoleHandle, line.text)) {
+    Delivery sent = ports_.link.SendToConsole(ConsoleHandle, line.text);
+    if (sent == Delivery::Refused) {
+        // The console has gone: the line goes to the one the file names
+        // now (a console already restarted), else it is let go.
+        LoseConsole();
+        OpenIni();
+        if (ConsoleHandle > 0)
+            sent = ports_.link.SendToConsole(ConsoleHandle, line.text);
+    }
+    switch (sent) {
     case Delivery::Sent: return PostOutcome::Taken;
     case Delivery::Busy: return PostOutcome::Busy;
     case Delivery::Refused: break;

@@ -65,7 +65,8 @@ public:
     // leaves ConsoleHandle as it is.
     void OpenIni();
     std::string WindowsDirectory() const;
-    // The 1000 ms tick: looks for the console while its inbox is unknown.
+    // The 1000 ms tick: looks for the console while its inbox is unknown,
+    // or no longer a console's (it ended or restarted).
     void ReadConsoleHandle();
     // The Start/Stop Triggering button.
     void ToggleTriggering();
@@ -161,6 +162,9 @@ private:
     bool PostToServer(std::uint32_t msg);
     void CloseCaptureProgram();
     void TakeInbox(long handle);
+    // The console behind ConsoleHandle has gone: the log says so, and the
+    // hand-off file is read again for the next one.
+    void LoseConsole();
     void AutoGainStep(int band, int level);
     // Bar k is at or below its trigger level (or no longer read).
     void Rearm(int k);

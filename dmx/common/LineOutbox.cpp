@@ -50,10 +50,10 @@ bool DeliverWithin(int ms, const std::function<bool()>& offer, const std::functi
     }
 }
 
-std::string NotDeliveredLine(const std::string& who, std::size_t lines)
+std::string NotDeliveredLine(const std::string& who, std::size_t lines, const std::string& target)
 {
-    return who + ": " + std::to_string(lines) + (lines == 1 ? " line was" : " lines were") +
-           " not delivered to the console";
+    return who + ": " + std::to_string(lines) + (lines == 1 ? " line was" : " lines were") + " not delivered to " +
+           target;
 }
 
 } // namespace stagora

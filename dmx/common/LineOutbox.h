@@ -52,7 +52,8 @@ private:
 // hands the waiting lines on again and says whether none waits any more;
 // pump(ms) lets the message layer work meanwhile. True when all went.
 bool DeliverWithin(int ms, const std::function<bool()>& offer, const std::function<void(int)>& pump);
-// The line a program leaves on standard error for lines it could not deliver.
-std::string NotDeliveredLine(const std::string& who, std::size_t lines);
+// The line a program leaves on standard error for lines it could not
+// deliver to `target` (what it was sending to).
+std::string NotDeliveredLine(const std::string& who, std::size_t lines, const std::string& target = "the console");
 
 } // namespace stagora

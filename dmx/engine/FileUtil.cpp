@@ -89,22 +89,37 @@ bool ReadWholeFile(const std::string& path, std::string& data)
 }
 
 namespace {
-std::string FolderFromEnv(const char* var, const char* homeRelative)
+std::string FolderFromEnv(const EnvironmentLookup& lookup, const char* var, const char* homeRelative)
 {
     std::string folder;
-    if (const char* v = std::getenv(var); v && *v)
-        folder = v;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        folder = JoinPath(home, homeRelative);
+    if (const auto v = lookup(var); v && !v->empty())
+        folder = *v;
+    else if (const auto home = lookup("HOME"); home && !home->empty())
+        folder = JoinPath(*home, homeRelative);
     else
         folder = JoinPath("/tmp", homeRelative);
     if (folder.back() != '/')
         folder += '/';
     return folder;
 }
+
+std::string FolderFromEnv(const char* var, const char* homeRelative)
+{
+    return FolderFromEnv(
+        [](const char* name) -> std::optional<std::string> {
+            if (const char* v = std::getenv(name))
+                return std::string(v);
+            return std::nullopt;
+        },
+        var, homeRelative);
+}
 } // namespace
 
 std::string ProgramFolderFromEnvironment() { return FolderFromEnv("STAGORA_HOME", ".local/share/stagora"); }
+std::string ProgramFolderFromEnvironment(const EnvironmentLookup& lookup)
+{
+    return FolderFromEnv(lookup, "STAGORA_HOME", ".local/share/stagora");
+}
 std::string WindowsFolderFromEnvironment() { return FolderFromEnv("STAGORA_WINDIR", ".config/stagora"); }
 
 bool EnsureFolder(const std::string& folder, unsigned mode)

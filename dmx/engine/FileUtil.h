@@ -2,6 +2,8 @@
 // Files as the console finds them: paths keep their case, but the fixed file
 // names of old shows and settings are found whatever their case.
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace stagora {
@@ -32,6 +34,9 @@ bool ReadWholeFile(const std::string& path, std::string& data);
 // folder of the hand-off file (STAGORA_WINDIR, default ~/.config/stagora),
 // both with a trailing "/".
 std::string ProgramFolderFromEnvironment();
+// The same for another environment (another program's), read through lookup.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+std::string ProgramFolderFromEnvironment(const EnvironmentLookup& lookup);
 std::string WindowsFolderFromEnvironment();
 // Creates a folder and its parents; mode applies to the folders it creates.
 bool EnsureFolder(const std::string& folder, unsigned mode = 0755);

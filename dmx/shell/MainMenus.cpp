@@ -9,6 +9,8 @@
 #include "dmx/showfile/ShowFileFormat.h"
 #include "platform/winmsg/Hub.h"
 
+#include <unistd.h>
+
 namespace stagora {
 
 namespace {
@@ -427,15 +429,17 @@ void MainMenus::specialClick(int index)
     case 2: show("Sun", caption); break;
     case 3:
     case 5: {
-        // The check mark follows the setting: checking starts the program,
-        // unchecking closes it (the touch panel after its warning).
+        // The check mark follows the setting: checking starts the program
+        // (or takes over one of this console's that runs), unchecking closes
+        // every one of them (the touch panel after its warning).
         int& setting = index == 3 ? mem_.StartTouchPanel : mem_.ConnectTouchServer;
+        const CompanionKind& kind = index == 3 ? kPanel : kServer;
         const bool start = setting <= 0;
         guarded([&] { setting = start ? 1 : 0; });
         if (start)
-            guarded([&] { startCompanion(index == 3 ? "Touch" : "OVLClient"); });
+            guarded([&] { startOrTakeOver(kind); });
         else if (index == 5)
-            guarded([&] { closeWindowTitled("OVLClient"); });
+            guarded([&] { closeCompanions(kServer); });
         else {
             guarded([&] { prompts_.messageBox(kTouchWarning, kTouchTitle, MsgButtons::Ok, MsgIcon::Warning); });
             guarded([&] { killTouch(); });
@@ -598,26 +602,82 @@ bool MainMenus::print(int item, bool fromMenu)
     return openWatched(TextEditor, path, fromMenu ? std::function<void()>(noEditor) : std::function<void()>());
 }
 
-void MainMenus::startCompanion(const std::string& file)
+bool MainMenus::startCompanion(const std::string& file)
 {
     if (ProgramsFolder.empty() || companionsStopped_)
-        return;
+        return false;
     const std::string path = ProgramsFolder + file;
     if (!FileExists(path))
-        return;
-    launcher_.start(path, {}, mem_.AppFolder);
+        return false;
+    return launcher_.start(path, {}, mem_.AppFolder);
 }
 
 void MainMenus::closeWindowTitled(const std::string& title) { hub_.closeWindowByTitle(title); }
 
-void MainMenus::killTouch() { runner_.RunCommand("Kill Touch", CommandOrigin::LocalUi); }
+const MainMenus::CompanionKind MainMenus::kServer{"OVLClient", nullptr, "OVLClient"};
+const MainMenus::CompanionKind MainMenus::kPanel{"Touch", "Touch", nullptr};
+
+std::vector<long> MainMenus::companionWindows(const CompanionKind& kind) const
+{
+    std::vector<long> found;
+    for (const winmsg::WindowInfo& w : hub_.enumerateWindows()) {
+        if (!w.topLevel || w.uid != ::geteuid())
+            continue;
+        if (kind.title ? w.title != kind.title : w.className != kind.windowClass)
+            continue;
+        // Another console's companion (another program folder) is not ours
+        // to take over or to close; one whose folder cannot be told is.
+        const std::string folder = ProgramFolderOfProcess ? ProgramFolderOfProcess(long(w.pid)) : std::string();
+        if (!folder.empty() && folder != CompanionsFolder)
+            continue;
+        found.push_back(long(w.handle));
+    }
+    return found;
+}
+
+void MainMenus::startOrTakeOver(const CompanionKind& kind)
+{
+    if (companionWindows(kind).empty() && startCompanion(kind.program) && MonotonicSeconds)
+        companionStarted_[kind.program] = MonotonicSeconds();
+}
+
+void MainMenus::closeCompanions(const CompanionKind& kind)
+{
+    std::vector<long> windows = companionWindows(kind);
+    // One started a moment ago that shows no window yet would stay on, its
+    // close never heard: it is waited for, for as long as a start may take.
+    const auto started = companionStarted_.find(kind.program);
+    if (windows.empty() && started != companionStarted_.end() && MonotonicSeconds && Sleep)
+        while (windows.empty() && MonotonicSeconds() - started->second < kCompanionStartSeconds) {
+            Sleep(50);
+            windows = companionWindows(kind);
+        }
+    companionStarted_.erase(kind.program);
+    for (const long window : windows)
+        hub_.postMessage(winmsg::Handle(window), winmsg::WM_CLOSE);
+}
+
+void MainMenus::killTouch()
+{
+    runner_.RunCommand("Kill Touch", CommandOrigin::LocalUi);
+    // Every panel of this console goes, those left by a console that ended
+    // without closing them too, whatever their title.
+    closeCompanions(kPanel);
+}
 
 void MainMenus::StartCompanionsAtLoad()
 {
-    if (mem_.ConnectTouchServer > 0)
-        startCompanion("OVLClient");
-    if (mem_.StartTouchPanel > 0)
-        startCompanion("Touch");
+    // A companion of this console that runs though its setting is off (its
+    // console ended before the setting was saved, or it was started by
+    // hand) is shown ticked: what runs is what the menu shows, and its
+    // remote panels keep working through the console's restart.
+    for (const auto& [kind, setting] : {std::pair{&kServer, &mem_.ConnectTouchServer},
+                                        std::pair{&kPanel, &mem_.StartTouchPanel}}) {
+        if (*setting <= 0 && !companionWindows(*kind).empty())
+            *setting = 1;
+        if (*setting > 0)
+            startOrTakeOver(*kind);
+    }
 }
 
 void MainMenus::CloseCompanionsAtExit()
@@ -625,7 +685,7 @@ void MainMenus::CloseCompanionsAtExit()
     if (mem_.ConnectKeyboardController > 0)
         closeWindowTitled("7368 Client");
     if (mem_.ConnectTouchServer > 0)
-        closeWindowTitled("OVLClient");
+        closeCompanions(kServer);
     if (mem_.StartTouchPanel > 0)
         killTouch();
 }

@@ -70,7 +70,11 @@ public:
     // never a shell line); false when it could not start.
     bool OpenDocument(const std::string& target);
 
-    // Companion programs: at the fader screen's load and at its unload.
+    // Companion programs: at the fader screen's load and at its unload. A
+    // server or panel of this console's session and program folder that
+    // already runs (left by a console that ended without closing it, or
+    // started by hand) is taken over, never started twice: its item shows
+    // ticked, and unticking it or the exit closes every one of them.
     void StartCompanionsAtLoad();
     void CloseCompanionsAtExit();
     // Once the exit is asked for, no companion starts any more: its close at
@@ -89,6 +93,17 @@ public:
     // Where the companion programs are installed (beside the console, never
     // the writable program folder); empty: none is started.
     std::string ProgramsFolder;
+    // The program folder the companions this console starts run on, and the
+    // one a running program (by process id) runs on, empty when it cannot
+    // be told. Unset: every companion of the session is this console's.
+    std::string CompanionsFolder;
+    std::function<std::string(long pid)> ProgramFolderOfProcess;
+    // A companion started a moment ago may show no window yet: a close that
+    // finds none waits for it, up to kCompanionStartSeconds after its start,
+    // through these (unset: no wait).
+    std::function<double()> MonotonicSeconds;
+    std::function<void(int ms)> Sleep;
+    static constexpr double kCompanionStartSeconds = 10.0;
     // The program that shows and prints text files: started with the file as
     // its one argument.
     std::string TextEditor = "xdg-open";
@@ -158,8 +173,22 @@ private:
     bool openWatched(const std::string& program, const std::string& file, const std::function<void()>& notShown);
     void notAvailable(const std::string& caption);
     bool show(const std::string& window, const std::string& caption);
-    void startCompanion(const std::string& file);
+    // False when it was not started (none installed, the exit asked).
+    bool startCompanion(const std::string& file);
     void closeWindowTitled(const std::string& title);
+    // The server (its window's title) or the panel (its window's class).
+    struct CompanionKind {
+        const char* program;
+        const char* windowClass; // null: found by title
+        const char* title;       // null: found by class
+    };
+    static const CompanionKind kServer, kPanel;
+    // The windows of that companion which serve this console: of this
+    // session (the message layer's), on this console's program folder.
+    std::vector<long> companionWindows(const CompanionKind& kind) const;
+    // Starts the companion unless one of this console's runs already.
+    void startOrTakeOver(const CompanionKind& kind);
+    void closeCompanions(const CompanionKind& kind);
     void killTouch();
     void invalidInput();
     static void call(const std::function<void()>& f);
@@ -174,6 +203,8 @@ private:
     bool textPanelChecked_ = false;
     bool countDownMenuShown_ = false;
     bool companionsStopped_ = false;
+    // When this console last started the server and the panel (monotonic seconds; none: -1).
+    std::map<const char*, double> companionStarted_;
     // Gone with the menus: a program's end heard later tells them nothing.
     const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -182,6 +182,8 @@ LinkResult TouchPanel::PutIntoInbox(const std::string& text, int timeoutMs)
 
 void TouchPanel::PostCommand(const std::string& text)
 {
+    if (followHandOff_ && !RemoteTransport())
+        FollowHandOff();
     unposted_.post({text, 0}, [this](const LineOutbox::Line& l) { return PostLine(l); });
 }
 
@@ -196,7 +198,22 @@ bool TouchPanel::ConsoleReachable()
     return ConsoleInboxHandle > 0;
 }
 
-void TouchPanel::LoseConsole() { ConsoleInboxHandle = 0; }
+void TouchPanel::LoseConsole()
+{
+    ConsoleInboxHandle = 0;
+    followHandOff_ = true;
+}
+
+void TouchPanel::FollowHandOff()
+{
+    // The console the panel was on has gone: the one the file names now is
+    // its console (its own, restarted, once that has written the file),
+    // even while another it took meanwhile still runs.
+    const HandOffValues v = ReadHandOffValues(windowsFolder_);
+    if (v.found && v.hasInbox && v.InboxHandle > 0 && v.InboxHandle != ConsoleInboxHandle &&
+        s_.link.isConsoleInbox(v.InboxHandle))
+        ConsoleInboxHandle = v.InboxHandle;
+}
 
 PostOutcome TouchPanel::PostLine(const LineOutbox::Line& line)
 {
@@ -244,6 +261,15 @@ std::size_t TouchPanel::DeliverBeforeExit(int ms)
     // What the console's socket holds reaches it; a line half written goes with the panel.
     const bool partial = ConsoleInboxHandle > 0 && s_.link.partlySent(ConsoleInboxHandle);
     return unposted_.waiting() + (partial ? 1 : 0);
+}
+
+std::string TouchPanel::NotDeliveredAtExit(std::size_t lost) const
+{
+    const auto mode = TransportMode(panel.Settings.TransportMode);
+    const char* target = mode == TransportMode::Serial ? "the serial line"
+                         : mode == TransportMode::Tcp  ? "OVLClient"
+                                                       : "the console";
+    return NotDeliveredLine("Touch", lost, target);
 }
 
 void TouchPanel::FlushUnposted()

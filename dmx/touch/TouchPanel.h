@@ -90,6 +90,9 @@ public:
     // At exit: gives the lines that wait for the console, or for the remote
     // transport, up to ms of real time to go; the number that did not.
     std::size_t DeliverBeforeExit(int ms);
+    // The line stderr gets for the `lost` taps, naming where they were
+    // going: the console, the serial line or the direct access server.
+    std::string NotDeliveredAtExit(std::size_t lost) const;
     int ExitDeliveryMs = 2000;
     void StripClick();
     void Timer1();
@@ -160,6 +163,9 @@ private:
     // again at once when none is.
     bool ConsoleReachable();
     void LoseConsole();
+    // A panel that has lost its console takes, at each new line, the live
+    // console the hand-off file names (a file naming none keeps the one it has).
+    void FollowHandOff();
     void FlushUnposted();
     // True when the console has taken everything the panel gave it.
     bool ConsoleKeepsUp() const;
@@ -187,6 +193,7 @@ private:
     // Taps are few and each must reach the console, however long it is busy.
     static constexpr std::size_t kMaxUnposted = 4096;
     LineOutbox unposted_{kMaxUnposted, "Touch", [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }};
+    bool followHandOff_ = false; // the console the panel was on has gone
     bool statusOut_ = false;
     double statusSince_ = 0;
 };

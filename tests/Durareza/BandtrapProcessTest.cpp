@@ -676,6 +676,38 @@ TEST(ViraredeProgram, PlaysALongTrackWithoutEitherProgramHoldingIt)
     EXPECT_EQ(virarede.waitExit(30), 0);
 }
 
+// A console inbox this test holds, keeping every text it is given.
+winmsg::Handle InboxInto(winmsg::Hub& hub, std::vector<std::string>& lines)
+{
+    return hub.createWindow("TextBox", "OEM Message", [&lines](const winmsg::Message& m) {
+        if (m.msg == winmsg::WM_SETTEXT)
+            lines.push_back(m.text);
+        return 1;
+    }, false);
+}
+
+// The analyser started by hand on a sound file of t, with t's program
+// folder "home" and Windows folder "windows".
+std::unique_ptr<ChildProcess> StartAnalyser(const test::TempFolder& t, const std::string& sound)
+{
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{VIRAREDE_PATH, "--input", t.file(sound)},
+        std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("home"),
+                                 "STAGORA_WINDIR=" + t.file("windows")},
+        t.file("virarede.log"));
+}
+
+// Waits for done while the hub takes what is sent to the test's windows.
+bool PumpUntil(winmsg::Hub& hub, const std::function<bool()>& done, double seconds)
+{
+    return ChildProcess::WaitUntil(
+        [&] {
+            hub.pump(0);
+            return done();
+        },
+        seconds);
+}
+
 // The analyser and its capture program as a user runs them, beside a
 // console's inbox that this test holds: beats of 1 kHz light group 6 and
 // leave it dark between beats and after the last.
@@ -692,11 +724,7 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
     winmsg::Hub hub;
     ASSERT_TRUE(hub.ready()) << hub.error();
     std::vector<std::string> inbox;
-    const winmsg::Handle console = hub.createWindow("TextBox", "OEM Message", [&](const winmsg::Message& m) {
-        if (m.msg == winmsg::WM_SETTEXT)
-            inbox.push_back(m.text);
-        return 1;
-    }, false);
+    const winmsg::Handle console = InboxInto(hub, inbox);
     ASSERT_NE(console, 0);
     ::mkdir(t.file("windows").c_str(), 0700);
     ::mkdir(t.file("home").c_str(), 0700);
@@ -719,18 +747,11 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
          first = false) {
         heard = {};
         inbox.clear();
-        ChildProcess virarede({VIRAREDE_PATH, "--input", t.file("beats.wav")},
-                              {"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("home"),
-                               "STAGORA_WINDIR=" + t.file("windows")},
-                              t.file("virarede.log"));
+        const auto analyser = StartAnalyser(t, "beats.wav");
+        ChildProcess& virarede = *analyser;
         ASSERT_TRUE(virarede.started());
         CloseLeftCapture closeLeft{w};
-        ASSERT_TRUE(ChildProcess::WaitUntil(
-            [&] {
-                hub.pump(0);
-                return w.handle() != 0;
-            }, 60))
-            << t.read("virarede.log");
+        ASSERT_TRUE(PumpUntil(hub, [&] { return w.handle() != 0; }, 60)) << t.read("virarede.log");
         // The capture program's window is up and the beats not yet read:
         // watched until it has played them and 0.1 s of the silence, and the
         // analyser has put the group out after the last beat.
@@ -747,12 +768,7 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
             double(beats.size()) / 48000 + 30))
             << t.read("virarede.log");
         virarede.terminate();
-        EXPECT_TRUE(ChildProcess::WaitUntil(
-            [&] {
-                hub.pump(0);
-                return !virarede.running();
-            }, 60))
-            << t.read("virarede.log");
+        EXPECT_TRUE(PumpUntil(hub, [&] { return !virarede.running(); }, 60)) << t.read("virarede.log");
         EXPECT_EQ(virarede.waitExit(0), 0) << t.read("virarede.log");
         // What it posted before it ended, and its capture program gone before
         // the next play.
@@ -762,6 +778,48 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
     }
     ASSERT_EQ(SoundsInRecord(heard, 6), 3) << "the record never showed the beats apart";
     EXPECT_EQ(LitRunsEachEndingDarkOnce(inbox, 6), 3) << t.read("virarede.log");
+}
+
+// The console restarts while the beats go on: its inbox goes, a new one
+// comes and the hand-off file names it. The beats reach the new console
+// without the triggering being stopped and started, and the log says once
+// that the console had ended.
+TEST(ViraredeProgram, BeatsReachARestartedConsole)
+{
+    test::TempFolder t;
+    WriteFile(t.file("beats.wav"), test::WavBytes(Beats(1000, 40, 0.3, 0.6), 48000, 1));
+    Watch w;
+    winmsg::Hub hub;
+    ASSERT_TRUE(hub.ready()) << hub.error();
+    std::vector<std::string> first, second;
+    const winmsg::Handle before = InboxInto(hub, first);
+    ASSERT_NE(before, 0);
+    ::mkdir(t.file("windows").c_str(), 0700);
+    ::mkdir(t.file("home").c_str(), 0700);
+    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(before));
+    const auto lit = [](const std::vector<std::string>& lines) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.rfind("Group6 ", 0) == 0 && l != "Group6 0"; });
+    };
+    const auto analyser = StartAnalyser(t, "beats.wav");
+    ChildProcess& virarede = *analyser;
+    ASSERT_TRUE(virarede.started());
+    CloseLeftCapture closeLeft{w};
+    ASSERT_TRUE(PumpUntil(hub, [&] { return lit(first); }, 60)) << t.read("virarede.log");
+    // The restart: the new inbox is made while the old one still stands, so
+    // it cannot take the old one's number.
+    const winmsg::Handle after = InboxInto(hub, second);
+    ASSERT_NE(after, 0);
+    ASSERT_NE(after, before);
+    hub.destroyWindow(before);
+    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(after));
+    EXPECT_TRUE(PumpUntil(hub, [&] { return lit(second); }, 30)) << t.read("virarede.log");
+    virarede.terminate();
+    EXPECT_TRUE(PumpUntil(hub, [&] { return !virarede.running(); }, 60));
+    const std::string log = t.read("virarede.log");
+    const std::string said = "Virarede: the console has ended";
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said), log.rfind(said)) << log;
 }
 #endif
 

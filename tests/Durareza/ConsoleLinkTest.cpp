@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace stagora {
@@ -139,6 +140,64 @@ TEST(ViraredeStart, TakesOnlyAHandleThatIsAConsoleInbox)
     std::remove(r.windir.file("stagora.ini").c_str());
     r.v.OpenIni();
     EXPECT_EQ(r.v.ConsoleHandle, 78);
+}
+
+TEST(ViraredeStart, ARestartedConsoleIsFoundWithoutStoppingTheTriggering)
+{
+    // Sub Bass triggers cue 1 on each burst; the console restarts between
+    // bursts and comes back under a new inbox.
+    struct Case {
+        const char* name;
+        bool tickBetween;  // the once-a-second look runs before the next burst
+        bool upBeforeBurst; // the new console runs when the burst comes
+    };
+    const Case cases[] = {
+        {"burst after the restart, no tick", false, true},
+        {"tick after the restart", true, true},
+        {"burst while it restarts, then a tick once it runs", false, false},
+    };
+    for (const Case& c : cases) {
+        ViraredeRig r;
+        std::vector<std::string> log;
+        r.v.Log = [&log](const std::string& line) { log.push_back(line); };
+        r.ConnectConsole(77);
+        r.SetGains(4);
+        r.v.SelectCue(1);
+        r.TakeTexts();
+        r.link.sentTo.clear();
+        const auto burst = [&r] {
+            r.SetRaw(1, 200);
+            r.v.TriggerFromBands();
+            r.SetRaw(1, 0);
+            r.v.TriggerFromBands();
+        };
+        burst();
+        EXPECT_EQ(r.link.sentTo, std::vector<long>{77}) << c.name;
+        r.TakeTexts();
+        r.link.sentTo.clear();
+
+        r.link.inboxes.clear(); // the console ends
+        if (c.upBeforeBurst) {
+            r.ConnectConsoleLater(88);
+            if (c.tickBetween)
+                r.v.ReadConsoleHandle();
+            burst();
+        } else {
+            burst();
+            EXPECT_TRUE(r.link.texts.empty()) << c.name;
+            r.ConnectConsoleLater(88);
+            r.v.ReadConsoleHandle();
+            burst();
+        }
+        EXPECT_EQ(r.v.ConsoleHandle, 88) << c.name;
+        EXPECT_EQ(r.TakeTexts(), std::vector<std::string>{"Cue 1"}) << c.name;
+        EXPECT_EQ(r.link.sentTo, std::vector<long>{88}) << c.name;
+        // The loss is said once, not at every burst.
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const std::string& l) { return l.find("console has ended") != std::string::npos; }),
+                  1)
+            << c.name;
+    }
 }
 
 TEST(ViraredeStart, StopThenStartTellsTheCaptureProgramAndRereadsTheInbox)

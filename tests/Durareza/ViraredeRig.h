@@ -31,6 +31,7 @@ public:
             return Delivery::Busy;
         }
         texts.push_back(text);
+        sentTo.push_back(handle);
         return Delivery::Sent;
     }
     bool PostToCapture(long handle, std::uint32_t msg) override
@@ -61,6 +62,7 @@ public:
     std::map<long, long> captureOwners; // their processes, where not kOwnCapture
     int busy = 0;                  // so many next sends find the console busy
     std::vector<std::string> texts;
+    std::vector<long> sentTo;      // the inbox each of texts went to
     std::vector<std::pair<long, std::uint32_t>> posts;
 };
 
@@ -137,6 +139,13 @@ struct ViraredeRig {
         link.inboxes.insert(handle);
         WriteHandOff(handle);
         v.OpenIni();
+    }
+    // A console with inbox `handle` starts and writes the file; the
+    // analyser has not read it yet.
+    void ConnectConsoleLater(long handle)
+    {
+        link.inboxes.insert(handle);
+        WriteHandOff(handle);
     }
     void SetGains(int gain)
     {

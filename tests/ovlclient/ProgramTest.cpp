@@ -2,12 +2,17 @@
 // leaves as its Exit item does and saves its settings.
 
 #include "Durareza/ChildProcess.h"
+#include "net/FreePort.h"
+#include "platform/winmsg/Hub.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace stagora {
@@ -54,6 +59,49 @@ TEST(OVLClientProgram, SigtermSavesTheSettingsAsTheExitItemDoes)
             settings.insert(at, "\r");
         EXPECT_EQ(saved, settings) << "mode " << mode << ": " << log;
     }
+}
+
+// The console's exit asks the server to close by its window. A port box the
+// server shows (its saved port is held by another program) must not keep it
+// running, and holding the port, after its console has gone.
+TEST(OVLClientProgram, AClosePostedToItsWindowEndsItWhileItsPortBoxStands)
+{
+    test::TempFolder t;
+    for (const char* folder : {"app", "win"}) {
+        std::filesystem::create_directories(t.file(folder));
+        std::filesystem::permissions(t.file(folder), std::filesystem::perms::owner_all);
+    }
+    // Another program holds the server's port.
+    const int port = test::FreePort();
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    t.write("app/OVLTCP.ini", "\"Mode\",2\r\n");
+    // The server shares this test's message layer, so the test finds its window.
+    ChildProcess server({OVLCLIENT_PATH},
+                        {"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("app"), "STAGORA_WINDIR=" + t.file("win"),
+                         "STAGORA_DIRECT_ACCESS_PORT=" + std::to_string(port)},
+                        t.file("server.log"));
+    ASSERT_TRUE(server.started());
+    winmsg::Hub hub;
+    ASSERT_TRUE(hub.ready()) << hub.error();
+    winmsg::Handle window = 0;
+    ASSERT_TRUE(ChildProcess::WaitUntil(
+        [&] {
+            window = hub.findWindow(std::nullopt, "OVLClient");
+            return window != 0 && t.read("server.log").find("propagateSizeHints") != std::string::npos;
+        },
+        60))
+        << t.read("server.log");
+    ASSERT_TRUE(server.running()) << "no box held the server: nothing tested";
+    ASSERT_TRUE(hub.postMessage(window, winmsg::WM_CLOSE));
+    EXPECT_EQ(server.waitExit(20), 0) << t.read("server.log");
+    ::close(holder);
 }
 
 } // namespace

@@ -223,7 +223,7 @@ TEST(ServerAndPanel, TapsAfterTheQuietConnectionWasClosedEachGoOnce)
     EXPECT_EQ(live.ran(), Texts(3, "Cue 5"));
 }
 
-TEST(ServerReceivers, SerialBurstsEndOnQuietInMode1)
+TEST(ServerReceivers, SerialCommandsEndAtByte26OrOnQuietInMode1)
 {
     test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
@@ -246,9 +246,9 @@ TEST(ServerReceivers, SerialBurstsEndOnQuietInMode1)
     ASSERT_TRUE(arrive("Cu", "Cu"));
     clock.advance(0.05);
     live.server.ServiceTimers();
-    ASSERT_TRUE(arrive("e 2\x1a", "Cue 2\x1a"));
-    clock.advance(0.05);
-    live.server.ServiceTimers();
+    // Byte 26 ends it at once: nothing waits for the quiet.
+    ASSERT_TRUE(arrive("e 2\x1a", ""));
+    EXPECT_EQ(live.ran(), (Texts{"Cue 1", "Cue 2"}));
     clock.advance(1);
     live.server.ServiceTimers();
     // A second burst a second later is a command of its own; a quiet line runs nothing.
@@ -256,7 +256,17 @@ TEST(ServerReceivers, SerialBurstsEndOnQuietInMode1)
     clock.advance(1);
     live.server.ServiceTimers();
     live.server.ServiceTimers();
-    EXPECT_EQ(live.ran(), (Texts{"Cue 1", "Cue 2\x1a", "CFD"}));
+    EXPECT_EQ(live.ran(), (Texts{"Cue 1", "Cue 2", "CFD"}));
+
+    // Touch taps closer together than the quiet wait each run once, in
+    // order: every one ends with byte 26. A tail without it still runs
+    // whole once the line is quiet.
+    ASSERT_TRUE(arrive("Cue 4\x1a" "Cue 5\x1a" "\x1a" "CF", "CF"));
+    EXPECT_EQ(live.ran(), (Texts{"Cue 1", "Cue 2", "CFD", "Cue 4", "Cue 5"}));
+    ASSERT_TRUE(arrive("D", "CFD"));
+    clock.advance(DirectAccessServer::kSerialQuietSeconds);
+    live.server.ServiceTimers();
+    EXPECT_EQ(live.ran(), (Texts{"Cue 1", "Cue 2", "CFD", "Cue 4", "Cue 5", "CFD"}));
 }
 
 TEST(ServerReceivers, SerialCommandsInOneBurstAllRunInMode6)

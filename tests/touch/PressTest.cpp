@@ -137,6 +137,36 @@ TEST(PanelPress, LocalCommandsAndTheStatusAfterThem)
     EXPECT_EQ(rig.touch.ConsoleInboxHandle, 901);
 }
 
+// Console A (inbox 900) with the panel on it, then console B on another
+// program folder (901) sharing the hand-off folder. A restarts (902): the
+// panel goes back to the console the file names, though B still runs.
+TEST(PanelPress, APanelThatLostItsConsoleTakesTheOneTheFileNamesAtEachTap)
+{
+    using Sent = std::vector<std::pair<long, std::string>>;
+    PressRig rig;
+    rig.writeHandOff("/b/", 901);
+    rig.link.inboxes = {900, 901};
+    rig.press(1);
+    // A has not gone: the panel stays on it, whatever the file names.
+    EXPECT_EQ(rig.link.sent, (Sent{{900, "Cmd 1"}}));
+    rig.link.sent.clear();
+
+    // A ends; its exit leaves the file naming B, and a tap goes there.
+    rig.writeHandOff("/a/", 901);
+    rig.link.inboxes = {901};
+    rig.press(2);
+    // A starts again and writes the file.
+    rig.writeHandOff("/a/", 902);
+    rig.link.inboxes = {901, 902};
+    rig.press(3);
+    rig.press(4);
+    // A file naming no live console keeps the panel where it is.
+    rig.writeHandOff("/a/", 903);
+    rig.press(5);
+    EXPECT_EQ(rig.link.sent, (Sent{{901, "Cmd 2"}, {902, "Cmd 3"}, {902, "Cmd 4"}, {902, "Cmd 5"}}));
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 0u);
+}
+
 // Ended with taps waiting and no console running, the panel does not wait
 // for one to start: it counts them as not delivered at once.
 TEST(PanelPress, AtExitWithNoConsoleTheWaitingTapsAreCountedAtOnce)

@@ -93,6 +93,25 @@ TEST(PanelOverSerial, CommandArrivesOnceWithByte26)
     EXPECT_EQ(held.substr(0, 11), std::string("Group1 101\x1A"));
 }
 
+// The exit line names where the taps were going.
+TEST(PanelOverSerial, TheExitLineNamesTheLineTheTapsWereFor)
+{
+    const struct {
+        int mode;
+        const char* line;
+    } cases[] = {
+        {0, "Touch: 2 lines were not delivered to the console"},
+        {1, "Touch: 2 lines were not delivered to the serial line"},
+        {2, "Touch: 2 lines were not delivered to OVLClient"},
+        {3, "Touch: 2 lines were not delivered to the console"}, // the modem only dials; taps go to the console
+    };
+    for (const auto& c : cases) {
+        LiveRig rig(Transported(c.mode, "9"));
+        rig.touch.panel.Settings.TransportMode = std::int16_t(c.mode);
+        EXPECT_EQ(rig.touch.NotDeliveredAtExit(2), c.line) << c.mode;
+    }
+}
+
 TEST(PanelOverSerial, ModemDials)
 {
     test::PtyPair pty;
@@ -166,6 +185,8 @@ TEST_F(PanelOverTcp, AtExitAWaitingTapStillGoes)
     rig.hold(1, 0);
     ASSERT_EQ(rig.touch.UnpostedCommands(), 1u);
     EXPECT_EQ(rig.touch.DeliverBeforeExit(100), 1u) << "nobody listens";
+    // The tap was for the server, not for the console on this machine.
+    EXPECT_EQ(rig.touch.NotDeliveredAtExit(1), "Touch: 1 line was not delivered to OVLClient");
     ASSERT_TRUE(server.listen("", port));
     rig.clock.advance(1);
     EXPECT_EQ(rig.touch.DeliverBeforeExit(5000), 0u);

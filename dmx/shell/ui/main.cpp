@@ -28,6 +28,7 @@
 #include "platform/mci/QtMediaBackend.h"
 #include "platform/midi/MidiOut.h"
 #include "platform/mixer/Mixer.h"
+#include "platform/process/ProcessEnvironment.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
 
@@ -41,6 +42,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
+#include <chrono>
 #include <sstream>
 
 using namespace stagora;
@@ -181,6 +184,20 @@ int main(int argc, char** argv)
     // the writable program folder; listings open in the configured editor.
     MainMenus& menus = console.menus();
     menus.ProgramsFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    // The companions it starts run on this program folder: one of theirs
+    // that runs on another is another console's.
+    menus.CompanionsFolder = appFolder;
+    menus.MonotonicSeconds = [&clock] { return clock.monotonicSeconds(); };
+    menus.Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    menus.ProgramFolderOfProcess = [](long pid) -> std::string {
+        const auto env = process::EnvironmentOf(pid_t(pid));
+        if (!env)
+            return {};
+        return ProgramFolderFromEnvironment([&env](const char* name) -> std::optional<std::string> {
+            const auto found = env->find(name);
+            return found == env->end() ? std::nullopt : std::optional<std::string>(found->second);
+        });
+    };
     console.exchange().ProgramsFolder = menus.ProgramsFolder;
     console.patchCommands().ProgramsFolder = menus.ProgramsFolder;
     console.mediaPlayer().SetMediaBackend(mci::systemMediaBackend());

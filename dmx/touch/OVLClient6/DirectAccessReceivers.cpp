@@ -267,17 +267,30 @@ void DirectAccessServer::ServeWaitingConnection()
 void DirectAccessServer::ReceiveSerialCommand(const std::string& bytes)
 {
     switch (settings.ServerMode) {
-    case 1:
-        // A burst longer than a command can be is dropped whole once the
-        // line goes quiet: cut down, it would run as another command.
-        if (!serialOverlong_ && serialPending_.size() + bytes.size() > kMaxCommand) {
-            serialOverlong_ = true;
-            std::string().swap(serialPending_);
+    case 1: {
+        // A panel ends each tap with byte 26: taps that come closer than the
+        // quiet wait each run, in order. What follows the last byte 26 (all
+        // of it, from a peer that sends none) waits for the line to go quiet.
+        std::vector<std::string> commands;
+        for (const char c : bytes) {
+            if (c == kCommandEnd) {
+                if (auto command = TakeSerialPending())
+                    commands.push_back(std::move(*command));
+            } else if (serialOverlong_) {
+                // The rest of a command too long to run, up to its end.
+            } else if (serialPending_.size() < kMaxCommand) {
+                serialPending_.push_back(c);
+            } else {
+                // Cut down, it would run as another command: dropped whole.
+                serialOverlong_ = true;
+                std::string().swap(serialPending_);
+            }
         }
-        if (!serialOverlong_)
-            serialPending_ += bytes;
         serialLastByte_ = s_.clock.monotonicSeconds();
+        for (const std::string& command : commands)
+            RunRemote(command);
         break;
+    }
     case 6:
         for (const std::string& command : serialFramer_.feed(bytes))
             RunRemote(command);
@@ -286,6 +299,22 @@ void DirectAccessServer::ReceiveSerialCommand(const std::string& bytes)
     default:
         break;
     }
+}
+
+std::optional<std::string> DirectAccessServer::TakeSerialPending()
+{
+    if (serialOverlong_) {
+        serialOverlong_ = false;
+        WriteLog("OVLClient: 1 command(s) from the serial line longer than " + std::to_string(kMaxCommand) +
+                 " bytes dropped");
+        return std::nullopt;
+    }
+    std::string command;
+    command.swap(serialPending_);
+    // Two ends in a row, or an end alone, hold no command.
+    if (command.empty())
+        return std::nullopt;
+    return command;
 }
 
 void DirectAccessServer::ReceiveKeyboardPacket(const std::string& bytes)
@@ -305,17 +334,9 @@ void DirectAccessServer::ReceiveKeyboardPacket(const std::string& bytes)
 void DirectAccessServer::ServiceTimers()
 {
     const double now = s_.clock.monotonicSeconds();
-    if ((!serialPending_.empty() || serialOverlong_) && now - serialLastByte_ >= kSerialQuietSeconds) {
-        if (serialOverlong_) {
-            serialOverlong_ = false;
-            WriteLog("OVLClient: 1 command(s) from the serial line longer than " + std::to_string(kMaxCommand) +
-                     " bytes dropped");
-        } else {
-            std::string command;
-            command.swap(serialPending_);
-            RunRemote(command);
-        }
-    }
+    if ((!serialPending_.empty() || serialOverlong_) && now - serialLastByte_ >= kSerialQuietSeconds)
+        if (auto command = TakeSerialPending())
+            RunRemote(*command);
     // Each connection of modes 8 and 9 has its 6 s from the moment it came:
     // one that has said nothing by then gives its place to the next at once.
     while (serving_ != 0) {

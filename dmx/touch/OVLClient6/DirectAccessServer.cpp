@@ -345,12 +345,14 @@ std::size_t DirectAccessServer::DeliverBeforeExit(int ms)
 
 void DirectAccessServer::Unload()
 {
+    // The port is free at once for the server that starts next; connections
+    // already made keep their moment.
+    s_.transport.closeListener();
     // The peers' and the operator's lines the console has not taken yet get
     // a moment to go; those that cannot are counted in the log.
     if (const std::size_t lost = DeliverBeforeExit(ExitDeliveryMs); lost > 0)
         WriteLog(NotDeliveredLine(kTitle, lost));
     s_.transport.closeAllClients();
-    s_.transport.closeListener();
     s_.transport.closeSerial(SerialId::Panel);
     s_.transport.closeSerial(SerialId::Keyboard);
     serialPorts_.clear();

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace stagora {
@@ -120,8 +121,9 @@ public:
     // Lines of other sources (the operator, macros, the serial line, the
     // keyboard, single commands) that the console could not take yet.
     std::size_t unpostedLines() const { return unposted_.waiting(); }
-    // MSComm1: mode 1 takes what arrives until the line has been quiet for
-    // kSerialQuietSeconds; mode 6 cuts at CR and byte 26.
+    // MSComm1: mode 1 cuts at byte 26 and takes what follows the last one
+    // until the line has been quiet for kSerialQuietSeconds; mode 6 cuts at
+    // CR and byte 26.
     void ReceiveSerialCommand(const std::string& bytes);
     // MSComm2 in modes 3 and 4, a byte at a time.
     void ReceiveKeyboardPacket(const std::string& bytes);
@@ -187,6 +189,9 @@ private:
     void RunRemote(const std::string& text);
     void ServeWaitingConnection();
     void EndConnection(int id);
+    // Mode 1's command in the making, taken out; nothing for an empty one
+    // or one dropped for its length (which the log says).
+    std::optional<std::string> TakeSerialPending();
 
     struct Client {
         std::string peer;        // the address it comes from
@@ -224,7 +229,7 @@ private:
     CommandFramer serialFramer_;
     std::string serialPending_;
     std::map<SerialId, int> serialPorts_; // the port each open line is on
-    bool serialOverlong_ = false; // mode 1's burst outgrew kMaxCommand: dropped when quiet
+    bool serialOverlong_ = false; // mode 1's command outgrew kMaxCommand: dropped at its end
     double serialLastByte_ = 0;
 
     ServerServices s_;

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace stagora {
 
@@ -460,10 +461,19 @@ void TouchWindow::changeEvent(QEvent* event)
 
 void TouchWindow::closeEvent(QCloseEvent* event)
 {
+    // The console may ask twice (its "Kill Touch", then every panel of its
+    // own): the panel leaves once.
+    if (std::exchange(closed_, true)) {
+        event->accept();
+        return;
+    }
+    // A panel on its way out is found by no console any more.
+    if (hub_ && hubWindow_ != 0)
+        hub_->destroyWindow(std::exchange(hubWindow_, 0));
     // Taps the console has not taken yet get a moment to go; what cannot is counted, not lost unsaid.
     if (panel_)
         if (const std::size_t lost = panel_->DeliverBeforeExit(panel_->ExitDeliveryMs); lost > 0)
-            std::fprintf(stderr, "%s\n", NotDeliveredLine("Touch", lost).c_str());
+            std::fprintf(stderr, "%s\n", panel_->NotDeliveredAtExit(lost).c_str());
     if (panel_ && !panel_->Unload())
         std::fprintf(stderr, "Touch: the panel could not be stored in %s\n", panel_->appFolder().c_str());
     event->accept();

@@ -109,6 +109,7 @@ private:
     bool titleBar_ = true;
     bool topmost_ = false;
     bool building_ = false;
+    bool closed_ = false; // the close has run: a later one only accepts
     QTimer timer1_, timer2_, repeat_, statusSoon_;
     NumericWindow* numeric_ = nullptr;
     QPointer<PlacementDialog> placement_;

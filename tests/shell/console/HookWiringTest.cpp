@@ -650,6 +650,9 @@ std::vector<Hook> Hooks()
         HOOK("shell/MacroFiles.h", c.macros(), busy),
         HOOK("shell/MacroFiles.h", c.macros(), say),
         // MainMenus
+        HOOK("shell/MainMenus.h", c.menus(), ProgramFolderOfProcess),
+        HOOK("shell/MainMenus.h", c.menus(), MonotonicSeconds),
+        HOOK("shell/MainMenus.h", c.menus(), Sleep),
         HOOK("shell/MainMenus.h", c.menus(), FilesMenuClick),
         HOOK("shell/MainMenus.h", c.menus(), ClearAllLayers),
         HOOK("shell/MainMenus.h", c.menus(), SendOutput),
@@ -873,7 +876,9 @@ std::vector<PortMethod> PortMethods()
 
 // Hooks the program itself sets before the console starts (its main.cpp).
 const std::set<std::string> kSetByProgram = {"shell/Console.h EndProcess", "shell/Console.h WaveOutputNames",
-                                             "shell/DesktopCommands.h ExitRequested"};
+                                             "shell/DesktopCommands.h ExitRequested",
+                                             "shell/MainMenus.h ProgramFolderOfProcess",
+                                             "shell/MainMenus.h MonotonicSeconds", "shell/MainMenus.h Sleep"};
 
 bool ProgramSets(const std::string& name)
 {
@@ -881,7 +886,8 @@ bool ProgramSets(const std::string& name)
     std::stringstream text;
     text << in.rdbuf();
     return text.str().find("console." + name + " = ") != std::string::npos ||
-           text.str().find("desktopCommands." + name + " = ") != std::string::npos;
+           text.str().find("desktopCommands." + name + " = ") != std::string::npos ||
+           text.str().find("menus." + name + " = ") != std::string::npos;
 }
 
 // The windows a hook may need open: every window the menus and tools show.

@@ -500,12 +500,15 @@ struct CompanionConsole {
     std::unique_ptr<test::ConsoleRig> rig;
     std::vector<std::string> commands; // "Kill ..." lines as they ran
 
+    // beforeLoad: what runs already when the console starts.
     explicit CompanionConsole(std::initializer_list<std::string> installed, int touchServer = 0, int touchPanel = 0,
-                              int keyboard = 0)
+                              int keyboard = 0, const std::function<void(CompanionConsole&)>& beforeLoad = {})
     {
         for (const std::string& name : installed)
             programs.write(name, "#!/bin/sh\n");
         rig = std::make_unique<test::ConsoleRig>(dir.path());
+        if (beforeLoad)
+            beforeLoad(*this);
         // No settings file: start-up keeps these.
         mem().ConnectTouchServer = touchServer;
         mem().StartTouchPanel = touchPanel;
@@ -529,9 +532,9 @@ struct CompanionConsole {
         return names;
     }
     // A window of another program with this title; counts its WM_CLOSE.
-    winmsg::Handle fakeWindow(const std::string& title, int& closes)
+    winmsg::Handle fakeWindow(const std::string& title, int& closes, const std::string& windowClass = "Fake")
     {
-        return rig->hub.createWindow("Fake", title, [&closes](const winmsg::Message& m) {
+        return rig->hub.createWindow(windowClass, title, [&closes](const winmsg::Message& m) {
             if (m.msg == winmsg::WM_CLOSE)
                 ++closes;
             return 0;
@@ -603,6 +606,112 @@ TEST(Companions, ExitClosesWhatTheSettingsName)
         EXPECT_EQ(server, on);
         EXPECT_EQ(keyboard, on);
         EXPECT_EQ(c.commands, on ? std::vector<std::string>{"Kill Touch"} : std::vector<std::string>{});
+    }
+}
+
+// A console that ended without closing its companions (killed, or its
+// settings never saved) left a server and a panel running. The next start
+// takes them over: no second one starts, the menu shows them ticked
+// whatever the settings said, and unticking or the exit closes every one.
+TEST(Companions, TheNextStartTakesOverWhatRunsAndClosesEveryOne)
+{
+    for (const int setting : {1, 0}) {
+        SCOPED_TRACE(setting ? "settings say on" : "settings say off");
+        int servers = 0, panels = 0, notOurs = 0;
+        std::vector<winmsg::Handle> serverWindows;
+        CompanionConsole c({"OVLClient", "Touch"}, setting, setting, 0, [&](CompanionConsole& c) {
+            // Two of each, as left by two crashes before; a panel's title is its own.
+            for (int i = 0; i < 2; ++i)
+                serverWindows.push_back(c.fakeWindow("OVLClient", servers));
+            c.fakeWindow("Stage left", panels, "Touch");
+            c.fakeWindow("", panels, "Touch");
+            c.fakeWindow("OVLClient settings", notOurs);
+        });
+        EXPECT_TRUE(c.startedPrograms().empty());
+        EXPECT_TRUE(c.menus().Checked("menuspecialit", 5));
+        EXPECT_TRUE(c.menus().Checked("menuspecialit", 3));
+        EXPECT_EQ(c.mem().ConnectTouchServer, 1);
+        EXPECT_EQ(c.mem().StartTouchPanel, 1);
+
+        // Unticking the server closes both; ticking it again starts one.
+        c.menus().Click("menuspecialit", 5);
+        c.rig->hub.pump(100);
+        EXPECT_EQ(servers, 2);
+        EXPECT_FALSE(c.menus().Checked("menuspecialit", 5));
+        for (const winmsg::Handle w : serverWindows)
+            c.rig->hub.destroyWindow(w); // they have ended
+        c.menus().Click("menuspecialit", 5);
+        EXPECT_EQ(c.startedPrograms(), std::vector<std::string>{"OVLClient"});
+        // The exit closes both panels.
+        c.rig->console.FaderUnload();
+        c.rig->hub.pump(100);
+        EXPECT_EQ(panels, 2);
+        EXPECT_EQ(notOurs, 0);
+    }
+}
+
+// Companions of another console (another program folder) that share the
+// session are left alone; those whose folder cannot be told count as ours.
+TEST(Companions, AnotherConsolesCompanionsAreNeitherTakenOverNorClosed)
+{
+    const struct {
+        const char* name;
+        std::string folderOfThem; // what the process's folder reads as
+        bool ours;
+    } cases[] = {
+        {"same folder", "/shows/a/", true},
+        {"another console's folder", "/shows/b/", false},
+        {"folder not told", "", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        int servers = 0, panels = 0;
+        CompanionConsole c({"OVLClient", "Touch"}, 1, 1, 0, [&](CompanionConsole& c) {
+            c.menus().CompanionsFolder = "/shows/a/";
+            c.menus().ProgramFolderOfProcess = [&k](long pid) {
+                EXPECT_EQ(pid, long(::getpid()));
+                return k.folderOfThem;
+            };
+            c.fakeWindow("OVLClient", servers);
+            c.fakeWindow("Touch", panels, "Touch");
+        });
+        EXPECT_EQ(c.startedPrograms(),
+                  k.ours ? std::vector<std::string>{} : (std::vector<std::string>{"OVLClient", "Touch"}));
+        c.rig->console.FaderUnload();
+        c.rig->hub.pump(100);
+        EXPECT_EQ(servers, k.ours ? 1 : 0);
+        EXPECT_EQ(panels, k.ours ? 1 : 0);
+    }
+}
+
+// Ended a moment after its start, the console still closes the panel and
+// the server it started, which show their windows only while it ends; one
+// that never shows a window holds the exit no longer than a start may take.
+TEST(Companions, AnExitRightAfterTheStartWaitsForTheCompanionsWindows)
+{
+    for (const bool shows : {true, false}) {
+        SCOPED_TRACE(shows ? "they show their windows" : "they never do");
+        double now = 100;
+        int closes = 0, sleeps = 0;
+        CompanionConsole c({"OVLClient", "Touch"}, 1, 1, 0, [&](CompanionConsole& c) {
+            c.menus().MonotonicSeconds = [&now] { return now; };
+            c.menus().Sleep = [&](int ms) {
+                if (shows && sleeps == 0) {
+                    c.fakeWindow("OVLClient", closes);
+                    c.fakeWindow("Panel", closes, "Touch");
+                }
+                ++sleeps;
+                now += ms / 1000.0;
+            };
+        });
+        EXPECT_EQ(c.startedPrograms(), (std::vector<std::string>{"OVLClient", "Touch"}));
+        now += 1;
+        c.rig->console.FaderUnload();
+        c.rig->hub.pump(100);
+        EXPECT_EQ(closes, shows ? 2 : 0);
+        // Without windows each waits out the rest of its start's bound.
+        if (!shows)
+            EXPECT_NEAR(now, 100 + MainMenus::kCompanionStartSeconds, 0.2);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "dmx/engine/Encoding.h"
 #include "dmx/touch/OVLClient6/DirectAccessServer.h"
 #include "dmx/touch/OVLClient6/ui/FOpSys.h"
+#include "platform/exitsignals/ExitSignals.h"
 #include "platform/winmsg/Hub.h"
 
 #include <QCloseEvent>
@@ -13,6 +14,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+
+#include <utility>
 
 namespace stagora {
 
@@ -106,8 +109,17 @@ void Form1::publishOn(winmsg::Hub& hub)
 {
     hub_ = &hub;
     hubWindow_ = hub.createWindow("OVLClient", DirectAccessServer::kTitle, [this](const winmsg::Message& m) {
+        // Asked to close (by its console's exit, say), the server also closes
+        // a box it shows: a port box at start would keep it running, and
+        // holding its port, with no window and no console.
         if (m.msg == winmsg::WM_CLOSE)
-            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    close();
+                    ExitSignals::CloseOpenBoxes();
+                },
+                Qt::QueuedConnection);
         return std::int32_t(0);
     });
 }
@@ -169,6 +181,10 @@ void Form1::closeWindow() { close(); }
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    // A server on its way out is found by no console any more: one that
+    // starts meanwhile starts its own rather than taking this one over.
+    if (hub_ && hubWindow_ != 0)
+        hub_->destroyWindow(std::exchange(hubWindow_, 0));
     if (server_ && !unloaded_) {
         unloaded_ = true;
         timer1_.stop();
