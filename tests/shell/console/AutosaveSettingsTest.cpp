@@ -5,6 +5,7 @@
 
 #include "dmx/desk/ChaserPanel.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/shell/CommandInbox.h"
 #include "dmx/showfile/ShowFileMenu.h"
 #include "ConsoleRig.h"
 
@@ -72,16 +73,16 @@ TEST(AutosaveSettings, SettingsChangedAnywhereOutliveACrash)
         auto rig = StartAfterCrash(dir, show);
         Console& c = rig->console;
         rig->run(1.5);
-        // The Chaser Panel's interval slider of chaser 2, chaser 1's start
+        // The Chaser Panel's interval slider of chaser 1, its start
         // cue through the inbox, a channel's text, a patch entry and the
         // MIDI channel of the show's header.
-        c.chaserPanel().VScroll1[2].setValue(35);
+        c.chaserPanel().VScroll1[1].setValue(35);
         c.inbox().SetText("CHASER1 CUE 3");
         rig->run(0.1);
         c.mem().ChannelTexts[7] = "Cyc left";
         c.mem().PatchChannel[6] = 40;
         c.mem().MidiChannel = 9;
-        ASSERT_EQ(c.mem().ChaserInterval[2], "3.5");
+        ASSERT_EQ(c.mem().ChaserInterval[1], " 3.5"); // the slider's form; the file's has no blank
         ASSERT_EQ(c.mem().ChaserFromCue[1], "3");
         rig->run(1.5); // the console's timers run on for a moment
         EXPECT_TRUE(Holds(dir, "app/stagora.asc", "$Chaser1FromCue 3"));
@@ -89,7 +90,7 @@ TEST(AutosaveSettings, SettingsChangedAnywhereOutliveACrash)
     {
         auto rig = StartAfterCrash(dir);
         const ShowMemory& m = rig->console.mem();
-        EXPECT_EQ(m.ChaserInterval[2], "3.5");
+        EXPECT_EQ(m.ChaserInterval[1], "3.5");
         EXPECT_EQ(m.ChaserFromCue[1], "3");
         EXPECT_EQ(m.ChannelTexts[7], "Cyc left");
         EXPECT_EQ(m.PatchChannel[6], 40);

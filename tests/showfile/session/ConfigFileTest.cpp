@@ -287,6 +287,22 @@ TEST_F(ConfigFixture, LabelsMustStandAtTheirSettings)
     }
 }
 
+// The bench's settings, written under another edition's names, read whole
+// once its script has put the engine in.
+TEST_F(ConfigFixture, TheBenchSettingsReadWhole)
+{
+    std::ifstream in(std::string(STAGORA_FIXTURES) + "/../../bench/console-load/STAGORA.CFG", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_NE(text.find("@ENGINE@"), std::string::npos);
+    text.replace(text.find("@ENGINE@"), 8, "1");
+    dir.write("STAGORA.CFG", text);
+    ASSERT_TRUE(ConfigFile(*mem, kEdition).ReadConfig());
+    EXPECT_EQ(mem->PortChoice, 3352);
+    EXPECT_EQ(mem->MmTimerEngine, 1);
+    EXPECT_EQ(mem->NoQuitConfirmation, 1);
+    EXPECT_EQ(mem->DualInputOutput, 1);
+}
+
 TEST(SettingsLines, CrLfLfALoneCrAndCrCrLfEachEndALine)
 {
     struct Case {
