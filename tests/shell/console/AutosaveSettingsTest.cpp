@@ -39,10 +39,14 @@ bool Holds(const test::TempFolder& dir, const std::string& name, const std::stri
     return ReadWholeFile(dir.file(name), text) && text.find("\r\n" + line + "\r\n") != std::string::npos;
 }
 
-TEST(AutosaveSettings, SaveThenACrashBringsBackWhatWasSavedAtEveryStart)
-{
+// The demo show, opened by a start naming it.
+struct AutosaveSettings : ::testing::Test {
     test::TempFolder dir;
     const std::string show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+};
+
+TEST_F(AutosaveSettings, SaveThenACrashBringsBackWhatWasSavedAtEveryStart)
+{
     {
         auto rig = StartAfterCrash(dir, show);
         Console& c = rig->console;
@@ -65,10 +69,8 @@ TEST(AutosaveSettings, SaveThenACrashBringsBackWhatWasSavedAtEveryStart)
     }
 }
 
-TEST(AutosaveSettings, SettingsChangedAnywhereOutliveACrash)
+TEST_F(AutosaveSettings, SettingsChangedAnywhereOutliveACrash)
 {
-    test::TempFolder dir;
-    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
     {
         auto rig = StartAfterCrash(dir, show);
         Console& c = rig->console;
