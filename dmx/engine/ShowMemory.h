@@ -116,6 +116,11 @@ struct ShowMemory {
     // dimmer held). Files carry the operator's entry, never the focus one.
     long FocusDimmer = 0;
     Long FocusPatchChannel = 0;
+    // 1: a show file set this dimmer's entry in the active patch (page 1) or
+    // in Patch 2. Beyond this console's channels an entry nobody set holds
+    // the memory's start state (no channel, level 0), which is never written;
+    // one a file set is written whatever its value.
+    CheckedArray<Byte, 0, kMaxChannels> PatchEntryRead, Patch2EntryRead;
     CheckedArray<std::string, 0, kMaxChannels> ChannelDimmerLists;
     CheckedArray<Long, 0, kMaxChannels> CurveTable;
 

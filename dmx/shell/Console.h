@@ -154,6 +154,9 @@ public:
     // work, infinity when nothing runs.
     double SecondsToNextPulse();
     static constexpr double kPollSeconds = 0.002;
+    // How often the show is compared with its autosave (a crash loses at
+    // most this much of a setting's change).
+    static constexpr double kAutosaveWatchSeconds = 1.0;
 
     // ---- Operator actions ----
     // A press on the GO button: pauses and resumes a fade under way whatever

@@ -52,6 +52,9 @@ void Console::ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit)
     // Reports to a first console that could not take them yet.
     visit(p.firstConsoleReports.waiting() > 0, &p.firstConsoleReportTimer, 0.020, [&] { p.FlushReports(); });
     visit(p.midiPrograms.HelpersRun(), &p.midiHelperWatch, 0.5, [&] { p.midiPrograms.NoticeEndedHelpers(); });
+    // What the show file holds beyond cues and groups is set in many places
+    // (panels, inbox lines, DMX input): the autosave follows the show itself.
+    visit(true, &p.autosaveWatch, kAutosaveWatchSeconds, [&] { p.session.journal().JournalShowChanges(); });
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include "dmx/showfile/ShowWriter.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace stagora {
 
@@ -52,7 +54,44 @@ bool AutosaveJournal::writeAutosave(const ShowFileServices& services)
     journalKnown_ = ok;
     if (ok)
         journalCues_ = cueNumbersInStore();
+    // Failed, it is tried again at the next change, not at every pulse: the
+    // operator was told, and a large show would be written over and over.
+    written_ = digest();
     return ok;
+}
+
+AutosaveJournal::ShowDigest AutosaveJournal::digest() const
+{
+    ShowDigest pieces;
+    ShowFileServices plain;
+    plain.edition = services_.edition;
+    ShowWriter(mem_, plain).VisitPieces([&pieces](ShowPiece piece, double key, std::string_view text) {
+        // Two cues under one number (never stored so) still count both.
+        std::size_t& hash = pieces[{int(piece), key}];
+        hash = hash * 1000003u ^ std::hash<std::string_view>{}(text);
+    });
+    return pieces;
+}
+
+std::optional<AutosaveJournal::ShowDigest> AutosaveJournal::digestAfterSection(ShowPiece piece, double key) const
+{
+    ShowDigest now = digest();
+    ShowDigest expected = *written_;
+    const std::pair<int, double> carried{int(piece), key};
+    if (const auto at = now.find(carried); at != now.end())
+        expected[carried] = at->second;
+    else
+        expected.erase(carried);
+    if (expected != now)
+        return std::nullopt;
+    return now;
+}
+
+bool AutosaveJournal::JournalShowChanges()
+{
+    if (!written_ || runDepth_ > 0 || digest() == *written_)
+        return true;
+    return told(rewrite());
 }
 
 bool AutosaveJournal::AppendShowSection(int number, const std::string& kind)
@@ -122,8 +161,20 @@ bool AutosaveJournal::appendSection(int number, const std::string& kind)
         if (journalCues_ != cueNumbersInStore())
             return rewrite(); // a renumbered cue would leave its old number behind
     }
-    if (stagora::AppendShowSection(mem_, services_, number, kind))
+    // A setting changed since the file was last written goes with this
+    // store: the whole show carries both. (A channel's section lacks some
+    // of what the show file holds for it: the watch writes the show after it.)
+    std::optional<ShowDigest> after = written_;
+    if (written_ && cueKind && number >= 1 && number <= mem_.CueCount)
+        after = digestAfterSection(ShowPiece::Cue, mem_.CueNumbers[number]);
+    else if (written_ && kind == "group" && number >= 1 && number <= kMaxGroups)
+        after = digestAfterSection(ShowPiece::Group, number);
+    if (written_ && !after)
+        return rewrite();
+    if (stagora::AppendShowSection(mem_, services_, number, kind)) {
+        written_ = std::move(after);
         return true;
+    }
     // The file lacks what was just stored (a store again of a cue, group or
     // channel it holds would otherwise stay at its older state there): the
     // next store writes the whole show.
@@ -142,6 +193,10 @@ bool AutosaveJournal::RestoreAutosave()
     // What was read is the journal's state from now on.
     journalKnown_ = result == ShowReadResult::Read;
     journalCues_ = cueNumbersInStore();
+    if (journalKnown_)
+        written_ = digest();
+    else
+        written_.reset();
     return result != ShowReadResult::Missing;
 }
 

@@ -7,10 +7,20 @@
 // number), the journal starts again from the whole show. A section cut
 // short (a full disk) is taken off the file again, the operator is told
 // once, and the next store writes the whole show again.
+// Everything else the show file holds (the chaser panel's values, the
+// patches, channel descriptions, the header's settings, a cue's times set
+// from the chaser panel ...) is changed in many places: the journal watches
+// the show itself, and writes it whole when it differs from what the file
+// holds in anything a section does not carry.
 
 #include "dmx/showfile/ShowFilePorts.h"
+#include "dmx/showfile/ShowWriter.h"
 
+#include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace stagora {
@@ -42,10 +52,25 @@ public:
     // Reads the journal into the show memory (whole show, then the sections
     // in order). False when there is no journal.
     bool RestoreAutosave();
+    // Writes the whole show when it differs from what the file holds (but
+    // for the cues' levels, which reach it only through their sections);
+    // called often (the console's pulse), it costs a pass over the show
+    // without the levels. Nothing is watched before the file was written or
+    // read in this run, nor during a run of cue changes. A failed write is
+    // tried again at the next change.
+    bool JournalShowChanges();
 
     std::string AutosaveFilePath() const;
 
 private:
+    // A hash of each piece the writer gives (ShowWriter::VisitPieces), by
+    // kind and key.
+    using ShowDigest = std::map<std::pair<int, double>, std::size_t>;
+    ShowDigest digest() const;
+    // The file's digest once the section of that piece is appended; none
+    // when the show differs from the file in more than that piece.
+    std::optional<ShowDigest> digestAfterSection(ShowPiece piece, double key) const;
+
     std::vector<double> cueNumbersInStore() const;
     void noteCueSection(double number);
     bool appendSection(int number, const std::string& kind);
@@ -58,6 +83,8 @@ private:
     // The cue numbers, in store order, that reading the journal gives.
     std::vector<double> journalCues_;
     bool journalKnown_ = false;
+    // The show's digest as the file holds it; none: not watched.
+    std::optional<ShowDigest> written_;
     int runDepth_ = 0;
     bool runChanged_ = false;
     bool failureSaid_ = false;

@@ -100,6 +100,21 @@ std::string& TextOf(ShowMemory& mem, const Setting& s)
     return s.recentSlot > 0 ? mem.RecentFiles[s.recentSlot] : mem.*s.text;
 }
 
+// Every line carries its own label: a line whose label is not its
+// setting's (a comment added above the first, a line taken out) would put
+// its value and every later one into the wrong setting. Another edition's
+// names may stand where this one's do, and the case and the blanks around a
+// label do not count.
+bool LabelMatches(const Setting& s, std::string_view label)
+{
+    const std::string got = ToUpperAscii(TrimBlanks(label));
+    if (s.brand == Brand::None)
+        return got == ToUpperAscii(TrimBlanks(s.before));
+    const std::string head = ToUpperAscii(TrimBlanks(s.before));
+    const std::string tail = ToUpperAscii(TrimBlanks(s.after));
+    return got.size() >= head.size() + tail.size() && got.starts_with(head) && got.ends_with(tail);
+}
+
 // The writer never leaves an empty line: one with settings after it (line
 // ends damaged in a way no splitter can tell from an empty line) would put
 // every later value into the wrong setting.
@@ -163,15 +178,23 @@ bool ConfigFile::ReadConfig()
     bool read = !exists;
     if (exists && ReadWholeFile(path, data)) {
         read = data.empty();
+        // An editor that saves as UTF-8 may put a byte order mark in front of
+        // the first label.
+        if (std::string_view(data).starts_with(kUtf8ByteOrderMark))
+            data.erase(0, kUtf8ByteOrderMark.size());
         const std::vector<std::string> lines = SplitFileLines(data);
         std::vector<ReadValue> values;
         bool someNumber = false;
+        bool labelsMatch = true;
         const std::size_t settings = ShiftedByAnEmptyLine(lines) ? 0 : std::min(lines.size(), kSettings.size());
-        for (std::size_t i = 0; i < settings; ++i) {
+        for (std::size_t i = 0; i < settings && labelsMatch; ++i) {
             std::vector<std::string> fields = SplitSettingsFields(lines[i]);
+            const Setting& s = kSettings[i];
+            if (fields.empty())
+                continue; // blank lines only follow the last setting here
+            labelsMatch = LabelMatches(s, fields[0]);
             if (fields.size() < 2)
                 continue; // a label without a value keeps the setting
-            const Setting& s = kSettings[i];
             if (s.kind == Kind::Text) {
                 if (ReadableText(fields[1]))
                     values.push_back({&s, 0, std::move(fields[1])});
@@ -183,7 +206,7 @@ bool ConfigFile::ReadConfig()
         // A file of which no number setting takes a value (another file
         // saved under the name, UTF-16, bytes) is no settings file: it sets
         // nothing, not even the texts a line of it may hold by chance.
-        if (someNumber) {
+        if (someNumber && labelsMatch) {
             read = true;
             for (const ReadValue& v : values) {
                 if (v.setting->kind == Kind::Int16)

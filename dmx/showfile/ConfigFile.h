@@ -1,8 +1,9 @@
 #pragma once
 // STAGORA.CFG: the console's 48 settings, one quoted label and a value a
-// line, always in the same order. The file is read by position (labels are
-// never compared, so another edition's file reads the same) and written to
-// a temporary file that replaces the old one, so a crash never leaves half.
+// line, always in the same order. The file is read by position, and each
+// line's label must be its setting's (another edition's names inside a
+// label read the same); it is written to a temporary file that replaces the
+// old one, so a crash never leaves half.
 
 #include <string>
 #include <string_view>
@@ -29,8 +30,9 @@ public:
     // leaves its setting as it was), then checks PortChoice, also when
     // there is no file. False when a file is there but could not be read,
     // gave no number setting a value (not a settings file: UTF-16, bytes,
-    // another file under the name), or has an empty line among its settings
-    // (every later line shifted): such a file sets nothing. A text value
+    // another file under the name), has an empty line among its settings
+    // or a line whose label is not its setting's (every later line
+    // shifted): such a file sets nothing. A byte order mark is skipped. A text value
     // holding a control byte (a NUL) leaves its setting as it was.
     bool ReadConfig();
     // Writes the 48 lines; false (old file intact) when it cannot.

@@ -7,6 +7,7 @@
 #include "dmx/engine/WindowUnits.h"
 #include "dmx/showfile/ConfigFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 
@@ -397,8 +398,10 @@ bool Configurazione::NumberDone()
     numberEdited_ = false;
     const std::string typed = TrimBlanks(Text1.text());
     const std::optional<double> x = WholeTextNumber(typed);
-    if (x && *x > -1 && *x < limit) {
-        const int n = int(RoundHalfEven(*x));
+    // The range holds for the number taken: "16.6" would be 17.
+    const long long rounded = x && std::abs(*x) < 1e9 ? RoundHalfEven(*x) : -1;
+    if (rounded >= 0 && rounded < limit) {
+        const int n = int(rounded);
         if (ConfigPage != 3 || syncTypeListed(n)) {
             if (n != numberInForce())
                 takeNumber(n);

@@ -66,6 +66,7 @@ void ShowOpener::clearShowTables(bool fullOpen)
     }
     mem_.PatchLevel.clear();
     mem_.PatchChannel.clear();
+    mem_.PatchEntryRead.clear();
     // The counts go with the tables: a file without a CLEAR line must not
     // find the previous show's count of (now empty) cues before its own.
     ClearGroupStore(mem_);

@@ -25,6 +25,8 @@ struct ShowFileEdition {
 
 inline constexpr int kShowLineLimit = 400;  // longer lines are refused
 inline constexpr int kShowLineTokens = 40;  // tokens 1..40 of a line
+// What an editor saving as UTF-8 may put in front of a file's first line.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 inline constexpr const char* kAutosaveFileName = "stagora.asc";
 // The autosave as it was before a start that named a show replaced it.
 inline constexpr const char* kKeptAutosaveFileName = "stagora-kept.asc";

@@ -237,6 +237,9 @@ bool ShowFileMenu::SaveShow()
         services_.status->setText(1, mem_.Messages[6] + " " + name);
     }
     const bool saved = WriteShowFile(mem_, services_, name);
+    // The autosave holds what was saved: a crash must not bring back less.
+    if (saved && opener_.AutosaveShow)
+        opener_.AutosaveShow();
     if (services_.windows)
         services_.windows->ShowCueStatus();
     return saved;

@@ -31,9 +31,9 @@ public:
             // Editors that save as UTF-8 may put a byte order mark in front
             // of the first keyword.
             started_ = true;
-            if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
-                data += 3;
-                size -= 3;
+            if (std::string_view(data, size).starts_with(kUtf8ByteOrderMark)) {
+                data += kUtf8ByteOrderMark.size();
+                size -= kUtf8ByteOrderMark.size();
             }
         }
         const char* const end = data + size;

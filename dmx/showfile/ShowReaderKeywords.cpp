@@ -512,6 +512,7 @@ void ShowReader::ReadPatchLine()
             level = -1;
         if (level >= 0 && level <= 200)
             levels[d] = level;
+        (active ? mem_.PatchEntryRead : mem_.Patch2EntryRead)[d] = 1;
         if (active) {
             mem_.Patch1Channel[d] = channels[d];
             mem_.Patch1Level[d] = levels[d];
@@ -544,12 +545,15 @@ void ShowReader::ClearShowData()
     if (all) {
         ClearChannelDescriptions(mem_);
         mem_.PatchChannel.clear();
+        mem_.PatchEntryRead.clear();
         patchChanged_ = true;
     }
     if (what == "PATCH") {
         mem_.PatchChannel.clear();
         mem_.Patch1Channel.clear();
         mem_.Patch2Channel.clear();
+        mem_.PatchEntryRead.clear();
+        mem_.Patch2EntryRead.clear();
         patchChanged_ = true;
     }
 }

@@ -81,6 +81,11 @@ void ShowWriter::writeHeader(std::string& out) const
     Line(out, "");
     Line(out, "$$CUES " + PrintForm(mem_.CueCount) + "! Total Cues number ");
     Line(out, "$$GROUPS" + FieldStr(mem_.GroupCount) + " ! Total Groups number ");
+    writeShowSettings(out);
+}
+
+void ShowWriter::writeShowSettings(std::string& out) const
+{
     TextLine(out, "$$SHOWTEXT", TrimBlanks(mem_.ShowFileName));
     Line(out, "$$SYNCTYPE" + FieldStr(mem_.SyncType) + " ! Type of synchro");
     Line(out, "$$MIDICHANNEL" + FieldStr(mem_.MidiChannel) + " ! Midi Active Channel");
@@ -93,6 +98,7 @@ void ShowWriter::writePatch(std::string& out, int page) const
 {
     const auto& channels = page == 1 ? mem_.PatchChannel : mem_.Patch2Channel;
     const auto& levels = page == 1 ? mem_.PatchLevel : mem_.Patch2Level;
+    const auto& read = page == 1 ? mem_.PatchEntryRead : mem_.Patch2EntryRead;
     const std::string opening = "PATCH " + std::to_string(page) + " ";
     out += opening;
     int entries = 0;
@@ -102,8 +108,8 @@ void ShowWriter::writePatch(std::string& out, int page) const
             continue;
         // A dimmer beyond this console's channels that nothing ever set (no
         // channel, level 0) is left out: written, it would darken that
-        // dimmer on a console with more channels.
-        if (d > mem_.ChannelCount && channel == 0 && levels[d] == 0)
+        // dimmer on a console with more channels. A file's "0<d@0" is kept.
+        if (d > mem_.ChannelCount && channel == 0 && levels[d] == 0 && read[d] == 0)
             continue;
         out += IntStr(channel) + "<" + std::to_string(d) + "@" + std::to_string(levels[d]) + " ";
         if (++entries % 5 == 0) {
@@ -172,13 +178,14 @@ void ShowWriter::writeCueLevels(std::string& out, int k) const
     lines.end();
 }
 
-void ShowWriter::writeCue(std::string& out, int k) const
+void ShowWriter::writeCue(std::string& out, int k, bool levels) const
 {
     Line(out, "");
     writeCueHead(out, k);
     if (TokenNumber(mem_.CueStrings(2, k)) > 0)
         TextLine(out, "LINK ", mem_.CueStrings(2, k));
-    writeCueLevels(out, k);
+    if (levels)
+        writeCueLevels(out, k);
     TextLine(out, "$Mci ", mem_.CueStrings(1, k));
     TextLine(out, "$RecordedAt ", mem_.CueStrings(3, k));
     Line(out, "");
@@ -239,43 +246,47 @@ void ShowWriter::writeSpots(std::string& out, int c) const
 
 void ShowWriter::writeChannels(std::string& out) const
 {
-    for (int c = 1; c <= kMaxChannels; ++c) {
-        const long spots = mem_.ChannelSpotCounts[c];
-        // Fixture c's framing display option lives at channel c, which may hold nothing else.
-        if (mem_.ChannelTexts[c].empty() && mem_.DimmerType[c] == 0 && spots < 1 && mem_.ChannelRotateIndex[c] == 0)
-            continue;
-        Line(out, "$$NCHANNEL " + PrintForm(c));
-        TextLine(out, "$TEXT ", mem_.ChannelTexts[c]);
-        Line(out, "$COURB " + PrintForm(mem_.DimmerType[c]));
-        if (spots >= 1)
-            Line(out, "$NSPOTS " + PrintForm(spots));
-        TextLine(out, "$MANUFACTURER ", mem_.ChannelManufacturers[c]);
-        TextLine(out, "$TYPE ", mem_.ChannelTypes[c]);
-        if (mem_.ChannelWatts[c] >= 1)
-            Line(out, "$WATT " + PrintForm(mem_.ChannelWatts[c]));
-        TextLine(out, "$BEAM ", mem_.ChannelBeams[c]);
-        if (!mem_.ChannelPositions[c].empty())
-            TextLine(out, "$POSITION ", mem_.ChannelPositions[c]);
-        if (!mem_.ChannelFilters[c].empty())
-            TextLine(out, "$FILTER ", mem_.ChannelFilters[c]);
-        Line(out, "$ICON " + PrintForm(mem_.ChannelIcons[c]));
-        if (!mem_.ChannelParamFiles[c].empty())
-            TextLine(out, "$PARAMFILE ", mem_.ChannelParamFiles[c]);
-        if (!mem_.ChannelPictures[c].empty())
-            TextLine(out, "$CHANNELPICTURE ", mem_.ChannelPictures[c]);
-        writeSpots(out, c);
-        const std::pair<const char*, long> ranges[] = {
-            {"$RangeAX ", mem_.ChannelRangeAX[c]}, {"$RangeAY ", mem_.ChannelRangeAY[c]},
-            {"$RangeBX ", mem_.ChannelRangeBX[c]}, {"$RangeBY ", mem_.ChannelRangeBY[c]},
-            {"$RotateIndex ", mem_.ChannelRotateIndex[c]}};
-        for (const auto& [keyword, value] : ranges)
-            if (value != 0)
-                Line(out, keyword + IntStr(value));
-        Line(out, "");
-    }
+    for (int c = 1; c <= kMaxChannels; ++c)
+        writeChannel(out, c);
     Line(out, "");
     const LoadTotals totals = ShowLoadTotals(mem_);
     Line(out, LoadTotalsLine(totals.spots, totals.kilowatts));
+    Line(out, "");
+}
+
+void ShowWriter::writeChannel(std::string& out, int c) const
+{
+    const long spots = mem_.ChannelSpotCounts[c];
+    // Fixture c's framing display option lives at channel c, which may hold nothing else.
+    if (mem_.ChannelTexts[c].empty() && mem_.DimmerType[c] == 0 && spots < 1 && mem_.ChannelRotateIndex[c] == 0)
+        return;
+    Line(out, "$$NCHANNEL " + PrintForm(c));
+    TextLine(out, "$TEXT ", mem_.ChannelTexts[c]);
+    Line(out, "$COURB " + PrintForm(mem_.DimmerType[c]));
+    if (spots >= 1)
+        Line(out, "$NSPOTS " + PrintForm(spots));
+    TextLine(out, "$MANUFACTURER ", mem_.ChannelManufacturers[c]);
+    TextLine(out, "$TYPE ", mem_.ChannelTypes[c]);
+    if (mem_.ChannelWatts[c] >= 1)
+        Line(out, "$WATT " + PrintForm(mem_.ChannelWatts[c]));
+    TextLine(out, "$BEAM ", mem_.ChannelBeams[c]);
+    if (!mem_.ChannelPositions[c].empty())
+        TextLine(out, "$POSITION ", mem_.ChannelPositions[c]);
+    if (!mem_.ChannelFilters[c].empty())
+        TextLine(out, "$FILTER ", mem_.ChannelFilters[c]);
+    Line(out, "$ICON " + PrintForm(mem_.ChannelIcons[c]));
+    if (!mem_.ChannelParamFiles[c].empty())
+        TextLine(out, "$PARAMFILE ", mem_.ChannelParamFiles[c]);
+    if (!mem_.ChannelPictures[c].empty())
+        TextLine(out, "$CHANNELPICTURE ", mem_.ChannelPictures[c]);
+    writeSpots(out, c);
+    const std::pair<const char*, long> ranges[] = {
+        {"$RangeAX ", mem_.ChannelRangeAX[c]}, {"$RangeAY ", mem_.ChannelRangeAY[c]},
+        {"$RangeBX ", mem_.ChannelRangeBX[c]}, {"$RangeBY ", mem_.ChannelRangeBY[c]},
+        {"$RotateIndex ", mem_.ChannelRotateIndex[c]}};
+    for (const auto& [keyword, value] : ranges)
+        if (value != 0)
+            Line(out, keyword + IntStr(value));
     Line(out, "");
 }
 
@@ -354,6 +365,36 @@ void ShowWriter::writeShow(std::string& out, const TextSink& sink) const
     writeShapes(out);
     Line(out, "");
     Line(out, "ENDDATA ! End of the data stream");
+}
+
+void ShowWriter::VisitPieces(const PieceVisit& visit) const
+{
+    std::string out;
+    writeShowSettings(out);
+    writePatch(out, 1);
+    writePatch(out, 2);
+    writeChasers(out);
+    writeFixtureGroups(out);
+    TextLine(out, "$$COLORPICTURE", TrimBlanks(mem_.ColorPictureFile));
+    TextLine(out, "$$PICTURE", TrimBlanks(mem_.PlanPictureFile));
+    writeShapes(out);
+    visit(ShowPiece::Settings, 0, out);
+    for (int g = 1; g <= std::min<int>(mem_.GroupCount, kMaxGroups); ++g) {
+        out.clear();
+        writeGroup(out, g);
+        visit(ShowPiece::Group, g, out);
+    }
+    for (int k = 1; k <= std::min<int>(mem_.CueCount, kMaxCueIndex); ++k) {
+        out.clear();
+        writeCue(out, k, false);
+        visit(ShowPiece::Cue, mem_.CueNumbers[k], out);
+    }
+    for (int c = 1; c <= kMaxChannels; ++c) {
+        out.clear();
+        writeChannel(out, c);
+        if (!out.empty())
+            visit(ShowPiece::Channel, c, out);
+    }
 }
 
 void ShowWriter::writeGroupSection(std::string& out, int g) const

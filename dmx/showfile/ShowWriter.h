@@ -17,12 +17,14 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace stagora {
 
 struct ShowMemory;
 
 enum class JournalSection { Group, Cue, Chan };
+enum class ShowPiece { Settings, Group, Cue, Channel };
 
 // The services are held by reference and must outlive the writer.
 class ShowWriter {
@@ -44,19 +46,29 @@ public:
     // takes what is left at the end.
     void writeShow(std::string& out, const TextSink& sink) const;
 
+    // The show as written, piece by piece, but for the banner (its time),
+    // the counts and the cues' levels: the settings (header values, both
+    // patches, chasers, fixture groups, pictures and lines) once, then each
+    // group, each cue and each described channel. key: the group, the cue's
+    // number, the channel (0 for the settings).
+    using PieceVisit = std::function<void(ShowPiece piece, double key, std::string_view text)>;
+    void VisitPieces(const PieceVisit& visit) const;
+
 private:
     void writeHeader(std::string& out) const;
+    void writeShowSettings(std::string& out) const;
     void writePatch(std::string& out, int page) const;
     void writeGroup(std::string& out, int g) const;
     void writeGroupRecord(std::string& out, int g) const;
     long groupLevel(long c, int g) const;
-    void writeCue(std::string& out, int k) const;
+    void writeCue(std::string& out, int k, bool levels = true) const;
     void writeCueHead(std::string& out, int k) const;
     void writeCueLevels(std::string& out, int k) const;
     void writeMacroParameters(std::string& out, int k) const;
     void writeChasers(std::string& out) const;
     void writeFixtureGroups(std::string& out) const;
     void writeChannels(std::string& out) const;
+    void writeChannel(std::string& out, int c) const;
     void writeShapes(std::string& out) const;
     void writeGroupSection(std::string& out, int g) const;
     void writeCueSection(std::string& out, int k) const;

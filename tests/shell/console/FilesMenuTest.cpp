@@ -516,6 +516,7 @@ TEST(FilesMenu, ATextFileWithNoShowLineIsRefusedAndTheShowStays)
     const std::string notes = c.dir.file("notes.asc");
     c.dir.write("notes.asc", "Bring the gel rolls\r\nCall the venue at 9\r\nPrint the cue sheets\r\n");
     const std::string autosave = c.app("stagora.asc");
+    c.rig->run(0.1); // the autosave as the running console keeps it
     const std::string before = c.dir.read("app/stagora.asc");
     const std::string caption = c.console().MainCaption();
     const std::string refusal = notes + "\nis no show file: it holds no line of a show.\n"

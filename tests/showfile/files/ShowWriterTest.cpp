@@ -1,5 +1,6 @@
 #include "files/SampleShow.h"
 
+#include "dmx/showfile/ShowFileClear.h"
 #include "dmx/showfile/ShowReader.h"
 #include "dmx/showfile/ShowWriter.h"
 #include "support/TempFolder.h"
@@ -238,6 +239,50 @@ TEST(ShowWriter, PatchesAreWrittenNoWiderThanTheyWereSet)
     EXPECT_EQ(wide.mem->Patch2Channel[800], 0);
     EXPECT_EQ(wide.mem->PatchChannel[5], 1);
     EXPECT_EQ(wide.mem->PatchChannel[600], 600);
+}
+
+// A show from a 2,048-channel console that unpatches dimmers beyond 512
+// ("0<d@0"), opened and saved on a 512-channel console and read back on a
+// 2,048-channel one: those dimmers stay dark, in both patches, and every
+// other dimmer stays one to one.
+TEST(ShowWriter, PatchEntriesAFileSetBeyondTheChannelsAreWritten)
+{
+    ShowFileRig wide;
+    wide.mem->ChannelCount = 2048;
+    SetIdentityPatches(*wide.mem, true);
+    wide.mem->PatchChannel[600] = wide.mem->PatchLevel[600] = 0;
+    wide.mem->Patch2Channel[700] = wide.mem->Patch2Level[700] = 0;
+    wide.mem->Patch2Channel[3] = wide.mem->Patch2Level[3] = 0;
+    const std::string fromWide = ShowWriter(*wide.mem, wide.services).ShowFileText();
+
+    ShowFileRig narrow;
+    narrow.mem->ChannelCount = 512;
+    SetIdentityPatches(*narrow.mem, true); // as a 512-channel console starts
+    ASSERT_EQ(ShowReader(*narrow.mem, narrow.services).ReadShowText(fromWide), ShowReadResult::Read);
+    const std::string saved = ShowWriter(*narrow.mem, narrow.services).ShowFileText();
+    const std::vector<std::string> lines = Lines(saved);
+    auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    ASSERT_LT(at("! PATCH 2"), long(lines.size()));
+    EXPECT_EQ(lines[at("! PATCH 1") + 2], "PATCH 1  0<600@0 ");
+    EXPECT_EQ(lines[at("! PATCH 2") + 2], "PATCH 2  0<3@0  0<700@0 ");
+
+    ShowFileRig back;
+    back.mem->ChannelCount = 2048;
+    SetIdentityPatches(*back.mem, true);
+    ASSERT_EQ(ShowReader(*back.mem, back.services).ReadShowText(saved), ShowReadResult::Read);
+    for (long d : {600L, 700L, 3L}) {
+        const bool page1 = d == 600;
+        EXPECT_EQ((page1 ? back.mem->PatchChannel : back.mem->Patch2Channel)[d], 0) << d;
+        EXPECT_EQ((page1 ? back.mem->PatchLevel : back.mem->Patch2Level)[d], 0) << d;
+    }
+    for (long d : {513L, 601L, 701L, 2048L}) {
+        EXPECT_EQ(back.mem->PatchChannel[d], d);
+        EXPECT_EQ(back.mem->Patch2Channel[d], d);
+        EXPECT_EQ(back.mem->Patch2Level[d], 100);
+    }
+    // Saved again there, the same entries and no others.
+    EXPECT_EQ(ShowWriter(*back.mem, back.services).ShowFileText().substr(saved.find("! PATCH 1")),
+              saved.substr(saved.find("! PATCH 1")));
 }
 
 TEST(ShowWriter, FailedWriteLeavesTheOldFileAndIsReported)

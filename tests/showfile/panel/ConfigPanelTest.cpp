@@ -214,12 +214,21 @@ TEST(ConfigPanel, NumberBoxTakesOnlyNumbersInThePagesRange)
         {1, " 12 ", 12, ""},
         {1, "2.5", 2, ""},
         {1, "3.5", 4, ""},
+        // The range holds for the number taken, after rounding.
+        {1, "16.6", 5, "Invalid MIDI channel 16.6, choose a number from 0 to 16 and try again"},
+        {1, "-0.6", 5, "Invalid MIDI channel -0.6, choose a number from 0 to 16 and try again"},
+        {1, "16.4", 16, ""},
+        {1, "-0.4", 0, ""},
+        {6, "23.5", 5, "Invalid joystick mode 23.5, choose a number from 0 to 23 and try again"},
+        {7, "19.7", 5, "Invalid full-duplex mode 19.7, choose a number from 0 to 19 and try again"},
+        {7, "-0.5", 0, ""},
         {6, "23", 23, ""},
         {6, "24", 5, "Invalid joystick mode 24, choose a number from 0 to 23 and try again"},
         {7, "19", 19, ""},
         {7, "20", 5, "Invalid full-duplex mode 20, choose a number from 0 to 19 and try again"},
         {3, "124", 124, ""},
         {3, "125", 5, "Invalid synchronization type 125, choose a type of the list and try again"},
+        {3, "124.6", 5, "Invalid synchronization type 124.6, choose a type of the list and try again"},
     };
     for (const Case& c : cases) {
         Panel t;

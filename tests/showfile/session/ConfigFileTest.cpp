@@ -1,6 +1,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/SettingsFields.h"
 #include "dmx/showfile/ConfigFile.h"
+#include "dmx/showfile/ShowFileFormat.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -155,12 +156,12 @@ TEST_F(ConfigFixture, BadValuesLeaveTheirSettingAndLaterLinesStillRead)
     mem->JoystickMode = 9;
     auto lines = writtenLines();
     lines[0] = "\"INCLUDE GROUPS IN MEMORIES (Y=1 , N=0) \",40000\r\n"; // over 16 bits
-    lines[2] = "\"RESTART\",abc\r\n";                                      // not a number
-    lines[5] = "\"DECIMAL\",\r\n";                                         // label without value
-    lines[9] = "\"SYNC\",  12  \r\n";                                      // blanks around
+    lines[2] = "\"RESTART FROM BEGINNING AT LAST CUE (Y=1 , N=0) \",abc\r\n"; // not a number
+    lines[5] = "\"DECIMAL OR HEXADECIMAL DISPLAY (0=D , 1=H)\",\r\n";           // label without value
+    lines[9] = "\"SYNCHRONIZE CROSSFADE (0=No, 1=Clock, 2= Midi Time Code...)\",  12  \r\n"; // blanks around
     lines[21] = "\"Crossfade Counter\",3000000000\r\n";                    // over 32 bits
-    lines[22] = "\"Number\",70000\r\n";                                    // fits 32 bits
-    lines[10] = "\"LANGUAGE\",1\n";                                        // LF only
+    lines[22] = "\"Number of Crossfade to have an unit\",70000\r\n";       // fits 32 bits
+    lines[10] = "\"LANGUAGE(0=ENG, 1=FRA, 2=ITA)\",1\n";                    // LF only
     lines[24] = std::string("\"Recent file1\",\"/shows/a\0b.asc\"\r\n", 33); // a NUL in a text
     lines[25] = "\"Recent file2\",\"/shows/b.asc\"\r\n";
     std::string file;
@@ -230,6 +231,76 @@ TEST_F(ConfigFixture, QuoteInARecentPathIsRefusedAndShiftsNothing)
     EXPECT_EQ(fresh->NoQuitConfirmation, 1);
     EXPECT_EQ(fresh->WinampLocation, "/usr/bin/player");
     EXPECT_EQ(fresh->ChaserHoldOnFollowOn, 1);
+}
+
+// Each line carries its own label: a file edited by hand whose labels no
+// longer stand at their settings' lines sets nothing, while the files the
+// console writes (under any edition's names) read whole, and so does one an
+// editor saved with a byte order mark or with its labels' case and blanks
+// changed.
+TEST_F(ConfigFixture, LabelsMustStandAtTheirSettings)
+{
+    mem->IncludeGroupsInCues = 1;
+    mem->MidiChannel = 5;
+    mem->RecentFiles[1] = "/shows/a.asc";
+    mem->SiteLocation = "45.46, 9.19, Milano";
+    const std::vector<std::string> lines = writtenLines();
+    std::string whole;
+    for (const auto& l : lines)
+        whole += l;
+    auto joined = [&](std::size_t skip, const std::string& before) {
+        std::string text = before;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (i != skip)
+                text += lines[i];
+        return text;
+    };
+    std::string relabelled = whole;
+    relabelled.replace(relabelled.find("Orvalume Card"), 8, "Other Edition"); // another edition's name
+    relabelled.replace(relabelled.find("Recent file1"), 12, "RECENT FILE1 ");  // case, a blank
+    relabelled.replace(relabelled.find("(Y=1 , N=0) \""), 13, "(Y=1 , N=0)\"");  // a trailing blank taken off
+    struct Case {
+        const char* what;
+        std::string text;
+        bool read;
+    } cases[] = {
+        {"as written", whole, true},
+        {"byte order mark", std::string(kUtf8ByteOrderMark) + whole, true},
+        {"labels edited but still theirs", relabelled, true},
+        {"the first lines only", joined(lines.size(), "").substr(0, whole.find("\"Recent file2")), true},
+        {"a comment on top", joined(lines.size(), "' settings of the stage left desk\r\n"), false},
+        {"a line taken out", joined(3, ""), false},
+        {"a label replaced", joined(lines.size(), "").replace(whole.find("MIDI Channel"), 12, "Channel MIDI"), false},
+        {"a mark and a comment", std::string(kUtf8ByteOrderMark) + joined(lines.size(), "#\r\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mem = std::make_unique<ShowMemory>();
+        mem->AppFolder = dir.folder();
+        dir.write("STAGORA.CFG", c.text);
+        EXPECT_EQ(ConfigFile(*mem, kEdition).ReadConfig(), c.read);
+        const bool whole = c.read && c.text.find("Recent file2") != std::string::npos;
+        EXPECT_EQ(mem->IncludeGroupsInCues, c.read ? 1 : 0);
+        EXPECT_EQ(mem->RecentFiles[1], c.read ? "/shows/a.asc" : "");
+        EXPECT_EQ(mem->MidiChannel, whole ? 5 : 0);
+        EXPECT_EQ(mem->SiteLocation, whole ? "45.46, 9.19, Milano" : "");
+    }
+}
+
+// The bench's settings, written under another edition's names, read whole
+// once its script has put the engine in.
+TEST_F(ConfigFixture, TheBenchSettingsReadWhole)
+{
+    std::ifstream in(std::string(STAGORA_FIXTURES) + "/../../bench/console-load/STAGORA.CFG", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_NE(text.find("@ENGINE@"), std::string::npos);
+    text.replace(text.find("@ENGINE@"), 8, "1");
+    dir.write("STAGORA.CFG", text);
+    ASSERT_TRUE(ConfigFile(*mem, kEdition).ReadConfig());
+    EXPECT_EQ(mem->PortChoice, 3352);
+    EXPECT_EQ(mem->MmTimerEngine, 1);
+    EXPECT_EQ(mem->NoQuitConfirmation, 1);
+    EXPECT_EQ(mem->DualInputOutput, 1);
 }
 
 TEST(SettingsLines, CrLfLfALoneCrAndCrCrLfEachEndALine)

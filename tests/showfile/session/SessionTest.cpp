@@ -181,6 +181,73 @@ TEST_F(SessionFixture, ARunOfCueChangesIsWrittenOnceAtItsEnd)
     EXPECT_EQ(next->mem->CueLevels(3, 2), 33);
 }
 
+// What the show file holds beyond cues' and groups' records reaches the
+// autosave too: the watch writes the show when it changed, and a store made
+// while such a change waits carries it. Nothing changed writes nothing, and
+// a store alone still appends its section.
+TEST_F(SessionFixture, ShowSettingsReachTheAutosaveAsCuesDo)
+{
+    auto run = start();
+    AutosaveJournal& journal = run->session->journal();
+    run->mem->ChaserFromCue[1] = "1";
+    run->mem->ChaserInterval[1] = "1.5";
+    run->session->WriteConfig();
+    run->recordCue(1, 1, 255);
+    const std::string withSection = app.read("stagora.asc");
+    ASSERT_EQ(withSection.find("CUE 1"), withSection.rfind("CUE 1")) << "a section alone";
+    ASSERT_GT(withSection.find("CUE 1"), withSection.find("ENDDATA")) << "after the whole show";
+    EXPECT_TRUE(journal.JournalShowChanges());
+    EXPECT_EQ(app.read("stagora.asc"), withSection) << "nothing changed: nothing written";
+
+    struct Change {
+        const char* what;
+        std::function<void(ShowMemory&)> make;
+        std::function<bool(const ShowMemory&)> back;
+    } changes[] = {
+        {"chaser interval", [](ShowMemory& m) { m.ChaserInterval[1] = "4"; },
+         [](const ShowMemory& m) { return m.ChaserInterval[1] == "4"; }},
+        {"patch entry", [](ShowMemory& m) { m.PatchChannel[6] = 40; },
+         [](const ShowMemory& m) { return m.PatchChannel[6] == 40; }},
+        {"channel text", [](ShowMemory& m) { m.ChannelTexts[7] = "Cyc"; },
+         [](const ShowMemory& m) { return m.ChannelTexts[7] == "Cyc"; }},
+        {"cue time from the chaser panel", [](ShowMemory& m) { m.CueTimes(1, 1) = 9; },
+         [](const ShowMemory& m) { return m.CueTimes(1, 1) == 9; }},
+        {"group name", [](ShowMemory& m) { m.GroupTexts[4] = "Wash"; },
+         [](const ShowMemory& m) { return m.GroupTexts[4] == "Wash"; }},
+        {"header", [](ShowMemory& m) { m.FullDuplexMode = 3; },
+         [](const ShowMemory& m) { return m.FullDuplexMode == 3; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make(*run->mem);
+        EXPECT_TRUE(journal.JournalShowChanges());
+        EXPECT_TRUE(c.back(*restart()->mem));
+    }
+    // A change waiting when a cue or a group is stored goes with it.
+    int n = 2;
+    for (const char* kind : {"cue", "group"}) {
+        SCOPED_TRACE(kind);
+        run->mem->ChaserInterval[1] = std::to_string(n);
+        if (std::string(kind) == "cue") {
+            run->recordCue(n, 2, 100);
+        } else {
+            run->mem->GroupLevels(3, 5) = 77;
+            run->session->AppendShowSection(5, "group");
+        }
+        auto next = restart();
+        EXPECT_EQ(next->mem->ChaserInterval[1], std::to_string(n));
+        EXPECT_EQ(next->cueNumbers(), (std::vector<double>{1, 2}));
+        ++n;
+    }
+    EXPECT_EQ(restart()->mem->GroupLevels(3, 5), 77);
+    // With nothing else changed, a store appends its section again.
+    const std::string before = app.read("stagora.asc");
+    run->recordCue(5, 3, 50);
+    const std::string after = app.read("stagora.asc");
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_NE(after.find("CUE 5", before.size()), std::string::npos);
+}
+
 TEST_F(SessionFixture, GroupSectionReplacesTheGroup)
 {
     auto run = start();
@@ -415,7 +482,9 @@ TEST_F(SessionFixture, ASettingsFileThatCouldNotBeReadIsKeptAsideNotWrittenOver)
     // lines shifted, the settings as UTF-16, random bytes, notes with commas.
     std::vector<std::string> unreadable = {junk, SettingsWithLineEnd("\r\n\n"),
                                            AsUtf16(SettingsWithLineEnd("\r\n")),
-                                           "Notes, Friday\r\nSet up, 6 pm\r\nFocus, then \"/shows/a.asc\"\r\n"};
+                                           "Notes, Friday\r\nSet up, 6 pm\r\nFocus, then \"/shows/a.asc\"\r\n",
+                                           // edited by hand: a comment on top shifts every line
+                                           "' stage left desk\r\n" + SettingsWithLineEnd("\r\n")};
     // A list of thirty items: a text setting's line holds a readable text,
     // yet no number setting finds a number.
     std::string list;
@@ -445,8 +514,9 @@ TEST_F(SessionFixture, ASettingsFileThatCouldNotBeReadIsKeptAsideNotWrittenOver)
         EXPECT_EQ(next->session->ConfigReadFault(), "");
         EXPECT_EQ(next->mem->Language, 1);
     }
-    // The same file with its ends converted twice (CR CR LF) reads whole.
-    app.write("STAGORA.CFG", SettingsWithLineEnd("\r\r\n"));
+    // The same file with its ends converted twice (CR CR LF), and saved with
+    // a byte order mark, reads whole.
+    app.write("STAGORA.CFG", "\xEF\xBB\xBF" + SettingsWithLineEnd("\r\r\n"));
     auto run = start();
     run->session->ReadConfig();
     EXPECT_EQ(run->session->ConfigReadFault(), "");
