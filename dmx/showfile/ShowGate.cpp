@@ -61,20 +61,11 @@ bool ShowGate::AutosaveHoldsUnsavedWork() const { return HoldsUnsavedWork(Autosa
 
 bool ShowGate::HoldsUnsavedWork(const std::string& path) const
 {
-    if (!FileExists(path))
+    std::unique_ptr<ShowMemory> aside = readAside(path);
+    if (!aside)
         return false;
-    // Read aside, from the same start as the restore, so the show in memory
-    // and the stage stay as they are.
-    auto aside = std::make_unique<ShowMemory>();
-    aside->ChannelCount = mem_.ChannelCount;
-    aside->AppFolder = mem_.AppFolder;
-    SetIdentityPatches(*aside, false);
     ShowFileServices quiet;
     quiet.edition = services_.edition;
-    if (ShowReader(*aside, quiet).ReadShowFile(path, ShowReadMode::RestoreAutosave) == ShowReadResult::NotText)
-        return false;
-    if (DeriveFromShow)
-        DeriveFromShow(*aside);
     const std::string own = aside->ShowFileName;
     const std::string work = WrittenWork(*aside, services_.edition);
     // The show file over it, as an open reads it: a show without a file of
@@ -88,6 +79,35 @@ bool ShowGate::HoldsUnsavedWork(const std::string& path) const
     if (DeriveFromShow)
         DeriveFromShow(*aside);
     return WrittenWork(*aside, services_.edition) != work;
+}
+
+std::unique_ptr<ShowMemory> ShowGate::readAside(const std::string& path) const
+{
+    if (!FileExists(path))
+        return nullptr;
+    // Read aside, from the same start as the restore, so the show in memory
+    // and the stage stay as they are.
+    auto aside = std::make_unique<ShowMemory>();
+    aside->ChannelCount = mem_.ChannelCount;
+    aside->AppFolder = mem_.AppFolder;
+    SetIdentityPatches(*aside, false);
+    ShowFileServices quiet;
+    quiet.edition = services_.edition;
+    if (ShowReader(*aside, quiet).ReadShowFile(path, ShowReadMode::RestoreAutosave) == ShowReadResult::NotText)
+        return nullptr;
+    if (DeriveFromShow)
+        DeriveFromShow(*aside);
+    return aside;
+}
+
+bool ShowGate::SameWork(const std::string& one, const std::string& other) const
+{
+    const std::unique_ptr<ShowMemory> a = readAside(one), b = readAside(other);
+    if (!a || !b)
+        return false;
+    // The count-down date a start sets by itself is no one's work.
+    a->CountDownDate = b->CountDownDate = CivilDateTime{};
+    return WrittenWork(*a, services_.edition) == WrittenWork(*b, services_.edition);
 }
 
 std::string ShowGate::KeptCopyPathFor(const std::string& spare) const

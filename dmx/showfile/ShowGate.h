@@ -11,6 +11,7 @@
 #include "dmx/showfile/ShowFilePorts.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace stagora {
@@ -39,6 +40,9 @@ public:
     bool AutosaveHoldsUnsavedWork() const;
     // The same for any file the autosave writer wrote (a kept copy).
     bool HoldsUnsavedWork(const std::string& path) const;
+    // Two files the autosave writer wrote hold the same work, whatever
+    // show each names.
+    bool SameWork(const std::string& one, const std::string& other) const;
     // Where the autosave would be kept now: the kept copy's name, or a
     // numbered one beside it when every earlier name holds other work, never
     // spare (the show about to open) nor the show in memory. Empty: no room.
@@ -61,6 +65,10 @@ public:
     std::function<bool()> SaveShow;
 
 private:
+    // The file as the restore reads it, on a show memory of its own; null
+    // when it is missing or no text.
+    std::unique_ptr<ShowMemory> readAside(const std::string& path) const;
+
     ShowMemory& mem_;
     const ShowFileServices& services_;
     std::string note_;
