@@ -21,7 +21,7 @@ namespace {
 // The descriptors of this process's holds (descriptor + 1; 0: a free slot).
 // A child forked without exec shares their locks; it closes its copies
 // first thing, so that the folder is free once this process lets it go.
-constexpr int kTrackedSlots = 32;
+constexpr int kTrackedSlots = 256;
 std::atomic<int> gHeldDescriptors[kTrackedSlots];
 
 // In the forked child: plain system calls only.
