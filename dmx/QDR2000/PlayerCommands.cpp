@@ -196,8 +196,11 @@ void Player::ncsalvanome()
     request.folder = PlayerFolder;
     request.save = true;
     const auto chosen = ports_.prompts.fileDialog(request);
-    if (chosen && !chosen->empty())
-        CopyFile(WorkingClipPath(), *chosen);
+    // A full or locked place keeps nothing: the operator must not believe
+    // the recording saved.
+    if (chosen && !chosen->empty() && !CopyFile(WorkingClipPath(), *chosen))
+        ports_.prompts.messageBox(WorkingClipPath() + " could not be saved as " + *chosen + ": nothing was written",
+                                  kTitle);
 }
 
 // ---- Hardware menu ----

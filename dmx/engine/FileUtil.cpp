@@ -35,6 +35,11 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
+std::string PathInFolder(const std::string& folder, const std::string& path)
+{
+    return path.empty() || path[0] == '/' ? path : JoinPath(folder, path);
+}
+
 std::string FolderForText(std::string folder)
 {
     while (folder.size() > 1 && folder.back() == '/')

@@ -15,6 +15,9 @@ bool FolderExists(const std::string& path);
 std::string FindInFolder(const std::string& folder, const std::string& name);
 // Joins a folder and a name with exactly one "/".
 std::string JoinPath(const std::string& folder, const std::string& name);
+// A path as the file commands take it: a relative one in folder (the program
+// folder, whatever folder the program was started from), a whole one as it is.
+std::string PathInFolder(const std::string& folder, const std::string& path);
 // A folder as a text names it: without the closing "/" the program keeps on
 // its folders ("/" itself stays).
 std::string FolderForText(std::string folder);

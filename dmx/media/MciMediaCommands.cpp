@@ -28,7 +28,13 @@ void MciMediaCommands::play(const std::string& line, const std::string& aliasHea
     const std::string alias = aliasHead + char('0' + device);
     std::string reply;
     mci_.sendString("CLOSE " + alias, &reply);
-    const std::uint32_t openError = mci_.sendString("open " + file + " alias " + alias, &reply);
+    std::uint32_t openError = mci_.sendString("open " + file + " alias " + alias, &reply);
+    // A name without a known extension is refused as a device's before the
+    // file is looked at: a missing file or a folder is said as such, whatever
+    // its name ends in.
+    if (openError == mci::MCIERR_INVALID_DEVICE_NAME || openError == mci::MCIERR_EXTENSION_NOT_FOUND)
+        if (const std::uint32_t why = mci::unreadableFileError(file))
+            openError = why;
     mci_.sendString("set " + alias + " " + outputWord + " " + StrForm(device), &reply);
     const std::uint32_t playError = mci_.sendString("play " + alias, &reply);
     // A failed open names the cause (no such file, a folder, a file that is

@@ -45,7 +45,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.views.onEndJournalRun = [this] { parts_->session.journal().EndRun(); };
     p.opener.AutosaveShow = [this] { return parts_->session.journal().AutosaveOpenedShow(); };
     p.opener.gate().WriteAutosave = [this] { return parts_->session.journal().AutosaveOpenedShow(); };
-    p.opener.gate().SaveShow = [&p] { return p.fileMenu.SaveShow(); };
+    p.opener.gate().SaveShow = [&p](const std::string& opening) { return p.fileMenu.SaveShowBefore(opening); };
     p.opener.gate().DeriveFromShow = [](ShowMemory& m) { ToolbarFixtureSelector(m).aggiornacomboscanners(); };
     p.views.onAppendShowSection = [this](int index, const std::string& kind) {
         parts_->session.AppendShowSection(index, kind);

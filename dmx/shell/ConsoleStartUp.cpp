@@ -168,6 +168,10 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
     ShowGate& gate = p.opener.gate();
     if (p.opener.RefusedAsNoShow(show))
         return;
+    // One road at a time: no command replaces the show while this box stands.
+    const ShowGate::Passage passage = gate.TakeRoad(named ? ShowRoad::AtWindow : ShowRoad::Unattended, show);
+    if (!passage)
+        return;
     const auto openAsSaved = [&] {
         if (p.opener.LoadShowFileLeavingAutosave(show) != ShowReadResult::NotText)
             journal.AutosaveOpenedShow();
@@ -181,11 +185,19 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
     }
     const std::string own = m.ShowFileName;
     const std::string kept = gate.KeptCopyPathFor(show);
+    // Work that can be neither saved nor kept stays in memory: said in a box.
+    const auto sayNotOpened = [&](const std::string& why) {
+        const std::string text = show + " is not opened: " + why;
+        std::fprintf(stderr, "stagora: %s\n", text.c_str());
+        status_.setText(1, text);
+        p.services.prompts->messageBox(text, brand.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
+    };
     if (SameFile(own, show)) {
         const bool copied = gate.KeepAutosaveAs(kept);
         const std::string keptWords =
             copied ? "Either way the autosave as it was is kept as " + kept + "."
-                   : "The autosave as it was could not be kept: with No these changes are lost.";
+                   : "The autosave as it was could not be kept (" + gate.WhyNotKept(kept) +
+                         "): with No the show stays as it is.";
         const std::optional<bool> answer =
             AskYesNo(*p.services.prompts,
                      "The autosave holds changes to " + show + " that were never saved in that file.\r\r"
@@ -194,39 +206,50 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
                      brand.BrandTitle);
         // Escape, or a box the exit closed (a signal, the session's end), is no
         // answer: nothing is thrown away. The restored show stays as it is.
-        if (answer == false && !exitAsked_)
+        if (answer != false || exitAsked_)
+            return;
+        if (copied)
             openAsSaved();
+        else
+            sayNotOpened("its changes could be neither saved nor kept (" + gate.WhyNotKept(kept) +
+                         "). They stay in memory: save the show.");
         return;
     }
     const std::string ownName = FileExists(own) ? own : "a show never saved (" + own + ")";
     const auto keep = [&] {
-        const bool copied = gate.KeepAutosaveAs(kept);
-        const std::string said = copied ? "the work on " + ownName + " that no show file held is kept as " + kept
-                                        : "the work on " + ownName + " that no show file held could not be kept";
+        if (!gate.KeepAutosaveAs(kept)) {
+            sayNotOpened("the work on " + ownName + " that no show file holds could not be kept (" +
+                         gate.WhyNotKept(kept) + "). It stays in memory: save it.");
+            return false;
+        }
+        const std::string said = "the work on " + ownName + " that no show file held is kept as " + kept;
         std::fprintf(stderr, "stagora: %s\n", said.c_str());
         status_.setText(1, said);
+        return true;
     };
     if (!named) {
         // The calendar's choice, not an operator's: the work is kept and said.
-        keep();
-        openAsSaved();
+        if (keep())
+            openAsSaved();
         return;
     }
-    const std::string keptWords = kept.empty() ? "No copy of the autosave can be kept: with No this work is lost."
+    const std::string keptWords = kept.empty() ? "No copy of the autosave can be kept (" + gate.WhyNotKept(kept) +
+                                                     "): with No, " + show + " is not opened."
                                                : "With No the autosave is kept as " + kept + ".";
     const MsgResult answer = p.services.prompts->messageBox(
         "The autosave holds work on " + ownName + " that no show file has.\r\r"
-        "Yes: save it" + (FileExists(own) ? " in " + own : std::string()) + ", then open " + show + ".\r"
+        "Yes: save it" + (FileExists(own) && !gate.IsConsoleOwnFile(own) ? " in " + own : std::string(" in a file")) +
+        ", then open " + show + ".\r"
         "No: open " + show + " without it.\r"
         "Cancel: go on with " + ownName + "; " + show + " is not opened.\r\r" + keptWords,
         brand.BrandTitle, MsgButtons::YesNoCancel, MsgIcon::Warning);
     // A box the exit closed is no answer: the autosave stays as it is.
     if (exitAsked_ || (answer != MsgResult::Yes && answer != MsgResult::No))
         return;
-    if (answer == MsgResult::Yes && !p.fileMenu.SaveShow())
+    if (answer == MsgResult::Yes && !p.fileMenu.SaveShowBefore(show))
         return;
-    if (answer == MsgResult::No)
-        keep();
+    if (answer == MsgResult::No && !keep())
+        return;
     openAsSaved();
 }
 
@@ -259,28 +282,34 @@ bool Console::BringBackOrKeepLeftWork(const std::string& autosave, const std::st
     const ShowMemory& m = *mem_;
     ShowGate& gate = parts_->opener.gate();
     Prompts* prompts = parts_->services.prompts;
+    std::optional<bool> answer;
     if (prompts && !exitAsked_) {
-        const std::string current = FileExists(m.ShowFileName) ? m.ShowFileName : "the show in memory (" + m.ShowFileName + ")";
-        const std::string kept = gate.KeptCopyPathFor(autosave);
-        const std::optional<bool> answer = AskYesNo(
-            *prompts,
-            "A second console on this folder left work on " + work + " that no show file has: " + autosave +
-                ".\r\rYes: bring it back now, in place of " + current + ".\rNo: go on with " + current +
-                (kept.empty() ? "; the work stays in " + autosave : "; the work is kept as " + kept) + ".",
-            brand.BrandTitle, MsgIcon::Warning);
-        // A box the exit closed is no answer: the work is kept.
-        if (answer == true && !exitAsked_ && BringBackLeftWork(autosave)) {
-            sayLeftWork("The work a second console left on " + work + " is back");
-            return true;
-        }
+        // One road at a time: no command replaces the show while this box stands.
+        const ShowGate::Passage road = gate.TakeRoad(ShowRoad::AtWindow, autosave);
+        const std::string current =
+            FileExists(m.ShowFileName) ? m.ShowFileName : "the show in memory (" + m.ShowFileName + ")";
+        const std::string kept = gate.KeptCopyPathForFile(autosave, autosave);
+        if (road)
+            answer = AskYesNo(*prompts,
+                              "A second console on this folder left work on " + work + " that no show file has: " +
+                                  autosave + ".\r\rYes: bring it back now, in place of " + current +
+                                  ".\rNo: go on with " + current +
+                                  (kept.empty() ? "; the work stays in " + autosave : "; the work is kept as " + kept) +
+                                  ".",
+                              brand.BrandTitle, MsgIcon::Warning);
     }
-    const std::string kept = gate.KeptCopyPathFor(autosave);
+    // A box the exit closed is no answer: the work is kept.
+    if (answer == true && !exitAsked_ && BringBackLeftWork(autosave)) {
+        sayLeftWork("The work a second console left on " + work + " is back");
+        return true;
+    }
+    const std::string kept = gate.KeptCopyPathForFile(autosave, autosave);
     std::string bytes;
     const bool copied = !kept.empty() && ReadWholeFile(autosave, bytes) && WriteFileAtomically(kept, bytes);
     const std::string said = "The work a second console left on " + work +
                              (copied ? " that no show file held is kept as " + kept
-                                     : " that no show file holds could not be kept in the program folder: it stays in " +
-                                           autosave);
+                                     : " that no show file holds could not be kept in the program folder (" +
+                                           gate.WhyNotKept(kept) + "): it stays in " + autosave);
     std::fprintf(stderr, "stagora: %s\n", said.c_str());
     sayLeftWork(said);
     return copied;
@@ -297,7 +326,8 @@ bool Console::BringBackLeftWork(const std::string& autosave)
     Parts& p = *parts_;
     // The show in memory passes the gate as at any open: its own work is
     // saved or kept, or the operator stays with it.
-    if (!p.opener.gate().Pass(ShowRoad::AtWindow, autosave))
+    const ShowGate::Passage passage = p.opener.gate().Pass(ShowRoad::AtWindow, autosave);
+    if (!passage)
         return false;
     // Taken up as this console's own autosave, as if it had left it.
     std::string bytes;

@@ -17,10 +17,8 @@ MacroFiles::~MacroFiles() = default;
 
 void MacroFiles::RunMacroFile(const std::string& line)
 {
-    std::string path = line.size() > 6 ? line.substr(6) : std::string();
     // The console's current folder was its program folder.
-    if (!path.empty() && path[0] != '/' && !mem_.AppFolder.empty())
-        path = JoinPath(mem_.AppFolder, path);
+    const std::string path = PathInFolder(mem_.AppFolder, line.size() > 6 ? line.substr(6) : std::string());
     if (!FileExists(path))
         return;
     if (!IsMacroExtension(path)) {

@@ -171,12 +171,8 @@ void DesktopCommands::SetWindowKeyColour(const std::string& line)
 
 std::string DesktopCommands::resolve(const std::string& path) const
 {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path p(path);
-    if (p.is_relative())
-        p = fs::path(p_.mem.AppFolder) / p;
-    const fs::path canonical = fs::weakly_canonical(p, ec);
+    const auto canonical = std::filesystem::weakly_canonical(PathInFolder(p_.mem.AppFolder, path), ec);
     return ec ? std::string() : canonical.string();
 }
 

@@ -101,7 +101,9 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road)
 {
     if (RefusedAsNoShow(path))
         return ShowReadResult::NotText;
-    if (!gate_.Pass(road, WholeShowPath(path)))
+    // Held until the show is replaced: no other road replaces it meanwhile.
+    const ShowGate::Passage passage = gate_.Pass(road, WholeShowPath(path));
+    if (!passage)
         return ShowReadResult::Declined;
     ShowWindows& windows = services_.windows ? *services_.windows : NoWindows();
     windows.HideMovingLightWindow();
@@ -127,7 +129,7 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road)
     // The cue status above took panel 1.
     reader.ShowSkippedLongLines();
     autosave();
-    sayGateNote();
+    SayGateNote();
     return result;
 }
 
@@ -135,12 +137,13 @@ ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
 {
     if (RefusedAsNoShow(path))
         return ShowReadResult::NotText;
-    if (!gate_.Pass(ShowRoad::Unattended, WholeShowPath(path)))
+    const ShowGate::Passage passage = gate_.Pass(ShowRoad::Unattended, WholeShowPath(path));
+    if (!passage)
         return ShowReadResult::Declined;
     const ShowReadResult result = loadShowFile(path);
     if (result != ShowReadResult::NotText)
         autosave();
-    sayGateNote();
+    SayGateNote();
     return result;
 }
 
@@ -172,7 +175,8 @@ ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
 {
     if (RefusedAsNoShow(path))
         return ShowReadResult::NotText;
-    if (!gate_.Pass(ShowRoad::AtWindow, WholeShowPath(path)))
+    const ShowGate::Passage passage = gate_.Pass(ShowRoad::AtWindow, WholeShowPath(path));
+    if (!passage)
         return ShowReadResult::Declined;
     beginOpen(path);
     HeldShowRead held(mem_, services_);
@@ -183,11 +187,10 @@ ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
     held.finish();
     refreshAfterLoad();
     autosave();
-    sayGateNote();
     return result;
 }
 
-void ShowOpener::sayGateNote()
+void ShowOpener::SayGateNote()
 {
     const std::string note = gate_.TakeNote();
     if (!note.empty() && services_.status)
@@ -216,7 +219,10 @@ void ShowOpener::refreshAfterLoad()
 void ShowOpener::RunFileCommand()
 {
     const std::string line = TrimBlanks(mem_.CommandLine);
-    const std::string path = line.size() > 9 ? TrimBlanks(std::string_view(line).substr(9)) : std::string();
+    // A relative path is in the program folder, as for the other file
+    // commands: a cue or a macro opens the same show wherever the console was started.
+    const std::string path =
+        PathInFolder(mem_.AppFolder, line.size() > 9 ? TrimBlanks(std::string_view(line).substr(9)) : std::string());
     // A line from a macro or a panel: the status bar says why no show opened.
     // A folder is no show, whatever its name.
     if (FolderExists(path) || (HasShowExtension(path) && !FileExists(path))) {

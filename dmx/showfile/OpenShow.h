@@ -45,8 +45,11 @@ public:
     void ClearShow();
     // An import from another console: as the short open, with the cue
     // effect parameters cleared too and the plan's picture kept; no cue is
-    // on stage afterwards. The operator chose it.
+    // on stage afterwards. The operator chose it. The caller says what the
+    // gate kept (SayGateNote) once its own refresh is through.
     ShowReadResult ImportShowFile(const std::string& path);
+    // What the gate kept on the last road, in the status bar; nothing when none.
+    void SayGateNote();
     // A file that is no show gets one box, and the show stays: true then.
     bool RefusedAsNoShow(const std::string& path);
     ShowGate& gate() { return gate_; }
@@ -76,9 +79,6 @@ private:
     void autosave();
     void clearShowTables(bool fullOpen);
     void clearPlan();
-
-    // After an open: what the gate kept, where the status bar shows it.
-    void sayGateNote();
 
     ShowMemory& mem_;
     const ShowFileServices& services_;

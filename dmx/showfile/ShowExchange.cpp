@@ -251,6 +251,8 @@ void ShowExchange::importFile(const std::string& path)
         RefreshCueLists();
     if (services_.windows)
         services_.windows->PutListedCuesOnStage();
+    // Said last, where the cue status would have covered it.
+    opener_.SayGateNote();
 }
 
 void ShowExchange::ImportAdb()

@@ -55,8 +55,11 @@ void ShowFileMenu::NewShow()
         WarnAndRefreshCaption();
         return;
     }
-    // The work of the show in memory is saved, dropped, or stays with all.
-    if (!opener_.gate().Pass(ShowRoad::AtWindow, "")) {
+    // The work of the show in memory is saved, dropped, or stays with all;
+    // held to the end, so that no other road replaces the show between the
+    // questions that follow.
+    const ShowGate::Passage passage = opener_.gate().Pass(ShowRoad::AtWindow, "");
+    if (!passage) {
         RefreshMainCaption();
         return;
     }
@@ -120,13 +123,18 @@ void ShowFileMenu::NewShow()
         w->HideFaderScreenNote();
     }
     opener_.PlanToRedraw();
+    // Where a Drop kept the work.
+    if (const std::string note = opener_.gate().TakeNote(); !note.empty() && services_.status)
+        services_.status->setText(1, note);
 }
 
 std::optional<std::string> ShowFileMenu::RunFileDialog(FileDialogRequest request)
 {
     if (!services_.prompts)
         return std::nullopt;
-    if (request.fileName.empty() && !dialogFile_.empty()) {
+    // A save never offers the console's own files: Enter would only meet their refusal.
+    if (request.fileName.empty() && !dialogFile_.empty() &&
+        !(request.save && opener_.gate().IsConsoleOwnFile(dialogFile_))) {
         request.folder.clear();
         request.fileName = dialogFile_;
     }
@@ -234,6 +242,36 @@ bool ShowFileMenu::SaveShow()
     return saved;
 }
 
+bool ShowFileMenu::SaveShowBefore(const std::string& opening)
+{
+    const std::string name = mem_.ShowFileName;
+    if (FileExists(name) && HasShowExtension(name) && !opener_.gate().IsConsoleOwnFile(name))
+        return SaveShow();
+    if (!services_.prompts)
+        return false;
+    // Offered: the show's own name or none; never the file last picked in a
+    // dialog, which on the open's road is the very show about to open.
+    FileDialogRequest request;
+    request.title = "Save As";
+    request.filter = kShowSaveFilter;
+    request.folder = mem_.DialogFolder;
+    request.save = true;
+    if (name != kUntitled && HasShowExtension(name) && !opener_.gate().IsConsoleOwnFile(name) &&
+        WholeShowPath(name) != opening)
+        request.fileName = name;
+    const std::optional<std::string> chosen = services_.prompts->fileDialog(request);
+    if (!chosen || chosen->empty())
+        return false;
+    if (!opening.empty() && WholeShowPath(WithShowExtension(*chosen)) == opening) {
+        services_.prompts->messageBox(opening + "\nis the show about to be opened: the work is not saved over it, "
+                                                "and nothing is opened. Save it under another name first.",
+                                      "Warning", MsgButtons::Ok, MsgIcon::Warning);
+        RefreshMainCaption();
+        return false;
+    }
+    return SaveAsChosenFile(*chosen);
+}
+
 bool ShowFileMenu::SaveShowAs()
 {
     FileDialogRequest request;
@@ -266,11 +304,15 @@ bool ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
         // dialog's filter and refused by the next Save: it gets ".asc".
         // The dialog asked about the name as typed, not about this one.
         const std::string path = WholeShowPath(WithShowExtension(chosen));
-        if (opener_.gate().IsConsoleOwnFile(path)) {
+        if (const ConsoleFile own = opener_.gate().ConsoleOwnFile(path); own != ConsoleFile::None) {
             if (services_.prompts)
-                services_.prompts->messageBox(path + "\nis the console's own copy of the show, written over "
-                                                     "without a question: choose another name.",
-                                              "Warning", MsgButtons::Ok, MsgIcon::Warning);
+                services_.prompts->messageBox(
+                    path + (own == ConsoleFile::Autosave
+                                ? "\nis the console's autosave, written over without a question"
+                                : "\nis a copy the console keeps of work no show file had, and the console "
+                                  "may keep other work there") +
+                        ": choose another name.",
+                    "Warning", MsgButtons::Ok, MsgIcon::Warning);
             RefreshMainCaption();
             return false;
         }

@@ -55,6 +55,10 @@ public:
     // Each save is true when the show was written.
     bool SaveShow();
     bool SaveShowAs();
+    // The gate's Yes before opening (a whole path; empty for New): Save for
+    // a show with a file of its own, else Save As offering the show's own
+    // name or none, refusing opening.
+    bool SaveShowBefore(const std::string& opening);
     // The end of a Save As: a chosen name other than "Untitled" becomes the
     // show file (with ".asc" when typed without an extension) and the show
     // is written to it, and the autosave is written again under that name;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace stagora {
 
@@ -25,13 +26,20 @@ bool SameFile(const std::string& a, const std::string& b)
     return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error);
 }
 
-// The whole show as the writer writes it, under one name for all: two shows
-// compare equal when they hold the same work.
+// The operator's work as the writer writes it, under one name for all: two
+// shows compare equal when they hold the same work. What the writer stamps
+// by itself (the banner's time, the countdown date) and the console's own
+// settings the header carries are no work of the show.
 std::string WrittenWork(ShowMemory& m, const ShowFileEdition& edition)
 {
     ShowFileServices plain;
     plain.edition = edition;
     m.ShowFileName = "Untitled";
+    m.CountDownDate = {};
+    m.SyncType = 0;
+    m.MidiChannel = 0;
+    m.FullDuplexActive = 0;
+    m.FullDuplexMode = 0;
     return ShowWriter(m, plain).ShowFileText();
 }
 
@@ -55,24 +63,66 @@ std::string WholeShowPath(const std::string& path)
     return error ? absolute.lexically_normal().string() : whole.string();
 }
 
+ShowGate::Passage::~Passage()
+{
+    if (!gate_)
+        return;
+    gate_->roadHeld_ = false;
+    gate_->autosaveUnwritten_ = false;
+}
+
 ShowGate::ShowGate(ShowMemory& mem, const ShowFileServices& services) : mem_(mem), services_(services) {}
 
-bool ShowGate::AutosaveHoldsUnsavedWork() const { return HoldsUnsavedWork(AutosavePath(mem_)); }
+std::string ShowGate::stakeText() const
+{
+    if (autosaveUnwritten_)
+        return ShowWriter(mem_, services_).ShowFileText();
+    std::string text;
+    ReadWholeFile(AutosavePath(mem_), text);
+    return text;
+}
+
+bool ShowGate::AutosaveHoldsUnsavedWork() const
+{
+    if (!autosaveUnwritten_)
+        return HoldsUnsavedWork(AutosavePath(mem_));
+    return holdsUnsavedWork(stakeText(), {});
+}
 
 bool ShowGate::HoldsUnsavedWork(const std::string& path) const
 {
-    std::unique_ptr<ShowMemory> aside = readAside(path);
-    if (!aside)
-        return false;
+    std::string text;
+    return FileExists(path) && ReadWholeFile(path, text) && holdsUnsavedWork(text, path);
+}
+
+std::unique_ptr<ShowMemory> ShowGate::readAside(const std::string& text) const
+{
+    // From the same start as the restore, so the show in memory and the
+    // stage stay as they are.
+    auto aside = std::make_unique<ShowMemory>();
+    aside->ChannelCount = mem_.ChannelCount;
+    aside->AppFolder = mem_.AppFolder;
+    SetIdentityPatches(*aside, false);
     ShowFileServices quiet;
     quiet.edition = services_.edition;
+    ShowReader(*aside, quiet).ReadShowText(text, ShowReadMode::RestoreAutosave);
+    if (DeriveFromShow)
+        DeriveFromShow(*aside);
+    return aside;
+}
+
+bool ShowGate::holdsUnsavedWork(const std::string& text, const std::string& where) const
+{
+    const auto aside = readAside(text);
     const std::string own = aside->ShowFileName;
     const std::string work = WrittenWork(*aside, services_.edition);
     // The show file over it, as an open reads it: a show without a file of
     // its own (or naming the very file) is measured against an empty show
     // with every channel on its own dimmer.
+    ShowFileServices quiet;
+    quiet.edition = services_.edition;
     ShowOpener(*aside, quiet).ClearShow();
-    if (FileExists(own) && !SameFile(own, path))
+    if (FileExists(own) && !SameFile(own, where))
         ShowReader(*aside, quiet).ReadShowFile(own);
     else
         SetIdentityPatches(*aside, true); // the empty show a first start gives
@@ -81,57 +131,89 @@ bool ShowGate::HoldsUnsavedWork(const std::string& path) const
     return WrittenWork(*aside, services_.edition) != work;
 }
 
-std::unique_ptr<ShowMemory> ShowGate::readAside(const std::string& path) const
+std::string ShowGate::workOfText(const std::string& text) const
 {
-    if (!FileExists(path))
-        return nullptr;
-    // Read aside, from the same start as the restore, so the show in memory
-    // and the stage stay as they are.
-    auto aside = std::make_unique<ShowMemory>();
-    aside->ChannelCount = mem_.ChannelCount;
-    aside->AppFolder = mem_.AppFolder;
-    SetIdentityPatches(*aside, false);
-    ShowFileServices quiet;
-    quiet.edition = services_.edition;
-    if (ShowReader(*aside, quiet).ReadShowFile(path, ShowReadMode::RestoreAutosave) == ShowReadResult::NotText)
-        return nullptr;
-    if (DeriveFromShow)
-        DeriveFromShow(*aside);
-    return aside;
+    return WrittenWork(*readAside(text), services_.edition);
 }
 
-bool ShowGate::SameWork(const std::string& one, const std::string& other) const
+std::string ShowGate::workOfFile(const std::string& path) const
 {
-    const std::unique_ptr<ShowMemory> a = readAside(one), b = readAside(other);
-    if (!a || !b)
-        return false;
-    // The count-down date a start sets by itself is no one's work.
-    a->CountDownDate = b->CountDownDate = CivilDateTime{};
-    return WrittenWork(*a, services_.edition) == WrittenWork(*b, services_.edition);
+    std::string text;
+    return ReadWholeFile(path, text) ? workOfText(text) : std::string();
 }
 
 std::string ShowGate::KeptCopyPathFor(const std::string& spare) const
 {
-    std::string autosave;
-    ReadWholeFile(AutosavePath(mem_), autosave);
+    return keptCopyPathForWork(workOfText(stakeText()), spare);
+}
+
+std::string ShowGate::KeptCopyPathForFile(const std::string& file, const std::string& spare) const
+{
+    return keptCopyPathForWork(workOfFile(file), spare);
+}
+
+bool ShowGate::SameWork(const std::string& one, const std::string& other) const
+{
+    const std::string work = workOfFile(one);
+    return !work.empty() && work == workOfFile(other);
+}
+
+std::string ShowGate::keptCopyPathForWork(const std::string& work, const std::string& spare) const
+{
+    std::vector<std::string> names;
     for (int n = 1; n <= kKeptCopyNames; ++n) {
         const std::string path = SessionFilePath(mem_, KeptCopyName(n));
-        if (SameFile(path, spare) || SameFile(path, mem_.ShowFileName))
+        if (!SameFile(path, spare) && !SameFile(path, mem_.ShowFileName))
+            names.push_back(path);
+    }
+    // The same work kept before is kept there again: one copy per work, the
+    // banner's time and the settings aside.
+    const std::size_t workHash = std::hash<std::string>{}(work);
+    for (const std::string& path : names) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (error)
             continue;
+        const std::int64_t time = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+        if (error)
+            continue;
+        CopyWork& known = copyWork_[path];
         std::string there;
-        if (!FileExists(path) || (ReadWholeFile(path, there) && there == autosave) || !HoldsUnsavedWork(path))
+        if (known.size != size || known.time != time || known.work == 0) {
+            there = workOfFile(path);
+            known = {size, time, std::hash<std::string>{}(there)};
+        }
+        if (known.work != workHash)
+            continue;
+        if (there.empty())
+            there = workOfFile(path);
+        if (there == work)
             return path;
     }
+    for (const std::string& path : names)
+        if (!FileExists(path) || !HoldsUnsavedWork(path))
+            return path;
     return {};
 }
 
 bool ShowGate::KeepAutosaveAs(const std::string& path) const
 {
-    std::string autosave;
-    return !path.empty() && ReadWholeFile(AutosavePath(mem_), autosave) && WriteFileAtomically(path, autosave);
+    if (path.empty())
+        return false;
+    const std::string text = stakeText();
+    return !text.empty() && WriteFileAtomically(path, text);
 }
 
-bool ShowGate::IsConsoleOwnFile(const std::string& path) const
+std::string ShowGate::WhyNotKept(const std::string& kept) const
+{
+    if (!kept.empty())
+        return kept + " could not be written, the disk may be full";
+    const std::filesystem::path folder = std::filesystem::path(SessionFilePath(mem_, KeptCopyName(1))).parent_path();
+    return "the " + std::to_string(kKeptCopyNames) + " names for kept copies, " + KeptCopyName(1) + " to " +
+           KeptCopyName(kKeptCopyNames) + " in " + folder.string() + ", all hold other work";
+}
+
+ConsoleFile ShowGate::ConsoleOwnFile(const std::string& path) const
 {
     const std::filesystem::path whole(WholeShowPath(path));
     // A second console keeps its own session files beside the program folder's.
@@ -140,51 +222,84 @@ bool ShowGate::IsConsoleOwnFile(const std::string& path) const
         return std::filesystem::equivalent(whole.parent_path(), std::filesystem::path(folder), error);
     };
     if (!inFolder(mem_.AppFolder) && !inFolder(SessionFilesFolder(mem_)))
-        return false;
+        return ConsoleFile::None;
     const std::string name = ToUpperAscii(whole.filename().string());
     if (name == ToUpperAscii(kAutosaveFileName))
-        return true;
+        return ConsoleFile::Autosave;
     for (int n = 1; n <= kKeptCopyNames; ++n)
         if (name == ToUpperAscii(KeptCopyName(n)))
-            return true;
-    return false;
+            return ConsoleFile::KeptCopy;
+    return ConsoleFile::None;
 }
 
-bool ShowGate::Pass(ShowRoad road, const std::string& replacing)
+void ShowGate::say(const std::string& text, bool box)
 {
-    // What was set since the journal's last section counts too.
-    if (WriteAutosave)
-        WriteAutosave();
+    std::fprintf(stderr, "stagora: %s\n", text.c_str());
+    if (services_.status)
+        services_.status->setText(1, text);
+    if (box && services_.prompts)
+        services_.prompts->messageBox(text, services_.edition.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+ShowGate::Passage ShowGate::TakeRoad(ShowRoad road, const std::string& replacing)
+{
+    if (!roadHeld_) {
+        roadHeld_ = true;
+        return Passage(this);
+    }
+    // Another road's question stands (or its save): whatever answer it gets
+    // acts on the show it asked about, so this one waits its turn.
+    say((replacing.empty() ? std::string("No new show is started") : replacing + " is not opened") +
+            ": another road is replacing the show and its question stands. Try again once it is answered.",
+        road == ShowRoad::AtWindow);
+    return {};
+}
+
+ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing)
+{
+    Passage passage = TakeRoad(road, replacing);
+    if (!passage)
+        return passage;
+    // What was set since the journal's last section counts too; when the
+    // autosave cannot be written, the show in memory is the work at stake.
+    autosaveUnwritten_ = WriteAutosave && !WriteAutosave();
     if (!AutosaveHoldsUnsavedWork())
-        return true;
+        return passage;
     const std::string& show = mem_.ShowFileName;
     const std::string named = show.empty() || show == "Untitled" ? "The show in memory (Untitled)" : show;
-    if (road == ShowRoad::Unattended || !services_.prompts) {
-        const std::string kept = KeptCopyPathFor(replacing);
-        const bool copied = KeepAutosaveAs(kept);
-        const std::string what = replacing.empty() ? std::string("the new show") : replacing;
-        note_ = copied ? "The work on " + named + " that no show file held is kept as " + kept
-                       : named + " holds work no show file has, which could not be kept: " + what +
-                             " is not opened";
+    const std::string notOpened = replacing.empty() ? "no new show is started" : replacing + " is not opened";
+    const std::string kept = KeptCopyPathFor(replacing);
+    // Every Drop keeps a copy, so a wrong answer costs nothing; work that
+    // can be neither saved nor kept stays in memory.
+    const auto keep = [&] {
+        if (!KeepAutosaveAs(kept)) {
+            say(named + " holds work no show file has, which could not be kept (" + WhyNotKept(kept) +
+                          "): " + notOpened + ".",
+                true);
+            return false;
+        }
+        note_ = "The work on " + named + " that no show file held is kept as " + kept;
         std::fprintf(stderr, "stagora: %s\n", note_.c_str());
         if (services_.status)
             services_.status->setText(1, note_);
-        if (!copied)
-            note_.clear();
-        return copied;
-    }
-    const bool untitled = !FileExists(show);
+        return true;
+    };
+    if (road == ShowRoad::Unattended || !services_.prompts)
+        return keep() ? std::move(passage) : Passage();
+    // A kept copy is no file of the show's own: Save asks for one.
+    const bool ownFile = FileExists(show) && !IsConsoleOwnFile(show);
+    const std::string start = replacing.empty() ? std::string("start the new show") : "open " + replacing;
     const std::string text =
         named + " holds work that no show file has.\r\r" +
-        (untitled ? std::string("Yes: save it in a file first.\r") : "Yes: save it in " + show + " first.\r") +
-        (replacing.empty() ? std::string("No: drop it and start the new show.\r")
-                           : "No: drop it and open " + replacing + ".\r") +
+        (ownFile ? "Yes: save it in " + show + " first.\r" : std::string("Yes: save it in a file first.\r")) +
+        (kept.empty() ? "No: " + notOpened + ", for it could not be kept (" + WhyNotKept(kept) + ").\r"
+                      : "No: drop it and " + start + "; a copy of it is kept as " + kept + ".\r") +
         "Cancel: go on with it; nothing changes.";
     switch (services_.prompts->messageBox(text, services_.edition.BrandTitle, MsgButtons::YesNoCancel,
                                           MsgIcon::Warning)) {
-    case MsgResult::Yes: return SaveShow && SaveShow();
-    case MsgResult::No: return true;
-    default: return false;
+    case MsgResult::Yes: return SaveShow && SaveShow(replacing) ? std::move(passage) : Passage();
+    case MsgResult::No: return keep() ? std::move(passage) : Passage();
+    default: return {};
     }
 }
 

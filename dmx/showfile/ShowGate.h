@@ -3,14 +3,20 @@
 // naming a show or opening the day's file, Files > Open, a recent entry,
 // Import, New, the FIL command, CAL and the day file after midnight.
 // Work no show file holds is what the autosave holds beyond the show file it
-// names itself (for a show without a file: beyond an empty show). Where an
-// operator chose the road, the gate asks whether to save it, drop it or stay;
-// where nobody can answer, the autosave is kept in a copy that never replaces
-// a copy still holding other work, and the console says where.
+// names itself (for a show without a file: beyond an empty show); when the
+// autosave could not be written, the show in memory is the work at stake.
+// Where an operator chose the road, the gate asks whether to save it, drop
+// it (a copy is kept) or stay; where nobody can answer, the work is kept in
+// a copy that never replaces a copy still holding other work, and the
+// console says where. Work that can be neither saved nor kept is never
+// replaced. One road replaces the show at a time.
 
 #include "dmx/showfile/ShowFilePorts.h"
 
+#include <cstdint>
+#include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -27,32 +33,64 @@ enum class ShowRoad {
     Unattended, // a command line from an inbox or macro, the calendar: kept and said
 };
 
+// The files the console writes by itself in its program folder.
+enum class ConsoleFile { None, Autosave, KeptCopy };
+
 class ShowGate {
 public:
+    // A road between its question and its open. While one is held no other
+    // road replaces the show, so an answer acts on the show it asked about.
+    class Passage {
+    public:
+        Passage() = default;
+        Passage(Passage&& other) noexcept : gate_(other.gate_) { other.gate_ = nullptr; }
+        Passage& operator=(Passage&&) = delete;
+        ~Passage();
+        explicit operator bool() const { return gate_ != nullptr; }
+
+    private:
+        friend class ShowGate;
+        explicit Passage(ShowGate* gate) : gate_(gate) {}
+        ShowGate* gate_ = nullptr;
+    };
+
     // Both are held by reference and must outlive the gate.
     ShowGate(ShowMemory& mem, const ShowFileServices& services);
 
-    // True when the road may replace the show in memory with replacing
-    // (empty for New); false leaves everything as it was.
-    bool Pass(ShowRoad road, const std::string& replacing);
+    // The one-road rule: a held passage, or an empty one, said, while another
+    // road stands between its question and its open. Pass takes it first;
+    // the start, which asks in its own way, takes it itself.
+    Passage TakeRoad(ShowRoad road, const std::string& replacing);
 
-    // The autosave on disk differs from the show file it names.
+    // A held passage when the road may replace the show in memory with
+    // replacing (empty for New); keep it until the show is replaced. Empty:
+    // everything stays as it was.
+    Passage Pass(ShowRoad road, const std::string& replacing);
+
+    // The work at stake differs from the show file it names.
     bool AutosaveHoldsUnsavedWork() const;
     // The same for any file the autosave writer wrote (a kept copy).
     bool HoldsUnsavedWork(const std::string& path) const;
-    // Two files the autosave writer wrote hold the same work, whatever
-    // show each names.
-    bool SameWork(const std::string& one, const std::string& other) const;
-    // Where the autosave would be kept now: the kept copy's name, or a
-    // numbered one beside it when every earlier name holds other work, never
-    // spare (the show about to open) nor the show in memory. Empty: no room.
+    // Where the work at stake would be kept now: a kept copy already holding
+    // the same work, else the first name free or holding nothing unsaved,
+    // never spare (the show about to open) nor the show in memory. Empty:
+    // every name holds other work.
     std::string KeptCopyPathFor(const std::string& spare) const;
-    // The autosave copied there; false when it could not be written.
+    // The same for the work a file the autosave writer wrote holds (another
+    // console's autosave), to be kept among this console's copies.
+    std::string KeptCopyPathForFile(const std::string& file, const std::string& spare) const;
+    // Two files the autosave writer wrote hold the same work, whatever show
+    // each names.
+    bool SameWork(const std::string& one, const std::string& other) const;
+    // The work at stake copied there; false when it could not be written.
     bool KeepAutosaveAs(const std::string& path) const;
+    // Why the work could not be kept at kept (as KeptCopyPathFor gave it).
+    std::string WhyNotKept(const std::string& kept) const;
     // The autosave or a kept copy of the program folder: no show is saved there.
-    bool IsConsoleOwnFile(const std::string& path) const;
+    bool IsConsoleOwnFile(const std::string& path) const { return ConsoleOwnFile(path) != ConsoleFile::None; }
+    ConsoleFile ConsoleOwnFile(const std::string& path) const;
 
-    // What an unattended road said it kept, for the status bar once the new
+    // What an unattended road or a Drop kept, for the status bar once the new
     // show stands there; empty when nothing was kept. Taken once.
     std::string TakeNote();
 
@@ -61,17 +99,37 @@ public:
     // What an open builds from the show it read (the fixtures and their plan
     // icons), on a show memory of its own: a show read aside compares as opened.
     std::function<void(ShowMemory&)> DeriveFromShow;
-    // Files > Save (Save As for a show without a file): true when written.
-    std::function<bool()> SaveShow;
+    // Files > Save, before the show opening (empty for New) replaces it; a
+    // show without a file of its own is saved as, never over opening. True
+    // when written.
+    std::function<bool(const std::string& opening)> SaveShow;
 
 private:
-    // The file as the restore reads it, on a show memory of its own; null
-    // when it is missing or no text.
-    std::unique_ptr<ShowMemory> readAside(const std::string& path) const;
+    // The bytes a kept copy gets: the autosave's, or the show in memory as
+    // the writer writes it when the autosave could not be written.
+    std::string stakeText() const;
+    // The show text read into a memory of its own, as an open builds it.
+    std::unique_ptr<ShowMemory> readAside(const std::string& text) const;
+    bool holdsUnsavedWork(const std::string& text, const std::string& where) const;
+    std::string workOfText(const std::string& text) const;
+    std::string workOfFile(const std::string& path) const;
+    std::string keptCopyPathForWork(const std::string& work, const std::string& spare) const;
+    // Said on stderr and in the status bar, and in a box when box.
+    void say(const std::string& text, bool box);
 
     ShowMemory& mem_;
     const ShowFileServices& services_;
     std::string note_;
+    bool roadHeld_ = false;
+    bool autosaveUnwritten_ = false;
+    // The work of each kept copy by its size and time, so that a pass does
+    // not read again every copy it has read before.
+    struct CopyWork {
+        std::uintmax_t size = 0;
+        std::int64_t time = 0;
+        std::size_t work = 0;
+    };
+    mutable std::map<std::string, CopyWork> copyWork_;
 };
 
 } // namespace stagora

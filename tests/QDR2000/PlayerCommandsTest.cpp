@@ -330,6 +330,23 @@ TEST(PlayerCommands, SavingTheWorkingClip)
     rig.prompts.files = {std::nullopt};
     p.ncsalvanome();
     EXPECT_EQ(rig.prompts.log.size(), 2u);
+
+    // A place that cannot be written (no such folder; a folder standing at
+    // the name, as a full or locked disk refuses) is said: the operator must
+    // not believe the recording saved.
+    EnsureFolder(rig.dir.file("taken.qdz"), 0700);
+    for (const std::string& target : {rig.dir.file("no such folder/saved.qdz"), rig.dir.file("taken.qdz")}) {
+        SCOPED_TRACE(target);
+        rig.prompts.log.clear();
+        rig.prompts.files = {target};
+        p.ncsalvanome();
+        ASSERT_EQ(rig.prompts.log.size(), 2u); // the dialog, then the box
+        EXPECT_EQ(rig.prompts.log[1].text,
+                  rig.dir.file("NIGHTCASE.QDZ") + " could not be saved as " + target + ": nothing was written");
+        EXPECT_EQ(rig.prompts.log[1].title, "QDR2000");
+        EXPECT_FALSE(FileExists(target));
+    }
+    EXPECT_EQ(rig.dir.read("NIGHTCASE.QDZ"), "clip bytes");
 }
 
 TEST(PlayerCommands, AutoDetectReportsWhatItFound)

@@ -227,7 +227,9 @@ TEST(Curves, AProfileLoadsIntoItsCurve)
     const std::string& said = r.prompts.log.back().text;
     EXPECT_NE(said.find("Curve 6 now follows " + dir.file("dark.prf") + " until the console ends"), std::string::npos)
         << said;
-    EXPECT_NE(said.find("profile6.prf in the program folder " + dir.folder()), std::string::npos) << said;
+    // The folder named as a folder, without the "/" the program keeps on it.
+    EXPECT_NE(said.find("profile6.prf in the program folder " + dir.path() + ": to keep this curve"), std::string::npos)
+        << said;
     EXPECT_EQ(r.prompts.requests[0].title, "Load a Profile File");
     EXPECT_EQ(r.prompts.requests[0].filter, "Profile  Files(*.prf)|*.prf");
     EXPECT_EQ(r.prompts.requests[0].folder, dir.folder());

@@ -215,13 +215,14 @@ public:
 
 // A file that cannot be opened is said by its cause, under the command's own
 // type (the player's error text, "MCI Error") and under the others (with the
-// file's name), never as an alias that is not open.
+// file's name), never as an alias or a device name that is not known.
 TEST(MciMediaCommands, AFileThatCannotBeOpenedIsSaidByItsCause)
 {
     test::TempFolder dir;
     dir.write("garbage.wav", "not a wave");
     dir.write("notes.mp3", "a text");
-    std::filesystem::create_directories(dir.file("sounds.wav"));
+    for (const char* name : {"sounds.wav", "sounds", "sounds.d"})
+        std::filesystem::create_directories(dir.file(name));
     const std::string notFound = "The file cannot be found. Check the path and the file name.";
     const std::string noSound =
         "The file cannot be played on this device: it may be damaged or of a format this system cannot play.";
@@ -234,6 +235,11 @@ TEST(MciMediaCommands, AFileThatCannotBeOpenedIsSaidByItsCause)
         {"WAV 1 " + dir.file("notes.mp3"), noSound, dir.file("notes.mp3") + ": " + noSound},
         {"WAV 1 " + dir.file("sounds.wav"), folder, dir.file("sounds.wav") + ": " + folder},
         {"MID 0 " + dir.file("sounds.wav"), folder, dir.file("sounds.wav") + ": " + folder},
+        // Whatever the name ends in: none, or one no device plays.
+        {"WAV 1 " + dir.file("missing"), notFound, "File not found: " + dir.file("missing")},
+        {"MID 0 " + dir.file("missing.xyz"), notFound, "File not found: " + dir.file("missing.xyz")},
+        {"WAV 1 " + dir.file("sounds"), folder, dir.file("sounds") + ": " + folder},
+        {"MID 0 " + dir.file("sounds.d"), folder, dir.file("sounds.d") + ": " + folder},
     };
     for (const Case& c : cases) {
         for (const bool ownType : {true, false}) {

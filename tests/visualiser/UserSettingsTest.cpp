@@ -209,14 +209,46 @@ TEST_F(SettingsDialog, OkChecksTheRangesAsFloats)
     }
 }
 
-TEST_F(SettingsDialog, SubdivisionsFollowTheStoredLinesEvenWhenACheckFails)
+// A refused OK stores nothing: Cancel after it leaves every setting as it
+// was, and the beam is drawn with the lines it had.
+TEST_F(SettingsDialog, CancelAfterARefusedOkLeavesTheSettingsAsTheyWere)
 {
-    Type(CUserSettingsDialog::kLinesEdit, "12");
-    Type(CUserSettingsDialog::kBackEdit, "0.95"); // above the front
+    const struct {
+        const char *lines, *back, *message;
+    } cases[] = {
+        {"99", "0.6", "Please enter an integer between 2 and 16."},
+        {"12", "0.95", "Please enter a number between 0 and 0.9."}, // the back above the front
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        InitUserSettings(0);
+        dialog->OnInitDialog();
+        dialog->setResult(0);
+        prompts.log.clear();
+        Type(CUserSettingsDialog::kLinesEdit, c.lines);
+        Type(CUserSettingsDialog::kBackEdit, c.back);
+        Button(CUserSettingsDialog::kLinesCheck).click();
+        dialog->OnOK();
+        EXPECT_EQ(dialog->result(), 0);
+        ASSERT_EQ(prompts.log.size(), 1u);
+        EXPECT_EQ(prompts.log[0].text, c.message);
+        dialog->OnCancel();
+        EXPECT_EQ(dialog->result(), 2);
+        const UserSettingsRecord& s = UserSettings();
+        EXPECT_EQ(s.BeamLineCount, 6);
+        EXPECT_EQ(s.BeamSubdivisions, 3);
+        EXPECT_EQ(s.BackDepthColour, 0.6);
+        EXPECT_EQ(s.DrawBeamLines, 1);
+        EXPECT_EQ(OpenGobo().MarkCount, 6);
+        EXPECT_EQ(OpenOutline().GetCount(), 18);
+    }
+    // Put right, the same dialog stores what it shows.
+    Type(CUserSettingsDialog::kBackEdit, "0.5");
     dialog->OnOK();
-    EXPECT_EQ(dialog->result(), 0);
+    EXPECT_EQ(dialog->result(), 1);
     EXPECT_EQ(UserSettings().BeamLineCount, 12);
     EXPECT_EQ(UserSettings().BeamSubdivisions, 1);
+    EXPECT_EQ(UserSettings().BackDepthColour, 0.5);
 }
 
 } // namespace

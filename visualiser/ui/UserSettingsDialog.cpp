@@ -117,9 +117,15 @@ void CUserSettingsDialog::OnCommand(int id)
 
 void CUserSettingsDialog::OnOK()
 {
+    // The exchange writes each value before its range is checked: a refused
+    // OK puts the record back, so a Cancel after it leaves the settings as
+    // they were.
+    const UserSettingsRecord before = UserSettings();
     DataExchange save(this, true, prompts_);
     DoDataExchange(save);
-    if (!save.Failed())
+    if (save.Failed())
+        UserSettings() = before;
+    else
         done(1);
     InitUserSettings(1);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace stagora {
@@ -16,6 +17,24 @@ std::function<void()> gRoad;
 QtMessageHandler gPrevious = nullptr;
 
 bool BoxesShown() { return !gLost && !gUnanswered; }
+
+// A box's text on stderr, its lines kept apart: a box breaks its lines at
+// "\r" (or "\r\n"), which a log or a terminal would run together.
+void SayUnshown(const std::string& title, const std::string& text)
+{
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            lines += text[i];
+            continue;
+        }
+        lines += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    std::fprintf(stderr, "stagora: %s: %s\n", title.c_str(), lines.c_str());
+}
 
 // The platform's last words before it ends the process for a lost display.
 bool SaysDisplayLost(QtMsgType type, const QString& message)
@@ -58,10 +77,10 @@ MsgResult DisplayBoundPrompts::messageBox(const std::string& text, const std::st
         // Closed by the program, not by the operator (the session ended or
         // the display went while it stood): what it said is not lost.
         if (!BoxesShown())
-            std::fprintf(stderr, "stagora: %s: %s\n", title.c_str(), text.c_str());
+            SayUnshown(title, text);
         return answer;
     }
-    std::fprintf(stderr, "stagora: %s: %s\n", title.c_str(), text.c_str());
+    SayUnshown(title, text);
     switch (buttons) {
     case MsgButtons::YesNo:
         return MsgResult::No;

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -643,6 +644,48 @@ TEST(CommandWiring, ACueCommandWaitDelaysItsFade)
     EXPECT_GE(c.mem().CrossfadeState, 0);
     c.runFor(2.2);
     EXPECT_EQ(c.mem().OutputLayer[9], 255) << "cue 3 faded in over its 2 s";
+}
+
+// A relative path in FILEOPEN is in the program folder, as MACRO's and FCP's
+// are: a cue, a macro or another program opens the same show whatever folder
+// the console was started from (here one holding a show of the same name).
+TEST(CommandWiring, FileOpenTakesARelativePathInTheProgramFolder)
+{
+    test::TempFolder startedFrom;
+    startedFrom.write("next.asc", "CLEAR ALL\r\nCUE 1\r\nCUE 2\r\n");
+    struct WorkingFolder {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(before); }
+    } restored;
+    std::filesystem::current_path(startedFrom.path());
+    struct Road {
+        const char* name;
+        std::function<void(StartedConsole&)> send;
+    };
+    const Road roads[] = {
+        {"the inbox", [](StartedConsole& c) { c.console().inbox().SetText("FILEOPEN next.asc"); }},
+        {"a macro", [](StartedConsole& c) { c.run("MACRO open.ovl"); }},
+        {"a cue's command",
+         [](StartedConsole& c) {
+             c.mem().CueStrings(1, 3) = "FILEOPEN next.asc";
+             c.run("CUE 3");
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        StartedConsole c;
+        const std::string next = ConsoleRig::CopyDemoShow(c.dir, "app/next.asc");
+        c.dir.write("app/open.ovl", "FILEOPEN next.asc\r\n");
+        road.send(c);
+        c.runFor(0.2);
+        EXPECT_EQ(c.mem().ShowFileName, next);
+        EXPECT_EQ(c.mem().CueCount, 5) << "the demo show, not the one where the console was started";
+    }
+    // A show missing there is said with the path looked for.
+    StartedConsole c;
+    c.mem().Messages[4] = "File not found:";
+    c.run("FILEOPEN gone.asc");
+    EXPECT_EQ(c.console().status().text(1), "File not found: " + c.dir.file("app/gone.asc"));
 }
 
 TEST(CommandWiring, GroupsAnswerAgainAfterAClear)

@@ -503,3 +503,20 @@ TEST(DisplayLossDeathTest, SavesAndReleasesAsTheSignalDoesWithNothingShown)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// A box that no one is left to answer goes to stderr with its lines apart, as
+// the box showed them, not run together ("...has.Yes: save...").
+TEST(DisplayLossDeathTest, ABoxUnshownKeepsItsLinesApartOnStderr)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::FakePrompts shown;
+            DisplayBoundPrompts prompts(shown);
+            StopShowingBoxes();
+            const MsgResult answer = prompts.messageBox("show.asc holds work.\r\rYes: save it.\r\nNo: drop it.", "T",
+                                                        MsgButtons::YesNoCancel, MsgIcon::Warning);
+            std::_Exit(answer == MsgResult::Cancel && shown.log.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "stagora: T: show\\.asc holds work\\.\n\nYes: save it\\.\nNo: drop it\\.\n");
+}

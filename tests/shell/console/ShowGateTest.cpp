@@ -179,16 +179,15 @@ TEST(ShowGate, EveryRoadAtRunTimeAsksOrKeepsAndNothingElse)
                     EXPECT_EQ(m.PresetB[ch], presetB[ch]) << ch;
                 }
             }
-            // The operator's cue is in some file, unless the operator dropped it.
-            const bool dropped = asked && s.answer == MsgResult::No;
+            // The operator's cue is in some file, even when the operator dropped it.
             const std::vector<std::string> holding = FilesHolding(dir, kCue77);
-            EXPECT_EQ(!holding.empty(), atStake && !dropped);
+            EXPECT_EQ(!holding.empty(), atStake);
             if (asked && s.answer == MsgResult::Yes) {
                 EXPECT_NE(dir.read("show.asc").find(kCue77), std::string::npos) << "saved in its file";
             }
-            // A copy is kept only where nobody answers and work was at stake,
-            // never over the copy kept before.
-            const bool keptNow = !r.atWindow && atStake;
+            // A copy is kept where nobody answers and on every Drop, where work
+            // was at stake, never over the copy kept before.
+            const bool keptNow = atStake && (!r.atWindow || s.answer == MsgResult::No);
             const std::string keptName = keptAtStart.empty() ? "stagora-kept.asc" : "stagora-kept-2.asc";
             std::vector<std::string> expected = keptAtStart;
             if (keptNow)
@@ -204,6 +203,10 @@ TEST(ShowGate, EveryRoadAtRunTimeAsksOrKeepsAndNothingElse)
             // of the day-file mode takes the status bar's first panel at once).
             EXPECT_EQ(said.find("is kept as " + dir.file("app/" + keptName)) != std::string::npos, keptNow)
                 << said;
+            if (asked) {
+                EXPECT_TRUE(Asked(*rig, "a copy of it is kept as " + dir.file("app/" + keptName)))
+                    << "the box says where a Drop keeps the work";
+            }
             EXPECT_EQ(said.find("kept") != std::string::npos, keptNow) << said;
             if (r.road != Road::Cal) {
                 EXPECT_EQ(c.status().text(1).find("is kept as") != std::string::npos, keptNow) << c.status().text(1);
@@ -392,4 +395,332 @@ TEST(ShowGate, ARecentEntryWhoseFileIsGoneSaysSo)
     // Message 4 of the language's file ("File not found:"), then the path.
     EXPECT_EQ(rig->prompts.log[0].text, rig->console.mem().Messages[4] + " " + dir.file("gone.asc"));
     EXPECT_EQ(rig->console.mem().ShowFileName, show);
+}
+
+namespace {
+
+void RunExitRoad(Console& c)
+{
+    c.FaderQueryUnload();
+    c.FaderUnload();
+    c.MainUnload();
+}
+
+} // namespace
+
+// The same work is kept once, however often and whenever it is kept: over
+// ten starts asked about the show's own changes (each autosave written anew
+// at a later time by the exit) and ten unattended opens. Other work gets a
+// copy of its own.
+TEST(ShowGate, TheSameWorkKeepsOneCopyOverStartsAndOpens)
+{
+    test::TempFolder dir;
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+    const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+    {
+        auto rig = Start(dir, show);
+        RecordCue(*rig, 77);
+        RunExitRoad(rig->console);
+    }
+    for (int start = 1; start <= 10; ++start) {
+        SCOPED_TRACE(start);
+        auto rig = Start(dir, show, {MsgResult::Yes});
+        EXPECT_TRUE(Asked(*rig, "The autosave holds changes to " + show));
+        EXPECT_EQ(rig->console.mem().CueCount, 6);
+        rig->clock.advance(3600.0 * start);
+        RunExitRoad(rig->console);
+        EXPECT_EQ(KeptCopies(dir), std::vector<std::string>{"stagora-kept.asc"});
+    }
+    auto rig = Start(dir, show, {MsgResult::Yes});
+    for (int open = 1; open <= 10; ++open) {
+        SCOPED_TRACE(open);
+        rig->clock.advance(600);
+        rig->console.inbox().SetText("FILEOPEN " + other);
+        rig->run(0.1);
+        ASSERT_EQ(rig->console.mem().ShowFileName, other);
+        EXPECT_EQ(KeptCopies(dir), std::vector<std::string>{"stagora-kept.asc"});
+        // The same work again on show.asc, recorded anew.
+        rig->console.inbox().SetText("FILEOPEN " + show);
+        rig->run(0.1);
+        ASSERT_EQ(rig->console.mem().ShowFileName, show);
+        RecordCue(*rig, 77);
+    }
+    RecordCue(*rig, 78);
+    rig->console.inbox().SetText("FILEOPEN " + other);
+    rig->run(0.1);
+    EXPECT_EQ(KeptCopies(dir), (std::vector<std::string>{"stagora-kept-2.asc", "stagora-kept.asc"}));
+    EXPECT_EQ(FilesHolding(dir, "\r\nCUE 78\r\n"), std::vector<std::string>{"app/stagora-kept-2.asc"});
+}
+
+// What the writer stamps by itself (the countdown date a Save writes) and the
+// console's own settings (the MIDI channel, which the show's header carries)
+// are no work: a start after a Save and a crash asks nothing and keeps nothing.
+TEST(ShowGate, StampsAndConsoleSettingsAreNoWork)
+{
+    for (const bool midiChannel : {false, true}) {
+        SCOPED_TRACE(midiChannel);
+        test::TempFolder dir;
+        const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+        const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+        if (midiChannel) {
+            // As a show this console saved: its header carries the MIDI channel.
+            std::string text = dir.read("show.asc");
+            const std::size_t clear = text.find("CLEAR ALL");
+            ASSERT_NE(clear, std::string::npos);
+            text.insert(text.find("\r\n", clear) + 2, "$$MIDICHANNEL 0 ! Midi Active Channel\r\n");
+            dir.write("show.asc", text);
+        }
+        {
+            auto rig = Start(dir, show);
+            rig->clock.advance(86400 * 3);
+            if (midiChannel) {
+                rig->console.mem().MidiChannel = 5;
+                rig->console.session().WriteConfig();
+                rig->console.session().journal().WriteAutosave();
+            } else {
+                rig->console.FilesMenuClick(2); // Files > Save, then killed
+            }
+        }
+        for (const std::string& named : {show, other}) {
+            auto rig = Start(dir, named);
+            EXPECT_TRUE(rig->prompts.log.empty()) << rig->prompts.log.front().text;
+            EXPECT_EQ(rig->console.mem().ShowFileName, named);
+        }
+        EXPECT_TRUE(KeptCopies(dir).empty());
+    }
+}
+
+// The autosave cannot be written: the work at stake is the show in memory,
+// kept from memory where nobody answers and asked about at the window.
+TEST(ShowGate, WorkTheAutosaveCouldNotHoldIsStillAtStake)
+{
+    for (const bool atWindow : {false, true}) {
+        SCOPED_TRACE(atWindow);
+        test::TempFolder dir;
+        const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+        const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+        auto rig = Start(dir, show);
+        // Nothing can be renamed over the autosave any more.
+        std::filesystem::remove(dir.file("app/stagora.asc"));
+        std::filesystem::create_directory(dir.file("app/stagora.asc"));
+        std::filesystem::create_directory(dir.file("app/stagora.asc/keep"));
+        RecordCue(*rig, 77);
+        ASSERT_TRUE(Asked(*rig, "could not be written"));
+        rig->prompts.log.clear();
+        if (atWindow) {
+            rig->prompts.answers = {MsgResult::No};
+            rig->prompts.files = {other};
+            rig->console.fileMenu().OpenShowDialog();
+            EXPECT_TRUE(Asked(*rig, "holds work that no show file has"));
+        } else {
+            rig->console.inbox().SetText("FILEOPEN " + other);
+            rig->run(0.1);
+        }
+        EXPECT_EQ(rig->console.mem().ShowFileName, other);
+        EXPECT_EQ(FilesHolding(dir, kCue77), std::vector<std::string>{"app/stagora-kept.asc"});
+        EXPECT_NE(dir.read("app/stagora-kept.asc").find("$$SHOWTEXT" + show), std::string::npos);
+    }
+}
+
+// Work that can be neither saved nor kept (every name in use, or no room
+// for the copy) is never replaced, on any road, and a box says why.
+TEST(ShowGate, WorkThatCanBeNeitherSavedNorKeptStays)
+{
+    enum class Full { NamesUsedUp, CopyUnwritable };
+    enum class Way { Start, DayFileAtStart, FilesOpenDrop, FileOpen, NewDrop };
+    for (const Full full : {Full::NamesUsedUp, Full::CopyUnwritable})
+        for (const Way way : {Way::Start, Way::DayFileAtStart, Way::FilesOpenDrop, Way::FileOpen, Way::NewDrop}) {
+            SCOPED_TRACE(std::to_string(int(full)) + " " + std::to_string(int(way)));
+            test::TempFolder dir;
+            const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+            const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+            const std::string day = test::ConsoleRig::CopyDemoAsDayFile(dir);
+            if (full == Full::NamesUsedUp) {
+                // Each copy holds work of a show without a file (the demo show's own name is no file here).
+                for (int n = 1; n <= 99; ++n)
+                    test::ConsoleRig::CopyDemoShow(
+                        dir, n == 1 ? "app/stagora-kept.asc" : "app/stagora-kept-" + std::to_string(n) + ".asc");
+            } else {
+                std::filesystem::create_directories(dir.file("app/stagora-kept.asc/keep"));
+            }
+            const bool atStart = way == Way::Start || way == Way::DayFileAtStart;
+            std::unique_ptr<test::ConsoleRig> rig;
+            {
+                auto first = Start(dir, show);
+                if (way == Way::DayFileAtStart) {
+                    first->console.mem().SyncType = 11;
+                    first->console.session().WriteConfig();
+                }
+                RecordCue(*first, 77);
+                if (!atStart)
+                    rig = std::move(first);
+            }
+            testing::internal::CaptureStderr();
+            if (way == Way::Start)
+                rig = Start(dir, other, {MsgResult::No});
+            else if (way == Way::DayFileAtStart)
+                rig = Start(dir, "");
+            else
+                rig->prompts.log.clear();
+            rig->prompts.answers = {MsgResult::No};
+            switch (way) {
+            case Way::FilesOpenDrop:
+                rig->prompts.files = {other};
+                rig->console.fileMenu().OpenShowDialog();
+                break;
+            case Way::FileOpen:
+                rig->console.inbox().SetText("FILEOPEN " + other);
+                rig->run(0.1);
+                break;
+            case Way::NewDrop:
+                rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No};
+                rig->console.FilesMenuClick(0);
+                break;
+            default: break;
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            Console& c = rig->console;
+            EXPECT_EQ(c.mem().ShowFileName, show);
+            EXPECT_EQ(c.mem().CueCount, 6) << "the work stays in memory";
+            const std::string why = full == Full::NamesUsedUp
+                                        ? "the 99 names for kept copies, stagora-kept.asc to stagora-kept-99.asc in " +
+                                              dir.file("app") + ", all hold other work"
+                                        : dir.file("app/stagora-kept.asc") + " could not be written";
+            EXPECT_TRUE(Asked(*rig, "is not opened") || Asked(*rig, "no new show is started"));
+            EXPECT_TRUE(Asked(*rig, why)) << (rig->prompts.log.empty() ? "" : rig->prompts.log.back().text);
+            EXPECT_NE(said.find(why), std::string::npos) << said;
+            EXPECT_EQ(FilesHolding(dir, kCue77), std::vector<std::string>{"app/stagora.asc"});
+            (void)day;
+        }
+}
+
+// The Save As a Yes brings up never offers nor takes the show about to open,
+// on the Open and the New road, from an Untitled show and from a kept copy.
+TEST(ShowGate, SaveItFirstNeverSavesOverTheShowAboutToOpen)
+{
+    enum class From { Untitled, KeptCopy };
+    for (const From from : {From::Untitled, From::KeptCopy})
+        for (const bool newRoad : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(from)) + (newRoad ? " New" : " Open"));
+            test::TempFolder dir;
+            const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+            const std::string target = test::ConsoleRig::CopyDemoShow(dir, "target.asc");
+            std::filesystem::create_directory(dir.file("app"));
+            const std::string kept = test::ConsoleRig::CopyDemoShow(dir, "app/stagora-kept-4.asc");
+            const std::string targetText = dir.read("target.asc");
+            auto rig = Start(dir, show);
+            Console& c = rig->console;
+            if (from == From::Untitled) {
+                rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No};
+                c.FilesMenuClick(0);
+                ASSERT_EQ(c.mem().ShowFileName, "Untitled");
+            } else {
+                rig->prompts.files = {kept};
+                c.fileMenu().OpenShowDialog();
+                ASSERT_EQ(c.mem().ShowFileName, kept);
+            }
+            RecordCue(*rig, 77);
+            if (newRoad) {
+                // The file picked last: an open of the target, left at the gate's Cancel.
+                rig->prompts.files = {target};
+                rig->prompts.answers = {MsgResult::Cancel};
+                c.fileMenu().OpenShowDialog();
+                ASSERT_NE(c.mem().ShowFileName, target);
+            }
+            rig->prompts.log.clear();
+            rig->prompts.requests.clear();
+            // The operator types the target's name into the Save As.
+            rig->prompts.files = {target};
+            if (newRoad) {
+                rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+                c.FilesMenuClick(0);
+            } else {
+                // The file picked last is the show about to open.
+                rig->prompts.files.push_front(target);
+                rig->prompts.answers = {MsgResult::Yes};
+                c.fileMenu().OpenShowDialog();
+            }
+            EXPECT_TRUE(Asked(*rig, "Yes: save it in a file first.")) << "no file the save does not go to";
+            ASSERT_FALSE(rig->prompts.requests.empty());
+            const FileDialogRequest& saveAs = rig->prompts.requests.back();
+            EXPECT_TRUE(saveAs.save);
+            EXPECT_EQ(saveAs.fileName.find("target"), std::string::npos) << saveAs.fileName;
+            EXPECT_EQ(saveAs.fileName.find("stagora-kept"), std::string::npos) << saveAs.fileName;
+            if (!newRoad) {
+                EXPECT_TRUE(Asked(*rig, target + "\nis the show about to be opened"));
+                EXPECT_EQ(c.mem().ShowFileName, from == From::Untitled ? "Untitled" : kept);
+                EXPECT_EQ(c.mem().CueCount, 6);
+            }
+            if (!newRoad) {
+                EXPECT_EQ(dir.read("target.asc"), targetText) << "the show to open is in its file";
+            }
+        }
+}
+
+// A kept copy open: Save offers no kept name, and Save As onto a kept copy
+// says what a kept copy is.
+TEST(ShowGate, AKeptCopyOpenIsSavedUnderANameOfItsOwn)
+{
+    test::TempFolder dir;
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+    std::filesystem::create_directory(dir.file("app"));
+    const std::string kept = test::ConsoleRig::CopyDemoShow(dir, "app/stagora-kept-4.asc");
+    auto rig = Start(dir, show);
+    Console& c = rig->console;
+    rig->prompts.files = {kept};
+    c.fileMenu().OpenShowDialog();
+    ASSERT_EQ(c.mem().ShowFileName, kept);
+    rig->prompts.requests.clear();
+    rig->prompts.log.clear();
+    c.FilesMenuClick(2);
+    ASSERT_EQ(rig->prompts.requests.size(), 1u);
+    EXPECT_TRUE(rig->prompts.requests[0].fileName.empty()) << rig->prompts.requests[0].fileName;
+    rig->prompts.log.clear();
+    EXPECT_FALSE(c.fileMenu().SaveAsChosenFile(kept));
+    ASSERT_EQ(rig->prompts.log.size(), 1u);
+    EXPECT_EQ(rig->prompts.log[0].text.find("written over without a question"), std::string::npos);
+    EXPECT_NE(rig->prompts.log[0].text.find("is a copy the console keeps"), std::string::npos);
+}
+
+// One road replaces the show at a time: a show-replacing line that comes
+// while another road's question stands opens nothing and says so, and the
+// answer acts on the show it asked about.
+TEST(ShowGate, OneRoadReplacesTheShowAtATime)
+{
+    for (const bool newRoad : {false, true}) {
+        SCOPED_TRACE(newRoad ? "Files > New" : "Files > Open");
+        test::TempFolder dir;
+        const std::string demo = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+        const std::string b = test::ConsoleRig::CopyDemoShow(dir, "b.asc");
+        const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+        const std::string otherText = dir.read("other.asc");
+        auto rig = Start(dir, demo);
+        Console& c = rig->console;
+        RecordCue(*rig, 94);
+        std::string underTheBox;
+        rig->prompts.whileOpen = [&] {
+            if (!underTheBox.empty() || rig->prompts.log.back().text.find("holds work that no show file has") ==
+                                            std::string::npos)
+                return;
+            c.inbox().SetText("FILEOPEN " + other);
+            rig->run(0.1);
+            underTheBox = c.mem().ShowFileName;
+        };
+        testing::internal::CaptureStderr();
+        if (newRoad) {
+            rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes, MsgResult::No, MsgResult::Yes};
+            c.FilesMenuClick(0);
+        } else {
+            rig->prompts.answers = {MsgResult::Yes};
+            rig->prompts.files = {b};
+            c.fileMenu().OpenShowDialog();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(underTheBox, demo) << "the show stays under the box";
+        EXPECT_NE(said.find(other + " is not opened: another road is replacing the show"), std::string::npos) << said;
+        EXPECT_NE(dir.read("demo.asc").find("\r\nCUE 94\r\n"), std::string::npos) << "Yes saved the show asked about";
+        EXPECT_EQ(dir.read("other.asc"), otherText);
+        EXPECT_EQ(c.mem().ShowFileName, newRoad ? "Untitled" : b);
+        EXPECT_TRUE(KeptCopies(dir).empty());
+    }
 }
