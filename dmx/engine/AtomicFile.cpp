@@ -71,11 +71,16 @@ void RemoveLeftovers(const std::string& folder, const std::string& name)
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
-    const std::string prefix = name + ".tmp";
     const long self = long(::getpid());
     while (const dirent* e = ::readdir(dir)) {
+        // No name: the leftovers of any file of the folder.
+        const std::string entry = e->d_name;
+        const std::size_t tmp = entry.rfind(".tmp");
+        const std::string prefix = !name.empty() ? name + ".tmp"
+                                   : tmp == std::string::npos || tmp == 0 ? std::string()
+                                                                          : entry.substr(0, tmp + 4);
         long pid = 0;
-        if (!LeftoverPid(e->d_name, prefix, pid) || pid == self)
+        if (prefix.empty() || !LeftoverPid(entry, prefix, pid) || pid == self)
             continue;
         // EPERM: the id is another user's process now, not a writer of ours.
         if (::kill(pid_t(pid), 0) == 0 || (errno != ESRCH && errno != EPERM))
@@ -100,6 +105,8 @@ bool SyncFolder(const std::string& folder)
 }
 
 } // namespace
+
+void RemoveWriteLeftovers(const std::string& folder) { RemoveLeftovers(folder, {}); }
 
 AtomicFile::AtomicFile(std::string path)
 {

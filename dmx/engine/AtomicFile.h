@@ -9,6 +9,10 @@
 
 namespace stagora {
 
+// Removes the temporary files that killed writes of any file in folder left
+// there ("name.tmp<pid>", of a process that is gone); nothing else.
+void RemoveWriteLeftovers(const std::string& folder);
+
 class AtomicFile {
 public:
     // Removes the temporary files that killed writes of the same path left,

@@ -367,6 +367,18 @@ private:
     void OpenShowOverAutosave(const std::string& show, bool named);
     // A show named at start that is no file: said in a box and on stderr.
     void SayMissingNamedShow(const std::string& show);
+    // A second console's autosave that holds the same work as the first
+    // console's it started from: none of that work is this console's.
+    bool AutosaveIsAnotherConsolesWork();
+    // The console that holds the program folder takes up the work second
+    // consoles left in their folders there (once none runs on them): work
+    // no show file has is brought back or kept in a copy in the program
+    // folder, as the operator answers; then the folder is emptied. Where
+    // the work could be neither, it stays in that folder and is said.
+    void TakeUpLeftWork();
+    bool BringBackOrKeepLeftWork(const std::string& autosave, const std::string& work);
+    bool BringBackLeftWork(const std::string& autosave);
+    void sayLeftWork(const std::string& said);
     // The wiring, a file a concern: ConsoleCommands.cpp (every command word's
     // handler), ConsoleKeyboard.cpp, ConsoleMenus.cpp, ConsoleTools.cpp,
     // ConsoleSync.cpp (with MIDI and audio), ConsoleMovingLight.cpp (the level
@@ -397,6 +409,7 @@ private:
     bool exitAsked_ = false; // from ExitAsked() on, the start sets nothing going
     std::string messageLayerFault_; // said at start-up
     bool handOffUnwritten_ = false; // at start-up
+    std::string leftWorkNote_;      // what became of a second console's work, at start-up
     bool handOffFaultSaid_ = false;
     // The duties under way. A duty that waits with the window's events (a
     // box, the exit macro) sees the program's timer call in again: the other

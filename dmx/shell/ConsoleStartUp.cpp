@@ -3,6 +3,7 @@
 #include "dmx/shell/ConsoleParts.h"
 
 #include "dmx/engine/CurveProfiles.h"
+#include "dmx/showfile/LeftConsoleFolder.h"
 #include "dmx/showfile/ShowFileFormat.h"
 #include "dmx/showfile/ShowGate.h"
 #include "dmx/showfile/ShowWriter.h"
@@ -120,6 +121,7 @@ void Console::StartUp(const std::string& commandLine)
         else
             OpenShowOverAutosave(show, true);
     });
+    step("TakeUpLeftWork", [&] { TakeUpLeftWork(); });
     step("CountDownDate", [&] {
         if (m.CountDownDate.year == 0)
             m.CountDownDate = ports_.clock.now();
@@ -175,8 +177,9 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
             journal.AutosaveOpenedShow();
     };
     // Work no show file holds: the autosave beside the file it names itself,
-    // never beside the show about to open.
-    if (!gate.AutosaveHoldsUnsavedWork()) {
+    // never beside the show about to open. Another console's work is not
+    // this console's to save, drop or keep.
+    if (!gate.AutosaveHoldsUnsavedWork() || AutosaveIsAnotherConsolesWork()) {
         openAsSaved();
         return;
     }
@@ -250,6 +253,93 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
     openAsSaved();
 }
 
+bool Console::AutosaveIsAnotherConsolesWork()
+{
+    const ShowMemory& m = *mem_;
+    const std::string seed = SessionFilePath(m, Session::kSeededAutosaveFileName);
+    return !m.SessionFolder.empty() && FileExists(seed) && parts_->opener.gate().SameWork(AutosavePath(m), seed);
+}
+
+void Console::TakeUpLeftWork()
+{
+    const ShowMemory& m = *mem_;
+    // A second console leaves the folders of the others alone.
+    if (!m.SessionFolder.empty())
+        return;
+    ShowGate& gate = parts_->opener.gate();
+    for (const auto& left : LeftConsoleFolder::TakeAll(m.AppFolder)) {
+        const std::string autosave = left->Autosave(), seed = left->Seed();
+        // What it started from is the first console's, in the program folder already.
+        const bool work = gate.HoldsUnsavedWork(autosave) && !(FileExists(seed) && gate.SameWork(autosave, seed));
+        const std::string show = left->AutosaveShowName();
+        if (!work || BringBackOrKeepLeftWork(autosave, FileExists(show) ? show : "a show never saved"))
+            left->Empty();
+    }
+}
+
+bool Console::BringBackOrKeepLeftWork(const std::string& autosave, const std::string& work)
+{
+    const ShowMemory& m = *mem_;
+    ShowGate& gate = parts_->opener.gate();
+    Prompts* prompts = parts_->services.prompts;
+    std::optional<bool> answer;
+    if (prompts && !exitAsked_) {
+        // One road at a time: no command replaces the show while this box stands.
+        const ShowGate::Passage road = gate.TakeRoad(ShowRoad::AtWindow, autosave);
+        const std::string current =
+            FileExists(m.ShowFileName) ? m.ShowFileName : "the show in memory (" + m.ShowFileName + ")";
+        const std::string kept = gate.KeptCopyPathForFile(autosave, autosave);
+        if (road)
+            answer = AskYesNo(*prompts,
+                              "A second console on this folder left work on " + work + " that no show file has: " +
+                                  autosave + ".\r\rYes: bring it back now, in place of " + current +
+                                  ".\rNo: go on with " + current +
+                                  (kept.empty() ? "; the work stays in " + autosave : "; the work is kept as " + kept) +
+                                  ".",
+                              brand.BrandTitle, MsgIcon::Warning);
+    }
+    // A box the exit closed is no answer: the work is kept.
+    if (answer == true && !exitAsked_ && BringBackLeftWork(autosave)) {
+        sayLeftWork("The work a second console left on " + work + " is back");
+        return true;
+    }
+    const std::string kept = gate.KeptCopyPathForFile(autosave, autosave);
+    std::string bytes;
+    const bool copied = !kept.empty() && ReadWholeFile(autosave, bytes) && WriteFileAtomically(kept, bytes);
+    const std::string said = "The work a second console left on " + work +
+                             (copied ? " that no show file held is kept as " + kept
+                                     : " that no show file holds could not be kept in the program folder (" +
+                                           gate.WhyNotKept(kept) + "): it stays in " + autosave);
+    std::fprintf(stderr, "stagora: %s\n", said.c_str());
+    sayLeftWork(said);
+    return copied;
+}
+
+void Console::sayLeftWork(const std::string& said)
+{
+    leftWorkNote_ += (leftWorkNote_.empty() ? "" : "; ") + said;
+}
+
+bool Console::BringBackLeftWork(const std::string& autosave)
+{
+    ShowMemory& m = *mem_;
+    Parts& p = *parts_;
+    // The show in memory passes the gate as at any open: its own work is
+    // saved or kept, or the operator stays with it.
+    const ShowGate::Passage passage = p.opener.gate().Pass(ShowRoad::AtWindow, autosave);
+    if (!passage)
+        return false;
+    // Taken up as this console's own autosave, as if it had left it.
+    std::string bytes;
+    if (!ReadWholeFile(autosave, bytes) || !WriteFileAtomically(AutosavePath(m), bytes))
+        return false;
+    p.opener.ClearShow();
+    p.session.RestoreSession();
+    m.ShowFileName = WholeShowPath(m.ShowFileName);
+    p.fileMenu.RefreshMainCaption();
+    return true;
+}
+
 void Console::FaderScreenLoad(const std::string& commandLine)
 {
     Parts& p = *parts_;
@@ -287,6 +377,10 @@ void Console::FaderScreenLoad(const std::string& commandLine)
     step("ReportInterface", [&] {
         if (const std::string& notice = p.bringUp.AbsentNotice(); !notice.empty())
             status_.setText(1, notice);
+    });
+    step("ReportLeftWork", [&] {
+        if (!leftWorkNote_.empty())
+            status_.setText(1, leftWorkNote_);
     });
     step("ReportHandOff", [&] {
         if (handOffUnwritten_)

@@ -259,7 +259,7 @@ bool ConfigFile::WriteConfigFile() { return WriteFileAtomically(ConfigPath(), Co
 
 void SaySettingsNotSaved(Prompts& prompts, const ShowMemory& mem, const std::string& title)
 {
-    prompts.messageBox("The settings could not be saved in " + FolderForText(mem.AppFolder) +
+    prompts.messageBox("The settings could not be saved in " + FolderForText(SessionFilesFolder(mem)) +
                            " (STAGORA.CFG and the autosaved show): they stay in force until the console ends, and "
                            "the next start uses the older files.",
                        title, MsgButtons::Ok, MsgIcon::Warning);

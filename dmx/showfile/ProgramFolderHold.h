@@ -1,9 +1,15 @@
 #pragma once
-// The program folder held by the console that runs on it: a lock on a file
-// in the folder, which the system lets go when the process ends, however it
-// ends (a crash or kill -9 included), and which a program it starts never
-// inherits. Locks of one process never stand in each other's way, so only
-// another process holds a folder against this one.
+// The program folder held by the console that runs on it, for as long as it
+// runs: an exclusive lock on the folder itself and one on the file
+// "stagora.lock" in it. Both belong to the descriptors this hold opened, not
+// to the process: no other open or close of the file in the process (a file
+// dialog listing the folder, a copy or a read of the file) lets go of them,
+// and a file written over the lock file's name cannot take the folder's
+// lock away. The system lets go of both when the process ends, however it
+// ends (a crash or kill -9 included). A program the console starts never
+// carries them: the descriptors are closed on exec, and a child forked
+// without exec closes its copies at once. Two holds of one folder in one
+// process stand in each other's way as two consoles would.
 
 #include <string>
 
@@ -19,16 +25,17 @@ public:
     ProgramFolderHold& operator=(const ProgramFolderHold&) = delete;
 
     enum class Result { Held, HeldByAnother, NotLockable };
-    // Takes folder for this process (letting go of any folder held before).
-    // HeldByAnother: another process holds it, and holderPid names it (0
-    // when the system does not say). NotLockable: the lock file cannot be
-    // made (a read-only folder); nothing is held.
+    // Takes folder for this hold (letting go of any folder held before).
+    // HeldByAnother: another console holds it, and holderPid names its
+    // process (0 when that cannot be told). NotLockable: the folder or its
+    // lock file cannot be opened (a read-only folder); nothing is held.
     Result Hold(const std::string& folder, long* holderPid = nullptr);
     void Release();
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return fileFd_ >= 0; }
 
 private:
-    int fd_ = -1;
+    int folderFd_ = -1;
+    int fileFd_ = -1;
 };
 
 } // namespace stagora

@@ -1,5 +1,6 @@
 #include "dmx/showfile/Session.h"
 
+#include "dmx/engine/AtomicFile.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/showfile/OpenShow.h"
@@ -28,8 +29,10 @@ std::string Session::HoldProgramFolder()
 {
     mem_.SessionFolder.clear();
     long holder = 0;
-    if (folderHold_.Hold(mem_.AppFolder, &holder) != ProgramFolderHold::Result::HeldByAnother)
+    if (folderHold_.Hold(mem_.AppFolder, &holder) != ProgramFolderHold::Result::HeldByAnother) {
+        RemoveWriteLeftovers(mem_.AppFolder);
         return {};
+    }
     std::string own;
     for (int n = 2; n <= 99 && own.empty(); ++n) {
         const std::string folder = JoinPath(mem_.AppFolder, "console-" + std::to_string(n)) + "/";
@@ -43,16 +46,23 @@ std::string Session::HoldProgramFolder()
         EnsureFolder(own, 0700);
     }
     mem_.SessionFolder = own;
+    RemoveWriteLeftovers(own);
     for (const char* name : {kConfigFileName, kAutosaveFileName, kLevelBackupFileName}) {
         std::string bytes;
         const std::string from = FindInFolder(mem_.AppFolder, name);
-        if (!FileExists(SessionFilePath(mem_, name)) && FileExists(from) && ReadWholeFile(from, bytes))
-            WriteFileAtomically(SessionFilePath(mem_, name), bytes);
+        if (FileExists(SessionFilePath(mem_, name)) || !FileExists(from) || !ReadWholeFile(from, bytes))
+            continue;
+        // The seed first: an autosave without it would pass for this console's own work.
+        if (name == std::string(kAutosaveFileName) &&
+            !WriteFileAtomically(SessionFilePath(mem_, kSeededAutosaveFileName), bytes))
+            continue;
+        WriteFileAtomically(SessionFilePath(mem_, name), bytes);
     }
     return "The program folder " + mem_.AppFolder + " is in use by another console" +
            (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
            ". This console keeps its settings, autosave and level backup in " + own +
-           " and leaves the other console's files as they are.";
+           " and leaves the other console's files as they are. Work it leaves unsaved stays there, and the "
+           "next console on this folder brings it back.";
 }
 
 ConfigFile Session::config() const
@@ -71,7 +81,7 @@ void Session::ReadConfig()
                        path + kUnreadConfigSuffix + " when they are saved";
 }
 
-bool Session::WriteConfig()
+bool Session::writeSettings()
 {
     ConfigFile file = config();
     if (!configReadFault_.empty()) {
@@ -81,10 +91,10 @@ bool Session::WriteConfig()
             return false;
         configReadFault_.clear();
     }
-    if (!file.WriteConfigFile())
-        return false;
-    return journal_.WriteAutosave();
+    return file.WriteConfigFile();
 }
+
+bool Session::WriteConfig() { return writeSettings() && journal_.WriteAutosave(); }
 
 void Session::LoadMessages() { messages_.LoadMessages(); }
 bool Session::LoadMessagesForConfiguredLanguage() { return messages_.LoadMessagesForConfiguredLanguage(); }
@@ -119,18 +129,21 @@ bool Session::WriteLevelBackup() { return backup_.WriteLevelBackup(); }
 
 void Session::ShutDown()
 {
-    const bool settings = WriteConfig();
+    const bool settings = writeSettings();
+    // As WriteConfig: without its settings the show is not autosaved either.
+    const bool show = settings && journal_.WriteAutosave();
     const bool levels = WriteLevelBackup();
-    if ((!settings || !levels) && services_.prompts) {
-        std::string what;
-        if (!settings)
-            what += "\n" + config().ConfigPath() + "\n" + journal_.AutosaveFilePath();
-        if (!levels)
-            what += "\n" + backup_.LevelBackupPath();
+    std::string what;
+    if (!settings)
+        what += "\n" + config().ConfigPath();
+    if (!show)
+        what += "\n" + journal_.AutosaveFilePath();
+    if (!levels)
+        what += "\n" + backup_.LevelBackupPath();
+    if (!what.empty() && services_.prompts)
         services_.prompts->messageBox("These files could not be saved; the next start will use their older "
                                       "copies:" + what,
                                       services_.edition.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
-    }
     if (EndProcess)
         EndProcess();
 }

@@ -37,9 +37,14 @@ public:
     // and the level backup is copied from the program folder, so the
     // console starts where the other one stands. From then on every write of
     // those files (exit, signal, journal, Save and Exit, a show opened) goes
-    // there alone. Returns what to tell the operator; empty when this
-    // console holds the program folder.
+    // there alone. The autosave such a folder starts from is kept beside
+    // it too (kSeededAutosaveFileName): as long as its autosave holds the
+    // same work, none of it is this console's. Either way, the temporary
+    // files of writes killed midway in the folder it now holds are removed.
+    // Returns what to tell the operator; empty when this console holds the
+    // program folder.
     std::string HoldProgramFolder();
+    static constexpr const char* kSeededAutosaveFileName = "stagora-seed.asc";
 
     // ---- Settings ----
     // A settings file that is there but cannot be read leaves every setting
@@ -85,6 +90,8 @@ public:
 
 private:
     ConfigFile config() const;
+    // STAGORA.CFG alone.
+    bool writeSettings();
 
     ShowMemory& mem_;
     const ShowFileServices& services_;

@@ -144,6 +144,22 @@ std::string ShowGate::workOfFile(const std::string& path) const
 
 std::string ShowGate::KeptCopyPathFor(const std::string& spare) const
 {
+    return keptCopyPathForWork(workOfText(stakeText()), spare);
+}
+
+std::string ShowGate::KeptCopyPathForFile(const std::string& file, const std::string& spare) const
+{
+    return keptCopyPathForWork(workOfFile(file), spare);
+}
+
+bool ShowGate::SameWork(const std::string& one, const std::string& other) const
+{
+    const std::string work = workOfFile(one);
+    return !work.empty() && work == workOfFile(other);
+}
+
+std::string ShowGate::keptCopyPathForWork(const std::string& work, const std::string& spare) const
+{
     std::vector<std::string> names;
     for (int n = 1; n <= kKeptCopyNames; ++n) {
         const std::string path = SessionFilePath(mem_, KeptCopyName(n));
@@ -152,7 +168,6 @@ std::string ShowGate::KeptCopyPathFor(const std::string& spare) const
     }
     // The same work kept before is kept there again: one copy per work, the
     // banner's time and the settings aside.
-    const std::string work = workOfText(stakeText());
     const std::size_t workHash = std::hash<std::string>{}(work);
     for (const std::string& path : names) {
         std::error_code error;

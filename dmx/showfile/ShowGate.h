@@ -76,6 +76,12 @@ public:
     // never spare (the show about to open) nor the show in memory. Empty:
     // every name holds other work.
     std::string KeptCopyPathFor(const std::string& spare) const;
+    // The same for the work a file the autosave writer wrote holds (another
+    // console's autosave), to be kept among this console's copies.
+    std::string KeptCopyPathForFile(const std::string& file, const std::string& spare) const;
+    // Two files the autosave writer wrote hold the same work, whatever show
+    // each names.
+    bool SameWork(const std::string& one, const std::string& other) const;
     // The work at stake copied there; false when it could not be written.
     bool KeepAutosaveAs(const std::string& path) const;
     // Why the work could not be kept at kept (as KeptCopyPathFor gave it).
@@ -107,6 +113,7 @@ private:
     bool holdsUnsavedWork(const std::string& text, const std::string& where) const;
     std::string workOfText(const std::string& text) const;
     std::string workOfFile(const std::string& path) const;
+    std::string keptCopyPathForWork(const std::string& work, const std::string& spare) const;
     // Said on stderr and in the status bar, and in a box when box.
     void say(const std::string& text, bool box);
 

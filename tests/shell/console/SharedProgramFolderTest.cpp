@@ -9,15 +9,20 @@
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/showfile/ConfigPanel.h"
 #include "dmx/showfile/ProgramFolderHold.h"
+#include "dmx/showfile/ShowExchange.h"
+#include "dmx/showfile/TextEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,13 +93,55 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder)
     return files;
 }
 
-std::unique_ptr<test::ConsoleRig> Start(const test::TempFolder& dir)
+// A console started on dir's program folder "app", naming show (or none),
+// its boxes answered in turn.
+std::unique_ptr<test::ConsoleRig> Start(const test::TempFolder& dir, const std::string& show = "",
+                                        std::initializer_list<MsgResult> answers = {})
 {
     auto rig = std::make_unique<test::ConsoleRig>(dir.path());
+    rig->prompts.answers = answers;
     rig->console.MainWindowLoad();
-    rig->console.FaderScreenLoad("");
+    rig->console.FaderScreenLoad(show);
     rig->console.FaderScreenActivate();
     return rig;
+}
+
+// The console's exit road, as File > Exit or a signal takes it.
+void Exit(test::ConsoleRig& rig)
+{
+    rig.console.FaderQueryUnload();
+    rig.console.FaderUnload();
+    rig.console.MainUnload();
+    EXPECT_EQ(rig.ended, 1);
+}
+
+struct Seen {
+    ProgramFolderHold::Result result = ProgramFolderHold::Result::NotLockable;
+    long holder = -1;
+};
+
+// How a console that starts now, in a process of its own, finds the folder.
+Seen SeenFromAnotherProcess(const std::string& folder)
+{
+    Seen seen;
+    int answer[2];
+    if (::pipe(answer) != 0)
+        return seen;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ProgramFolderHold hold;
+        Seen found;
+        found.result = hold.Hold(folder, &found.holder);
+        (void)!::write(answer[1], &found, sizeof found);
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    if (child > 0 && ::read(answer[0], &seen, sizeof seen) != sizeof seen)
+        seen = Seen();
+    ::close(answer[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return seen;
 }
 
 bool HasCue(const ShowMemory& m, double number)
@@ -137,7 +184,10 @@ TEST(SharedProgramFolder, ASecondConsoleNeverWritesOverTheFirstOnesFiles)
         EXPECT_EQ(b->prompts.log[0].text, "The program folder " + app + "/ is in use by another console (process " +
                                               std::to_string(consoleA.pid()) +
                                               "). This console keeps its settings, autosave and level backup in " +
-                                              own + " and leaves the other console's files as they are.");
+                                              own +
+                                              " and leaves the other console's files as they are. Work it leaves "
+                                              "unsaved stays there, and the next console on this folder brings it "
+                                              "back.");
         // B starts where A stands.
         EXPECT_TRUE(HasCue(m, 77));
         EXPECT_EQ(m.PauseOnDoubleGo, 1);
@@ -154,10 +204,7 @@ TEST(SharedProgramFolder, ASecondConsoleNeverWritesOverTheFirstOnesFiles)
         ASSERT_EQ(m.ShowFileName, other);
         b->console.inbox().SetText("REC 99 4 4");
         b->run(0.1);
-        b->console.FaderQueryUnload(); // the exit road, as a signal takes it too
-        b->console.FaderUnload();
-        b->console.MainUnload();
-        EXPECT_EQ(b->ended, 1);
+        Exit(*b);
     }
     // A's files stand as A wrote them; B's are all in its own folder.
     std::map<std::string, std::string> now = FilesUnder(app);
@@ -167,7 +214,7 @@ TEST(SharedProgramFolder, ASecondConsoleNeverWritesOverTheFirstOnesFiles)
     for (const auto& [name, bytes] : filesOfA)
         EXPECT_TRUE(now.count(name) && now[name] == bytes) << name << " was written over";
     for (const auto& [name, bytes] : now)
-        EXPECT_TRUE(filesOfA.count(name) || name.rfind("console-2/", 0) == 0 || name == kFolderLockFileName)
+        EXPECT_TRUE(filesOfA.count(name) || name.rfind("console-2/", 0) == 0)
             << name << " is new in the program folder";
     const std::string autosaveOfB = now["console-2/stagora.asc"];
     EXPECT_NE(autosaveOfB.find("$$SHOWTEXT" + other), std::string::npos);
@@ -182,14 +229,17 @@ TEST(SharedProgramFolder, ASecondConsoleNeverWritesOverTheFirstOnesFiles)
         EXPECT_TRUE(HasCue(b->console.mem(), 99));
         EXPECT_EQ(b->console.mem().Language, 2);
     }
-    // A ends; the next console holds the folder and finds A's work.
+    // A ends; the next console holds the folder and finds A's work. B's
+    // work is offered too (No: kept in the program folder).
     consoleA.release();
-    auto c = Start(dir);
-    EXPECT_TRUE(c->prompts.log.empty());
+    auto c = Start(dir, "", {MsgResult::No});
+    ASSERT_EQ(c->prompts.log.size(), 1u);
+    EXPECT_NE(c->prompts.log[0].text.find("left work on " + other), std::string::npos) << c->prompts.log[0].text;
     EXPECT_TRUE(HasCue(c->console.mem(), 77));
     EXPECT_FALSE(HasCue(c->console.mem(), 88));
     EXPECT_EQ(c->console.mem().PauseOnDoubleGo, 1);
     EXPECT_EQ(c->console.mem().Language, 0);
+    EXPECT_NE(dir.read("app/stagora-kept.asc").find("CUE 99\r\n"), std::string::npos);
 }
 
 // The lock dies with its process, however the process ends.
@@ -209,6 +259,263 @@ TEST(SharedProgramFolder, TheFolderIsFreeOnceItsHolderIsGone)
     EXPECT_EQ(hold.Hold(dir.path(), &holder), ProgramFolderHold::Result::Held);
     // A folder no lock file can be made in holds nothing and stands in no one's way.
     EXPECT_EQ(hold.Hold(dir.file("no such folder"), &holder), ProgramFolderHold::Result::NotLockable);
+}
+
+// The hold outlasts every road on which the console itself opens, reads,
+// copies or writes over the lock file: a console started in another process
+// after each finds the folder held, and by whom.
+TEST(SharedProgramFolder, TheHoldOutlastsEveryRoadThatOpensItsFile)
+{
+    test::TempFolder dir;
+    EnsureFolder(dir.file("app"), 0700);
+    const std::string app = dir.file("app"), lock = JoinPath(app, kFolderLockFileName);
+    auto a = Start(dir);
+    ASSERT_TRUE(a->prompts.log.empty());
+    const auto command = [&](const std::string& line) {
+        a->console.inbox().SetText(line);
+        a->run(0.1);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"a file dialog lists the folder",
+         [&] {
+             // As the dialog reads each file's head.
+             const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+             char head[16];
+             (void)!::read(fd, head, sizeof head);
+             ::close(fd);
+         }},
+        {"FCP copies the file", [&] { command("FCP|stagora.lock|lock-copy.txt"); }},
+        {"Files > Import reads it",
+         [&] {
+             a->prompts.files.push_back(lock);
+             a->console.exchange().ImportStrand();
+         }},
+        {"the Text Editor opens it", [&] { a->console.textEditor().OpenEditorFile(lock); }},
+        {"the Text Editor saves over it", [&] { a->console.textEditor().SaveEditorFile(lock); }},
+        {"FCP copies over it", [&] { command("FCP|lock-copy.txt|stagora.lock"); }},
+    };
+    for (const auto& [road, take] : roads) {
+        SCOPED_TRACE(road);
+        take();
+        const Seen seen = SeenFromAnotherProcess(app);
+        EXPECT_EQ(seen.result, ProgramFolderHold::Result::HeldByAnother);
+        EXPECT_EQ(seen.holder, long(::getpid()));
+    }
+    ASSERT_TRUE(FileExists(dir.file("app/lock-copy.txt"))) << "the copy was made";
+    // The console ends: the folder is free.
+    Exit(*a);
+    a.reset();
+    EXPECT_EQ(SeenFromAnotherProcess(app).result, ProgramFolderHold::Result::Held);
+}
+
+// A console killed outright frees the folder, even where a child it forked
+// (without a new program) or a program it started lives on.
+TEST(SharedProgramFolder, AHolderKilledFreesTheFolderWhateverItStarted)
+{
+    for (const bool exec : {false, true}) {
+        SCOPED_TRACE(exec ? "a program started" : "a child forked");
+        test::TempFolder dir;
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        // However the test ends, the holder does not outlive it.
+        const std::unique_ptr<void, std::function<void(void*)>> reap(reinterpret_cast<void*>(1), [holder](void*) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        });
+        if (holder == 0) {
+            ProgramFolderHold hold;
+            pid_t started = 0;
+            if (hold.Hold(dir.path()) == ProgramFolderHold::Result::Held) {
+                char sleepPath[] = "/bin/sleep", seconds[] = "60";
+                char* argv[] = {sleepPath, seconds, nullptr};
+                if (exec)
+                    ::posix_spawn(&started, sleepPath, nullptr, nullptr, argv, environ);
+                else if ((started = ::fork()) == 0) {
+                    ::sleep(60);
+                    ::_exit(0);
+                }
+            }
+            (void)!::write(ready[1], &started, sizeof started);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        pid_t started = 0;
+        ASSERT_EQ(::read(ready[0], &started, sizeof started), ssize_t(sizeof started));
+        ::close(ready[0]);
+        ASSERT_GT(started, 0);
+        const Seen running = SeenFromAnotherProcess(dir.path());
+        EXPECT_EQ(running.result, ProgramFolderHold::Result::HeldByAnother);
+        EXPECT_EQ(running.holder, long(holder));
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        EXPECT_EQ(SeenFromAnotherProcess(dir.path()).result, ProgramFolderHold::Result::Held);
+        EXPECT_EQ(::kill(started, 0), 0) << "what it started lives on";
+        ::kill(started, SIGKILL);
+    }
+}
+
+// A and B on one folder, cue 78 recorded in B, B ended, A ended: the next
+// console started (with no name, or naming the show) offers B's work back.
+// Yes brings it back as the show it was made on; No, Escape or a box the
+// exit closed keep it in a copy in the program folder, said there. Either
+// way B's folder is emptied, and the start after says nothing more.
+TEST(SharedProgramFolder, WorkASecondConsoleLeftIsTakenUpByTheNextConsoleOnTheFolder)
+{
+    struct Case {
+        const char* name;
+        bool namesShow;
+        std::optional<MsgResult> answer; // none: a signal closes the box
+        bool back;
+    };
+    const Case cases[] = {
+        {"Yes, no name", false, MsgResult::Yes, true},
+        {"Yes, naming the show", true, MsgResult::Yes, true},
+        {"No", false, MsgResult::No, false},
+        {"Escape, naming the show", true, MsgResult::Cancel, false},
+        {"closed by a signal", false, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder dir;
+        EnsureFolder(dir.file("app"), 0700);
+        const std::string app = dir.file("app"), show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+        Start(dir, show); // A's files
+        FolderHeldElsewhere consoleA(app);
+        ASSERT_TRUE(consoleA.held());
+        {
+            auto b = Start(dir);
+            ASSERT_EQ(b->prompts.log.size(), 1u);
+            b->console.inbox().SetText("REC 78 1 1");
+            b->run(0.1);
+            ASSERT_TRUE(HasCue(b->console.mem(), 78));
+            Exit(*b);
+        }
+        consoleA.release();
+
+        auto owner = std::make_unique<test::ConsoleRig>(dir.path());
+        test::ConsoleRig& next = *owner;
+        if (c.answer)
+            next.prompts.answers = {*c.answer};
+        else
+            next.prompts.whileOpen = [&next] { next.console.ExitAsked(); };
+        next.console.MainWindowLoad();
+        next.console.FaderScreenLoad(c.namesShow ? show : "");
+        next.console.FaderScreenActivate();
+        const ShowMemory& m = next.console.mem();
+        const std::string kept = app + "/stagora-kept.asc";
+        ASSERT_EQ(next.prompts.log.size(), 1u);
+        EXPECT_EQ(next.prompts.log[0].text,
+                  "A second console on this folder left work on " + show + " that no show file has: " + app +
+                      "/console-2/stagora.asc.\r\rYes: bring it back now, in place of " + show + ".\rNo: go on with " +
+                      show + "; the work is kept as " + kept + ".");
+        EXPECT_EQ(HasCue(m, 78), c.back);
+        EXPECT_EQ(m.ShowFileName, show);
+        EXPECT_EQ(dir.read("show.asc").find("CUE 78\r\n"), std::string::npos) << "no show file is written";
+        if (c.back) {
+            EXPECT_FALSE(FileExists(kept));
+            EXPECT_NE(dir.read("app/stagora.asc").find("CUE 78\r\n"), std::string::npos);
+            EXPECT_EQ(next.console.status().text(1), "The work a second console left on " + show + " is back");
+        } else {
+            EXPECT_NE(dir.read("app/stagora-kept.asc").find("CUE 78\r\n"), std::string::npos);
+            if (c.answer) {
+                EXPECT_EQ(next.console.status().text(1), "The work a second console left on " + show +
+                                                             " that no show file held is kept as " + kept);
+            }
+        }
+        for (const char* name : {"stagora.asc", "STAGORA.CFG", "mem0.bak", "stagora-seed.asc"})
+            EXPECT_FALSE(FileExists(dir.file("app/console-2/") + name)) << name << " left in console-2/";
+        if (!c.answer)
+            continue; // that console is on its way out
+        Exit(next);
+        owner.reset();
+        auto after = Start(dir);
+        EXPECT_TRUE(after->prompts.log.empty()) << after->prompts.log[0].text;
+        EXPECT_EQ(HasCue(after->console.mem(), 78), c.back);
+    }
+}
+
+// Nothing is offered where a second console did no work of its own: its
+// autosave holds what it started from (A's unsaved cue 77 with it), while A
+// went on to record cue 80. Nor while that console still runs.
+TEST(SharedProgramFolder, ASecondConsoleThatDidNoWorkOfItsOwnLeavesNothingToTakeUp)
+{
+    test::TempFolder dir;
+    EnsureFolder(dir.file("app"), 0700);
+    const std::string app = dir.file("app"), show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+    {
+        auto a = Start(dir, show);
+        a->console.inbox().SetText("REC 77 1 1");
+        a->run(0.1);
+    }
+    {
+        FolderHeldElsewhere consoleA(app);
+        auto b = Start(dir);
+        ASSERT_EQ(b->prompts.log.size(), 1u);
+        EXPECT_TRUE(HasCue(b->console.mem(), 77)) << "B starts where A stands";
+        Exit(*b);
+    }
+    {
+        auto a = Start(dir);
+        EXPECT_TRUE(a->prompts.log.empty()) << a->prompts.log[0].text;
+        a->console.inbox().SetText("REC 80 1 1");
+        a->run(0.1);
+        Exit(*a);
+    }
+    EXPECT_FALSE(FileExists(dir.file("app/console-2/stagora.asc")));
+    auto c = Start(dir);
+    EXPECT_TRUE(c->prompts.log.empty());
+    EXPECT_TRUE(HasCue(c->console.mem(), 77) && HasCue(c->console.mem(), 80));
+}
+
+// A's unsaved cue 77 on one.asc, then a second console started naming
+// two.asc: it says the folder is in use, then opens two.asc without a word
+// about A's work, and writes none of A's files.
+TEST(SharedProgramFolder, ASecondConsoleStartedWithAShowOpensItAndLeavesTheFirstOnesWorkAlone)
+{
+    for (const MsgResult answer : {MsgResult::Yes, MsgResult::Cancel}) {
+        test::TempFolder dir;
+        EnsureFolder(dir.file("app"), 0700);
+        const std::string app = dir.file("app");
+        const std::string one = test::ConsoleRig::CopyDemoShow(dir, "one.asc"),
+                          two = test::ConsoleRig::CopyDemoShow(dir, "two.asc");
+        {
+            auto a = Start(dir, one);
+            a->console.inbox().SetText("REC 77 1 1");
+            a->run(0.1);
+        }
+        const std::vector<std::string> filesOfA = {"one.asc", "two.asc", "app/stagora.asc", "app/STAGORA.CFG",
+                                                   "app/mem0.bak"};
+        std::map<std::string, std::string> before;
+        for (const std::string& name : filesOfA)
+            before[name] = dir.read(name);
+        FolderHeldElsewhere consoleA(app);
+        auto b = Start(dir, two, {MsgResult::Ok, answer});
+        ASSERT_EQ(b->prompts.log.size(), 1u) << b->prompts.log.back().text;
+        EXPECT_EQ(b->console.mem().ShowFileName, two);
+        EXPECT_FALSE(HasCue(b->console.mem(), 77));
+        for (const std::string& name : filesOfA)
+            EXPECT_EQ(dir.read(name), before[name]) << name << " was written";
+    }
+}
+
+// The settings a second console cannot save are said in its own folder,
+// where they go.
+TEST(SharedProgramFolder, SettingsASecondConsoleCannotSaveAreSaidInItsOwnFolder)
+{
+    test::TempFolder dir;
+    EnsureFolder(dir.file("app/console-2/STAGORA.CFG"), 0700); // a folder: no file can replace it
+    FolderHeldElsewhere consoleA(dir.file("app"));
+    auto b = Start(dir);
+    b->prompts.log.clear();
+    b->console.configPanel().Load();
+    b->console.configPanel().SaveAndExit();
+    ASSERT_EQ(b->prompts.log.size(), 1u);
+    EXPECT_NE(b->prompts.log[0].text.find("could not be saved in " + dir.file("app/console-2") + " (STAGORA.CFG"),
+              std::string::npos)
+        << b->prompts.log[0].text;
 }
 
 } // namespace

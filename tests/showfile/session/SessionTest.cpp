@@ -3,10 +3,12 @@
 #include "dmx/showfile/ConfigFile.h"
 #include "dmx/showfile/Session.h"
 #include "support/Fakes.h"
+#include "support/FullDisk.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -416,6 +418,73 @@ TEST_F(SessionFixture, FailedWritesAreToldAndKeepTheOldFiles)
     // The settings could not be written, so the autosave was not rewritten
     // (only the recorded cue's section was appended to it).
     EXPECT_EQ(app.read("stagora.asc").rfind(before, 0), 0u);
+}
+
+// A disk that takes the settings but not the show: the exit names the autosave
+// alone, and the settings written are there for the next start.
+TEST_F(SessionFixture, AFullDiskAtExitNamesOnlyWhatWasNotSaved)
+{
+    auto run = start();
+    for (int k = 1; k <= 60; ++k)
+        run->recordCue(k, k, 200);
+    run->session->ShutDown();
+    const std::size_t settings = app.read("STAGORA.CFG").size(), levels = app.read("mem0.bak").size();
+    const std::string before = app.read("stagora.asc");
+    ASSERT_GT(before.size(), std::max(settings, levels) + 100);
+    run->mem->Language = 2;
+    int ended = 0;
+    run->session->EndProcess = [&ended] { ++ended; };
+    {
+        test::FullDisk disk(std::max(settings, levels) + 50);
+        ASSERT_TRUE(disk.active());
+        run->session->ShutDown();
+    }
+    EXPECT_EQ(ended, 1);
+    // The writer's own word on the show comes first.
+    ASSERT_EQ(run->prompts.log.size(), 2u);
+    EXPECT_EQ(run->prompts.log[1].text, "These files could not be saved; the next start will use their older copies:\n" +
+                                            app.file("stagora.asc"));
+    EXPECT_NE(app.read("STAGORA.CFG").find("\"LANGUAGE(0=ENG, 1=FRA, 2=ITA)\",2\r\n"), std::string::npos);
+    EXPECT_EQ(app.read("stagora.asc"), before);
+}
+
+// A write killed in its first moments leaves "name.tmp<pid>" beside its file.
+// A start removes those of the folder it holds whose writer is gone, and
+// nothing else: not a live writer's, not another name, not another folder's.
+TEST_F(SessionFixture, AStartRemovesWhatKilledWritesLeftInItsOwnFolder)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child), live = std::to_string(::getppid());
+    const std::vector<std::string> removed = {"show.asc.tmp" + gone, "stagora.asc.tmp" + gone, "x.tmp" + gone};
+    const std::vector<std::string> kept = {"show.asc.tmp" + live, "notes.tmp", "show.asc.tmp" + gone + "x",
+                                           "show.asc.tmp0" + gone, "show.asc", ".tmp" + gone,
+                                           "sub/show.asc.tmp" + gone, "console-2/show.asc.tmp" + gone};
+    std::filesystem::create_directories(app.file("sub"));
+    std::filesystem::create_directories(app.file("console-2"));
+    for (const auto* names : {&removed, &kept})
+        for (const std::string& name : *names)
+            app.write(name, "a show cut short");
+    win.write("show.asc.tmp" + gone, "elsewhere");
+
+    auto first = start();
+    EXPECT_EQ(first->session->HoldProgramFolder(), "");
+    for (const std::string& name : removed)
+        EXPECT_FALSE(std::filesystem::exists(app.file(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(app.file(name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(win.file("show.asc.tmp" + gone)));
+
+    // A second console on the folder sweeps its own folder alone.
+    app.write("show.asc.tmp" + gone, "the first console's folder");
+    auto second = start();
+    EXPECT_NE(second->session->HoldProgramFolder(), "");
+    EXPECT_EQ(second->mem->SessionFolder, app.file("console-2/"));
+    EXPECT_FALSE(std::filesystem::exists(app.file("console-2/show.asc.tmp" + gone)));
+    EXPECT_TRUE(std::filesystem::exists(app.file("show.asc.tmp" + gone)));
 }
 
 TEST_F(SessionFixture, MessagesFollowTheConfiguredLanguage)

@@ -1,0 +1,84 @@
+#include "dmx/showfile/LeftConsoleFolder.h"
+
+#include "dmx/engine/AtomicFile.h"
+#include "dmx/engine/FileUtil.h"
+#include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/ConfigFile.h"
+#include "dmx/showfile/LevelBackup.h"
+#include "dmx/showfile/Session.h"
+#include "dmx/showfile/ShowFileFormat.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+namespace stagora {
+
+namespace {
+
+// "console-<n>" (0) or "console-pid<n>" (1), n all digits: its order.
+bool ConsoleFolderOrder(const std::string& name, std::pair<int, long>& order)
+{
+    const std::string head = "console-";
+    if (name.compare(0, head.size(), head) != 0)
+        return false;
+    std::string digits = name.substr(head.size());
+    const bool byPid = digits.compare(0, 3, "pid") == 0;
+    if (byPid)
+        digits.erase(0, 3);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    order = {byPid ? 1 : 0, std::stol(digits)};
+    return true;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<LeftConsoleFolder>> LeftConsoleFolder::TakeAll(const std::string& appFolder)
+{
+    std::vector<std::pair<std::pair<int, long>, std::string>> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(appFolder, error)) {
+        std::pair<int, long> order;
+        const std::string name = entry.path().filename().string();
+        std::error_code kind;
+        if (ConsoleFolderOrder(name, order) && entry.is_directory(kind) && !entry.is_symlink(kind))
+            found.emplace_back(order, JoinPath(appFolder, name) + "/");
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::unique_ptr<LeftConsoleFolder>> taken;
+    for (auto& [order, folder] : found) {
+        std::unique_ptr<LeftConsoleFolder> left(new LeftConsoleFolder(folder));
+        if (left->hold_.Hold(folder) == ProgramFolderHold::Result::Held)
+            taken.push_back(std::move(left));
+    }
+    return taken;
+}
+
+std::string LeftConsoleFolder::Autosave() const { return FindInFolder(folder_, kAutosaveFileName); }
+
+std::string LeftConsoleFolder::Seed() const { return FindInFolder(folder_, Session::kSeededAutosaveFileName); }
+
+std::string LeftConsoleFolder::AutosaveShowName() const
+{
+    std::string bytes;
+    if (!ReadWholeFile(Autosave(), bytes))
+        return {};
+    const std::string keyword = "$$SHOWTEXT";
+    const std::size_t at = bytes.find("\n" + keyword);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t from = at + 1 + keyword.size();
+    return TrimBlanks(bytes.substr(from, bytes.find_first_of("\r\n", from) - from));
+}
+
+void LeftConsoleFolder::Empty()
+{
+    for (const char* name : {kConfigFileName, kAutosaveFileName, Session::kSeededAutosaveFileName,
+                             kLevelBackupFileName})
+        std::remove(FindInFolder(folder_, name).c_str());
+    RemoveWriteLeftovers(folder_);
+}
+
+} // namespace stagora
