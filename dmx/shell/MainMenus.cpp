@@ -617,7 +617,7 @@ void MainMenus::closeWindowTitled(const std::string& title) { hub_.closeWindowBy
 const MainMenus::CompanionKind MainMenus::kServer{"OVLClient", nullptr, "OVLClient"};
 const MainMenus::CompanionKind MainMenus::kPanel{"Touch", "Touch", nullptr};
 
-std::vector<long> MainMenus::companionWindows(const CompanionKind& kind) const
+std::vector<long> MainMenus::companionWindows(const CompanionKind& kind, bool toClose) const
 {
     std::vector<long> found;
     for (const winmsg::WindowInfo& w : hub_.enumerateWindows()) {
@@ -629,6 +629,10 @@ std::vector<long> MainMenus::companionWindows(const CompanionKind& kind) const
         // to take over or to close; one whose folder cannot be told is.
         const std::string folder = ProgramFolderOfProcess ? ProgramFolderOfProcess(long(w.pid)) : std::string();
         if (!folder.empty() && folder != CompanionsFolder)
+            continue;
+        // A second console on the same folder finds the first one's running
+        // and starts none beside it, but ending them is the first one's.
+        if (toClose && StartedByAnotherConsole && StartedByAnotherConsole(long(w.pid)))
             continue;
         found.push_back(long(w.handle));
     }
@@ -643,14 +647,14 @@ void MainMenus::startOrTakeOver(const CompanionKind& kind)
 
 void MainMenus::closeCompanions(const CompanionKind& kind)
 {
-    std::vector<long> windows = companionWindows(kind);
+    std::vector<long> windows = companionWindows(kind, true);
     // One started a moment ago that shows no window yet would stay on, its
     // close never heard: it is waited for, for as long as a start may take.
     const auto started = companionStarted_.find(kind.program);
     if (windows.empty() && started != companionStarted_.end() && MonotonicSeconds && Sleep)
         while (windows.empty() && MonotonicSeconds() - started->second < kCompanionStartSeconds) {
             Sleep(50);
-            windows = companionWindows(kind);
+            windows = companionWindows(kind, true);
         }
     companionStarted_.erase(kind.program);
     for (const long window : windows)

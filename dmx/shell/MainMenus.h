@@ -98,6 +98,9 @@ public:
     // be told. Unset: every companion of the session is this console's.
     std::string CompanionsFolder;
     std::function<std::string(long pid)> ProgramFolderOfProcess;
+    // A running program (by process id) was started by another console that
+    // still runs. Unset: none was.
+    std::function<bool(long pid)> StartedByAnotherConsole;
     // A companion started a moment ago may show no window yet: a close that
     // finds none waits for it, up to kCompanionStartSeconds after its start,
     // through these (unset: no wait).
@@ -185,7 +188,8 @@ private:
     static const CompanionKind kServer, kPanel;
     // The windows of that companion which serve this console: of this
     // session (the message layer's), on this console's program folder.
-    std::vector<long> companionWindows(const CompanionKind& kind) const;
+    // toClose: without those another console that still runs started.
+    std::vector<long> companionWindows(const CompanionKind& kind, bool toClose = false) const;
     // Starts the companion unless one of this console's runs already.
     void startOrTakeOver(const CompanionKind& kind);
     void closeCompanions(const CompanionKind& kind);

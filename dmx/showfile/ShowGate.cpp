@@ -4,6 +4,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/OpenShow.h"
+#include "dmx/showfile/Session.h"
 #include "dmx/showfile/ShowFileClear.h"
 #include "dmx/showfile/ShowFileFormat.h"
 #include "dmx/showfile/ShowReader.h"
@@ -84,9 +85,14 @@ std::string ShowGate::stakeText() const
 
 bool ShowGate::AutosaveHoldsUnsavedWork() const
 {
-    if (!autosaveUnwritten_)
-        return HoldsUnsavedWork(AutosavePath(mem_));
-    return holdsUnsavedWork(stakeText(), {});
+    const std::string stake = stakeText();
+    if (stake.empty() || !holdsUnsavedWork(stake, autosaveUnwritten_ ? std::string() : AutosavePath(mem_)))
+        return false;
+    // A second console starts from the first one's autosave: while it holds
+    // just that, none of it is this console's work, and no road asks to
+    // save it into the first console's show behind its back.
+    const std::string seed = SessionFilePath(mem_, Session::kSeededAutosaveFileName);
+    return mem_.SessionFolder.empty() || !FileExists(seed) || workOfText(stake) != workOfFile(seed);
 }
 
 bool ShowGate::HoldsUnsavedWork(const std::string& path) const

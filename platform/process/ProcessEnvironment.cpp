@@ -1,5 +1,6 @@
 #include "platform/process/ProcessEnvironment.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -27,6 +28,14 @@ std::optional<std::map<std::string, std::string>> EnvironmentOf(pid_t pid)
         at = end + 1;
     }
     return env;
+}
+
+bool RunsThisProgram(pid_t pid)
+{
+    if (pid <= 0)
+        return false;
+    std::error_code error;
+    return std::filesystem::equivalent("/proc/" + std::to_string(pid) + "/exe", "/proc/self/exe", error);
 }
 
 } // namespace stagora::process

@@ -14,4 +14,8 @@ namespace stagora::process {
 // gone, or belongs to another user).
 std::optional<std::map<std::string, std::string>> EnvironmentOf(pid_t pid);
 
+// The process runs the very program this one runs (a reused process id
+// of another program does not).
+bool RunsThisProgram(pid_t pid);
+
 } // namespace stagora::process

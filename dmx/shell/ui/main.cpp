@@ -42,9 +42,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <chrono>
 #include <sstream>
+
+#include <unistd.h>
 
 using namespace stagora;
 
@@ -114,8 +117,15 @@ std::vector<std::string> CopyFolders(const std::string& appFolder)
 
 } // namespace
 
+// The console that started a program, in the program's environment.
+constexpr const char* kStartingConsoleVariable = "STAGORA_CONSOLE_PID";
+
 int main(int argc, char** argv)
 {
+    // Set before any thread runs: the companions it starts carry it, so a
+    // second console on the folder tells the first one's from those a
+    // console that ended left behind.
+    ::setenv(kStartingConsoleVariable, std::to_string(::getpid()).c_str(), 1);
     ExitSignals::HoldFromStart();
     if (stagora::cli::AnswerHelp(argc, argv, "usage: stagora [show.asc]"))
         return 0;
@@ -189,6 +199,14 @@ int main(int argc, char** argv)
     menus.CompanionsFolder = appFolder;
     menus.MonotonicSeconds = [&clock] { return clock.monotonicSeconds(); };
     menus.Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    menus.StartedByAnotherConsole = [](long pid) {
+        const auto env = process::EnvironmentOf(pid_t(pid));
+        if (!env)
+            return false;
+        const auto found = env->find(kStartingConsoleVariable);
+        const long starter = found == env->end() ? 0 : std::atol(found->second.c_str());
+        return starter > 0 && starter != long(::getpid()) && process::RunsThisProgram(pid_t(starter));
+    };
     menus.ProgramFolderOfProcess = [](long pid) -> std::string {
         const auto env = process::EnvironmentOf(pid_t(pid));
         if (!env)

@@ -651,6 +651,7 @@ std::vector<Hook> Hooks()
         HOOK("shell/MacroFiles.h", c.macros(), say),
         // MainMenus
         HOOK("shell/MainMenus.h", c.menus(), ProgramFolderOfProcess),
+        HOOK("shell/MainMenus.h", c.menus(), StartedByAnotherConsole),
         HOOK("shell/MainMenus.h", c.menus(), MonotonicSeconds),
         HOOK("shell/MainMenus.h", c.menus(), Sleep),
         HOOK("shell/MainMenus.h", c.menus(), FilesMenuClick),
@@ -878,6 +879,7 @@ std::vector<PortMethod> PortMethods()
 const std::set<std::string> kSetByProgram = {"shell/Console.h EndProcess", "shell/Console.h WaveOutputNames",
                                              "shell/DesktopCommands.h ExitRequested",
                                              "shell/MainMenus.h ProgramFolderOfProcess",
+                                             "shell/MainMenus.h StartedByAnotherConsole",
                                              "shell/MainMenus.h MonotonicSeconds", "shell/MainMenus.h Sleep"};
 
 bool ProgramSets(const std::string& name)

@@ -684,6 +684,33 @@ TEST(Companions, AnotherConsolesCompanionsAreNeitherTakenOverNorClosed)
     }
 }
 
+// A second console on the same folder finds the server and the panel the
+// first one started and starts none beside them, but its exit and its
+// unticking leave them to the first console; those of a console that has
+// ended are its own.
+TEST(Companions, ThoseAnotherRunningConsoleStartedAreFoundButNotClosed)
+{
+    for (const bool starterRuns : {true, false}) {
+        SCOPED_TRACE(starterRuns ? "their console runs" : "their console has ended");
+        int servers = 0, panels = 0;
+        CompanionConsole c({"OVLClient", "Touch"}, 1, 1, 0, [&](CompanionConsole& c) {
+            c.menus().StartedByAnotherConsole = [&](long pid) {
+                EXPECT_EQ(pid, long(::getpid()));
+                return starterRuns;
+            };
+            c.fakeWindow("OVLClient", servers);
+            c.fakeWindow("Touch", panels, "Touch");
+        });
+        EXPECT_TRUE(c.startedPrograms().empty());
+        c.menus().Click("menuspecialit", 5);
+        c.rig->hub.pump(100);
+        EXPECT_EQ(servers, starterRuns ? 0 : 1);
+        c.rig->console.FaderUnload();
+        c.rig->hub.pump(100);
+        EXPECT_EQ(panels, starterRuns ? 0 : 1);
+    }
+}
+
 // Ended a moment after its start, the console still closes the panel and
 // the server it started, which show their windows only while it ends; one
 // that never shows a window holds the exit no longer than a start may take.

@@ -10,6 +10,7 @@
 #include "dmx/showfile/ConfigPanel.h"
 #include "dmx/showfile/ProgramFolderHold.h"
 #include "dmx/showfile/ShowExchange.h"
+#include "dmx/showfile/ShowFileMenu.h"
 #include "dmx/showfile/TextEditor.h"
 
 #include <gtest/gtest.h>
@@ -470,6 +471,22 @@ TEST(SharedProgramFolder, ASecondConsoleThatDidNoWorkOfItsOwnLeavesNothingToTake
     EXPECT_TRUE(HasCue(c->console.mem(), 77) && HasCue(c->console.mem(), 80));
 }
 
+struct TwoShows {
+    std::string app, one, two;
+};
+
+// Console A on one.asc left with cue 77 unsaved (two.asc beside it).
+TwoShows FirstConsolesUnsavedCue77(const test::TempFolder& dir)
+{
+    EnsureFolder(dir.file("app"), 0700);
+    TwoShows shows{dir.file("app"), test::ConsoleRig::CopyDemoShow(dir, "one.asc"),
+                   test::ConsoleRig::CopyDemoShow(dir, "two.asc")};
+    auto a = Start(dir, shows.one);
+    a->console.inbox().SetText("REC 77 1 1");
+    a->run(0.1);
+    return shows;
+}
+
 // A's unsaved cue 77 on one.asc, then a second console started naming
 // two.asc: it says the folder is in use, then opens two.asc without a word
 // about A's work, and writes none of A's files.
@@ -477,15 +494,7 @@ TEST(SharedProgramFolder, ASecondConsoleStartedWithAShowOpensItAndLeavesTheFirst
 {
     for (const MsgResult answer : {MsgResult::Yes, MsgResult::Cancel}) {
         test::TempFolder dir;
-        EnsureFolder(dir.file("app"), 0700);
-        const std::string app = dir.file("app");
-        const std::string one = test::ConsoleRig::CopyDemoShow(dir, "one.asc"),
-                          two = test::ConsoleRig::CopyDemoShow(dir, "two.asc");
-        {
-            auto a = Start(dir, one);
-            a->console.inbox().SetText("REC 77 1 1");
-            a->run(0.1);
-        }
+        const auto [app, one, two] = FirstConsolesUnsavedCue77(dir);
         const std::vector<std::string> filesOfA = {"one.asc", "two.asc", "app/stagora.asc", "app/STAGORA.CFG",
                                                    "app/mem0.bak"};
         std::map<std::string, std::string> before;
@@ -498,6 +507,53 @@ TEST(SharedProgramFolder, ASecondConsoleStartedWithAShowOpensItAndLeavesTheFirst
         EXPECT_FALSE(HasCue(b->console.mem(), 77));
         for (const std::string& name : filesOfA)
             EXPECT_EQ(dir.read(name), before[name]) << name << " was written";
+    }
+}
+
+// A second console started on A's unsaved cue 77 (no show named) that then
+// opens two.asc, from the menu or by FILEOPEN: what it started from is A's,
+// so nothing is asked or kept and none of A's files is written. Work of its
+// own (cue 88) still is.
+TEST(SharedProgramFolder, ASecondConsolesOpenLeavesTheFirstOnesWorkAlone)
+{
+    for (const bool atWindow : {true, false}) {
+        for (const bool ownWork : {false, true}) {
+            SCOPED_TRACE(std::string(atWindow ? "Files > Open" : "FILEOPEN") + (ownWork ? ", cue 88" : ""));
+            test::TempFolder dir;
+            const auto [app, one, two] = FirstConsolesUnsavedCue77(dir);
+            const std::vector<std::string> filesOfA = {"one.asc", "two.asc", "app/stagora.asc", "app/STAGORA.CFG"};
+            std::map<std::string, std::string> before;
+            for (const std::string& name : filesOfA)
+                before[name] = dir.read(name);
+            FolderHeldElsewhere consoleA(app);
+            auto b = Start(dir);
+            ASSERT_EQ(b->prompts.log.size(), 1u);
+            ASSERT_TRUE(HasCue(b->console.mem(), 77));
+            if (ownWork) {
+                b->console.inbox().SetText("REC 88 1 1");
+                b->run(0.1);
+            }
+            b->prompts.log.clear();
+            b->prompts.answers = {MsgResult::No};
+            if (atWindow) {
+                b->prompts.files = {two};
+                b->console.fileMenu().OpenShowDialog();
+            } else {
+                b->console.inbox().SetText("FILEOPEN " + two);
+                b->run(0.1);
+            }
+            EXPECT_EQ(b->console.mem().ShowFileName, two);
+            int asked = 0;
+            for (const auto& box : b->prompts.log)
+                asked += box.text.find("holds work") != std::string::npos;
+            EXPECT_EQ(asked, ownWork && atWindow ? 1 : 0);
+            bool kept = false;
+            for (const auto& [name, bytes] : FilesUnder(app))
+                kept = kept || name.find("stagora-kept") != std::string::npos;
+            EXPECT_EQ(kept, ownWork) << "a copy is kept of B's own work only";
+            for (const std::string& name : filesOfA)
+                EXPECT_EQ(dir.read(name), before[name]) << name << " was written";
+        }
     }
 }
 
