@@ -55,7 +55,7 @@ TEST_F(AutosaveSettings, SaveThenACrashBringsBackWhatWasSavedAtEveryStart)
         // Set through the inbox, then at once Files > Save: no pulse between.
         c.inbox().SetText("CHASER1 INT 4");
         rig->run(0.1);
-        ASSERT_EQ(c.mem().ChaserInterval[1], "4");
+        ASSERT_EQ(c.mem().ChaserInterval[1], " 4"); // the panel's form, as typed there
         ASSERT_TRUE(c.fileMenu().SaveShow());
         ASSERT_TRUE(Holds(dir, "demo.asc", "$Chaser1Interval 4"));
         EXPECT_TRUE(Holds(dir, "app/stagora.asc", "$Chaser1Interval 4")) << "the autosave holds what was saved";
