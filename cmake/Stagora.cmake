@@ -21,11 +21,11 @@ endfunction()
 string(MD5 STAGORA_TREE_TAG "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${STAGORA_TREE_TAG}" 0 8 STAGORA_TREE_TAG)
 
-# stagora_test(NAME [QT] [WINDOW_MANAGER_ONLY] SOURCES ... LIBS ...): a test
+# stagora_test(NAME [QT] [WINDOW_MANAGER_ONLY] [SHARDS n] SOURCES ... LIBS ...): a test
 # program and its test; WINDOW_MANAGER_ONLY builds the program for
 # stagora_test_under_window_manager alone, which registers its one run.
 function(stagora_test name)
-  cmake_parse_arguments(T "QT;WINDOW_MANAGER_ONLY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;WINDOW_MANAGER_ONLY" "SHARDS" "SOURCES;LIBS" ${ARGN})
   # Each test program in a session of its own (tests/support/PrivateSession.cpp).
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/PrivateSession.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
@@ -37,24 +37,39 @@ function(stagora_test name)
   if(T_WINDOW_MANAGER_ONLY)
     return()
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set(env "STAGORA_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/app"
-          "STAGORA_WINDIR=${CMAKE_BINARY_DIR}/testhome/${name}/win"
-          "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/testhome/${name}/run"
-          "STAGORA_SHM_NAMESPACE=${name}.${STAGORA_TREE_TAG}")
-  if(T_QT)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  # A program whose cases wait on real time runs in SHARDS parts side by
+  # side (name_1of3 ...), so that none outlasts the time limit on one core.
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
   endif()
-  # Leak checks on, less what the system libraries beneath Qt never free.
-  if(STAGORA_SANITIZE MATCHES "address")
-    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
-  endif()
-  # Sanitized code runs several times slower; the fuzz tests most of all.
-  set(timeout 300)
-  if(STAGORA_SANITIZE)
-    set(timeout 1200)
-  endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
+  foreach(shard RANGE 1 ${T_SHARDS})
+    set(run ${name})
+    if(T_SHARDS GREATER 1)
+      set(run ${name}_${shard}of${T_SHARDS})
+    endif()
+    add_test(NAME ${run} COMMAND ${name})
+    set(env "STAGORA_HOME=${CMAKE_BINARY_DIR}/testhome/${run}/app"
+            "STAGORA_WINDIR=${CMAKE_BINARY_DIR}/testhome/${run}/win"
+            "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/testhome/${run}/run"
+            "STAGORA_SHM_NAMESPACE=${run}.${STAGORA_TREE_TAG}")
+    if(T_SHARDS GREATER 1)
+      math(EXPR index "${shard} - 1")
+      list(APPEND env "GTEST_TOTAL_SHARDS=${T_SHARDS}" "GTEST_SHARD_INDEX=${index}")
+    endif()
+    if(T_QT)
+      list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    # Leak checks on, less what the system libraries beneath Qt never free.
+    if(STAGORA_SANITIZE MATCHES "address")
+      list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    endif()
+    # Sanitized code runs several times slower; the fuzz tests most of all.
+    set(timeout 300)
+    if(STAGORA_SANITIZE)
+      set(timeout 1200)
+    endif()
+    set_tests_properties(${run} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
+  endforeach()
 endfunction()
 
 # stagora_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program, never run by ctest.
