@@ -31,6 +31,16 @@ std::vector<std::string> LinesOf(test::ConsoleChild& console, std::size_t count)
 struct ServerOnTheLayer {
     explicit ServerOnTheLayer(const test::ConsoleChild& console) { rig.writeHandOff(console.handle()); }
     DirectAccessServer& server() { return rig.server(); }
+    // The server in TCP mode 7 with one peer connected (id 1), its log kept.
+    DirectAccessServer& withAPeer(std::vector<std::string>& log)
+    {
+        DirectAccessServer& s = rig.server();
+        s.Log = [&log](const std::string& line) { log.push_back(line); };
+        s.SelectServerMode(15);
+        s.ReadConsoleHandle();
+        s.AcceptClient(1);
+        return s;
+    }
 
     winmsg::Hub hub;
     MessageLayerLink local{hub, kLocalLinesTitle};
@@ -82,12 +92,8 @@ TEST(ServerToConsole, LinesSentWhileTheConsoleRestartsReachTheNextOne)
     auto first = std::make_unique<test::ConsoleChild>(std::function<void(ShowMemory&)>{}, originOf);
     ASSERT_GT(first->handle(), 0);
     ServerOnTheLayer beside(*first);
-    DirectAccessServer& server = beside.server();
     std::vector<std::string> log;
-    server.Log = [&](const std::string& line) { log.push_back(line); };
-    server.SelectServerMode(15);
-    server.ReadConsoleHandle();
-    server.AcceptClient(1);
+    DirectAccessServer& server = beside.withAPeer(log);
     server.ReceiveClientData(1, "CNL 1 10\r");
     EXPECT_EQ(LinesOf(*first, 1), std::vector<std::string>{"CNL 1 10 [Remote]"});
 
@@ -128,11 +134,7 @@ TEST(ServerToConsole, AtExitWithNoConsoleTheWaitingLinesAreSaidAtOnce)
     ASSERT_GT(console.handle(), 0);
     std::vector<std::string> log;
     ServerOnTheLayer beside(console);
-    DirectAccessServer& server = beside.server();
-    server.Log = [&](const std::string& line) { log.push_back(line); };
-    server.SelectServerMode(15);
-    server.ReadConsoleHandle();
-    server.AcceptClient(1);
+    DirectAccessServer& server = beside.withAPeer(log);
     console.stop();
     server.ReceiveClientData(1, "Cue 30\rCFD\r");
     server.RunReceived("Group1 50", CommandOrigin::LocalUi);
@@ -180,12 +182,8 @@ TEST(ServerToConsole, LinesAConsoleCannotTakeForAWhileAllArriveInOrder)
     test::ConsoleChild console;
     ASSERT_GT(console.handle(), 0);
     ServerOnTheLayer beside(console);
-    DirectAccessServer& server = beside.server();
     std::vector<std::string> log;
-    server.Log = [&](const std::string& line) { log.push_back(line); };
-    server.SelectServerMode(15);
-    server.ReadConsoleHandle();
-    server.AcceptClient(1);
+    DirectAccessServer& server = beside.withAPeer(log);
 
     constexpr int kLines = 900;
     std::vector<std::string> peer;
@@ -237,11 +235,7 @@ TEST(ServerToConsole, AtExitTheLinesNotDeliveredAreCounted)
         std::vector<std::string> log;
         {
             ServerOnTheLayer beside(console);
-            DirectAccessServer& server = beside.server();
-            server.Log = [&](const std::string& line) { log.push_back(line); };
-            server.SelectServerMode(15);
-            server.ReadConsoleHandle();
-            server.AcceptClient(1);
+            DirectAccessServer& server = beside.withAPeer(log);
             std::string burst;
             for (std::size_t n = 1; n <= kPeerLines; ++n)
                 burst += "CNL " + std::to_string(n) + " 50\r";
