@@ -172,14 +172,16 @@ TEST_P(ConsoleRestart, TapsMadeWhileTheConsoleRestartsReachTheNextOneOnceInOrder
     Panel panel(road, s.panelCable);
     ASSERT_TRUE(panel.touch.TouchPanelStartUp(""));
     Status status;
-    // The cable between the two ends, and the panel's turns.
+    // The panel's turns, and the cable between the two ends: true when
+    // bytes went along it.
     const auto work = [&] {
         QCoreApplication::processEvents();
         panel.clock.advance(0.1);
         panel.touch.Timer2();
-        if (road == Road::Serial)
-            if (const std::string bytes = s.panelCable.read(10); !bytes.empty())
-                s.serverCable.write(bytes);
+        if (road == Road::Tcp)
+            return false;
+        const std::string bytes = s.panelCable.read(10);
+        return !bytes.empty() && s.serverCable.write(bytes);
     };
     const auto onStage = [&](long inbox, int cue, const std::string& group1) {
         return ChildProcess::WaitUntil(
@@ -202,9 +204,8 @@ TEST_P(ConsoleRestart, TapsMadeWhileTheConsoleRestartsReachTheNextOneOnceInOrder
         panel.tap(n);
     ASSERT_TRUE(ChildProcess::WaitUntil(
         [&] {
-            work();
-            return panel.touch.UnpostedCommands() == 0 && !panel.transport.outputPending() &&
-                   (road == Road::Tcp || s.panelCable.read(50).empty());
+            const bool moved = work();
+            return !moved && panel.touch.UnpostedCommands() == 0 && !panel.transport.outputPending();
         },
         30));
 
