@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -30,6 +31,16 @@ std::vector<std::string> LinesOf(test::ConsoleChild& console, std::size_t count)
 struct ServerOnTheLayer {
     explicit ServerOnTheLayer(const test::ConsoleChild& console) { rig.writeHandOff(console.handle()); }
     DirectAccessServer& server() { return rig.server(); }
+    // The server in TCP mode 7 with one peer connected (id 1), its log kept.
+    DirectAccessServer& withAPeer(std::vector<std::string>& log)
+    {
+        DirectAccessServer& s = rig.server();
+        s.Log = [&log](const std::string& line) { log.push_back(line); };
+        s.SelectServerMode(15);
+        s.ReadConsoleHandle();
+        s.AcceptClient(1);
+        return s;
+    }
 
     winmsg::Hub hub;
     MessageLayerLink local{hub, kLocalLinesTitle};
@@ -65,10 +76,73 @@ TEST(ServerToConsole, PeersLinesArriveMarkedRemote)
     EXPECT_EQ(LinesOf(console, 4),
               (std::vector<std::string>{"Chaser1 Tog [Remote]", "Group1 50 [Local]", "BOUT [Local]", "CFD [Local]"}));
 
-    // The console ends: the line is dropped and the handle forgotten.
+    // The console ends: the handle is forgotten and the line waits.
     console.stop();
     server.RunReceived("Cue 2", CommandOrigin::Remote);
     EXPECT_EQ(server.ConsoleInboxHandle, 0);
+    EXPECT_EQ(server.unpostedLines(), 1u);
+}
+
+// The console is killed and started again: what the peers, the serial line,
+// the operator and a macro sent meanwhile waits, and each line reaches the
+// new console once, each source's in order, in the box of its origin.
+TEST(ServerToConsole, LinesSentWhileTheConsoleRestartsReachTheNextOne)
+{
+    const auto originOf = [](const winmsg::Hub& hub, const winmsg::Message& m) { return OriginOfForwardedLine(hub, m); };
+    auto first = std::make_unique<test::ConsoleChild>(std::function<void(ShowMemory&)>{}, originOf);
+    ASSERT_GT(first->handle(), 0);
+    ServerOnTheLayer beside(*first);
+    std::vector<std::string> log;
+    DirectAccessServer& server = beside.withAPeer(log);
+    server.ReceiveClientData(1, "CNL 1 10\r");
+    EXPECT_EQ(LinesOf(*first, 1), std::vector<std::string>{"CNL 1 10 [Remote]"});
+
+    first->stop(); // as kill -9 leaves it: the hand-off file still names it
+    server.ReceiveClientData(1, "Cue 30\rCFD\r");
+    server.RunReceived("CFD", CommandOrigin::Remote); // a serial or single-connection line
+    server.RunReceived("Group1 50", CommandOrigin::LocalUi);
+    beside.rig.writeApp("m.txt", "BOUT\r\n");
+    server.RunReceived("MACRO m.txt", CommandOrigin::LocalUi);
+    server.ReceiveClientData(1, "CFD\r");
+    for (int tick = 0; tick < 20; ++tick) {
+        server.ServiceTimers();
+        beside.hub.pump(5);
+    }
+    EXPECT_EQ(server.queuedCommands() + server.unpostedLines(), 6u) << "lines were let go with the console";
+
+    test::ConsoleChild second({}, originOf);
+    ASSERT_GT(second.handle(), 0);
+    beside.rig.writeHandOff(second.handle());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((server.queuedCommands() > 0 || server.unpostedLines() > 0) && std::chrono::steady_clock::now() < until) {
+        server.ServiceTimers();
+        beside.hub.pump(5);
+    }
+    // What waited in the server goes before the peer's queue, as it does for
+    // a console that was busy.
+    EXPECT_EQ(LinesOf(second, 6), (std::vector<std::string>{"CFD [Remote]", "Group1 50 [Local]", "BOUT [Local]",
+                                                             "Cue 30 [Remote]", "CFD [Remote]", "CFD [Remote]"}));
+    EXPECT_EQ(server.ConsoleInboxHandle, second.handle());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// Closed while lines wait and no console runs, the server does not wait for
+// one: it says at once how many were not delivered.
+TEST(ServerToConsole, AtExitWithNoConsoleTheWaitingLinesAreSaidAtOnce)
+{
+    test::ConsoleChild console;
+    ASSERT_GT(console.handle(), 0);
+    std::vector<std::string> log;
+    ServerOnTheLayer beside(console);
+    DirectAccessServer& server = beside.withAPeer(log);
+    console.stop();
+    server.ReceiveClientData(1, "Cue 30\rCFD\r");
+    server.RunReceived("Group1 50", CommandOrigin::LocalUi);
+    server.ExitDeliveryMs = 60000;
+    const auto asked = std::chrono::steady_clock::now();
+    server.Unload();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(30)) << "it waited for no console";
+    EXPECT_EQ(log, std::vector<std::string>{"OVLClient: 3 lines were not delivered to the console"});
 }
 
 // A line the console is busy with (a box it shows for it, say) holds
@@ -108,12 +182,8 @@ TEST(ServerToConsole, LinesAConsoleCannotTakeForAWhileAllArriveInOrder)
     test::ConsoleChild console;
     ASSERT_GT(console.handle(), 0);
     ServerOnTheLayer beside(console);
-    DirectAccessServer& server = beside.server();
     std::vector<std::string> log;
-    server.Log = [&](const std::string& line) { log.push_back(line); };
-    server.SelectServerMode(15);
-    server.ReadConsoleHandle();
-    server.AcceptClient(1);
+    DirectAccessServer& server = beside.withAPeer(log);
 
     constexpr int kLines = 900;
     std::vector<std::string> peer;
@@ -165,11 +235,7 @@ TEST(ServerToConsole, AtExitTheLinesNotDeliveredAreCounted)
         std::vector<std::string> log;
         {
             ServerOnTheLayer beside(console);
-            DirectAccessServer& server = beside.server();
-            server.Log = [&](const std::string& line) { log.push_back(line); };
-            server.SelectServerMode(15);
-            server.ReadConsoleHandle();
-            server.AcceptClient(1);
+            DirectAccessServer& server = beside.withAPeer(log);
             std::string burst;
             for (std::size_t n = 1; n <= kPeerLines; ++n)
                 burst += "CNL " + std::to_string(n) + " 50\r";

@@ -116,19 +116,69 @@ TEST_F(ExecutorTest, AMacroThatRunsItselfStopsTenDeep)
     EXPECT_EQ(rig.local.texts(), std::vector<std::string>(10, "Cue"));
 }
 
-TEST_F(ExecutorTest, WithoutAConsoleOnlyForwardingStops)
+// The server's own words run at once; the lines for the console wait for
+// the next one that starts, and go to it once each, in order.
+TEST_F(ExecutorTest, WithoutAConsoleForwardedLinesWaitForTheNextOne)
 {
     rig.local.inboxes.clear();
     rig.remote.inboxes.clear();
     server.ReadConsoleHandle();
     ASSERT_EQ(server.ConsoleInboxHandle, 0);
     rig.writeApp("m.txt", "Cue 2\r\nplay y.wav\r\n");
-    for (const char* c : {"Cue 1", "MACRO m.txt", "Shell prog", "CLEAR", "play z.wav"})
+    for (const char* c : {"Cue 1", "MACRO m.txt", "Shell prog", "CLEAR", "play z.wav", "CFD"})
         typed(c);
     EXPECT_TRUE(rig.local.sent.empty());
     EXPECT_EQ(rig.launcher.started.size(), 1u);
     EXPECT_EQ(rig.mci.sent, (std::vector<std::string>{"Open y.wav", "play y.wav", "stop cdaudio ", "close all ",
                                                       "Open z.wav", "play z.wav"}));
+    for (int tick = 0; tick < 20; ++tick)
+        server.ServiceTimers();
+    EXPECT_EQ(server.unpostedLines(), 3u);
+
+    // A console starts: its hand-off file is found within a few ticks.
+    rig.local.inboxes = {41};
+    rig.writeHandOff(41);
+    for (int tick = 0; tick < 5; ++tick)
+        server.ServiceTimers();
+    EXPECT_EQ(rig.local.sent, (std::vector<std::pair<long, std::string>>{{41, "Cue 1"}, {41, "Cue 2"}, {41, "CFD"}}));
+    EXPECT_EQ(server.unpostedLines(), 0u);
+}
+
+// A peer's line end (TCP mode 9 takes each arrival whole) is no part of the
+// words the server runs itself: the macro, the program's command line and
+// the media string are read without it, and a peer's macro outside the
+// program folder is refused with it as without it. A line for the console
+// goes as it came.
+TEST_F(ExecutorTest, APeersLineEndIsTakenOffTheServersOwnWords)
+{
+    std::vector<std::string> log;
+    server.Log = [&](const std::string& line) { log.push_back(line); };
+    for (const char* word : {"MAC", "SHE", "PLA"})
+        server.access.Commands.allow(word);
+    server.access.Programs.push_back("prog");
+    rig.writeApp("in.txt", "Cue 7\r\n");
+    const std::string outside = rig.dir.folder() + "outside.txt";
+    WriteFileAtomically(outside, "Cue 6\r\n");
+    server.settings.ServerMode = 9;
+    int id = 0;
+    for (const char* end : {"\r\n", "\n", "\r", "\r\n\r\n"}) {
+        for (const std::string& line :
+             {std::string("MACRO in.txt"), std::string("SHELL prog a b"), std::string("play a.wav"), std::string("Cue 1"),
+              "MACRO " + outside}) {
+            server.AcceptClient(++id);
+            server.ReceiveClientData(id, line + end);
+        }
+    }
+    EXPECT_EQ(rig.local.texts(), std::vector<std::string>(4, "Cue 7"));
+    EXPECT_EQ(rig.remote.texts(), (std::vector<std::string>{"Cue 1\r\n", "Cue 1\n", "Cue 1\r", "Cue 1\r\n\r\n"}));
+    ASSERT_EQ(rig.launcher.started.size(), 4u);
+    for (const auto& started : rig.launcher.started)
+        EXPECT_EQ(started.args, std::vector<std::string>{"a b"});
+    EXPECT_EQ(rig.mci.sent, (std::vector<std::string>{"Open a.wav", "play a.wav", "Open a.wav", "play a.wav",
+                                                      "Open a.wav", "play a.wav", "Open a.wav", "play a.wav"}));
+    // Said once, quoting the first as it came.
+    EXPECT_EQ(log, std::vector<std::string>{"OVLClient: a remote line was not run: \"MACRO " + outside +
+                                            "\\x0D\\x0A\": the macro file is not in the program folder"});
 }
 
 struct RemoteCase {

@@ -354,7 +354,10 @@ void DirectAccessServer::ServiceTimers()
         for (const int id : idle)
             EndConnection(id);
     }
-    // A console that took nothing is offered its lines again at this tick.
+    // A console that took nothing is offered its lines again at this tick;
+    // while none runs, the hand-off file is looked at every few ticks.
+    if (ConsoleInboxHandle <= 0 && ++absentTicks_ % kAbsentLookTicks != 0)
+        return;
     consoleBusy_ = false;
     if (FlushUnposted())
         RunQueuedSoon();

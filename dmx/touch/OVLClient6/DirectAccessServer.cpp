@@ -333,8 +333,11 @@ std::size_t DirectAccessServer::DeliverBeforeExit(int ms)
             if (FlushUnposted())
                 while (RunQueuedCommands()) {
                 }
+            // With no console running there is nobody to wait for.
+            if (!ConsoleRuns())
+                return true;
             const long h = ConsoleInboxHandle;
-            return waiting() == 0 && (h <= 0 || (s_.localLink.unread(h) == 0 && s_.remoteLink.unread(h) == 0));
+            return waiting() == 0 && s_.localLink.unread(h) == 0 && s_.remoteLink.unread(h) == 0;
         },
         [this](int wait) { s_.localLink.pump(wait); });
     // What the console's socket holds reaches it; a line half written goes with the server.
@@ -381,19 +384,25 @@ void DirectAccessServer::RunReceived(const std::string& text, CommandOrigin orig
     Command1Click(origin);
 }
 
-void DirectAccessServer::Forward(const std::string& text, CommandOrigin origin)
+bool DirectAccessServer::ConsoleRuns()
 {
     // A console that has gone (or was not there yet) is looked for again.
     if (ConsoleInboxHandle <= 0 || !s_.localLink.isConsoleInbox(ConsoleInboxHandle)) {
         ConsoleInboxHandle = 0;
         ReadConsoleHandle();
     }
-    if (ConsoleInboxHandle <= 0)
-        return;
+    return ConsoleInboxHandle > 0;
+}
+
+void DirectAccessServer::Forward(const std::string& text, CommandOrigin origin)
+{
     // Only a status request waits for the console (its answer comes back
     // inside the send); every other line is posted, so that a console busy
     // with a line, or showing a box, never holds the server.
     if (ToUpperAscii(std::string_view(text).substr(0, 3)) == "OCX") {
+        // A status is asked of the console that runs now, or of none.
+        if (!ConsoleRuns())
+            return;
         ConsoleLink& link = origin == CommandOrigin::Remote ? s_.remoteLink : s_.localLink;
         if (link.putText(ConsoleInboxHandle, text, -1) != LinkResult::NoWindow)
             return;
@@ -417,23 +426,19 @@ void DirectAccessServer::Forward(const std::string& text, CommandOrigin origin)
 
 PostOutcome DirectAccessServer::PostLine(const LineOutbox::Line& line)
 {
+    // With no console (it has ended, or is starting again) the line waits,
+    // with every line after it, for the next one the hand-off file names.
+    if (!ConsoleRuns())
+        return PostOutcome::Busy;
     ConsoleLink& link = CommandOrigin(line.tag) == CommandOrigin::Remote ? s_.remoteLink : s_.localLink;
-    if (ConsoleInboxHandle <= 0)
-        return PostOutcome::Gone;
     LinkResult r = link.postText(ConsoleInboxHandle, line.text);
-    if (r == LinkResult::NoWindow) {
+    // Not taken: by a console that ended, it goes to the one running now.
+    if (r != LinkResult::Ok && !s_.localLink.isConsoleInbox(ConsoleInboxHandle)) {
         ConsoleInboxHandle = 0;
         ReadConsoleHandle();
-        if (ConsoleInboxHandle > 0)
-            r = link.postText(ConsoleInboxHandle, line.text);
+        r = ConsoleInboxHandle > 0 ? link.postText(ConsoleInboxHandle, line.text) : LinkResult::NoWindow;
     }
-    switch (r) {
-    case LinkResult::Ok: return PostOutcome::Taken;
-    case LinkResult::NoWindow: return PostOutcome::Gone;
-    case LinkResult::Timeout:
-    case LinkResult::Failed: break;
-    }
-    return PostOutcome::Busy;
+    return r == LinkResult::Ok ? PostOutcome::Taken : PostOutcome::Busy;
 }
 
 bool DirectAccessServer::FlushUnposted()

@@ -115,11 +115,12 @@ public:
     // Commands waiting to run, over all connections.
     std::size_t queuedCommands() const;
     // At exit: gives the commands that wait for the console up to ms of
-    // real time to go; the number that did not.
+    // real time to go (none while no console runs); the number that did not.
     std::size_t DeliverBeforeExit(int ms);
     int ExitDeliveryMs = 2000;
     // Lines of other sources (the operator, macros, the serial line, the
-    // keyboard, single commands) that the console could not take yet.
+    // keyboard, single commands) that the console could not take yet, or
+    // that wait for a console to start.
     std::size_t unpostedLines() const { return unposted_.waiting(); }
     // MSComm1: mode 1 cuts at byte 26 and takes what follows the last one
     // until the line has been quiet for kSerialQuietSeconds; mode 6 cuts at
@@ -129,7 +130,9 @@ public:
     void ReceiveKeyboardPacket(const std::string& bytes);
     // Runs often from a timer: ends mode 1's quiet wait, closes a
     // connection of modes 8 and 9 that has sent nothing for a while, and
-    // offers the console again what it could not take.
+    // offers the console again what it could not take (every
+    // kAbsentLookTicks-th call while no console runs: lines wait for the
+    // next one).
     void ServiceTimers();
     // Fills KeyboardMap from the commands of the Touch.ini panel buttons.
     void LoadKeyboardMap();
@@ -182,6 +185,9 @@ private:
     void StopListening();
     void SayRefusedLine(const std::string& text, const std::string& why);
     void SayRefusedPeer(const std::string& peer);
+    // True when a live console inbox is known, reading the hand-off file
+    // again at once when none is (or the one known has ended).
+    bool ConsoleRuns();
     void Forward(const std::string& text, CommandOrigin origin);
     PostOutcome PostLine(const LineOutbox::Line& line);
     bool FlushUnposted();
@@ -237,6 +243,8 @@ private:
     std::string windowsFolder_;
     ServerExecutor executor_;
     int timer1Ticks_ = 0;
+    static constexpr int kAbsentLookTicks = 5;
+    int absentTicks_ = 0;
 };
 
 // A port number typed as text: its leading number, or `fallback` when that

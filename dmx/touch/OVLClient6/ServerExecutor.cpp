@@ -105,8 +105,10 @@ ServerExecutor::ServerExecutor(ExecutorPorts ports, const ServerAccess& access, 
 {
 }
 
-std::string ServerExecutor::RemoteRefusal(const std::string& text) const
+std::string ServerExecutor::RemoteRefusal(const std::string& received) const
 {
+    // Judged as it will run.
+    const std::string text = ServerCommandText(received);
     const std::string rules = std::string(" of ") + kServerAccessName;
     if (!AllowsRemoteLine(access_, text)) {
         const std::string word = ServerWordOf(text);
@@ -148,8 +150,11 @@ bool ServerExecutor::Admits(const std::string& text, CommandOrigin origin) const
     return false;
 }
 
-void ServerExecutor::ExecuteServerCommand(const std::string& text, CommandOrigin origin)
+void ServerExecutor::ExecuteServerCommand(const std::string& received, CommandOrigin origin)
 {
+    // Every line passes here: a peer's line end is no part of a file name,
+    // a program's command line or a media string.
+    const std::string text = ServerCommandText(received);
     if (!Admits(text, origin))
         return;
     CurrentCommand = text;

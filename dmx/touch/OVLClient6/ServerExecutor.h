@@ -29,7 +29,7 @@ std::string MediaSecondWord(const std::string& command);
 struct ExecutorPorts {
     mci::Mci& mci;
     Launcher& launcher;
-    // Hands a text to the console's inbox (dropped when there is none).
+    // Hands a text to the console's inbox (waiting for one when none runs).
     std::function<void(const std::string& text, CommandOrigin origin)> forward;
     // A remote line the access rules refuse, and why (said by the owner).
     std::function<void(const std::string& text, const std::string& why)> refused = {};

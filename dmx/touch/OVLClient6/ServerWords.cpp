@@ -23,4 +23,14 @@ bool IsServerWord(const std::string& word)
     return word == "MAC" || word == "SHE" || word == "CLE" || IsMediaWord(word);
 }
 
+std::string ServerCommandText(const std::string& text)
+{
+    if (!IsServerWord(ServerWordOf(text)))
+        return text;
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n'))
+        --end;
+    return text.substr(0, end);
+}
+
 } // namespace stagora
