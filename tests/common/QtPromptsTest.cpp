@@ -60,16 +60,32 @@ std::optional<Qt::CursorShape> PointerOverBox(const std::function<void()>& open)
     return whileOpen;
 }
 
-// Answers the first box of its kind that opens, as soon as it shows.
+// The box has the keyboard: it is the active window and its focus is on one
+// of its widgets (a message box's: a button). A person's key comes only then.
+bool HoldsTheKeyboard(const QWidget& box)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return QApplication::activeWindow() == &box && focus != nullptr && box.isAncestorOf(focus);
+}
+
+// Answers the first box of its kind that opens, once it has the keyboard, as
+// a person would. A box that never gets it is turned down at the bound and
+// counts as not answered.
 template <typename Box>
 class FirstBoxAnswer {
 public:
     explicit FirstBoxAnswer(std::function<void(Box&)> answer) : answer_(std::move(answer))
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<Box*>(QApplication::activeModalWidget()); box && !given_) {
+            auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+            if (box == nullptr || given_ || turnedDown_)
+                return;
+            if (HoldsTheKeyboard(*box)) {
                 given_ = true;
                 answer_(*box);
+            } else if (bound_.hasExpired()) {
+                turnedDown_ = true;
+                box->reject();
             }
         });
         timer_.start(10);
@@ -79,16 +95,26 @@ public:
 private:
     std::function<void(Box&)> answer_;
     QTimer timer_;
+    const QDeadlineTimer bound_{60000};
     bool given_ = false;
+    bool turnedDown_ = false;
 };
 
-// Key events as a keyboard gives them: to the focus widget, from where they go up.
-void Keystroke(QMessageBox& box, int key, std::initializer_list<QEvent::Type> events, bool repeated = false)
+// Key events as a keyboard gives them: to the focus widget, from where they
+// go up. Once the box has answered, the rest reach no window of it.
+void Keystroke(QDialog& box, int key, std::initializer_list<QEvent::Type> events, bool repeated = false)
 {
     for (const QEvent::Type type : events) {
-        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeated);
+        if (box.isHidden())
+            return;
         QWidget* focus = QApplication::focusWidget();
-        QApplication::sendEvent(focus != nullptr && box.isAncestorOf(focus) ? focus : &box, &event);
+        if (focus == nullptr || !box.isAncestorOf(focus)) {
+            ADD_FAILURE() << "typed into a box that has not the keyboard";
+            box.reject();
+            return;
+        }
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeated);
+        QApplication::sendEvent(focus, &event);
     }
 }
 
@@ -105,13 +131,7 @@ TEST(QtPrompts, AnInputBoxTurnedDownAnswersNothing)
     } cases[] = {
         {"Cancel", [](QDialog& box) { box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); },
          std::nullopt},
-        {"Escape",
-         [](QDialog& box) {
-             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                 QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier);
-                 QApplication::sendEvent(&box, &key);
-             }
-         },
+        {"Escape", [](QDialog& box) { Keystroke(box, Qt::Key_Escape, {QEvent::KeyPress, QEvent::KeyRelease}); },
          std::nullopt},
         {"close button", [](QDialog& box) { box.close(); }, std::nullopt},
         {"OK on an empty text",
@@ -185,6 +205,7 @@ TEST(QtPrompts, AMessageBoxIsAnsweredByTheWholeKeystroke)
         {"a release alone", Qt::Key_Return, {QEvent::KeyRelease}, false, false},
         {"Return held, repeating", Qt::Key_Return, {QEvent::KeyPress, QEvent::KeyRelease, QEvent::KeyPress}, true,
          false},
+        {"Space pressed", Qt::Key_Space, {QEvent::KeyPress}, false, false},
         {"Space pressed and released", Qt::Key_Space, {QEvent::KeyPress, QEvent::KeyRelease}, false, true},
     };
     for (const Case& k : cases) {
