@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -62,13 +63,20 @@ bool AutosaveJournal::writeAutosave(const ShowFileServices& services)
 
 namespace {
 
-// A cue's levels, cheaply: four lanes side by side, so a show of thousands
-// of wide cues costs a few milliseconds a pass.
+// A cue's levels, cheaply: four levels a word, four words side by side, so
+// a show of thousands of wide cues costs a millisecond or two a pass.
 std::size_t LevelsHash(const Integer* levels, std::size_t count)
 {
     std::uint64_t lane[4] = {1, 2, 3, 4};
-    for (std::size_t i = 0; i < count; ++i)
-        lane[i & 3] = (lane[i & 3] ^ std::uint16_t(levels[i])) * 0x100000001b3ull;
+    constexpr std::size_t perWord = sizeof(std::uint64_t) / sizeof(Integer);
+    const std::size_t words = count / perWord;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, levels + i * perWord, sizeof word);
+        lane[i & 3] = (lane[i & 3] ^ word) * 0x100000001b3ull;
+    }
+    for (std::size_t i = words * perWord; i < count; ++i)
+        lane[0] = (lane[0] ^ std::uint16_t(levels[i])) * 0x100000001b3ull;
     return std::size_t(lane[0] ^ (lane[1] << 1) ^ (lane[2] << 2) ^ (lane[3] << 3));
 }
 
