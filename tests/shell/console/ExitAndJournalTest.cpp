@@ -478,6 +478,33 @@ TEST(Autosave, AJournalSectionTheDiskCannotTakeIsCutBackAndSaidOnce)
     EXPECT_NE(after.find("CUE 10"), std::string::npos);
 }
 
+// A crash in the middle of a REC's append: the next start brings the show
+// back as it was before that store and says so where the operator looks.
+TEST(Autosave, AStoreCutShortByACrashIsLeftOutAndSaidAtTheNextStart)
+{
+    test::TempFolder dir;
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+    const std::string autosave = dir.path() + "/app/stagora.asc";
+    {
+        auto rig = StartNaming(dir, show);
+        rig->run(1.5); // the start's changes reach the autosave: REC appends
+        rig->console.mem().PresetA[30] = 99;
+        rig->console.inbox().SetText("REC 7 1 1");
+        rig->run(0.1);
+        ASSERT_EQ(rig->console.mem().CueCount, 6);
+    }
+    std::string journal;
+    ASSERT_TRUE(ReadWholeFile(autosave, journal));
+    ASSERT_NE(journal.find("\r\n! SECTION "), std::string::npos);
+    ASSERT_TRUE(WriteFileAtomically(autosave, journal.substr(0, journal.size() - 40)));
+    ::testing::internal::CaptureStderr();
+    auto rig = StartAfterCrash(dir);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 2, 3, 4, 5}));
+    EXPECT_NE(said.find("ends in a store cut short when the console stopped (cue 7)"), std::string::npos) << said;
+    EXPECT_NE(rig->console.status().text(1).find("(cue 7)"), std::string::npos) << rig->console.status().text(1);
+}
+
 // Every writer of a cue's levels journals what it changed at once: a crash
 // right after it (no pulse in between) keeps the change. Fixture 1 is DIM,
 // PAN, TILT at channels 20-22, Preset A holding 100, 110, 120; the demo
