@@ -7,12 +7,13 @@
 // in order) no longer match the cue store (a cue deleted, moved to another
 // number), the journal starts again from the whole show. A section cut
 // short (a full disk) is taken off the file again, the operator is told
-// once, and the next store writes the whole show again.
+// once, and the next store, or the console's pulse while the disk stays
+// full, writes the whole show again.
 // Everything else the show file holds (the chaser panel's values, the
 // patches, channel descriptions, the header's settings, a cue's times set
 // from the chaser panel ...) is changed in many places: the journal watches
 // the show itself, and writes it whole when it differs from what the file
-// holds in anything a section does not carry.
+// holds (cue levels a writer did not journal too).
 
 #include "dmx/showfile/ShowFilePorts.h"
 #include "dmx/showfile/ShowWriter.h"
