@@ -2,7 +2,8 @@
 // well under 100 ms; a single cell edit rewrites that cell alone; deleting
 // every cue of a full store by range stays under 50 ms. "Add Offset" +10000
 // over every cue of a full store runs with the autosave journal on a real
-// file, as the console keeps it.
+// file, as the console keeps it; the autosave's once-a-second check of an
+// idle console costs a small part of that second.
 #include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/engine/CrossfadeViews.h"
@@ -144,5 +145,17 @@ void MoveEveryCueOf2999ByOffset10000(benchmark::State& state)
     }
 }
 BENCHMARK(MoveEveryCueOf2999ByOffset10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The once-a-second check of an idle console over a full store of wide cues:
+// it looks at every cue's levels too, and writes nothing.
+void IdleAutosaveCheckOf2999Cues(benchmark::State& state)
+{
+    JournaledStore s;
+    s.mem.ChannelCount = 2048;
+    s.fill();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.journal.JournalShowChanges());
+}
+BENCHMARK(IdleAutosaveCheckOf2999Cues)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -70,7 +70,7 @@ void Recalibrate(ShowMemory& mem, Prompts& prompts, ConsoleViews& views, const V
     std::string copyLine;
     if (!BackUpShow(mem, prompts, v, copyLine))
         return;
-    bool changed = false;
+    std::vector<int> cues;
     // The chasers' step reads the cues; the box below opens after the hold.
     StepHold hold(mem);
     for (int k = 1; k <= mem.CueCount; ++k) {
@@ -88,7 +88,8 @@ void Recalibrate(ShowMemory& mem, Prompts& prompts, ConsoleViews& views, const V
                 continue;
             for (long c : channels)
                 mem.CueLevels(c, k) = Integer(mem.PresetA[c]);
-            changed = true;
+            if (cues.empty() || cues.back() != k)
+                cues.push_back(k);
             if (!v.allParameters)
                 continue;
             for (long c = f.FirstChan; c <= f.LastChan; ++c)
@@ -97,7 +98,10 @@ void Recalibrate(ShowMemory& mem, Prompts& prompts, ConsoleViews& views, const V
         }
     }
     hold.release();
-    const std::string result = changed ? "Fixtures succesfully recalibrated" : v.nothingFound;
+    // Every cue moved, not only the preset's own: after a crash the show
+    // must not disagree with itself.
+    JournalChangedCues(views, cues);
+    const std::string result = !cues.empty() ? "Fixtures succesfully recalibrated" : v.nothingFound;
     prompts.messageBox(result + "\r" + copyLine, v.title, MsgButtons::Ok, MsgIcon::None);
 }
 

@@ -353,7 +353,7 @@ bool Record::RecordCue()
             return false;
         store(k, number);
     }
-    views_.AppendShowSection(k, "cue");
+    JournalChangedCues(views_, {k});
     finish();
     return true;
 }

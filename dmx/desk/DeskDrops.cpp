@@ -10,6 +10,7 @@
 #include "dmx/fixtures/FixtureBuilder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace stagora {
 
@@ -134,6 +135,7 @@ void DeskDrops::DragOnPresetB()
     const auto askIntensity = [this] {
         return AskYesNo(prompts_, "Do you want to put Intensity at zero ? ", "WARNING");
     };
+    std::vector<int> changed;
 
     if (code == DragCode::Channels) {
         std::string list;
@@ -145,9 +147,11 @@ void DeskDrops::DragOnPresetB()
         if (!ask("ATTENTION: This action will overwrite all channel values for channel No. " + list +
                  "\r on all Cues from No. " + fromText + range + "\r\rContinue Anyway?"))
             return;
-        for (int k = first; anyInRange && k <= last; ++k)
+        for (int k = first; anyInRange && k <= last; ++k) {
             for (long i = 1; i <= mem_.SelectedChannels[0]; ++i)
                 writeChannel(k, mem_.SelectedChannels[i], false);
+            changed.push_back(k);
+        }
     } else if (code == DragCode::ToolbarFixture || code == DragCode::ToolbarFixtureRange) {
         const int entry = ToolbarFixtureEntry ? ToolbarFixtureEntry() : 0;
         mem_.CurrentFixture = entry;
@@ -170,6 +174,7 @@ void DeskDrops::DragOnPresetB()
             for (long c = from; c <= to; ++c)
                 writeChannel(k, c, zero);
             copyEffects(k, source);
+            changed.push_back(k);
         }
     } else {
         const bool one = code == DragCode::SelectedFixtures;
@@ -187,8 +192,10 @@ void DeskDrops::DragOnPresetB()
                 if (selectedFixtureChannel(c))
                     writeChannel(k, c, zero);
             copyEffects(k, source);
+            changed.push_back(k);
         }
     }
+    cues_.JournalCues(changed);
     cues_.LoadPresetBListCue();
 }
 

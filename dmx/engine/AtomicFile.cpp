@@ -5,10 +5,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace stagora {
@@ -63,24 +65,27 @@ bool LeftoverPid(const std::string& entry, const std::string& prefix, long& pid)
 }
 
 // A write killed midway leaves its temporary file beside the target for
-// ever: such files of the same target are removed, only our own regular
+// ever: such files of the targets named are removed, only our own regular
 // files, and only when no process of ours has that id any more (a live one
-// may be writing the same file right now).
-void RemoveLeftovers(const std::string& folder, const std::string& name)
+// may be writing the same file right now). ignoreCase: the names are fixed
+// names, found in any case.
+void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& names, bool ignoreCase)
 {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     const long self = long(::getpid());
     while (const dirent* e = ::readdir(dir)) {
-        // No name: the leftovers of any file of the folder.
         const std::string entry = e->d_name;
         const std::size_t tmp = entry.rfind(".tmp");
-        const std::string prefix = !name.empty() ? name + ".tmp"
-                                   : tmp == std::string::npos || tmp == 0 ? std::string()
-                                                                          : entry.substr(0, tmp + 4);
+        if (tmp == std::string::npos || tmp == 0)
+            continue;
+        const std::string target = entry.substr(0, tmp);
+        const bool named = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+            return ignoreCase ? ::strcasecmp(name.c_str(), target.c_str()) == 0 : name == target;
+        });
         long pid = 0;
-        if (prefix.empty() || !LeftoverPid(entry, prefix, pid) || pid == self)
+        if (!named || !LeftoverPid(entry, target + ".tmp", pid) || pid == self)
             continue;
         // EPERM: the id is another user's process now, not a writer of ours.
         if (::kill(pid_t(pid), 0) == 0 || (errno != ESRCH && errno != EPERM))
@@ -106,7 +111,10 @@ bool SyncFolder(const std::string& folder)
 
 } // namespace
 
-void RemoveWriteLeftovers(const std::string& folder) { RemoveLeftovers(folder, {}); }
+void RemoveWriteLeftovers(const std::string& folder, const std::vector<std::string>& names)
+{
+    RemoveLeftovers(folder, names, true);
+}
 
 AtomicFile::AtomicFile(std::string path)
 {
@@ -115,7 +123,7 @@ AtomicFile::AtomicFile(std::string path)
     const std::vector<std::string> chain = LinkChain(std::move(path));
     path_ = chain.back();
     for (const std::string& p : chain)
-        RemoveLeftovers(FolderPart(p), NamePart(p));
+        RemoveLeftovers(FolderPart(p), {NamePart(p)}, false);
     temp_ = path_ + ".tmp" + std::to_string(::getpid());
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ok_ = fd_ >= 0;

@@ -6,12 +6,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stagora {
 
-// Removes the temporary files that killed writes of any file in folder left
-// there ("name.tmp<pid>", of a process that is gone); nothing else.
-void RemoveWriteLeftovers(const std::string& folder);
+// Removes the temporary files that killed writes of the files named (in
+// any case) left in folder ("name.tmp<pid>", of a process that is gone);
+// nothing else: a file of that form beside them is someone else's.
+void RemoveWriteLeftovers(const std::string& folder, const std::vector<std::string>& names);
 
 class AtomicFile {
 public:

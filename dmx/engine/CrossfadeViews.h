@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace stagora {
 
@@ -92,6 +93,21 @@ public:
 private:
     ConsoleViews& views_;
 };
+
+// Every writer of cues' levels ends here with the cue indexes it changed:
+// one cue appends its section, several are written once as a whole show.
+inline void JournalChangedCues(ConsoleViews& views, const std::vector<int>& cues)
+{
+    if (cues.size() == 1) {
+        views.AppendShowSection(cues.front(), "cue");
+        return;
+    }
+    if (cues.empty())
+        return;
+    const JournalRun run(views);
+    for (int k : cues)
+        views.AppendShowSection(k, "cue");
+}
 
 // The command box of a first console instance (hand-off file): the engine
 // sends it the text of each cue it plays, so both consoles play the same cue.

@@ -134,7 +134,8 @@ int CueStore::InsertCueSlot(double number)
     return k;
 }
 
-void CueStore::JournalCue(int k) { views_.AppendShowSection(k, "cue"); }
+void CueStore::JournalCue(int k) { JournalChangedCues(views_, {k}); }
+void CueStore::JournalCues(const std::vector<int>& cues) { JournalChangedCues(views_, cues); }
 
 void CueStore::JournalCueRemoval() { views_.JournalCueStoreChange(); }
 
@@ -283,7 +284,7 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
         mem_.CueMarked[written] = marked;
     }
     hold.release();
-    views_.AppendShowSection(written, "cue");
+    JournalCue(written);
     return true;
 }
 

@@ -75,6 +75,8 @@ public:
     // at index k goes into the autosave journal; a removal rewrites the
     // autosave when the journal would bring a removed cue back.
     void JournalCue(int k);
+    // The cues whose levels a writer changed (JournalChangedCues).
+    void JournalCues(const std::vector<int>& cues);
     void JournalCueRemoval();
     // The insertion rule; the fader screen's lists keep naming their cues.
     int InsertCueSlot(double number);

@@ -145,26 +145,32 @@ int Howto::confirmedCue()
 
 void Howto::copyIntoFixture(int cue)
 {
-    // The chasers' step reads the cues.
-    const StepHold hold(mem_);
-    const scanner& f = mem_.Fixtures[mem_.CurrentFixture];
-    for (long i = f.FirstChan; i <= f.LastChan; ++i)
-        if (ticked(int(i - f.FirstChan + 1)))
-            mem_.CueLevels(i, cue) = Integer(mem_.PresetA[i]);
+    {
+        // The chasers' step reads the cues.
+        const StepHold hold(mem_);
+        const scanner& f = mem_.Fixtures[mem_.CurrentFixture];
+        for (long i = f.FirstChan; i <= f.LastChan; ++i)
+            if (ticked(int(i - f.FirstChan + 1)))
+                mem_.CueLevels(i, cue) = Integer(mem_.PresetA[i]);
+    }
+    cues_.JournalCue(cue);
 }
 
 void Howto::copyIntoSelected(int cue)
 {
-    const StepHold hold(mem_);
-    const scanner& f = mem_.Fixtures[mem_.CurrentFixture];
-    for (long i = f.FirstChan; i <= f.LastChan; ++i) {
-        if (!ticked(int(i - f.FirstChan + 1)))
-            continue;
-        for (long j = 1; j <= mem_.ChannelCount; ++j)
-            if (mem_.ChannelMarks[j] == 2 && mem_.ChannelTexts[j] == mem_.ChannelTexts[i] &&
-                IsFixtureDefinition(mem_.ChannelBeams[j]))
-                mem_.CueLevels(j, cue) = Integer(mem_.PresetA[i]);
+    {
+        const StepHold hold(mem_);
+        const scanner& f = mem_.Fixtures[mem_.CurrentFixture];
+        for (long i = f.FirstChan; i <= f.LastChan; ++i) {
+            if (!ticked(int(i - f.FirstChan + 1)))
+                continue;
+            for (long j = 1; j <= mem_.ChannelCount; ++j)
+                if (mem_.ChannelMarks[j] == 2 && mem_.ChannelTexts[j] == mem_.ChannelTexts[i] &&
+                    IsFixtureDefinition(mem_.ChannelBeams[j]))
+                    mem_.CueLevels(j, cue) = Integer(mem_.PresetA[i]);
+        }
     }
+    cues_.JournalCue(cue);
 }
 
 void Howto::finish()

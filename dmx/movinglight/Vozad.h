@@ -259,6 +259,9 @@ public:
     std::function<void()> manda, livellogr;
     // The position of the fader screen's Preset A cue list (-1: none selected).
     std::function<int()> PresetAListPosition;
+    // The cues (indexes) whose levels "<Cue", "Cue>" or "<Cue>" changed, for
+    // the autosave journal.
+    std::function<void(const std::vector<int>& cues)> JournalCues;
     // The pad's picture changed.
     std::function<void()> onPadRedraw;
     // The joystick's relative drive (x, y in percent, 50 at rest; buttons).

@@ -263,11 +263,13 @@ void Vozad::CopyFixtureToNeighbourCues(NeighbourCues direction)
             return;
     }
 
+    std::vector<int> changed;
     auto copyInto = [&](long P) {
         // The chasers' step reads the cues.
         const StepHold hold(mem_);
         for (long c = first; c <= last; ++c)
             mem_.CueLevels(c, P) = Integer(IsIntensityLabel(mem_.ChannelTexts[c]) ? 0 : mem_.PresetA[c]);
+        changed.push_back(int(P));
     };
     // Each walk goes on through NOLIGHT cues to the first cue that is not one.
     auto walk = [&](long step) {
@@ -282,6 +284,8 @@ void Vozad::CopyFixtureToNeighbourCues(NeighbourCues direction)
         walk(-1);
     if (after)
         walk(+1);
+    if (JournalCues)
+        JournalCues(changed);
 }
 
 } // namespace stagora

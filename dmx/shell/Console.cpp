@@ -86,6 +86,7 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.lightWindow.manda = [&p] { p.desk.manda(); };
     p.lightWindow.livellogr = [&p] { p.desk.livellogr(); };
     p.lightWindow.PresetAListPosition = [&p] { return p.cues.Combo1().selected; };
+    p.lightWindow.JournalCues = [&p](const std::vector<int>& cues) { p.cues.JournalCues(cues); };
     p.views.onPresetActivation = [&p](const std::string& text, int n) { p.lightWindow.PresetActivation(text, n); };
     p.desk.ShowOnLightWindow = [&p](long ch) { p.lightWindow.ShowPresetALevel(ch); };
     p.views.onHideMovingLightWindow = [&p] { p.lightWindow.HideMovingLightWindow(); };

@@ -372,6 +372,14 @@ void Console::FaderScreenLoad(const std::string& commandLine)
         status_.setText(1, fault);
         std::fprintf(stderr, "stagora: %s\n", fault.c_str());
     });
+    step("ReportCutAutosave", [&] {
+        // The store the console was making as it stopped is not back: said.
+        const std::string& cut = p.session.journal().CutSectionNote();
+        if (cut.empty())
+            return;
+        status_.setText(1, cut);
+        std::fprintf(stderr, "stagora: %s\n", cut.c_str());
+    });
     // Said last, where the operator looks: what the show's opening wrote
     // in the status bar came before.
     step("ReportInterface", [&] {

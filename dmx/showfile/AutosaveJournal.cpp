@@ -7,6 +7,8 @@
 #include "dmx/showfile/ShowWriter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -52,13 +54,33 @@ bool AutosaveJournal::writeAutosave(const ShowFileServices& services)
 {
     const bool ok = WriteShowFile(mem_, services, AutosaveFilePath());
     journalKnown_ = ok;
+    rewriteDue_ = !ok;
     if (ok)
         journalCues_ = cueNumbersInStore();
-    // Failed, it is tried again at the next change, not at every pulse: the
-    // operator was told, and a large show would be written over and over.
     written_ = digest();
     return ok;
 }
+
+namespace {
+
+// A cue's levels, cheaply: four levels a word, four words side by side, so
+// a show of thousands of wide cues costs a millisecond or two a pass.
+std::size_t LevelsHash(const Integer* levels, std::size_t count)
+{
+    std::uint64_t lane[4] = {1, 2, 3, 4};
+    constexpr std::size_t perWord = sizeof(std::uint64_t) / sizeof(Integer);
+    const std::size_t words = count / perWord;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, levels + i * perWord, sizeof word);
+        lane[i & 3] = (lane[i & 3] ^ word) * 0x100000001b3ull;
+    }
+    for (std::size_t i = words * perWord; i < count; ++i)
+        lane[0] = (lane[0] ^ std::uint16_t(levels[i])) * 0x100000001b3ull;
+    return std::size_t(lane[0] ^ (lane[1] << 1) ^ (lane[2] << 2) ^ (lane[3] << 3));
+}
+
+} // namespace
 
 AutosaveJournal::ShowDigest AutosaveJournal::digest() const
 {
@@ -70,6 +92,13 @@ AutosaveJournal::ShowDigest AutosaveJournal::digest() const
         std::size_t& hash = pieces[{int(piece), key}];
         hash = hash * 1000003u ^ std::hash<std::string_view>{}(text);
     });
+    // Every writer of a cue's levels journals the cue; one that did not
+    // (or whose section failed) still reaches the file with the next pass.
+    for (int k = 1; k <= std::min<int>(mem_.CueCount, kMaxCueIndex); ++k)
+        if (const Integer* row = mem_.CueLevels.row(k)) {
+            std::size_t& hash = pieces[{int(ShowPiece::Cue), mem_.CueNumbers[k]}];
+            hash = hash * 1000003u ^ LevelsHash(row + 1, std::size_t(kMaxChannels));
+        }
     return pieces;
 }
 
@@ -89,7 +118,7 @@ std::optional<AutosaveJournal::ShowDigest> AutosaveJournal::digestAfterSection(S
 
 bool AutosaveJournal::JournalShowChanges()
 {
-    if (!written_ || runDepth_ > 0 || digest() == *written_)
+    if (!written_ || runDepth_ > 0 || (!rewriteDue_ && digest() == *written_))
         return true;
     return told(rewrite());
 }
@@ -133,6 +162,10 @@ bool AutosaveJournal::AutosaveOpenedShow() { return told(rewrite()); }
 bool AutosaveJournal::told(bool ok)
 {
     if (ok) {
+        // The operator was told that a crash would lose the stores: now it would not.
+        if (failureSaid_ && services_.status)
+            services_.status->setText(1, "The autosave " + AutosaveFilePath() +
+                                             " is written again: it holds all that was stored.");
         failureSaid_ = false;
         return true;
     }
@@ -177,8 +210,9 @@ bool AutosaveJournal::appendSection(int number, const std::string& kind)
     }
     // The file lacks what was just stored (a store again of a cue, group or
     // channel it holds would otherwise stay at its older state there): the
-    // next store writes the whole show.
+    // next store, or the next pulse, writes the whole show.
     journalKnown_ = false;
+    rewriteDue_ = true;
     return false;
 }
 
@@ -188,12 +222,22 @@ bool AutosaveJournal::RestoreAutosave()
     if (!FileExists(path))
         return false;
     HeldShowRead held(mem_, services_);
-    const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path, ShowReadMode::RestoreAutosave);
+    ShowReader reader(mem_, held.services());
+    const ShowReadResult result = reader.ReadShowFile(path, ShowReadMode::RestoreAutosave);
     held.finish();
-    // What was read is the journal's state from now on.
-    journalKnown_ = result == ShowReadResult::Read;
+    cutNote_.clear();
+    if (reader.leftOutCutSection()) {
+        const std::string what = reader.cutSectionSubject();
+        cutNote_ = "The autosave " + path + " ends in a store cut short when the console stopped" +
+                   (what.empty() ? std::string() : " (" + what + ")") +
+                   ": it is left out, and the show is back as it was before that store.";
+    }
+    // What was read is the journal's state from now on; a cut section is
+    // no end to append after: the next store writes the whole show.
+    journalKnown_ = result == ShowReadResult::Read && !reader.leftOutCutSection();
+    rewriteDue_ = result == ShowReadResult::Read && reader.leftOutCutSection();
     journalCues_ = cueNumbersInStore();
-    if (journalKnown_)
+    if (journalKnown_ || rewriteDue_)
         written_ = digest();
     else
         written_.reset();

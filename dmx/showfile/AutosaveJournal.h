@@ -1,17 +1,19 @@
 #pragma once
 // The autosaved show "stagora.asc": a whole show written at every settings
 // write, then one section appended for each stored group, recorded or
-// renumbered cue and saved channel. A section can set a cue but never take
+// renumbered cue and saved channel, sealed and on the disk before the store
+// returns (JournalSeal.h). A section can set a cue but never take
 // one away, so whenever the cues the journal would restore (their numbers,
 // in order) no longer match the cue store (a cue deleted, moved to another
 // number), the journal starts again from the whole show. A section cut
 // short (a full disk) is taken off the file again, the operator is told
-// once, and the next store writes the whole show again.
+// once, and the next store, or the console's pulse while the disk stays
+// full, writes the whole show again.
 // Everything else the show file holds (the chaser panel's values, the
 // patches, channel descriptions, the header's settings, a cue's times set
 // from the chaser panel ...) is changed in many places: the journal watches
 // the show itself, and writes it whole when it differs from what the file
-// holds in anything a section does not carry.
+// holds (cue levels a writer did not journal too).
 
 #include "dmx/showfile/ShowFilePorts.h"
 #include "dmx/showfile/ShowWriter.h"
@@ -50,14 +52,18 @@ public:
     // After a show is opened: the whole show as the new autosave.
     bool AutosaveOpenedShow();
     // Reads the journal into the show memory (whole show, then the sections
-    // in order). False when there is no journal.
+    // in order). False when there is no journal. A last section cut short
+    // (the console stopped in the middle of its write) is left out, and
+    // CutSectionNote() says so; the next store writes the whole show.
     bool RestoreAutosave();
-    // Writes the whole show when it differs from what the file holds (but
-    // for the cues' levels, which reach it only through their sections);
-    // called often (the console's pulse), it costs a pass over the show
-    // without the levels. Nothing is watched before the file was written or
-    // read in this run, nor during a run of cue changes. A failed write is
-    // tried again at the next change.
+    const std::string& CutSectionNote() const { return cutNote_; }
+    // Writes the whole show when it differs from what the file holds; called
+    // often (the console's pulse), it costs a pass over the show's texts
+    // with a checksum of each cue's levels. Nothing is watched before the
+    // file was written or read in this run, nor during a run of cue changes.
+    // While the last write has failed (a full disk), each call tries the
+    // whole show again, so that what was stored reaches the file once there
+    // is room, with no change needed.
     bool JournalShowChanges();
 
     std::string AutosaveFilePath() const;
@@ -88,6 +94,10 @@ private:
     int runDepth_ = 0;
     bool runChanged_ = false;
     bool failureSaid_ = false;
+    // The file lacks what the show holds (its last write failed, or its last
+    // section was cut and left out): the pulse writes it whole.
+    bool rewriteDue_ = false;
+    std::string cutNote_;
 };
 
 } // namespace stagora

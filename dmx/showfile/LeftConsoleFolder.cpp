@@ -78,7 +78,7 @@ void LeftConsoleFolder::Empty()
     for (const char* name : {kConfigFileName, kAutosaveFileName, Session::kSeededAutosaveFileName,
                              kLevelBackupFileName})
         std::remove(FindInFolder(folder_, name).c_str());
-    RemoveWriteLeftovers(folder_);
+    Session::RemoveOwnWriteLeftovers(folder_);
 }
 
 } // namespace stagora

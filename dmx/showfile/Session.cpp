@@ -30,7 +30,7 @@ std::string Session::HoldProgramFolder()
     mem_.SessionFolder.clear();
     long holder = 0;
     if (folderHold_.Hold(mem_.AppFolder, &holder) != ProgramFolderHold::Result::HeldByAnother) {
-        RemoveWriteLeftovers(mem_.AppFolder);
+        RemoveOwnWriteLeftovers(mem_.AppFolder);
         return {};
     }
     std::string own;
@@ -46,7 +46,7 @@ std::string Session::HoldProgramFolder()
         EnsureFolder(own, 0700);
     }
     mem_.SessionFolder = own;
-    RemoveWriteLeftovers(own);
+    RemoveOwnWriteLeftovers(own);
     for (const char* name : {kConfigFileName, kAutosaveFileName, kLevelBackupFileName}) {
         std::string bytes;
         const std::string from = FindInFolder(mem_.AppFolder, name);
@@ -63,6 +63,11 @@ std::string Session::HoldProgramFolder()
            ". This console keeps its settings, autosave and level backup in " + own +
            " and leaves the other console's files as they are. Work it leaves unsaved stays there, and the "
            "next console on this folder brings it back.";
+}
+
+void Session::RemoveOwnWriteLeftovers(const std::string& folder)
+{
+    RemoveWriteLeftovers(folder, {kConfigFileName, kAutosaveFileName, kSeededAutosaveFileName, kLevelBackupFileName});
 }
 
 ConfigFile Session::config() const

@@ -45,6 +45,10 @@ public:
     // program folder.
     std::string HoldProgramFolder();
     static constexpr const char* kSeededAutosaveFileName = "stagora-seed.asc";
+    // Removes from folder what writes of this console's own files (settings,
+    // autosave, seed, level backup) left when killed midway; the other
+    // files of the folder, whatever their names, are not the console's.
+    static void RemoveOwnWriteLeftovers(const std::string& folder);
 
     // ---- Settings ----
     // A settings file that is there but cannot be read leaves every setting

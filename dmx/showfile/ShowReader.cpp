@@ -4,11 +4,13 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/JournalSeal.h"
 #include "dmx/showfile/ReversePatch.h"
 #include "dmx/showfile/ShowLines.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace stagora {
@@ -167,6 +169,8 @@ void ShowReader::begin(ShowReadMode mode)
     kind_ = SectionKind::Cue;
     channel_ = 0;
     patchChanged_ = false;
+    cutSectionLeftOut_ = false;
+    cutSectionSubject_.clear();
     longLines_ = 0;
     leftOutCues_.clear();
     uncountedLeftOut_ = 0;
@@ -381,6 +385,11 @@ bool ShowReader::readLine(std::string_view line)
 ShowReadResult ShowReader::ReadShowText(std::string_view text, ShowReadMode mode)
 {
     begin(mode);
+    if (const auto cut = CutSectionStart(text)) {
+        cutSectionLeftOut_ = true;
+        cutSectionSubject_ = CutSectionSubject(text.substr(*cut));
+        text = text.substr(0, *cut);
+    }
     ShowLineSplitter lines;
     auto onLine = [this](std::string_view line) { return readLine(line); };
     const bool whole = lines.feed(text.data(), text.size(), onLine) && lines.finish(onLine);
@@ -388,15 +397,17 @@ ShowReadResult ShowReader::ReadShowText(std::string_view text, ShowReadMode mode
     return whole ? ShowReadResult::Read : ShowReadResult::Refused;
 }
 
-bool ShowReader::readStream(std::FILE* file)
+bool ShowReader::readStream(std::FILE* file, std::size_t limit)
 {
     std::vector<char> buffer(std::size_t(1) << 20);
     ShowLineSplitter lines;
     auto onLine = [this](std::string_view line) { return readLine(line); };
     std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+    while (limit > 0 && (n = std::fread(buffer.data(), 1, std::min(buffer.size(), limit), file)) > 0) {
+        limit -= n;
         if (!lines.feed(buffer.data(), n, onLine))
             return false;
+    }
     return lines.finish(onLine);
 }
 
@@ -405,10 +416,21 @@ ShowReadResult ShowReader::ReadShowFile(const std::string& path, ShowReadMode mo
     if (!FileExists(path))
         return ShowReadResult::Missing;
     begin(mode);
+    // A last appended section cut short is not read: it would bring back
+    // half a cue.
+    const std::optional<std::size_t> whole = WholeLengthOfJournal(path);
     ShowReadResult result = ShowReadResult::Failed;
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        const bool whole = readStream(file);
-        if (!whole)
+        if (whole) {
+            cutSectionLeftOut_ = true;
+            std::vector<char> cut(std::size_t(1) << 16);
+            if (std::fseek(file, long(*whole), SEEK_SET) == 0)
+                cut.resize(std::fread(cut.data(), 1, cut.size(), file));
+            cutSectionSubject_ = CutSectionSubject(std::string_view(cut.data(), cut.size()));
+            std::rewind(file);
+        }
+        const bool read = readStream(file, whole.value_or(std::size_t(-1)));
+        if (!read)
             result = ShowReadResult::Refused;
         else if (!std::ferror(file))
             result = ShowReadResult::Read;

@@ -82,6 +82,11 @@ public:
 
     // True when the last read changed the patch (PATCH, SET PATCH DEFAULT, CLEAR).
     bool patchChanged() const { return patchChanged_; }
+    // The last read left out an appended section that a stop midway had
+    // cut short (JournalSeal.h); what it was storing, when that reached
+    // the file ("cue 12"), else empty.
+    bool leftOutCutSection() const { return cutSectionLeftOut_; }
+    const std::string& cutSectionSubject() const { return cutSectionSubject_; }
     // Only the first over-long line of a read gets its box; the others are
     // counted: "N more lines too long" in status panel 1 (again after the
     // caller's own status texts, when it calls this last).
@@ -96,7 +101,8 @@ private:
     void finish();
     // One line of the file; false ends the reading.
     bool readLine(std::string_view line);
-    bool readStream(std::FILE* file);
+    // Reads up to limit bytes of file.
+    bool readStream(std::FILE* file, std::size_t limit);
     void reportLongLine(std::string_view line);
     // One box for the cues that found the store full: how many, from which number.
     void reportLeftOutCues();
@@ -163,6 +169,8 @@ private:
     SectionKind kind_ = SectionKind::Cue;
     long channel_ = 0;
     bool patchChanged_ = false;
+    bool cutSectionLeftOut_ = false;
+    std::string cutSectionSubject_;
     long longLines_ = 0;
     // The numbers of new cues that found the store full, and how many more
     // sections came once that many were counted.

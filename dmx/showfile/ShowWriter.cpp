@@ -4,11 +4,15 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/JournalSeal.h"
 #include "dmx/showfile/ReportText.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace stagora {
@@ -36,23 +40,34 @@ void TextLine(std::string& out, std::string_view keyword, std::string_view text)
     out += kEol;
 }
 
-// A section written in part (a full disk) would be read back as a cue with
+// The section goes to the file in one write and onto the disk before the
+// store is done, sealed so that a stop midway is known when it is read. A
+// section written in part (a full disk) would be read back as a cue with
 // half its levels: the file is cut back to where it ended before.
 bool AppendToFile(const std::string& path, const std::string& data)
 {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file)
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
         return false;
-    const bool positioned = std::fseek(file, 0, SEEK_END) == 0;
-    const long before = positioned ? std::ftell(file) : -1;
-    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (written && flushed && closed)
-        return true;
-    if (before >= 0)
-        [[maybe_unused]] const int cut = ::truncate(path.c_str(), off_t(before));
-    return false;
+    struct stat st{};
+    const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : off_t(-1);
+    const std::string sealed = SealedSection(data);
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < sealed.size()) {
+        const ssize_t n = ::write(fd, sealed.data() + done, sealed.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += std::size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok && before >= 0)
+        [[maybe_unused]] const int cut = ::truncate(path.c_str(), before);
+    return ok;
 }
 
 } // namespace

@@ -6,23 +6,32 @@
 
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
+#include "dmx/cues/PresetRecalibration.h"
+#include "dmx/desk/DeskDrops.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/CueStore.h"
+#include "dmx/engine/DragCodes.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/MacroFiles.h"
+#include "dmx/movinglight/ToolbarFixtureSelector.h"
+#include "dmx/shell/ConsoleAdapters.h"
+#include "dmx/mltools/CopyWizard.h"
+#include "dmx/movinglight/Vozad.h"
 #include "dmx/shell/ui/DisplayLoss.h"
 #include "dmx/showfile/DayFiles.h"
 #include "dmx/showfile/Session.h"
 #include "dmx/showfile/HandOffIni.h"
 #include "ConsoleRig.h"
 #include "StartedConsole.h"
+#include "support/FixtureDefinitions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -467,6 +476,127 @@ TEST(Autosave, AJournalSectionTheDiskCannotTakeIsCutBackAndSaidOnce)
     c.run("REC 10 1 1");
     ASSERT_TRUE(ReadWholeFile(autosave, after));
     EXPECT_NE(after.find("CUE 10"), std::string::npos);
+}
+
+// A crash in the middle of a REC's append: the next start brings the show
+// back as it was before that store and says so where the operator looks.
+TEST(Autosave, AStoreCutShortByACrashIsLeftOutAndSaidAtTheNextStart)
+{
+    test::TempFolder dir;
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+    const std::string autosave = dir.path() + "/app/stagora.asc";
+    {
+        auto rig = StartNaming(dir, show);
+        rig->run(1.5); // the start's changes reach the autosave: REC appends
+        rig->console.mem().PresetA[30] = 99;
+        rig->console.inbox().SetText("REC 7 1 1");
+        rig->run(0.1);
+        ASSERT_EQ(rig->console.mem().CueCount, 6);
+    }
+    std::string journal;
+    ASSERT_TRUE(ReadWholeFile(autosave, journal));
+    ASSERT_NE(journal.find("\r\n! SECTION "), std::string::npos);
+    ASSERT_TRUE(WriteFileAtomically(autosave, journal.substr(0, journal.size() - 40)));
+    ::testing::internal::CaptureStderr();
+    auto rig = StartAfterCrash(dir);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 2, 3, 4, 5}));
+    EXPECT_NE(said.find("ends in a store cut short when the console stopped (cue 7)"), std::string::npos) << said;
+    EXPECT_NE(rig->console.status().text(1).find("(cue 7)"), std::string::npos) << rig->console.status().text(1);
+}
+
+// Every writer of a cue's levels journals what it changed at once: a crash
+// right after it (no pulse in between) keeps the change. Fixture 1 is DIM,
+// PAN, TILT at channels 20-22, Preset A holding 100, 110, 120; the demo
+// show's cues 1-5 hold none of it.
+TEST(Autosave, EveryWriterOfACuesLevelsOutlivesACrashAtOnce)
+{
+    const auto pan = [](const ShowMemory& m, int k) { return int(m.CueLevels(21, k)); };
+    struct Case {
+        const char* writer;
+        std::function<void(test::ConsoleRig&)> write;
+        std::function<bool(const ShowMemory&)> kept;
+    } cases[] = {
+        {"copy wizard into the fixture",
+         [](test::ConsoleRig& r) {
+             Console& c = r.console;
+             c.lightWindow().CopyParametersButtonClick(); // the tick boxes
+             c.mem().CopyWizardActive = 1;
+             c.copyWizard().Load(15360);
+             c.copyWizard().CopyWizardAnswer(3); // select all
+             c.copyWizard().CopyWizardNext();
+             c.cues().SelectNextCueEntry(1);
+             r.prompts.answers = {MsgResult::Yes};
+             c.copyWizard().CopyWizardAnswer(2);
+         },
+         [&](const ShowMemory& m) { return pan(m, 2) == 110 && m.CueLevels(22, 2) == 120; }},
+        {"<Cue", [](test::ConsoleRig& r) { r.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+                                           r.console.lightWindow().MovingLightToolbarClick(31); },
+         [&](const ShowMemory& m) { return pan(m, 2) == 110 && pan(m, 4) == 0; }},
+        {"<Cue>", [](test::ConsoleRig& r) { r.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+                                            r.console.lightWindow().MovingLightToolbarClick(32); },
+         [&](const ShowMemory& m) { return pan(m, 2) == 110 && pan(m, 4) == 110; }},
+        {"Cue>", [](test::ConsoleRig& r) { r.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+                                           r.console.lightWindow().MovingLightToolbarClick(33); },
+         [&](const ShowMemory& m) { return pan(m, 2) == 0 && pan(m, 4) == 110; }},
+        {"position preset recalibration",
+         [](test::ConsoleRig& r) {
+             ShowMemory& m = r.console.mem();
+             // Cues 1 and 4 stand at the old position 90/95, cue 5 elsewhere.
+             m.PresetABackup[21] = 90;
+             m.PresetABackup[22] = 95;
+             for (int k : {1, 4}) {
+                 m.CueLevels(21, k) = 90;
+                 m.CueLevels(22, k) = 95;
+             }
+             m.CueLevels(21, 5) = 91;
+             m.CueLevels(22, 5) = 95;
+             m.Fixtures[1].Selected = -1;
+             r.console.session().WriteConfig();
+             RecalibratePresets(m, r.prompts, r.console.views());
+         },
+         [&](const ShowMemory& m) {
+             return pan(m, 1) == 110 && m.CueLevels(22, 1) == 120 && pan(m, 4) == 110 && pan(m, 5) == 91;
+         }},
+        {"channels dropped onto Preset B",
+         [](test::ConsoleRig& r) {
+             ShowMemory& m = r.console.mem();
+             m.SelectedChannels[0] = 1;
+             m.SelectedChannels[1] = 21;
+             m.DragSource = DragCode::Channels;
+             r.console.cues().SelectNextCueEntry(3); // from the cue on stage (3) to cue 4
+             r.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+             r.console.drops().DragOnPresetB();
+         },
+         [&](const ShowMemory& m) { return pan(m, 3) == 110 && pan(m, 4) == 110 && pan(m, 5) == 0; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.writer);
+        test::TempFolder dir;
+        const std::string show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+        {
+            auto rig = StartNaming(dir, show);
+            Console& c = rig->console;
+            ShowMemory& m = c.mem();
+            test::DefineFixture(m, 20, 3);
+            m.ChannelTexts[20] = "DIM";
+            m.ChannelTexts[21] = "PAN";
+            m.ChannelTexts[22] = "TILT";
+            c.fixtureList().aggiornacomboscanners();
+            m.CurrentFixture = 1;
+            c.lightWindow().Attivazione();
+            // The cue on stage (and Preset A's list) is cue 3.
+            c.cues().SelectPresetAEntry(2);
+            m.PresetA[20] = 100;
+            m.PresetA[21] = 110;
+            m.PresetA[22] = 120;
+            ASSERT_TRUE(c.session().WriteConfig());
+            k.write(*rig);
+            EXPECT_TRUE(k.kept(m)) << "written in memory";
+        }
+        auto next = StartAfterCrash(dir);
+        EXPECT_TRUE(k.kept(next->console.mem()));
+    }
 }
 
 // The platform's last words on a lost display run the exit road once, before

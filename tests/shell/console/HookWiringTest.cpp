@@ -519,6 +519,7 @@ std::vector<Hook> Hooks()
         HOOK("movinglight/Vozad.h", c.lightWindow(), manda),
         HOOK("movinglight/Vozad.h", c.lightWindow(), livellogr),
         HOOK("movinglight/Vozad.h", c.lightWindow(), PresetAListPosition),
+        HOOK("movinglight/Vozad.h", c.lightWindow(), JournalCues),
         HOOK("movinglight/Vozad.h", c.lightWindow(), onPadRedraw),
         HOOK("movinglight/Vozad.h", c.lightWindow(), joyrel),
         HOOK("movinglight/Vozad.h", c.lightWindow(), MovePointer),

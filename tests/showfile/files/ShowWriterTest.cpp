@@ -2,6 +2,7 @@
 
 #include "dmx/showfile/ShowFileClear.h"
 #include "dmx/showfile/ShowReader.h"
+#include "dmx/showfile/JournalSeal.h"
 #include "dmx/showfile/ShowWriter.h"
 #include "support/TempFolder.h"
 
@@ -477,6 +478,17 @@ TEST(ShowWriter, NoWrittenLineIsLongerThanTheReaderTakes)
 struct JournalRig : ShowFileRig {
     JournalRig() { mem->AppFolder = folder.folder(); }
     std::string journal() const { return folder.read("stagora.asc"); }
+    // The section appended from byte from on, without the seal line that
+    // goes before it (whose length and checksum must be its own).
+    std::string section(std::size_t from) const
+    {
+        const std::string sealed = journal().substr(from);
+        const std::size_t end = sealed.find("\r\n");
+        const std::string body = end == std::string::npos ? std::string() : sealed.substr(end + 2);
+        EXPECT_EQ(SealedSection(body), sealed);
+        EXPECT_EQ(sealed.rfind("! SECTION " + std::to_string(body.size()) + " ", 0), 0u);
+        return body;
+    }
     test::TempFolder folder;
 };
 
@@ -502,7 +514,7 @@ TEST(ShowJournal, SectionsHaveTheirForms)
 
     ASSERT_TRUE(AppendShowSection(m, rig.services, 1, "Cue"));
     // With a movement every parameter is named, those at 0 too.
-    const std::string cue = rig.journal();
+    const std::string cue = rig.section(0);
     EXPECT_EQ(cue.rfind("\r\n\r\nCUE 12.5\r\nTEXT Eight\r\nUP 0\r\nDOWN 0\r\nLINK 2L1\r\n$Mci \r\n$RecordedAt \r\n"
                         "CHAN  1@H0A 2@H0A 3@H0A 4@H0A 5@H0A 6@H0A 7@H0A 8@H0A\r\n\r\n\r\n"
                         "$MacroParameter 1 0\r\n",
@@ -515,12 +527,12 @@ TEST(ShowJournal, SectionsHaveTheirForms)
     const std::size_t before = rig.journal().size();
     ASSERT_TRUE(AppendShowSection(m, rig.services, 2, "cue"));
     // No link and no movement: both named as none.
-    EXPECT_EQ(rig.journal().substr(before), "\r\n\r\nCUE 13\r\nTEXT \r\nUP 0\r\nDOWN 0\r\nFOLLOWON 0\r\nLINK \r\n"
+    EXPECT_EQ(rig.section(before), "\r\n\r\nCUE 13\r\nTEXT \r\nUP 0\r\nDOWN 0\r\nFOLLOWON 0\r\nLINK \r\n"
                                             "$Mci \r\n$RecordedAt \r\n\r\n\r\n$MacroParameter 219 0\r\n");
 
     const std::size_t chanStart = rig.journal().size();
     ASSERT_TRUE(AppendShowSection(m, rig.services, 4, "chan"));
-    EXPECT_EQ(rig.journal().substr(chanStart),
+    EXPECT_EQ(rig.section(chanStart),
               "\r\n$$NCHANNEL  4 \r\n$TEXT Spot\r\n$COURB  0 \r\n$NSPOTS  1 \r\n$MANUFACTURER \r\n$TYPE \r\n"
               "$WATT  0 \r\n$BEAM \r\n$POSITION \r\n$FILTER \r\n$PARAMFILE \r\n$CHANNELPICTURE \r\n"
               "$CHANX1  120 \r\n$CHANY1  7 \r\n\r\n");

@@ -2,6 +2,7 @@
 #include "dmx/showfile/AutosaveJournal.h"
 #include "dmx/showfile/ConfigFile.h"
 #include "dmx/showfile/Session.h"
+#include "dmx/showfile/ShowReader.h"
 #include "support/Fakes.h"
 #include "support/FullDisk.h"
 #include "support/TempFolder.h"
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -360,6 +362,143 @@ TEST_F(SessionFixture, AStoreTheDiskRefusedReachesTheAutosaveWithTheNextOne)
     }
 }
 
+// A stop (kill, power cut) in the middle of a cue's append, at any byte of
+// it: the next start brings the cue back whole as stored or as it was
+// before, never half of it (a level cut at "2@HF" read as another level),
+// and says so. Once the console runs on, the autosave is whole again.
+TEST_F(SessionFixture, AStoreCutAtAnyByteComesBackWholeOrAsBeforeAndIsSaid)
+{
+    auto run = start();
+    run->recordCue(5, 1, 0x20);
+    for (long c = 1; c <= 512; ++c)
+        run->mem->CueLevels(c, 1) = 0x20;
+    ASSERT_TRUE(run->session->WriteConfig());
+    const std::string before = app.read("stagora.asc");
+    // Stored again, every channel at F2: a section past 4 KB.
+    for (long c = 1; c <= 512; ++c)
+        run->mem->CueLevels(c, 1) = 0xF2;
+    ASSERT_TRUE(run->session->AppendShowSection(1, "Cue"));
+    const std::string journal = app.read("stagora.asc");
+    ASSERT_EQ(journal.rfind(before, 0), 0u);
+    ASSERT_GT(journal.size() - before.size(), 4096u);
+
+    // What a read makes of the appended part cut at every byte (the show
+    // before it is read once: its CLEAR ALL would clear the memory each time).
+    auto next = start();
+    ShowReader reader(*next->mem, next->services);
+    ASSERT_EQ(reader.ReadShowText(before, ShowReadMode::RestoreAutosave), ShowReadResult::Read);
+    const std::string appended = journal.substr(before.size());
+    for (std::size_t cut = 0; cut <= appended.size(); ++cut) {
+        for (long c = 1; c <= 512; ++c)
+            next->mem->CueLevels(c, 1) = 0x20;
+        ASSERT_EQ(reader.ReadShowText(appended.substr(0, cut), ShowReadMode::RestoreAutosave), ShowReadResult::Read);
+        const bool whole = cut == appended.size();
+        long others = 0;
+        for (long c = 1; c <= 512; ++c)
+            others += next->mem->CueLevels(c, 1) != (whole ? 0xF2 : 0x20);
+        ASSERT_EQ(next->cueNumbers(), (std::vector<double>{5})) << cut;
+        ASSERT_EQ(others, 0) << "cut at " << cut;
+        ASSERT_EQ(reader.leftOutCutSection(), !whole && cut > 0) << cut;
+    }
+    // The start says it, at a cut in the seal line, mid-level and at the last line end.
+    for (std::size_t cut : {before.size() + 5, before.size() + 2000, journal.size() - 1}) {
+        app.write("stagora.asc", journal.substr(0, cut));
+        next->session->RestoreSession();
+        EXPECT_NE(next->session->journal().CutSectionNote(), "") << cut;
+        EXPECT_EQ(next->mem->CueLevels(9, 1), 0x20) << cut;
+    }
+    // Cut in its last line: the note names the cue.
+    app.write("stagora.asc", journal.substr(0, journal.size() - 3));
+    auto cutShort = restart();
+    EXPECT_NE(cutShort->session->journal().CutSectionNote().find("(cue 5)"), std::string::npos)
+        << cutShort->session->journal().CutSectionNote();
+    // The next store writes the whole show, not a section after the cut
+    // one; without a store the console's pulse writes it.
+    cutShort->recordCue(6, 2, 0x40);
+    auto after = restart();
+    EXPECT_EQ(after->cueNumbers(), (std::vector<double>{5, 6}));
+    EXPECT_EQ(after->mem->CueLevels(9, 1), 0x20);
+    EXPECT_EQ(after->mem->CueLevels(2, 2), 0x40);
+    EXPECT_EQ(after->session->journal().CutSectionNote(), "");
+    app.write("stagora.asc", journal.substr(0, journal.size() - 3));
+    auto idle = restart();
+    EXPECT_TRUE(idle->session->journal().JournalShowChanges());
+    EXPECT_EQ(restart()->session->journal().CutSectionNote(), "");
+}
+
+// The disk full at each write of the autosave: while it stays full, the
+// console's pulse tries again and leaves the file as it was; once there is
+// room, the pulse alone (no other change) brings the file up to date.
+TEST_F(SessionFixture, AWriteTheFullDiskRefusedIsTriedAgainUntilItIsDone)
+{
+    struct Case {
+        const char* step;
+        std::function<void(ConsoleRun&)> store;
+        std::function<bool(const ShowMemory&)> stored;
+    } cases[] = {
+        {"a cue stored again (its section)",
+         [](ConsoleRun& r) {
+             r.mem->CueLevels(9, 1) = 179;
+             r.session->AppendShowSection(1, "Cue");
+         },
+         [](const ShowMemory& m) { return m.CueLevels(9, 1) == 179; }},
+        {"a group stored (its section)",
+         [](ConsoleRun& r) {
+             r.mem->GroupLevels(4, 3) = 179;
+             r.session->AppendShowSection(3, "group");
+         },
+         [](const ShowMemory& m) { return m.GroupLevels(4, 3) == 179; }},
+        {"a run of cue changes (the whole show)",
+         [](ConsoleRun& r) {
+             r.session->journal().BeginRun();
+             r.mem->CueLevels(9, 1) = 179;
+             r.session->AppendShowSection(1, "cue");
+             r.session->journal().EndRun();
+         },
+         [](const ShowMemory& m) { return m.CueLevels(9, 1) == 179; }},
+        {"a cue deleted (the whole show)",
+         [](ConsoleRun& r) {
+             r.mem->removeCueSlot(1);
+             --r.mem->CueCount;
+             r.session->JournalCueStoreChange();
+         },
+         [](const ShowMemory& m) { return m.CueCount == 0; }},
+        {"a setting changed (the pulse's own write)",
+         [](ConsoleRun& r) {
+             r.mem->FullDuplexMode = 3;
+             r.session->journal().JournalShowChanges();
+         },
+         [](const ShowMemory& m) { return m.FullDuplexMode == 3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        std::filesystem::remove(app.file("stagora.asc"));
+        auto run = start();
+        run->recordCue(50, 9, 102);
+        ASSERT_TRUE(run->session->WriteConfig());
+        const std::string before = app.read("stagora.asc");
+        {
+            test::FullDisk disk;
+            ASSERT_TRUE(disk.active());
+            c.store(*run);
+            EXPECT_FALSE(run->session->journal().JournalShowChanges()) << "still full";
+        }
+        EXPECT_EQ(app.read("stagora.asc"), before);
+        EXPECT_FALSE(c.stored(*restart()->mem));
+
+        EXPECT_TRUE(run->session->journal().JournalShowChanges());
+        auto next = restart();
+        EXPECT_TRUE(c.stored(*next->mem));
+        EXPECT_EQ(next->session->journal().CutSectionNote(), "");
+        // Written, the pulse has nothing more to do: the file is not replaced.
+        struct stat written{}, again{};
+        ASSERT_EQ(::stat(app.file("stagora.asc").c_str(), &written), 0);
+        EXPECT_TRUE(run->session->journal().JournalShowChanges());
+        ASSERT_EQ(::stat(app.file("stagora.asc").c_str(), &again), 0);
+        EXPECT_EQ(again.st_ino, written.st_ino);
+    }
+}
+
 TEST_F(SessionFixture, FirstStartHasIdentityPatchesAndFullGrandMaster)
 {
     auto run = start();
@@ -449,9 +588,11 @@ TEST_F(SessionFixture, AFullDiskAtExitNamesOnlyWhatWasNotSaved)
 }
 
 // A write killed in its first moments leaves "name.tmp<pid>" beside its file.
-// A start removes those of the folder it holds whose writer is gone, and
-// nothing else: not a live writer's, not another name, not another folder's.
-TEST_F(SessionFixture, AStartRemovesWhatKilledWritesLeftInItsOwnFolder)
+// A start removes those of the console's own files in the folder it holds
+// whose writer is gone, and nothing else: not a live writer's, not a file of
+// the same form the console never writes (notes, a set list, a show), not
+// another folder's.
+TEST_F(SessionFixture, AStartRemovesWhatKilledWritesOfItsOwnFilesLeft)
 {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -459,16 +600,20 @@ TEST_F(SessionFixture, AStartRemovesWhatKilledWritesLeftInItsOwnFolder)
         ::_exit(0);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     const std::string gone = std::to_string(child), live = std::to_string(::getppid());
-    const std::vector<std::string> removed = {"show.asc.tmp" + gone, "stagora.asc.tmp" + gone, "x.tmp" + gone};
-    const std::vector<std::string> kept = {"show.asc.tmp" + live, "notes.tmp", "show.asc.tmp" + gone + "x",
-                                           "show.asc.tmp0" + gone, "show.asc", ".tmp" + gone,
-                                           "sub/show.asc.tmp" + gone, "console-2/show.asc.tmp" + gone};
+    const std::vector<std::string> removed = {"stagora.asc.tmp" + gone, "STAGORA.CFG.tmp" + gone,
+                                              "mem0.bak.tmp" + gone, "stagora-seed.asc.tmp" + gone,
+                                              "STAGORA.ASC.tmp" + gone};
+    const std::vector<std::string> kept = {"stagora.asc.tmp" + live, "notes.tmp" + gone, "setlist.txt.tmp" + gone,
+                                           "show.asc.tmp" + gone, "x.tmp" + gone, "notes.tmp",
+                                           "stagora.asc.tmp" + gone + "x", "stagora.asc.tmp0" + gone, "show.asc",
+                                           ".tmp" + gone, "sub/stagora.asc.tmp" + gone,
+                                           "console-2/stagora.asc.tmp" + gone};
     std::filesystem::create_directories(app.file("sub"));
     std::filesystem::create_directories(app.file("console-2"));
     for (const auto* names : {&removed, &kept})
         for (const std::string& name : *names)
-            app.write(name, "a show cut short");
-    win.write("show.asc.tmp" + gone, "elsewhere");
+            app.write(name, "a file cut short");
+    win.write("stagora.asc.tmp" + gone, "elsewhere");
 
     auto first = start();
     EXPECT_EQ(first->session->HoldProgramFolder(), "");
@@ -476,15 +621,17 @@ TEST_F(SessionFixture, AStartRemovesWhatKilledWritesLeftInItsOwnFolder)
         EXPECT_FALSE(std::filesystem::exists(app.file(name))) << name;
     for (const std::string& name : kept)
         EXPECT_TRUE(std::filesystem::exists(app.file(name))) << name;
-    EXPECT_TRUE(std::filesystem::exists(win.file("show.asc.tmp" + gone)));
+    EXPECT_TRUE(std::filesystem::exists(win.file("stagora.asc.tmp" + gone)));
 
     // A second console on the folder sweeps its own folder alone.
-    app.write("show.asc.tmp" + gone, "the first console's folder");
+    app.write("stagora.asc.tmp" + gone, "the first console's folder");
+    app.write("console-2/notes.tmp" + gone, "the operator's");
     auto second = start();
     EXPECT_NE(second->session->HoldProgramFolder(), "");
     EXPECT_EQ(second->mem->SessionFolder, app.file("console-2/"));
-    EXPECT_FALSE(std::filesystem::exists(app.file("console-2/show.asc.tmp" + gone)));
-    EXPECT_TRUE(std::filesystem::exists(app.file("show.asc.tmp" + gone)));
+    EXPECT_FALSE(std::filesystem::exists(app.file("console-2/stagora.asc.tmp" + gone)));
+    EXPECT_TRUE(std::filesystem::exists(app.file("console-2/notes.tmp" + gone)));
+    EXPECT_TRUE(std::filesystem::exists(app.file("stagora.asc.tmp" + gone)));
 }
 
 TEST_F(SessionFixture, MessagesFollowTheConfiguredLanguage)
