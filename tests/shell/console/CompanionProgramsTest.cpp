@@ -35,6 +35,7 @@ struct Stage {
     test::TempFolder t;
     const int port = test::FreePort();
     int starts = 0;
+    std::string program = STAGORA_PATH; // the console's program file
 
     Stage()
     {
@@ -66,7 +67,7 @@ struct Stage {
                                         const std::string& until = "running on the offscreen platform")
     {
         ++starts;
-        auto console = std::make_unique<ChildProcess>(std::vector<std::string>{STAGORA_PATH}, env(folder),
+        auto console = std::make_unique<ChildProcess>(std::vector<std::string>{program}, env(folder),
                                                       t.file("console-" + std::to_string(starts) + ".log"));
         EXPECT_TRUE(console->started());
         EXPECT_TRUE(ChildProcess::WaitUntil([&] { return log().find(until) != std::string::npos; }, 90)) << log();
@@ -246,15 +247,17 @@ std::set<pid_t> PanelsShown(const Stage& s, const std::string& folder)
 
 // A second console on the folder (started by mistake: its start stands at
 // the box saying the folder is in use), ended, leaves the server and the
-// panel the console on the folder has: those it started, those it took over
-// after a kill -9 of the console before it, and those started by hand for
-// it, which the second console neither takes nor ticks. The first console's
-// exit then closes those it started or took over.
+// panel the console on the folder has: those it started (also when the
+// second runs a program file put in place since, as an upgrade does), those
+// it took over after a kill -9 of the console before it, and those started
+// by hand for it, which the second console neither takes nor ticks. The
+// first console's exit then closes those it started or took over.
 TEST(CompanionPrograms, ASecondConsolesExitLeavesTheFirstOnesCompanions)
 {
-    enum class Road { StartedByIt, TakenOver, ByHand };
-    for (const Road road : {Road::StartedByIt, Road::TakenOver, Road::ByHand}) {
+    enum class Road { StartedByIt, Upgraded, TakenOver, ByHand };
+    for (const Road road : {Road::StartedByIt, Road::Upgraded, Road::TakenOver, Road::ByHand}) {
         SCOPED_TRACE(road == Road::StartedByIt ? "started by the first console"
+                     : road == Road::Upgraded  ? "started by the first console, the program file replaced since"
                      : road == Road::TakenOver ? "taken over after a kill -9"
                                                : "started by hand");
         Stage s;
@@ -275,6 +278,11 @@ TEST(CompanionPrograms, ASecondConsolesExitLeavesTheFirstOnesCompanions)
         }
         ASSERT_TRUE(ChildProcess::WaitUntil([&] { return PanelsShown(s, "app") == std::set<pid_t>{panel}; }, 60));
 
+        if (road == Road::Upgraded) {
+            std::filesystem::create_directories(s.t.file("bin"));
+            s.program = s.t.file("bin/stagora");
+            ASSERT_TRUE(std::filesystem::copy_file(STAGORA_PATH, s.program));
+        }
         auto second = s.startSecond();
         second->terminate();
         EXPECT_EQ(second->waitExit(60), 0) << s.log();
@@ -286,6 +294,7 @@ TEST(CompanionPrograms, ASecondConsolesExitLeavesTheFirstOnesCompanions)
             << s.running("OVLClient").size() << " servers, " << s.running("Touch").size() << " panels, port "
             << s.portListens();
         EXPECT_EQ(s.companionsSetting("app/console-2"), road == Road::ByHand ? "00" : "11");
+        s.program = STAGORA_PATH;
 
         console->terminate();
         EXPECT_EQ(console->waitExit(60), 0) << s.log();
