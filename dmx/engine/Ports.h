@@ -111,6 +111,13 @@ public:
     virtual ~Launcher() = default;
     virtual bool start(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workingFolder = {}) = 0;
+    // Starts a program as start does: its process id (above 0), 0 when it
+    // could not start, -1 when it started but the launcher cannot tell its id.
+    virtual long startWithId(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& workingFolder)
+    {
+        return start(program, args, workingFolder) ? -1 : 0;
+    }
     // Starts a program as start does, and hands its exit status to ended on
     // the window thread once it ends by itself; nothing waits for it meanwhile.
     // One ended by a signal, or still running when the launcher goes, is not

@@ -157,6 +157,9 @@ public:
     // How often the show is compared with its autosave (a crash loses at
     // most this much of a setting's change).
     static constexpr double kAutosaveWatchSeconds = 1.0;
+    // How often a running console looks that the hand-off file names a
+    // console that runs (one killed names itself no more).
+    static constexpr double kHandOffWatchSeconds = 1.0;
 
     // ---- Operator actions ----
     // A press on the GO button: pauses and resumes a fade under way whatever
@@ -354,7 +357,7 @@ public:
 private:
     struct Parts;
     template <class Visit>
-    static void ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit);
+    void ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit);
     void step(const char* name, const std::function<void()>& work);
     // The first entry of the next-cue list selected and crossfaded (GO).
     void StartFirstCue();

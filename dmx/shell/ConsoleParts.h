@@ -398,7 +398,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
 
     Duty monitorTimer1, faderTimer1, faderTimer2, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9,
         mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1, mediaPlayerTimer1, firstConsoleReportTimer,
-        midiHelperWatch, autosaveWatch;
+        midiHelperWatch, autosaveWatch, handOffWatch;
 };
 
 } // namespace stagora

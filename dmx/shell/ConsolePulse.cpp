@@ -55,6 +55,10 @@ void Console::ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit)
     // What the show file holds beyond cues and groups is set in many places
     // (panels, inbox lines, DMX input): the autosave follows the show itself.
     visit(true, &p.autosaveWatch, kAutosaveWatchSeconds, [&] { p.session.journal().JournalShowChanges(); });
+    visit(true, &p.handOffWatch, kHandOffWatchSeconds, [&] {
+        if (!p.session.NameARunningConsole())
+            SayHandOffNotWritten(true);
+    });
 }
 
 namespace {

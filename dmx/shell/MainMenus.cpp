@@ -602,14 +602,14 @@ bool MainMenus::print(int item, bool fromMenu)
     return openWatched(TextEditor, path, fromMenu ? std::function<void()>(noEditor) : std::function<void()>());
 }
 
-bool MainMenus::startCompanion(const std::string& file)
+long MainMenus::startCompanion(const std::string& file)
 {
     if (ProgramsFolder.empty() || companionsStopped_)
-        return false;
+        return 0;
     const std::string path = ProgramsFolder + file;
     if (!FileExists(path))
-        return false;
-    return launcher_.start(path, {}, mem_.AppFolder);
+        return 0;
+    return launcher_.startWithId(path, {}, mem_.AppFolder);
 }
 
 void MainMenus::closeWindowTitled(const std::string& title) { hub_.closeWindowByTitle(title); }
@@ -617,67 +617,122 @@ void MainMenus::closeWindowTitled(const std::string& title) { hub_.closeWindowBy
 const MainMenus::CompanionKind MainMenus::kServer{"OVLClient", nullptr, "OVLClient"};
 const MainMenus::CompanionKind MainMenus::kPanel{"Touch", "Touch", nullptr};
 
-std::vector<long> MainMenus::companionWindows(const CompanionKind& kind, bool toClose) const
+std::vector<MainMenus::CompanionWindow> MainMenus::companionWindows(const CompanionKind& kind) const
 {
-    std::vector<long> found;
+    std::vector<CompanionWindow> found;
     for (const winmsg::WindowInfo& w : hub_.enumerateWindows()) {
         if (!w.topLevel || w.uid != ::geteuid())
             continue;
         if (kind.title ? w.title != kind.title : w.className != kind.windowClass)
             continue;
-        // Another console's companion (another program folder) is not ours
-        // to take over or to close; one whose folder cannot be told is.
+        // One on another program folder serves another console; one whose
+        // folder cannot be told may serve this one.
         const std::string folder = ProgramFolderOfProcess ? ProgramFolderOfProcess(long(w.pid)) : std::string();
         if (!folder.empty() && folder != CompanionsFolder)
             continue;
-        // A second console on the same folder finds the first one's running
-        // and starts none beside it, but ending them is the first one's.
-        if (toClose && StartedByAnotherConsole && StartedByAnotherConsole(long(w.pid)))
-            continue;
-        found.push_back(long(w.handle));
+        found.push_back({long(w.handle), long(w.pid)});
     }
     return found;
 }
 
+bool MainMenus::mayTakeOver() const
+{
+    // A second console leaves what nobody has to the console that holds the
+    // folder (a server started by hand for it, say), until none does.
+    return mem_.SessionFolder.empty() || (ProgramFolderHeld && !ProgramFolderHeld());
+}
+
+void MainMenus::takeOver(const CompanionKind& kind)
+{
+    std::set<long>& own = ownCompanions_[kind.program];
+    const bool may = mayTakeOver();
+    for (const CompanionWindow& w : companionWindows(kind))
+        if (!own.count(w.pid) && may && (!ClaimCompanion || ClaimCompanion(w.pid)))
+            own.insert(w.pid);
+}
+
 void MainMenus::startOrTakeOver(const CompanionKind& kind)
 {
-    if (companionWindows(kind).empty() && startCompanion(kind.program) && MonotonicSeconds)
+    takeOver(kind);
+    // One on the folder runs already: this console's, or another's that it
+    // starts none beside.
+    if (!companionWindows(kind).empty())
+        return;
+    const long id = startCompanion(kind.program);
+    if (id == 0)
+        return;
+    // Claimed at once, before its window shows: no other console takes it.
+    if (id > 0 && ClaimCompanion)
+        ClaimCompanion(id);
+    ownCompanions_[kind.program].insert(id);
+    if (MonotonicSeconds)
         companionStarted_[kind.program] = MonotonicSeconds();
 }
 
 void MainMenus::closeCompanions(const CompanionKind& kind)
 {
-    std::vector<long> windows = companionWindows(kind, true);
-    // One started a moment ago that shows no window yet would stay on, its
-    // close never heard: it is waited for, for as long as a start may take.
+    std::set<long>& own = ownCompanions_[kind.program];
+    // The windows of this console's own; one started whose id was not told
+    // is the first of the folder's that is nobody else's.
+    const auto ownWindows = [&] {
+        std::vector<CompanionWindow> windows;
+        for (const CompanionWindow& w : companionWindows(kind)) {
+            if (!own.count(w.pid) && own.count(-1) && (!ClaimCompanion || ClaimCompanion(w.pid))) {
+                own.erase(-1);
+                own.insert(w.pid);
+            }
+            if (own.count(w.pid))
+                windows.push_back(w);
+        }
+        return windows;
+    };
+    // One of them that runs and shows no window yet (started a moment ago)
+    // would stay on, its close never heard: it is waited for, while it
+    // runs, for as long as a start may take. One that has ended holds nothing.
+    const auto unshown = [&](const std::vector<CompanionWindow>& windows) {
+        for (const long pid : own) {
+            bool shown = false;
+            for (const CompanionWindow& w : windows)
+                shown = shown || w.pid == pid;
+            if (!shown && (pid < 0 || !CompanionRuns || CompanionRuns(pid)))
+                return true;
+        }
+        return false;
+    };
+    std::vector<CompanionWindow> windows = ownWindows();
     const auto started = companionStarted_.find(kind.program);
-    if (windows.empty() && started != companionStarted_.end() && MonotonicSeconds && Sleep)
-        while (windows.empty() && MonotonicSeconds() - started->second < kCompanionStartSeconds) {
+    if (started != companionStarted_.end() && MonotonicSeconds && Sleep)
+        while (unshown(windows) && MonotonicSeconds() - started->second < kCompanionStartSeconds) {
             Sleep(50);
-            windows = companionWindows(kind, true);
+            windows = ownWindows();
         }
     companionStarted_.erase(kind.program);
-    for (const long window : windows)
-        hub_.postMessage(winmsg::Handle(window), winmsg::WM_CLOSE);
+    for (const CompanionWindow& w : windows)
+        hub_.postMessage(winmsg::Handle(w.handle), winmsg::WM_CLOSE);
+    if (ReleaseCompanion)
+        for (const long pid : own)
+            if (pid > 0)
+                ReleaseCompanion(pid);
+    own.clear();
 }
 
 void MainMenus::killTouch()
 {
-    runner_.RunCommand("Kill Touch", CommandOrigin::LocalUi);
-    // Every panel of this console goes, those left by a console that ended
-    // without closing them too, whatever their title.
+    // Every panel of this console goes, whatever its title, and no other:
+    // a close by title would reach the first panel of any console.
     closeCompanions(kPanel);
 }
 
 void MainMenus::StartCompanionsAtLoad()
 {
-    // A companion of this console that runs though its setting is off (its
+    // A companion this console takes over though its setting is off (its
     // console ended before the setting was saved, or it was started by
     // hand) is shown ticked: what runs is what the menu shows, and its
     // remote panels keep working through the console's restart.
     for (const auto& [kind, setting] : {std::pair{&kServer, &mem_.ConnectTouchServer},
                                         std::pair{&kPanel, &mem_.StartTouchPanel}}) {
-        if (*setting <= 0 && !companionWindows(*kind).empty())
+        takeOver(*kind);
+        if (*setting <= 0 && !ownCompanions_[kind->program].empty())
             *setting = 1;
         if (*setting > 0)
             startOrTakeOver(*kind);

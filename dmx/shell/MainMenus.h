@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,9 @@ public:
     // server or panel of this console's session and program folder that
     // already runs (left by a console that ended without closing it, or
     // started by hand) is taken over, never started twice: its item shows
-    // ticked, and unticking it or the exit closes every one of them.
+    // ticked. A console knows its companions by the processes it started or
+    // took over; unticking an item or the exit closes those, never another
+    // console's.
     void StartCompanionsAtLoad();
     void CloseCompanionsAtExit();
     // Once the exit is asked for, no companion starts any more: its close at
@@ -98,12 +101,21 @@ public:
     // be told. Unset: every companion of the session is this console's.
     std::string CompanionsFolder;
     std::function<std::string(long pid)> ProgramFolderOfProcess;
-    // A running program (by process id) was started by another console that
-    // still runs. Unset: none was.
-    std::function<bool(long pid)> StartedByAnotherConsole;
+    // The companion processes this console has in its charge, as every
+    // console of the session sees them. ClaimCompanion takes a running one
+    // (false: another console that runs has it, or it has ended);
+    // ReleaseCompanion lets it go; CompanionRuns says it has not ended.
+    // Unset: every one is taken, and runs.
+    std::function<bool(long pid)> ClaimCompanion;
+    std::function<void(long pid)> ReleaseCompanion;
+    std::function<bool(long pid)> CompanionRuns;
+    // Whether a console holds the program folder now. A companion nobody
+    // has is the holder's to take over; a second console takes one only
+    // once no console holds the folder (unset: one does).
+    std::function<bool()> ProgramFolderHeld;
     // A companion started a moment ago may show no window yet: a close that
-    // finds none waits for it, up to kCompanionStartSeconds after its start,
-    // through these (unset: no wait).
+    // finds none waits for it while it runs, up to kCompanionStartSeconds
+    // after its start, through these (unset: no wait).
     std::function<double()> MonotonicSeconds;
     std::function<void(int ms)> Sleep;
     static constexpr double kCompanionStartSeconds = 10.0;
@@ -176,8 +188,6 @@ private:
     bool openWatched(const std::string& program, const std::string& file, const std::function<void()>& notShown);
     void notAvailable(const std::string& caption);
     bool show(const std::string& window, const std::string& caption);
-    // False when it was not started (none installed, the exit asked).
-    bool startCompanion(const std::string& file);
     void closeWindowTitled(const std::string& title);
     // The server (its window's title) or the panel (its window's class).
     struct CompanionKind {
@@ -186,12 +196,21 @@ private:
         const char* title;       // null: found by class
     };
     static const CompanionKind kServer, kPanel;
-    // The windows of that companion which serve this console: of this
-    // session (the message layer's), on this console's program folder.
-    // toClose: without those another console that still runs started.
-    std::vector<long> companionWindows(const CompanionKind& kind, bool toClose = false) const;
-    // Starts the companion unless one of this console's runs already.
+    struct CompanionWindow {
+        long handle = 0;
+        long pid = 0;
+    };
+    // The windows of that companion on this console's session (the message
+    // layer's) and program folder, whichever console has them.
+    std::vector<CompanionWindow> companionWindows(const CompanionKind& kind) const;
+    // Takes those that run and nobody has, when this console may.
+    void takeOver(const CompanionKind& kind);
+    bool mayTakeOver() const;
+    // Takes over, or starts the companion unless one runs on the folder.
     void startOrTakeOver(const CompanionKind& kind);
+    // Its process id (-1: started, the id not told); 0 when it was not
+    // started (none installed, the exit asked).
+    long startCompanion(const std::string& file);
     void closeCompanions(const CompanionKind& kind);
     void killTouch();
     void invalidInput();
@@ -207,8 +226,11 @@ private:
     bool textPanelChecked_ = false;
     bool countDownMenuShown_ = false;
     bool companionsStopped_ = false;
-    // When this console last started the server and the panel (monotonic seconds; none: -1).
+    // When this console last started the server and the panel (monotonic seconds).
     std::map<const char*, double> companionStarted_;
+    // The server and panel processes this console started or took over
+    // (-1: one started whose id the launcher could not tell).
+    std::map<const char*, std::set<long>> ownCompanions_;
     // Gone with the menus: a program's end heard later tells them nothing.
     const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -142,10 +142,29 @@ bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle, const 
     }
     if (!privateFolder)
         return false;
+    named_ = mode == 1 && oemMessageBox_ > 0;
     const std::string path = HandOffPath();
     const bool written = WriteFileAtomically(path, HandOffText(brandTitle, midiInBox));
     if (mode != 1)
         mem_.OemMessageWindow = 0;
+    return written && ::chmod(path.c_str(), 0600) == 0;
+}
+
+bool HandOffIni::NameARunningConsole(const std::string& brandTitle)
+{
+    if (!named_ || !PrivateFolder(folder_))
+        return true;
+    const HandOffLock lock(folder_, HandOffLock::Kind::Alone);
+    const auto named = ReadHandOffNumber(folder_, kInboxLine);
+    if (named && (*named == oemMessageBox_ || LiveOtherConsole(*named)))
+        return true;
+    // The first instance this console reports its cues to stays named while
+    // it runs; one that has gone is neither named nor reported to.
+    if (!LiveOtherConsole(mem_.FirstInstanceWindow))
+        mem_.FirstInstanceWindow = 0;
+    mem_.OemMessageWindow = oemMessageBox_;
+    const std::string path = HandOffPath();
+    const bool written = WriteFileAtomically(path, HandOffText(brandTitle, midiInBox_));
     return written && ::chmod(path.c_str(), 0600) == 0;
 }
 

@@ -61,6 +61,12 @@ public:
     // no other console counts it as running, and no companion reads the
     // file before it names the console that runs on.
     bool WriteHandOffIni(int mode, const std::string& brandTitle, const std::function<void()>& withdraw = {});
+    // Between the start form and the exit form: when the file names no
+    // console that runs (the one it names was killed, or the file is gone),
+    // this console names itself again, as its start did. Several that run
+    // on agree under the folder's lock: the first names itself, the others
+    // then find it named. False when the file needed writing and could not be.
+    bool NameARunningConsole(const std::string& brandTitle);
 
     std::string HandOffText(const std::string& brandTitle) const;
     std::string HandOffPath() const;
@@ -76,6 +82,7 @@ private:
     long oemMessageBox_ = 0;
     long midiInBox_ = 0;
     long firstMidiInBox_ = 0; // the first instance's MIDI box, from the file at start
+    bool named_ = false;      // the start form written, the exit form not yet
 };
 
 } // namespace stagora

@@ -150,6 +150,19 @@ void ProgramFolderHold::Release()
     CloseTracked(folderFd_);
 }
 
+bool ProgramFolderHold::HeldNow(const std::string& folder)
+{
+    const int fd = ::open(JoinPath(folder, kFolderLockFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
 ProgramFolderHold::Result ProgramFolderHold::Hold(const std::string& folder, long* holderPid)
 {
     Release();

@@ -32,6 +32,10 @@ public:
     Result Hold(const std::string& folder, long* holderPid = nullptr);
     void Release();
     bool held() const { return fileFd_ >= 0; }
+    // Whether a console holds folder now (this process's own hold counts),
+    // looked at without taking anything: a console starting meanwhile still
+    // gets it.
+    static bool HeldNow(const std::string& folder);
 
 private:
     int folderFd_ = -1;

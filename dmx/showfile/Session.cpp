@@ -110,6 +110,8 @@ bool Session::WriteHandOffIni(int mode, const std::function<void()>& withdraw)
     return handOff_.WriteHandOffIni(mode, services_.edition.BrandTitle, withdraw);
 }
 
+bool Session::NameARunningConsole() { return handOff_.NameARunningConsole(services_.edition.BrandTitle); }
+
 bool Session::AppendShowSection(int number, const std::string& kind) { return journal_.AppendShowSection(number, kind); }
 bool Session::JournalCueStoreChange() { return journal_.JournalCueStoreChange(); }
 

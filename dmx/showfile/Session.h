@@ -70,6 +70,7 @@ public:
     // ---- Hand-off file ----
     void SetInboxHandles(long oemMessageBox, long midiInBox);
     bool WriteHandOffIni(int mode, const std::function<void()>& withdraw = {});
+    bool NameARunningConsole();
 
     // ---- Autosave journal ----
     bool AppendShowSection(int number, const std::string& kind);

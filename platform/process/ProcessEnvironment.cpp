@@ -1,8 +1,8 @@
 #include "platform/process/ProcessEnvironment.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace stagora::process {
 
@@ -30,12 +30,28 @@ std::optional<std::map<std::string, std::string>> EnvironmentOf(pid_t pid)
     return env;
 }
 
-bool RunsThisProgram(pid_t pid)
+std::optional<unsigned long long> StartTimeOf(pid_t pid)
 {
     if (pid <= 0)
-        return false;
-    std::error_code error;
-    return std::filesystem::equivalent("/proc/" + std::to_string(pid) + "/exe", "/proc/self/exe", error);
+        return std::nullopt;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The name in parentheses may hold blanks and parentheses: the fields
+    // are counted from the last one. After it: state (3rd field) .. start time (22nd).
+    const std::size_t close = data.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(data.substr(close + 1));
+    std::string state, skip;
+    fields >> state;
+    if (state.empty() || state == "Z" || state == "X")
+        return std::nullopt;
+    for (int field = 4; field < 22; ++field)
+        fields >> skip;
+    unsigned long long start = 0;
+    if (!(fields >> start))
+        return std::nullopt;
+    return start;
 }
 
 } // namespace stagora::process

@@ -14,8 +14,9 @@ namespace stagora::process {
 // gone, or belongs to another user).
 std::optional<std::map<std::string, std::string>> EnvironmentOf(pid_t pid);
 
-// The process runs the very program this one runs (a reused process id
-// of another program does not).
-bool RunsThisProgram(pid_t pid);
+// When the process started (the system's clock ticks since boot): with its
+// id, what names one process for good, since an id is reused once it has
+// ended. Nothing when it has ended (one that awaits its reaping included).
+std::optional<unsigned long long> StartTimeOf(pid_t pid);
 
 } // namespace stagora::process

@@ -215,8 +215,9 @@ void CloseAllBut(int keep1, int keep2)
     ::_exit(0);
 }
 
-// Starts the program detached; endedFd >= 0: watched, its status written there.
-bool Detach(const ProgramStart& start, int endedFd)
+// Starts the program detached; endedFd >= 0: watched, its status written
+// there. *programId (unwatched only): the started program's id.
+bool Detach(const ProgramStart& start, int endedFd, pid_t* programId = nullptr)
 {
     const Prepared p(start);
     if (p.path.empty())
@@ -224,6 +225,12 @@ bool Detach(const ProgramStart& start, int endedFd)
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return false;
+    int idPipe[2] = {-1, -1};
+    if (programId && (endedFd >= 0 || ::pipe2(idPipe, O_CLOEXEC) != 0)) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
     const pid_t id = Fork();
     if (id == 0) {
         // The middle process ends at once; the program's parent becomes the
@@ -239,15 +246,31 @@ bool Detach(const ProgramStart& start, int endedFd)
         if (program < 0) {
             const int error = errno;
             [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
+        } else if (idPipe[1] >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(idPipe[1], &program, sizeof program);
         }
         ::_exit(0);
     }
     ::close(report[1]);
+    if (idPipe[1] >= 0)
+        ::close(idPipe[1]);
     if (id < 0) {
         ::close(report[0]);
+        if (idPipe[0] >= 0)
+            ::close(idPipe[0]);
         return false;
     }
     WaitFor(id);
+    if (idPipe[0] >= 0) {
+        // Written before the middle process ended, which it has.
+        pid_t program = 0;
+        ssize_t n;
+        do
+            n = ::read(idPipe[0], &program, sizeof program);
+        while (n < 0 && errno == EINTR);
+        ::close(idPipe[0]);
+        *programId = n == ssize_t(sizeof program) ? program : 0;
+    }
     return Started(report[0]);
 }
 
@@ -297,6 +320,12 @@ pid_t StartChild(const ProgramStart& start)
 }
 
 bool StartDetached(const ProgramStart& start) { return Detach(start, -1); }
+
+pid_t StartDetachedWithId(const ProgramStart& start)
+{
+    pid_t program = 0;
+    return Detach(start, -1, &program) ? program : 0;
+}
 
 int StartDetachedWatched(const ProgramStart& start)
 {

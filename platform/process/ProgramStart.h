@@ -39,6 +39,9 @@ pid_t StartChild(const ProgramStart& start);
 // adopted by the system at once, so nothing here waits for it or ends it.
 // False when it could not start.
 bool StartDetached(const ProgramStart& start);
+// The same, with the started program's id (0 when it could not start).
+// Nothing here waits for it: the id names it only while it runs.
+pid_t StartDetachedWithId(const ProgramStart& start);
 
 // StartDetached, and the program's end is told without anyone here waiting
 // for it: a process of its own, also adopted by the system, waits for the

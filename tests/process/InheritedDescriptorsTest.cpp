@@ -52,6 +52,8 @@ TEST(StartedPrograms, InheritOnlyStandardInputOutputAndError)
     } ways[] = {
         {"a child program", [&](const std::string& list) { return children.Start(LIST_DESCRIPTORS_PATH, {list}, {}) > 0; }},
         {"a program started alone", [&](const std::string& list) { return launcher.start(LIST_DESCRIPTORS_PATH, {list}, {}); }},
+        {"a program started alone, its id told",
+         [&](const std::string& list) { return launcher.startWithId(LIST_DESCRIPTORS_PATH, {list}, {}) > 0; }},
         {"a program run to its end", [&](const std::string& list) { return launcher.runAndWait(LIST_DESCRIPTORS_PATH, {list}, {}, 30); }},
         {"a launcher's child", [&](const std::string& list) { return launcher.startChild(LIST_DESCRIPTORS_PATH, {list}, {}) > 0; }},
         {"the capture program", [&](const std::string& list) { return capture.Start(LIST_DESCRIPTORS_PATH, {list}, {}); }},

@@ -144,6 +144,15 @@ public:
         started.push_back({program, args, folder});
         return succeed;
     }
+    // With firstId set, each program started gets the next id (else -1, not told).
+    long startWithId(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& folder) override
+    {
+        if (!start(program, args, folder))
+            return 0;
+        return firstId > 0 ? firstId + long(started.size()) - 1 : -1;
+    }
+    long firstId = 0;
     // A watched program runs until the test tells its end (watches).
     bool startWatched(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                       std::function<void(int)> ended) override

@@ -598,6 +598,12 @@ bool QtLauncher::start(const std::string& program, const std::vector<std::string
     return process::StartDetached({program, args, workingFolder});
 }
 
+long QtLauncher::startWithId(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& workingFolder)
+{
+    return long(process::StartDetachedWithId({program, args, workingFolder}));
+}
+
 bool QtLauncher::startWatched(const std::string& program, const std::vector<std::string>& args,
                               const std::string& workingFolder, std::function<void(int exitStatus)> ended)
 {

@@ -46,6 +46,8 @@ public:
     ~QtLauncher() override;
     bool start(const std::string& program, const std::vector<std::string>& args,
                const std::string& workingFolder) override;
+    long startWithId(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workingFolder) override;
     // Heard from the window thread's event loop: the launcher is made there.
     bool startWatched(const std::string& program, const std::vector<std::string>& args,
                       const std::string& workingFolder, std::function<void(int exitStatus)> ended) override;

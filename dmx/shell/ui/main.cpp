@@ -19,6 +19,7 @@
 #include "dmx/media/Cdpl.h"
 #include "dmx/media/MidiPrograms.h"
 #include "dmx/shell/ui/SplashWindow.h"
+#include "dmx/showfile/ProgramFolderHold.h"
 #include "dmx/showfile/ShowExchange.h"
 #include "platform/cli/HelpOption.h"
 #include "platform/joystick/Joysticks.h"
@@ -28,6 +29,7 @@
 #include "platform/mci/QtMediaBackend.h"
 #include "platform/midi/MidiOut.h"
 #include "platform/mixer/Mixer.h"
+#include "platform/process/ProcessClaims.h"
 #include "platform/process/ProcessEnvironment.h"
 #include "platform/winmsg/Hub.h"
 #include "platform/winmsg/QtPump.h"
@@ -117,15 +119,8 @@ std::vector<std::string> CopyFolders(const std::string& appFolder)
 
 } // namespace
 
-// The console that started a program, in the program's environment.
-constexpr const char* kStartingConsoleVariable = "STAGORA_CONSOLE_PID";
-
 int main(int argc, char** argv)
 {
-    // Set before any thread runs: the companions it starts carry it, so a
-    // second console on the folder tells the first one's from those a
-    // console that ended left behind.
-    ::setenv(kStartingConsoleVariable, std::to_string(::getpid()).c_str(), 1);
     ExitSignals::HoldFromStart();
     if (stagora::cli::AnswerHelp(argc, argv, "usage: stagora [show.asc]"))
         return 0;
@@ -162,6 +157,9 @@ int main(int argc, char** argv)
     DisplayBoundPump pump(events);
     winmsg::Hub hub;
     winmsg::QtPump hubPump(hub);
+    // The companions each console has in its charge, beside the windows of
+    // the session: a console's end, however it ends, lets go of its own.
+    process::ProcessClaims companionClaims(hub.ready() ? hub.dir() + "/companions" : std::string());
     // Other programs' windows and keys are reached on X11, where the console's own windows live too.
     const bool onX11 = QGuiApplication::platformName() == "xcb";
     std::unique_ptr<DesktopWindows> desktop;
@@ -199,14 +197,10 @@ int main(int argc, char** argv)
     menus.CompanionsFolder = appFolder;
     menus.MonotonicSeconds = [&clock] { return clock.monotonicSeconds(); };
     menus.Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    menus.StartedByAnotherConsole = [](long pid) {
-        const auto env = process::EnvironmentOf(pid_t(pid));
-        if (!env)
-            return false;
-        const auto found = env->find(kStartingConsoleVariable);
-        const long starter = found == env->end() ? 0 : std::atol(found->second.c_str());
-        return starter > 0 && starter != long(::getpid()) && process::RunsThisProgram(pid_t(starter));
-    };
+    menus.ClaimCompanion = [&companionClaims](long pid) { return companionClaims.Claim(pid_t(pid)); };
+    menus.ReleaseCompanion = [&companionClaims](long pid) { companionClaims.Release(pid_t(pid)); };
+    menus.CompanionRuns = [](long pid) { return process::StartTimeOf(pid_t(pid)).has_value(); };
+    menus.ProgramFolderHeld = [appFolder] { return ProgramFolderHold::HeldNow(appFolder); };
     menus.ProgramFolderOfProcess = [](long pid) -> std::string {
         const auto env = process::EnvironmentOf(pid_t(pid));
         if (!env)

@@ -461,8 +461,8 @@ void TouchWindow::changeEvent(QEvent* event)
 
 void TouchWindow::closeEvent(QCloseEvent* event)
 {
-    // The console may ask twice (its "Kill Touch", then every panel of its
-    // own): the panel leaves once.
+    // A close may come twice (a KIL of a cue or macro, then the console's
+    // own close of its panel): the panel leaves once.
     if (std::exchange(closed_, true)) {
         event->accept();
         return;

@@ -652,7 +652,10 @@ std::vector<Hook> Hooks()
         HOOK("shell/MacroFiles.h", c.macros(), say),
         // MainMenus
         HOOK("shell/MainMenus.h", c.menus(), ProgramFolderOfProcess),
-        HOOK("shell/MainMenus.h", c.menus(), StartedByAnotherConsole),
+        HOOK("shell/MainMenus.h", c.menus(), ClaimCompanion),
+        HOOK("shell/MainMenus.h", c.menus(), ReleaseCompanion),
+        HOOK("shell/MainMenus.h", c.menus(), CompanionRuns),
+        HOOK("shell/MainMenus.h", c.menus(), ProgramFolderHeld),
         HOOK("shell/MainMenus.h", c.menus(), MonotonicSeconds),
         HOOK("shell/MainMenus.h", c.menus(), Sleep),
         HOOK("shell/MainMenus.h", c.menus(), FilesMenuClick),
@@ -844,6 +847,7 @@ std::vector<PortMethod> PortMethods()
         PORT("engine/Ports.h", SystemClock, standardUtcOffsetMinutes),
         PORT("engine/Ports.h", QtPrompts, colorDialog),
         PORT("engine/Ports.h", QtPrompts, fontDialog),
+        PORT("engine/Ports.h", QtLauncher, startWithId),
         PORT("engine/Ports.h", QtLauncher, startWatched),
         PORT("engine/Ports.h", QtLauncher, runAndWait),
         PORT("engine/Ports.h", QtLauncher, startChild),
@@ -880,7 +884,10 @@ std::vector<PortMethod> PortMethods()
 const std::set<std::string> kSetByProgram = {"shell/Console.h EndProcess", "shell/Console.h WaveOutputNames",
                                              "shell/DesktopCommands.h ExitRequested",
                                              "shell/MainMenus.h ProgramFolderOfProcess",
-                                             "shell/MainMenus.h StartedByAnotherConsole",
+                                             "shell/MainMenus.h ClaimCompanion",
+                                             "shell/MainMenus.h ReleaseCompanion",
+                                             "shell/MainMenus.h CompanionRuns",
+                                             "shell/MainMenus.h ProgramFolderHeld",
                                              "shell/MainMenus.h MonotonicSeconds", "shell/MainMenus.h Sleep"};
 
 bool ProgramSets(const std::string& name)

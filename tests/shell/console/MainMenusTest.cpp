@@ -11,6 +11,7 @@
 #include "dmx/shell/MainMenus.h"
 #include "dmx/shell/ui/AboutWindow.h"
 #include "dmx/shell/ui/MainWindow.h"
+#include "dmx/showfile/ProgramFolderHold.h"
 #include "StartedConsole.h"
 #include "support/FullDisk.h"
 #include "WindowRig.h"
@@ -557,23 +558,30 @@ TEST(Companions, StartAtLoadFromTheProgramsFolderOnlyWhenInstalled)
     }
 }
 
-TEST(Companions, UncheckingTheTouchPanelWarnsThenKillsTouch)
+TEST(Companions, UncheckingTheTouchPanelWarnsThenClosesItsOwnPanel)
 {
     CompanionConsole c({"Touch"}, 0, 1);
-    std::size_t boxesAtKill = 0;
-    c.rig->console.interpreter().registerHead("KIL", [&](const std::string& line, CommandOrigin) {
-        c.commands.push_back(line);
-        boxesAtKill = c.rig->prompts.log.size();
+    int closes = 0;
+    std::size_t boxesAtClose = 0;
+    const winmsg::Handle panel = c.rig->hub.createWindow("Touch", "Stage left", [&](const winmsg::Message& m) {
+        if (m.msg == winmsg::WM_CLOSE) {
+            ++closes;
+            boxesAtClose = c.rig->prompts.log.size();
+        }
+        return 0;
     });
     c.menus().Click("menuspecialit", 3);
+    c.rig->hub.pump(100);
     ASSERT_EQ(c.rig->prompts.log.size(), 1u);
     EXPECT_EQ(c.rig->prompts.log[0].title, "Close your Touch Screen Panel");
-    EXPECT_EQ(c.commands, std::vector<std::string>{"Kill Touch"});
-    EXPECT_EQ(boxesAtKill, 1u);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(boxesAtClose, 1u);
+    EXPECT_TRUE(c.commands.empty()) << "no close by title, which reaches the first panel of any console";
     EXPECT_EQ(c.mem().StartTouchPanel, 0);
     EXPECT_FALSE(c.menus().Checked("menuspecialit", 3));
 
-    // Checking it again starts a fresh copy.
+    // Checking it again, once the panel has gone, starts a fresh copy.
+    c.rig->hub.destroyWindow(panel);
     c.rig->launcher.started.clear();
     c.menus().Click("menuspecialit", 3);
     EXPECT_EQ(c.startedPrograms(), std::vector<std::string>{"Touch"});
@@ -598,14 +606,16 @@ TEST(Companions, ExitClosesWhatTheSettingsName)
 {
     for (int on : {0, 1}) {
         CompanionConsole c({"OVLClient", "Touch"}, on, on, on);
-        int server = 0, keyboard = 0;
+        int server = 0, keyboard = 0, panel = 0;
         c.fakeWindow("OVLClient", server);
         c.fakeWindow("7368 Client", keyboard);
+        c.fakeWindow("Panel", panel, "Touch");
         c.rig->console.FaderUnload();
         c.rig->hub.pump(100);
         EXPECT_EQ(server, on);
         EXPECT_EQ(keyboard, on);
-        EXPECT_EQ(c.commands, on ? std::vector<std::string>{"Kill Touch"} : std::vector<std::string>{});
+        EXPECT_EQ(panel, on);
+        EXPECT_TRUE(c.commands.empty());
     }
 }
 
@@ -684,46 +694,94 @@ TEST(Companions, AnotherConsolesCompanionsAreNeitherTakenOverNorClosed)
     }
 }
 
-// A second console on the same folder finds the server and the panel the
-// first one started and starts none beside them, but its exit and its
-// unticking leave them to the first console; those of a console that has
-// ended are its own.
-TEST(Companions, ThoseAnotherRunningConsoleStartedAreFoundButNotClosed)
+// A console closes only the companions it started or took over. Those
+// another console that runs has are found (none is started beside them)
+// but neither taken, ticked nor closed. Those nobody has (started by hand,
+// or left by a console that ended) are the folder holder's to take over; a
+// second console on the folder takes them only once no console holds it.
+TEST(Companions, AConsoleClosesOnlyWhatItStartedOrTookOver)
 {
-    for (const bool starterRuns : {true, false}) {
-        SCOPED_TRACE(starterRuns ? "their console runs" : "their console has ended");
-        int servers = 0, panels = 0;
-        CompanionConsole c({"OVLClient", "Touch"}, 1, 1, 0, [&](CompanionConsole& c) {
-            c.menus().StartedByAnotherConsole = [&](long pid) {
-                EXPECT_EQ(pid, long(::getpid()));
-                return starterRuns;
-            };
-            c.fakeWindow("OVLClient", servers);
-            c.fakeWindow("Touch", panels, "Touch");
-        });
-        EXPECT_TRUE(c.startedPrograms().empty());
-        c.menus().Click("menuspecialit", 5);
-        c.rig->hub.pump(100);
-        EXPECT_EQ(servers, starterRuns ? 0 : 1);
-        c.rig->console.FaderUnload();
-        c.rig->hub.pump(100);
-        EXPECT_EQ(panels, starterRuns ? 0 : 1);
+    const struct {
+        const char* name;
+        bool anotherHasThem;
+        bool second;     // started while another console held the folder
+        bool folderHeld; // by a console, when this one looks
+        bool ours;
+    } cases[] = {
+        {"another console has them", true, false, false, false},
+        {"another console has them, a second console", true, true, true, false},
+        {"nobody has them, the folder's holder", false, false, true, true},
+        {"nobody has them, a second console, the folder held", false, true, true, false},
+        {"nobody has them, a second console, the folder free", false, true, false, true},
+    };
+    for (const auto& k : cases) {
+        for (const int setting : {1, 0}) {
+            SCOPED_TRACE(std::string(k.name) + (setting ? ", settings on" : ", settings off"));
+            int servers = 0, panels = 0;
+            ProgramFolderHold holder;
+            CompanionConsole c({"OVLClient", "Touch"}, setting, setting, 0, [&](CompanionConsole& c) {
+                if (k.second) {
+                    ASSERT_EQ(holder.Hold(c.dir.file("app")), ProgramFolderHold::Result::Held);
+                }
+                c.menus().ClaimCompanion = [&](long pid) {
+                    EXPECT_EQ(pid, long(::getpid()));
+                    return !k.anotherHasThem;
+                };
+                c.menus().ProgramFolderHeld = [&] { return k.folderHeld; };
+                c.fakeWindow("OVLClient", servers);
+                c.fakeWindow("Touch", panels, "Touch");
+            });
+            ASSERT_EQ(c.mem().SessionFolder.empty(), !k.second);
+            EXPECT_TRUE(c.startedPrograms().empty()) << "none beside those that run";
+            EXPECT_EQ(c.menus().Checked("menuspecialit", 5), setting || k.ours);
+            EXPECT_EQ(c.menus().Checked("menuspecialit", 3), setting || k.ours);
+            if (!setting && !k.ours) {
+                // Ticked, it starts none beside them either.
+                c.menus().Click("menuspecialit", 5);
+                c.menus().Click("menuspecialit", 3);
+                EXPECT_TRUE(c.startedPrograms().empty());
+            }
+            c.menus().Click("menuspecialit", 5);
+            c.rig->hub.pump(100);
+            EXPECT_EQ(servers, k.ours ? 1 : 0);
+            c.rig->console.FaderUnload();
+            c.rig->hub.pump(100);
+            EXPECT_EQ(panels, k.ours ? 1 : 0);
+        }
     }
 }
 
 // Ended a moment after its start, the console still closes the panel and
 // the server it started, which show their windows only while it ends; one
 // that never shows a window holds the exit no longer than a start may take.
+// One that has ended already is not waited for.
 TEST(Companions, AnExitRightAfterTheStartWaitsForTheCompanionsWindows)
 {
-    for (const bool shows : {true, false}) {
-        SCOPED_TRACE(shows ? "they show their windows" : "they never do");
+    const struct {
+        const char* name;
+        bool shows;   // its window comes during the wait
+        bool idTold;  // the launcher tells the started program's id
+        bool runs;    // the started program has not ended
+        double waited; // seconds the exit takes, its start 1 s before
+    } cases[] = {
+        {"they show their windows", true, false, true, 0.05},
+        {"they never do", false, false, true, MainMenus::kCompanionStartSeconds - 1},
+        {"they never do and still run", false, true, true, MainMenus::kCompanionStartSeconds - 1},
+        {"they have ended", false, true, false, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
         double now = 100;
         int closes = 0, sleeps = 0;
         CompanionConsole c({"OVLClient", "Touch"}, 1, 1, 0, [&](CompanionConsole& c) {
+            c.rig->launcher.firstId = k.idTold ? 5000 : 0;
+            c.menus().CompanionRuns = [&](long pid) {
+                EXPECT_GE(pid, 5000);
+                return k.runs;
+            };
             c.menus().MonotonicSeconds = [&now] { return now; };
             c.menus().Sleep = [&](int ms) {
-                if (shows && sleeps == 0) {
+                if (k.shows && sleeps == 0) {
                     c.fakeWindow("OVLClient", closes);
                     c.fakeWindow("Panel", closes, "Touch");
                 }
@@ -735,10 +793,9 @@ TEST(Companions, AnExitRightAfterTheStartWaitsForTheCompanionsWindows)
         now += 1;
         c.rig->console.FaderUnload();
         c.rig->hub.pump(100);
-        EXPECT_EQ(closes, shows ? 2 : 0);
+        EXPECT_EQ(closes, k.shows ? 2 : 0);
         // Without windows each waits out the rest of its start's bound.
-        if (!shows)
-            EXPECT_NEAR(now, 100 + MainMenus::kCompanionStartSeconds, 0.2);
+        EXPECT_NEAR(now - 101, k.waited, 0.2);
     }
 }
 

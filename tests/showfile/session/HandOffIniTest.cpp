@@ -205,6 +205,57 @@ TEST_F(HandOffFixture, TwoConsolesEndingAtOnceLeaveTheOneThatRunsOn)
 // Console C ends while B runs on. A companion that finds C's inbox closed
 // reads the file at once: whichever reader it uses (the panel's and the
 // server's, or the analyser's), it learns B, never the C it already lost.
+// Between its start and its exit, a console names itself again once the
+// file names no console that runs (the one named was killed, or the file
+// went), and leaves a file that names one that runs as it is; a first
+// instance that has gone is named no more. After its exit form it names
+// itself never again.
+TEST_F(HandOffFixture, AConsoleThatRunsNamesItselfOnceTheNamedOneHasGone)
+{
+    const struct {
+        const char* name;
+        std::set<long> running; // console inboxes besides this one's (42)
+        const char* inFile;     // value 5 when the console looks; null: no file
+        long named;             // value 5 after
+        long first;             // value 6 after
+    } cases[] = {
+        {"the newer console named runs", {17, 18}, " 18 ", 18, 17},
+        {"the newer console named was killed", {17}, " 18 ", 42, 17},
+        {"the newer and the first were killed", {}, " 18 ", 42, 0},
+        {"the file went", {17}, nullptr, 42, 17},
+        {"it names this console", {}, " 42 ", 42, 17},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        mem = std::make_unique<ShowMemory>();
+        mem->AppFolder = "/opt/stagora/";
+        writePrevious(" 17 ");
+        check.consoles = {17};
+        HandOffIni h = handOff();
+        ASSERT_TRUE(h.WriteHandOffIni(1, "Stagora Light"));
+        if (k.inFile)
+            writePrevious(k.inFile);
+        else
+            std::filesystem::remove(windir + "stagora.ini");
+        check.consoles = k.running;
+        ASSERT_TRUE(h.NameARunningConsole("Stagora Light"));
+        EXPECT_EQ(std::atol(line(written(), 10).c_str()), k.named);
+        if (k.named == 42) {
+            EXPECT_EQ(std::atol(line(written(), 12).c_str()), k.first);
+            EXPECT_EQ(std::atol(line(written(), 6).c_str()), 41) << "its own MIDI box";
+        }
+    }
+    // After the exit form, a file naming a console killed since stays.
+    check.consoles = {18};
+    HandOffIni h = handOff();
+    ASSERT_TRUE(h.WriteHandOffIni(1, "Stagora Light"));
+    ASSERT_TRUE(h.WriteHandOffIni(0, "Stagora Light"));
+    writePrevious(" 18 ");
+    check.consoles = {};
+    ASSERT_TRUE(h.NameARunningConsole("Stagora Light"));
+    EXPECT_EQ(line(written(), 10), " 18 ");
+}
+
 TEST_F(HandOffFixture, AReaderAfterTheInboxClosedLearnsTheConsoleThatRunsOn)
 {
     const std::pair<const char*, std::function<long()>> readers[] = {
