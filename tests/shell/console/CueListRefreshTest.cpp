@@ -1309,75 +1309,34 @@ TEST(CueListRefresh, AfterARecPartWayTheDeskNamesTheCueOnStage)
     }
 }
 
+// An edit of the cue list: what it does, and the number cue 3 has after it
+// (0: gone).
+struct ListEdit {
+    const char* name;
+    std::function<void(LiveStage&)> take;
+    double renamed;
+};
+
 // Cue 2 on stage, cue 3 in Preset B: at A, part way and at B, on either
-// engine, cue 3 is renumbered (the Cue Editor's number cell, the collective
-// offset of it alone and of every cue) or deleted. No frame of the edit
-// changes the stage. The status bar then names what is on stage: at B the
-// moved cue under its new number, a deleted one as no cue; and as next the
-// cue GO plays: Preset B's own cue while it is mixed in, the cue after cue 2
-// at A or once the cue Preset B held is gone. GO fades from the stage to it.
-TEST(CueListRefresh, AnEditOfTheCuePresetBHoldsKeepsTheStageAndNamesIt)
+// engine, each edit is made. No frame of it changes the stage. The status
+// bar then names what is on stage: at B the moved cue under its new number,
+// one gone as no cue; and as next the cue GO plays: Preset B's own cue
+// while it is mixed in, the cue after cue 2 at A or once the cue Preset B
+// held is gone. GO fades from the stage to it.
+void ExpectEditsOfPresetBsCueKeepTheStageAndNameIt(const std::vector<ListEdit>& edits)
 {
     const Stand stands[] = {
         {"at A", {}, false, 2, 3},
         {"part way", {50}, false, 2, 3},
         {"at B", {100}, false, 3, 3},
     };
-    // Each road: its edit, and the number cue 3 has after it (0: deleted).
-    struct Road {
-        const char* name;
-        std::function<void(LiveStage&)> take;
-        double renamed;
-    };
-    const auto collectiveOffset = [](LiveStage& s, const char* first, const char* last, const char* offset) {
-        s.console.menus().Click("menucueitem", 2);
-        CueEditWindow* editor = OpenCueEditor();
-        ASSERT_NE(editor, nullptr);
-        s.rig.prompts.inputs = {std::string(first), std::string(last)};
-        editor->rangeButton()->click();
-        s.rig.prompts.inputs = {std::string(offset)};
-        s.console.cueOperations().RunCollectiveCueOperation(10);
-        editor->okButton()->click();
-        s.play(0.1);
-    };
-    const std::vector<Road> roads = {
-        {"the Cue Editor's number cell, 3 to 7",
-         [](LiveStage& s) {
-             s.console.menus().Click("menucueitem", 2);
-             CueEditWindow* editor = OpenCueEditor();
-             ASSERT_NE(editor, nullptr);
-             CueEdit& edit = s.console.cueEdit();
-             int row = 0;
-             for (int r = 0; r < edit.RowCount(); ++r)
-                 if (edit.RowCue(r) == 3)
-                     row = r;
-             ASSERT_GT(row, 0);
-             edit.SetCurrentCell(row, CueEdit::Number);
-             s.rig.prompts.inputs = {std::string("7")};
-             edit.EditCueCell(MouseButton::Left);
-             editor->okButton()->click();
-             s.play(0.1);
-         },
-         7},
-        {"the collective offset of cue 3 by 4", [&](LiveStage& s) { collectiveOffset(s, "3", "3", "4"); }, 7},
-        {"the collective offset of every cue by 10", [&](LiveStage& s) { collectiveOffset(s, "1", "5", "10"); }, 13},
-        {"the delete panel",
-         [](LiveStage& s) {
-             s.console.deletePanel().Load();
-             s.rig.prompts.answers = {MsgResult::Yes};
-             s.console.deletePanel().DeleteClickedCue(2);
-             s.console.deletePanel().Ok();
-             s.play(0.1);
-         },
-         0},
-    };
-    OnEachEngineStandAndRoad(stands, roads, [](LiveStage& s, const Stand& stand, const Road& road) {
+    OnEachEngineStandAndRoad(stands, edits, [](LiveStage& s, const Stand& stand, const ListEdit& edit) {
         TakeStand(s, stand);
         ASSERT_EQ(s.console.cues().Combo2().selected + 1, 3);
         const std::vector<int> stage = SettledStage(s);
         const std::string cueTwo = s.mem.CueTexts[2], cueFour = s.mem.CueTexts[4];
         sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
-        road.take(s);
+        edit.take(s);
         EXPECT_TRUE(SettledStage(s) == stage) << "channel 1 at " << s.out(1) << ", 9 at " << s.out(9);
         const std::vector<sent_frames::Frame> frames = sent_frames::Taken();
         for (std::size_t f = 0; f < frames.size(); ++f)
@@ -1385,10 +1344,10 @@ TEST(CueListRefresh, AnEditOfTheCuePresetBHoldsKeepsTheStageAndNamesIt)
                                             << frames[f][8];
 
         ASSERT_EQ(s.mem.CueTexts[2], cueTwo);
-        const int moved = road.renamed != 0 ? CueIndexOfNumber(s.mem, road.renamed) : 0;
-        ASSERT_EQ(moved > 0, road.renamed != 0);
+        const int moved = edit.renamed != 0 ? CueIndexOfNumber(s.mem, edit.renamed) : 0;
+        ASSERT_EQ(moved > 0, edit.renamed != 0);
         const int afterTwo = 3; // the cue after cue 2 now (cue 4 unless cue 3 kept its place)
-        if (road.renamed != 0 && moved != afterTwo)
+        if (edit.renamed != 0 && moved != afterTwo)
             ASSERT_EQ(s.mem.CueTexts[afterTwo], cueFour);
         const bool bOnStage = stand.onStage == 3;
         const bool bMixedIn = !stand.moves.empty();
@@ -1406,6 +1365,79 @@ TEST(CueListRefresh, AnEditOfTheCuePresetBHoldsKeepsTheStageAndNamesIt)
         EXPECT_EQ(s.mem.CurrentCue, next);
         EXPECT_TRUE(s.stageIsCue(next));
         EXPECT_EQ(s.panel(1), s.onStageLine(next));
+    });
+}
+
+// Cue k's number cell in the Cue Editor given `number` (a cue it replaces confirmed).
+void EditNumberCell(LiveStage& s, int k, const char* number)
+{
+    s.console.menus().Click("menucueitem", 2);
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    CueEdit& edit = s.console.cueEdit();
+    int row = 0;
+    for (int r = 0; r < edit.RowCount(); ++r)
+        if (edit.RowCue(r) == k)
+            row = r;
+    ASSERT_GT(row, 0);
+    edit.SetCurrentCell(row, CueEdit::Number);
+    s.rig.prompts.inputs = {std::string(number)};
+    s.rig.prompts.answers = {MsgResult::Yes};
+    edit.EditCueCell(MouseButton::Left);
+    editor->okButton()->click();
+    s.play(0.1);
+}
+
+// The Cue Editor's collective offset of the cues first to last (by number).
+void OffsetCues(LiveStage& s, const char* first, const char* last, const char* offset)
+{
+    s.console.menus().Click("menucueitem", 2);
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    s.rig.prompts.inputs = {std::string(first), std::string(last)};
+    editor->rangeButton()->click();
+    s.rig.prompts.inputs = {std::string(offset)};
+    s.console.cueOperations().RunCollectiveCueOperation(10);
+    editor->okButton()->click();
+    s.play(0.1);
+}
+
+TEST(CueListRefresh, TheCuePresetBHoldsRenumberedInItsCellKeepsTheStageAndItsName)
+{
+    ExpectEditsOfPresetBsCueKeepTheStageAndNameIt({
+        {"the number cell, 3 to 7", [](LiveStage& s) { EditNumberCell(s, 3, "7"); }, 7},
+        {"the number cell, 4 to 3 (replacing it)", [](LiveStage& s) { EditNumberCell(s, 4, "3"); }, 0},
+    });
+}
+
+TEST(CueListRefresh, TheCuePresetBHoldsOffsetKeepsTheStageAndItsName)
+{
+    ExpectEditsOfPresetBsCueKeepTheStageAndNameIt({
+        {"the collective offset of cue 3 by 4", [](LiveStage& s) { OffsetCues(s, "3", "3", "4"); }, 7},
+        {"the collective offset of every cue by 10", [](LiveStage& s) { OffsetCues(s, "1", "5", "10"); }, 13},
+    });
+}
+
+TEST(CueListRefresh, TheCuePresetBHoldsDeletedLeavesItsLevelsOnStageAsNoCue)
+{
+    ExpectEditsOfPresetBsCueKeepTheStageAndNameIt({
+        {"the delete panel",
+         [](LiveStage& s) {
+             s.console.deletePanel().Load();
+             s.rig.prompts.answers = {MsgResult::Yes};
+             s.console.deletePanel().DeleteClickedCue(2);
+             s.console.deletePanel().Ok();
+             s.play(0.1);
+         },
+         0},
+        {"Preset B's list dropped on the trash",
+         [](LiveStage& s) {
+             s.mem.DragSource = int(DragCode::PresetBCue);
+             s.rig.prompts.answers = {MsgResult::Yes};
+             s.console.drops().DropOnTrash();
+             s.play(0.1);
+         },
+         0},
     });
 }
 
