@@ -50,7 +50,8 @@ void MixByCrossfader(ShowMemory& mem, long x, long count, LevelA levelA, LevelB 
 {
     for (long c = 1; c <= count; ++c) {
         if (mem.DimmerType[c] % 10 == 2 && c < count) {
-            const long long v = CrossfaderLevel(x, levelA(c) * 256LL + levelA(c + 1), levelB(c) * 256LL + levelB(c + 1));
+            const long long a = levelA(c) * 256 + levelA(c + 1), b = levelB(c) * 256 + levelB(c + 1);
+            const long long v = CrossfaderLevel(x, a, b);
             mem.OutputLayer[c] = Long(v / 256);
             mem.OutputLayer[c + 1] = Long(v % 256);
             ++c;
@@ -134,8 +135,8 @@ void FaderDesk::manda()
         // The step thread sends this layer: it takes the whole new mix or the old.
         std::lock_guard lock(mem_.OutputLock);
         MixByCrossfader(
-            mem_, x, n, [this](long c) { return (long long)mem_.PresetA[c]; },
-            [this](long c) { return (long long)mem_.PresetB[c]; });
+            mem_, x, n, [this](long c) { return static_cast<long long>(mem_.PresetA[c]); },
+            [this](long c) { return static_cast<long long>(mem_.PresetB[c]); });
     }
     output_.SendOutput();
     recolourPlan();
@@ -569,9 +570,8 @@ void FaderDesk::ManualCrossfaderMoved()
     // A linear mix of the levels taken before any cue was loaded above.
     {
         std::lock_guard lock(mem_.OutputLock);
-        MixByCrossfader(
-            mem_, x, n, [this](long c) { return (long long)mem_.CueLevels(c, kCrossfadeStartRow); },
-            [this](long c) { return (long long)mem_.CueLevels(c, kCrossfadeStartRow) + mem_.CrossfaderDeltas[c]; });
+        const auto start = [this](long c) { return static_cast<long long>(mem_.CueLevels(c, kCrossfadeStartRow)); };
+        MixByCrossfader(mem_, x, n, start, [&](long c) { return start(c) + mem_.CrossfaderDeltas[c]; });
     }
     output_.SendOutput();
     recolourPlan();
