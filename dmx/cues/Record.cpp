@@ -152,11 +152,8 @@ void Record::Load()
     numberEdited_ = fieldsFromCue_ = false;
     edited_ = {};
 
-    Label6.setCaption("(Last recorded Cue = Cue No. " + StrForm(mem_.CueNumbers[mem_.CueCount]) + ")");
-    Combo1.clear();
+    fillCueList();
     Timer1.Enabled = false;
-    for (int k = 1; k <= mem_.CueCount; ++k)
-        Combo1.addItem(DeletePanel::EntryText(mem_, k));
     // The current cue from Preset A, the next cue from Preset B.
     const CueListBox& list = mem_.RecordTarget == -1 ? cues_.Combo1() : cues_.Combo2();
     Combo1.setListIndex(list.selected);
@@ -167,6 +164,33 @@ void Record::Load()
             combo2.addItem(row);
     PanelHeight = kHeightTwips;
     loaded_ = true;
+}
+
+void Record::fillCueList()
+{
+    Label6.setCaption("(Last recorded Cue = Cue No. " + StrForm(mem_.CueNumbers[mem_.CueCount]) + ")");
+    Combo1.clear();
+    for (int k = 1; k <= mem_.CueCount; ++k)
+        Combo1.addItem(DeletePanel::EntryText(mem_, k));
+}
+
+void Record::CueStoreChanged()
+{
+    if (!loaded_)
+        return;
+    // The list follows the store; its row names the cue of the number,
+    // without loading it again as a pick would.
+    auto pick = std::move(Combo1.onClick);
+    Combo1.onClick = nullptr;
+    fillCueList();
+    const std::optional<double> n = typedNumber();
+    Combo1.setListIndex(n ? FindCueExact(mem_, *n) - 1 : -1);
+    Combo1.onClick = std::move(pick);
+    // A number still being typed loads when its field is left.
+    if (!numberEdited_)
+        loadNumber(true);
+    if (hooks.Refresh)
+        hooks.Refresh();
 }
 
 void Record::Activate()
@@ -302,7 +326,11 @@ bool Record::askPresetQuestions(const std::string& text, int& recalibrate, bool&
 
 bool Record::RecordCue()
 {
-    NumberDone();
+    // The fields the operator left take the cue as the store holds it now.
+    if (numberEdited_ || !loaded_)
+        NumberDone();
+    else
+        loadNumber(true);
     const std::string text = Text1.text();
     if (Upper4(text) == "HOME") {
         for (int k = 1; k <= mem_.CueCount; ++k) {
@@ -466,9 +494,11 @@ void Record::SetCommandText(const std::string& text)
 
 std::optional<double> Record::typedNumber() const { return WholeTextNumber(Text4.text()); }
 
-void Record::loadNumber()
+void Record::loadNumber(bool storeChanged)
 {
-    mem_.CueStrings(1, 0).clear();
+    // Slot 0's command is the CD test's From position: only a new number empties it.
+    if (!storeChanged)
+        mem_.CueStrings(1, 0).clear();
     const std::optional<double> n = typedNumber();
     const int i = n ? FindCueExact(mem_, *n) : 0;
     int position = 0;
@@ -485,7 +515,15 @@ void Record::loadNumber()
             if (!edited_.description)
                 Text1.setText(mem_.CueTexts[0]);
             if (!edited_.command)
-                Text6.setText(mem_.CueStrings(1, 0));
+                Text6.setText(storeChanged ? std::string() : mem_.CueStrings(1, 0));
+            // A typed number keeps the times shown; the cue they came from
+            // going leaves those of a new cue.
+            if (storeChanged) {
+                if (!edited_.timeIn)
+                    TimeIn.setText("0");
+                if (!edited_.timeOut)
+                    TimeOut.setText("0");
+            }
             fieldsFromCue_ = false;
         }
         if (!edited_.followOn) {

@@ -121,6 +121,13 @@ public:
     // from code (list, steps, clock choosers) loads at once, the same way.
     void NumberTyped(const std::string& text);
     void NumberDone();
+    // The cue store changed under the open panel (a show opened or cleared,
+    // a cue stored, deleted or renumbered elsewhere): the list of recorded
+    // cues and the last cue's number are the store's, and the fields the
+    // operator has not set show the cue the number names now, as OK stores
+    // them; without such a cue they are those of a new cue. What the
+    // operator typed stays.
+    void CueStoreChanged();
     // The command field set from another window (the presentation editor).
     void SetCommandText(const std::string& text);
 
@@ -152,7 +159,10 @@ public:
 private:
     void wire();
     void numberChanged();
-    void loadNumber();
+    // storeChanged: the same number read again in a store that changed, so
+    // the fields a cue had filled take a new cue's when it is gone.
+    void loadNumber(bool storeChanged = false);
+    void fillCueList();
     // The cue number field read whole; empty when it holds more than a number.
     std::optional<double> typedNumber() const;
     void timeChanged(TextControl& field, bool follow);

@@ -33,11 +33,32 @@ std::array<long, 33> PageLevels(ShowMemory& mem, const LevelLayer& layer, Channe
     return levels;
 }
 
-// The crossfader at x (0 = A, 100 = B) between a channel's level in Preset A
-// and in Preset B: linear, halves to the even level.
-Long CrossfaderLevel(long x, long a, long b)
+// The crossfader at x (0 = A, 100 = B) between a level at A and one at B:
+// linear, halves to the even level.
+long long CrossfaderLevel(long x, long long a, long long b)
 {
-    return Long(RoundHalfEven(double(x) / 100.0 * double(b - a) + double(a)));
+    return RoundHalfEven(double(x) / 100.0 * double(b - a) + double(a));
+}
+
+// Channels 1..count of the output layer, the crossfader at x between the
+// levels levelA(c) and levelB(c). A 16-bit pair (its first channel of type
+// 2) moves as one value, as a GO fades it, so that a moving light stays
+// between its two positions; a pair on the last channel mixes alone.
+// The caller holds the send lock.
+template <class LevelA, class LevelB>
+void MixByCrossfader(ShowMemory& mem, long x, long count, LevelA levelA, LevelB levelB)
+{
+    for (long c = 1; c <= count; ++c) {
+        if (mem.DimmerType[c] % 10 == 2 && c < count) {
+            const long long a = levelA(c) * 256 + levelA(c + 1), b = levelB(c) * 256 + levelB(c + 1);
+            const long long v = CrossfaderLevel(x, a, b);
+            mem.OutputLayer[c] = Long(v / 256);
+            mem.OutputLayer[c + 1] = Long(v % 256);
+            ++c;
+        } else {
+            mem.OutputLayer[c] = Long(CrossfaderLevel(x, levelA(c), levelB(c)));
+        }
+    }
 }
 } // namespace
 
@@ -113,8 +134,9 @@ void FaderDesk::manda()
     {
         // The step thread sends this layer: it takes the whole new mix or the old.
         std::lock_guard lock(mem_.OutputLock);
-        for (long c = 1; c <= n; ++c)
-            mem_.OutputLayer[c] = CrossfaderLevel(x, mem_.PresetA[c], mem_.PresetB[c]);
+        MixByCrossfader(
+            mem_, x, n, [this](long c) { return static_cast<long long>(mem_.PresetA[c]); },
+            [this](long c) { return static_cast<long long>(mem_.PresetB[c]); });
     }
     output_.SendOutput();
     recolourPlan();
@@ -548,9 +570,8 @@ void FaderDesk::ManualCrossfaderMoved()
     // A linear mix of the levels taken before any cue was loaded above.
     {
         std::lock_guard lock(mem_.OutputLock);
-        for (long c = 1; c <= n; ++c)
-            mem_.OutputLayer[c] = CrossfaderLevel(x, mem_.CueLevels(c, kCrossfadeStartRow),
-                                                  mem_.CueLevels(c, kCrossfadeStartRow) + mem_.CrossfaderDeltas[c]);
+        const auto start = [this](long c) { return static_cast<long long>(mem_.CueLevels(c, kCrossfadeStartRow)); };
+        MixByCrossfader(mem_, x, n, start, [&](long c) { return start(c) + mem_.CrossfaderDeltas[c]; });
     }
     output_.SendOutput();
     recolourPlan();

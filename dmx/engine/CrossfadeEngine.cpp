@@ -513,7 +513,8 @@ void CrossfadeEngine::TakeStageOnPresetA()
     // every mix of them would put something else on stage (the next cue at
     // B, half of it part way). The output layer itself never changes here.
     const bool presetBOnStage = position == 100;
-    const bool wasNamingPresetB = presetBOnStage && !cues_.NextCueOnPresetA() && cues_.Combo2().selected >= 0;
+    const bool wasNamingPresetB =
+        presetBOnStage && !cues_.NextCueOnPresetA() && !cues_.PresetBCueGone() && cues_.Combo2().selected >= 0;
     cues_.HoldStageOnPresetA(presetBOnStage);
     views_.HomeManualCrossfader();
     views_.CueListsChanged();

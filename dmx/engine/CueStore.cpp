@@ -113,6 +113,10 @@ void CueStore::RemoveCue(int i)
     --mem_.CueCount;
     if (mem_.CurrentCue >= i)
         --mem_.CurrentCue;
+    // Preset B mixed in by the hand crossfader keeps the removed cue's
+    // levels on stage: they are no cue now, and the desk says so.
+    if (combo2_.selected == i - 1 && !nextCueOnPresetA_ && presetBMixedIn())
+        presetBCueGone_ = true;
     // Each list still names its cue, now one index lower; the one removed none.
     for (CueListBox* list : {&combo1_, &combo2_}) {
         if (list->selected == i - 1)
@@ -245,8 +249,13 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
         }
         leaveFirst = true;
     }
-    // A moved current cue stays current at its new place.
+    // A moved current cue stays current at its new place, and Preset B's
+    // list, naming the moved cue, goes on naming it there.
     const bool movesCurrent = keep == 0 && index == mem_.CurrentCue;
+    const bool bNamesMoved = keep == 0 && combo2_.selected == index - 1;
+    const int replaced = CueIndexOfNumber(mem_, n);
+    const bool bHeldReplaced = replaced > 0 && combo2_.selected == replaced - 1;
+    const bool bGoneBefore = presetBCueGone_;
     const Integer chosen = mem_.CueChosen[index];
     const Integer marked = mem_.CueMarked[index];
     // The chasers' step reads the cues: held from the new slot until the old one is gone.
@@ -277,6 +286,16 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
     }
     if (movesCurrent)
         mem_.CurrentCue = written;
+    // The move's own removal of the old place took no cue from Preset B.
+    presetBCueGone_ = bGoneBefore;
+    if (bNamesMoved) {
+        combo2_.selected = written - 1;
+    } else if (bHeldReplaced) {
+        // Another cue took the number of the one Preset B held: that cue is gone.
+        if (!nextCueOnPresetA_ && presetBMixedIn())
+            presetBCueGone_ = true;
+        combo2_.selected = -1;
+    }
     // A moved cue stays what the cue editor chose and marked, under its new
     // number; a copy is a new cue, and a number it replaced keeps its own.
     if (keep == 0) {
@@ -559,7 +578,10 @@ void CueStore::ShowCueStatus()
     int c = mem_.CurrentCue;
     // Without "Auto Seq." the hand crossfader at B puts Preset B's cue on
     // stage; the current cue stays Preset A's, which the way back puts there.
-    if (!nextCueOnPresetA_ && offStage(Preset::A) && combo2_.selected >= 0)
+    // Levels of a cue removed since are no cue (named as cue 0 is).
+    if (!nextCueOnPresetA_ && offStage(Preset::A) && presetBCueGone_)
+        c = 0;
+    else if (!nextCueOnPresetA_ && offStage(Preset::A) && combo2_.selected >= 0)
         c = combo2_.selected + 1;
     const std::string before = status_.text(1);
     status_.setText(1, message(45) + " " + PlainForm(mem_.CueNumbers[c]) + "  " + mem_.CueTexts[c]);
@@ -644,6 +666,7 @@ bool CueStore::loadNextCueLevels()
     if (k > mem_.CueCount || k < 1)
         return false;
     nextCueCleared_ = false;
+    presetBCueGone_ = false;
     loadListedLevels(Preset::B, k);
     views_.livellogrB();
     return true;
@@ -720,11 +743,13 @@ void CueStore::HoldStageOnPresetA(bool presetBOnStage)
 {
     const bool nextCueBack = nextCueOnPresetA_;
     nextCueOnPresetA_ = false;
+    // Preset B held a cue removed since: its list names the next cue, not the stage.
+    const bool bNamesStage = !std::exchange(presetBCueGone_, false);
     int named = 0; // the cue Preset A's list names from now on, when it changes
     if (nextCueBack) {
         std::swap(combo1_.selected, combo2_.selected);
         std::swap(presetAFromList_, presetBFromList_);
-    } else if (presetBOnStage && combo2_.selected >= 0) {
+    } else if (presetBOnStage && bNamesStage && combo2_.selected >= 0) {
         combo1_.selected = combo2_.selected;
         mem_.CurrentCue = combo1_.selected + 1;
         named = listedCue(Preset::A);
@@ -764,6 +789,9 @@ bool CueStore::outdated(Preset preset) const
 
 void CueStore::ReloadOutdated(Preset preset)
 {
+    // Off stage, Preset B holds what its list names, or levels set by hand.
+    if (preset == Preset::B && offStage(Preset::B))
+        presetBCueGone_ = false;
     if ((preset == Preset::A ? combo1_ : combo2_).selected < 0) {
         emptyUnlisted(preset);
         return;

@@ -155,6 +155,11 @@ public:
     // status bar, CLR, a refresh and GO read the next cue from Preset A's list.
     void NextCueToPresetA(int entry);
     bool NextCueOnPresetA() const { return nextCueOnPresetA_; }
+    // The cue Preset B held while the hand crossfader mixed it in was removed
+    // (deleted, or replaced by a renumbered cue): its levels stay on stage as
+    // no cue, and Preset B's list names the next cue, which GO plays. Until
+    // Preset B takes a cue of its list again, or goes off stage.
+    bool PresetBCueGone() const { return presetBCueGone_; }
     // The hand crossfader is back at A: Preset A's list names the cue on stage again.
     void StageBackOnPresetA();
     // The hand crossfader away from A (presetBOnStage: at B) is going home:
@@ -235,6 +240,7 @@ private:
     // CLR emptied the preset of the next cue (Preset B, or Preset A while it holds the next cue).
     bool nextCueCleared_ = false;
     bool nextCueOnPresetA_ = false;
+    bool presetBCueGone_ = false;
     // The levels each list last put into its preset (channels 0..count), to
     // tell them from levels set by hand since; empty when the preset holds
     // no cue of its list.

@@ -212,6 +212,12 @@ void ClipPlayers::finishTop()
     ClearStatusLines(status_);
 }
 
+void ClipPlayers::EndAll()
+{
+    while (!players_.empty())
+        finishTop();
+}
+
 void ClipPlayers::Tick()
 {
     for (int frames = 0; frames < kFramesPerTick && !players_.empty(); ++frames) {

@@ -31,6 +31,11 @@ public:
     // The next check stops the playing clip, and with it those it holds.
     void Stop() { ClipStop = 1; }
 
+    // Every clip ends at once, the latest first, without a further frame:
+    // the console has its own channel count back (the exit, before the
+    // level backup is written).
+    void EndAll();
+
     // Reads and sends what is due; the console calls it every few ms.
     void Tick();
     bool Playing() const { return !players_.empty(); }

@@ -50,6 +50,8 @@ void Console::FaderQueryUnload()
     // A running macro would go on starting programs and sending while the
     // console closes: it stops first, as Shift+Esc stops it.
     step("StopMacros", [&] { p.macros.StopAll(); });
+    // A clip plays with its own channel count: the console's comes back first.
+    step("EndClips", [&] { p.clips.EndAll(); });
     step("EndCrossfade", [&] {
         if (mem_->CrossfadeState >= 0)
             p.crossfade.EndCrossfade();
@@ -121,6 +123,8 @@ void Console::FaderUnload()
 
 void Console::MainUnload()
 {
+    // One the exit macro started, too: the level backup holds the console's channels.
+    step("EndClips", [&] { parts_->clips.EndAll(); });
     step("ShutDown", [&] { parts_->session.ShutDown(); });
 }
 

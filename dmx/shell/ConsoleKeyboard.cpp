@@ -23,12 +23,14 @@ void Console::wireKeyboard()
     p.groupPanel.EscapeAll = [&p] { p.selection.EscapeAll(); };
     p.views.onChaserPanelRunning = [&p](int n, bool running) { p.chaserPanel.ShowRunning(n, running); };
     p.views.onRefreshChaserForm = [&p] { p.chaserPanel.RefreshChaserForm(); };
-    // Every refresh of the cue lists rebuilds the cue editor's grid and the chaser panel's list.
+    // Every refresh of the cue lists rebuilds the cue editor's grid, the
+    // chaser panel's list and the open recording panel's.
     p.views.onRefreshChaserCueList = [&p] { p.chaserPanel.aggiornadelete(); };
     p.views.onRefreshOtherCueLists = [&p] {
         p.cueEdit.aggiornagrid();
         p.chaserPanel.aggiornadelete();
         p.mediaPlayerWindow.CueListsRefreshed();
+        p.record.CueStoreChanged();
     };
     // Cue edits change what "Until Cue:" names.
     p.cueEdit.hooks.RefreshLink = [&p] { p.chaserPanel.RefreshLink(); };

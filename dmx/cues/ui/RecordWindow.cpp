@@ -325,7 +325,14 @@ void RecordWindow::mirror()
         }
         box->setCurrentIndex(list.listIndex());
     };
-    fillList(combo1_, model_.Combo1);
+    // Refilled when any row reads otherwise: another show may hold as many cues.
+    if (shownCueRows_ != model_.Combo1.items()) {
+        shownCueRows_ = model_.Combo1.items();
+        combo1_->clear();
+        for (const std::string& item : shownCueRows_)
+            combo1_->addItem(Screen(item));
+    }
+    combo1_->setCurrentIndex(model_.Combo1.listIndex());
     if (combo2_->count() != int(model_.combo2.items().size())) {
         combo2_->clear();
         for (const std::string& item : model_.combo2.items())

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,7 @@ public:
     QLineEdit* timeOutField() const { return timeOut_; }
     QPlainTextEdit* commandField() const { return text6_; }
     QComboBox* cueList() const { return combo1_; }
+    QLabel* lastCueLabel() const { return label6_; }
     QListWidget* optionList() const { return combo2_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* exitButton() const { return exit_; }
@@ -68,6 +70,7 @@ private:
     QLabel *infotracks_ = nullptr, *label12_ = nullptr;
     QCheckBox *check1_ = nullptr, *check2_ = nullptr;
     QComboBox* combo1_ = nullptr;
+    std::vector<std::string> shownCueRows_; // the rows combo1_ shows
     QListWidget* combo2_ = nullptr;
     int shownHeight_ = 0;
     std::array<QComboBox*, 4> combo3_{};

@@ -178,10 +178,11 @@ TEST_F(ConsoleTest, QuitQuestionNoKeepsRunningYesRunsTheExitInOrder)
     // The hand-off first: what is sent during the exit is for a console that runs on.
     // The lines the inbox still holds run next, before anything stops.
     const std::vector<std::string> expected = {"WriteHandOffIni",  "RunWaitingLines",     "StopMacros",
-                                               "EndCrossfade",     "CloseMedia",          "StopMpegBoard",
-                                               "StopStepTimer",    "ClearExternalMap",    "DestroySharedMemory",
-                                               "RunClosingMacro",  "ClearFirstInstance",  "CloseMidi",
-                                               "CloseCompanions",  "CloseUsbUnits",       "ShutDown"};
+                                               "EndClips",         "EndCrossfade",        "CloseMedia",
+                                               "StopMpegBoard",    "StopStepTimer",       "ClearExternalMap",
+                                               "DestroySharedMemory", "RunClosingMacro",  "ClearFirstInstance",
+                                               "CloseMidi",        "CloseCompanions",     "CloseUsbUnits",
+                                               "EndClips",         "ShutDown"};
     EXPECT_EQ(console.stepLog, expected);
     EXPECT_LT(console.mem().CrossfadeState, 0) << "the running fade ended first";
     EXPECT_EQ(media.sent, (std::vector<std::string>{"stop cdaudio ", "close all "}));

@@ -1308,3 +1308,198 @@ TEST(CueListRefresh, AfterARecPartWayTheDeskNamesTheCueOnStage)
         }
     }
 }
+
+// An edit of the cue list: what it does, and the number cue 3 has after it
+// (0: gone).
+struct ListEdit {
+    const char* name;
+    std::function<void(LiveStage&)> take;
+    double renamed;
+};
+
+// Cue 2 on stage, cue 3 in Preset B: at A, part way and at B, on either
+// engine, each edit is made. No frame of it changes the stage. The status
+// bar then names what is on stage: at B the moved cue under its new number,
+// one gone as no cue; and as next the cue GO plays: Preset B's own cue
+// while it is mixed in, the cue after cue 2 at A or once the cue Preset B
+// held is gone. GO fades from the stage to it.
+void ExpectEditsOfPresetBsCueKeepTheStageAndNameIt(const std::vector<ListEdit>& edits)
+{
+    const Stand stands[] = {
+        {"at A", {}, false, 2, 3},
+        {"part way", {50}, false, 2, 3},
+        {"at B", {100}, false, 3, 3},
+    };
+    OnEachEngineStandAndRoad(stands, edits, [](LiveStage& s, const Stand& stand, const ListEdit& edit) {
+        TakeStand(s, stand);
+        ASSERT_EQ(s.console.cues().Combo2().selected + 1, 3);
+        const std::vector<int> stage = SettledStage(s);
+        const std::string cueTwo = s.mem.CueTexts[2], cueFour = s.mem.CueTexts[4];
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        edit.take(s);
+        EXPECT_TRUE(SettledStage(s) == stage) << "channel 1 at " << s.out(1) << ", 9 at " << s.out(9);
+        const std::vector<sent_frames::Frame> frames = sent_frames::Taken();
+        for (std::size_t f = 0; f < frames.size(); ++f)
+            EXPECT_TRUE(frames[f] == stage) << "frame " << f << ": channel 1 at " << frames[f][0] << ", 9 at "
+                                            << frames[f][8];
+
+        ASSERT_EQ(s.mem.CueTexts[2], cueTwo);
+        const int moved = edit.renamed != 0 ? CueIndexOfNumber(s.mem, edit.renamed) : 0;
+        ASSERT_EQ(moved > 0, edit.renamed != 0);
+        const int afterTwo = 3; // the cue after cue 2 now (cue 4 unless cue 3 kept its place)
+        if (edit.renamed != 0 && moved != afterTwo)
+            ASSERT_EQ(s.mem.CueTexts[afterTwo], cueFour);
+        const bool bOnStage = stand.onStage == 3;
+        const bool bMixedIn = !stand.moves.empty();
+        if (bOnStage)
+            EXPECT_EQ(s.panel(1), moved > 0 ? s.onStageLine(moved) : s.mem.Messages[45] + " 0  ");
+        else
+            EXPECT_EQ(s.panel(1), s.onStageLine(2));
+        const int next = bMixedIn && moved > 0 ? moved : afterTwo;
+        EXPECT_EQ(s.panel(2), s.nextLine(next));
+
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        s.console.GoButtonPressed();
+        EXPECT_TRUE(s.playUntilFadeEnds());
+        EXPECT_TRUE(FadeFrom(s, stage, sent_frames::Taken(), next));
+        EXPECT_EQ(s.mem.CurrentCue, next);
+        EXPECT_TRUE(s.stageIsCue(next));
+        EXPECT_EQ(s.panel(1), s.onStageLine(next));
+    });
+}
+
+// Cue k's number cell in the Cue Editor given `number` (a cue it replaces confirmed).
+void EditNumberCell(LiveStage& s, int k, const char* number)
+{
+    s.console.menus().Click("menucueitem", 2);
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    CueEdit& edit = s.console.cueEdit();
+    int row = 0;
+    for (int r = 0; r < edit.RowCount(); ++r)
+        if (edit.RowCue(r) == k)
+            row = r;
+    ASSERT_GT(row, 0);
+    edit.SetCurrentCell(row, CueEdit::Number);
+    s.rig.prompts.inputs = {std::string(number)};
+    s.rig.prompts.answers = {MsgResult::Yes};
+    edit.EditCueCell(MouseButton::Left);
+    editor->okButton()->click();
+    s.play(0.1);
+}
+
+// The Cue Editor's collective offset of the cues first to last (by number).
+void OffsetCues(LiveStage& s, const char* first, const char* last, const char* offset)
+{
+    s.console.menus().Click("menucueitem", 2);
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    s.rig.prompts.inputs = {std::string(first), std::string(last)};
+    editor->rangeButton()->click();
+    s.rig.prompts.inputs = {std::string(offset)};
+    s.console.cueOperations().RunCollectiveCueOperation(10);
+    editor->okButton()->click();
+    s.play(0.1);
+}
+
+TEST(CueListRefresh, TheCuePresetBHoldsRenumberedInItsCellKeepsTheStageAndItsName)
+{
+    ExpectEditsOfPresetBsCueKeepTheStageAndNameIt({
+        {"the number cell, 3 to 7", [](LiveStage& s) { EditNumberCell(s, 3, "7"); }, 7},
+        {"the number cell, 4 to 3 (replacing it)", [](LiveStage& s) { EditNumberCell(s, 4, "3"); }, 0},
+    });
+}
+
+TEST(CueListRefresh, TheCuePresetBHoldsOffsetKeepsTheStageAndItsName)
+{
+    ExpectEditsOfPresetBsCueKeepTheStageAndNameIt({
+        {"the collective offset of cue 3 by 4", [](LiveStage& s) { OffsetCues(s, "3", "3", "4"); }, 7},
+        {"the collective offset of every cue by 10", [](LiveStage& s) { OffsetCues(s, "1", "5", "10"); }, 13},
+    });
+}
+
+TEST(CueListRefresh, TheCuePresetBHoldsDeletedLeavesItsLevelsOnStageAsNoCue)
+{
+    ExpectEditsOfPresetBsCueKeepTheStageAndNameIt({
+        {"the delete panel",
+         [](LiveStage& s) {
+             s.console.deletePanel().Load();
+             s.rig.prompts.answers = {MsgResult::Yes};
+             s.console.deletePanel().DeleteClickedCue(2);
+             s.console.deletePanel().Ok();
+             s.play(0.1);
+         },
+         0},
+        {"Preset B's list dropped on the trash",
+         [](LiveStage& s) {
+             s.mem.DragSource = int(DragCode::PresetBCue);
+             s.rig.prompts.answers = {MsgResult::Yes};
+             s.console.drops().DropOnTrash();
+             s.play(0.1);
+         },
+         0},
+    });
+}
+
+// A moving light's 16-bit pan (channels 40 and 41, dimmer type 2) at
+// 100/250 (25,850) in cue 96 and 101/5 (25,861) in cue 97: the hand
+// crossfader dragged from A to B and back in 5 % steps, and a resend of the
+// desk part way, keep the pair between its two positions, moving one way
+// only, as a GO moves it; on either engine, every frame sent read from the
+// shared map's output block.
+TEST(CueListRefresh, TheHandCrossfaderMovesASixteenBitPairAsOneValue)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        LiveStage s;
+        std::string show;
+        ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", show));
+        const std::size_t chaser = show.find("! CHASER1");
+        ASSERT_NE(chaser, std::string::npos);
+        show.insert(chaser, "CUE 96\r\nTEXT Pan left\r\nUP 2\r\nDOWN 2\r\nCHAN  40@H64 41@HFA\r\n\r\n"
+                            "CUE 97\r\nTEXT Pan right\r\nUP 2\r\nDOWN 2\r\nCHAN  40@H65 41@H05\r\n\r\n");
+        show += "\r\n$$NCHANNEL  40 \r\n$TEXT PAN\r\n$COURB  2 \r\n";
+        s.dir.write("pan.asc", show);
+        s.inbox("FILEOPEN " + s.dir.file("pan.asc"));
+        if (engine == 1)
+            s.useStepTimer();
+        ASSERT_EQ(s.mem.DimmerType[40], 2);
+        s.inbox("CUE 96");
+        ASSERT_TRUE(s.settle());
+        const auto pan = [](const std::vector<int>& frame) { return frame[39] * 256 + frame[40]; };
+        ASSERT_EQ(pan(SettledStage(s)), 25850);
+        ASSERT_EQ(s.console.cues().Combo2().selected + 1, CueIndexOfNumber(s.mem, 97));
+
+        // Every frame on the way, and the pair where each step left it.
+        std::vector<int> sent, settled;
+        const auto drag = [&](int from, int to) {
+            sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+            for (int x = from; x != to;) {
+                x += to > from ? 5 : -5;
+                s.crossfadeByHand(x);
+                settled.push_back(pan(SettledStage(s)));
+            }
+            for (const auto& frame : sent_frames::Taken())
+                sent.push_back(pan(frame));
+        };
+        drag(0, 100);
+        ASSERT_EQ(settled.back(), 25861) << "at B";
+        const std::size_t there = sent.size();
+        EXPECT_TRUE(std::is_sorted(sent.begin(), sent.end())) << "A to B";
+        drag(100, 50);
+        // A resend of the desk part way (Black Out and back) mixes the pair as the crossfader did.
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        s.inbox("BOU");
+        s.inbox("BOU");
+        const std::vector<int> resent = {pan(SettledStage(s))};
+        drag(50, 0);
+        EXPECT_TRUE(std::is_sorted(sent.begin() + long(there), sent.end(), std::greater<>())) << "B to A";
+        EXPECT_EQ(resent.front(), settled[size_t(20 + 9)]) << "part way after the resend";
+        EXPECT_EQ(settled.back(), 25850) << "back at A";
+        for (const std::vector<int>* values : {&sent, &settled})
+            for (int v : *values) {
+                EXPECT_GE(v, 25850);
+                EXPECT_LE(v, 25861);
+            }
+    }
+}

@@ -7,6 +7,10 @@
 // reaches the other.
 
 #include "Durareza/ChildProcess.h"
+#include "dmx/QDR2000/ClipCodec.h"
+#include "dmx/engine/ExternalMap.h"
+#include "dmx/engine/FileUtil.h"
+#include "dmx/showfile/LevelBackup.h"
 #include "dmx/common/ForwardedOrigin.h"
 #include "dmx/touch/MessageLayerLink.h"
 #include "ovlclient/ServerFakes.h"
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -354,6 +359,91 @@ TEST(ConsoleProgram, ASignalIgnoredAtItsStartStaysIgnored)
     }
     console->terminate();
     p.expectLeftByTheExitRoad(*console, 30);
+}
+
+} // namespace
+} // namespace stagora
+
+namespace stagora {
+namespace {
+
+// A clip of `channels` that sets channel 2 to 77 at once and plays on for
+// ten minutes (its last frame sets channel 8).
+std::string LongClip(int channels)
+{
+    std::string clip;
+    WriteClipHeader(clip, channels);
+    std::vector<std::int32_t> none(std::size_t(channels), 0), first = none;
+    first[1] = 77;
+    std::vector<std::int32_t> later = first;
+    later[7] = 5;
+    WriteFrameRecord(clip, first, none, 0.0);
+    WriteFrameRecord(clip, later, first, 600.0);
+    return clip;
+}
+
+// Channel ch's level in the level backup the console last wrote (its
+// output layer at the exit); -1 when the backup has no such line.
+int BackedUpLevel(const ConsoleProgram& p, long ch)
+{
+    const std::string backup = p.t.read("app/mem0.bak");
+    std::size_t at = 0;
+    for (long line = 0; line < ch && at != std::string::npos; ++line)
+        at = backup.find('\n', at) == std::string::npos ? std::string::npos : backup.find('\n', at) + 1;
+    return at == std::string::npos || at >= backup.size() ? -1 : std::atoi(backup.c_str() + at);
+}
+
+// Consoles of 512 and 2,048 channels with cue 1 on stage (channels 1, 300
+// and, on the wider one, 1,500) and a clip of 16, 512 or 2,048 channels
+// playing, ended by SIGTERM: the level backup holds the console's own
+// channels, and the next start of the console brings the stage back as the
+// clip left it (what that start's own exit backs up again).
+TEST(ConsoleProgram, AnExitWhileAClipPlaysKeepsTheStageForTheNextStart)
+{
+    for (const long console : {512L, 2048L}) {
+        for (const int clip : {16, 512, 2048}) {
+            const std::string name = std::to_string(console) + "-" + std::to_string(clip);
+            SCOPED_TRACE(name);
+            ConsoleProgram p("clip-" + name);
+            std::vector<std::string> env;
+            if (console == 2048) {
+                // The load bench's machine: four universes on two cards.
+                std::string cfg;
+                ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_BENCH) + "/STAGORA.CFG", cfg));
+                for (std::size_t at; (at = cfg.find("@ENGINE@")) != std::string::npos;)
+                    cfg.replace(at, 8, "0");
+                p.t.write("app/STAGORA.CFG", cfg);
+                env.push_back("STAGORA_IOPORT=sim2");
+            }
+            p.t.write("show.asc", "IDENT 3:0\r\nCLEAR ALL\r\nSET CHANNELS 2048\r\n\r\nCUE 1\r\nUP 0\r\nDOWN 0\r\n"
+                                  "CHAN  1@HFF 300@HC8 1500@H64\r\n\r\n");
+            p.t.write("clip.qdz", LongClip(clip));
+            // Cue 1, then the clip; cue 900 recorded once the clip has begun.
+            p.t.write("app/clip.ovl", "CUE 1\r\nDELAY 1\r\nQDZ  " + p.t.file("clip.qdz") + "\r\nREC 900\r\n");
+            auto run = p.start(p.t.file("show.asc"), "app", env);
+            ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 60)) << p.log();
+            std::string printed;
+            ASSERT_EQ(SendWithTheTool(p, std::stol(p.handOffLine(10)), "MACRO clip.ovl", &printed), 0) << printed;
+            ASSERT_TRUE(ChildProcess::WaitUntil(
+                [&] { return p.t.read("app/stagora.asc").find("CUE 900\r\n") != std::string::npos; }, 30))
+                << p.log();
+            run->terminate();
+            p.expectLeftByTheExitRoad(*run, 30);
+            const std::string backup = p.t.read("app/mem0.bak");
+            EXPECT_EQ(std::count(backup.begin(), backup.end(), '\n'), LevelBackupLineCount(console));
+            EXPECT_EQ(BackedUpLevel(p, 2), 77) << "the clip's frame on stage";
+
+            auto next = p.start("", "app", env);
+            ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 60)) << p.log();
+            next->terminate();
+            EXPECT_EQ(next->waitExit(30), 0) << p.log();
+            EXPECT_EQ(BackedUpLevel(p, 1), 255) << "the stage came back";
+            EXPECT_EQ(BackedUpLevel(p, 2), 77);
+            EXPECT_EQ(BackedUpLevel(p, 300), 200);
+            if (console == 2048)
+                EXPECT_EQ(BackedUpLevel(p, 1500), 100);
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/engine/ui/WindowTools.h"
+#include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/plan/Presentation.h"
 #include "dmx/plan/ui/FillerWindow.h"
@@ -16,6 +17,8 @@
 #include "WindowRig.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -422,4 +425,78 @@ TEST(RecordPanelWindow, ARefusedRecordKeepsThePresentationComposed)
     const int k = CueIndex(console.mem(), 14);
     ASSERT_GT(k, 0);
     EXPECT_EQ(console.mem().CueStrings(1, k), composed);
+}
+
+// The show replaced under the open panel (FILEOPEN from a companion) with
+// number 3 entered: the list and the last cue named are the new show's,
+// the fields the operator left take the new show's cue 3 ("Scene two: back
+// light", UP 2 DOWN 4) or, where it has none, those of a new cue; a
+// description typed stays. OK stores what the panel then shows.
+TEST(RecordPanelWindow, TheShowReplacedUnderThePanelIsTheShowItStoresFrom)
+{
+    std::string demo;
+    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", demo));
+    // The demo with its cue 3 numbered 7.
+    std::string noThree = demo;
+    const std::size_t three = noThree.find("\r\nCUE 3\r\n");
+    ASSERT_NE(three, std::string::npos);
+    noThree.replace(three, 9, "\r\nCUE 7\r\n");
+    const struct {
+        const char* name;
+        bool threeFirst;     // the first show has cue 3, the second not
+        const char* typed;   // a description typed before the show is replaced
+        const char* stored;  // the description OK stores
+        double in, out;      // and the times
+        const char* last;    // the new show's last cue as the panel names it
+    } cases[] = {
+        {"no cue 3, then the demo", false, "", "Scene two: back light", 2, 4, " 5"},
+        {"no cue 3, a description typed, then the demo", false, "Front special", "Front special", 2, 4, " 5"},
+        {"the demo, then no cue 3", true, "", " ", 0, 0, " 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WindowRig w;
+        w.dir.write("first.asc", c.threeFirst ? demo : noThree);
+        w.dir.write("second.asc", c.threeFirst ? noThree : demo);
+        w.window.resize(1280, 800);
+        w.window.openFaderScreen(w.dir.file("first.asc"));
+        w.window.show();
+        QApplication::processEvents();
+        Console& console = w.rig.console;
+        ShowMemory& mem = console.mem();
+        int key = 'M';
+        console.keys().HandleKeyDown(key, 0);
+        RecordWindow* panel = OpenPanel();
+        ASSERT_NE(panel, nullptr);
+        Type(panel->numberField(), "3");
+        emit panel->numberField()->editingFinished();
+        EXPECT_EQ(panel->timeInField()->text().toStdString(), c.threeFirst ? "2" : "0");
+        if (*c.typed)
+            Type(panel->descriptionField(), c.typed);
+
+        console.inbox().SetText("FILEOPEN " + w.dir.file("second.asc"));
+        for (int i = 0; i < 20; ++i) {
+            w.rig.clock.advance(0.005);
+            console.Pulse();
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(mem.ShowFileName, w.dir.file("second.asc"));
+        ASSERT_EQ(OpenPanel(), panel);
+        EXPECT_EQ(panel->lastCueLabel()->text().toStdString(),
+                  std::string("(Last recorded Cue = Cue No. ") + c.last + ")");
+        ASSERT_EQ(panel->cueList()->count(), mem.CueCount);
+        EXPECT_EQ(panel->cueList()->itemText(mem.CueCount - 1).toStdString().substr(0, 2), c.last);
+        EXPECT_EQ(panel->descriptionField()->text().toStdString(), *c.typed ? c.typed : TrimBlanks(c.stored));
+        EXPECT_EQ(panel->timeInField()->text().toStdString(), PlainForm(c.in));
+        EXPECT_EQ(panel->timeOutField()->text().toStdString(), PlainForm(c.out));
+
+        panel->okButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(OpenPanel(), nullptr) << "stored and closed";
+        const int k = CueIndex(mem, 3);
+        ASSERT_GT(k, 0);
+        EXPECT_EQ(mem.CueTexts[k], c.stored);
+        EXPECT_EQ(mem.CueTimes(1, k), c.in);
+        EXPECT_EQ(mem.CueTimes(2, k), c.out);
+    }
 }
