@@ -50,7 +50,7 @@ bool AutosaveJournal::rewrite()
 
 bool AutosaveJournal::writeAutosave(const ShowFileServices& services)
 {
-    const bool ok = WriteShowFile(mem_, services, AutosaveFilePath());
+    const bool ok = WriteShowFile(mem_, services, AutosaveFilePath(), AutosaveBaseLine(base_));
     journalKnown_ = ok;
     if (ok)
         journalCues_ = cueNumbersInStore();
@@ -128,6 +128,24 @@ bool AutosaveJournal::JournalCueStoreChange()
 
 bool AutosaveJournal::AutosaveOpenedShow() { return told(rewrite()); }
 
+bool AutosaveJournal::AutosaveSavedShow()
+{
+    base_ = {};
+    const std::string& show = mem_.ShowFileName;
+    if (FileExists(show)) {
+        // The file's bytes first: were it written again meanwhile, its base
+        // is the older state, and a Save asks rather than writes over it.
+        base_.file = FileBytesHash(show);
+        base_.show = show;
+        if (WorkHashOf) {
+            ShowFileServices plain;
+            plain.edition = services_.edition;
+            base_.work = WorkHashOf(ShowWriter(mem_, plain).ShowFileText());
+        }
+    }
+    return told(rewrite());
+}
+
 // A failed write is said once, not at every cue stored after it, and said
 // again only after one has succeeded.
 bool AutosaveJournal::told(bool ok)
@@ -190,6 +208,7 @@ bool AutosaveJournal::RestoreAutosave()
     HeldShowRead held(mem_, services_);
     const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path, ShowReadMode::RestoreAutosave);
     held.finish();
+    base_ = AutosaveBaseOfFile(path);
     // What was read is the journal's state from now on.
     journalKnown_ = result == ShowReadResult::Read;
     journalCues_ = cueNumbersInStore();

@@ -13,10 +13,12 @@
 // the show itself, and writes it whole when it differs from what the file
 // holds in anything a section does not carry.
 
+#include "dmx/showfile/AutosaveBase.h"
 #include "dmx/showfile/ShowFilePorts.h"
 #include "dmx/showfile/ShowWriter.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +51,13 @@ public:
     bool EndRun();
     // After a show is opened: the whole show as the new autosave.
     bool AutosaveOpenedShow();
+    // After a show is opened or saved, when the show in memory is what its
+    // file holds: the whole show as the new autosave, with that state of
+    // the file as its base (none for a show without a file of its own).
+    bool AutosaveSavedShow();
+    // The hash of the work an autosave's text holds, as the gate measures
+    // it; unset or none: the base records no work.
+    std::function<std::optional<std::uint64_t>(const std::string& text)> WorkHashOf;
     // Reads the journal into the show memory (whole show, then the sections
     // in order). False when there is no journal.
     bool RestoreAutosave();
@@ -88,6 +97,8 @@ private:
     int runDepth_ = 0;
     bool runChanged_ = false;
     bool failureSaid_ = false;
+    // Carried by every whole write; read back with the autosave.
+    AutosaveBase base_;
 };
 
 } // namespace stagora

@@ -129,7 +129,7 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road)
     windows.WriteStatusReport();
     // The cue status above took panel 1.
     reader.ShowSkippedLongLines();
-    autosave();
+    AutosaveAsSaved();
     SayGateNote();
     return result;
 }
@@ -143,7 +143,7 @@ ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
         return ShowReadResult::Declined;
     const ShowReadResult result = loadShowFile(path);
     if (result != ShowReadResult::NotText)
-        autosave();
+        AutosaveAsSaved();
     SayGateNote();
     return result;
 }
@@ -202,6 +202,14 @@ void ShowOpener::autosave()
 {
     if (AutosaveShow)
         AutosaveShow();
+}
+
+void ShowOpener::AutosaveAsSaved()
+{
+    if (AutosaveSavedShow)
+        AutosaveSavedShow();
+    else
+        autosave();
 }
 
 void ShowOpener::refreshAfterLoad()

@@ -68,6 +68,11 @@ public:
     // Writes the autosave from the show in memory; each open ends with it,
     // so a crash after an open restores the opened show. Unset: none.
     std::function<bool()> AutosaveShow;
+    // The same where the show in memory is what its file holds (an open, a
+    // Save): that state of the file becomes the autosave's base. Unset: as
+    // AutosaveShow.
+    std::function<bool()> AutosaveSavedShow;
+    void AutosaveAsSaved();
     // The show in memory is about to be replaced: what names its cues
     // elsewhere lets go of them. Unset: nothing.
     std::function<void()> ShowReplaced;

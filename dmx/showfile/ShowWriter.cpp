@@ -467,7 +467,8 @@ std::string ShowWriter::JournalSectionText(JournalSection kind, int number) cons
     return out;
 }
 
-bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path)
+bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path,
+                   const std::string& head)
 {
     bool ok = !path.empty();
     if (ok) {
@@ -476,6 +477,7 @@ bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, cons
         AtomicFile file(path);
         std::string buffer;
         buffer.reserve(ShowWriter::kSpillSize + (std::size_t(64) << 10));
+        buffer.append(head);
         ShowWriter(mem, services).writeShow(buffer, [&file](std::string& text) {
             file.write(text);
             text.clear();

@@ -86,7 +86,9 @@ std::string AutosavePath(const ShowMemory& mem);
 // Writes the whole show to path through a temporary file renamed over it, so
 // a failed write leaves the old file whole. On failure: false, and a warning
 // box when services.prompts is given. The path is used exactly as given.
-bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path);
+// head: lines written before the show (the autosave's base).
+bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path,
+                   const std::string& head = {});
 
 // The warning of a file the show was to be written to and was not: what
 // ("show", "export") could not be written to path, whose older file is kept.
