@@ -700,6 +700,39 @@ TEST(SharedProgramFolder, AShowSavedByAnotherConsoleIsNoUnsavedWorkOfTheOneThatO
             }
 }
 
+// The same with autosaves written before they recorded the state they
+// started from (that first line taken off): they open as ever, and A's older
+// show counts as work, as it did then: it is asked about, and No keeps it in
+// a copy. The open records the state it starts from.
+TEST(SharedProgramFolder, AnAutosaveThatRecordsNoBaseIsJudgedAsBeforeAndNothingIsDropped)
+{
+    test::TempFolder dir;
+    EnsureFolder(dir.file("app"), 0700);
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "s.asc");
+    {
+        auto a = Start(dir, show);
+        auto b = Start(dir, show);
+        RecordCue(*b, 73);
+        ASSERT_TRUE(b->console.fileMenu().SaveShow());
+        Exit(*b);
+        Exit(*a);
+    }
+    const std::string head = "! autosave base ";
+    for (const char* name : {"app/stagora.asc", "app/console-2/stagora.asc"}) {
+        std::string bytes = dir.read(name);
+        ASSERT_EQ(bytes.compare(0, head.size(), head), 0) << name;
+        dir.write(name, bytes.substr(bytes.find('\n') + 1));
+    }
+    auto next = StartAnswering(dir, show, MsgResult::No);
+    ASSERT_EQ(next->prompts.log.size(), 1u);
+    EXPECT_EQ(next->prompts.log[0].text.rfind("The autosave holds changes to " + show + " that were never saved", 0), 0u)
+        << next->prompts.log[0].text;
+    EXPECT_TRUE(HasCue(next->console.mem(), 73));
+    EXPECT_TRUE(FileExists(dir.file("app/stagora-kept.asc")));
+    EXPECT_FALSE(FileHasCue(dir, "app/stagora-kept.asc", 73));
+    EXPECT_EQ(dir.read("app/stagora.asc").compare(0, head.size(), head), 0);
+}
+
 // A with cue 77 of its own on s.asc when B saved cue 73 there: A's work is
 // its own still (kept at a start with no name, and said), but a Save asks
 // before it writes over cue 73, at once and after a restart. No and Escape
