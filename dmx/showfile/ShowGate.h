@@ -2,9 +2,12 @@
 // The one gate that every road replacing the show in memory passes: a start
 // naming a show or opening the day's file, Files > Open, a recent entry,
 // Import, New, the FIL command, CAL and the day file after midnight.
-// Work no show file holds is what the autosave holds beyond the show file it
-// names itself (for a show without a file: beyond an empty show); when the
-// autosave could not be written, the show in memory is the work at stake.
+// Work no show file holds is what the autosave holds beyond the state of
+// its show file it started from (its last open or Save), so a file saved
+// since by another console or program is nobody's unsaved work; where that
+// state is not recorded, beyond the show file as it is now (for a show
+// without a file: beyond an empty show). When the autosave could not be
+// written, the show in memory is the work at stake.
 // Where an operator chose the road, the gate asks whether to save it, drop
 // it (a copy is kept) or stay; where nobody can answer, the work is kept in
 // a copy that never replaces a copy still holding other work, and the
