@@ -280,7 +280,8 @@ void Console::TakeShowFileSavedSince()
                ", which another console or program saved since: a Save asks before writing over it";
     } else {
         // Nothing of this console's own: the show is the file as it stands.
-        if (p.opener.LoadShowFileLeavingAutosave(show) == ShowReadResult::NotText)
+        const ShowGate::Passage passage = gate.TakeRoad(ShowRoad::Unattended, show);
+        if (!passage || p.opener.LoadShowFileLeavingAutosave(show) == ShowReadResult::NotText)
             return;
         p.session.journal().AutosaveSavedShow();
         said = show + " was saved by another console or program since this console last had it: it is opened as it "
