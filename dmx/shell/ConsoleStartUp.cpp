@@ -183,7 +183,7 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
         return;
     const auto openAsSaved = [&] {
         if (p.opener.LoadShowFileLeavingAutosave(show) != ShowReadResult::NotText)
-            journal.AutosaveSavedShow();
+            journal.AutosaveSavedShow(p.opener.LastReadBytes());
     };
     // Work no show file holds: the autosave beside the file it names itself,
     // never beside the show about to open.
@@ -283,7 +283,7 @@ void Console::TakeShowFileSavedSince()
         const ShowGate::Passage passage = gate.TakeRoad(ShowRoad::Unattended, show);
         if (!passage || p.opener.LoadShowFileLeavingAutosave(show) == ShowReadResult::NotText)
             return;
-        p.session.journal().AutosaveSavedShow();
+        p.session.journal().AutosaveSavedShow(p.opener.LastReadBytes());
         said = show + " was saved by another console or program since this console last had it: it is opened as it "
                       "is now";
     }

@@ -128,14 +128,12 @@ bool AutosaveJournal::JournalCueStoreChange()
 
 bool AutosaveJournal::AutosaveOpenedShow() { return told(rewrite()); }
 
-bool AutosaveJournal::AutosaveSavedShow()
+bool AutosaveJournal::AutosaveSavedShow(std::optional<std::uint64_t> fileBytes)
 {
     base_ = {};
     const std::string& show = mem_.ShowFileName;
     if (FileExists(show)) {
-        // The file's bytes first: were it written again meanwhile, its base
-        // is the older state, and a Save asks rather than writes over it.
-        base_.file = FileBytesHash(show);
+        base_.file = fileBytes;
         base_.show = show;
         if (WorkHashOf) {
             ShowFileServices plain;

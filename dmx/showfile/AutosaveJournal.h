@@ -54,7 +54,8 @@ public:
     // After a show is opened or saved, when the show in memory is what its
     // file holds: the whole show as the new autosave, with that state of
     // the file as its base (none for a show without a file of its own).
-    bool AutosaveSavedShow();
+    // fileBytes: the hash of the file's bytes as they were read or written.
+    bool AutosaveSavedShow(std::optional<std::uint64_t> fileBytes);
     // The hash of the work an autosave's text holds, as the gate measures
     // it; unset or none: the base records no work.
     std::function<std::optional<std::uint64_t>(const std::string& text)> WorkHashOf;
