@@ -44,6 +44,12 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.views.onBeginJournalRun = [this] { parts_->session.journal().BeginRun(); };
     p.views.onEndJournalRun = [this] { parts_->session.journal().EndRun(); };
     p.opener.AutosaveShow = [this] { return parts_->session.journal().AutosaveOpenedShow(); };
+    p.opener.AutosaveSavedShow = [this](std::optional<std::uint64_t> fileBytes) {
+        return parts_->session.journal().AutosaveSavedShow(fileBytes);
+    };
+    p.session.journal().WorkHashOf = [&p](const std::string& text) -> std::optional<std::uint64_t> {
+        return p.opener.gate().WorkHashOfText(text);
+    };
     p.opener.gate().WriteAutosave = [this] { return parts_->session.journal().AutosaveOpenedShow(); };
     p.opener.gate().SaveShow = [&p](const std::string& opening) { return p.fileMenu.SaveShowBefore(opening); };
     p.opener.gate().DeriveFromShow = [](ShowMemory& m) { ToolbarFixtureSelector(m).aggiornacomboscanners(); };

@@ -370,9 +370,11 @@ private:
     void OpenShowOverAutosave(const std::string& show, bool named);
     // A show named at start that is no file: said in a box and on stderr.
     void SayMissingNamedShow(const std::string& show);
-    // A second console's autosave that holds the same work as the first
-    // console's it started from: none of that work is this console's.
-    bool AutosaveIsAnotherConsolesWork();
+    // A start with no show named, after the show file the autosave names
+    // was saved by another console or program since: with no work of this
+    // console's own the file is opened as it stands; else the autosave's
+    // work stays, and the start says so.
+    void TakeShowFileSavedSince();
     // The console that holds the program folder takes up the work second
     // consoles left in their folders there (once none runs on them): work
     // no show file has is brought back or kept in a copy in the program

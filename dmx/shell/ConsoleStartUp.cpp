@@ -75,6 +75,11 @@ void Console::StartUp(const std::string& commandLine)
     // A first start is one whose program folder keeps no autosaved show yet.
     bool firstStart = false;
     step("RestoreSession", [&] {
+        // A second console started again starts where the first one stands
+        // now, unless it left work of its own.
+        if (!m.SessionFolder.empty() && !p.session.AutosaveSeeded() && FileExists(AutosavePath(m)) &&
+            !p.opener.gate().HoldsUnsavedWork(AutosavePath(m)))
+            p.session.SeedAutosave();
         firstStart = !FileExists(AutosavePath(m));
         p.session.RestoreSession();
         // An older autosave may name its show by a path relative to where
@@ -112,7 +117,11 @@ void Console::StartUp(const std::string& commandLine)
             return;
         }
         std::string show = named;
-        if (show.empty() && firstStart)
+        if (show.empty() && !firstStart) {
+            TakeShowFileSavedSince();
+            return;
+        }
+        if (show.empty())
             show = FindInFolder(m.AppFolder, kDemoShowFileName);
         if (!FileExists(show))
             return;
@@ -174,12 +183,11 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
         return;
     const auto openAsSaved = [&] {
         if (p.opener.LoadShowFileLeavingAutosave(show) != ShowReadResult::NotText)
-            journal.AutosaveOpenedShow();
+            journal.AutosaveSavedShow(p.opener.LastReadBytes());
     };
     // Work no show file holds: the autosave beside the file it names itself,
-    // never beside the show about to open. Another console's work is not
-    // this console's to save, drop or keep.
-    if (!gate.AutosaveHoldsUnsavedWork() || AutosaveIsAnotherConsolesWork()) {
+    // never beside the show about to open.
+    if (!gate.AutosaveHoldsUnsavedWork()) {
         openAsSaved();
         return;
     }
@@ -198,9 +206,15 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
             copied ? "Either way the autosave as it was is kept as " + kept + "."
                    : "The autosave as it was could not be kept (" + gate.WhyNotKept(kept) +
                          "): with No the show stays as it is.";
+        const std::string since =
+            gate.ShowFileSavedSince()
+                ? " They were made on an older state of it: another console or program saved it since, and a Save "
+                  "asks before writing over that."
+                : "";
         const std::optional<bool> answer =
             AskYesNo(*p.services.prompts,
-                     "The autosave holds changes to " + show + " that were never saved in that file.\r\r"
+                     "The autosave holds changes to " + show + " that were never saved in that file." + since +
+                     "\r\r"
                      "Yes: bring these changes back.\r"
                      "No: open " + show + " as it was last saved.\r\r" + keptWords,
                      brand.BrandTitle);
@@ -253,11 +267,28 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
     openAsSaved();
 }
 
-bool Console::AutosaveIsAnotherConsolesWork()
+void Console::TakeShowFileSavedSince()
 {
-    const ShowMemory& m = *mem_;
-    const std::string seed = SessionFilePath(m, Session::kSeededAutosaveFileName);
-    return !m.SessionFolder.empty() && FileExists(seed) && parts_->opener.gate().SameWork(AutosavePath(m), seed);
+    Parts& p = *parts_;
+    ShowGate& gate = p.opener.gate();
+    if (!gate.ShowFileSavedSince())
+        return;
+    const std::string show = mem_->ShowFileName;
+    std::string said;
+    if (gate.AutosaveHoldsUnsavedWork()) {
+        said = "The autosave holds changes to an older state of " + show +
+               ", which another console or program saved since: a Save asks before writing over it";
+    } else {
+        // Nothing of this console's own: the show is the file as it stands.
+        const ShowGate::Passage passage = gate.TakeRoad(ShowRoad::Unattended, show);
+        if (!passage || p.opener.LoadShowFileLeavingAutosave(show) == ShowReadResult::NotText)
+            return;
+        p.session.journal().AutosaveSavedShow(p.opener.LastReadBytes());
+        said = show + " was saved by another console or program since this console last had it: it is opened as it "
+                      "is now";
+    }
+    std::fprintf(stderr, "stagora: %s\n", said.c_str());
+    sayLeftWork(said);
 }
 
 void Console::TakeUpLeftWork()
@@ -268,9 +299,10 @@ void Console::TakeUpLeftWork()
         return;
     ShowGate& gate = parts_->opener.gate();
     for (const auto& left : LeftConsoleFolder::TakeAll(m.AppFolder)) {
-        const std::string autosave = left->Autosave(), seed = left->Seed();
-        // What it started from is the first console's, in the program folder already.
-        const bool work = gate.HoldsUnsavedWork(autosave) && !(FileExists(seed) && gate.SameWork(autosave, seed));
+        const std::string autosave = left->Autosave();
+        // What it started from is the first console's, in the program folder
+        // already; what the first console saved since is no work of its.
+        const bool work = gate.HoldsUnsavedWork(autosave);
         const std::string show = left->AutosaveShowName();
         if (!work || BringBackOrKeepLeftWork(autosave, FileExists(show) ? show : "a show never saved"))
             left->Empty();

@@ -52,7 +52,7 @@ bool AutosaveJournal::rewrite()
 
 bool AutosaveJournal::writeAutosave(const ShowFileServices& services)
 {
-    const bool ok = WriteShowFile(mem_, services, AutosaveFilePath());
+    const bool ok = WriteShowFile(mem_, services, AutosaveFilePath(), AutosaveBaseLine(base_));
     journalKnown_ = ok;
     rewriteDue_ = !ok;
     if (ok)
@@ -157,6 +157,22 @@ bool AutosaveJournal::JournalCueStoreChange()
 
 bool AutosaveJournal::AutosaveOpenedShow() { return told(rewrite()); }
 
+bool AutosaveJournal::AutosaveSavedShow(std::optional<std::uint64_t> fileBytes)
+{
+    base_ = {};
+    const std::string& show = mem_.ShowFileName;
+    if (FileExists(show)) {
+        base_.file = fileBytes;
+        base_.show = show;
+        if (WorkHashOf) {
+            ShowFileServices plain;
+            plain.edition = services_.edition;
+            base_.work = WorkHashOf(ShowWriter(mem_, plain).ShowFileText());
+        }
+    }
+    return told(rewrite());
+}
+
 // A failed write is said once, not at every cue stored after it, and said
 // again only after one has succeeded.
 bool AutosaveJournal::told(bool ok)
@@ -225,6 +241,7 @@ bool AutosaveJournal::RestoreAutosave()
     ShowReader reader(mem_, held.services());
     const ShowReadResult result = reader.ReadShowFile(path, ShowReadMode::RestoreAutosave);
     held.finish();
+    base_ = AutosaveBaseOfFile(path);
     cutNote_.clear();
     if (reader.leftOutCutSection()) {
         const std::string what = reader.cutSectionSubject();

@@ -15,10 +15,12 @@
 // the show itself, and writes it whole when it differs from what the file
 // holds (cue levels a writer did not journal too).
 
+#include "dmx/showfile/AutosaveBase.h"
 #include "dmx/showfile/ShowFilePorts.h"
 #include "dmx/showfile/ShowWriter.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,6 +53,14 @@ public:
     bool EndRun();
     // After a show is opened: the whole show as the new autosave.
     bool AutosaveOpenedShow();
+    // After a show is opened or saved, when the show in memory is what its
+    // file holds: the whole show as the new autosave, with that state of
+    // the file as its base (none for a show without a file of its own).
+    // fileBytes: the hash of the file's bytes as they were read or written.
+    bool AutosaveSavedShow(std::optional<std::uint64_t> fileBytes);
+    // The hash of the work an autosave's text holds, as the gate measures
+    // it; unset or none: the base records no work.
+    std::function<std::optional<std::uint64_t>(const std::string& text)> WorkHashOf;
     // Reads the journal into the show memory (whole show, then the sections
     // in order). False when there is no journal. A last section cut short
     // (the console stopped in the middle of its write) is left out, and
@@ -98,6 +108,8 @@ private:
     // section was cut and left out): the pulse writes it whole.
     bool rewriteDue_ = false;
     std::string cutNote_;
+    // Carried by every whole write; read back with the autosave.
+    AutosaveBase base_;
 };
 
 } // namespace stagora

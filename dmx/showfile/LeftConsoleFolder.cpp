@@ -58,8 +58,6 @@ std::vector<std::unique_ptr<LeftConsoleFolder>> LeftConsoleFolder::TakeAll(const
 
 std::string LeftConsoleFolder::Autosave() const { return FindInFolder(folder_, kAutosaveFileName); }
 
-std::string LeftConsoleFolder::Seed() const { return FindInFolder(folder_, Session::kSeededAutosaveFileName); }
-
 std::string LeftConsoleFolder::AutosaveShowName() const
 {
     std::string bytes;

@@ -20,9 +20,8 @@ public:
 
     // With its trailing "/".
     const std::string& folder() const { return folder_; }
-    // Its autosave, and the autosave it started from (either may be missing).
+    // Its autosave (may be missing).
     std::string Autosave() const;
-    std::string Seed() const;
     // The show file the autosave names, as written there ("" for none).
     std::string AutosaveShowName() const;
     // The files a second console starts from (settings, autosave, the one it

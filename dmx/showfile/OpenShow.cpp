@@ -3,6 +3,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/AutosaveBase.h"
 #include "dmx/showfile/HeldShowRead.h"
 #include "dmx/showfile/ShowFileClear.h"
 
@@ -113,6 +114,7 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road)
     clearShowTables(true);
     clearPlan();
     ShowReader reader(mem_, held.services());
+    lastReadBytes_ = FileBytesHash(path);
     const ShowReadResult result = reader.ReadShowFile(path);
     held.finish();
     windows.RefreshCueLists();
@@ -129,7 +131,7 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road)
     windows.WriteStatusReport();
     // The cue status above took panel 1.
     reader.ShowSkippedLongLines();
-    autosave();
+    AutosaveAsSaved(lastReadBytes_);
     SayGateNote();
     return result;
 }
@@ -143,7 +145,7 @@ ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
         return ShowReadResult::Declined;
     const ShowReadResult result = loadShowFile(path);
     if (result != ShowReadResult::NotText)
-        autosave();
+        AutosaveAsSaved(lastReadBytes_);
     SayGateNote();
     return result;
 }
@@ -158,6 +160,7 @@ ShowReadResult ShowOpener::loadShowFile(const std::string& path)
     HeldShowRead held(mem_, services_);
     clearShowTables(false);
     clearPlan();
+    lastReadBytes_ = FileBytesHash(path);
     const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path);
     held.finish();
     refreshAfterLoad();
@@ -202,6 +205,14 @@ void ShowOpener::autosave()
 {
     if (AutosaveShow)
         AutosaveShow();
+}
+
+void ShowOpener::AutosaveAsSaved(std::optional<std::uint64_t> fileBytes)
+{
+    if (AutosaveSavedShow)
+        AutosaveSavedShow(fileBytes);
+    else
+        autosave();
 }
 
 void ShowOpener::refreshAfterLoad()

@@ -8,7 +8,9 @@
 #include "dmx/showfile/ShowGate.h"
 #include "dmx/showfile/ShowReader.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace stagora {
@@ -68,6 +70,14 @@ public:
     // Writes the autosave from the show in memory; each open ends with it,
     // so a crash after an open restores the opened show. Unset: none.
     std::function<bool()> AutosaveShow;
+    // The same where the show in memory is what its file holds (an open, a
+    // Save): that state of the file (the hash of its bytes as read or
+    // written) becomes the autosave's base. Unset: as AutosaveShow.
+    std::function<bool(std::optional<std::uint64_t> fileBytes)> AutosaveSavedShow;
+    void AutosaveAsSaved(std::optional<std::uint64_t> fileBytes);
+    // The hash of the bytes of the file the last open read, taken before it
+    // read them: a file written again meanwhile counts as written since.
+    std::optional<std::uint64_t> LastReadBytes() const { return lastReadBytes_; }
     // The show in memory is about to be replaced: what names its cues
     // elsewhere lets go of them. Unset: nothing.
     std::function<void()> ShowReplaced;
@@ -83,6 +93,7 @@ private:
     ShowMemory& mem_;
     const ShowFileServices& services_;
     ShowGate gate_;
+    std::optional<std::uint64_t> lastReadBytes_;
 };
 
 } // namespace stagora

@@ -47,16 +47,12 @@ std::string Session::HoldProgramFolder()
     }
     mem_.SessionFolder = own;
     RemoveOwnWriteLeftovers(own);
-    for (const char* name : {kConfigFileName, kAutosaveFileName, kLevelBackupFileName}) {
+    autosaveSeeded_ = !FileExists(SessionFilePath(mem_, kAutosaveFileName)) && SeedAutosave();
+    for (const char* name : {kConfigFileName, kLevelBackupFileName}) {
         std::string bytes;
         const std::string from = FindInFolder(mem_.AppFolder, name);
-        if (FileExists(SessionFilePath(mem_, name)) || !FileExists(from) || !ReadWholeFile(from, bytes))
-            continue;
-        // The seed first: an autosave without it would pass for this console's own work.
-        if (name == std::string(kAutosaveFileName) &&
-            !WriteFileAtomically(SessionFilePath(mem_, kSeededAutosaveFileName), bytes))
-            continue;
-        WriteFileAtomically(SessionFilePath(mem_, name), bytes);
+        if (!FileExists(SessionFilePath(mem_, name)) && FileExists(from) && ReadWholeFile(from, bytes))
+            WriteFileAtomically(SessionFilePath(mem_, name), bytes);
     }
     return "The program folder " + mem_.AppFolder + " is in use by another console" +
            (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
@@ -68,6 +64,23 @@ std::string Session::HoldProgramFolder()
 void Session::RemoveOwnWriteLeftovers(const std::string& folder)
 {
     RemoveWriteLeftovers(folder, {kConfigFileName, kAutosaveFileName, kSeededAutosaveFileName, kLevelBackupFileName});
+}
+
+bool Session::SeedAutosave()
+{
+    std::string bytes;
+    const std::string from = FindInFolder(mem_.AppFolder, kAutosaveFileName);
+    if (mem_.SessionFolder.empty() || !FileExists(from) || !ReadWholeFile(from, bytes))
+        return false;
+    // The seed first: an autosave without it would pass for this console's own work.
+    if (!WriteFileAtomically(SessionFilePath(mem_, kSeededAutosaveFileName), bytes))
+        return false;
+    // What the other console did since its base is not this one's work;
+    // the state of the show file it read stays, so that a Save over a file
+    // saved since still asks.
+    AutosaveBase base = AutosaveBaseOfText(bytes);
+    base.work.reset();
+    return WriteFileAtomically(SessionFilePath(mem_, kAutosaveFileName), WithAutosaveBase(bytes, base));
 }
 
 ConfigFile Session::config() const

@@ -49,6 +49,13 @@ public:
     // autosave, seed, level backup) left when killed midway; the other
     // files of the folder, whatever their names, are not the console's.
     static void RemoveOwnWriteLeftovers(const std::string& folder);
+    // A second console's autosave (and the one it started from) taken
+    // afresh from the program folder's, as the other console stands now;
+    // the base it records of the show file stays, none of its work. False
+    // when there is none to take or it could not be written.
+    bool SeedAutosave();
+    // HoldProgramFolder seeded this console's autosave now.
+    bool AutosaveSeeded() const { return autosaveSeeded_; }
 
     // ---- Settings ----
     // A settings file that is there but cannot be read leaves every setting
@@ -106,6 +113,7 @@ private:
     LevelBackup backup_;
     std::string configReadFault_;
     ProgramFolderHold folderHold_;
+    bool autosaveSeeded_ = false;
 };
 
 } // namespace stagora

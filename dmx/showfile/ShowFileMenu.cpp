@@ -161,8 +161,7 @@ void ShowFileMenu::OpenShowDialog()
     // is current, and the autosave names it too.
     if (mem_.ShowFileName != path) {
         mem_.ShowFileName = path;
-        if (opener_.AutosaveShow)
-            opener_.AutosaveShow();
+        opener_.AutosaveAsSaved(opener_.LastReadBytes());
     }
     addRecentFile(path);
 }
@@ -232,14 +231,18 @@ bool ShowFileMenu::SaveShow()
     }
     if (!HasShowExtension(name))
         return SaveShowAs();
+    // Another console or program saved it since: its work is not written over unasked.
+    if (!opener_.gate().SaveOverAllowed())
+        return false;
     if (services_.status) {
         services_.status->setText(1, mem_.Messages[5] + " " + name);
         services_.status->setText(1, mem_.Messages[6] + " " + name);
     }
-    const bool saved = WriteShowFile(mem_, services_, name);
+    std::uint64_t written = 0;
+    const bool saved = WriteShowFile(mem_, services_, name, {}, &written);
     // The autosave holds what was saved: a crash must not bring back less.
-    if (saved && opener_.AutosaveShow)
-        opener_.AutosaveShow();
+    if (saved)
+        opener_.AutosaveAsSaved(written);
     if (services_.windows)
         services_.windows->ShowCueStatus();
     return saved;
@@ -330,13 +333,14 @@ bool ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
         mem_.ShowFileName = path;
         // A show that could not be written (WriteShowFile says so) stays
         // under its previous name.
-        saved = WriteShowFile(mem_, services_, path);
+        std::uint64_t written = 0;
+        saved = WriteShowFile(mem_, services_, path, {}, &written);
         if (!saved)
             mem_.ShowFileName = previous;
         // The autosave names the show file too: a crash now must bring the
         // show back under its new name, so that the next Save writes there.
-        else if (opener_.AutosaveShow)
-            opener_.AutosaveShow();
+        else
+            opener_.AutosaveAsSaved(written);
     }
     RefreshMainCaption();
     return saved;

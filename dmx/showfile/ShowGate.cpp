@@ -3,6 +3,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/AutosaveBase.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/Session.h"
 #include "dmx/showfile/ShowFileClear.h"
@@ -86,19 +87,43 @@ std::string ShowGate::stakeText() const
 bool ShowGate::AutosaveHoldsUnsavedWork() const
 {
     const std::string stake = stakeText();
-    if (stake.empty() || !holdsUnsavedWork(stake, autosaveUnwritten_ ? std::string() : AutosavePath(mem_)))
-        return false;
-    // A second console starts from the first one's autosave: while it holds
-    // just that, none of it is this console's work, and no road asks to
-    // save it into the first console's show behind its back.
-    const std::string seed = SessionFilePath(mem_, Session::kSeededAutosaveFileName);
-    return mem_.SessionFolder.empty() || !FileExists(seed) || workOfText(stake) != workOfFile(seed);
+    return !stake.empty() && holdsUnsavedWork(stake, autosaveUnwritten_ ? std::string() : AutosavePath(mem_));
 }
 
 bool ShowGate::HoldsUnsavedWork(const std::string& path) const
 {
     std::string text;
     return FileExists(path) && ReadWholeFile(path, text) && holdsUnsavedWork(text, path);
+}
+
+std::uint64_t ShowGate::WorkHashOfText(const std::string& text) const { return StableHash(workOfText(text)); }
+
+bool ShowGate::ShowFileSavedSince() const
+{
+    const std::string& show = mem_.ShowFileName;
+    if (!FileExists(show) || IsConsoleOwnFile(show))
+        return false;
+    const AutosaveBase base = AutosaveBaseOfFile(AutosavePath(mem_));
+    if (!base.file || WholeShowPath(base.show) != WholeShowPath(show))
+        return false;
+    const std::optional<std::uint64_t> now = FileBytesHash(show);
+    return now && *now != *base.file;
+}
+
+bool ShowGate::SaveOverAllowed()
+{
+    if (!ShowFileSavedSince())
+        return true;
+    const std::string& show = mem_.ShowFileName;
+    const std::string since = " was saved by another console or program since this console opened or saved it";
+    if (services_.prompts &&
+        services_.prompts->messageBox(show + since + ".\r\rYes: save this show over it.\rNo: leave " + show +
+                                          " as it is; nothing is saved (Save As saves this show under another name).",
+                                      services_.edition.BrandTitle, MsgButtons::YesNo,
+                                      MsgIcon::Warning) == MsgResult::Yes)
+        return true;
+    say(show + " is not saved: it" + since + ".", false);
+    return false;
 }
 
 std::unique_ptr<ShowMemory> ShowGate::readAside(const std::string& text) const
@@ -122,6 +147,12 @@ bool ShowGate::holdsUnsavedWork(const std::string& text, const std::string& wher
     const auto aside = readAside(text);
     const std::string own = aside->ShowFileName;
     const std::string work = WrittenWork(*aside, services_.edition);
+    const AutosaveBase base = AutosaveBaseOfText(text);
+    // A base of the show file it names: its own work is what differs from
+    // it, whatever that file holds now. A file gone since, or a copy of the
+    // console's own, is measured as it is.
+    if (base.work && FileExists(own) && !IsConsoleOwnFile(own) && WholeShowPath(base.show) == WholeShowPath(own))
+        return StableHash(work) != *base.work;
     // The show file over it, as an open reads it: a show without a file of
     // its own (or naming the very file) is measured against an empty show
     // with every channel on its own dimmer.
@@ -134,7 +165,19 @@ bool ShowGate::holdsUnsavedWork(const std::string& text, const std::string& wher
         SetIdentityPatches(*aside, true); // the empty show a first start gives
     if (DeriveFromShow)
         DeriveFromShow(*aside);
-    return WrittenWork(*aside, services_.edition) != work;
+    if (WrittenWork(*aside, services_.edition) == work)
+        return false;
+    // A second console starts from the first one's autosave: while its own
+    // holds just that, none of it is this console's work, and no road asks
+    // to save it into the first console's show behind its back.
+    const std::filesystem::path folder = std::filesystem::path(where.empty() ? AutosavePath(mem_) : where).parent_path();
+    const bool autosave = where.empty() || ToUpperAscii(std::filesystem::path(where).filename().string()) ==
+                                               ToUpperAscii(kAutosaveFileName);
+    std::error_code error;
+    if (!autosave || std::filesystem::equivalent(folder, std::filesystem::path(mem_.AppFolder), error))
+        return true;
+    const std::string seed = FindInFolder(folder.string() + "/", Session::kSeededAutosaveFileName);
+    return !FileExists(seed) || workOfFile(seed) != work;
 }
 
 std::string ShowGate::workOfText(const std::string& text) const
@@ -156,12 +199,6 @@ std::string ShowGate::KeptCopyPathFor(const std::string& spare) const
 std::string ShowGate::KeptCopyPathForFile(const std::string& file, const std::string& spare) const
 {
     return keptCopyPathForWork(workOfFile(file), spare);
-}
-
-bool ShowGate::SameWork(const std::string& one, const std::string& other) const
-{
-    const std::string work = workOfFile(one);
-    return !work.empty() && work == workOfFile(other);
 }
 
 std::string ShowGate::keptCopyPathForWork(const std::string& work, const std::string& spare) const

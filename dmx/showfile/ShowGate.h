@@ -2,9 +2,12 @@
 // The one gate that every road replacing the show in memory passes: a start
 // naming a show or opening the day's file, Files > Open, a recent entry,
 // Import, New, the FIL command, CAL and the day file after midnight.
-// Work no show file holds is what the autosave holds beyond the show file it
-// names itself (for a show without a file: beyond an empty show); when the
-// autosave could not be written, the show in memory is the work at stake.
+// Work no show file holds is what the autosave holds beyond the state of
+// its show file it started from (its last open or Save), so a file saved
+// since by another console or program is nobody's unsaved work; where that
+// state is not recorded, beyond the show file as it is now (for a show
+// without a file: beyond an empty show). When the autosave could not be
+// written, the show in memory is the work at stake.
 // Where an operator chose the road, the gate asks whether to save it, drop
 // it (a copy is kept) or stay; where nobody can answer, the work is kept in
 // a copy that never replaces a copy still holding other work, and the
@@ -67,10 +70,21 @@ public:
     // everything stays as it was.
     Passage Pass(ShowRoad road, const std::string& replacing);
 
-    // The work at stake differs from the show file it names.
+    // The work at stake differs from the state of its show file it started
+    // from (see holdsUnsavedWork).
     bool AutosaveHoldsUnsavedWork() const;
-    // The same for any file the autosave writer wrote (a kept copy).
+    // The same for any file the autosave writer wrote (a kept copy, a
+    // second console's autosave).
     bool HoldsUnsavedWork(const std::string& path) const;
+    // The hash of the work an autosave's text holds, as the judgement
+    // measures it: the base an open or a Save records.
+    std::uint64_t WorkHashOfText(const std::string& text) const;
+    // The show file in memory was written (by another console or program)
+    // since this console's autosave last took it as its base.
+    bool ShowFileSavedSince() const;
+    // Save over the show file in memory: asked first when it was saved by
+    // someone else since; false (said) when it is to stay as it is.
+    bool SaveOverAllowed();
     // Where the work at stake would be kept now: a kept copy already holding
     // the same work, else the first name free or holding nothing unsaved,
     // never spare (the show about to open) nor the show in memory. Empty:
@@ -79,9 +93,6 @@ public:
     // The same for the work a file the autosave writer wrote holds (another
     // console's autosave), to be kept among this console's copies.
     std::string KeptCopyPathForFile(const std::string& file, const std::string& spare) const;
-    // Two files the autosave writer wrote hold the same work, whatever show
-    // each names.
-    bool SameWork(const std::string& one, const std::string& other) const;
     // The work at stake copied there; false when it could not be written.
     bool KeepAutosaveAs(const std::string& path) const;
     // Why the work could not be kept at kept (as KeptCopyPathFor gave it).
@@ -110,6 +121,14 @@ private:
     std::string stakeText() const;
     // The show text read into a memory of its own, as an open builds it.
     std::unique_ptr<ShowMemory> readAside(const std::string& text) const;
+    // The one judgement every road passes. The work of an autosave's text
+    // (read from where, or the stake in memory when empty) is what differs
+    // from the state it started from, the base it records: a show file
+    // saved since by someone else is nobody's unsaved work. Without a base
+    // (an autosave written before bases were, a show without a file of its
+    // own, an autosave seeded from another console's), it is what differs
+    // from its show file as it is now, and for a second console's autosave
+    // beside the one it started from, what differs from that too.
     bool holdsUnsavedWork(const std::string& text, const std::string& where) const;
     std::string workOfText(const std::string& text) const;
     std::string workOfFile(const std::string& path) const;

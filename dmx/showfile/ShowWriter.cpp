@@ -1,5 +1,7 @@
 #include "dmx/showfile/ShowWriter.h"
 
+#include "dmx/showfile/AutosaveBase.h"
+
 #include "dmx/engine/AtomicFile.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
@@ -482,8 +484,10 @@ std::string ShowWriter::JournalSectionText(JournalSection kind, int number) cons
     return out;
 }
 
-bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path)
+bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path,
+                   const std::string& head, std::uint64_t* written)
 {
+    std::uint64_t hash = kStableHashStart;
     bool ok = !path.empty();
     if (ok) {
         // Written as it is made, through a buffer that stays small and warm:
@@ -491,14 +495,19 @@ bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, cons
         AtomicFile file(path);
         std::string buffer;
         buffer.reserve(ShowWriter::kSpillSize + (std::size_t(64) << 10));
-        ShowWriter(mem, services).writeShow(buffer, [&file](std::string& text) {
+        buffer.append(head);
+        ShowWriter(mem, services).writeShow(buffer, [&file, &hash](std::string& text) {
+            hash = StableHash(text, hash);
             file.write(text);
             text.clear();
         });
+        hash = StableHash(buffer, hash);
         ok = file.write(buffer) && file.commit();
     }
     if (!ok)
         WarnNotWritten(services, "show", path);
+    else if (written)
+        *written = hash;
     return ok;
 }
 

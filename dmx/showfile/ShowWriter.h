@@ -15,6 +15,7 @@
 #include "dmx/showfile/ShowFilePorts.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -86,7 +87,10 @@ std::string AutosavePath(const ShowMemory& mem);
 // Writes the whole show to path through a temporary file renamed over it, so
 // a failed write leaves the old file whole. On failure: false, and a warning
 // box when services.prompts is given. The path is used exactly as given.
-bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path);
+// head: lines written before the show (the autosave's base); written: set
+// to the hash (StableHash) of the bytes written.
+bool WriteShowFile(const ShowMemory& mem, const ShowFileServices& services, const std::string& path,
+                   const std::string& head = {}, std::uint64_t* written = nullptr);
 
 // The warning of a file the show was to be written to and was not: what
 // ("show", "export") could not be written to path, whose older file is kept.

@@ -723,10 +723,12 @@ std::vector<Hook> Hooks()
         HOOK("showfile/ConfigPanel.h", c.configPanel(), onPageBuilt),
         // Session
         HOOK("showfile/Session.h", c.session(), EndProcess),
+        HOOK("showfile/AutosaveJournal.h", c.session().journal(), WorkHashOf),
         // ShowExchange
         HOOK("showfile/ShowExchange.h", c.exchange(), RefreshCueLists),
         // ShowFileMenu
         HOOK("showfile/OpenShow.h", c.opener(), AutosaveShow),
+        HOOK("showfile/OpenShow.h", c.opener(), AutosaveSavedShow),
         HOOK("showfile/OpenShow.h", c.opener(), ShowReplaced),
         HOOK("showfile/ShowGate.h", c.opener().gate(), WriteAutosave),
         HOOK("showfile/ShowGate.h", c.opener().gate(), SaveShow),

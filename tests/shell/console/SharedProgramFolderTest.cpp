@@ -575,3 +575,250 @@ TEST(SharedProgramFolder, SettingsASecondConsoleCannotSaveAreSaidInItsOwnFolder)
 }
 
 } // namespace
+
+namespace {
+
+void RecordCue(test::ConsoleRig& rig, int cue)
+{
+    rig.console.inbox().SetText("REC " + std::to_string(cue) + " 1 1");
+    rig.run(0.1);
+    ASSERT_TRUE(HasCue(rig.console.mem(), cue));
+}
+
+bool FileHasCue(const test::TempFolder& dir, const std::string& name, int cue)
+{
+    return dir.read(name).find("\r\nCUE " + std::to_string(cue) + "\r\n") != std::string::npos;
+}
+
+// A console's end: its exit road, or a kill -9 (files as its journal left them).
+void End(std::unique_ptr<test::ConsoleRig>& rig, bool killed)
+{
+    if (!killed)
+        Exit(*rig);
+    rig.reset();
+}
+
+// The next console on the folder, naming show (or none), its one box answered
+// with answer (none: a signal closes it).
+std::unique_ptr<test::ConsoleRig> StartAnswering(const test::TempFolder& dir, const std::string& show,
+                                                 std::optional<MsgResult> answer)
+{
+    auto rig = std::make_unique<test::ConsoleRig>(dir.path());
+    test::ConsoleRig& r = *rig;
+    if (answer)
+        r.prompts.answers = {*answer};
+    else
+        r.prompts.whileOpen = [&r] { r.console.ExitAsked(); };
+    r.console.MainWindowLoad();
+    r.console.FaderScreenLoad(show);
+    r.console.FaderScreenActivate();
+    return rig;
+}
+
+} // namespace
+
+// The launcher pressed twice: A on s.asc with cue 77 unsaved, B started on
+// s.asc too (the folder in use) and closed having done nothing. A saves,
+// records cue 74, saves, ends. B left no work: the next start asks nothing,
+// whatever it would answer, and a Save keeps both cues in s.asc.
+TEST(SharedProgramFolder, ASecondConsoleThatDidNothingOffersNoOlderShowOverTheFirstOnesSaves)
+{
+    const struct {
+        const char* name;
+        bool namesShow;
+        std::optional<MsgResult> answer;
+    } cases[] = {
+        {"Yes, naming the show", true, MsgResult::Yes},    {"No, naming the show", true, MsgResult::No},
+        {"Escape, naming the show", true, MsgResult::Cancel}, {"a signal, naming the show", true, std::nullopt},
+        {"Yes, no name", false, MsgResult::Yes},           {"No, no name", false, MsgResult::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder dir;
+        EnsureFolder(dir.file("app"), 0700);
+        const std::string show = test::ConsoleRig::CopyDemoShow(dir, "s.asc");
+        {
+            auto a = Start(dir, show);
+            RecordCue(*a, 77);
+            auto b = Start(dir, show);
+            ASSERT_FALSE(b->console.mem().SessionFolder.empty());
+            ASSERT_EQ(b->prompts.log.size(), 1u) << b->prompts.log.back().text;
+            Exit(*b);
+            b.reset();
+            ASSERT_TRUE(a->console.fileMenu().SaveShow());
+            RecordCue(*a, 74);
+            ASSERT_TRUE(a->console.fileMenu().SaveShow());
+            EXPECT_TRUE(a->prompts.log.empty()) << a->prompts.log[0].text;
+            Exit(*a);
+        }
+        ASSERT_TRUE(FileHasCue(dir, "s.asc", 74) && FileHasCue(dir, "s.asc", 77));
+        auto next = StartAnswering(dir, c.namesShow ? show : "", c.answer);
+        EXPECT_TRUE(next->prompts.log.empty()) << next->prompts.log[0].text;
+        EXPECT_TRUE(HasCue(next->console.mem(), 74) && HasCue(next->console.mem(), 77));
+        EXPECT_FALSE(FileExists(dir.file("app/console-2/stagora.asc")));
+        EXPECT_FALSE(FileExists(dir.file("app/stagora-kept.asc")));
+        ASSERT_TRUE(next->console.fileMenu().SaveShow());
+        EXPECT_TRUE(FileHasCue(dir, "s.asc", 74) && FileHasCue(dir, "s.asc", 77));
+    }
+}
+
+// A and B both on s.asc; B records cue 73 and saves it; both end, in either
+// order, by the exit or a kill -9. A did nothing since it opened s.asc: the
+// next start, naming s.asc or not, opens it with cue 73 and asks nothing; one
+// with no name says that the file was saved since.
+TEST(SharedProgramFolder, AShowSavedByAnotherConsoleIsNoUnsavedWorkOfTheOneThatOpenedItBefore)
+{
+    for (const bool aFirst : {false, true})
+        for (const bool killed : {false, true})
+            for (const bool namesShow : {false, true}) {
+                SCOPED_TRACE(std::string(aFirst ? "A ends first" : "B ends first") + (killed ? ", killed" : "") +
+                             (namesShow ? ", naming the show" : ", no name"));
+                test::TempFolder dir;
+                EnsureFolder(dir.file("app"), 0700);
+                const std::string show = test::ConsoleRig::CopyDemoShow(dir, "s.asc");
+                auto a = Start(dir, show);
+                auto b = Start(dir, show);
+                ASSERT_FALSE(b->console.mem().SessionFolder.empty());
+                RecordCue(*b, 73);
+                ASSERT_TRUE(b->console.fileMenu().SaveShow());
+                End(aFirst ? a : b, killed);
+                End(aFirst ? b : a, killed);
+                ASSERT_TRUE(FileHasCue(dir, "s.asc", 73));
+
+                auto next = StartAnswering(dir, namesShow ? show : "", MsgResult::Yes);
+                EXPECT_TRUE(next->prompts.log.empty()) << next->prompts.log[0].text;
+                EXPECT_TRUE(HasCue(next->console.mem(), 73));
+                EXPECT_EQ(next->console.mem().ShowFileName, show);
+                if (!namesShow) {
+                    EXPECT_EQ(next->console.status().text(1),
+                              show + " was saved by another console or program since this console last had it: it "
+                                     "is opened as it is now");
+                }
+                ASSERT_TRUE(next->console.fileMenu().SaveShow());
+                EXPECT_TRUE(FileHasCue(dir, "s.asc", 73));
+                EXPECT_TRUE(next->prompts.log.empty()) << next->prompts.log[0].text;
+            }
+}
+
+// The same with autosaves written before they recorded the state they
+// started from (that first line taken off): they open as ever, and A's older
+// show counts as work, as it did then: it is asked about, and No keeps it in
+// a copy. The open records the state it starts from.
+TEST(SharedProgramFolder, AnAutosaveThatRecordsNoBaseIsJudgedAsBeforeAndNothingIsDropped)
+{
+    test::TempFolder dir;
+    EnsureFolder(dir.file("app"), 0700);
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "s.asc");
+    {
+        auto a = Start(dir, show);
+        auto b = Start(dir, show);
+        RecordCue(*b, 73);
+        ASSERT_TRUE(b->console.fileMenu().SaveShow());
+        Exit(*b);
+        Exit(*a);
+    }
+    const std::string head = "! autosave base ";
+    for (const char* name : {"app/stagora.asc", "app/console-2/stagora.asc"}) {
+        std::string bytes = dir.read(name);
+        ASSERT_EQ(bytes.compare(0, head.size(), head), 0) << name;
+        dir.write(name, bytes.substr(bytes.find('\n') + 1));
+    }
+    auto next = StartAnswering(dir, show, MsgResult::No);
+    ASSERT_EQ(next->prompts.log.size(), 1u);
+    EXPECT_EQ(next->prompts.log[0].text.rfind("The autosave holds changes to " + show + " that were never saved", 0), 0u)
+        << next->prompts.log[0].text;
+    EXPECT_TRUE(HasCue(next->console.mem(), 73));
+    EXPECT_TRUE(FileExists(dir.file("app/stagora-kept.asc")));
+    EXPECT_FALSE(FileHasCue(dir, "app/stagora-kept.asc", 73));
+    EXPECT_EQ(dir.read("app/stagora.asc").compare(0, head.size(), head), 0);
+}
+
+// A with cue 77 of its own on s.asc when B saved cue 73 there: A's work is
+// its own still (kept at a start with no name, and said), but a Save asks
+// before it writes over cue 73, at once and after a restart. No and Escape
+// leave s.asc as B saved it; Yes writes A's show, which the next Save then
+// writes without a question.
+TEST(SharedProgramFolder, ASaveOverAShowSavedByAnotherConsoleSinceAsksFirst)
+{
+    for (const bool restarted : {false, true})
+        for (const MsgResult answer : {MsgResult::Yes, MsgResult::No, MsgResult::Cancel}) {
+            SCOPED_TRACE(std::string(restarted ? "after a restart, " : "") + "answer " + std::to_string(int(answer)));
+            test::TempFolder dir;
+            EnsureFolder(dir.file("app"), 0700);
+            const std::string show = test::ConsoleRig::CopyDemoShow(dir, "s.asc");
+            auto a = Start(dir, show);
+            RecordCue(*a, 77);
+            {
+                auto b = Start(dir, show);
+                RecordCue(*b, 73);
+                ASSERT_TRUE(b->console.fileMenu().SaveShow());
+                Exit(*b);
+            }
+            const std::string savedByB = dir.read("s.asc");
+            if (restarted) {
+                End(a, true);
+                a = StartAnswering(dir, "", MsgResult::Yes);
+                EXPECT_TRUE(a->prompts.log.empty()) << a->prompts.log[0].text;
+                EXPECT_TRUE(HasCue(a->console.mem(), 77));
+                EXPECT_FALSE(HasCue(a->console.mem(), 73));
+                EXPECT_EQ(a->console.status().text(1),
+                          "The autosave holds changes to an older state of " + show +
+                              ", which another console or program saved since: a Save asks before writing over it");
+            }
+            a->prompts.log.clear();
+            a->prompts.answers = {answer};
+            EXPECT_EQ(a->console.fileMenu().SaveShow(), answer == MsgResult::Yes);
+            ASSERT_EQ(a->prompts.log.size(), 1u);
+            EXPECT_EQ(a->prompts.log[0].text,
+                      show + " was saved by another console or program since this console opened or saved it.\r\r"
+                             "Yes: save this show over it.\rNo: leave " + show +
+                          " as it is; nothing is saved (Save As saves this show under another name).");
+            if (answer != MsgResult::Yes) {
+                EXPECT_EQ(dir.read("s.asc"), savedByB);
+                continue;
+            }
+            EXPECT_TRUE(FileHasCue(dir, "s.asc", 77));
+            a->prompts.log.clear();
+            RecordCue(*a, 78);
+            EXPECT_TRUE(a->console.fileMenu().SaveShow());
+            EXPECT_TRUE(a->prompts.log.empty()) << a->prompts.log[0].text;
+        }
+}
+
+// A on show.asc, B started with no name and ended (by the exit or a kill -9)
+// having done nothing; A: CUE 3, REC 71, Save. B started again starts where A
+// stands, with cue 71, and its Save keeps it. Where B left work of its own
+// (cue 88), it comes back with it, and its Save asks before writing over A's.
+TEST(SharedProgramFolder, ASecondConsoleStartedAgainStartsWhereTheFirstOneStandsNow)
+{
+    for (const bool killed : {false, true})
+        for (const bool ownWork : {false, true}) {
+            SCOPED_TRACE(std::string(killed ? "killed" : "ended") + (ownWork ? ", cue 88 of its own" : ""));
+            test::TempFolder dir;
+            EnsureFolder(dir.file("app"), 0700);
+            const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+            auto a = Start(dir, show);
+            {
+                auto b = Start(dir);
+                ASSERT_FALSE(b->console.mem().SessionFolder.empty());
+                if (ownWork)
+                    RecordCue(*b, 88);
+                End(b, killed);
+            }
+            a->console.inbox().SetText("CUE 3");
+            a->run(0.1);
+            RecordCue(*a, 71);
+            ASSERT_TRUE(a->console.fileMenu().SaveShow());
+
+            auto b = Start(dir);
+            ASSERT_EQ(b->prompts.log.size(), 1u) << b->prompts.log.back().text; // the folder in use
+            EXPECT_EQ(b->console.mem().ShowFileName, show);
+            EXPECT_EQ(HasCue(b->console.mem(), 71), !ownWork);
+            EXPECT_EQ(HasCue(b->console.mem(), 88), ownWork);
+            b->prompts.log.clear();
+            b->prompts.answers = {MsgResult::No};
+            EXPECT_EQ(b->console.fileMenu().SaveShow(), !ownWork);
+            EXPECT_EQ(b->prompts.log.size(), ownWork ? 1u : 0u);
+            EXPECT_TRUE(FileHasCue(dir, "show.asc", 71));
+        }
+}

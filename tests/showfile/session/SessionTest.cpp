@@ -1,4 +1,5 @@
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/AutosaveBase.h"
 #include "dmx/showfile/AutosaveJournal.h"
 #include "dmx/showfile/ConfigFile.h"
 #include "dmx/showfile/Session.h"
@@ -739,6 +740,27 @@ TEST_F(SessionFixture, ASettingsFileThatCouldNotBeReadIsKeptAsideNotWrittenOver)
     EXPECT_EQ(run->mem->Language, 2);
     EXPECT_EQ(run->mem->PauseOnDoubleGo, 1);
     EXPECT_EQ(run->mem->RecentFiles[1], "/shows/a.asc");
+}
+
+// The base an autosave records comes back as written, a path with blanks
+// whole; a first line that is none of it (an older autosave, a cut or
+// garbled line) gives no base, never a wrong one.
+TEST(AutosaveBase, ReadsBackWhatItWroteAndNothingFromAnyOtherLine)
+{
+    const AutosaveBase written{0x0123456789abcdefull, std::nullopt, "/shows/my show.asc"};
+    const AutosaveBase back = AutosaveBaseOfText(WithAutosaveBase("!****\r\nCUE 1\r\n", written));
+    EXPECT_EQ(back.work, written.work);
+    EXPECT_EQ(back.file, std::nullopt);
+    EXPECT_EQ(back.show, written.show);
+    const AutosaveBase again{std::nullopt, 42, "/s.asc"};
+    EXPECT_EQ(WithAutosaveBase(WithAutosaveBase("!****\r\n", written), again), AutosaveBaseLine(again) + "!****\r\n")
+        << "a base replaces the one before";
+    for (const char* text : {"!****\r\n! autosave base 0123456789abcdef - /s.asc\r\n",
+                             "! autosave base 0123456789abcde - /s.asc\r\n", "! autosave base 0123456789ABCDEF - /s.asc",
+                             "! autosave base 0123456789abcdef -", "! autosave base", ""}) {
+        const AutosaveBase none = AutosaveBaseOfText(text);
+        EXPECT_FALSE(none.work || none.file) << text;
+    }
 }
 
 } // namespace
