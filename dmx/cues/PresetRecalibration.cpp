@@ -97,7 +97,7 @@ void Recalibrate(ShowMemory& mem, Prompts& prompts, ConsoleViews& views, const V
         }
     }
     hold.release();
-    const std::string result = changed ? "Fixtures succesfully recalibrated" : v.nothingFound;
+    const std::string result = changed ? "Fixtures successfully recalibrated" : v.nothingFound;
     prompts.messageBox(result + "\r" + copyLine, v.title, MsgButtons::Ok, MsgIcon::None);
 }
 
