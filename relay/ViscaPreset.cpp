@@ -228,7 +228,7 @@ Outcome Relaydeck::StoreViscaPreset()
                            MsgButtons::Ok, MsgIcon::Critical);
         return Outcome::Ended;
     }
-    prompts.messageBox("Sony Visca Preset stored succesfully in file: " + fileName + "\r\r" + zoomLine + "\r" +
+    prompts.messageBox("Sony Visca Preset stored successfully in file: " + fileName + "\r\r" + zoomLine + "\r" +
                            positionLine + "\r\r" + "1st line:Zoom  -  2nd Line:Posi",
                        "Relaydeck", MsgButtons::Ok, MsgIcon::None);
     return Outcome::Ended;

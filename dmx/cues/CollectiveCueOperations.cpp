@@ -497,7 +497,7 @@ void CollectiveCueOperations::recalibrate()
     journal(shifted);
     cues_.RefreshCueLists();
     endRun();
-    prompts_.messageBox("Scanner succesfully recalibrated", "Scanner recalibration", MsgButtons::Ok, MsgIcon::None);
+    prompts_.messageBox("Scanner successfully recalibrated", "Scanner recalibration", MsgButtons::Ok, MsgIcon::None);
 }
 
 void CollectiveCueOperations::offsetNumbers(bool move)

@@ -513,7 +513,7 @@ void CueEdit::editNumber(int k, const std::string& answer)
     const bool renumbered = cues_.RenumberCue(text, k, 0);
     aggiornagrid();
     if (renumbered)
-        prompts_.messageBox("Cue succesfully renumbered ", "", MsgButtons::Ok, MsgIcon::None);
+        prompts_.messageBox("Cue successfully renumbered ", "", MsgButtons::Ok, MsgIcon::None);
 }
 
 void CueEdit::editLink(int k, const std::string& answer)

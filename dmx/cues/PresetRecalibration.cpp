@@ -101,7 +101,7 @@ void Recalibrate(ShowMemory& mem, Prompts& prompts, ConsoleViews& views, const V
     // Every cue moved, not only the preset's own: after a crash the show
     // must not disagree with itself.
     JournalChangedCues(views, cues);
-    const std::string result = !cues.empty() ? "Fixtures succesfully recalibrated" : v.nothingFound;
+    const std::string result = !cues.empty() ? "Fixtures successfully recalibrated" : v.nothingFound;
     prompts.messageBox(result + "\r" + copyLine, v.title, MsgButtons::Ok, MsgIcon::None);
 }
 

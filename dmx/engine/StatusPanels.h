@@ -32,6 +32,17 @@ private:
     int writes_[6] = {};
 };
 
+// The panel the show clock writes every second under a synchronisation
+// type (its time, count-down or counter; 0: none), and the one that a note
+// the operator must be able to read goes in: the other dialogue line.
+inline int ClockPanel(int syncType)
+{
+    if (syncType > 100)
+        return 2;
+    return syncType == 1 || syncType == 11 || syncType == 14 || syncType == 15 ? 1 : 0;
+}
+inline int NotePanel(int syncType) { return ClockPanel(syncType) == 1 ? 2 : 1; }
+
 // Both dialogue lines blanked: 37 blanks each, as wide as the panels' texts.
 inline void ClearStatusLines(StatusPanels& status)
 {

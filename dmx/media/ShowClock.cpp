@@ -190,7 +190,7 @@ void ShowClock::clockJob(long second)
     if (!fireSunCues(code))
         return;
 
-    status_.setText(type > 100 ? 2 : 1, kInternalClockStatus + StrForm(code));
+    status_.setText(ClockPanel(type), kInternalClockStatus + StrForm(code));
     if (timeCue)
         return;
     fireRepeatCode(hhmmss);

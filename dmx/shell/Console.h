@@ -415,6 +415,7 @@ private:
     std::string messageLayerFault_; // said at start-up
     bool handOffUnwritten_ = false; // at start-up
     std::string leftWorkNote_;      // what became of a second console's work, at start-up
+    std::string keptAtStartNote_;   // where the start's open kept the work it replaced
     bool handOffFaultSaid_ = false;
     // The duties under way. A duty that waits with the window's events (a
     // box, the exit macro) sees the program's timer call in again: the other

@@ -3,6 +3,7 @@
 
 #include "dmx/shell/ConsoleParts.h"
 
+#include "dmx/engine/FileUtil.h"
 #include "platform/mci/Mci.h"
 
 #include <cstdio>
@@ -14,10 +15,15 @@ bool Console::MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips)
     mem_->StartOnSecondMonitor = mainWindowLeftTwips >= screenWidthTwips - 100 ? 1 : 0;
     if (mem_->NoQuitConfirmation == 1)
         return true;
-    const std::string text = "Do you really want to quit " + brand.BrandTitle + " ?\r\r" +
-                             "To save your work in a file, click <No> and save the file. \r" +
-                             "Otherwise your data will be anyway saved on disk,\r" + "But the file " +
-                             mem_->ShowFileName + " it is not automatically updated.";
+    std::string text = "Do you really want to quit " + brand.BrandTitle + " ?\r\r" +
+                       "To save your work in a file, click <No> and save the file. \r" +
+                       "Otherwise your data will be anyway saved on disk,\r" + "But the file " +
+                       mem_->ShowFileName + " it is not automatically updated.";
+    // A second console's data is saved in its own folder, not where the
+    // next console looks first: said where it stays and how it comes back.
+    if (!mem_->SessionFolder.empty())
+        text += "\r\rThis console's data stays in " + FolderForText(mem_->SessionFolder) +
+                ", and the next console that holds the program folder offers to bring it back.";
     return ports_.prompts.messageBox(text, MainCaption(), MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
 }
 

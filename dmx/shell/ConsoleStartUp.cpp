@@ -125,9 +125,10 @@ void Console::StartUp(const std::string& commandLine)
             show = FindInFolder(m.AppFolder, kDemoShowFileName);
         if (!FileExists(show))
             return;
-        if (firstStart)
+        if (firstStart) {
             p.opener.LoadShowFile(show);
-        else
+            p.opener.SayGateNote();
+        } else
             OpenShowOverAutosave(show, true);
     });
     step("TakeUpLeftWork", [&] { TakeUpLeftWork(); });
@@ -238,7 +239,9 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
         }
         const std::string said = "the work on " + ownName + " that no show file held is kept as " + kept;
         std::fprintf(stderr, "stagora: %s\n", said.c_str());
-        status_.setText(1, said);
+        // Said again once the start is through, where the show clock leaves it.
+        keptAtStartNote_ = "The w" + said.substr(5);
+        status_.setText(NotePanel(m.SyncType), keptAtStartNote_);
         return true;
     };
     if (!named) {
@@ -247,9 +250,11 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
             openAsSaved();
         return;
     }
-    const std::string keptWords = kept.empty() ? "No copy of the autosave can be kept (" + gate.WhyNotKept(kept) +
-                                                     "): with No, " + show + " is not opened."
-                                               : "With No the autosave is kept as " + kept + ".";
+    // Known before asking: the No the box offers is one that can be kept.
+    const bool keepable = gate.CanKeepAs(kept);
+    const std::string keptWords = keepable ? "With No the autosave is kept as " + kept + "."
+                                           : "No copy of the autosave can be kept (" + gate.WhyNotKept(kept) +
+                                                 "): with No, " + show + " is not opened.";
     const MsgResult answer = p.services.prompts->messageBox(
         "The autosave holds work on " + ownName + " that no show file has.\r\r"
         "Yes: save it" + (FileExists(own) && !gate.IsConsoleOwnFile(own) ? " in " + own : std::string(" in a file")) +
@@ -262,6 +267,14 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
         return;
     if (answer == MsgResult::Yes && !p.fileMenu.SaveShowBefore(show))
         return;
+    if (answer == MsgResult::No && !keepable) {
+        // The box said so: logged, not said in a second box.
+        const std::string text = show + " is not opened: the work on " + ownName +
+                                 " that no show file holds could not be kept (" + gate.WhyNotKept(kept) + ").";
+        std::fprintf(stderr, "stagora: %s\n", text.c_str());
+        status_.setText(1, text);
+        return;
+    }
     if (answer == MsgResult::No && !keep())
         return;
     openAsSaved();
@@ -321,12 +334,14 @@ bool Console::BringBackOrKeepLeftWork(const std::string& autosave, const std::st
         const std::string current =
             FileExists(m.ShowFileName) ? m.ShowFileName : "the show in memory (" + m.ShowFileName + ")";
         const std::string kept = gate.KeptCopyPathForFile(autosave, autosave);
+        std::string left;
+        const bool keepable = ReadWholeFile(autosave, left) && CouldBeWritten(kept, left);
         if (road)
             answer = AskYesNo(*prompts,
                               "A second console on this folder left work on " + work + " that no show file has: " +
                                   autosave + ".\r\rYes: bring it back now, in place of " + current +
                                   ".\rNo: go on with " + current +
-                                  (kept.empty() ? "; the work stays in " + autosave : "; the work is kept as " + kept) +
+                                  (keepable ? "; the work is kept as " + kept : "; the work stays in " + autosave) +
                                   ".",
                               brand.BrandTitle, MsgIcon::Warning);
     }
@@ -418,9 +433,12 @@ void Console::FaderScreenLoad(const std::string& commandLine)
         if (const std::string& notice = p.bringUp.AbsentNotice(); !notice.empty())
             status_.setText(1, notice);
     });
+    // Where the show clock leaves them: the operator must be able to read them.
     step("ReportLeftWork", [&] {
-        if (!leftWorkNote_.empty())
-            status_.setText(1, leftWorkNote_);
+        const std::string note =
+            keptAtStartNote_ + (keptAtStartNote_.empty() || leftWorkNote_.empty() ? "" : "; ") + leftWorkNote_;
+        if (!note.empty())
+            status_.setText(NotePanel(mem_->SyncType), note);
     });
     step("ReportHandOff", [&] {
         if (handOffUnwritten_)

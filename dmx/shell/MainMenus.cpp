@@ -587,7 +587,7 @@ bool MainMenus::print(int item, bool fromMenu)
         // A full or read-only program folder: no editor is started on an
         // older listing, and nothing claims this one was written.
         prompts_.messageBox("The listing could not be written to the file " + path +
-                                ". The file on disk is unchanged.",
+                                (FileExists(path) ? ". The file on disk is unchanged." : ". No file was made there."),
                             ProductName, MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }

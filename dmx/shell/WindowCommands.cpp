@@ -171,9 +171,24 @@ void DesktopCommands::SetWindowKeyColour(const std::string& line)
 
 std::string DesktopCommands::resolve(const std::string& path) const
 {
+    namespace fs = std::filesystem;
+    // The file that will really be read or written: a symbolic link is
+    // followed even where it names nothing yet (the write creates what it
+    // names), so a link's target is checked, never the link's own place.
+    fs::path file = PathInFolder(p_.mem.AppFolder, path);
     std::error_code ec;
-    const auto canonical = std::filesystem::weakly_canonical(PathInFolder(p_.mem.AppFolder, path), ec);
-    return ec ? std::string() : canonical.string();
+    for (int hops = 0;; ++hops) {
+        file = fs::weakly_canonical(file, ec);
+        if (ec)
+            return {};
+        if (!fs::is_symlink(fs::symlink_status(file, ec)))
+            break;
+        const fs::path named = fs::read_symlink(file, ec);
+        if (ec || hops == 40)
+            return {};
+        file = named.is_absolute() ? named : file.parent_path() / named;
+    }
+    return file.string();
 }
 
 bool DesktopCommands::mayCopyBetween(const std::string& source, const std::string& target) const

@@ -101,6 +101,8 @@ void DayFiles::OpenTodaysDayFile(const std::function<void(const std::string&)>& 
         if (opened)
             services_.windows->PutListedCuesOnStage();
     }
+    // Said last, where the cue status would have covered it.
+    opener_.SayGateNote();
 }
 
 std::optional<std::string> DayFiles::ask(const std::string& question, const std::vector<std::string>& list,

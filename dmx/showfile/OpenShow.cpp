@@ -2,6 +2,7 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/AutosaveBase.h"
 #include "dmx/showfile/HeldShowRead.h"
@@ -68,6 +69,8 @@ void ShowOpener::clearShowTables(bool fullOpen)
     mem_.PatchLevel.clear();
     mem_.PatchChannel.clear();
     mem_.PatchEntryRead.clear();
+    // Patch 2 stays for the next show, but no file of that show set it.
+    mem_.Patch2EntryRead.clear();
     // The counts go with the tables: a file without a CLEAR line must not
     // find the previous show's count of (now empty) cues before its own.
     ClearGroupStore(mem_);
@@ -103,8 +106,15 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road)
 {
     if (RefusedAsNoShow(path))
         return ShowReadResult::NotText;
+    return OpenShow(path, road, gate_.TakeRoad(road, WholeShowPath(path)));
+}
+
+ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road, ShowGate::Passage taken)
+{
+    if (!taken || RefusedAsNoShow(path))
+        return taken ? ShowReadResult::NotText : ShowReadResult::Declined;
     // Held until the show is replaced: no other road replaces it meanwhile.
-    const ShowGate::Passage passage = gate_.Pass(road, WholeShowPath(path));
+    const ShowGate::Passage passage = gate_.Pass(road, WholeShowPath(path), std::move(taken));
     if (!passage)
         return ShowReadResult::Declined;
     ShowWindows& windows = services_.windows ? *services_.windows : NoWindows();
@@ -146,7 +156,6 @@ ShowReadResult ShowOpener::LoadShowFile(const std::string& path)
     const ShowReadResult result = loadShowFile(path);
     if (result != ShowReadResult::NotText)
         AutosaveAsSaved(lastReadBytes_);
-    SayGateNote();
     return result;
 }
 
@@ -175,11 +184,11 @@ void ShowOpener::ClearShow()
     held.finish();
 }
 
-ShowReadResult ShowOpener::ImportShowFile(const std::string& path)
+ShowReadResult ShowOpener::ImportShowFile(const std::string& path, ShowGate::Passage taken)
 {
-    if (RefusedAsNoShow(path))
-        return ShowReadResult::NotText;
-    const ShowGate::Passage passage = gate_.Pass(ShowRoad::AtWindow, WholeShowPath(path));
+    if (!taken || RefusedAsNoShow(path))
+        return taken ? ShowReadResult::NotText : ShowReadResult::Declined;
+    const ShowGate::Passage passage = gate_.Pass(ShowRoad::AtWindow, WholeShowPath(path), std::move(taken));
     if (!passage)
         return ShowReadResult::Declined;
     beginOpen(path);
@@ -198,7 +207,7 @@ void ShowOpener::SayGateNote()
 {
     const std::string note = gate_.TakeNote();
     if (!note.empty() && services_.status)
-        services_.status->setText(1, note);
+        services_.status->setText(NotePanel(mem_.SyncType), note);
 }
 
 void ShowOpener::autosave()

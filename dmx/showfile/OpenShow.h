@@ -34,10 +34,13 @@ public:
     // Each open that replaces the show passes the gate first, as road: turned
     // back there, it gives Declined and nothing changes.
     ShowReadResult OpenShow(const std::string& path, ShowRoad road);
+    // The same for a road that took its passage at its first dialog.
+    ShowReadResult OpenShow(const std::string& path, ShowRoad road, ShowGate::Passage taken);
     // Short open: clears almost the same tables (not the fixture groups, the
     // copy flags or the cue macro parameters), reads the file and rebuilds
     // the fixture list and the group faders (down with their cleared percents).
-    // Its roads (the first start, the calendar) find nobody to ask.
+    // Its roads (the first start, the calendar) find nobody to ask. The
+    // caller says what the gate kept (SayGateNote) once its refresh is through.
     ShowReadResult LoadShowFile(const std::string& path);
     // The same, with the autosave left as it is and no gate: the start, which
     // passes it in its own way, decides.
@@ -47,9 +50,10 @@ public:
     void ClearShow();
     // An import from another console: as the short open, with the cue
     // effect parameters cleared too and the plan's picture kept; no cue is
-    // on stage afterwards. The operator chose it. The caller says what the
-    // gate kept (SayGateNote) once its own refresh is through.
-    ShowReadResult ImportShowFile(const std::string& path);
+    // on stage afterwards. The operator chose it, at a dialog that took the
+    // passage taken (empty: Declined). The caller says what the gate kept
+    // (SayGateNote) once its own refresh is through.
+    ShowReadResult ImportShowFile(const std::string& path, ShowGate::Passage taken);
     // What the gate kept on the last road, in the status bar; nothing when none.
     void SayGateNote();
     // A file that is no show gets one box, and the show stays: true then.

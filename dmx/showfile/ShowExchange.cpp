@@ -241,9 +241,9 @@ bool ShowExchange::chooseExisting(const std::string& filter, std::string& chosen
     return true;
 }
 
-void ShowExchange::importFile(const std::string& path)
+void ShowExchange::importFile(const std::string& path, ShowGate::Passage road)
 {
-    const ShowReadResult result = opener_.ImportShowFile(path);
+    const ShowReadResult result = opener_.ImportShowFile(path, std::move(road));
     // Turned back (no show, or work the operator keeps): the stage stays too.
     if (result == ShowReadResult::NotText || result == ShowReadResult::Declined)
         return;
@@ -257,6 +257,11 @@ void ShowExchange::importFile(const std::string& path)
 
 void ShowExchange::ImportAdb()
 {
+    // Held from the dialog on: no other road replaces the show under it,
+    // nor while the converter runs.
+    ShowGate::Passage road = opener_.gate().TakeRoad(ShowRoad::AtWindow, "A show");
+    if (!road)
+        return;
     std::string chosen;
     if (!chooseExisting("USITT Asci Files (*.asc)|*.asc", chosen))
         return;
@@ -283,15 +288,18 @@ void ShowExchange::ImportAdb()
                 "Warning", MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    importFile(converted);
+    importFile(converted, std::move(road));
 }
 
 void ShowExchange::ImportStrand()
 {
+    ShowGate::Passage road = opener_.gate().TakeRoad(ShowRoad::AtWindow, "A show");
+    if (!road)
+        return;
     std::string chosen;
     if (!chooseExisting(kStrandFilter, chosen))
         return;
-    importFile(chosen);
+    importFile(chosen, std::move(road));
 }
 
 } // namespace stagora

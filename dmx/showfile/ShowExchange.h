@@ -7,6 +7,7 @@
 // list, never through a shell, and never copied into the user's folders.
 
 #include "dmx/showfile/ShowFilePorts.h"
+#include "dmx/showfile/ShowGate.h"
 
 #include <cstdint>
 #include <string>
@@ -61,7 +62,8 @@ public:
 
 private:
     void exportDialog(const std::string& filter);
-    void importFile(const std::string& path);
+    // The road was taken at the dialog: road holds it to the end.
+    void importFile(const std::string& path, ShowGate::Passage road);
     bool chooseExisting(const std::string& filter, std::string& chosen);
 
     ShowMemory& mem_;

@@ -67,6 +67,9 @@ void SetIdentityPatches(ShowMemory& mem, bool activeToo)
     // A dimmer held by "Send Dimmer" is patched anew: nothing goes back.
     if (activeToo)
         mem.FocusDimmer = 0;
+    // What a file set in Patch 2 is no longer the file's: an entry beyond the
+    // channels that keeps its value is written only as a value, not as set.
+    mem.Patch2EntryRead.clear();
     for (long i = 1; i <= last; ++i) {
         mem.Patch1Channel[i] = i;
         mem.Patch1Level[i] = 100;

@@ -2,6 +2,7 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/OpenShow.h"
@@ -51,14 +52,18 @@ bool ShowFileMenu::askYes(const std::string& question)
 
 void ShowFileMenu::NewShow()
 {
+    // Held from the first question to the end, so that no other road
+    // replaces the show while any of them stands: each answer acts on the
+    // show it asked about.
+    ShowGate::Passage road = opener_.gate().TakeRoad(ShowRoad::AtWindow, "");
+    if (!road)
+        return;
     if (!askYes(mem_.Messages[82]) || !askYes(mem_.Messages[84])) {
         WarnAndRefreshCaption();
         return;
     }
-    // The work of the show in memory is saved, dropped, or stays with all;
-    // held to the end, so that no other road replaces the show between the
-    // questions that follow.
-    const ShowGate::Passage passage = opener_.gate().Pass(ShowRoad::AtWindow, "");
+    // The work of the show in memory is saved, dropped, or stays with all.
+    const ShowGate::Passage passage = opener_.gate().Pass(ShowRoad::AtWindow, "", std::move(road));
     if (!passage) {
         RefreshMainCaption();
         return;
@@ -125,7 +130,7 @@ void ShowFileMenu::NewShow()
     opener_.PlanToRedraw();
     // Where a Drop kept the work.
     if (const std::string note = opener_.gate().TakeNote(); !note.empty() && services_.status)
-        services_.status->setText(1, note);
+        services_.status->setText(NotePanel(mem_.SyncType), note);
 }
 
 std::optional<std::string> ShowFileMenu::RunFileDialog(FileDialogRequest request)
@@ -146,6 +151,10 @@ std::optional<std::string> ShowFileMenu::RunFileDialog(FileDialogRequest request
 
 void ShowFileMenu::OpenShowDialog()
 {
+    // Held from the dialog on: no other road replaces the show under it.
+    ShowGate::Passage road = opener_.gate().TakeRoad(ShowRoad::AtWindow, "A show");
+    if (!road)
+        return;
     FileDialogRequest request;
     request.title = "Open";
     request.filter = kOpenFilter;
@@ -154,7 +163,7 @@ void ShowFileMenu::OpenShowDialog()
     if (!chosen || !HasShowExtension(*chosen) || !FileExists(*chosen))
         return;
     const std::string path = WholeShowPath(*chosen);
-    const ShowReadResult result = opener_.OpenShow(path, ShowRoad::AtWindow);
+    const ShowReadResult result = opener_.OpenShow(path, ShowRoad::AtWindow, std::move(road));
     if (result == ShowReadResult::NotText || result == ShowReadResult::Declined)
         return;
     // The file's $$SHOWTEXT line may have named another file: the chosen one

@@ -1,6 +1,8 @@
 #include "dmx/showfile/ShowGate.h"
 
+#include "dmx/engine/AtomicFile.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/AutosaveBase.h"
@@ -247,6 +249,23 @@ bool ShowGate::KeepAutosaveAs(const std::string& path) const
     return !text.empty() && WriteFileAtomically(path, text);
 }
 
+bool ShowGate::CanKeepAs(const std::string& path) const
+{
+    return CouldBeWritten(path, stakeText());
+}
+
+bool CouldBeWritten(const std::string& path, const std::string& text)
+{
+    // A folder or anything else but a file in its place takes no copy.
+    std::error_code error;
+    if (path.empty() || text.empty() || (std::filesystem::exists(path, error) && !FileExists(path)))
+        return false;
+    // Written beside it whole and left uncommitted: the room is there, and
+    // nothing on the disk changes.
+    AtomicFile trial(path);
+    return trial.write(text);
+}
+
 std::string ShowGate::WhyNotKept(const std::string& kept) const
 {
     if (!kept.empty())
@@ -300,7 +319,11 @@ ShowGate::Passage ShowGate::TakeRoad(ShowRoad road, const std::string& replacing
 
 ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing)
 {
-    Passage passage = TakeRoad(road, replacing);
+    return Pass(road, replacing, TakeRoad(road, replacing));
+}
+
+ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing, Passage passage)
+{
     if (!passage)
         return passage;
     // What was set since the journal's last section counts too; when the
@@ -309,39 +332,52 @@ ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing)
     if (!AutosaveHoldsUnsavedWork())
         return passage;
     const std::string& show = mem_.ShowFileName;
-    const std::string named = show.empty() || show == "Untitled" ? "The show in memory (Untitled)" : show;
+    const std::string named =
+        "the show in memory (" + (show.empty() || show == "Untitled" ? std::string("Untitled") : show) + ")";
+    const std::string namedFirst = "T" + named.substr(1);
     const std::string notOpened = replacing.empty() ? "no new show is started" : replacing + " is not opened";
     const std::string kept = KeptCopyPathFor(replacing);
     // Every Drop keeps a copy, so a wrong answer costs nothing; work that
     // can be neither saved nor kept stays in memory.
+    const auto notKept = [&](bool box) {
+        say(namedFirst + " holds work no show file has, which could not be kept (" + WhyNotKept(kept) + "): " +
+                notOpened + ".",
+            box);
+    };
     const auto keep = [&] {
         if (!KeepAutosaveAs(kept)) {
-            say(named + " holds work no show file has, which could not be kept (" + WhyNotKept(kept) +
-                          "): " + notOpened + ".",
-                true);
+            notKept(true);
             return false;
         }
         note_ = "The work on " + named + " that no show file held is kept as " + kept;
         std::fprintf(stderr, "stagora: %s\n", note_.c_str());
         if (services_.status)
-            services_.status->setText(1, note_);
+            services_.status->setText(NotePanel(mem_.SyncType), note_);
         return true;
     };
     if (road == ShowRoad::Unattended || !services_.prompts)
         return keep() ? std::move(passage) : Passage();
+    // Known before asking: a No the box offers must be one that can be kept.
+    const bool keepable = CanKeepAs(kept);
     // A kept copy is no file of the show's own: Save asks for one.
     const bool ownFile = FileExists(show) && !IsConsoleOwnFile(show);
     const std::string start = replacing.empty() ? std::string("start the new show") : "open " + replacing;
     const std::string text =
-        named + " holds work that no show file has.\r\r" +
+        namedFirst + " holds work that no show file has.\r\r" +
         (ownFile ? "Yes: save it in " + show + " first.\r" : std::string("Yes: save it in a file first.\r")) +
-        (kept.empty() ? "No: " + notOpened + ", for it could not be kept (" + WhyNotKept(kept) + ").\r"
-                      : "No: drop it and " + start + "; a copy of it is kept as " + kept + ".\r") +
+        (keepable ? "No: drop it and " + start + "; a copy of it is kept as " + kept + ".\r"
+                  : "No: " + notOpened + ", for it could not be kept (" + WhyNotKept(kept) + ").\r") +
         "Cancel: go on with it; nothing changes.";
     switch (services_.prompts->messageBox(text, services_.edition.BrandTitle, MsgButtons::YesNoCancel,
                                           MsgIcon::Warning)) {
     case MsgResult::Yes: return SaveShow && SaveShow(replacing) ? std::move(passage) : Passage();
-    case MsgResult::No: return keep() ? std::move(passage) : Passage();
+    case MsgResult::No:
+        if (!keepable) {
+            // The box said it already: said once more where it is logged, not in a second box.
+            notKept(false);
+            return {};
+        }
+        return keep() ? std::move(passage) : Passage();
     default: return {};
     }
 }

@@ -31,6 +31,10 @@ struct ShowMemory;
 // same show named from two folders is one show; "Untitled" and "" stay.
 std::string WholeShowPath(const std::string& path);
 
+// text would be written whole at path now (room on the disk, no folder in
+// its place); nothing is written.
+bool CouldBeWritten(const std::string& path, const std::string& text);
+
 enum class ShowRoad {
     AtWindow,   // the operator chose it (a menu, a dialog): asked
     Unattended, // a command line from an inbox or macro, the calendar: kept and said
@@ -69,6 +73,10 @@ public:
     // replacing (empty for New); keep it until the show is replaced. Empty:
     // everything stays as it was.
     Passage Pass(ShowRoad road, const std::string& replacing);
+    // The same for a road that took its passage before its first question
+    // or dialog (Files > New, Open, Import), so that no other road replaces
+    // the show while they stand. An empty held passage passes nothing.
+    Passage Pass(ShowRoad road, const std::string& replacing, Passage held);
 
     // The work at stake differs from the state of its show file it started
     // from (see holdsUnsavedWork).
@@ -95,6 +103,9 @@ public:
     std::string KeptCopyPathForFile(const std::string& file, const std::string& spare) const;
     // The work at stake copied there; false when it could not be written.
     bool KeepAutosaveAs(const std::string& path) const;
+    // The work at stake would fit at path now (a name KeptCopyPathFor gave):
+    // known before a box offers to keep it there.
+    bool CanKeepAs(const std::string& path) const;
     // Why the work could not be kept at kept (as KeptCopyPathFor gave it).
     std::string WhyNotKept(const std::string& kept) const;
     // The autosave or a kept copy of the program folder: no show is saved there.

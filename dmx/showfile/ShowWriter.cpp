@@ -515,7 +515,8 @@ void WarnNotWritten(const ShowFileServices& services, const std::string& what, c
 {
     if (services.prompts)
         services.prompts->messageBox("The " + what + " could not be written to the file " + path +
-                                         ". The file on disk is unchanged.",
+                                         (FileExists(path) ? ". The file on disk is unchanged."
+                                                           : ". No file was made there."),
                                      services.edition.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
 }
 

@@ -677,7 +677,7 @@ TEST(CollectiveCueOperations, RecalibrationShiftsPositionsOfTheSelectedCues)
     RecalibrationFixture f;
     f.range(1, 4);
     f.run(9, {std::string("1"), std::string("2")});
-    EXPECT_EQ(f.prompts.log.back().text, "Scanner succesfully recalibrated");
+    EXPECT_EQ(f.prompts.log.back().text, "Scanner successfully recalibrated");
     EXPECT_EQ(f.pan(1), (std::vector<int>{110, 12, 100})) << "the old reference takes the new positions";
     EXPECT_EQ(f.pan(2), (std::vector<int>{110, 12, 100}));
     EXPECT_EQ(f.pan(3), (std::vector<int>{255, 22, 150})) << "5370 + 412 = 5782";

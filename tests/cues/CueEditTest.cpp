@@ -350,7 +350,7 @@ TEST(CueEditPress, NumberInPlaceBetweenNeighboursElseThroughRenumbering)
         EXPECT_EQ(f.inputPrompts()[0],
                   "You can edit number for Cue No. " + std::to_string(c.row - 1) + "\r(Press Spacebar to clear value)");
         if (c.renumbered) {
-            EXPECT_EQ(f.prompts.log.back().text, "Cue succesfully renumbered ");
+            EXPECT_EQ(f.prompts.log.back().text, "Cue successfully renumbered ");
             EXPECT_EQ(f.rebuilds, before + 1);
         } else {
             EXPECT_EQ(f.prompts.log.size(), 1u) << "in place: no message";

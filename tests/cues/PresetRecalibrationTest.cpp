@@ -66,7 +66,7 @@ TEST(PresetRecalibration, MovesSelectedFixturesThatStandAtTheOldPosition)
     EXPECT_EQ(f.cue(3), (std::vector<int>{120, 60, 31, 200, 0, 9, 5}));
     EXPECT_EQ(f.views.configWrites, 1);
     EXPECT_EQ(f.box().title, "Position Preset Recalibration");
-    EXPECT_EQ(f.box().text.substr(0, 34), "Fixtures succesfully recalibrated\r");
+    EXPECT_EQ(f.box().text.substr(0, 35), "Fixtures successfully recalibrated\r");
 
     // Run again: nothing stands at the old position any more.
     RecalibratePresets(f.mem, f.prompts, f.views);

@@ -53,7 +53,7 @@ TEST(CameraPreset, StoresZoomAndPositionLines)
     EXPECT_EQ(lines[9], "REM SBH 1 8101060218140F0A010200000304FF");
     EXPECT_EQ(lines[10], "REM DELAY 10");
     EXPECT_EQ(lines[11], "REM SBH 1 8101044701020304FF");
-    EXPECT_EQ(rig.messages(), std::vector<std::string>{"Sony Visca Preset stored succesfully in file: " +
+    EXPECT_EQ(rig.messages(), std::vector<std::string>{"Sony Visca Preset stored successfully in file: " +
                                                        rig.dir.file("door.txt") +
                                                        "\r\rSBH 1 8101044701020304FF\r"
                                                        "SBH 1 8101060218140F0A010200000304FF\r\r"
@@ -267,7 +267,7 @@ TEST(CameraPreset, CancelledSaveAndAFileThatCannotBeWritten)
     CameraRig blocked("1", "1", "1", "gone/door.txt");
     EXPECT_EQ(blocked.run("VIS"), Outcome::Ended);
     ASSERT_EQ(blocked.messages().size(), 1u);
-    EXPECT_EQ(blocked.messages()[0].find("stored succesfully"), std::string::npos);
+    EXPECT_EQ(blocked.messages()[0].find("stored successfully"), std::string::npos);
     EXPECT_NE(blocked.messages()[0].find("NOT stored"), std::string::npos);
 }
 

@@ -98,6 +98,8 @@ public:
     {
         log.push_back({"file", request.title, request.filter});
         requests.push_back(request);
+        if (whileDialogOpen)
+            whileDialogOpen();
         if (files.empty())
             return std::nullopt;
         auto r = files.front();
@@ -127,6 +129,8 @@ public:
 
     // What happens while a message box is open (its event loop running).
     std::function<void()> whileOpen;
+    // The same while a file dialog is open.
+    std::function<void()> whileDialogOpen;
     std::deque<MsgResult> answers;
     std::deque<std::optional<FontChoice>> fonts;
     std::deque<std::optional<std::string>> inputs;

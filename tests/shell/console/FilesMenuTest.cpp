@@ -231,6 +231,60 @@ TEST(FilesMenu, NewPatchAnswerSetsOneToOneOnlyUpToTheChannelCount)
     EXPECT_EQ(m.CueCount, 5);
 }
 
+// The second question says what follows it: the offer to save or keep the
+// work no show file holds, then a question for each part.
+TEST(FilesMenu, NewsSecondQuestionSaysWhatFollows)
+{
+    FilesConsole c;
+    c.console().inbox().SetText("REC 77 2 2");
+    c.rig->run(0.1);
+    c.prompts().log.clear();
+    c.prompts().answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Cancel};
+    c.console().FilesMenuClick(0);
+    ASSERT_GE(c.prompts().log.size(), 3u);
+    const std::string& second = c.prompts().log[1].text;
+    EXPECT_EQ(second.find("will be lost"), std::string::npos) << second;
+    EXPECT_NE(second.find("first offered to be saved, or kept in a copy"), std::string::npos) << second;
+    EXPECT_NE(second.find("erased only if you answer Yes to its question"), std::string::npos) << second;
+    EXPECT_NE(c.prompts().log[2].text.find("Yes: save it in " + c.show), std::string::npos) << "the offer follows";
+    EXPECT_EQ(c.mem().CueCount, 6) << "Cancel there leaves the show";
+}
+
+// Patch 2 entries a show file set beyond the console's channels belong to
+// that show: the next show opened, or New with the patch one to one, writes
+// none of them. Within the channels Patch 2 carries over to the next show.
+TEST(FilesMenu, Patch2EntriesAFileSetBeyondTheChannelsStayWithItsShow)
+{
+    for (const bool newRoad : {false, true}) {
+        SCOPED_TRACE(newRoad ? "New, the patch one to one" : "Files > Open");
+        FilesConsole c;
+        ASSERT_LT(c.mem().ChannelCount, 2000);
+        std::string wide = c.dir.read("demo.asc");
+        wide.insert(wide.find("ENDDATA"), "PATCH 2  0<3@0  0<2000@0 \r\n");
+        c.dir.write("wide.asc", wide);
+        const std::string other = c.demoCopy("other.asc");
+        c.prompts().files = {c.dir.file("wide.asc")};
+        c.console().FilesMenuClick(1);
+        ASSERT_EQ(c.mem().Patch2Channel[3], 0);
+        if (newRoad) {
+            // Yes, Yes, No to the groups, cues, channels, plan and chasers, Yes to the patch, No to the rest.
+            c.answer({true, true, false, false, false, false, false, true, false, false});
+            c.console().FilesMenuClick(0);
+            ASSERT_EQ(c.mem().ShowFileName, "Untitled");
+        } else {
+            c.prompts().files = {other};
+            c.console().FilesMenuClick(1);
+            ASSERT_EQ(c.mem().ShowFileName, other);
+        }
+        c.prompts().files = {c.dir.file("next.asc")};
+        c.console().FilesMenuClick(3);
+        const std::string next = c.dir.read("next.asc");
+        ASSERT_NE(next.find("PATCH 2 "), std::string::npos);
+        EXPECT_EQ(next.find("<2000@"), std::string::npos) << "the wide show's entry went with it";
+        EXPECT_EQ(next.find("0<3@0") != std::string::npos, !newRoad) << "carried within the channels";
+    }
+}
+
 // ---- Open dialog and recent files ----
 
 TEST(FilesMenu, OpenTakesExistingAscFilesInAnyCaseOnly)
@@ -552,6 +606,8 @@ TEST(FilesMenu, FailedSaveAsSaysSoAndKeepsTheOldName)
     EXPECT_EQ(c.console().MainCaption(), kCaption + c.show);
     ASSERT_FALSE(c.prompts().log.empty());
     EXPECT_NE(c.lastPrompt().text.find(unwritable), std::string::npos) << c.lastPrompt().text;
+    // No file there to be unchanged.
+    EXPECT_EQ(c.lastPrompt().text.find("unchanged"), std::string::npos) << c.lastPrompt().text;
 }
 
 // ---- Calendar day files ----

@@ -261,7 +261,7 @@ TEST(MainMenus, AListingThatCannotBeWrittenSaysSoAndStartsNoEditor)
         const test::PromptRecord& box = c.prompts().log.back();
         EXPECT_NE(box.title, "Text editor not found");
         EXPECT_EQ(box.text, "The listing could not be written to the file " + listing +
-                                ". The file on disk is unchanged.");
+                                (k.olderListing ? ". The file on disk is unchanged." : ". No file was made there."));
     }
 }
 

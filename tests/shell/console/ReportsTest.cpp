@@ -176,8 +176,9 @@ TEST(Exchange, AnExportThatCannotBeWrittenSaysSoAsSaveDoes)
         else
             EXPECT_FALSE(FileExists(path));
         ASSERT_EQ(c.prompts().log.size(), 2u); // the dialog, then the box
+        // Nothing claimed unchanged where there was no file.
         EXPECT_EQ(c.prompts().log[1].text, "The export could not be written to the file " + path +
-                                               ". The file on disk is unchanged.");
+                                               (older ? ". The file on disk is unchanged." : ". No file was made there."));
         EXPECT_EQ(c.prompts().log[1].title, c.console().brand.BrandTitle);
     }
 }

@@ -392,6 +392,15 @@ TEST(SharedProgramFolder, WorkASecondConsoleLeftIsTakenUpByTheNextConsoleOnTheFo
             b->console.inbox().SetText("REC 78 1 1");
             b->run(0.1);
             ASSERT_TRUE(HasCue(b->console.mem(), 78));
+            // Its quit question says where the work stays and that it comes back.
+            b->prompts.answers = {MsgResult::Yes};
+            ASSERT_TRUE(b->console.MainQueryUnload(0, 20000));
+            EXPECT_NE(b->prompts.log.back().text.find(
+                          "This console's data stays in " + app +
+                          "/console-2, and the next console that holds the program folder offers to bring it back."),
+                      std::string::npos)
+                << b->prompts.log.back().text;
+            b->prompts.log.pop_back();
             Exit(*b);
         }
         consoleA.release();

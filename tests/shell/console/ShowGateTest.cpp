@@ -10,12 +10,14 @@
 #include "dmx/showfile/ShowFileMenu.h"
 #include "dmx/showfile/Session.h"
 #include "ConsoleRig.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,9 +210,18 @@ TEST(ShowGate, EveryRoadAtRunTimeAsksOrKeepsAndNothingElse)
                     << "the box says where a Drop keeps the work";
             }
             EXPECT_EQ(said.find("kept") != std::string::npos, keptNow) << said;
-            if (r.road != Road::Cal) {
-                EXPECT_EQ(c.status().text(1).find("is kept as") != std::string::npos, keptNow) << c.status().text(1);
+            if (keptNow) {
+                EXPECT_NE(said.find("The work on the show in memory (" + show + ") that no show file held is kept as"),
+                          std::string::npos)
+                    << said;
             }
+            if (asked) {
+                EXPECT_TRUE(Asked(*rig, "The show in memory (" + show + ") holds work that no show file has."));
+            }
+            // In the status bar, where the clock of the day-file mode leaves it.
+            rig->run(2.0);
+            const std::string& panel = c.status().text(NotePanel(m.SyncType));
+            EXPECT_EQ(panel.find("is kept as") != std::string::npos, keptNow) << panel;
         }
 }
 
@@ -526,10 +537,13 @@ TEST(ShowGate, WorkTheAutosaveCouldNotHoldIsStillAtStake)
 // for the copy) is never replaced, on any road, and a box says why.
 TEST(ShowGate, WorkThatCanBeNeitherSavedNorKeptStays)
 {
-    enum class Full { NamesUsedUp, CopyUnwritable };
+    enum class Full { NamesUsedUp, CopyUnwritable, DiskFull };
     enum class Way { Start, DayFileAtStart, FilesOpenDrop, FileOpen, NewDrop };
-    for (const Full full : {Full::NamesUsedUp, Full::CopyUnwritable})
+    for (const Full full : {Full::NamesUsedUp, Full::CopyUnwritable, Full::DiskFull})
         for (const Way way : {Way::Start, Way::DayFileAtStart, Way::FilesOpenDrop, Way::FileOpen, Way::NewDrop}) {
+            const bool atStart = way == Way::Start || way == Way::DayFileAtStart;
+            if (full == Full::DiskFull && atStart)
+                continue; // a start writes its settings: the disk fills once it runs
             SCOPED_TRACE(std::to_string(int(full)) + " " + std::to_string(int(way)));
             test::TempFolder dir;
             const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
@@ -540,10 +554,9 @@ TEST(ShowGate, WorkThatCanBeNeitherSavedNorKeptStays)
                 for (int n = 1; n <= 99; ++n)
                     test::ConsoleRig::CopyDemoShow(
                         dir, n == 1 ? "app/stagora-kept.asc" : "app/stagora-kept-" + std::to_string(n) + ".asc");
-            } else {
+            } else if (full == Full::CopyUnwritable) {
                 std::filesystem::create_directories(dir.file("app/stagora-kept.asc/keep"));
             }
-            const bool atStart = way == Way::Start || way == Way::DayFileAtStart;
             std::unique_ptr<test::ConsoleRig> rig;
             {
                 auto first = Start(dir, show);
@@ -556,13 +569,21 @@ TEST(ShowGate, WorkThatCanBeNeitherSavedNorKeptStays)
                     rig = std::move(first);
             }
             testing::internal::CaptureStderr();
+            // Room for what is said, none for a copy of the show.
+            std::optional<test::FullDisk> disk;
+            if (full == Full::DiskFull)
+                ASSERT_TRUE(disk.emplace(4096).active());
             if (way == Way::Start)
                 rig = Start(dir, other, {MsgResult::No});
             else if (way == Way::DayFileAtStart)
                 rig = Start(dir, "");
             else
                 rig->prompts.log.clear();
-            rig->prompts.answers = {MsgResult::No};
+            // On a full disk the autosave's own box comes first.
+            const std::deque<MsgResult> drop =
+                full == Full::DiskFull ? std::deque<MsgResult>{MsgResult::Ok, MsgResult::No}
+                                       : std::deque<MsgResult>{MsgResult::No};
+            rig->prompts.answers = drop;
             switch (way) {
             case Way::FilesOpenDrop:
                 rig->prompts.files = {other};
@@ -573,11 +594,13 @@ TEST(ShowGate, WorkThatCanBeNeitherSavedNorKeptStays)
                 rig->run(0.1);
                 break;
             case Way::NewDrop:
-                rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No};
+                rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+                rig->prompts.answers.insert(rig->prompts.answers.end(), drop.begin(), drop.end());
                 rig->console.FilesMenuClick(0);
                 break;
             default: break;
             }
+            disk.reset();
             const std::string said = testing::internal::GetCapturedStderr();
             Console& c = rig->console;
             EXPECT_EQ(c.mem().ShowFileName, show);
@@ -589,6 +612,17 @@ TEST(ShowGate, WorkThatCanBeNeitherSavedNorKeptStays)
             EXPECT_TRUE(Asked(*rig, "is not opened") || Asked(*rig, "no new show is started"));
             EXPECT_TRUE(Asked(*rig, why)) << (rig->prompts.log.empty() ? "" : rig->prompts.log.back().text);
             EXPECT_NE(said.find(why), std::string::npos) << said;
+            if (way == Way::Start || way == Way::FilesOpenDrop || way == Way::NewDrop) {
+                // Said in the box that asks, and in no second box.
+                const auto asking = std::find_if(rig->prompts.log.begin(), rig->prompts.log.end(),
+                                                 [](const auto& r) { return r.text.find("Cancel:") != std::string::npos; });
+                ASSERT_NE(asking, rig->prompts.log.end());
+                EXPECT_NE(asking->text.find(why), std::string::npos) << asking->text;
+                EXPECT_EQ(asking->text.find("kept as"), std::string::npos) << asking->text;
+                EXPECT_EQ(std::count_if(rig->prompts.log.begin(), rig->prompts.log.end(),
+                                        [&](const auto& r) { return r.text.find(why) != std::string::npos; }),
+                          1);
+            }
             EXPECT_EQ(FilesHolding(dir, kCue77), std::vector<std::string>{"app/stagora.asc"});
             (void)day;
         }
@@ -722,5 +756,132 @@ TEST(ShowGate, OneRoadReplacesTheShowAtATime)
         EXPECT_EQ(dir.read("other.asc"), otherText);
         EXPECT_EQ(c.mem().ShowFileName, newRoad ? "Untitled" : b);
         EXPECT_TRUE(KeptCopies(dir).empty());
+    }
+}
+
+// Each road that replaces the show holds the one road from its first
+// question or dialog: a FILEOPEN or CAL sent while it stands opens nothing
+// and says so, the answers act on the show they asked about, and a Cancel at
+// the first questions leaves all as it was and frees the road.
+TEST(ShowGate, EachRoadIsHeldFromItsFirstQuestion)
+{
+    enum class At { NewFirst, NewSecond, OpenDialog, ImportDialog };
+    const struct {
+        At at;
+        const char* what;
+        bool cancel;
+    } cases[] = {
+        {At::NewFirst, "Files > New, its first question", false},
+        {At::NewFirst, "Files > New, No to its first question", true},
+        {At::NewSecond, "Files > New, its second question", false},
+        {At::NewSecond, "Files > New, No to its second question", true},
+        {At::OpenDialog, "Files > Open's dialog", false},
+        {At::OpenDialog, "Files > Open's dialog, cancelled", true},
+        {At::ImportDialog, "Files > Import's dialog", false},
+        {At::ImportDialog, "Files > Import's dialog, cancelled", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::TempFolder dir;
+        const std::string demo = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+        const std::string b = test::ConsoleRig::CopyDemoShow(dir, "b.asc");
+        const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+        const std::string day = test::ConsoleRig::CopyDemoAsDayFile(dir, true);
+        auto rig = Start(dir, demo);
+        Console& c = rig->console;
+        c.mem().SyncType = 11; // CAL opens the day's file
+        RecordCue(*rig, 94);
+        int questions = 0;
+        std::string underTheQuestion;
+        int cuesUnderTheQuestion = 0;
+        const auto sendLines = [&] {
+            ++questions;
+            const bool standing = (k.at == At::NewSecond && questions == 2) ||
+                                  (k.at != At::NewSecond && questions == 1);
+            if (!standing)
+                return;
+            c.inbox().SetText("FILEOPEN " + other);
+            rig->run(0.1);
+            c.inbox().SetText("CAL");
+            rig->run(0.1);
+            underTheQuestion = c.mem().ShowFileName;
+            cuesUnderTheQuestion = c.mem().CueCount;
+        };
+        rig->prompts.whileOpen = sendLines;
+        rig->prompts.whileDialogOpen = sendLines;
+        rig->prompts.log.clear();
+        testing::internal::CaptureStderr();
+        switch (k.at) {
+        case At::NewFirst:
+        case At::NewSecond:
+            // Yes to start, Yes to go on, Yes to save the work first, No to the
+            // groups, Yes to erase the cues.
+            rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes, MsgResult::No, MsgResult::Yes};
+            if (k.cancel)
+                rig->prompts.answers = k.at == At::NewFirst ? std::deque<MsgResult>{MsgResult::No}
+                                                            : std::deque<MsgResult>{MsgResult::Yes, MsgResult::No};
+            c.FilesMenuClick(0);
+            break;
+        case At::OpenDialog:
+        case At::ImportDialog:
+            rig->prompts.answers = {MsgResult::Yes};
+            if (!k.cancel)
+                rig->prompts.files = {b};
+            if (k.at == At::OpenDialog)
+                c.fileMenu().OpenShowDialog();
+            else
+                c.exchange().ImportStrand();
+            break;
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(underTheQuestion, demo) << "the show stays under the question";
+        EXPECT_EQ(cuesUnderTheQuestion, 6);
+        EXPECT_NE(said.find(other + " is not opened: another road is replacing the show"), std::string::npos) << said;
+        EXPECT_NE(said.find(day + " is not opened: another road is replacing the show"), std::string::npos) << said;
+        EXPECT_TRUE(KeptCopies(dir).empty()) << "nothing kept under the question";
+        if (k.cancel) {
+            EXPECT_EQ(c.mem().ShowFileName, demo);
+            EXPECT_EQ(c.mem().CueCount, 6) << "all as it was";
+            EXPECT_EQ(dir.read("demo.asc").find("\r\nCUE 94\r\n"), std::string::npos);
+            // The road is free again.
+            c.inbox().SetText("FILEOPEN " + other);
+            rig->run(0.1);
+            EXPECT_EQ(c.mem().ShowFileName, other);
+        } else {
+            EXPECT_NE(dir.read("demo.asc").find("\r\nCUE 94\r\n"), std::string::npos)
+                << "Yes saved the show asked about";
+            const bool newRoad = k.at == At::NewFirst || k.at == At::NewSecond;
+            EXPECT_EQ(c.mem().ShowFileName, newRoad ? "Untitled" : b);
+            if (newRoad) {
+                EXPECT_EQ(c.mem().CueCount, 0) << "the cues erased are the asked show's";
+            }
+        }
+    }
+}
+
+// A start that opens the calendar's day file over unsaved work keeps it and
+// says so where the operator sees it, beside the running show clock.
+TEST(ShowGate, ADayFilesStartSaysWhereItKeptTheWorkBesideTheClock)
+{
+    for (const int type : {11, 111}) {
+        SCOPED_TRACE(type);
+        test::TempFolder dir;
+        const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+        const std::string day = test::ConsoleRig::CopyDemoAsDayFile(dir);
+        {
+            auto first = Start(dir, show);
+            first->console.mem().SyncType = type;
+            first->console.session().WriteConfig();
+            RecordCue(*first, 77); // then killed
+        }
+        auto rig = Start(dir, "");
+        ASSERT_EQ(rig->console.mem().ShowFileName, day);
+        rig->run(3.0);
+        const StatusPanels& status = rig->console.status();
+        EXPECT_NE(status.text(ClockPanel(type)).find("Sync. with Internal Clock"), std::string::npos)
+            << "the clock runs";
+        const std::string note = "The work on " + show + " that no show file held is kept as " +
+                                 dir.file("app/stagora-kept.asc");
+        EXPECT_EQ(status.text(NotePanel(type)), note);
     }
 }

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <iterator>
 #include <mutex>
 #include <random>
@@ -453,6 +454,16 @@ TEST(FileCopy, CopiesOnlyBetweenAllowedFoldersAndNeverForARemoteLine)
         r.run(k.line, k.origin);
         EXPECT_EQ(r.dir.read(k.target), k.copied ? "cue sheet" : "") << k.line;
     }
+    // A symbolic link is judged by the file it leads to, dangling or not.
+    std::filesystem::create_symlink(elsewhere.file("made.txt"), r.dir.file("out.txt"));
+    std::filesystem::create_symlink(elsewhere.file("secret.txt"), r.dir.file("to secret.txt"));
+    std::filesystem::create_symlink("real.txt", r.dir.file("in.txt"));
+    for (const char* target : {"out.txt", "to secret.txt", "in.txt"})
+        r.run(std::string("FCP|a.txt|") + target);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.file("made.txt"))) << "nothing made outside";
+    EXPECT_EQ(elsewhere.read("secret.txt"), "keys");
+    EXPECT_EQ(r.dir.read("real.txt"), "cue sheet") << "a link within the folder is written through";
+    EXPECT_TRUE(std::filesystem::is_symlink(r.dir.file("in.txt")));
     // Another allowed folder.
     r.cmds.CopyFolders = {r.dir.path(), elsewhere.path()};
     r.run("FCP|" + elsewhere.file("secret.txt") + "|i.txt");

@@ -20,7 +20,7 @@ using Open = std::function<ShowReadResult(ShowOpener&, const std::string&)>;
 const Open kOpens[] = {
     [](ShowOpener& o, const std::string& path) { return o.OpenShow(path, ShowRoad::AtWindow); },
     [](ShowOpener& o, const std::string& path) { return o.LoadShowFile(path); },
-    [](ShowOpener& o, const std::string& path) { return o.ImportShowFile(path); },
+    [](ShowOpener& o, const std::string& path) { return o.ImportShowFile(path, o.gate().TakeRoad(ShowRoad::AtWindow, path)); },
 };
 
 struct OpenRig : test::ShowFileRig {
