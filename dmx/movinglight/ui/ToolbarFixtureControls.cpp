@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -65,6 +66,9 @@ protected:
         QPushButton::mousePressEvent(e);
         model_.PlusMouseDown(e->button() == Qt::LeftButton ? ToolbarFixtureSelector::kLeftButton : 2);
     }
+    // The right button drags onto a range of cues: the main window's toolbar
+    // menu must not open under the press and take the pointer.
+    void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (pressed_ == Qt::NoButton ||

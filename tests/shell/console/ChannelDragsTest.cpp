@@ -1,12 +1,13 @@
 // Channels dragged with the mouse from the fader screen's Preset A numbers,
 // the output monitor's channel cells and the plan's labels and spot icons:
 // the sweep selects the channels passed over, and the drop on Preset B's cue
-// list or the trash acts on them.
+// list or the trash acts on them. The toolbar's fixture "+" drops the same way.
 
 #include "dmx/desk/ui/FaderScreen.h"
 #include "dmx/engine/DragCodes.h"
 #include "dmx/engine/ui/DragPictures.h"
 #include "dmx/engine/ui/MonitorWindow.h"
+#include "dmx/movinglight/ui/ToolbarFixtureControls.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/plan/LightingPlan.h"
 #include "dmx/plan/ui/PlanCanvas.h"
@@ -16,7 +17,9 @@
 #include "plan/PlanSpots.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -116,6 +119,58 @@ TEST(ChannelDrags, PresetANumbersSweepAndDropOnPresetBAndTheTrash)
     EXPECT_EQ(w.lastQuestion(), "Do you want to delete all the parameters of channel No.  11 BACK 3");
     EXPECT_EQ(m.ChannelTexts[11], "");
     EXPECT_EQ(m.ChannelTexts[12], "BACK 4");
+}
+
+// The toolbar's "+" carries its fixture onto Preset B's list with either
+// button held, as the hand does on a real display: the left onto the cue the
+// list shows, the right onto every cue from the one on stage to it. The drag
+// starts once the pointer leaves the button, so the rest of the way is queued
+// before that move.
+TEST(ChannelDrags, ToolbarPlusDropsItsFixtureWithEitherButton)
+{
+    DragRig w;
+    w.targetCuesTwoToFour();
+    ToolbarFixtureControls* controls = w.window.fixtureControls();
+    emit controls->list()->activated(1);
+    QPushButton* plus = controls->plusButton();
+    QWidget* list = w.screen->presetBCueList();
+    const struct {
+        Qt::MouseButton button;
+        const char* onto;
+    } cases[] = {
+        {Qt::LeftButton, " On Cue No.  4 Text: "},
+        {Qt::RightButton, " On all Cues from No.  2  Until cue No.  4 "},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.onto);
+        w.rig.prompts.log.clear();
+        w.rig.prompts.answers = {MsgResult::No};
+        // A menu opened by the press (the main window's toolbar menu) would
+        // take the pointer on a real display: none may open.
+        bool menuOpened = false;
+        QTimer::singleShot(0, [&menuOpened] {
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                menuOpened = true;
+                menu->close();
+            }
+        });
+        QTest::mousePress(plus, k.button, Qt::NoModifier, Middle(plus));
+        if (k.button == Qt::RightButton) {
+            // What a real display sends after a right press.
+            QContextMenuEvent ask(QContextMenuEvent::Mouse, Middle(plus), plus->mapToGlobal(Middle(plus)));
+            QApplication::sendEvent(plus, &ask);
+        }
+        QTimer::singleShot(0, [&] {
+            QTest::mouseMove(list, Middle(list));
+            QTest::mouseRelease(list, k.button, Qt::NoModifier, Middle(list));
+        });
+        QTest::mouseMove(plus, Middle(plus) + QPoint(QApplication::startDragDistance() + 4, 0));
+        QApplication::processEvents();
+        EXPECT_FALSE(menuOpened);
+        const std::string asked = w.lastQuestion();
+        EXPECT_NE(asked.find("Do you want to put all the parameters of scanner No.  33"), std::string::npos) << asked;
+        EXPECT_NE(asked.find(k.onto), std::string::npos) << asked;
+    }
 }
 
 TEST(ChannelDrags, MonitorCellsSweepAndDropOnTheTrash)
