@@ -113,14 +113,14 @@ void CueStore::RemoveCue(int i)
     --mem_.CueCount;
     if (mem_.CurrentCue >= i)
         --mem_.CurrentCue;
-    // Preset B mixed in by the hand crossfader keeps the removed cue's
-    // levels on stage: they are no cue now, and the desk says so.
-    if (combo2_.selected == i - 1 && !nextCueOnPresetA_ && presetBMixedIn())
-        presetBCueGone_ = true;
-    // Each list still names its cue, now one index lower; the one removed none.
-    for (CueListBox* list : {&combo1_, &combo2_}) {
-        if (list->selected == i - 1)
+    // Each list still names its cue, now one index lower; the one removed
+    // none, and the levels its preset holds are no cue now.
+    for (Preset preset : {Preset::A, Preset::B}) {
+        CueListBox* list = preset == Preset::A ? &combo1_ : &combo2_;
+        if (list->selected == i - 1) {
+            markGone(preset);
             list->selected = -1;
+        }
         else if (list->selected > i - 1)
             --list->selected;
     }
@@ -254,8 +254,10 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
     const bool movesCurrent = keep == 0 && index == mem_.CurrentCue;
     const bool bNamesMoved = keep == 0 && combo2_.selected == index - 1;
     const int replaced = CueIndexOfNumber(mem_, n);
+    const bool aHeldReplaced = replaced > 0 && combo1_.selected == replaced - 1;
     const bool bHeldReplaced = replaced > 0 && combo2_.selected == replaced - 1;
-    const bool bGoneBefore = presetBCueGone_;
+    const bool currentReplaced = replaced > 0 && replaced == mem_.CurrentCue;
+    const auto goneBefore = cueGone_;
     const Integer chosen = mem_.CueChosen[index];
     const Integer marked = mem_.CueMarked[index];
     // The chasers' step reads the cues: held from the new slot until the old one is gone.
@@ -286,14 +288,21 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
     }
     if (movesCurrent)
         mem_.CurrentCue = written;
-    // The move's own removal of the old place took no cue from Preset B.
-    presetBCueGone_ = bGoneBefore;
+    // The move's own removal of the old place took no cue from a preset.
+    cueGone_ = goneBefore;
+    // Another cue took the number of the one a preset held: that cue is
+    // gone, as a deletion removes it. The current cue is the one before the
+    // cue that took its number, so that GO plays that cue.
+    if (currentReplaced && !movesCurrent)
+        mem_.CurrentCue = written - 1;
+    if (aHeldReplaced) {
+        markGone(Preset::A);
+        combo1_.selected = -1;
+    }
     if (bNamesMoved) {
         combo2_.selected = written - 1;
     } else if (bHeldReplaced) {
-        // Another cue took the number of the one Preset B held: that cue is gone.
-        if (!nextCueOnPresetA_ && presetBMixedIn())
-            presetBCueGone_ = true;
+        markGone(Preset::B);
         combo2_.selected = -1;
     }
     // A moved cue stays what the cue editor chose and marked, under its new
@@ -444,6 +453,13 @@ bool CueStore::presetBMixedIn() const
     return mem_.CrossfadeState < 0 && views_.ManualCrossfaderPosition() > 0;
 }
 
+void CueStore::markGone(Preset preset)
+{
+    // Off stage, a preset follows the store; a fade holds its own levels.
+    if (mem_.CrossfadeState < 0 && !offStage(preset))
+        cueGone_[preset == Preset::A ? 0 : 1] = true;
+}
+
 bool CueStore::offStage(Preset preset) const
 {
     // During a fade (paused too) the fade's start and target came from the
@@ -579,7 +595,8 @@ void CueStore::ShowCueStatus()
     // Without "Auto Seq." the hand crossfader at B puts Preset B's cue on
     // stage; the current cue stays Preset A's, which the way back puts there.
     // Levels of a cue removed since are no cue (named as cue 0 is).
-    if (!nextCueOnPresetA_ && offStage(Preset::A) && presetBCueGone_)
+    const bool bNamesStage = nextCueOnPresetA_ || offStage(Preset::A);
+    if (cueGone_[bNamesStage ? 1 : 0])
         c = 0;
     else if (!nextCueOnPresetA_ && offStage(Preset::A) && combo2_.selected >= 0)
         c = combo2_.selected + 1;
@@ -666,7 +683,6 @@ bool CueStore::loadNextCueLevels()
     if (k > mem_.CueCount || k < 1)
         return false;
     nextCueCleared_ = false;
-    presetBCueGone_ = false;
     loadListedLevels(Preset::B, k);
     views_.livellogrB();
     return true;
@@ -675,6 +691,7 @@ bool CueStore::loadNextCueLevels()
 void CueStore::loadListedLevels(Preset preset, int k)
 {
     LevelLayer& layer = preset == Preset::A ? mem_.PresetA : mem_.PresetB;
+    cueGone_[preset == Preset::A ? 0 : 1] = false;
     // With the external merge on, the step thread writes Preset B too.
     std::lock_guard lock(mem_.OutputLock);
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
@@ -743,8 +760,10 @@ void CueStore::HoldStageOnPresetA(bool presetBOnStage)
 {
     const bool nextCueBack = nextCueOnPresetA_;
     nextCueOnPresetA_ = false;
-    // Preset B held a cue removed since: its list names the next cue, not the stage.
-    const bool bNamesStage = !std::exchange(presetBCueGone_, false);
+    // Preset B held a cue removed since: its list names the next cue, not
+    // the stage. Preset A takes the stage as sent, whatever it held.
+    const bool bNamesStage = !cueGone_[1];
+    cueGone_ = {};
     int named = 0; // the cue Preset A's list names from now on, when it changes
     if (nextCueBack) {
         std::swap(combo1_.selected, combo2_.selected);
@@ -789,9 +808,9 @@ bool CueStore::outdated(Preset preset) const
 
 void CueStore::ReloadOutdated(Preset preset)
 {
-    // Off stage, Preset B holds what its list names, or levels set by hand.
-    if (preset == Preset::B && offStage(Preset::B))
-        presetBCueGone_ = false;
+    // Off stage, a preset holds what its list names, or levels set by hand.
+    if (offStage(preset))
+        cueGone_[preset == Preset::A ? 0 : 1] = false;
     if ((preset == Preset::A ? combo1_ : combo2_).selected < 0) {
         emptyUnlisted(preset);
         return;

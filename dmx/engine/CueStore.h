@@ -6,6 +6,7 @@
 
 #include "dmx/engine/Ports.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -158,8 +159,9 @@ public:
     // The cue Preset B held while the hand crossfader mixed it in was removed
     // (deleted, or replaced by a renumbered cue): its levels stay on stage as
     // no cue, and Preset B's list names the next cue, which GO plays. Until
-    // Preset B takes a cue of its list again, or goes off stage.
-    bool PresetBCueGone() const { return presetBCueGone_; }
+    // Preset B takes a cue of its list again, or goes off stage. Preset A's
+    // cue on stage removed is the same (cueGone_).
+    bool PresetBCueGone() const { return cueGone_[1]; }
     // The hand crossfader is back at A: Preset A's list names the cue on stage again.
     void StageBackOnPresetA();
     // The hand crossfader away from A (presetBOnStage: at B) is going home:
@@ -223,6 +225,9 @@ private:
     bool offStage(Preset preset) const;
     // No fade, and the hand crossfader away from A: Preset B is (part of) the stage.
     bool presetBMixedIn() const;
+    // The cue the preset's list names is being removed: while the preset is
+    // on stage its levels stay there as no cue.
+    void markGone(Preset preset);
     // The status bar after a change of the store (RefreshCueLists).
     void showStatusAfterChange();
     // Status panel 2: the next cue, or that there is none.
@@ -240,7 +245,9 @@ private:
     // CLR emptied the preset of the next cue (Preset B, or Preset A while it holds the next cue).
     bool nextCueCleared_ = false;
     bool nextCueOnPresetA_ = false;
-    bool presetBCueGone_ = false;
+    // Per preset (A, B): it holds, on stage, the levels of a cue removed
+    // since; the status bar names them as no cue when its list names the stage.
+    std::array<bool, 2> cueGone_{};
     // The levels each list last put into its preset (channels 0..count), to
     // tell them from levels set by hand since; empty when the preset holds
     // no cue of its list.

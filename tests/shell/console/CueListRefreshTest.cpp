@@ -1402,6 +1402,16 @@ void OffsetCues(LiveStage& s, const char* first, const char* last, const char* o
     s.play(0.1);
 }
 
+// Cue k deleted in the delete panel (confirmed), then OK.
+void DeleteWithPanel(LiveStage& s, int k)
+{
+    s.console.deletePanel().Load();
+    s.rig.prompts.answers = {MsgResult::Yes};
+    s.console.deletePanel().DeleteClickedCue(k - 1);
+    s.console.deletePanel().Ok();
+    s.play(0.1);
+}
+
 TEST(CueListRefresh, TheCuePresetBHoldsRenumberedInItsCellKeepsTheStageAndItsName)
 {
     ExpectEditsOfPresetBsCueKeepTheStageAndNameIt({
@@ -1422,13 +1432,7 @@ TEST(CueListRefresh, TheCuePresetBHoldsDeletedLeavesItsLevelsOnStageAsNoCue)
 {
     ExpectEditsOfPresetBsCueKeepTheStageAndNameIt({
         {"the delete panel",
-         [](LiveStage& s) {
-             s.console.deletePanel().Load();
-             s.rig.prompts.answers = {MsgResult::Yes};
-             s.console.deletePanel().DeleteClickedCue(2);
-             s.console.deletePanel().Ok();
-             s.play(0.1);
-         },
+         [](LiveStage& s) { DeleteWithPanel(s, 3); },
          0},
         {"Preset B's list dropped on the trash",
          [](LiveStage& s) {
@@ -1439,6 +1443,108 @@ TEST(CueListRefresh, TheCuePresetBHoldsDeletedLeavesItsLevelsOnStageAsNoCue)
          },
          0},
     });
+}
+
+// Where the stand leaves the status bar after an edit: the cues it names on
+// stage and next, by their index before the edit; 0: no cue.
+struct Named {
+    int onStage, next;
+};
+
+// An edit of the cue list, and what is named after it at each stand given.
+struct NamedEdit {
+    const char* name;
+    std::function<void(LiveStage&)> take;
+    std::vector<Named> after;
+};
+
+// Cue 2 on stage (Preset A), cue 3 next (Preset B): at each stand, on either
+// engine, each edit is made. No frame of it changes the stage. The status
+// bar then names what is lit (levels of a cue removed are no cue) and as
+// next the cue GO plays, and GO fades from the stage to it.
+void ExpectEditsKeepTheStageAndNameIt(const std::vector<Stand>& stands, const std::vector<NamedEdit>& edits)
+{
+    OnEachEngineStandAndRoad(stands, edits, [&](LiveStage& s, const Stand& stand, const NamedEdit& edit) {
+        TakeStand(s, stand);
+        const Named want = edit.after.at(std::size_t(&stand - stands.data()));
+        // Each cue by its text (the demo's are all different), before the edit.
+        std::vector<std::string> texts;
+        for (int k = 0; k <= s.mem.CueCount; ++k)
+            texts.push_back(s.mem.CueTexts[k]);
+        const std::vector<int> stage = SettledStage(s);
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        edit.take(s);
+        EXPECT_TRUE(SettledStage(s) == stage) << "channel 1 at " << s.out(1) << ", 9 at " << s.out(9);
+        const std::vector<sent_frames::Frame> frames = sent_frames::Taken();
+        for (std::size_t f = 0; f < frames.size(); ++f)
+            EXPECT_TRUE(frames[f] == stage) << "frame " << f << ": channel 1 at " << frames[f][0];
+        const auto now = [&](int before) {
+            for (int k = 1; k <= s.mem.CueCount; ++k)
+                if (s.mem.CueTexts[k] == texts[std::size_t(before)])
+                    return k;
+            return 0;
+        };
+        EXPECT_EQ(s.panel(1), want.onStage > 0 ? s.onStageLine(now(want.onStage)) : s.mem.Messages[45] + " 0  ");
+        const int next = now(want.next);
+        ASSERT_GT(next, 0);
+        EXPECT_EQ(s.panel(2), s.nextLine(next));
+
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        s.console.GoButtonPressed();
+        EXPECT_TRUE(s.playUntilFadeEnds());
+        EXPECT_TRUE(FadeFrom(s, stage, sent_frames::Taken(), next));
+        EXPECT_TRUE(s.stageIsCue(next));
+        EXPECT_EQ(s.panel(1), s.onStageLine(next));
+    });
+}
+
+const std::vector<Stand> kEveryStand = {
+    {"at A", {}, false, 2, 3},      {"at A with Auto Seq.", {}, true, 2, 3},
+    {"part way", {50}, false, 2, 3}, {"part way with Auto Seq.", {50}, true, 2, 3},
+    {"at B", {100}, false, 3, 3},    {"at B with Auto Seq.", {100}, true, 3, 4},
+};
+
+// After cue 7 (the last) the demo show starts again at cue 1.
+TEST(CueListRefresh, TheCuePresetAHoldsRenumberedKeepsTheStageAndItsName)
+{
+    const std::vector<Named> after = {{2, 1}, {2, 1}, {2, 3}, {2, 3}, {3, 3}, {3, 4}};
+    ExpectEditsKeepTheStageAndNameIt(
+        kEveryStand, {
+                         {"the number cell, 2 to 7", [](LiveStage& s) { EditNumberCell(s, 2, "7"); }, after},
+                         {"the collective offset of cue 2 by 4",
+                          [](LiveStage& s) { OffsetCues(s, "2", "2", "4"); }, after},
+                     });
+}
+
+// The number of the cue on stage taken by another cue: the stage is no cue,
+// and GO plays the cue that took the number.
+TEST(CueListRefresh, TheCuePresetAHoldsReplacedByARenumberLeavesItsLevelsOnStageAsNoCue)
+{
+    ExpectEditsKeepTheStageAndNameIt(kEveryStand,
+                                     {
+                                         {"the number cell, 4 to 2",
+                                          [](LiveStage& s) { EditNumberCell(s, 4, "2"); },
+                                          {{0, 4}, {0, 4}, {0, 3}, {0, 3}, {3, 3}, {3, 5}}},
+                                         {"the number cell, 3 (next) to 2",
+                                          [](LiveStage& s) { EditNumberCell(s, 3, "2"); },
+                                          {{0, 3}, {0, 3}, {0, 3}, {0, 3}, {3, 3}, {3, 4}}},
+                                     });
+}
+
+// With "Auto Seq." at B Preset A holds the next cue, cue 4: off stage, it
+// follows the store as Preset B does at A.
+TEST(CueListRefresh, TheNextCuePresetAHoldsEditedIsFollowedOffStage)
+{
+    const std::vector<Stand> stands = {{"at B with Auto Seq.", {100}, true, 3, 4}};
+    ExpectEditsKeepTheStageAndNameIt(
+        stands, {
+                    {"the number cell, 4 to 7", [](LiveStage& s) { EditNumberCell(s, 4, "7"); }, {{3, 5}}},
+                    {"the number cell, 5 to 4 (replacing it)",
+                     [](LiveStage& s) { EditNumberCell(s, 5, "4"); }, {{3, 5}}},
+                    {"the delete panel",
+                     [](LiveStage& s) { DeleteWithPanel(s, 4); },
+                     {{3, 5}}},
+                });
 }
 
 // A moving light's 16-bit pan (channels 40 and 41, dimmer type 2) at
