@@ -115,6 +115,9 @@ bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle, const 
         }
         mem_.OemMessageWindow = oemMessageBox_;
     } else {
+        // Withdrawn from here on, whichever way this form ends: the pulse
+        // that still runs during the exit never names this console again.
+        named_ = false;
         const long first = mem_.FirstInstanceWindow;
         mem_.OemMessageWindow = 0;
         mem_.FirstInstanceWindow = 0;

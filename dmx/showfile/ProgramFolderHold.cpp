@@ -4,14 +4,18 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace stagora {
@@ -153,14 +157,35 @@ void ProgramFolderHold::Release()
 bool ProgramFolderHold::HeldNow(const std::string& folder)
 {
     const int fd = ::open(JoinPath(folder, kFolderLockFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    if (fd >= 0) {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::close(fd);
+        if (held)
+            return true;
+    }
+    // The folder's own lock stands when something was written over the lock
+    // file's name, or it was removed. The system has no probe for it that
+    // takes nothing: it is looked up in the system's list of locks
+    // ("<id>: FLOCK ADVISORY WRITE <pid> <major>:<minor>:<inode> ...").
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
         return false;
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
+    char id[64];
+    std::snprintf(id, sizeof id, "%02x:%02x:%llu", unsigned(major(st.st_dev)), unsigned(minor(st.st_dev)),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream words(line);
+        std::string number, kind, mode, access, pid, where;
+        if (words >> number >> kind >> mode >> access >> pid >> where && kind == "FLOCK" && access == "WRITE" &&
+            where == id)
+            return true;
+    }
+    return false;
 }
 
 ProgramFolderHold::Result ProgramFolderHold::Hold(const std::string& folder, long* holderPid)

@@ -33,8 +33,9 @@ public:
     void Release();
     bool held() const { return fileFd_ >= 0; }
     // Whether a console holds folder now (this process's own hold counts),
-    // looked at without taking anything: a console starting meanwhile still
-    // gets it.
+    // by either of its locks (the folder's stands when something was written
+    // over the lock file), looked at without taking anything: a console
+    // starting meanwhile still gets it.
     static bool HeldNow(const std::string& folder);
 
 private:

@@ -72,15 +72,33 @@ bool Session::SeedAutosave()
     const std::string from = FindInFolder(mem_.AppFolder, kAutosaveFileName);
     if (mem_.SessionFolder.empty() || !FileExists(from) || !ReadWholeFile(from, bytes))
         return false;
-    // The seed first: an autosave without it would pass for this console's own work.
-    if (!WriteFileAtomically(SessionFilePath(mem_, kSeededAutosaveFileName), bytes))
-        return false;
     // What the other console did since its base is not this one's work;
     // the state of the show file it read stays, so that a Save over a file
     // saved since still asks.
     AutosaveBase base = AutosaveBaseOfText(bytes);
     base.work.reset();
-    return WriteFileAtomically(SessionFilePath(mem_, kAutosaveFileName), WithAutosaveBase(bytes, base));
+    // The autosave is judged against the seed: the two are replaced
+    // together or not at all (an older autosave beside a newer seed would
+    // pass for this console's own work). Both are written whole before
+    // either is renamed into place, so a full disk leaves the pair as it was.
+    const std::string seedPath = SessionFilePath(mem_, kSeededAutosaveFileName);
+    std::string seedBefore;
+    const bool hadSeed = FileExists(seedPath) && ReadWholeFile(seedPath, seedBefore);
+    AtomicFile seed(seedPath);
+    AtomicFile autosave(SessionFilePath(mem_, kAutosaveFileName));
+    if (!seed.write(bytes) || !autosave.write(WithAutosaveBase(bytes, base)))
+        return false;
+    // The seed first: an autosave without it would pass for this console's own work.
+    if (!seed.commit())
+        return false;
+    if (autosave.commit())
+        return true;
+    // The autosave stayed as it was: so does the seed it is judged against.
+    if (hadSeed)
+        WriteFileAtomically(seedPath, seedBefore);
+    else
+        std::remove(seedPath.c_str());
+    return false;
 }
 
 ConfigFile Session::config() const

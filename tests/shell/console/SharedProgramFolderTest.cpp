@@ -301,11 +301,15 @@ TEST(SharedProgramFolder, TheHoldOutlastsEveryRoadThatOpensItsFile)
         const Seen seen = SeenFromAnotherProcess(app);
         EXPECT_EQ(seen.result, ProgramFolderHold::Result::HeldByAnother);
         EXPECT_EQ(seen.holder, long(::getpid()));
+        // As a second console that runs looks, taking nothing (whether it
+        // may take over a companion nobody has).
+        EXPECT_TRUE(ProgramFolderHold::HeldNow(app));
     }
     ASSERT_TRUE(FileExists(dir.file("app/lock-copy.txt"))) << "the copy was made";
     // The console ends: the folder is free.
     Exit(*a);
     a.reset();
+    EXPECT_FALSE(ProgramFolderHold::HeldNow(app));
     EXPECT_EQ(SeenFromAnotherProcess(app).result, ProgramFolderHold::Result::Held);
 }
 

@@ -245,15 +245,23 @@ TEST_F(HandOffFixture, AConsoleThatRunsNamesItselfOnceTheNamedOneHasGone)
             EXPECT_EQ(std::atol(line(written(), 6).c_str()), 41) << "its own MIDI box";
         }
     }
-    // After the exit form, a file naming a console killed since stays.
-    check.consoles = {18};
-    HandOffIni h = handOff();
-    ASSERT_TRUE(h.WriteHandOffIni(1, "Stagora Light"));
-    ASSERT_TRUE(h.WriteHandOffIni(0, "Stagora Light"));
-    writePrevious(" 18 ");
-    check.consoles = {};
-    ASSERT_TRUE(h.NameARunningConsole("Stagora Light"));
-    EXPECT_EQ(line(written(), 10), " 18 ");
+    // After the exit form, a file naming a console killed since stays:
+    // whether the exit found itself named, or a newer console that ran then
+    // (the exit's macro still runs the pulse).
+    for (const bool newerNamedAtExit : {false, true}) {
+        SCOPED_TRACE(newerNamedAtExit ? "a newer console named at the exit" : "this console named at the exit");
+        check.consoles = {18};
+        HandOffIni h = handOff();
+        ASSERT_TRUE(h.WriteHandOffIni(1, "Stagora Light"));
+        if (newerNamedAtExit)
+            writePrevious(" 18 ");
+        ASSERT_TRUE(h.WriteHandOffIni(0, "Stagora Light"));
+        writePrevious(" 18 ");
+        check.consoles = {};
+        ASSERT_TRUE(h.NameARunningConsole("Stagora Light"));
+        EXPECT_EQ(line(written(), 10), " 18 ");
+        EXPECT_NE(mem->OemMessageWindow, 42) << "an exiting console takes its inbox back";
+    }
 }
 
 TEST_F(HandOffFixture, AReaderAfterTheInboxClosedLearnsTheConsoleThatRunsOn)

@@ -635,6 +635,35 @@ TEST_F(SessionFixture, AStartRemovesWhatKilledWritesOfItsOwnFilesLeft)
     EXPECT_TRUE(std::filesystem::exists(app.file("stagora.asc.tmp" + gone)));
 }
 
+// A second console takes the first one's autosave afresh together with the
+// copy it is judged against, or neither: its older autosave left beside a
+// newer copy would pass for work of its own, to be offered back over what
+// the first console saved. Either write refused leaves both as they were.
+TEST_F(SessionFixture, ASecondConsoleTakesItsAutosaveAndItsSeedAfreshTogetherOrNotAtAll)
+{
+    auto first = start();
+    ASSERT_EQ(first->session->HoldProgramFolder(), "");
+    first->recordCue(1, 1, 100);
+    auto second = start();
+    ASSERT_NE(second->session->HoldProgramFolder(), "");
+    ASSERT_TRUE(second->session->AutosaveSeeded());
+    const std::string seed = app.read("console-2/stagora-seed.asc"), own = app.read("console-2/stagora.asc");
+    first->recordCue(2, 2, 100);
+    for (const char* refused : {"stagora.asc", "stagora-seed.asc"}) {
+        SCOPED_TRACE(refused);
+        // Its temporary file's name taken: that write alone fails.
+        const std::string blocked = app.file("console-2/" + std::string(refused) + ".tmp" + std::to_string(::getpid()));
+        std::filesystem::create_directory(blocked);
+        EXPECT_FALSE(second->session->SeedAutosave());
+        std::filesystem::remove(blocked);
+        EXPECT_TRUE(app.read("console-2/stagora-seed.asc") == seed) << "the seed as it was";
+        EXPECT_TRUE(app.read("console-2/stagora.asc") == own) << "the autosave as it was";
+    }
+    ASSERT_TRUE(second->session->SeedAutosave());
+    EXPECT_TRUE(app.read("console-2/stagora-seed.asc") == app.read("stagora.asc")) << "the first one's now";
+    EXPECT_TRUE(app.read("console-2/stagora.asc") != own);
+}
+
 TEST_F(SessionFixture, MessagesFollowTheConfiguredLanguage)
 {
     for (const char* name : {"STAGORAE.MSG", "STAGORAI.MSG"}) {
