@@ -42,6 +42,16 @@ std::string CutsShow()
 
 enum class Road { Tcp, Serial };
 
+// Whether process pid has the device open.
+bool Opened(pid_t pid, const std::string& device)
+{
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+        if (std::filesystem::read_symlink(fd.path(), ec) == device)
+            return true;
+    return false;
+}
+
 struct Stage {
     test::TempFolder t;
     const int port = test::FreePort();
@@ -103,6 +113,12 @@ struct Stage {
         EXPECT_TRUE(ChildProcess::WaitUntil(
             [&] { return serverLog().find("running on the offscreen platform") != std::string::npos; }, 60))
             << serverLog();
+        // It says it runs before it opens its line: bytes sent down the
+        // cable before the line is open are lost on the way, as on a real
+        // cable, so the panel's first tap waits for it.
+        if (road == Road::Serial)
+            EXPECT_TRUE(ChildProcess::WaitUntil([&] { return Opened(server->pid(), serverCable.device()); }, 60))
+                << serverLog();
         return server;
     }
 };
