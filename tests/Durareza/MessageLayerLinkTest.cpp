@@ -54,6 +54,12 @@ public:
         held_ = false;
         cv_.notify_all();
     }
+    // The inbox handler is waiting for release() on a message it took.
+    bool stalled()
+    {
+        std::lock_guard lock(m_);
+        return stalled_;
+    }
     std::vector<std::string> seen()
     {
         std::lock_guard lock(m_);
@@ -72,7 +78,9 @@ private:
     {
         return [this, who](const winmsg::Message& m) {
             std::unique_lock lock(m_);
+            stalled_ = held_ && who == "inbox";
             cv_.wait(lock, [&] { return !held_ || who != "inbox"; });
+            stalled_ = false;
             seen_.push_back(who + " " + std::to_string(m.msg) + " " + m.text);
             return 1;
         };
@@ -83,6 +91,7 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool held_ = false;
+    bool stalled_ = false;
     std::vector<std::string> seen_;
 };
 
@@ -174,11 +183,18 @@ TEST(ViraredeMessageLayer, AConsoleThatFallsBehindGetsTheLatestLevelNotTheBacklo
     const auto level = [](int tick) { return 30 + tick % 60; };
 
     other.hold();
-    for (int tick = 0; tick < 300; ++tick) {
-        capture.data()[RecordByteOfBar(5)] = std::uint8_t(level(tick));
+    const auto tick = [&](int n) {
+        capture.data()[RecordByteOfBar(5)] = std::uint8_t(level(n));
         v.TriggerFromBands();
         hub.pump(0);
-    }
+    };
+    // The console takes the first tick's line and stalls on it before the
+    // analyser ticks on: a console still reading may take lines ahead of its
+    // stall, as the scheduler lets it, and that is no replay.
+    tick(0);
+    ASSERT_TRUE(test::WaitUntil([&] { return other.stalled(); }, 30));
+    for (int n = 1; n < 300; ++n)
+        tick(n);
     other.release();
     // The analyser ticks on, the bar still, while the console catches up:
     // 40 ticks at least, and on a loaded machine until it has.
