@@ -75,9 +75,10 @@ void Console::StartUp(const std::string& commandLine)
     // A first start is one whose program folder keeps no autosaved show yet.
     bool firstStart = false;
     step("RestoreSession", [&] {
-        // A second console started again starts where the first one stands
-        // now, unless it left work of its own.
-        if (!m.SessionFolder.empty() && !p.session.AutosaveSeeded() && FileExists(AutosavePath(m)) &&
+        // A second console starts where the first one stands now, unless it
+        // left work of its own: also one started the first time, whose copy
+        // may date from the first console's own start or from before its box.
+        if (!m.SessionFolder.empty() && FileExists(AutosavePath(m)) &&
             !p.opener.gate().HoldsUnsavedWork(AutosavePath(m)))
             p.session.SeedAutosave();
         firstStart = !FileExists(AutosavePath(m));

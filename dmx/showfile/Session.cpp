@@ -47,7 +47,8 @@ std::string Session::HoldProgramFolder()
     }
     mem_.SessionFolder = own;
     RemoveOwnWriteLeftovers(own);
-    autosaveSeeded_ = !FileExists(SessionFilePath(mem_, kAutosaveFileName)) && SeedAutosave();
+    if (!FileExists(SessionFilePath(mem_, kAutosaveFileName)))
+        SeedAutosave();
     for (const char* name : {kConfigFileName, kLevelBackupFileName}) {
         std::string bytes;
         const std::string from = FindInFolder(mem_.AppFolder, name);

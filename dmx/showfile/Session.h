@@ -54,8 +54,6 @@ public:
     // the base it records of the show file stays, none of its work. False
     // when there is none to take or it could not be written.
     bool SeedAutosave();
-    // HoldProgramFolder seeded this console's autosave now.
-    bool AutosaveSeeded() const { return autosaveSeeded_; }
 
     // ---- Settings ----
     // A settings file that is there but cannot be read leaves every setting
@@ -113,7 +111,6 @@ private:
     LevelBackup backup_;
     std::string configReadFault_;
     ProgramFolderHold folderHold_;
-    bool autosaveSeeded_ = false;
 };
 
 } // namespace stagora

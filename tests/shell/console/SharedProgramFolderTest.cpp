@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -834,4 +835,36 @@ TEST(SharedProgramFolder, ASecondConsoleStartedAgainStartsWhereTheFirstOneStands
             EXPECT_EQ(b->prompts.log.size(), ownWork ? 1u : 0u);
             EXPECT_TRUE(FileHasCue(dir, "show.asc", 71));
         }
+}
+
+// The launcher pressed twice at once: B takes its first copy of A's autosave
+// while A is still starting (here A records cue 71 while B's "in use" box
+// stands, as A's start or its operator moves on meanwhile). B starts where A
+// stands once its box is answered, not where A stood when B first looked;
+// B's own first copy is no work of its own to keep.
+TEST(SharedProgramFolder, ASecondConsoleStartedTheFirstTimeStartsWhereTheFirstOneStandsAfterItsBox)
+{
+    for (const bool namesShow : {false, true}) {
+        SCOPED_TRACE(namesShow ? "B names the show" : "B names none");
+        test::TempFolder dir;
+        EnsureFolder(dir.file("app"), 0700);
+        const std::string show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+        auto a = Start(dir, show);
+        auto b = std::make_unique<test::ConsoleRig>(dir.path());
+        bool moved = false;
+        b->prompts.whileOpen = [&] {
+            if (!std::exchange(moved, true))
+                RecordCue(*a, 71);
+        };
+        b->console.MainWindowLoad();
+        b->console.FaderScreenLoad(namesShow ? show : "");
+        b->console.FaderScreenActivate();
+        ASSERT_TRUE(moved);
+        ASSERT_FALSE(b->console.mem().SessionFolder.empty());
+        ASSERT_EQ(b->prompts.log.size(), 1u) << b->prompts.log.back().text; // the folder in use
+        EXPECT_EQ(b->console.mem().ShowFileName, show);
+        // Named, B opens the show file, which A has not saved cue 71 into.
+        EXPECT_EQ(HasCue(b->console.mem(), 71), !namesShow);
+        EXPECT_TRUE(HasCue(b->console.mem(), 3));
+    }
 }
