@@ -646,7 +646,7 @@ TEST_F(SessionFixture, ASecondConsoleTakesItsAutosaveAndItsSeedAfreshTogetherOrN
     first->recordCue(1, 1, 100);
     auto second = start();
     ASSERT_NE(second->session->HoldProgramFolder(), "");
-    ASSERT_TRUE(second->session->AutosaveSeeded());
+    ASSERT_TRUE(std::filesystem::exists(app.file("console-2/stagora-seed.asc")));
     const std::string seed = app.read("console-2/stagora-seed.asc"), own = app.read("console-2/stagora.asc");
     first->recordCue(2, 2, 100);
     for (const char* refused : {"stagora.asc", "stagora-seed.asc"}) {
