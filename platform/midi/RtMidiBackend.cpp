@@ -122,11 +122,14 @@ public:
         if (i == kMaxLines)
             return nullptr;
         const std::string portName = "out " + std::to_string(i + 1);
+        // The ring first: a port of the active client is never unregistered
+        // (see JackInClient).
+        jack_ringbuffer_t* ring = jack_ringbuffer_create(4096);
+        if (!ring)
+            return nullptr;
         jack_port_t* port = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        jack_ringbuffer_t* ring = port ? jack_ringbuffer_create(4096) : nullptr;
-        if (!ring) {
-            if (port)
-                jack_port_unregister(client_, port);
+        if (!port) {
+            jack_ringbuffer_free(ring);
             return nullptr;
         }
         auto* line = new Line{destination, port, ring};
