@@ -40,8 +40,6 @@ bool JackServerRuns()
 
 namespace {
 
-RtMidi::Api ChosenApi() { return JackServerRuns() ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA; }
-
 void IgnoreError(RtMidiError::Type, const std::string&, void*) {}
 
 // ---- JACK ----
@@ -124,11 +122,14 @@ public:
         if (i == kMaxLines)
             return nullptr;
         const std::string portName = "out " + std::to_string(i + 1);
+        // The ring first: a port of the active client is never unregistered
+        // (see JackInClient).
+        jack_ringbuffer_t* ring = jack_ringbuffer_create(4096);
+        if (!ring)
+            return nullptr;
         jack_port_t* port = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        jack_ringbuffer_t* ring = port ? jack_ringbuffer_create(4096) : nullptr;
-        if (!ring) {
-            if (port)
-                jack_port_unregister(client_, port);
+        if (!port) {
+            jack_ringbuffer_free(ring);
             return nullptr;
         }
         auto* line = new Line{destination, port, ring};
@@ -400,18 +401,132 @@ private:
     std::atomic<bool> gone_{false};
 };
 
-class RtInput final : public Input {
+// One JACK client with one MIDI input port; its messages are handed whole
+// to the callback on JACK's process thread. While a client is active, JACK's
+// notification thread walks the client's list of ports whenever the server
+// recomputes latencies (any connection made anywhere); a port registered or
+// unregistered meanwhile from another thread breaks that walk and crashes
+// the process. So the port is registered before the client is activated and
+// goes only with the client, whose close stops that thread first.
+class JackInClient {
 public:
-    RtInput(RtMidi::Api api, Callback onMessage) : api_(api), onMessage_(std::move(onMessage))
+    JackInClient(const Input::Callback& deliver, bool systemMessages)
+        : deliver_(deliver), systemMessages_(systemMessages)
     {
-        // RtMidi says nothing when the JACK server goes away under it.
-        if (api_ == RtMidi::UNIX_JACK)
-            watch_ = std::make_unique<JackWatch>();
+    }
+    ~JackInClient()
+    {
+        if (!client_)
+            return;
+        JackClientLock lock;
+        jack_deactivate(client_); // no process callback runs after this
+        jack_client_close(client_);
+    }
+    JackInClient(const JackInClient&) = delete;
+    JackInClient& operator=(const JackInClient&) = delete;
+
+    // A second client of one name is named apart by the server ("name-01").
+    bool open(const std::string& clientName, const std::string& portName, std::string& error)
+    {
+        JackClientLock lock;
+        client_ = jack_client_open(clientName.c_str(), JackNoStartServer, nullptr);
+        if (!client_) {
+            error = "the JACK server did not take the client \"" + clientName + "\"";
+            return false;
+        }
+        port_ = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        if (!port_) {
+            error = "JACK did not give the port \"" + portName + "\"";
+            return false;
+        }
+        jack_set_process_callback(client_, &JackInClient::Process, this);
+        if (jack_activate(client_) != 0) {
+            error = "the JACK client \"" + clientName + "\" could not be activated";
+            return false;
+        }
+        return true;
     }
 
-    ~RtInput() override
+    jack_client_t* client() const { return client_; }
+    jack_port_t* port() const { return port_; }
+
+private:
+    static int Process(jack_nframes_t frames, void* self)
     {
-        // RtMidi closes its JACK clients here.
+        auto& in = *static_cast<JackInClient*>(self);
+        void* buffer = jack_port_get_buffer(in.port_, frames);
+        const jack_nframes_t count = jack_midi_get_event_count(buffer);
+        for (jack_nframes_t i = 0; i < count; ++i) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, buffer, i) == 0 && event.size > 0)
+                in.take(event.buffer, event.size);
+        }
+        return 0;
+    }
+
+    // System exclusive and time code (quarter frames, clock) pass only with
+    // systemMessages; active sensing never does. A system exclusive message
+    // that goes on in later events is handed on once it ends.
+    void take(const jack_midi_data_t* data, std::size_t size)
+    {
+        const std::uint8_t status = data[0];
+        const bool ends = data[size - 1] == 0xF7;
+        if (inSysex_ && status < 0x80) {
+            if (systemMessages_)
+                message_.insert(message_.end(), data, data + size);
+            inSysex_ = !ends;
+            if (!inSysex_ && systemMessages_)
+                deliver_(message_);
+            return;
+        }
+        if (status < 0xF8)
+            inSysex_ = false; // a new message ends one left unfinished
+        switch (status) {
+        case 0xF0:
+            inSysex_ = !ends;
+            if (!systemMessages_)
+                return;
+            message_.assign(data, data + size);
+            if (!inSysex_)
+                deliver_(message_);
+            return;
+        case 0xF1:
+        case 0xF8:
+            if (!systemMessages_)
+                return;
+            break;
+        case 0xFE:
+            return;
+        default:
+            break;
+        }
+        // Real-time messages may stand inside a system exclusive one.
+        if (inSysex_) {
+            const std::vector<std::uint8_t> single(data, data + size);
+            deliver_(single);
+            return;
+        }
+        message_.assign(data, data + size);
+        deliver_(message_);
+    }
+
+    const Input::Callback& deliver_;
+    const bool systemMessages_;
+    jack_client_t* client_ = nullptr;
+    jack_port_t* port_ = nullptr;
+    // Used by the process thread alone.
+    bool inSysex_ = false;
+    std::vector<std::uint8_t> message_;
+};
+
+// MIDI input under JACK: a client with the port "in" that any source may
+// connect to, and, for a named source, a second client whose port "from"
+// is connected from it.
+class JackInput final : public Input {
+public:
+    explicit JackInput(Callback onMessage) : onMessage_(std::move(onMessage)) {}
+    ~JackInput() override
+    {
         JackClientLock lock;
         named_.reset();
         own_.reset();
@@ -421,8 +536,60 @@ public:
 
     bool open(const std::string& clientName, const std::string& source, bool systemMessages, std::string& error)
     {
-        // RtMidi opens its JACK clients here.
         JackClientLock lock;
+        // JACK says nothing to a client without a shutdown callback when
+        // the server goes away under it.
+        watch_ = std::make_unique<JackWatch>();
+        own_ = std::make_unique<JackInClient>(onMessage_, systemMessages);
+        if (!own_->open(clientName, "in", error))
+            return false;
+        if (source.empty())
+            return true;
+        const std::vector<std::string> list = sources();
+        const auto found = std::find_if(list.begin(), list.end(), [&source](const std::string& port) {
+            return port.find(source) != std::string::npos;
+        });
+        if (found == list.end()) {
+            error = "no MIDI port named \"" + source + "\"";
+            return false;
+        }
+        named_ = std::make_unique<JackInClient>(onMessage_, systemMessages);
+        if (!named_->open(clientName, "from", error))
+            return false;
+        const int made = jack_connect(named_->client(), found->c_str(), jack_port_name(named_->port()));
+        if (made != 0 && made != EEXIST) {
+            error = "the MIDI port \"" + *found + "\" could not be connected";
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<std::string> sources() override
+    {
+        std::vector<std::string> list;
+        if (const char** ports = jack_get_ports(own_->client(), nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput)) {
+            for (const char** p = ports; *p; ++p)
+                list.emplace_back(*p);
+            jack_free(ports);
+        }
+        return list;
+    }
+
+private:
+    Callback onMessage_;
+    std::unique_ptr<JackWatch> watch_;
+    std::unique_ptr<JackInClient> own_, named_;
+};
+
+// MIDI input on the ALSA sequencer.
+class RtInput final : public Input {
+public:
+    explicit RtInput(Callback onMessage) : onMessage_(std::move(onMessage)) {}
+
+    bool lost() const override { return false; }
+
+    bool open(const std::string& clientName, const std::string& source, bool systemMessages, std::string& error)
+    {
         try {
             own_ = make(clientName, systemMessages);
             own_->openVirtualPort("in");
@@ -468,16 +635,14 @@ private:
 
     std::unique_ptr<RtMidiIn> make(const std::string& clientName, bool systemMessages)
     {
-        auto in = std::make_unique<RtMidiIn>(api_, clientName);
+        auto in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, clientName);
         in->setErrorCallback(IgnoreError);
         in->ignoreTypes(!systemMessages, !systemMessages, true);
         in->setCallback(&RtInput::deliver, this);
         return in;
     }
 
-    RtMidi::Api api_;
     Callback onMessage_;
-    std::unique_ptr<JackWatch> watch_;
     std::unique_ptr<RtMidiIn> own_, named_;
 };
 
@@ -500,7 +665,13 @@ std::unique_ptr<Outputs> SystemOutputs(std::vector<std::string> leftOutClients)
 std::unique_ptr<Input> Input::Open(const std::string& clientName, const std::string& source, bool systemMessages,
                                    Callback onMessage, std::string& error)
 {
-    auto input = std::make_unique<RtInput>(ChosenApi(), std::move(onMessage));
+    if (JackServerRuns()) {
+        auto input = std::make_unique<JackInput>(std::move(onMessage));
+        if (!input->open(clientName, source, systemMessages, error))
+            return nullptr;
+        return input;
+    }
+    auto input = std::make_unique<RtInput>(std::move(onMessage));
     if (!input->open(clientName, source, systemMessages, error))
         return nullptr;
     return input;

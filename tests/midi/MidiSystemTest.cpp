@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <algorithm>
 #include <atomic>
@@ -152,6 +153,111 @@ TEST(MidiSystem, TheFirstMessageOnANewConnectionArrives)
                 << "connection " << i << ": the first message was lost with " << overruns.count - before
                 << " overruns";
         }
+    }
+}
+
+// A MIDI source on the JACK server that plays a list of events once, all in
+// the first cycle after it was asked to.
+struct JackPlayer {
+    explicit JackPlayer(const char* name)
+    {
+        midi::JackClientLock lock;
+        client = jack_client_open(name, JackNoStartServer, nullptr);
+        if (!client)
+            return;
+        port = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client, &JackPlayer::Process, this);
+        if (!port || jack_activate(client) != 0) {
+            jack_client_close(client);
+            client = nullptr;
+        }
+    }
+    ~JackPlayer()
+    {
+        midi::JackClientLock lock;
+        if (client)
+            jack_client_close(client);
+    }
+    static int Process(jack_nframes_t frames, void* self)
+    {
+        auto& player = *static_cast<JackPlayer*>(self);
+        void* buffer = jack_port_get_buffer(player.port, frames);
+        jack_midi_clear_buffer(buffer);
+        if (!player.play.exchange(false))
+            return 0;
+        jack_nframes_t at = 0;
+        for (const auto& event : player.events)
+            jack_midi_event_write(buffer, at++, event.data(), event.size());
+        return 0;
+    }
+    std::vector<std::vector<std::uint8_t>> events;
+    std::atomic<bool> play{false};
+    jack_client_t* client = nullptr;
+    jack_port_t* port = nullptr;
+};
+
+// What an input passes on, from a source it was connected to by name: whole
+// messages; system exclusive (also when split over two events) and time
+// code only where asked for; active sensing never.
+TEST(MidiSystem, AnInputPassesWholeMessagesAndSystemMessagesOnlyWhereAsked)
+{
+    test::JackServer server;
+    if (!server.ok())
+        GTEST_SKIP() << "no JACK server could be started";
+    Overruns overruns;
+    ASSERT_NE(overruns.client, nullptr);
+    JackPlayer player("stagora-player");
+    ASSERT_NE(player.client, nullptr);
+    using Bytes = std::vector<std::uint8_t>;
+    const Bytes noteOn{0x90, 0x3C, 0x60}, noteOff{0x80, 0x3C, 0x00};
+    const Bytes fullFrame{0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x21, 0x02, 0x03, 0x04, 0xF7};
+    const Bytes quarterFrame{0xF1, 0x23}, clock{0xF8}, sensing{0xFE}, start{0xFA};
+    const Bytes splitHead{0xF0, 0x43, 0x10}, splitTail{0x4C, 0x00, 0xF7};
+    player.events = {noteOn, fullFrame, quarterFrame, sensing, clock, splitHead, splitTail, start, noteOff};
+    const struct {
+        bool systemMessages;
+        std::vector<Bytes> expected;
+    } cases[] = {
+        {false, {noteOn, start, noteOff}},
+        {true, {noteOn, fullFrame, quarterFrame, clock, {0xF0, 0x43, 0x10, 0x4C, 0x00, 0xF7}, start, noteOff}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.systemMessages ? "with system messages" : "without system messages");
+        std::mutex mutex;
+        std::vector<Bytes> received;
+        std::string error;
+        auto input = midi::Input::Open(
+            "stagora-listener", "stagora-player:o", c.systemMessages,
+            [&](const Bytes& m) {
+                std::lock_guard lock(mutex);
+                received.push_back(m);
+            },
+            error);
+        ASSERT_NE(input, nullptr) << error;
+        const auto sources = input->sources();
+        EXPECT_NE(std::find(sources.begin(), sources.end(), "stagora-player:out"), sources.end());
+        ASSERT_TRUE(jack_port_connected_to(player.port, "stagora-listener-01:from"));
+        // A cycle the server skipped on a loaded machine loses what it
+        // carried: played again only then.
+        for (int attempt = 0;; ++attempt) {
+            const int before = overruns.count;
+            {
+                std::lock_guard lock(mutex);
+                received.clear();
+            }
+            player.play = true;
+            const bool ended = test::WaitUntil(
+                [&] {
+                    std::lock_guard lock(mutex);
+                    return !received.empty() && received.back() == noteOff;
+                },
+                30);
+            if (ended)
+                break;
+            ASSERT_TRUE(overruns.count != before && attempt < 3) << "the messages did not arrive";
+        }
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(received, c.expected);
     }
 }
 
