@@ -26,10 +26,12 @@ struct DisplayConsole {
     {
         c.console().SetDesktop(windows, &keys, 0);
     }
-    test::StartedConsole c;
     test::XClient client;
     DisplayWindows windows;
     DisplayKeys keys;
+    // Last, so it goes first: a send under way when the case ends still
+    // types into keys that are there, as in the console's program.
+    test::StartedConsole c;
 };
 
 TEST(DisplayCommands, PgwTypesIntoTheWindowFoundAfterItsWait)
