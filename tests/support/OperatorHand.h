@@ -9,12 +9,14 @@
 #include "support/WindowFrames.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -31,6 +33,36 @@ inline void Send(std::uint8_t type, std::uint8_t detail, QPoint at = {})
     xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root : XCB_NONE,
                         std::int16_t(at.x()), std::int16_t(at.y()), 0);
     SyncWithServer();
+}
+
+// Waits until no other client holds the pointer, as a hand's next press
+// comes only once the manager has let go of the last one: a manager that
+// moves or sizes a window holds the pointer until it has read the button's
+// release, and a press that comes before then goes to that hold, not to
+// what lies under the pointer. Tried by taking the pointer for a moment;
+// false when it stays held for 30 s.
+inline bool LetGo()
+{
+    xcb_connection_t* c = XConnection();
+    if (!c)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    for (QDeadlineTimer deadline(30000);;) {
+        xcb_grab_pointer_reply_t* r = xcb_grab_pointer_reply(
+            c, xcb_grab_pointer(c, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                XCB_CURRENT_TIME),
+            nullptr);
+        const bool taken = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(r);
+        if (taken) {
+            xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+            SyncWithServer();
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
 }
 
 // w's frame and the height of its top edge (title bar and border), once the
@@ -59,6 +91,8 @@ inline bool Drag(QPoint at, QPoint to, const std::function<bool(QPoint)>& follow
     // just after another drag: where the window has not stirred at all, the
     // hand lets go, waits past a double click, and takes hold again.
     for (int hold = 1;; ++hold) {
+        if (!LetGo())
+            return false;
         Send(XCB_MOTION_NOTIFY, 0, at);
         Send(XCB_BUTTON_PRESS, 1);
         const QPoint first = at + (to - at) / kSteps;
@@ -157,9 +191,11 @@ inline bool DragFrameCorner(const QWidget* w, QSize size)
 }
 
 // Clicks the close button at the right end of w's title bar; false when w
-// has no frame.
+// has no frame or the manager keeps hold of the pointer.
 inline bool ClickCloseButton(const QWidget* w)
 {
+    if (!hand::LetGo())
+        return false;
     const auto frame = hand::FrameAndTop(w);
     if (!frame)
         return false;
@@ -173,13 +209,14 @@ inline bool ClickCloseButton(const QWidget* w)
 }
 
 // Alt+F4 typed to the window that has the keyboard; false when the
-// display's keyboard map has no such keys.
+// display's keyboard map has no such keys or the manager keeps hold of the
+// pointer.
 inline bool TypeAltF4()
 {
     x11::Keyboard keys;
     const auto alt = keys.keyForKeysym(0xffe9); // Alt_L
     const auto f4 = keys.keyForKeysym(0xffc1);  // F4
-    if (!keys.ready() || !alt || !f4)
+    if (!keys.ready() || !alt || !f4 || !hand::LetGo())
         return false;
     keys.press(*alt, true);
     keys.press(*f4, true);

@@ -4,6 +4,7 @@
 // change of size.
 
 #include "platform/windowplace/ScreenPlacement.h"
+#include "support/OperatorHand.h"
 #include "support/WindowFrames.h"
 
 #include <QApplication>
@@ -13,9 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace stagora {
 namespace {
@@ -103,6 +111,68 @@ TEST(FramedPlacement, AWindowPutByItsOwnCornerReadsThatCornerWhileItOpens)
     }
     EXPECT_FALSE(passing) << "read " << Text(passing) << " while opening at " << Text(asked);
     EXPECT_EQ(OwnPlace(w.get()), asked) << "framed: " << Text(test::ManagerFrame(w.get()));
+}
+
+// The window manager: started beside this program by the shell that runs
+// both; 0 when there is none.
+pid_t WindowManager()
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // pid (comm) state ppid ...
+        const auto open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size())
+            continue;
+        const std::string comm = line.substr(open + 1, close - open - 1);
+        if (comm == "openbox" && std::stol(line.substr(close + 4)) == getppid())
+            return pid_t(std::stol(line));
+    }
+    return 0;
+}
+
+// The operator's hand clicks the close button just after a drag, before the
+// manager has read the drag's release: a click that came then went to the
+// manager's hold of the pointer and closed nothing. The hand waits until the
+// manager lets go.
+TEST(FramedPlacement, AClickJustAfterADragClosesTheWindowOnceTheManagerHasLetGo)
+{
+    ASSERT_TRUE(std::getenv("STAGORA_TEST_WINDOW_MANAGER")) << "runs under a window manager (ctest -R _wm)";
+    StartApplication();
+    const pid_t manager = WindowManager();
+    ASSERT_NE(manager, 0) << "no window manager beside the test";
+    auto w = std::make_unique<QWidget>();
+    w->setWindowTitle("Dragged and closed");
+    w->resize(300, 200);
+    w->move(100, 100);
+    w->show();
+    ASSERT_TRUE(test::WaitSettled([&] { return test::Handy(w.get()); })) << Text(test::ManagerFrame(w.get()));
+    const auto frame = test::hand::FrameAndTop(w.get());
+    ASSERT_TRUE(frame);
+    const QPoint grip(frame->first.x() + frame->first.width() / 2, frame->first.y() + frame->second / 2);
+    ASSERT_TRUE(test::hand::LetGo());
+    test::hand::Send(XCB_MOTION_NOTIFY, 0, grip);
+    test::hand::Send(XCB_BUTTON_PRESS, 1);
+    // Moved until the manager has taken the drag in.
+    int by = 0;
+    ASSERT_TRUE(test::WaitSettled([&] {
+        test::hand::Send(XCB_MOTION_NOTIFY, 0, grip + QPoint(by += 8, 0));
+        const auto now = test::ManagerFrame(w.get());
+        return now && now->x() > frame->first.x();
+    })) << "no drag taken";
+    // The manager held up until after the click; let on a second later.
+    ASSERT_EQ(kill(manager, SIGSTOP), 0);
+    std::thread resume([manager] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kill(manager, SIGCONT);
+    });
+    test::hand::Send(XCB_BUTTON_RELEASE, 1);
+    const bool clicked = test::ClickCloseButton(w.get());
+    resume.join();
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(test::WaitSettled([&] { return !w->isVisible(); }, 10)) << "the click closed nothing";
 }
 
 } // namespace
