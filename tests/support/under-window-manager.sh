@@ -45,6 +45,9 @@ if [ -n "$ready" ] && ! "$ready"; then
 fi
 "$@"
 status=$?
+# A test may have held the manager up (SIGSTOP); a stopped one takes no
+# SIGTERM until it goes on.
 kill "$wm" 2>/dev/null
+kill -CONT "$wm" 2>/dev/null
 wait "$wm" 2>/dev/null
 exit $status
