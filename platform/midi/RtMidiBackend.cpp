@@ -367,39 +367,6 @@ private:
     std::vector<std::string> leftOut_;
 };
 
-// A client of the JACK server that only listens for the server's end.
-class JackWatch {
-public:
-    JackWatch()
-    {
-        JackClientLock lock;
-        client_ = jack_client_open("stagora-watch", JackNoStartServer, nullptr);
-        if (client_)
-            jack_on_shutdown(client_, &JackWatch::ServerGone, this);
-        if (client_ && jack_activate(client_) != 0) {
-            jack_client_close(client_);
-            client_ = nullptr;
-        }
-    }
-    ~JackWatch()
-    {
-        if (client_) {
-            JackClientLock lock;
-            jack_client_close(client_);
-        }
-    }
-    JackWatch(const JackWatch&) = delete;
-    JackWatch& operator=(const JackWatch&) = delete;
-
-    // No server answered at the start counts as gone too.
-    bool gone() const { return !client_ || gone_.load(); }
-
-private:
-    static void ServerGone(void* self) { static_cast<JackWatch*>(self)->gone_.store(true); }
-
-    jack_client_t* client_ = nullptr;
-    std::atomic<bool> gone_{false};
-};
 
 // One JACK client with one MIDI input port; its messages are handed whole
 // to the callback on JACK's process thread. While a client is active, JACK's
@@ -440,6 +407,8 @@ public:
             return false;
         }
         jack_set_process_callback(client_, &JackInClient::Process, this);
+        // Said to nobody else when the server goes away under the client.
+        jack_on_shutdown(client_, &JackInClient::ServerGone, this);
         if (jack_activate(client_) != 0) {
             error = "the JACK client \"" + clientName + "\" could not be activated";
             return false;
@@ -449,8 +418,11 @@ public:
 
     jack_client_t* client() const { return client_; }
     jack_port_t* port() const { return port_; }
+    bool gone() const { return gone_.load(); }
 
 private:
+    static void ServerGone(void* self) { static_cast<JackInClient*>(self)->gone_.store(true); }
+
     static int Process(jack_nframes_t frames, void* self)
     {
         auto& in = *static_cast<JackInClient*>(self);
@@ -514,6 +486,7 @@ private:
     const bool systemMessages_;
     jack_client_t* client_ = nullptr;
     jack_port_t* port_ = nullptr;
+    std::atomic<bool> gone_{false};
     // Used by the process thread alone.
     bool inSysex_ = false;
     std::vector<std::uint8_t> message_;
@@ -532,14 +505,11 @@ public:
         own_.reset();
     }
 
-    bool lost() const override { return watch_ && watch_->gone(); }
+    bool lost() const override { return own_->gone(); }
 
     bool open(const std::string& clientName, const std::string& source, bool systemMessages, std::string& error)
     {
         JackClientLock lock;
-        // JACK says nothing to a client without a shutdown callback when
-        // the server goes away under it.
-        watch_ = std::make_unique<JackWatch>();
         own_ = std::make_unique<JackInClient>(onMessage_, systemMessages);
         if (!own_->open(clientName, "in", error))
             return false;
@@ -577,7 +547,6 @@ public:
 
 private:
     Callback onMessage_;
-    std::unique_ptr<JackWatch> watch_;
     std::unique_ptr<JackInClient> own_, named_;
 };
 
