@@ -369,17 +369,17 @@ TEST(CueEditorWindow, AnEditKilledAtOnceIsThereAtTheNextStart)
         SCOPED_TRACE(k.cell);
         test::TempFolder dir;
         test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
-        const std::string log = dir.file("console.log");
         test::ChildProcess console({std::filesystem::read_symlink("/proc/self/exe").string(),
                                     "--gtest_also_run_disabled_tests",
                                     "--gtest_filter=DISABLED_CueEditorKilledChild.*"},
                                    {"STAGORA_CRASH_FOLDER=" + dir.path(), std::string("STAGORA_CRASH_CELL=") + k.press,
                                     // The one case runs whatever shard of the suite starts it.
                                     "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"},
-                                   log);
+                                   dir.file("console.log"));
         ASSERT_TRUE(console.started());
-        ASSERT_TRUE(test::WaitUntil([&] { return dir.read("console.log").find("cell edited:") != std::string::npos; },
-                                    90))
+        const auto edited = [&] { return dir.read("console.log").find("cell edited:") != std::string::npos; };
+        // A child that failed before the edit ends by itself.
+        ASSERT_TRUE(test::WaitUntil([&] { return edited() || !console.running(); }, 90) && edited())
             << dir.read("console.log");
         ::kill(console.pid(), SIGKILL);
         ASSERT_EQ(console.waitExit(30), 128 + SIGKILL) << dir.read("console.log");
