@@ -377,13 +377,46 @@ void CueEdit::EditCueCell(MouseButton button)
     }
     if (CueGridTextView == -1)
         return;
+    const std::vector<CueValues> before = cueValues();
     if (row_ == 0 || row_ == 1) {
         editAllCues();
-        return;
+    } else {
+        const int k = RowCue(row_);
+        if (k >= 1 && k <= mem_.CueCount)
+            editOneCue(k);
     }
-    const int k = RowCue(row_);
-    if (k >= 1 && k <= mem_.CueCount)
-        editOneCue(k);
+    journalEdit(before);
+}
+
+std::vector<CueEdit::CueValues> CueEdit::cueValues() const
+{
+    const ShowMemory& m = mem_;
+    std::vector<CueValues> values;
+    values.reserve(std::size_t(std::max(m.CueCount, 0)));
+    for (int k = 1; k <= m.CueCount; ++k)
+        values.push_back({m.CueNumbers[k], m.CueTimes(1, k), m.CueTimes(2, k), m.CueFollowOn[k], m.CueTexts[k],
+                          m.CueStrings(2, k), m.CueStrings(1, k)});
+    return values;
+}
+
+void CueEdit::journalEdit(const std::vector<CueValues>& before)
+{
+    const std::vector<CueValues> after = cueValues();
+    // A number beyond its neighbours moved the cue through the cue store
+    // (the cues between shifted, or a cue it replaced went), which journals
+    // the move itself; a number set in place changes that one cue.
+    if (after.size() != before.size())
+        return;
+    std::vector<int> changed;
+    int renumbered = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (!(after[i] == before[i])) {
+            changed.push_back(int(i) + 1);
+            renumbered += after[i].number != before[i].number ? 1 : 0;
+        }
+    if (renumbered > 1)
+        return;
+    cues_.JournalCues(changed);
 }
 
 void CueEdit::loadRowCue(int k)

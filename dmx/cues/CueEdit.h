@@ -129,6 +129,8 @@ public:
     void OkClick();                     // Command1
 
     // ---- Presses on the grid: the current cell, by button ----
+    // Every cue a cell edit changed reaches the autosave at once, as a REC
+    // does (a crash right after it keeps the edit).
     void EditCueCell(MouseButton button);
 
     // ---- Parameter recall of the marked cue (buttons 0 to 6) ----
@@ -153,6 +155,16 @@ private:
     void refreshMarkedLabel();
     void markCue(int k);
     std::string message(int n) const;
+
+    // What the cells of a cue's row set, as the cue holds it.
+    struct CueValues {
+        double number = 0, timeIn = 0, timeOut = 0, followOn = 0;
+        std::string text, link, command;
+        bool operator==(const CueValues&) const = default;
+    };
+    std::vector<CueValues> cueValues() const;
+    // Journals the cues whose values differ from before (taken before the edit).
+    void journalEdit(const std::vector<CueValues>& before);
 
     void loadRowCue(int k);
     void editOneCue(int k);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace stagora {
 
@@ -280,10 +281,18 @@ void chas::DropOnUntilCue(int n)
         return;
     const int dropped = listedCue();
     mem_.CueStrings(2, dropped) = mem_.ChaserFromCue[n];
+    std::vector<int> linked;
+    if (dropped >= 1)
+        linked.push_back(dropped);
     // The dropped cue's link is the first the chaser meets.
     for (int k = std::max(startIndex(n), 1); k < dropped; ++k)
-        mem_.CueStrings(2, k).clear();
+        if (!mem_.CueStrings(2, k).empty()) {
+            mem_.CueStrings(2, k).clear();
+            linked.push_back(k);
+        }
     RefreshLink();
+    // Cue links reach the autosave at once, as the cue editor's do.
+    JournalChangedCues(views_, linked);
 }
 
 void chas::IntervalClick(int n)
@@ -330,8 +339,13 @@ void chas::IntervalClick(int n)
             mem_.ChaserInterval[n] = "FADE " + answer;
         }
         // The list shows each cue's times: the new ones at once.
-        if (v > 0)
+        if (v > 0) {
             aggiornadelete();
+            std::vector<int> timed;
+            for (int k = s; k <= e; ++k)
+                timed.push_back(k);
+            JournalChangedCues(views_, timed);
+        }
     }
     Command5[std::size_t(n)].setCaption("Interval Secs. : " + mem_.ChaserInterval[n]);
     const double tenths = LeadingNumber(mem_.ChaserInterval[n]) * 10;

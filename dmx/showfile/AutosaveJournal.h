@@ -9,9 +9,10 @@
 // short (a full disk) is taken off the file again, the operator is told
 // once, and the next store, or the console's pulse while the disk stays
 // full, writes the whole show again.
+// Every edit of a cue's own values (the cue editor's cells, the chaser
+// panel's links and fade times) journals the cues it changed as a store does.
 // Everything else the show file holds (the chaser panel's values, the
-// patches, channel descriptions, the header's settings, a cue's times set
-// from the chaser panel ...) is changed in many places: the journal watches
+// patches, channel descriptions, the header's settings ...) is changed in many places: the journal watches
 // the show itself, and writes it whole when it differs from what the file
 // holds (cue levels a writer did not journal too).
 

@@ -3,6 +3,7 @@
 // open its window, presses on the grid reach the model with their button,
 // and closing saves the show and keeps the selection for the next opening.
 
+#include "Durareza/ChildProcess.h"
 #include "dmx/cues/CollectiveCueOperations.h"
 #include "dmx/cues/CueEdit.h"
 #include "dmx/cues/ui/CueEditWindow.h"
@@ -25,6 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
 #include <vector>
 
 using namespace stagora;
@@ -314,3 +321,73 @@ TEST(CueEditorWindow, KeysAimedAtItsControlsStayWithThem)
 }
 
 } // namespace
+
+// The console of the check below, in a run of this program of its own: started
+// on demo.asc in the folder STAGORA_CRASH_FOLDER names, it opens the cue
+// editor from the menu, presses the cell STAGORA_CRASH_CELL names ("row
+// column typed", the row as the window shows it), says so and waits to be
+// killed. No pulse runs meanwhile.
+TEST(DISABLED_CueEditorKilledChild, EditsACellThenWaits)
+{
+    const char* folder = std::getenv("STAGORA_CRASH_FOLDER");
+    const char* cell = std::getenv("STAGORA_CRASH_CELL");
+    ASSERT_TRUE(folder && cell);
+    int row = 0, column = 0;
+    std::string typed;
+    std::istringstream(cell) >> row >> column >> typed;
+    test::QtApp app;
+    test::ConsoleRig rig(folder);
+    MainWindow window(rig.console);
+    window.openFaderScreen(std::string(folder) + "/demo.asc");
+    window.show();
+    ASSERT_TRUE(rig.console.menus().ShowWindow("CueEdit"));
+    CueEditWindow* editor = OpenCueEditor();
+    ASSERT_NE(editor, nullptr);
+    rig.prompts.inputs = {typed};
+    PressCell(editor, row, column, Qt::LeftButton);
+    std::printf("cell edited: %s\n", editor->grid()->model()->index(row, column).data().toString().toUtf8().data());
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// Killed at once after a cell edit (kill -9, no pulse in between), the
+// console has the edit at its next start: cue 4's number set in place, and
+// cue 3's in time 2 changed to 8.
+TEST(CueEditorWindow, AnEditKilledAtOnceIsThereAtTheNextStart)
+{
+    struct Case {
+        const char* cell;
+        const char* press;
+        std::function<bool(const ShowMemory&)> kept;
+    } cases[] = {
+        {"number", "4 1 4.5",
+         [](const ShowMemory& m) { return m.CueCount == 5 && m.CueNumbers[4] == 4.5 && m.CueNumbers[5] == 5; }},
+        {"in time", "3 3 8", [](const ShowMemory& m) { return m.CueTimes(1, 3) == 8 && m.CueTimes(2, 3) == 8; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cell);
+        test::TempFolder dir;
+        test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+        test::ChildProcess console({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                    "--gtest_also_run_disabled_tests",
+                                    "--gtest_filter=DISABLED_CueEditorKilledChild.*"},
+                                   {"STAGORA_CRASH_FOLDER=" + dir.path(), std::string("STAGORA_CRASH_CELL=") + k.press,
+                                    // The one case runs whatever shard of the suite starts it.
+                                    "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"},
+                                   dir.file("console.log"));
+        ASSERT_TRUE(console.started());
+        const auto edited = [&] { return dir.read("console.log").find("cell edited:") != std::string::npos; };
+        // A child that failed before the edit ends by itself.
+        ASSERT_TRUE(test::WaitUntil([&] { return edited() || !console.running(); }, 90) && edited())
+            << dir.read("console.log");
+        ::kill(console.pid(), SIGKILL);
+        ASSERT_EQ(console.waitExit(30), 128 + SIGKILL) << dir.read("console.log");
+
+        test::ConsoleRig next(dir.path());
+        next.console.MainWindowLoad();
+        next.console.FaderScreenLoad("");
+        next.console.FaderScreenActivate();
+        EXPECT_TRUE(k.kept(next.console.mem())) << dir.read("console.log");
+    }
+}

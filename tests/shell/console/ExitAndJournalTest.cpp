@@ -4,14 +4,17 @@
 // take, the caption of a restored show, and the demo opened at a first start
 // only.
 
+#include "dmx/cues/CueEdit.h"
 #include "dmx/cues/CuesFromCommands.h"
 #include "dmx/cues/DeletePanel.h"
 #include "dmx/cues/PresetRecalibration.h"
+#include "dmx/desk/ChaserPanel.h"
 #include "dmx/desk/DeskDrops.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/DragCodes.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/TextUtil.h"
 #include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/MacroFiles.h"
@@ -593,6 +596,100 @@ TEST(Autosave, EveryWriterOfACuesLevelsOutlivesACrashAtOnce)
             ASSERT_TRUE(c.session().WriteConfig());
             k.write(*rig);
             EXPECT_TRUE(k.kept(m)) << "written in memory";
+        }
+        auto next = StartAfterCrash(dir);
+        EXPECT_TRUE(k.kept(next->console.mem()));
+    }
+}
+
+// Every edit of a cue's own values reaches the autosave with the edit
+// itself: a crash right after it (no pulse in between) keeps the edit. The
+// cue editor's cells (of one cue, and the row for all cues), and the chaser
+// panel's link drop and fade interval. The demo show's cues are 1-5, their
+// in times 3, 5, 2, 8, 0; cue 3 is "Scene two: back light", in 2 s, out 4 s.
+TEST(Autosave, EveryCueEditOutlivesACrashAtOnce)
+{
+    using C = CueEdit::Column;
+    using Edit = std::function<void(test::ConsoleRig&)>;
+    // cue 0: the row for all cues.
+    const auto cell = [](int cue, C column, const char* typed) -> Edit {
+        return [=](test::ConsoleRig& r) {
+            CueEdit& edit = r.console.cueEdit();
+            ASSERT_EQ(edit.RowCount(), 7) << "every cue listed";
+            edit.SetCurrentCell(cue == 0 ? 0 : cue + 1, column);
+            r.prompts.inputs = {std::string(typed)};
+            edit.EditCueCell(MouseButton::Left);
+        };
+    };
+    const auto all = [](const ShowMemory& m, const std::function<bool(int)>& holds) {
+        for (int k = 1; k <= 5; ++k)
+            if (!holds(k))
+                return false;
+        return m.CueCount == 5;
+    };
+    struct Case {
+        const char* road;
+        Edit edit;
+        std::function<bool(const ShowMemory&)> kept;
+    } cases[] = {
+        {"number, in place", cell(4, C::Number, "4.5"),
+         [](const ShowMemory& m) { return CueNumbers(m) == std::vector<double>{1, 2, 3, 4.5, 5}; }},
+        {"number, beyond its neighbours", cell(2, C::Number, "7"),
+         [](const ShowMemory& m) {
+             return CueNumbers(m) == std::vector<double>{1, 3, 4, 5, 7} && m.CueTexts[5] == "Scene one: warm front";
+         }},
+        {"description", cell(3, C::Description, "Scene two, late"),
+         [](const ShowMemory& m) { return m.CueTexts[3] == "Scene two; late"; }},
+        {"in time", cell(3, C::TimeIn, "8"),
+         [](const ShowMemory& m) { return m.CueTimes(1, 3) == 8 && m.CueTimes(2, 3) == 8; }},
+        {"out time", cell(3, C::TimeOut, "6"),
+         [](const ShowMemory& m) { return m.CueTimes(1, 3) == 2 && m.CueTimes(2, 3) == 6; }},
+        {"follow-on", cell(3, C::Follow, "1.5"), [](const ShowMemory& m) { return m.CueFollowOn[3] == 1.5; }},
+        {"link", cell(3, C::Link, "5"), [](const ShowMemory& m) { return m.CueStrings(2, 3) == "5"; }},
+        {"media command", cell(3, C::Command, "PLAY clip"),
+         [](const ShowMemory& m) { return m.CueStrings(1, 3) == "PLAY clip"; }},
+        {"description of all cues", cell(0, C::Description, "Rehearsal"),
+         [&](const ShowMemory& m) { return all(m, [&](int k) { return m.CueTexts[k] == "Rehearsal"; }); }},
+        {"in time of all cues", cell(0, C::TimeIn, "3"),
+         [&](const ShowMemory& m) {
+             return all(m, [&](int k) { return m.CueTimes(1, k) == 3 && m.CueTimes(2, k) == 3; });
+         }},
+        {"out time of all cues", cell(0, C::TimeOut, "7"),
+         [&](const ShowMemory& m) { return all(m, [&](int k) { return m.CueTimes(2, k) == 7; }); }},
+        {"follow-on of all cues", cell(0, C::Follow, "2"),
+         [&](const ShowMemory& m) { return all(m, [&](int k) { return m.CueFollowOn[k] == 2; }); }},
+        {"media command of all cues", cell(0, C::Command, "STOP"),
+         [&](const ShowMemory& m) { return all(m, [&](int k) { return m.CueStrings(1, k) == "STOP"; }); }},
+        // Chaser 1 runs from cue 2 to the end.
+        {"chaser panel: cue 4 dropped on Until Cue",
+         [](test::ConsoleRig& r) {
+             r.console.mem().ChaserFromCue[1] = " 2";
+             r.console.chaserPanel().Load();
+             r.console.chaserPanel().Combo10.setListIndex(3);
+             r.prompts.answers = {MsgResult::Yes};
+             r.console.chaserPanel().DropOnUntilCue(1);
+         },
+         [](const ShowMemory& m) { return LeadingNumber(m.CueStrings(2, 4)) == 2; }},
+        {"chaser panel: a fade interval times its cues",
+         [](test::ConsoleRig& r) {
+             r.console.mem().ChaserFromCue[1] = " 2";
+             r.prompts.inputs = {std::string("6")};
+             r.prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+             r.console.chaserPanel().IntervalClick(1);
+         },
+         [&](const ShowMemory& m) {
+             return all(m, [&](int k) { return m.CueTimes(1, k) == (k == 1 ? 3 : 6); });
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.road);
+        test::TempFolder dir;
+        const std::string show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+        {
+            auto rig = StartNaming(dir, show);
+            rig->run(1.5); // the start's own writes are done: the edit alone is left
+            k.edit(*rig);
+            ASSERT_TRUE(k.kept(rig->console.mem())) << "edited in memory";
         }
         auto next = StartAfterCrash(dir);
         EXPECT_TRUE(k.kept(next->console.mem()));
