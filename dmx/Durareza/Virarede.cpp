@@ -2,6 +2,7 @@
 
 #include "dmx/engine/FileUtil.h"
 #include "dmx/showfile/HandOffIni.h"
+#include "dmx/showfile/HandOffValues.h"
 #include "platform/winmsg/Messages.h"
 
 #include <algorithm>
@@ -103,8 +104,10 @@ void Virarede::TakeInbox(long handle)
 
 void Virarede::OpenIni()
 {
-    if (const auto inbox = ReadHandOffInbox(WindowsDirectory()))
-        TakeInbox(*inbox);
+    // Only a console on the analyser's own program folder is its console.
+    const HandOffValues v = ReadHandOffValues(WindowsDirectory());
+    if (v.found && v.hasInbox)
+        TakeInbox(InboxOnFolder(v, folders_.program));
 }
 
 void Virarede::ReadConsoleHandle()

@@ -227,6 +227,11 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
         services.status = &c.status_;
         services.windows = &views;
         desk.SetCueStore(&cues);
+        // Another console is named in the hand-off file with its program
+        // folder, told as the companions' are.
+        inboxCheck.SetFolderOfProcess([this](long pid) {
+            return menus.ProgramFolderOfProcess ? menus.ProgramFolderOfProcess(pid) : std::string();
+        });
     }
 
     // ---- InputDesk: the fader desk's controls that DMX input moves ----
@@ -398,7 +403,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
 
     Duty monitorTimer1, faderTimer1, faderTimer2, faderTimer3, faderTimer4, faderTimer5, faderTimer7, faderTimer9,
         mainTimer1, mainTimer2, mainTimer3, macroTimer, generatorTimer1, mediaPlayerTimer1, firstConsoleReportTimer,
-        midiHelperWatch, autosaveWatch, handOffWatch;
+        midiHelperWatch, autosaveWatch, handOffWatch, companionWatch;
 };
 
 } // namespace stagora

@@ -59,6 +59,7 @@ void Console::ForEachDuty(Parts& p, const ShowMemory& mem, Visit&& visit)
         if (!p.session.NameARunningConsole())
             SayHandOffNotWritten(true);
     });
+    visit(true, &p.companionWatch, MainMenus::kCompanionWatchSeconds, [&] { p.menus.WatchCompanions(); });
 }
 
 namespace {

@@ -725,6 +725,7 @@ void MainMenus::killTouch()
 
 void MainMenus::StartCompanionsAtLoad()
 {
+    companionsLoaded_ = true;
     // A companion this console takes over though its setting is off (its
     // console ended before the setting was saved, or it was started by
     // hand) is shown ticked: what runs is what the menu shows, and its
@@ -735,6 +736,24 @@ void MainMenus::StartCompanionsAtLoad()
         if (*setting <= 0 && !ownCompanions_[kind->program].empty())
             *setting = 1;
         if (*setting > 0)
+            startOrTakeOver(*kind);
+    }
+}
+
+void MainMenus::WatchCompanions()
+{
+    if (!companionsLoaded_ || companionsStopped_)
+        return;
+    for (const auto& [kind, setting] : {std::pair{&kServer, &mem_.ConnectTouchServer},
+                                        std::pair{&kPanel, &mem_.StartTouchPanel}}) {
+        if (*setting <= 0)
+            continue;
+        // Only what it left to another console: one of its own that has
+        // ended (the operator's Exit on it) is not started again.
+        if (!ownCompanions_[kind->program].empty())
+            continue;
+        takeOver(*kind);
+        if (ownCompanions_[kind->program].empty() && companionWindows(*kind).empty())
             startOrTakeOver(*kind);
     }
 }

@@ -80,6 +80,12 @@ public:
     // console's.
     void StartCompanionsAtLoad();
     void CloseCompanionsAtExit();
+    // While the console runs, every so often: a tick says what runs. A
+    // ticked companion this console left to another console's (of its
+    // folder) is started, or taken over, once that one has gone (closed by
+    // its console's exit, say).
+    void WatchCompanions();
+    static constexpr double kCompanionWatchSeconds = 1.0;
     // Once the exit is asked for, no companion starts any more: its close at
     // the exit finds no window of a program still starting, and it would
     // stay on without its console.
@@ -226,6 +232,7 @@ private:
     bool textPanelChecked_ = false;
     bool countDownMenuShown_ = false;
     bool companionsStopped_ = false;
+    bool companionsLoaded_ = false; // the fader screen's load has started or taken them
     // When this console last started the server and the panel (monotonic seconds).
     std::map<const char*, double> companionStarted_;
     // The server and panel processes this console started or took over

@@ -11,7 +11,9 @@
 #include "dmx/showfile/HandOffIni.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include <unistd.h>
 
@@ -25,6 +27,10 @@ template <class Hub>
 class MessageLayerInboxCheck final : public ConsoleInboxCheck {
 public:
     explicit MessageLayerInboxCheck(const Hub& hub) : hub_(hub) {}
+
+    // Tells the program folder a process runs on; empty when it cannot be
+    // told (none can until this is given).
+    void SetFolderOfProcess(std::function<std::string(long pid)> folderOf) { folderOf_ = std::move(folderOf); }
 
     bool IsOwnConsoleInbox(long handle) const override
     {
@@ -44,7 +50,7 @@ public:
         for (const auto& w : windows) {
             if (w.title != kConsoleInboxTitle || !IsOwnConsoleInbox(w.handle))
                 continue;
-            RunningConsole c{w.handle, 0};
+            RunningConsole c{w.handle, 0, folderOf_ ? folderOf_(long(w.pid)) : std::string()};
             for (const auto& m : windows)
                 if (m.pid == w.pid && m.title == kConsoleMidiInboxTitle)
                     c.midiInbox = m.handle;
@@ -55,6 +61,7 @@ public:
 
 private:
     const Hub& hub_;
+    std::function<std::string(long pid)> folderOf_;
 };
 
 } // namespace stagora

@@ -3,7 +3,9 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/SettingsFields.h"
+#include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/HandOffLock.h"
+#include "dmx/showfile/HandOffValues.h"
 
 #include <limits>
 #include <utility>
@@ -46,8 +48,8 @@ std::string HandOffIni::HandOffPath() const { return FindInFolder(folder_, kHand
 
 namespace {
 
-// The number that starts line `line` (from 0) of the hand-off file.
-std::optional<long> ReadHandOffNumber(const std::string& windowsFolder, std::size_t line)
+// Line `line` (from 0) of the hand-off file, whole.
+std::optional<std::string> ReadHandOffLine(const std::string& windowsFolder, std::size_t line)
 {
     const std::string path = FindInFolder(windowsFolder, kHandOffFileName);
     std::string data;
@@ -56,7 +58,16 @@ std::optional<long> ReadHandOffNumber(const std::string& windowsFolder, std::siz
     const std::vector<std::string> lines = SplitFileLines(data);
     if (lines.size() <= line)
         return std::nullopt;
-    const std::vector<std::string> fields = SplitSettingsFields(lines[line]);
+    return lines[line];
+}
+
+// The number that starts line `line` (from 0) of the hand-off file.
+std::optional<long> ReadHandOffNumber(const std::string& windowsFolder, std::size_t line)
+{
+    const std::optional<std::string> text = ReadHandOffLine(windowsFolder, line);
+    if (!text)
+        return std::nullopt;
+    const std::vector<std::string> fields = SplitSettingsFields(*text);
     if (fields.empty())
         return std::nullopt;
     if (auto v = ReadWholeNumber(fields[0], std::numeric_limits<std::int32_t>::min(),
@@ -70,6 +81,8 @@ std::optional<long> ReadHandOffNumber(const std::string& windowsFolder, std::siz
 constexpr std::size_t kInboxLine = 9;
 // The third value is the MIDI inbox.
 constexpr std::size_t kMidiInboxLine = 5;
+// The first value is the program folder of the console the fifth names.
+constexpr std::size_t kFolderLine = 1;
 
 } // namespace
 
@@ -106,10 +119,16 @@ bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle, const 
     if (mode != 1 && withdraw)
         withdraw();
     long midiInBox = midiInBox_;
+    std::string folder = mem_.AppFolder;
     if (mode == 1) {
         if (privateFolder)
             ReadPreviousInbox();
-        if (mem_.OemMessageWindow > 0 && check_ && check_->IsOwnConsoleInbox(mem_.OemMessageWindow)) {
+        // A console of another program folder that shares the hand-off
+        // folder is no first instance of this one: its cues are not ours.
+        const std::string namedFolder =
+            privateFolder ? TrimBlanks(ReadHandOffLine(folder_, kFolderLine).value_or("")) : "";
+        if (mem_.OemMessageWindow > 0 && check_ && check_->IsOwnConsoleInbox(mem_.OemMessageWindow) &&
+            SameProgramFolder(namedFolder, mem_.AppFolder)) {
             mem_.FirstInstanceWindow = mem_.OemMessageWindow;
             firstMidiInBox_ = privateFolder ? ReadHandOffNumber(folder_, kMidiInboxLine).value_or(0) : 0;
         }
@@ -133,12 +152,15 @@ bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle, const 
             midiInBox = firstMidiInBox_;
         } else if (check_) {
             // Consoles started and ended in another order: the one this
-            // console knew of has gone, but another may still run.
+            // console knew of has gone, but another may still run. Named
+            // with a folder that cannot be told (none), it is no companion's
+            // until it writes its own within a second.
             for (const auto& other : check_->OtherConsoles()) {
                 if (!LiveOtherConsole(other.inbox))
                     continue;
                 mem_.OemMessageWindow = other.inbox;
                 midiInBox = other.midiInbox;
+                folder = other.folder;
                 break;
             }
         }
@@ -147,7 +169,7 @@ bool HandOffIni::WriteHandOffIni(int mode, const std::string& brandTitle, const 
         return false;
     named_ = mode == 1 && oemMessageBox_ > 0;
     const std::string path = HandOffPath();
-    const bool written = WriteFileAtomically(path, HandOffText(brandTitle, midiInBox));
+    const bool written = WriteFileAtomically(path, HandOffText(brandTitle, midiInBox, folder));
     if (mode != 1)
         mem_.OemMessageWindow = 0;
     return written && ::chmod(path.c_str(), 0600) == 0;
@@ -159,7 +181,11 @@ bool HandOffIni::NameARunningConsole(const std::string& brandTitle)
         return true;
     const HandOffLock lock(folder_, HandOffLock::Kind::Alone);
     const auto named = ReadHandOffNumber(folder_, kInboxLine);
-    if (named && (*named == oemMessageBox_ || LiveOtherConsole(*named)))
+    if (named && LiveOtherConsole(*named))
+        return true;
+    // Named by another console's exit, this one gives its own folder.
+    if (named && *named == oemMessageBox_ &&
+        TrimBlanks(ReadHandOffLine(folder_, kFolderLine).value_or("")) == TrimBlanks(mem_.AppFolder))
         return true;
     // The first instance this console reports its cues to stays named while
     // it runs; one that has gone is neither named nor reported to.
@@ -167,20 +193,20 @@ bool HandOffIni::NameARunningConsole(const std::string& brandTitle)
         mem_.FirstInstanceWindow = 0;
     mem_.OemMessageWindow = oemMessageBox_;
     const std::string path = HandOffPath();
-    const bool written = WriteFileAtomically(path, HandOffText(brandTitle, midiInBox_));
+    const bool written = WriteFileAtomically(path, HandOffText(brandTitle, midiInBox_, mem_.AppFolder));
     return written && ::chmod(path.c_str(), 0600) == 0;
 }
 
 std::string HandOffIni::HandOffText(const std::string& brandTitle) const
 {
-    return HandOffText(brandTitle, midiInBox_);
+    return HandOffText(brandTitle, midiInBox_, mem_.AppFolder);
 }
 
-std::string HandOffIni::HandOffText(const std::string& brandTitle, long midiInBox) const
+std::string HandOffIni::HandOffText(const std::string& brandTitle, long midiInBox, const std::string& folder) const
 {
     const std::string lines[12] = {
         "[" + brandTitle + " directory]",
-        mem_.AppFolder,
+        folder,
         "[" + brandTitle + " software version]",
         PrintedNumber(mem_.SoftwareVersion),
         "[Active MidiIn Device Handle]",

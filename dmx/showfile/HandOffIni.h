@@ -34,6 +34,7 @@ public:
     struct RunningConsole {
         long inbox = 0;
         long midiInbox = 0; // 0 when it has none
+        std::string folder; // its program folder; empty when it cannot be told
     };
     virtual std::vector<RunningConsole> OtherConsoles() const { return {}; }
 };
@@ -51,11 +52,15 @@ public:
         midiInBox_ = midiInBox;
     }
 
-    // mode 1: start form (learns a first instance's inbox, then names ours);
+    // mode 1: start form (learns a first instance's inbox, that of a console
+    // on this program folder, then names ours);
     // any other mode: exit form (both handles 0), unless another console
     // still runs: the file then names its inbox (one started after this one
     // keeps the file it wrote; a first instance gets its inbox and MIDI box
-    // back; failing both, any other console that runs). brandTitle goes into the two section labels. False when the
+    // back; failing both, any other console that runs). Line 2 gives the
+    // program folder of the console line 10 names (empty while it cannot
+    // be told), so that a companion takes only a console on its own
+    // folder. brandTitle goes into the two section labels. False when the
     // file could not be written. withdraw (exit form only) runs first,
     // under the folder's lock: the console closes its inbox there, so that
     // no other console counts it as running, and no companion reads the
@@ -63,7 +68,8 @@ public:
     bool WriteHandOffIni(int mode, const std::string& brandTitle, const std::function<void()>& withdraw = {});
     // Between the start form and the exit form: when the file names no
     // console that runs (the one it names was killed, or the file is gone),
-    // this console names itself again, as its start did. Several that run
+    // or names this one without its program folder, this console names
+    // itself again, as its start did. Several that run
     // on agree under the folder's lock: the first names itself, the others
     // then find it named. False when the file needed writing and could not be.
     bool NameARunningConsole(const std::string& brandTitle);
@@ -74,7 +80,7 @@ public:
 private:
     void ReadPreviousInbox();
     bool LiveOtherConsole(long handle) const;
-    std::string HandOffText(const std::string& brandTitle, long midiInBox) const;
+    std::string HandOffText(const std::string& brandTitle, long midiInBox, const std::string& folder) const;
 
     ShowMemory& mem_;
     std::string folder_;

@@ -6,9 +6,22 @@
 #include "dmx/showfile/HandOffLock.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 namespace stagora {
+
+bool SameProgramFolder(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    const auto whole = [](const std::string& f) {
+        std::error_code ec;
+        const std::filesystem::path p = std::filesystem::weakly_canonical(FolderForText(f), ec);
+        return ec ? FolderForText(f) : FolderForText(p.string());
+    };
+    return whole(a) == whole(b);
+}
 
 HandOffValues ReadHandOffValues(const std::string& windowsFolder)
 {
@@ -38,6 +51,11 @@ HandOffValues ReadHandOffValues(const std::string& windowsFolder)
             }
     }
     return v;
+}
+
+long InboxOnFolder(const HandOffValues& v, const std::string& programFolder)
+{
+    return v.hasInbox && v.hasFolder && SameProgramFolder(v.ConsoleFolder, programFolder) ? v.InboxHandle : 0;
 }
 
 } // namespace stagora

@@ -55,8 +55,10 @@ void TouchPanel::ReadConsoleHandle(bool atStartUp)
     if (!v.hasInbox)
         return;
     // The number comes from a file: only a live console inbox of this user
-    // is taken; anything else leaves 0, and Timer1 reads the file again.
-    ConsoleInboxHandle = v.InboxHandle > 0 && s_.link.isConsoleInbox(v.InboxHandle) ? v.InboxHandle : 0;
+    // on this program folder is taken; anything else leaves 0, and Timer1
+    // reads the file again.
+    const long inbox = InboxOnFolder(v, appFolder_);
+    ConsoleInboxHandle = inbox > 0 && s_.link.isConsoleInbox(inbox) ? inbox : 0;
 }
 
 void TouchPanel::StorePosi()
@@ -206,13 +208,12 @@ void TouchPanel::LoseConsole()
 
 void TouchPanel::FollowHandOff()
 {
-    // The console the panel was on has gone: the one the file names now is
-    // its console (its own, restarted, once that has written the file),
-    // even while another it took meanwhile still runs.
-    const HandOffValues v = ReadHandOffValues(windowsFolder_);
-    if (v.found && v.hasInbox && v.InboxHandle > 0 && v.InboxHandle != ConsoleInboxHandle &&
-        s_.link.isConsoleInbox(v.InboxHandle))
-        ConsoleInboxHandle = v.InboxHandle;
+    // The console the panel was on has gone: the one the file names now on
+    // this program folder is its console (its own, restarted, once that has
+    // written the file), even while another it took meanwhile still runs.
+    const long inbox = InboxOnFolder(ReadHandOffValues(windowsFolder_), appFolder_);
+    if (inbox > 0 && inbox != ConsoleInboxHandle && s_.link.isConsoleInbox(inbox))
+        ConsoleInboxHandle = inbox;
 }
 
 PostOutcome TouchPanel::PostLine(const LineOutbox::Line& line)

@@ -728,7 +728,7 @@ TEST(ViraredeProgram, AGroupFollowsTheBeatsAndGoesDarkBetweenThem)
     ASSERT_NE(console, 0);
     ::mkdir(t.file("windows").c_str(), 0700);
     ::mkdir(t.file("home").c_str(), 0700);
-    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(console));
+    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(console, t.file("home")));
     const auto darkAfterLit = [&] {
         const auto last = std::find_if(inbox.rbegin(), inbox.rend(), [](const std::string& text) {
             return text.rfind("Group6 ", 0) == 0;
@@ -796,7 +796,7 @@ TEST(ViraredeProgram, BeatsReachARestartedConsole)
     ASSERT_NE(before, 0);
     ::mkdir(t.file("windows").c_str(), 0700);
     ::mkdir(t.file("home").c_str(), 0700);
-    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(before));
+    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(before, t.file("home")));
     const auto lit = [](const std::vector<std::string>& lines) {
         return std::any_of(lines.begin(), lines.end(),
                            [](const std::string& l) { return l.rfind("Group6 ", 0) == 0 && l != "Group6 0"; });
@@ -812,7 +812,7 @@ TEST(ViraredeProgram, BeatsReachARestartedConsole)
     ASSERT_NE(after, 0);
     ASSERT_NE(after, before);
     hub.destroyWindow(before);
-    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(after));
+    WriteFile(t.file("windows/stagora.ini"), test::HandOffFileNaming(after, t.file("home")));
     EXPECT_TRUE(PumpUntil(hub, [&] { return lit(second); }, 30)) << t.read("virarede.log");
     virarede.terminate();
     EXPECT_TRUE(PumpUntil(hub, [&] { return !virarede.running(); }, 60));

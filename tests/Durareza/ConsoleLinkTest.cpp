@@ -110,18 +110,22 @@ TEST(ViraredeStart, TakesOnlyAHandleThatIsAConsoleInbox)
         long inFile;
         bool isInbox;
         long taken;
+        bool otherFolder = false; // a console of another program folder sharing the hand-off folder
     };
     const Case cases[] = {
         {"a live console", 77, true, 77},
         {"a window that is no console inbox", 78, false, 0},
         {"the exit form", 0, false, 0},
         {"a negative number", -5, false, 0},
+        {"a live console of another program folder", 77, true, 0, true},
     };
     for (const Case& c : cases) {
         ViraredeRig r;
         if (c.isInbox)
             r.link.inboxes.insert(c.inFile);
         r.WriteHandOff(c.inFile);
+        if (c.otherFolder)
+            r.windir.write("stagora.ini", test::HandOffFileNaming(c.inFile, r.windir.folder()));
         r.v.ReadConsoleHandle();
         EXPECT_EQ(r.v.ConsoleHandle, c.taken) << c.name;
     }

@@ -175,7 +175,7 @@ TEST(ViraredeMessageLayer, AConsoleThatFallsBehindGetsTheLatestLevelNotTheBacklo
     SharedMemory capture = SharedMemory::create(kBandRecordName, kBandRecordSize);
     Virarede v{{prompts, bandtrap, link}, {home.folder(), windir.folder(), "/opt/stagora/bin"}};
     v.StartVirarede();
-    windir.write("stagora.ini", test::HandOffFileNaming(other.inbox));
+    windir.write("stagora.ini", test::HandOffFileNaming(other.inbox, home.folder()));
     v.OpenIni();
     ASSERT_EQ(v.ConsoleHandle, other.inbox);
     for (auto& gain : v.HScroll2)

@@ -93,13 +93,15 @@ public:
     int ended = 0; // times it was ended by its process
 };
 
-// The hand-off file as a console writes it, naming inbox `handle`.
-inline std::string HandOffFileNaming(long handle)
+// The hand-off file as a console on program folder `folder` writes it,
+// naming inbox `handle`.
+inline std::string HandOffFileNaming(long handle, const std::string& folder)
 {
     std::ifstream in(std::string(STAGORA_FIXTURES) + "/session/stagora_start.ini", std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string inbox = " " + std::to_string(handle) + " ";
     text.replace(text.find(" 42 "), 4, inbox);
+    text.replace(text.find("/opt/stagora/"), 13, folder);
     return text;
 }
 
@@ -132,7 +134,7 @@ struct ViraredeRig {
         capture.data()[16] = std::uint8_t(high);
         capture.data()[17] = std::uint8_t(low);
     }
-    void WriteHandOff(long inbox) { windir.write("stagora.ini", HandOffFileNaming(inbox)); }
+    void WriteHandOff(long inbox) { windir.write("stagora.ini", HandOffFileNaming(inbox, home.folder())); }
     // A console with inbox `handle` is running and has written the file.
     void ConnectConsole(long handle = 77)
     {

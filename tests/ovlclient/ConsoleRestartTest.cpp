@@ -62,7 +62,7 @@ struct Stage {
 
     Stage()
     {
-        for (const char* folder : {"app", "win", "run"}) {
+        for (const char* folder : {"app", "appC", "win", "run"}) {
             std::filesystem::create_directories(t.file(folder));
             std::filesystem::permissions(t.file(folder), std::filesystem::perms::owner_all);
         }
@@ -74,9 +74,10 @@ struct Stage {
     }
     ~Stage() { ::unsetenv("STAGORA_DIRECT_ACCESS_PORT"); }
 
-    std::vector<std::string> env() const
+    // The programs of the program folder `app` ("app", or "appC" for another console's).
+    std::vector<std::string> env(const std::string& app = "app") const
     {
-        return {"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file("app"), "STAGORA_WINDIR=" + t.file("win"),
+        return {"QT_QPA_PLATFORM=offscreen", "STAGORA_HOME=" + t.file(app), "STAGORA_WINDIR=" + t.file("win"),
                 "XDG_RUNTIME_DIR=" + t.file("run"), "STAGORA_SHM_NAMESPACE=" + space,
                 "STAGORA_DIRECT_ACCESS_PORT=" + std::to_string(port), "STAGORA_COM3=" + serverCable.device()};
     }
@@ -92,11 +93,11 @@ struct Stage {
         return std::atol(file.c_str() + label + 22);
     }
     // A console on the show, once it runs and names its inbox (not `before`'s).
-    std::unique_ptr<ChildProcess> startConsole(long before = 0)
+    std::unique_ptr<ChildProcess> startConsole(long before = 0, const std::string& app = "app")
     {
         ++consoles;
         auto console = std::make_unique<ChildProcess>(std::vector<std::string>{STAGORA_PATH, t.file("show.asc")},
-                                                      env(), t.file("console-" + std::to_string(consoles) + ".log"));
+                                                      env(app), t.file("console-" + std::to_string(consoles) + ".log"));
         EXPECT_TRUE(ChildProcess::WaitUntil(
             [&] {
                 return consoleLog().find("running on the offscreen platform") != std::string::npos &&
@@ -106,9 +107,11 @@ struct Stage {
             << consoleLog();
         return console;
     }
-    std::unique_ptr<ChildProcess> startServer(Road road)
+    // tcpMode: 7 (commands end at byte 26 or CR) or 2 (each arrival whole).
+    std::unique_ptr<ChildProcess> startServer(Road road, int tcpMode = 7)
     {
-        t.write("app/OVLTCP.ini", road == Road::Tcp ? "\"Mode\",7\r\n" : "\"Mode\",1\r\n\"TCP-IP Address\",\"\"\r\n\"Serial Port\",\"3\"\r\n");
+        t.write("app/OVLTCP.ini", road == Road::Tcp ? "\"Mode\"," + std::to_string(tcpMode) + "\r\n"
+                                                    : "\"Mode\",1\r\n\"TCP-IP Address\",\"\"\r\n\"Serial Port\",\"3\"\r\n");
         auto server = std::make_unique<ChildProcess>(std::vector<std::string>{OVLCLIENT_PATH}, env(), t.file("server.log"));
         EXPECT_TRUE(ChildProcess::WaitUntil(
             [&] { return serverLog().find("running on the offscreen platform") != std::string::npos; }, 60))
@@ -116,9 +119,10 @@ struct Stage {
         // It says it runs before it opens its line: bytes sent down the
         // cable before the line is open are lost on the way, as on a real
         // cable, so the panel's first tap waits for it.
-        if (road == Road::Serial)
+        if (road == Road::Serial) {
             EXPECT_TRUE(ChildProcess::WaitUntil([&] { return Opened(server->pid(), serverCable.device()); }, 60))
                 << serverLog();
+        }
         return server;
     }
 };
@@ -235,6 +239,123 @@ TEST_P(ConsoleRestart, TapsMadeWhileTheConsoleRestartsReachTheNextOneOnceInOrder
     console->terminate();
     EXPECT_EQ(console->waitExit(60), 0) << s.consoleLog();
     // The console closes the server it took over.
+    EXPECT_EQ(server->waitExit(30), 0) << s.serverLog();
+}
+
+// A remote panel in TCP mode 2, where the server takes each arrival whole
+// with the panel's end byte 26 in it: the server's own words run, a macro
+// of the program folder and a program beside the server (the show player
+// server sending a GO back through it).
+TEST(RemotePanelWords, MacroAndShellButtonsRunThroughTheServerInMode2)
+{
+    Stage s;
+    s.t.write("app/in.txt", "CUE 33\r\n");
+    s.t.write("app/OVLAccess.ini", "\"Allowed Commands\",\"CUE CFD MAC SHE\"\r\n");
+    auto console = s.startConsole();
+    const long inbox = s.namedInbox();
+    auto server = s.startServer(Road::Tcp, 2);
+    Panel panel(Road::Tcp, s.panelCable);
+    ASSERT_TRUE(panel.touch.TouchPanelStartUp(""));
+    panel.touch.panel.button(5).ButtonCommand = "MACRO in.txt";
+    panel.touch.panel.button(6).ButtonCommand = "SHELL Relaydeck NET 127.0.0.1 CFD";
+    Status status;
+    const auto onStage = [&](int cue) {
+        return ChildProcess::WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                panel.clock.advance(0.1);
+                panel.touch.Timer2();
+                return status.ask(inbox) && status.cue() == cue;
+            },
+            60);
+    };
+    panel.tap(5);
+    EXPECT_TRUE(onStage(33)) << "cue " << status.cue() << "\n" << s.serverLog();
+    panel.tap(6);
+    EXPECT_TRUE(onStage(34)) << "cue " << status.cue() << "\n" << s.serverLog();
+    EXPECT_EQ(s.serverLog().find("was not run"), std::string::npos) << s.serverLog();
+
+    console->terminate();
+    EXPECT_EQ(console->waitExit(60), 0) << s.consoleLog();
+    server->terminate();
+    EXPECT_EQ(server->waitExit(30), 0) << s.serverLog();
+}
+
+// One line to the server over a plain connection, ended by byte 26.
+void SendLine(int port, const std::string& line)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(std::uint16_t(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const std::string bytes = line + "\x1a";
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+// Consoles A and C on two program folders share one hand-off folder; A has
+// its server and a panel on this PC. A is killed: a remote line to A's
+// server and a tap on A's panel wait for A, although the file now names C,
+// which runs. A starts again and gets both, in order; C gets neither.
+TEST(CompanionFolders, AKilledConsolesLinesWaitForItAndNeverReachAnotherFoldersConsole)
+{
+    Stage s;
+    auto a = s.startConsole();
+    const long firstA = s.namedInbox();
+    auto server = s.startServer(Road::Tcp);
+    // A's panel on this PC, sending into the console's inbox.
+    winmsg::Hub hub;
+    MessageLayerLink link(hub);
+    test::FakeClock clock;
+    test::FakePrompts prompts;
+    test::FakeWindow window;
+    QtPanelTransport transport;
+    stagora::Panel p = test::GridPanel(2, 3, "Local");
+    p.button(1).ButtonCommand = "Group1 50";
+    SaveTouchIni(p, s.t.file("app") + "/");
+    TouchPanel touch({clock, prompts, window, link, transport}, s.t.file("app") + "/", s.t.file("win") + "/");
+    ASSERT_TRUE(touch.TouchPanelStartUp(""));
+    ASSERT_EQ(touch.ConsoleInboxHandle, firstA);
+
+    auto c = s.startConsole(firstA, "appC");
+    const long inboxC = s.namedInbox();
+    Status status;
+    ASSERT_TRUE(status.ask(inboxC));
+    const int cueC = status.cue();
+    const std::string group1C = status.group1();
+
+    ::kill(a->pid(), SIGKILL);
+    ASSERT_EQ(a->waitExit(30), 128 + SIGKILL);
+    SendLine(s.port, "CUE 32");
+    touch.PressButton(1, 1);
+    touch.ButtonReleased();
+    while (touch.Pressing())
+        touch.RepeatTurn();
+
+    a = s.startConsole(inboxC);
+    const long restartedA = s.namedInbox();
+    EXPECT_TRUE(ChildProcess::WaitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            clock.advance(0.1);
+            touch.Timer1();
+            touch.Timer2();
+            return status.ask(restartedA) && status.cue() == 32 && status.group1() == "50";
+        },
+        60))
+        << "cue " << status.cue() << ", group 1 \"" << status.group1() << "\"\n" << s.serverLog();
+    EXPECT_EQ(touch.UnpostedCommands(), 0u);
+    ASSERT_TRUE(status.ask(inboxC));
+    EXPECT_EQ(status.cue(), cueC);
+    EXPECT_EQ(status.group1(), group1C);
+
+    for (auto* console : {&a, &c}) {
+        (*console)->terminate();
+        EXPECT_EQ((*console)->waitExit(60), 0);
+    }
+    // A took over the server when it started again, and closes it.
     EXPECT_EQ(server->waitExit(30), 0) << s.serverLog();
 }
 

@@ -147,9 +147,13 @@ TEST(ServerLoad, AFloodingPeerStarvesNeitherAnotherPeerNorTheWindow)
     EXPECT_EQ(said, 1u) << log;
 }
 
+// A refused connection is said once per address, however often the caps
+// fill again in a run.
 TEST(ServerLoad, ConnectionsAreCappedPerPeerAndInAll)
 {
     LiveServer live;
+    Texts log;
+    live.server.Log = [&](const std::string& line) { log.push_back(line); };
     live.server.SelectServerMode(15);
     std::vector<std::unique_ptr<QTcpSocket>> held;
     for (int k = 0; k < 32; ++k)
@@ -158,6 +162,14 @@ TEST(ServerLoad, ConnectionsAreCappedPerPeerAndInAll)
     // One more from an address that has 32: closed, while another address is still taken.
     auto thirtyThird = Peer(live.port, "127.0.0.1");
     EXPECT_TRUE(Closed(*thirtyThird));
+    // One of its own goes, a new one fills its place, and the next is refused again: unsaid.
+    held.front()->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return live.server.connections() == 31; }));
+    held.front() = Peer(live.port, "127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return live.server.connections() == 32; }));
+    for (int again = 0; again < 3; ++again)
+        EXPECT_TRUE(Closed(*Peer(live.port, "127.0.0.1")));
+    EXPECT_EQ(log, Texts{"OVLClient: a connection from 127.0.0.1 was refused: 32 of its own and 32 in all are open"});
     for (int a = 2; a <= 8; ++a)
         for (int k = 0; k < 32; ++k)
             held.push_back(Peer(live.port, "127.0.0." + std::to_string(a)));
@@ -165,6 +177,8 @@ TEST(ServerLoad, ConnectionsAreCappedPerPeerAndInAll)
     // All 256 places taken: a new address is closed too.
     auto beyond = Peer(live.port, "127.0.0.9");
     EXPECT_TRUE(Closed(*beyond));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1], "OVLClient: a connection from 127.0.0.9 was refused: 0 of its own and 256 in all are open");
     // Once one has gone, a new peer gets its place and is heard.
     held.back()->disconnectFromHost();
     ASSERT_TRUE(WaitFor([&] { return live.server.connections() == 255; }));

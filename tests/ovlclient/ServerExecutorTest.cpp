@@ -104,7 +104,7 @@ TEST_F(ExecutorTest, MacrosRunLineByLineAndGoOnAfterAnInnerOne)
 
     rig.local.sent.clear();
     rig.writeApp("a.doc", "Cue 9\r\n");
-    for (const char* nothing : {"MACRO a.txt\x1a", "MACRO a.doc", "MACRO ", "MACRO missing.txt"})
+    for (const char* nothing : {"MACRO a.doc", "MACRO ", "MACRO missing.txt"})
         typed(nothing);
     EXPECT_TRUE(rig.local.sent.empty());
 }
@@ -134,9 +134,20 @@ TEST_F(ExecutorTest, WithoutAConsoleForwardedLinesWaitForTheNextOne)
     for (int tick = 0; tick < 20; ++tick)
         server.ServiceTimers();
     EXPECT_EQ(server.unpostedLines(), 3u);
+    // A console of another program folder that shares the hand-off folder
+    // is another server's: the lines wait on.
+    const std::string otherFolder = rig.dir.folder() + "other/";
+    EnsureFolder(otherFolder, 0700);
+    rig.local.inboxes = {39};
+    rig.writeHandOff(39, otherFolder);
+    for (int tick = 0; tick < 20; ++tick)
+        server.ServiceTimers();
+    server.Timer1();
+    EXPECT_EQ(server.ConsoleInboxHandle, 0);
+    EXPECT_EQ(server.unpostedLines(), 3u);
 
-    // A console starts: its hand-off file is found within a few ticks.
-    rig.local.inboxes = {41};
+    // Its own console starts: its hand-off file is found within a few ticks.
+    rig.local.inboxes = {39, 41};
     rig.writeHandOff(41);
     for (int tick = 0; tick < 5; ++tick)
         server.ServiceTimers();
@@ -144,11 +155,11 @@ TEST_F(ExecutorTest, WithoutAConsoleForwardedLinesWaitForTheNextOne)
     EXPECT_EQ(server.unpostedLines(), 0u);
 }
 
-// A peer's line end (TCP mode 9 takes each arrival whole) is no part of the
-// words the server runs itself: the macro, the program's command line and
-// the media string are read without it, and a peer's macro outside the
-// program folder is refused with it as without it. A line for the console
-// goes as it came.
+// A peer's line end (TCP modes 2 and 9 take each arrival whole: a Touch
+// panel's tap ends with the suite's byte 26) is no part of the words the
+// server runs itself: the macro, the program's command line and the media
+// string are read without it, and a peer's macro outside the program folder
+// is refused with it as without it. A line for the console goes as it came.
 TEST_F(ExecutorTest, APeersLineEndIsTakenOffTheServersOwnWords)
 {
     std::vector<std::string> log;
@@ -159,23 +170,33 @@ TEST_F(ExecutorTest, APeersLineEndIsTakenOffTheServersOwnWords)
     rig.writeApp("in.txt", "Cue 7\r\n");
     const std::string outside = rig.dir.folder() + "outside.txt";
     WriteFileAtomically(outside, "Cue 6\r\n");
-    server.settings.ServerMode = 9;
+    const std::vector<std::string> ends = {"\r\n", "\n", "\r", "\r\n\r\n", "\x1a", "\r\n\x1a"};
+    std::vector<std::string> forwarded;
     int id = 0;
-    for (const char* end : {"\r\n", "\n", "\r", "\r\n\r\n"}) {
-        for (const std::string& line :
-             {std::string("MACRO in.txt"), std::string("SHELL prog a b"), std::string("play a.wav"), std::string("Cue 1"),
-              "MACRO " + outside}) {
-            server.AcceptClient(++id);
-            server.ReceiveClientData(id, line + end);
+    for (const int mode : {9, 2}) {
+        server.settings.ServerMode = std::int16_t(mode);
+        for (const std::string& end : ends) {
+            for (const std::string& line : {std::string("MACRO in.txt"), std::string("SHELL prog a b"),
+                                            std::string("play a.wav"), std::string("Cue 1"), "MACRO " + outside}) {
+                server.AcceptClient(++id);
+                server.ReceiveClientData(id, line + end);
+                while (server.RunQueuedCommands()) {
+                }
+                server.ClientClosed(id);
+            }
+            forwarded.push_back("Cue 1" + end);
         }
     }
-    EXPECT_EQ(rig.local.texts(), std::vector<std::string>(4, "Cue 7"));
-    EXPECT_EQ(rig.remote.texts(), (std::vector<std::string>{"Cue 1\r\n", "Cue 1\n", "Cue 1\r", "Cue 1\r\n\r\n"}));
-    ASSERT_EQ(rig.launcher.started.size(), 4u);
+    const std::size_t runs = 2 * ends.size();
+    EXPECT_EQ(rig.local.texts(), std::vector<std::string>(runs, "Cue 7"));
+    EXPECT_EQ(rig.remote.texts(), forwarded);
+    ASSERT_EQ(rig.launcher.started.size(), runs);
     for (const auto& started : rig.launcher.started)
         EXPECT_EQ(started.args, std::vector<std::string>{"a b"});
-    EXPECT_EQ(rig.mci.sent, (std::vector<std::string>{"Open a.wav", "play a.wav", "Open a.wav", "play a.wav",
-                                                      "Open a.wav", "play a.wav", "Open a.wav", "play a.wav"}));
+    std::vector<std::string> media;
+    for (std::size_t k = 0; k < runs; ++k)
+        media.insert(media.end(), {"Open a.wav", "play a.wav"});
+    EXPECT_EQ(rig.mci.sent, media);
     // Said once, quoting the first as it came.
     EXPECT_EQ(log, std::vector<std::string>{"OVLClient: a remote line was not run: \"MACRO " + outside +
                                             "\\x0D\\x0A\": the macro file is not in the program folder"});

@@ -127,12 +127,14 @@ struct ServerRig {
     }
     DirectAccessServer& server() { return server_; }
 
-    // The hand-off file as the console writes it, naming its inbox.
-    void writeHandOff(long inbox) const
+    // The hand-off file as the console writes it, naming its inbox and the
+    // program folder it runs on (the server's own unless told).
+    void writeHandOff(long inbox, const std::string& folder = {}) const
     {
-        WriteFileAtomically(win + "stagora.ini", "[T directory]\r\n/console/\r\n[T software version]\r\n 979 \r\n"
-                                                 "[Active MidiIn Device Handle]\r\n 0 \r\n[Reserved]\r\n 0 \r\n"
-                                                 "[OEM Message Handle]\r\n " +
+        WriteFileAtomically(win + "stagora.ini", "[T directory]\r\n" + (folder.empty() ? app : folder) +
+                                                     "\r\n[T software version]\r\n 979 \r\n"
+                                                     "[Active MidiIn Device Handle]\r\n 0 \r\n[Reserved]\r\n 0 \r\n"
+                                                     "[OEM Message Handle]\r\n " +
                                                      std::to_string(inbox) + " \r\n");
     }
     void writeApp(const std::string& name, const std::string& bytes) const

@@ -48,7 +48,7 @@ struct LiveRig {
         p.button(2).ButtonCommand = "PREPP1";
         p.button(3).ButtonCommand = "CNL 5 50";
         rig.writeTouchIni(p);
-        rig.writeHandOff("/nowhere/", inbox);
+        rig.writeHandOff(inbox);
         ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
         ASSERT_EQ(rig.touch.ConsoleInboxHandle, inbox);
     }
@@ -126,7 +126,7 @@ TEST(PanelAndConsole, StatusComesBackIntoTheCallbackBox)
     EXPECT_FALSE(box->topLevel);
 
     TouchPanel& touch = live.rig.touch;
-    live.rig.writeHandOff("/nowhere/", console.handle());
+    live.rig.writeHandOff(console.handle());
     ASSERT_TRUE(touch.TouchPanelStartUp(""));
     EXPECT_EQ(touch.ConsoleInboxHandle, console.handle());
     live.askStatusUntil([&] { return touch.CallbackText.size() == 136u; });
@@ -147,13 +147,13 @@ TEST(PanelAndConsole, OnlyALiveConsoleInboxOfThisUserIsTaken)
     LiveRig live;
     TouchPanel& touch = live.rig.touch;
     // The file names the panel's own callback box: refused, and looked for again.
-    live.rig.writeHandOff("/nowhere/", live.link.callbackHandle());
+    live.rig.writeHandOff(live.link.callbackHandle());
     touch.TouchPanelStartUp("");
     EXPECT_EQ(touch.ConsoleInboxHandle, 0);
     touch.StripClick();
 
     test::ConsoleChild console;
-    live.rig.writeHandOff("/nowhere/", console.handle());
+    live.rig.writeHandOff(console.handle());
     touch.Timer1();
     EXPECT_EQ(touch.ConsoleInboxHandle, console.handle());
 
@@ -163,7 +163,7 @@ TEST(PanelAndConsole, OnlyALiveConsoleInboxOfThisUserIsTaken)
     touch.StripClick();
     EXPECT_EQ(touch.ConsoleInboxHandle, 0);
     test::ConsoleChild restarted(GroupThreeFullChaserEightRunning);
-    live.rig.writeHandOff("/nowhere/", restarted.handle());
+    live.rig.writeHandOff(restarted.handle());
     touch.Timer1();
     EXPECT_EQ(touch.ConsoleInboxHandle, restarted.handle());
     live.askStatusUntil([&] { return touch.ReportedGroupLevels[3] == 100; });
@@ -322,7 +322,7 @@ TEST(PanelAndConsole, TapsMadeWithNoConsoleReachTheOneThatStarts)
         EXPECT_EQ(touch.UnpostedCommands(), 5u);
         test::ConsoleChild second;
         ASSERT_GT(second.handle(), 0);
-        live.rig.writeHandOff("/nowhere/", second.handle());
+        live.rig.writeHandOff(second.handle());
         for (int i = 0; i < 25; ++i)
             live.tap(3);
         const auto t1 = std::chrono::steady_clock::now();

@@ -16,7 +16,7 @@ TEST(PanelInputFuzz, HandOffAndStatusTexts)
     std::mt19937 rng(56);
     test::PanelRig rig;
     rig.link.inboxes = {900};
-    rig.writeHandOff("/nowhere/", 900);
+    rig.writeHandOff(900);
     std::string handOff;
     ReadWholeFile(rig.win + "stagora.ini", handOff);
     rig.touch.TouchPanelStartUp("");

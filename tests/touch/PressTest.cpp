@@ -27,7 +27,7 @@ struct PressRig : PanelRig {
         p.Settings.ServerAddress = "192.0.2.7";
         p.Settings.NoRedMarking = 0;
         writeTouchIni(p);
-        writeHandOff("/nowhere/", 900);
+        writeHandOff(900);
         link.inboxes = {900};
         touch.TouchPanelStartUp("");
     }
@@ -129,7 +129,7 @@ TEST(PanelPress, LocalCommandsAndTheStatusAfterThem)
     EXPECT_EQ(rig.touch.looks[4].BackColor, 104);
     rig.touch.Timer2();
     EXPECT_EQ(rig.sent().size(), 3u);
-    rig.writeHandOff("/nowhere/", 901);
+    rig.writeHandOff(901);
     rig.link.inboxes = {901};
     rig.touch.Timer2();
     rig.touch.Timer2();
@@ -137,33 +137,45 @@ TEST(PanelPress, LocalCommandsAndTheStatusAfterThem)
     EXPECT_EQ(rig.touch.ConsoleInboxHandle, 901);
 }
 
-// Console A (inbox 900) with the panel on it, then console B on another
-// program folder (901) sharing the hand-off folder. A restarts (902): the
-// panel goes back to the console the file names, though B still runs.
-TEST(PanelPress, APanelThatLostItsConsoleTakesTheOneTheFileNamesAtEachTap)
+// Console A (900) on the panel's program folder, then console B (901) on
+// another folder sharing the hand-off folder. The panel takes only a
+// console on its own folder: with A killed and the file naming B, its taps
+// wait, and go to A once A has started again (902), in order. A second
+// console on the panel's folder is its console too.
+TEST(PanelPress, APanelThatLostItsConsoleTakesTheOneTheFileNamesOnItsOwnFolder)
 {
     using Sent = std::vector<std::pair<long, std::string>>;
     PressRig rig;
-    rig.writeHandOff("/b/", 901);
+    const std::string otherFolder = rig.dir.folder() + "other/";
+    EnsureFolder(otherFolder, 0700);
+    rig.writeHandOff(otherFolder, 901);
     rig.link.inboxes = {900, 901};
     rig.press(1);
     // A has not gone: the panel stays on it, whatever the file names.
     EXPECT_EQ(rig.link.sent, (Sent{{900, "Cmd 1"}}));
     rig.link.sent.clear();
 
-    // A ends; its exit leaves the file naming B, and a tap goes there.
-    rig.writeHandOff("/a/", 901);
+    // A is killed; the file names B, which runs: the taps wait for A.
     rig.link.inboxes = {901};
     rig.press(2);
-    // A starts again and writes the file.
-    rig.writeHandOff("/a/", 902);
-    rig.link.inboxes = {901, 902};
+    rig.touch.Timer1();
+    rig.touch.Timer2();
     rig.press(3);
+    EXPECT_TRUE(rig.link.sent.empty());
+    EXPECT_EQ(rig.touch.UnpostedCommands(), 2u);
+    // The same folder written otherwise is the panel's own: A starts again.
+    rig.writeHandOff(rig.app + "./", 902);
+    rig.link.inboxes = {901, 902};
     rig.press(4);
     // A file naming no live console keeps the panel where it is.
-    rig.writeHandOff("/a/", 903);
+    rig.writeHandOff(903);
     rig.press(5);
-    EXPECT_EQ(rig.link.sent, (Sent{{901, "Cmd 2"}, {902, "Cmd 3"}, {902, "Cmd 4"}, {902, "Cmd 5"}}));
+    // A ends; a second console on the panel's folder is named, and taken.
+    rig.writeHandOff(904);
+    rig.link.inboxes = {901, 904};
+    rig.press(6);
+    EXPECT_EQ(rig.link.sent,
+              (Sent{{902, "Cmd 2"}, {902, "Cmd 3"}, {902, "Cmd 4"}, {902, "Cmd 5"}, {904, "Cmd 6"}}));
     EXPECT_EQ(rig.touch.UnpostedCommands(), 0u);
 }
 

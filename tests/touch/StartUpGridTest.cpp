@@ -163,11 +163,11 @@ TEST(PanelGrid, BuildShowsTheRecordsAndLoadsTheBackgroundOnce)
 TEST(PanelStartUp, StepsInOrder)
 {
     PanelRig rig;
-    // The console's folder holds the brand file; Touch.ini a 3 x 3 panel; the
-    // command line names a second panel that is read over it.
-    test::TempFolder console;
-    console.write("TESSALINE.INI", "Edition 2\r\nCustom\r\n");
-    rig.writeHandOff(console.folder(), 4321);
+    // The console's program folder (the panel's own) holds the brand file;
+    // Touch.ini a 3 x 3 panel; the command line names a second panel that is
+    // read over it.
+    rig.dir.write("app/TESSALINE.INI", "Edition 2\r\nCustom\r\n");
+    rig.writeHandOff(4321);
     rig.link.inboxes = {4321};
     Panel ini = GridPanel(3, 3, "From ini");
     ini.Settings.KeepOnTop = 1;
@@ -263,13 +263,13 @@ TEST(PanelStartUp, TimersAndWindowEvents)
     // No hand-off file yet: Timer1 keeps looking every tick until it finds a live inbox.
     rig.touch.Timer1();
     EXPECT_EQ(rig.touch.ConsoleInboxHandle, 0);
-    rig.writeHandOff("/nowhere/", 555);
+    rig.writeHandOff(555);
     rig.touch.Timer1();
     EXPECT_EQ(rig.touch.ConsoleInboxHandle, 0); // 555 is no console inbox of ours
     rig.link.inboxes = {555};
     rig.touch.Timer1();
     EXPECT_EQ(rig.touch.ConsoleInboxHandle, 555);
-    rig.writeHandOff("/nowhere/", 556);
+    rig.writeHandOff(556);
     rig.link.inboxes = {555, 556};
     rig.touch.Timer1();
     EXPECT_EQ(rig.touch.ConsoleInboxHandle, 555); // once known, not read again

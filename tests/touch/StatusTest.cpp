@@ -15,7 +15,7 @@ using test::StatusText;
 struct StatusRig : PanelRig {
     explicit StatusRig(long inbox = 900)
     {
-        writeHandOff("/nowhere/", inbox);
+        writeHandOff(inbox);
         link.inboxes = {inbox};
         touch.TouchPanelStartUp("");
         touch.panel.Settings.ShowStatusStrip = 1;
@@ -194,7 +194,7 @@ TEST(PanelStatus, AConsoleThatHasGoneIsLookedForAgain)
     rig.touch.StripClick();
     EXPECT_EQ(rig.touch.ConsoleInboxHandle, 0);
     // The restarted console wrote its new inbox: Timer1 finds it.
-    rig.writeHandOff("/nowhere/", 901);
+    rig.writeHandOff(901);
     rig.link.inboxes = {901};
     rig.link.result = LinkResult::Ok;
     rig.touch.Timer1();

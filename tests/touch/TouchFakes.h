@@ -176,6 +176,8 @@ struct PanelRig {
         EnsureFolder(win, 0700);
         window.onClose = [this] { touch.Unload(); };
     }
+    // The hand-off file as a console on the panel's own program folder writes it.
+    void writeHandOff(long inbox) const { writeHandOff(app, inbox); }
     // The hand-off file as the console writes it, naming folder and inbox.
     void writeHandOff(const std::string& folder, long inbox) const
     {

@@ -208,7 +208,7 @@ TEST(PanelLocal, HeldLevelButtonsRepeatUntilRelease)
     link.onCallbackText = [&rig](const std::string& t) { rig.touch.ReceiveConsoleStatus(t); };
     EnsureFolder(rig.dir.folder() + "win/", 0700);
     WriteFileAtomically(rig.dir.folder() + "win/stagora.ini",
-                        "[a]\r\n/nowhere/\r\n[b]\r\n 1 \r\n[c]\r\n 0 \r\n[d]\r\n 0 \r\n[e]\r\n " +
+                        "[a]\r\n" + rig.app + "\r\n[b]\r\n 1 \r\n[c]\r\n 0 \r\n[d]\r\n 0 \r\n[e]\r\n " +
                             std::to_string(console.handle()) + " \r\n");
     ASSERT_TRUE(rig.touch.TouchPanelStartUp(""));
     ASSERT_EQ(rig.touch.ConsoleInboxHandle, console.handle());

@@ -31,10 +31,12 @@ void DirectAccessServer::AcceptClient(int id)
         std::count_if(clients_.begin(), clients_.end(), [&](const auto& kv) { return kv.second.peer == peer; }));
     if (clients_.size() >= kMaxConnections || fromPeer >= kMaxConnectionsPerPeer) {
         s_.transport.closeClient(id);
-        if (!capLogged_)
-            WriteLog("OVLClient: a connection from " + peer + " was refused: " + std::to_string(fromPeer) +
-                     " of its own and " + std::to_string(clients_.size()) + " in all are open");
-        capLogged_ = true;
+        // Once per address: a flood that keeps the caps full does not fill the log.
+        SayOnce(cappedPeers_, peer,
+                "OVLClient: a connection from " + peer + " was refused: " + std::to_string(fromPeer) +
+                    " of its own and " + std::to_string(clients_.size()) + " in all are open",
+                "OVLClient: connections from more than " + std::to_string(kRefusalsSaid) +
+                    " addresses were refused for the connection caps; the ones after them are not said");
         return;
     }
     Client& c = clients_[id];
@@ -209,29 +211,28 @@ void DirectAccessServer::StopListening()
 void DirectAccessServer::SayRefusedLine(const std::string& text, const std::string& why)
 {
     // Once per kind: a peer repeating a refused line does not fill the log.
-    switch (refusedLines_.note(why)) {
-    case SaidOnce::Say::Now: WriteLog("OVLClient: a remote line was not run: " + LogQuoted(text) + ": " + why); break;
-    case SaidOnce::Say::Limit:
-        WriteLog("OVLClient: remote lines of more than " + std::to_string(kRefusalsSaid) +
-                 " kinds were not run; the ones after them are not said");
-        break;
-    case SaidOnce::Say::Already: break;
-    }
+    SayOnce(refusedLines_, why, "OVLClient: a remote line was not run: " + LogQuoted(text) + ": " + why,
+            "OVLClient: remote lines of more than " + std::to_string(kRefusalsSaid) +
+                " kinds were not run; the ones after them are not said");
 }
 
 void DirectAccessServer::SayRefusedPeer(const std::string& peer)
 {
-    switch (refusedPeers_.note(peer)) {
-    case SaidOnce::Say::Now:
-        WriteLog("OVLClient: a connection from " + peer + " was refused: " +
-                 (access.AllowedPeers.empty()
-                      ? std::string("Allowed Peers of ") + kServerAccessName + " is empty, so only this machine may connect"
-                      : std::string("it is not among the Allowed Peers of ") + kServerAccessName));
-        break;
-    case SaidOnce::Say::Limit:
-        WriteLog("OVLClient: connections from more than " + std::to_string(kRefusalsSaid) +
-                 " addresses were refused; the ones after them are not said");
-        break;
+    SayOnce(refusedPeers_, peer,
+            "OVLClient: a connection from " + peer + " was refused: " +
+                (access.AllowedPeers.empty()
+                     ? std::string("Allowed Peers of ") + kServerAccessName + " is empty, so only this machine may connect"
+                     : std::string("it is not among the Allowed Peers of ") + kServerAccessName),
+            "OVLClient: connections from more than " + std::to_string(kRefusalsSaid) +
+                " addresses were refused; the ones after them are not said");
+}
+
+void DirectAccessServer::SayOnce(SaidOnce& said, const std::string& key, const std::string& line,
+                                 const std::string& pastLimit)
+{
+    switch (said.note(key)) {
+    case SaidOnce::Say::Now: WriteLog(line); break;
+    case SaidOnce::Say::Limit: WriteLog(pastLimit); break;
     case SaidOnce::Say::Already: break;
     }
 }
@@ -240,7 +241,6 @@ void DirectAccessServer::EndConnection(int id)
 {
     s_.transport.closeClient(id);
     clients_.erase(id);
-    capLogged_ = false;
     waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), id), waiting_.end());
     if (serving_ == id)
         serving_ = 0;

@@ -312,8 +312,10 @@ void DirectAccessServer::ReadConsoleHandle()
     const HandOffValues v = ReadHandOffValues(windowsFolder_);
     if (!v.found || !v.hasInbox)
         return;
-    // A number from a file: only a live console inbox of this user counts.
-    ConsoleInboxHandle = v.InboxHandle > 0 && s_.localLink.isConsoleInbox(v.InboxHandle) ? v.InboxHandle : 0;
+    // A number from a file: only a live console inbox of this user on this
+    // program folder counts (another folder's console is another server's).
+    const long inbox = InboxOnFolder(v, appFolder_);
+    ConsoleInboxHandle = inbox > 0 && s_.localLink.isConsoleInbox(inbox) ? inbox : 0;
 }
 
 void DirectAccessServer::Timer1()

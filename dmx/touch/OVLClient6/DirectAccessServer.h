@@ -149,7 +149,8 @@ public:
     // closed, so that dead panels do not hold their buffers for ever (a
     // live panel connects again for its next command).
     double IdleTimeoutSeconds = 300;
-    // Refused peers and refused kinds of remote lines are each said once;
+    // Refused peers, peers turned away for the caps and refused kinds of
+    // remote lines are each said once;
     // this many of each are remembered, and one line says when more come.
     static constexpr std::size_t kRefusalsSaid = 256;
     // One line of the server's log (standard error unless set).
@@ -185,6 +186,8 @@ private:
     void StopListening();
     void SayRefusedLine(const std::string& text, const std::string& why);
     void SayRefusedPeer(const std::string& peer);
+    // line the first time key is noted; pastLimit once when said has no room left.
+    void SayOnce(SaidOnce& said, const std::string& key, const std::string& line, const std::string& pastLimit);
     // True when a live console inbox is known, reading the hand-off file
     // again at once when none is (or the one known has ended).
     bool ConsoleRuns();
@@ -226,9 +229,9 @@ private:
     bool consoleBusy_ = false;
     bool running_ = false;
     bool passAsked_ = false;
-    bool capLogged_ = false; // a refused connection has been logged since the last one ended
     SaidOnce refusedLines_{kRefusalsSaid};
     SaidOnce refusedPeers_{kRefusalsSaid};
+    SaidOnce cappedPeers_{kRefusalsSaid}; // addresses turned away for the connection caps
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::deque<int> waiting_;
     int serving_ = 0;

@@ -1,6 +1,7 @@
 #include "dmx/touch/OVLClient6/ServerWords.h"
 
 #include "dmx/engine/TextUtil.h"
+#include "dmx/touch/OVLClient6/CommandFraming.h"
 
 #include <array>
 
@@ -28,7 +29,7 @@ std::string ServerCommandText(const std::string& text)
     if (!IsServerWord(ServerWordOf(text)))
         return text;
     std::size_t end = text.size();
-    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n'))
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == kCommandEnd))
         --end;
     return text.substr(0, end);
 }

@@ -13,9 +13,11 @@ std::string ServerWordOf(const std::string& text);
 bool IsServerWord(const std::string& word);
 bool IsMediaWord(const std::string& word);
 
-// The text as the server's own words read it: a line a peer ends with CR,
-// LF or both has them taken off its end, so "MACRO m.txt" CR LF names
-// "m.txt". Any other text is left as received (it goes to the console).
+// The text as the server's own words read it: the line end a peer puts
+// after it (CR, LF, the suite's end byte 26, in any mix) is taken off, so
+// "MACRO m.txt" CR LF and "MACRO m.txt" 26 (a panel's tap in a mode that
+// takes each arrival whole) both name "m.txt". Any other text is left as
+// received (it goes to the console).
 std::string ServerCommandText(const std::string& text);
 
 } // namespace stagora

@@ -344,7 +344,8 @@ std::pair<long, long> Named(const Stage& s)
 // With several consoles running (on two program folders, one hand-off
 // file), the file names one that runs: killed with -9, the console it
 // names leaves it naming a dead inbox only until one that runs names
-// itself again; a kill of one it does not name changes nothing.
+// itself again; a kill of one it does not name changes nothing. A console
+// of the other folder is no first instance: none is named.
 TEST(HandOffFile, NamesAConsoleThatRunsAfterAKillOfEachInTurn)
 {
     Stage s;
@@ -352,7 +353,7 @@ TEST(HandOffFile, NamesAConsoleThatRunsAfterAKillOfEachInTurn)
     const long inboxA = Named(s).first;
     ASSERT_GT(inboxA, 0);
     auto b = s.start("app2");
-    EXPECT_EQ(Named(s), (std::pair{Named(s).first, inboxA})) << "a second names the first";
+    EXPECT_EQ(Named(s), (std::pair{Named(s).first, 0L})) << "another folder's console is no first instance";
     const long inboxB = Named(s).first;
     ASSERT_NE(inboxB, inboxA);
 
@@ -368,10 +369,10 @@ TEST(HandOffFile, NamesAConsoleThatRunsAfterAKillOfEachInTurn)
     EXPECT_EQ(a->waitExit(30), 128 + SIGKILL);
     EXPECT_FALSE(ChildProcess::WaitUntil([&] { return Named(s).first != inboxC; }, 3));
 
-    // The first instance the newest one named has gone: killed with -9 in
-    // turn, the file names the one that runs on and no first instance.
+    // Killed with -9 in turn, the newest leaves the file naming the one that
+    // runs on, and no first instance.
     auto d = s.start("app");
-    ASSERT_EQ(Named(s).second, inboxC);
+    ASSERT_EQ(Named(s).second, 0L);
     const long inboxD = Named(s).first;
     ::kill(d->pid(), SIGKILL);
     EXPECT_EQ(d->waitExit(30), 128 + SIGKILL);

@@ -751,6 +751,40 @@ TEST(Companions, AConsoleClosesOnlyWhatItStartedOrTookOver)
     }
 }
 
+// The ticks say what runs. A second console that left the server and the
+// panel to those of the first console on its folder starts its own once the
+// first has closed them at its exit, once each; unticked, it starts none.
+TEST(Companions, ASecondConsoleStartsWhatItTicksOnceTheFirstHasClosedIt)
+{
+    for (const int setting : {1, 0}) {
+        SCOPED_TRACE(setting ? "ticked" : "unticked");
+        int servers = 0, panels = 0;
+        winmsg::Handle server = 0, panel = 0;
+        ProgramFolderHold holder;
+        CompanionConsole second({"OVLClient", "Touch"}, setting, setting, 0, [&](CompanionConsole& c) {
+            ASSERT_EQ(holder.Hold(c.dir.file("app")), ProgramFolderHold::Result::Held);
+            c.menus().ClaimCompanion = [](long) { return false; }; // the first console has them
+            c.menus().ProgramFolderHeld = [] { return true; };
+            server = c.fakeWindow("OVLClient", servers);
+            panel = c.fakeWindow("Touch", panels, "Touch");
+        });
+        second.rig->run(2);
+        EXPECT_TRUE(second.startedPrograms().empty());
+        // The first console ends: its server and panel close.
+        second.rig->hub.destroyWindow(server);
+        second.rig->hub.destroyWindow(panel);
+        second.rig->run(1.1);
+        const std::vector<std::string> started =
+            setting ? std::vector<std::string>{"OVLClient", "Touch"} : std::vector<std::string>{};
+        EXPECT_EQ(second.startedPrograms(), started);
+        EXPECT_EQ(second.menus().Checked("menuspecialit", 5), setting == 1);
+        EXPECT_EQ(second.menus().Checked("menuspecialit", 3), setting == 1);
+        // Its own are starting: none beside them.
+        second.rig->run(2);
+        EXPECT_EQ(second.startedPrograms(), started);
+    }
+}
+
 // Ended a moment after its start, the console still closes the panel and
 // the server it started, which show their windows only while it ends; one
 // that never shows a window holds the exit no longer than a start may take.

@@ -162,11 +162,13 @@ int SendWithTheTool(const ConsoleProgram& p, long handle, const std::string& tex
     return ::pclose(out);
 }
 
-// Consoles B and C in one hand-off folder, C the later one with an exit
-// macro of five seconds. C is ended; while its macro runs, a line comes from
-// the test tool (to the handle the file names), from a touch panel and from
-// the direct access server (both still holding C's inbox): each reaches B
-// and is stored there, none in C.
+// Consoles B and C on two program folders in one hand-off folder, C the
+// later one with an exit macro of five seconds. C is ended; while its macro
+// runs, a line comes from the test tool (to the handle the file names): it
+// reaches B and is stored there, not in C. A touch panel and the direct
+// access server of C's program folder (both still holding C's inbox) take
+// no console of another folder: their lines wait for the next console on
+// C's folder, stored neither in B nor in C.
 TEST(ConsoleProgram, LinesSentDuringAnExitMacroReachTheConsoleThatRunsOn)
 {
     ConsoleProgram p("exit-lines");
@@ -195,6 +197,11 @@ TEST(ConsoleProgram, LinesSentDuringAnExitMacroReachTheConsoleThatRunsOn)
         std::filesystem::remove_all(win.substr(0, win.size() - 1));
         std::filesystem::create_directory_symlink(p.t.file("win"), win.substr(0, win.size() - 1));
     }
+    // Both run on C's program folder.
+    for (const std::string& app : {panel.app, server.app}) {
+        std::filesystem::remove_all(app.substr(0, app.size() - 1));
+        std::filesystem::create_directory_symlink(p.t.file("c"), app.substr(0, app.size() - 1));
+    }
     Panel grid = test::GridPanel(2, 2, "Live");
     grid.button(1).ButtonCommand = "REC 502";
     panel.writeTouchIni(grid);
@@ -214,19 +221,27 @@ TEST(ConsoleProgram, LinesSentDuringAnExitMacroReachTheConsoleThatRunsOn)
     while (panel.touch.Pressing())
         panel.touch.RepeatTurn();
     server.server().RunReceived("REC 503", CommandOrigin::LocalProcess);
+    const auto work = [&] {
+        hub.pump(10);
+        panel.touch.Timer2();
+        server.server().ServiceTimers();
+        server.server().RunQueuedCommands();
+    };
     EXPECT_TRUE(ChildProcess::WaitUntil(
         [&] {
-            hub.pump(10);
-            panel.touch.Timer2();
-            server.server().RunQueuedCommands();
-            const std::string journal = p.t.read("b/stagora.asc");
-            return journal.find("CUE 501\r\n") != std::string::npos &&
-                   journal.find("CUE 502\r\n") != std::string::npos &&
-                   journal.find("CUE 503\r\n") != std::string::npos;
+            work();
+            return p.t.read("b/stagora.asc").find("CUE 501\r\n") != std::string::npos;
         }, 60))
         << p.t.read("b/stagora.asc").size();
-    EXPECT_TRUE(c->running()) << "the lines came while C's exit macro ran";
+    EXPECT_TRUE(c->running()) << "the line came while C's exit macro ran";
     EXPECT_EQ(c->waitExit(20), 0) << p.log("c");
+    for (int turn = 0; turn < 50; ++turn)
+        work();
+    EXPECT_EQ(panel.touch.UnpostedCommands(), 1u);
+    EXPECT_EQ(server.server().unpostedLines(), 1u);
+    const std::string kept = p.t.read("b/stagora.asc");
+    for (const char* cue : {"CUE 502\r\n", "CUE 503\r\n"})
+        EXPECT_EQ(kept.find(cue), std::string::npos) << cue << " stored by another folder's console";
     const std::string left = p.t.read("c/stagora.asc");
     for (const char* cue : {"CUE 501\r\n", "CUE 502\r\n", "CUE 503\r\n"})
         EXPECT_EQ(left.find(cue), std::string::npos) << cue << " stored by the console that ended";

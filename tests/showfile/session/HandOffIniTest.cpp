@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -152,7 +153,7 @@ struct RunningConsoles : ConsoleInboxCheck {
         std::lock_guard<std::mutex> hold(lock);
         std::vector<RunningConsole> out;
         for (auto it = live.rbegin(); it != live.rend(); ++it)
-            out.push_back({*it, 0});
+            out.push_back({*it, 0, "/opt/console" + std::to_string(*it) + "/"});
         return out;
     }
     void end(long handle)
@@ -171,6 +172,8 @@ TEST_F(HandOffFixture, TwoConsolesEndingAtOnceLeaveTheOneThatRunsOn)
     RunningConsoles layer;
     auto memB = std::make_unique<ShowMemory>(), memA2 = std::make_unique<ShowMemory>(),
          memC = std::make_unique<ShowMemory>();
+    for (ShowMemory* m : {memB.get(), memA2.get(), memC.get()})
+        m->AppFolder = "/opt/stagora/";
     HandOffIni b(*memB, windir, &layer), a2(*memA2, windir, &layer), c(*memC, windir, &layer);
     b.SetInboxHandles(10, 11);
     a2.SetInboxHandles(20, 21);
@@ -292,6 +295,69 @@ TEST_F(HandOffFixture, AReaderAfterTheInboxClosedLearnsTheConsoleThatRunsOn)
     }
 }
 
+// Consoles of other program folders may share the hand-off folder. Line 2
+// gives the program folder of the console line 10 names, whoever writes the
+// file, so that a companion takes only a console on its own folder: a
+// console that ends names one that runs on with that one's folder, as the
+// message layer tells it; one whose folder cannot be told is named without
+// one, and gives its own at its next look. A console of another folder is
+// no first instance: no cue of this one is reported to it.
+TEST_F(HandOffFixture, TheFolderLineIsThatOfTheConsoleNamed)
+{
+    struct Consoles : ConsoleInboxCheck {
+        std::vector<RunningConsole> running;
+        bool IsOwnConsoleInbox(long handle) const override
+        {
+            return std::any_of(running.begin(), running.end(), [&](const auto& c) { return c.inbox == handle; });
+        }
+        std::vector<RunningConsole> OtherConsoles() const override { return running; }
+    } layer;
+    std::string previous = writePrevious(" 17 ");
+    previous.replace(previous.find("/opt/stagora/"), 13, "/opt/other/");
+    HandOffIni h(*mem, windir, &layer);
+    h.SetInboxHandles(42, 41);
+
+    const struct {
+        const char* name;
+        std::vector<ConsoleInboxCheck::RunningConsole> atExit;
+        const char* named;
+        const char* folder;
+    } cases[] = {
+        {"the other folder's console runs on", {{17, 16, "/opt/other/"}}, " 17 ", "/opt/other/"},
+        {"another console runs on", {{56, 0, "/opt/third/"}}, " 56 ", "/opt/third/"},
+        {"only consoles whose folder cannot be told", {{55, 0, {}}}, " 55 ", ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        root.write("win/stagora.ini", previous);
+        layer.running = {{17, 16, "/opt/other/"}};
+        ASSERT_TRUE(h.WriteHandOffIni(1, "T"));
+        EXPECT_EQ(mem->FirstInstanceWindow, 0);
+        EXPECT_EQ(line(written(), 2), "/opt/stagora/");
+        EXPECT_EQ(line(written(), 12), " 0 ");
+        layer.running = k.atExit;
+        ASSERT_TRUE(h.WriteHandOffIni(0, "T"));
+        EXPECT_EQ(line(written(), 10), k.named);
+        EXPECT_EQ(line(written(), 2), k.folder);
+    }
+    // Console 55 looks: it gives its folder; named with it, it writes no more.
+    auto mem55 = std::make_unique<ShowMemory>();
+    mem55->AppFolder = "/opt/fifth/";
+    HandOffIni fifth(*mem55, windir, &layer);
+    fifth.SetInboxHandles(55, 54);
+    layer.running = {};
+    ASSERT_TRUE(fifth.WriteHandOffIni(1, "T"));
+    std::string namedWithout = written();
+    namedWithout.replace(namedWithout.find("/opt/fifth/"), 11, "");
+    root.write("win/stagora.ini", namedWithout);
+    ASSERT_TRUE(fifth.NameARunningConsole("T"));
+    EXPECT_EQ(line(written(), 10), " 55 ");
+    EXPECT_EQ(line(written(), 2), "/opt/fifth/");
+    root.write("win/stagora.ini", "kept\r\n/opt/fifth/\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n 55 \r\n");
+    ASSERT_TRUE(fifth.NameARunningConsole("T"));
+    EXPECT_EQ(line(written(), 1), "kept");
+}
+
 TEST_F(HandOffFixture, NoPreviousConsole)
 {
     // No file, then a file in exit form: line 12 stays 0 both times.
@@ -341,6 +407,7 @@ TEST_F(HandOffFixture, CommaInTheProgramFolderDoesNotShiftTheHandle)
     previous.replace(previous.find("/opt/stagora/"), 13, "/opt/a, b/");
     previous.replace(previous.find(" 42 "), 4, " 17 ");
     root.write("win/stagora.ini", previous);
+    mem->AppFolder = "/opt/a, b/";
     check.consoles = {17};
     handOff().WriteHandOffIni(1, "T");
     EXPECT_EQ(mem->FirstInstanceWindow, 17);
