@@ -382,7 +382,8 @@ private:
     // the work could be neither, it stays in that folder and is said.
     void TakeUpLeftWork();
     bool BringBackOrKeepLeftWork(const std::string& autosave, const std::string& work);
-    bool BringBackLeftWork(const std::string& autosave);
+    // shown: the words for that work in the gate's question.
+    bool BringBackLeftWork(const std::string& autosave, const std::string& shown);
     void sayLeftWork(const std::string& said);
     // The wiring, a file a concern: ConsoleCommands.cpp (every command word's
     // handler), ConsoleKeyboard.cpp, ConsoleMenus.cpp, ConsoleTools.cpp,

@@ -20,10 +20,15 @@ bool Console::MainQueryUnload(long mainWindowLeftTwips, long screenWidthTwips)
                        "Otherwise your data will be anyway saved on disk,\r" + "But the file " +
                        mem_->ShowFileName + " it is not automatically updated.";
     // A second console's data is saved in its own folder, not where the
-    // next console looks first: said where it stays and how it comes back.
-    if (!mem_->SessionFolder.empty())
+    // next console looks first: said where it stays, and how its work comes
+    // back where it did any (the autosave brought up to this moment first).
+    if (!mem_->SessionFolder.empty()) {
+        parts_->session.journal().JournalShowChanges();
         text += "\r\rThis console's data stays in " + FolderForText(mem_->SessionFolder) +
-                ", and the next console that holds the program folder offers to bring it back.";
+                (parts_->opener.gate().AutosaveHoldsUnsavedWork()
+                     ? ", and the next console that holds the program folder offers to bring it back."
+                     : ".");
+    }
     return ports_.prompts.messageBox(text, MainCaption(), MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
 }
 

@@ -78,14 +78,26 @@ void Console::StartUp(const std::string& commandLine)
         // A second console starts where the first one stands now, unless it
         // left work of its own: also one started the first time, whose copy
         // may date from the first console's own start or from before its box.
-        if (!m.SessionFolder.empty() && FileExists(AutosavePath(m)) &&
-            !p.opener.gate().HoldsUnsavedWork(AutosavePath(m)))
-            p.session.SeedAutosave();
+        bool resumesOwnWork = false;
+        if (!m.SessionFolder.empty() && FileExists(AutosavePath(m))) {
+            resumesOwnWork = p.opener.gate().HoldsUnsavedWork(AutosavePath(m));
+            if (!resumesOwnWork)
+                p.session.SeedAutosave();
+        }
         firstStart = !FileExists(AutosavePath(m));
         p.session.RestoreSession();
         // An older autosave may name its show by a path relative to where
         // that console ran: from now on the show is known by its whole path.
         m.ShowFileName = WholeShowPath(m.ShowFileName);
+        // Not where the first console stands: the operator hears whose work this is.
+        if (resumesOwnWork) {
+            const std::string said =
+                "The work a second console left in " + FolderForText(m.SessionFolder) + " on " +
+                (FileExists(m.ShowFileName) ? m.ShowFileName : std::string("a show never saved")) +
+                ", which no show file has, is back in this console";
+            std::fprintf(stderr, "stagora: %s\n", said.c_str());
+            sayLeftWork(said);
+        }
         // The restored show names the file Save writes: the caption says so.
         p.fileMenu.RefreshMainCaption();
     });
@@ -266,8 +278,18 @@ void Console::OpenShowOverAutosave(const std::string& show, bool named)
     // A box the exit closed is no answer: the autosave stays as it is.
     if (exitAsked_ || (answer != MsgResult::Yes && answer != MsgResult::No))
         return;
-    if (answer == MsgResult::Yes && !p.fileMenu.SaveShowBefore(show))
+    if (answer == MsgResult::Yes && !p.fileMenu.SaveShowBefore(show)) {
+        // Said again once the start is through: what it shows later would hide it.
+        const std::string text =
+            show + " is not opened: the work on " + ownName + " is not saved" +
+            (gate.ShowFileSavedSince()
+                 ? " (" + own + " was saved by another console or program since, and is left as it is)"
+                 : std::string()) +
+            ".";
+        std::fprintf(stderr, "stagora: %s\n", text.c_str());
+        sayLeftWork(text);
         return;
+    }
     if (answer == MsgResult::No && !keepable) {
         // The box said so: logged, not said in a second box.
         const std::string text = show + " is not opened: the work on " + ownName +
@@ -347,7 +369,7 @@ bool Console::BringBackOrKeepLeftWork(const std::string& autosave, const std::st
                               brand.BrandTitle, MsgIcon::Warning);
     }
     // A box the exit closed is no answer: the work is kept.
-    if (answer == true && !exitAsked_ && BringBackLeftWork(autosave)) {
+    if (answer == true && !exitAsked_ && BringBackLeftWork(autosave, "the work a second console left on " + work)) {
         sayLeftWork("The work a second console left on " + work + " is back");
         return true;
     }
@@ -368,13 +390,16 @@ void Console::sayLeftWork(const std::string& said)
     leftWorkNote_ += (leftWorkNote_.empty() ? "" : "; ") + said;
 }
 
-bool Console::BringBackLeftWork(const std::string& autosave)
+bool Console::BringBackLeftWork(const std::string& autosave, const std::string& shown)
 {
     ShowMemory& m = *mem_;
     Parts& p = *parts_;
     // The show in memory passes the gate as at any open: its own work is
-    // saved or kept, or the operator stays with it.
-    const ShowGate::Passage passage = p.opener.gate().Pass(ShowRoad::AtWindow, autosave);
+    // saved or kept, or the operator stays with it. Its question names the
+    // show the work was on, not the file that carries it.
+    ShowGate& gate = p.opener.gate();
+    const ShowGate::Passage passage =
+        gate.Pass(ShowRoad::AtWindow, autosave, gate.TakeRoad(ShowRoad::AtWindow, autosave), shown);
     if (!passage)
         return false;
     // Taken up as this console's own autosave, as if it had left it.

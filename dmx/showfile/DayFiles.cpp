@@ -226,6 +226,7 @@ void DayFiles::SaveAsDayFile()
     request.folder = mem_.AppFolder;
     request.fileName = name + ".ASC";
     request.save = true;
+    request.confirmOverwrite = false; // SaveAsChosenFile asks, once it takes the name
     const std::optional<std::string> chosen = menu_.RunFileDialog(request);
     if (!chosen || chosen->empty())
         return;

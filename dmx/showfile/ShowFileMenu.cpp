@@ -32,6 +32,13 @@ ShowFileMenu::ShowFileMenu(ShowMemory& mem, const ShowFileServices& services, Sh
 void ShowFileMenu::RefreshMainCaption()
 {
     captionHead_ = MainCaption(services_.edition.BrandFullName, mem_.SoftwareVersion, "");
+    // Two consoles on one program folder show the same show: the one that
+    // works in a folder of its own says so where the operator looks.
+    if (!mem_.SessionFolder.empty()) {
+        const std::string folder = FolderForText(mem_.SessionFolder);
+        const std::size_t at = captionHead_.rfind("     File: ");
+        captionHead_.insert(at, " (second console: " + folder.substr(folder.find_last_of('/') + 1) + ")");
+    }
     captionFile_ = mem_.ShowFileName;
     if (onCaption)
         onCaption();
@@ -271,6 +278,7 @@ bool ShowFileMenu::SaveShowBefore(const std::string& opening)
     request.filter = kShowSaveFilter;
     request.folder = mem_.DialogFolder;
     request.save = true;
+    request.confirmOverwrite = false; // SaveAsChosenFile asks, once it takes the name
     if (name != kUntitled && HasShowExtension(name) && !opener_.gate().IsConsoleOwnFile(name) &&
         WholeShowPath(name) != opening)
         request.fileName = name;
@@ -294,6 +302,7 @@ bool ShowFileMenu::SaveShowAs()
     request.filter = kShowSaveFilter;
     request.folder = mem_.DialogFolder;
     request.save = true;
+    request.confirmOverwrite = false; // SaveAsChosenFile asks, once it takes the name
     const std::optional<std::string> chosen = RunFileDialog(request);
     if (!chosen || chosen->empty())
         return false;
@@ -317,7 +326,8 @@ bool ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
     if (!chosen.empty() && chosen != kUntitled) {
         // A name typed without an extension would be hidden by the open
         // dialog's filter and refused by the next Save: it gets ".asc".
-        // The dialog asked about the name as typed, not about this one.
+        // The dialog asks nothing: a name refused is refused at once, and
+        // an existing file is asked about under the name it is saved as.
         const std::string path = WholeShowPath(WithShowExtension(chosen));
         if (const ConsoleFile own = opener_.gate().ConsoleOwnFile(path); own != ConsoleFile::None) {
             if (services_.prompts)
@@ -331,7 +341,7 @@ bool ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
             RefreshMainCaption();
             return false;
         }
-        if (path != WholeShowPath(chosen) && FileExists(path) &&
+        if (FileExists(path) &&
             (!services_.prompts ||
              services_.prompts->messageBox("Overwrite existing file?", services_.edition.BrandTitle,
                                            MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)) {

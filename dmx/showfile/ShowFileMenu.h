@@ -63,7 +63,9 @@ public:
     // show file (with ".asc" when typed without an extension) and the show
     // is written to it, and the autosave is written again under that name;
     // then the caption. The autosave's own name and the kept copies' are
-    // refused with a box: the console writes over them.
+    // refused with a box: the console writes over them. Any other file of
+    // that name is asked about first ("Overwrite existing file?"), so the
+    // dialogs that lead here ask nothing themselves.
     bool SaveAsChosenFile(const std::string& chosen);
 
     // ---- Recent files ----

@@ -322,7 +322,8 @@ ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing)
     return Pass(road, replacing, TakeRoad(road, replacing));
 }
 
-ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing, Passage passage)
+ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing, Passage passage,
+                                 const std::string& shown)
 {
     if (!passage)
         return passage;
@@ -335,7 +336,8 @@ ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing, Pa
     const std::string named =
         "the show in memory (" + (show.empty() || show == "Untitled" ? std::string("Untitled") : show) + ")";
     const std::string namedFirst = "T" + named.substr(1);
-    const std::string notOpened = replacing.empty() ? "no new show is started" : replacing + " is not opened";
+    const std::string& opening = shown.empty() ? replacing : shown;
+    const std::string notOpened = opening.empty() ? "no new show is started" : opening + " is not opened";
     const std::string kept = KeptCopyPathFor(replacing);
     // Every Drop keeps a copy, so a wrong answer costs nothing; work that
     // can be neither saved nor kept stays in memory.
@@ -361,7 +363,7 @@ ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing, Pa
     const bool keepable = CanKeepAs(kept);
     // A kept copy is no file of the show's own: Save asks for one.
     const bool ownFile = FileExists(show) && !IsConsoleOwnFile(show);
-    const std::string start = replacing.empty() ? std::string("start the new show") : "open " + replacing;
+    const std::string start = opening.empty() ? std::string("start the new show") : "open " + opening;
     const std::string text =
         namedFirst + " holds work that no show file has.\r\r" +
         (ownFile ? "Yes: save it in " + show + " first.\r" : std::string("Yes: save it in a file first.\r")) +

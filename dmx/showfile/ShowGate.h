@@ -76,7 +76,8 @@ public:
     // The same for a road that took its passage before its first question
     // or dialog (Files > New, Open, Import), so that no other road replaces
     // the show while they stand. An empty held passage passes nothing.
-    Passage Pass(ShowRoad road, const std::string& replacing, Passage held);
+    // shown: the words for what is opened in the question, when not replacing.
+    Passage Pass(ShowRoad road, const std::string& replacing, Passage held, const std::string& shown = {});
 
     // The work at stake differs from the state of its show file it started
     // from (see holdsUnsavedWork).

@@ -59,18 +59,28 @@ class MidiFileStream : public MediaStream {
       for (int ch = 0; ch < 16; ++ch) port_->send(AllNotesOff(ch));
   }
 
+  // Sleeps until the clock reaches due; false when told to stop meanwhile.
+  bool waitUntil(std::int64_t due) {
+    for (std::int64_t now = clock_.nowMs(); now < due && !stop_; now = clock_.nowMs())
+      clock_.sleepMs(std::min(due - now, kStopCheckMs));
+    return !stop_;
+  }
+
   void play(std::int64_t fromMs, std::int64_t toMs) {
     const std::int64_t anchor = clock_.nowMs();
+    // The song ends at its last event, which is played too (in a standard
+    // file, the last note-offs). A play that stops short of the end leaves
+    // what lies at its stop to the play that starts there.
+    const bool toEnd = toMs >= song_.lengthMs;
     auto it = std::lower_bound(song_.events.begin(), song_.events.end(), fromMs,
                                [](const MidiEvent& e, std::int64_t ms) { return e.atMs < ms; });
-    for (; it != song_.events.end() && it->atMs < toMs && !stop_; ++it) {
-      const std::int64_t due = anchor + (it->atMs - fromMs);
-      for (std::int64_t now = clock_.nowMs(); now < due && !stop_; now = clock_.nowMs())
-        clock_.sleepMs(std::min(due - now, kStopCheckMs));
-      if (stop_) break;
+    for (; it != song_.events.end() && (it->atMs < toMs || (toEnd && it->atMs == toMs)); ++it) {
+      if (!waitUntil(anchor + (it->atMs - fromMs))) break;
       const bool noteOn = (it->packed & 0xF0) == 0x90;
       if (!(muted_ && noteOn)) send(it->packed);
     }
+    // Notes still held sound until the play's time is over; a halt silences at once.
+    waitUntil(anchor + (toMs - fromMs));
     std::lock_guard lock(portMutex_);
     silence();
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The sequencer device's player: a MIDI file's events sent to a MIDI output
 // port at their times, from a thread of the stream's own so that they keep
-// time while the caller is busy. Play stops at its end position or when
-// halted, and then every channel hears "all notes off".
+// time while the caller is busy. Play stops once the time up to its end
+// position is over (a play to the song's end plays the events there too) or
+// when halted, and then every channel hears "all notes off".
 
 #include "platform/mci/MediaBackend.h"
 #include "platform/mci/MidiPorts.h"

@@ -15,6 +15,8 @@
 #include "platform/winmsg/QtPump.h"
 
 #include <QCoreApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTimer>
 
 #include <algorithm>
@@ -111,6 +113,12 @@ int main(int argc, char** argv) {
   // Given something it cannot play at all, the player says so and ends
   // before it takes over: what plays now goes on.
   if (!file.empty() && !PlayableList(file, playList)) return 1;
+  // Nor can it play anything where no sound server runs: the audio layer
+  // would only warn and leave it sitting silent.
+  if (!file.empty() && QMediaDevices::audioOutputs().isEmpty()) {
+    SayCannotPlay(file, "no sound output (no sound server runs)");
+    return 1;
+  }
 
   // One player at a time: a newer start takes over from the one playing.
   if (const winmsg::Handle earlier = hub.findWindow(std::string(player::kWinampClass), std::nullopt))

@@ -139,21 +139,38 @@ TEST(MidiSequencer, PlaysTheFilesNotesOnThePortChosenAtTheirTimes) {
   EXPECT_EQ(info.tempoUs, 500000);
   EXPECT_FALSE(stream->selectOutput(2));
   ASSERT_TRUE(stream->selectOutput(1));
-  stream->start(0, 1500);  // the end is not played: a play stops there
-  const auto sent = r.finished(1, 4 + 16);
+  // To the song's end: the event at the end is played too.
+  stream->start(0, 1500);
+  const auto sent = r.finished(1, 5 + 16);
   EXPECT_EQ(sent, WithNotesOff({{10000, Packed(0x90, 60, 100)}, {10500, Packed(0x90, 62, 90)},
-                                {11000, Packed(0x80, 60)}, {11250, Packed(0x91, 64, 80)}},
-                               11250));
+                                {11000, Packed(0x80, 60)}, {11250, Packed(0x91, 64, 80)}, {11500, Packed(0xC1, 5)}},
+                               11500));
   EXPECT_TRUE(r.ports.sent(0).empty());
 
-  // From and to: only what lies between, timed from the start of the play.
+  // From and to: only what lies between, timed from the start of the play;
+  // what lies at the stop is the next play's. Held notes sound until the
+  // play's time is over.
   stream->halt();
   stream->start(500, 1250);
   const auto part = r.finished(1, sent.size() + 2 + 16);
   EXPECT_EQ(std::vector<Sent>(part.begin() + long(sent.size()), part.end()),
-            WithNotesOff({{11250, Packed(0x90, 62, 90)}, {11750, Packed(0x80, 60)}}, 11750));
+            WithNotesOff({{11500, Packed(0x90, 62, 90)}, {12000, Packed(0x80, 60)}}, 12250));
   EXPECT_FALSE(r.sequencer.open(r.t.file("missing.mid"), info, &error));
   EXPECT_EQ(error, std::uint32_t(MCIERR_INVALID_FILE));
+}
+
+// A track that ends a second after its only note: the note sounds until then.
+TEST(MidiSequencer, HeldNotesSoundToTheSongsEnd)
+{
+  Rig r;
+  r.t.write("held.mid", test::MidiFileBytes(0, 96, {test::Track({{0, Bytes({0x90, 60, 100})}, {192, Bytes({0xFF, 0x2F, 0x00})}}, false)}));
+  StreamInfo info;
+  std::uint32_t error = 1;
+  auto stream = r.sequencer.open(r.t.file("held.mid"), info, &error);
+  ASSERT_TRUE(stream);
+  ASSERT_EQ(info.lengthMs, 1000);
+  stream->start(0, 1000);
+  EXPECT_EQ(r.finished(0, 1 + 16), WithNotesOff({{10000, Packed(0x90, 60, 100)}}, 11000));
 }
 
 TEST(MidiSequencer, TheCommandStringsPickThePortAndPlay) {
@@ -165,7 +182,7 @@ TEST(MidiSequencer, TheCommandStringsPickThePortAndPlay) {
   EXPECT_EQ(mci.sendString("set WavProv0 port  7", nullptr), std::uint32_t(MCIERR_OUTOFRANGE));
   EXPECT_EQ(mci.sendString("set WavProv0 port  1", nullptr), 0u);
   ASSERT_EQ(mci.sendString("play WavProv0", nullptr), 0u);
-  EXPECT_EQ(r.finished(1, 4 + 16).size(), 4u + 16u);
+  EXPECT_EQ(r.finished(1, 5 + 16).size(), 5u + 16u);
   // The device's position runs on its clock, stopped at its end.
   r.now += 5000;
   mci.sendString("status WavProv0 mode", &reply);

@@ -1,12 +1,14 @@
 // Our audio player as its own process, found and asked by the console's
 // remote: a list of two generated waves, moves, positions, lengths, the end.
-// No sound card is needed: the player answers whether or not it can sound.
+// No sound card is needed: the player sounds through a private sound server
+// with a null sink.
 
 #include "Durareza/ChildProcess.h"
 #include "Durareza/Tones.h"
 
 #include "dmx/media/WinampRemote.h"
 #include "platform/winmsg/Hub.h"
+#include "support/PulseServer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +31,12 @@ TEST(AudioPlayerProgram, AnswersTheConsolesRequestsAndCommands)
     t.write("one.wav", test::WavBytes(test::Sine(440, 0.2, 2.0, 22050, 1), 22050, 1));
     t.write("two.wav", test::WavBytes(test::Sine(660, 0.2, 3.0, 22050, 1), 22050, 1));
     t.write("set.m3u", "one.wav\ntwo.wav\n");
+    test::PulseServer sound;
+    ASSERT_TRUE(sound.ok()) << sound.log();
     winmsg::Hub hub;
     WinampRemote remote(hub);
     ASSERT_EQ(remote.Request(124), 0); // no player yet: every request reads 0
-    ChildProcess player({AUDIOPLAYER_PATH, t.file("set.m3u")}, {}, t.file("player.log"));
+    ChildProcess player({AUDIOPLAYER_PATH, t.file("set.m3u")}, sound.env(), t.file("player.log"));
     ASSERT_TRUE(player.started());
     ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 60)) << t.read("player.log");
     EXPECT_TRUE(Answers(remote, 124, 0, 2));
@@ -61,10 +65,13 @@ TEST(AudioPlayerProgram, WhatCannotBePlayedIsSaidAndTheOnePlayingGoesOn)
     t.write("notes.mp3", "not a sound either");
     t.write("texts.m3u", "notes.wav\nnotes.mp3\n");
     t.write("mixed.m3u", "notes.wav\nsounds\n");
+    t.write("set.m3u", "one.wav\n");
     std::filesystem::create_directories(t.file("sounds"));
+    test::PulseServer sound;
+    ASSERT_TRUE(sound.ok()) << sound.log();
     winmsg::Hub hub;
     WinampRemote remote(hub);
-    ChildProcess first({AUDIOPLAYER_PATH, t.file("one.wav")}, {}, t.file("first.log"));
+    ChildProcess first({AUDIOPLAYER_PATH, t.file("one.wav")}, sound.env(), t.file("first.log"));
     ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 60)) << t.read("first.log");
     EXPECT_TRUE(Answers(remote, 105, 1, 30));
     const winmsg::Handle firstWindow = remote.Window();
@@ -73,6 +80,7 @@ TEST(AudioPlayerProgram, WhatCannotBePlayedIsSaidAndTheOnePlayingGoesOn)
     const struct {
         const char* argument;
         std::vector<std::string> said;
+        bool soundServer = true;
     } refused[] = {
         {"missing.wav", {"cannot play " + t.file("missing.wav") + ": no such file"}},
         {"sounds", {"cannot play " + t.file("sounds") + ": it is a folder"}},
@@ -87,9 +95,13 @@ TEST(AudioPlayerProgram, WhatCannotBePlayedIsSaidAndTheOnePlayingGoesOn)
         {"mixed.m3u",
          {"cannot play " + t.file("sounds") + ": it is a folder",
           "cannot play " + t.file("notes.wav") + ": The file cannot be played on this device"}},
+        // A sound that plays, where no sound server runs.
+        {"one.wav", {"cannot play " + t.file("one.wav") + ": no sound output (no sound server runs)"}, false},
+        {"set.m3u", {"cannot play " + t.file("set.m3u") + ": no sound output (no sound server runs)"}, false},
     };
     for (const auto& c : refused) {
-        ChildProcess player({AUDIOPLAYER_PATH, t.file(c.argument)}, {}, t.file("refused.log"));
+        ChildProcess player({AUDIOPLAYER_PATH, t.file(c.argument)}, c.soundServer ? sound.env() : sound.noServerEnv(),
+                            t.file("refused.log"));
         EXPECT_EQ(player.waitExit(60), 1) << c.argument;
         const std::string log = t.read("refused.log");
         for (const std::string& line : c.said)
@@ -101,7 +113,7 @@ TEST(AudioPlayerProgram, WhatCannotBePlayedIsSaidAndTheOnePlayingGoesOn)
     EXPECT_EQ(remote.Request(105, 1), 30);
     EXPECT_TRUE(ChildProcess::WaitUntil([&] { return remote.Request(105) > before; }, 10));
 
-    ChildProcess second({AUDIOPLAYER_PATH}, {}, t.file("second.log"));
+    ChildProcess second({AUDIOPLAYER_PATH}, sound.env(), t.file("second.log"));
     EXPECT_EQ(first.waitExit(10), 0) << t.read("first.log");
     winmsg::Handle secondWindow = 0;
     ASSERT_TRUE(ChildProcess::WaitUntil([&] {
@@ -123,9 +135,11 @@ TEST(AudioPlayerProgram, AListPassesOverWhatCannotBePlayed)
     t.write("two.wav", test::WavBytes(test::Sine(660, 0.2, 30.0, 22050, 1), 22050, 1));
     t.write("notes.wav", "not a sound");
     t.write("set.m3u", "notes.wav\ngone.wav\none.wav\nnotes.wav\ntwo.wav\n");
+    test::PulseServer sound;
+    ASSERT_TRUE(sound.ok()) << sound.log();
     winmsg::Hub hub;
     WinampRemote remote(hub);
-    ChildProcess player({AUDIOPLAYER_PATH, t.file("set.m3u")}, {}, t.file("player.log"));
+    ChildProcess player({AUDIOPLAYER_PATH, t.file("set.m3u")}, sound.env(), t.file("player.log"));
     ASSERT_TRUE(ChildProcess::WaitUntil([&] { return remote.Window() != 0; }, 60)) << t.read("player.log");
     EXPECT_TRUE(Answers(remote, 124, 0, 5));
     EXPECT_TRUE(Answers(remote, 125, 0, 2)) << t.read("player.log"); // one.wav, playing

@@ -4,6 +4,7 @@
 #include "platform/midi/JackClientLock.h"
 #include "platform/midi/MidiIn.h"
 #include "platform/midi/MidiOut.h"
+#include "support/JackMidiClient.h"
 #include "support/JackOverruns.h"
 #include "support/JackServer.h"
 #include "support/MidiSink.h"
@@ -159,29 +160,11 @@ TEST(MidiSystem, TheFirstMessageOnANewConnectionArrives)
 // A MIDI source on the JACK server that plays a list of events once, all in
 // the first cycle after it was asked to.
 struct JackPlayer {
-    explicit JackPlayer(const char* name)
-    {
-        midi::JackClientLock lock;
-        client = jack_client_open(name, JackNoStartServer, nullptr);
-        if (!client)
-            return;
-        port = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        jack_set_process_callback(client, &JackPlayer::Process, this);
-        if (!port || jack_activate(client) != 0) {
-            jack_client_close(client);
-            client = nullptr;
-        }
-    }
-    ~JackPlayer()
-    {
-        midi::JackClientLock lock;
-        if (client)
-            jack_client_close(client);
-    }
+    explicit JackPlayer(const char* name) : jack(name, JackPortIsOutput, &JackPlayer::Process, this) {}
     static int Process(jack_nframes_t frames, void* self)
     {
         auto& player = *static_cast<JackPlayer*>(self);
-        void* buffer = jack_port_get_buffer(player.port, frames);
+        void* buffer = jack_port_get_buffer(player.jack.port, frames);
         jack_midi_clear_buffer(buffer);
         if (!player.play.exchange(false))
             return 0;
@@ -192,8 +175,7 @@ struct JackPlayer {
     }
     std::vector<std::vector<std::uint8_t>> events;
     std::atomic<bool> play{false};
-    jack_client_t* client = nullptr;
-    jack_port_t* port = nullptr;
+    test::JackMidiClient jack;
 };
 
 // What an input passes on, from a source it was connected to by name: whole
@@ -207,7 +189,7 @@ TEST(MidiSystem, AnInputPassesWholeMessagesAndSystemMessagesOnlyWhereAsked)
     Overruns overruns;
     ASSERT_NE(overruns.client, nullptr);
     JackPlayer player("stagora-player");
-    ASSERT_NE(player.client, nullptr);
+    ASSERT_NE(player.jack.client, nullptr);
     using Bytes = std::vector<std::uint8_t>;
     const Bytes noteOn{0x90, 0x3C, 0x60}, noteOff{0x80, 0x3C, 0x00};
     const Bytes fullFrame{0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x21, 0x02, 0x03, 0x04, 0xF7};
@@ -236,7 +218,7 @@ TEST(MidiSystem, AnInputPassesWholeMessagesAndSystemMessagesOnlyWhereAsked)
         ASSERT_NE(input, nullptr) << error;
         const auto sources = input->sources();
         EXPECT_NE(std::find(sources.begin(), sources.end(), "stagora-player:out"), sources.end());
-        ASSERT_TRUE(jack_port_connected_to(player.port, "stagora-listener-01:from"));
+        ASSERT_TRUE(jack_port_connected_to(player.jack.port, "stagora-listener-01:from"));
         // A cycle the server skipped on a loaded machine loses what it
         // carried: played again only then.
         for (int attempt = 0;; ++attempt) {

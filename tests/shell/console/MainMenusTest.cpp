@@ -6,6 +6,7 @@
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/OutputModes.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/SettingsFields.h"
 #include "dmx/shell/AboutBox.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/MainMenus.h"
@@ -28,6 +29,8 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace stagora;
 
@@ -456,6 +459,23 @@ TEST(MainMenus, TheManualHasTheSectionsTheConsoleSendsTheOperatorTo)
                                 "<h2 id=\"groups\">Storing a group</h2>",
                                 "<h2 id=\"spotlibrary\">Patching a moving light from the spot library</h2>"})
         EXPECT_NE(page.find(heading), std::string::npos) << heading;
+}
+
+// The manual quotes the questions of Files > New as the console asks them.
+TEST(MainMenus, TheManualQuotesTheQuestionsOfNewAsTheConsoleAsksThem)
+{
+    std::string page;
+    ASSERT_TRUE(ReadWholeFile(STAGORA_MANUAL_PAGE, page));
+    std::replace(page.begin(), page.end(), '\n', ' ');
+    std::string messages;
+    ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/STAGORAE.MSG", messages));
+    const std::vector<std::string> lines = SplitFileLines(messages);
+    ASSERT_GE(lines.size(), 84u);
+    for (const std::size_t n : {82u, 84u}) {
+        const std::string& asked = lines[n - 1]; // message n
+        ASSERT_FALSE(asked.empty()) << n;
+        EXPECT_NE(page.find("\"" + asked + "\""), std::string::npos) << asked;
+    }
 }
 
 // ---- Channels To Cues ----

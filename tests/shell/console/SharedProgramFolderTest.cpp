@@ -171,6 +171,7 @@ TEST(SharedProgramFolder, ASecondConsoleNeverWritesOverTheFirstOnesFiles)
         a->console.configPanel().Load();
         a->console.configPanel().SaveAndExit();
         EXPECT_TRUE(a->prompts.log.empty()) << "the first console holds the folder without a word";
+        EXPECT_EQ(a->console.MainCaption(), "Halden Orvalume Ver. 9.79     File: " + app + "/demo.asc");
     }
     std::map<std::string, std::string> filesOfA = FilesUnder(app);
     ASSERT_TRUE(filesOfA.count("STAGORA.CFG") && filesOfA.count("stagora.asc"));
@@ -190,6 +191,9 @@ TEST(SharedProgramFolder, ASecondConsoleNeverWritesOverTheFirstOnesFiles)
                                               " and leaves the other console's files as they are. Work it leaves "
                                               "unsaved stays there, and the next console on this folder brings it "
                                               "back.");
+        // Its title says which console it is, whatever show it opens.
+        const std::string head = "Halden Orvalume Ver. 9.79 (second console: console-2)     File: ";
+        EXPECT_EQ(b->console.MainCaption(), head + m.ShowFileName);
         // B starts where A stands.
         EXPECT_TRUE(HasCue(m, 77));
         EXPECT_EQ(m.PauseOnDoubleGo, 1);
@@ -204,6 +208,7 @@ TEST(SharedProgramFolder, ASecondConsoleNeverWritesOverTheFirstOnesFiles)
         b->console.inbox().SetText("FILEOPEN " + other); // a show opened
         b->run(0.1);
         ASSERT_EQ(m.ShowFileName, other);
+        EXPECT_EQ(b->console.MainCaption(), head + other);
         b->console.inbox().SetText("REC 99 4 4");
         b->run(0.1);
         Exit(*b);
@@ -452,6 +457,41 @@ TEST(SharedProgramFolder, WorkASecondConsoleLeftIsTakenUpByTheNextConsoleOnTheFo
     }
 }
 
+// B's work on other.asc offered back to C, which holds unsaved work of its
+// own (cue 77 on show.asc): Yes asks what becomes of C's work, and that
+// question names the show B's work is on, not the file that carries it.
+TEST(SharedProgramFolder, TheQuestionBeforeTakingUpLeftWorkNamesItsShow)
+{
+    test::TempFolder dir;
+    EnsureFolder(dir.file("app"), 0700);
+    const std::string app = dir.file("app"), show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+    const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+    {
+        auto a = Start(dir, show);
+        a->console.inbox().SetText("REC 77 1 1");
+        a->run(0.1);
+        Exit(*a);
+    }
+    {
+        FolderHeldElsewhere consoleA(app);
+        auto b = Start(dir);
+        b->console.inbox().SetText("FILEOPEN " + other);
+        b->run(0.1);
+        ASSERT_EQ(b->console.mem().ShowFileName, other);
+        b->console.inbox().SetText("REC 99 4 4");
+        b->run(0.1);
+        Exit(*b);
+    }
+    auto c = Start(dir, "", {MsgResult::Yes, MsgResult::Cancel});
+    ASSERT_EQ(c->prompts.log.size(), 2u);
+    const std::string& asked = c->prompts.log[1].text;
+    EXPECT_NE(asked.find("No: drop it and open the work a second console left on " + other + "; "), std::string::npos)
+        << asked;
+    EXPECT_EQ(asked.find("console-2"), std::string::npos) << asked;
+    EXPECT_EQ(c->console.mem().ShowFileName, show);
+    EXPECT_TRUE(HasCue(c->console.mem(), 77));
+}
+
 // Nothing is offered where a second console did no work of its own: its
 // autosave holds what it started from (A's unsaved cue 77 with it), while A
 // went on to record cue 80. Nor while that console still runs.
@@ -470,6 +510,11 @@ TEST(SharedProgramFolder, ASecondConsoleThatDidNoWorkOfItsOwnLeavesNothingToTake
         auto b = Start(dir);
         ASSERT_EQ(b->prompts.log.size(), 1u);
         EXPECT_TRUE(HasCue(b->console.mem(), 77)) << "B starts where A stands";
+        // Its quit question offers nothing back.
+        b->prompts.answers = {MsgResult::Yes};
+        ASSERT_TRUE(b->console.MainQueryUnload(0, 20000));
+        const std::string& asked = b->prompts.log.back().text;
+        EXPECT_EQ(asked.substr(asked.rfind("\r\r") + 2), "This console's data stays in " + app + "/console-2.");
         Exit(*b);
     }
     {
@@ -829,6 +874,10 @@ TEST(SharedProgramFolder, ASecondConsoleStartedAgainStartsWhereTheFirstOneStands
             EXPECT_EQ(b->console.mem().ShowFileName, show);
             EXPECT_EQ(HasCue(b->console.mem(), 71), !ownWork);
             EXPECT_EQ(HasCue(b->console.mem(), 88), ownWork);
+            // Its own work back, not where A stands: said.
+            const std::string back = "The work a second console left in " + dir.file("app/console-2") + " on " + show +
+                                     ", which no show file has, is back in this console";
+            EXPECT_EQ(b->console.status().text(1).rfind(back, 0) == 0, ownWork) << b->console.status().text(1);
             b->prompts.log.clear();
             b->prompts.answers = {MsgResult::No};
             EXPECT_EQ(b->console.fileMenu().SaveShow(), !ownWork);

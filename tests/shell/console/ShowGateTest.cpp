@@ -277,6 +277,29 @@ TEST(ShowGate, AStartNamingAnotherShowOverACrashsWorkSavesOrStays)
     }
 }
 
+// A start naming two.asc over work on one.asc, which another program saved
+// since: Yes (save it first), then No at that Save's question. Nothing is
+// saved or opened, and once the start is through the status bar says that
+// two.asc was not opened, and why.
+TEST(ShowGate, AStartWhoseSaveFirstIsDeclinedSaysTheShowIsNotOpened)
+{
+    test::TempFolder dir;
+    const std::string one = test::ConsoleRig::CopyDemoShow(dir, "one.asc");
+    const std::string two = test::ConsoleRig::CopyDemoShow(dir, "two.asc");
+    RecordCue(*Start(dir, one), 77);
+    std::string elsewhere = dir.read("one.asc");
+    elsewhere.replace(elsewhere.find("Scene three"), 11, "Scene 3 anew");
+    dir.write("one.asc", elsewhere);
+    auto rig = Start(dir, two, {MsgResult::Yes, MsgResult::No});
+    ASSERT_EQ(rig->prompts.log.size(), 2u);
+    EXPECT_NE(rig->prompts.log[1].text.find(" was saved by another console or program since"), std::string::npos);
+    EXPECT_EQ(rig->console.mem().ShowFileName, one);
+    EXPECT_EQ(rig->console.mem().CueCount, 6);
+    EXPECT_EQ(dir.read("one.asc"), elsewhere);
+    EXPECT_EQ(rig->console.status().text(1), two + " is not opened: the work on " + one + " is not saved (" + one +
+                                                 " was saved by another console or program since, and is left as it is).");
+}
+
 // The kept copy named at start is the show to open: its box stands while the
 // copy stays as it was, and the work at stake goes beside it.
 TEST(ShowGate, AStartNamingTheKeptCopyNeverWritesOverIt)
@@ -379,18 +402,31 @@ TEST(ShowGate, SaveAsRefusesTheConsolesOwnFiles)
     auto rig = Start(dir, show);
     RecordCue(*rig, 77);
     const std::string autosave = dir.read("app/stagora.asc");
+    // Files > Save As: refused at once, with no question whether to replace the file first.
     for (const std::string name : {"app/stagora.asc", "app/stagora-kept.asc", "app/STAGORA-KEPT-3.asc", "app/stagora-kept"}) {
         SCOPED_TRACE(name);
         rig->prompts.log.clear();
-        EXPECT_FALSE(rig->console.fileMenu().SaveAsChosenFile(dir.file(name)));
-        ASSERT_EQ(rig->prompts.log.size(), 1u);
-        EXPECT_NE(rig->prompts.log[0].text.find("choose another name"), std::string::npos);
+        rig->prompts.files = {dir.file(name)};
+        rig->console.FilesMenuClick(3);
+        ASSERT_EQ(rig->prompts.log.size(), 2u);
+        EXPECT_FALSE(rig->prompts.requests.back().confirmOverwrite) << "the dialog asks nothing";
+        EXPECT_NE(rig->prompts.log[1].text.find("choose another name"), std::string::npos);
         EXPECT_EQ(rig->console.mem().ShowFileName, show);
     }
     EXPECT_EQ(dir.read("app/stagora.asc"), autosave);
     EXPECT_TRUE(KeptCopies(dir).empty());
     // Elsewhere the same names are ordinary shows.
     EXPECT_TRUE(rig->console.fileMenu().SaveAsChosenFile(dir.file("stagora-kept.asc")));
+    // A show file there is asked about before it is replaced.
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        rig->prompts.log.clear();
+        rig->prompts.files = {show};
+        rig->prompts.answers = {answer};
+        rig->console.FilesMenuClick(3);
+        ASSERT_EQ(rig->prompts.log.size(), 2u);
+        EXPECT_EQ(rig->prompts.log[1].text, "Overwrite existing file?");
+        EXPECT_EQ(dir.read("show.asc").find(kCue77) != std::string::npos, answer == MsgResult::Yes);
+    }
 }
 
 TEST(ShowGate, ARecentEntryWhoseFileIsGoneSaysSo)
