@@ -557,6 +557,7 @@ std::vector<Hook> Hooks()
         // ClipPlayers
         HOOK("shell/ClipPlayers.h", c.clips(), EndCrossfade),
         HOOK("shell/ClipPlayers.h", c.clips(), InboxText),
+        HOOK("shell/ClipPlayers.h", c.clips(), KeepStage),
         // CommandInbox
         HOOK("shell/CommandInbox.h", c.inbox(), groupCaption),
         HOOK("shell/CommandInbox.h", c.inbox(), onFull),
@@ -614,6 +615,7 @@ std::vector<Hook> Hooks()
         HOOK("shell/ConsoleAdapters.h", c.views(), onApplyModeMenuItem),
         HOOK("shell/ConsoleAdapters.h", c.views(), onSendGoControlChange),
         HOOK("shell/ConsoleAdapters.h", c.views(), onCrossfadeEnded),
+        HOOK("shell/ConsoleAdapters.h", c.views(), onEndClips),
         HOOK("shell/ConsoleAdapters.h", c.views(), onAppendShowSection),
         HOOK("shell/ConsoleAdapters.h", c.views(), onJournalCueStoreChange),
         HOOK("shell/ConsoleAdapters.h", c.views(), onBeginJournalRun),
