@@ -136,7 +136,9 @@ TEST(ConsoleEngineThreads, ClipsAndFadesMeetTheStepThread)
         c.run("CNL " + std::to_string(20 + i % 8) + " " + std::to_string(i % 101));
         Pulse(c);
     }
+    // A GO that waited for its clip starts its fade at the next pulse.
     c.console().clips().EndAll();
+    ASSERT_TRUE(PulseUntil(c, [&] { return !c.console().interpreter().Waiting(); }));
     ExpectAChannelLineToReachTheInterface(c);
 }
 
