@@ -767,6 +767,7 @@ std::vector<PortMethod> PortMethods()
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, ShowGauges),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, CrossfadeEnded),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, CueListsChanged),
+        PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, EndClips),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, SetMediaSyncTimer),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, SetAudioFromLastChannels),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, SetMergeTimer),
