@@ -259,6 +259,9 @@ void CrossfadeEngine::continueCrossfade(int cue, const FadeTimes* forced)
     if (mem_.FirstInstanceWindow >= 1 && firstInstance_)
         firstInstance_->SendText(mem_.FirstInstanceWindow, "Cue " + StrForm(mem_.CueNumbers[cue]));
     cues_.ApplyCueEffects();
+    // A clip still playing (started elsewhere: a remote line, a chaser's
+    // command) ends where it stands; the fade starts from the stage it left.
+    views_.EndClips();
     // What the step's next tick was to send (a channel line just before)
     // reaches the stage before the fade takes the output layer over.
     step_.SendPendingNow();

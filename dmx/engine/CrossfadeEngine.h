@@ -65,6 +65,9 @@ public:
     // goes home without a move of its own. The roads that step the cue list
     // by hand take this road first, so that they load the presets as at A.
     void TakeStageOnPresetA();
+    // Preset A takes the output layer (what a fade or a clip left on
+    // stage), and is redrawn when that changed it.
+    void keepStageOnPresetA();
 
     // The internal engine's steps (window thread).
     void InternalEngineTick();
@@ -105,8 +108,6 @@ private:
     // followCue: the cue's link and follow-on wait apply (not when another
     // cue replaces it).
     void endCrossfade(bool followCue);
-    // Preset A takes the crossfade's output layer, and is redrawn when that changed it.
-    void keepStageOnPresetA();
     // The next-cue list names the cue after the current one (after the last,
     // the first when the show restarts; else it stays).
     void nameFollowingCue();

@@ -45,6 +45,9 @@ public:
     // fade is open again.
     virtual void CrossfadeEnded() {}
     virtual void CueListsChanged() {} // the two cue lists' lines or selections changed
+    // A fade takes the output layer over: the recorded clips playing end
+    // where they stand, so that the two never write it by turns.
+    virtual void EndClips() {}
     virtual void SetMediaSyncTimer(bool /*on*/) {}   // the media synchronisation timer
     // The audio volumes follow the output levels of the last channels.
     virtual void SetAudioFromLastChannels() {}

@@ -22,18 +22,33 @@ namespace stagora {
 class ClipPlayers::Player {
 public:
     virtual ~Player() = default;
-    // Reads the next frame into the output layer; false at the end of the clip.
+    // Reads the next frame into `frame`; false at the end of the clip.
     virtual bool readFrame(ShowMemory& mem) = 0;
+    // The frame goes into the output layer when it is due, not before: a
+    // send of anything else meanwhile (a chaser's step) sends the stage as
+    // the clip left it, and a clip ended early leaves what was sent.
+    virtual void showFrame(ShowMemory& mem)
+    {
+        // Whole under the send lock: the step thread sends the same layer.
+        const std::lock_guard lock(mem.OutputLock);
+        for (std::size_t i = 0; i < frame.size(); ++i)
+            if (frame[i] >= 0)
+                mem.OutputLayer[long(i) + 1] = frame[i];
+    }
     virtual bool atEnd() = 0;
     virtual std::string statusText(double elapsed) const = 0;
-    // What the console gets back when the clip is over.
+    // What the clip takes of the console while it plays, and gives back when it is over.
+    virtual void begin(ShowMemory&) {}
     virtual void finish(ShowMemory&) {}
     // A text clip also stops on "ESC" in the command inbox.
     virtual bool watchesInbox() const { return false; }
 
+    long id = 0;
     double start = 0;     // monotonic seconds when the first frame was read
     double due = 0;       // the current frame's time stamp
     bool haveFrame = false;
+    // The frame read: channel c's level at c - 1, -1 where the channel keeps its level.
+    std::vector<std::int32_t> frame;
 };
 
 namespace {
@@ -42,34 +57,24 @@ class CompressedPlayer final : public ClipPlayers::Player {
 public:
     CompressedPlayer(std::string path, long channelsBefore) : path_(std::move(path)), channelsBefore_(channelsBefore) {}
 
-    bool open(ShowMemory& mem)
+    bool open()
     {
         if (!reader_.open(path_))
             return false;
-        levels_.assign(std::size_t(reader_.channels()), 0);
         total_ = FormatSeconds(reader_.duration());
-        SetUnderSendLock(mem, mem.ChannelCount, reader_.channels());
         return true;
     }
 
-    bool readFrame(ShowMemory& mem) override
+    void begin(ShowMemory& mem) override { SetUnderSendLock(mem, mem.ChannelCount, reader_.channels()); }
+
+    bool readFrame(ShowMemory&) override
     {
-        // Channels whose bit is clear keep the level the output has now. The
-        // step thread fades the same layer: the frame is read beside it and
-        // goes in whole under the send lock.
-        {
-            const std::lock_guard lock(mem.OutputLock);
-            for (std::size_t i = 0; i < levels_.size(); ++i)
-                levels_[i] = mem.OutputLayer[long(i) + 1];
-        }
-        const auto time = reader_.next(levels_);
+        // Channels whose bit is clear keep the level the output has when the
+        // frame is shown.
+        frame.assign(std::size_t(reader_.channels()), -1);
+        const auto time = reader_.next(frame);
         if (!time)
             return false;
-        {
-            const std::lock_guard lock(mem.OutputLock);
-            for (std::size_t i = 0; i < levels_.size(); ++i)
-                mem.OutputLayer[long(i) + 1] = levels_[i];
-        }
         due = *time;
         return true;
     }
@@ -88,7 +93,6 @@ private:
     std::string path_;
     long channelsBefore_;
     ClipReader reader_;
-    std::vector<std::int32_t> levels_;
     std::string total_;
 };
 
@@ -108,18 +112,13 @@ public:
     {
         if (items_.atEnd())
             return false;
-        for (long c = 1; c <= mem.ChannelCount; ++c) {
+        frame.assign(std::size_t(std::max(0L, mem.ChannelCount)), -1);
+        for (std::size_t i = 0; i < frame.size(); ++i) {
             if (const auto item = items_.next()) {
                 // A damaged level leaves the channel as it was.
                 if (const auto level = ReadWholeNumber(*item, 0, 255))
-                    mem.DmxInputLevels[c] = Integer(*level);
+                    frame[i] = std::int32_t(*level);
             }
-        }
-        {
-            // The step thread fades the same layer.
-            const std::lock_guard lock(mem.OutputLock);
-            for (long c = 1; c <= mem.ChannelCount; ++c)
-                mem.OutputLayer[c] = mem.DmxInputLevels[c];
         }
         items_.next(); // the frame's filler field
         if (const auto stamp = items_.next()) {
@@ -129,6 +128,18 @@ public:
                 due = double(float(t));
         }
         return true;
+    }
+
+    // The input table keeps the frame; every channel of the output takes it.
+    void showFrame(ShowMemory& mem) override
+    {
+        for (std::size_t i = 0; i < frame.size(); ++i)
+            if (frame[i] >= 0)
+                mem.DmxInputLevels[long(i) + 1] = Integer(frame[i]);
+        // The step thread sends the same layer.
+        const std::lock_guard lock(mem.OutputLock);
+        for (long c = 1; c <= long(frame.size()); ++c)
+            mem.OutputLayer[c] = mem.DmxInputLevels[c];
     }
 
     bool atEnd() override { return items_.atEnd(); }
@@ -172,37 +183,54 @@ bool ClipPlayers::clipFileFound(const std::string& path)
     return false;
 }
 
-void ClipPlayers::PlayCompressedClip()
+long ClipPlayers::PlayCompressedClip()
 {
     const std::string path = pathFromCommand();
     ClipStop = 0;
     if (!clipFileFound(path))
-        return;
+        return 0;
     auto player = std::make_unique<CompressedPlayer>(path, mem_.ChannelCount);
-    if (!player->open(mem_))
-        return;
-    player->start = clock_.monotonicSeconds();
-    players_.push_back(std::move(player));
-    Tick();
+    if (!player->open())
+        return 0;
+    return start(std::move(player));
 }
 
-void ClipPlayers::PlayTextClip()
+long ClipPlayers::PlayTextClip()
 {
     const std::string path = pathFromCommand();
     ClipStop = 0;
     if (!clipFileFound(path))
-        return;
+        return 0;
     status_.setText(1, "PlayBack " + path);
     std::string text;
     if (!ReadWholeFile(path, text))
-        return;
-    auto player = std::make_unique<TextPlayer>(std::move(text));
+        return 0;
+    return start(std::make_unique<TextPlayer>(std::move(text)));
+}
+
+long ClipPlayers::start(std::unique_ptr<Player> player)
+{
+    player->id = nextId_++;
     player->start = clock_.monotonicSeconds();
-    if (EndCrossfade)
-        EndCrossfade();
-    mem_.CrossfadeBreak = -1;
+    // A fade under way and the clip would write the output layer by turns:
+    // the fade ends where it stands first. A GO still waiting for the
+    // command that plays this clip has no fade under way yet; ending one
+    // then would move the cue lists on under it.
+    if (mem_.CrossfadeState >= 0) {
+        if (EndCrossfade)
+            EndCrossfade();
+        mem_.CrossfadeBreak = -1;
+    }
+    player->begin(mem_);
+    const long id = player->id;
     players_.push_back(std::move(player));
     Tick();
+    return StillPlaying(id) ? id : 0;
+}
+
+bool ClipPlayers::StillPlaying(long id) const
+{
+    return std::any_of(players_.begin(), players_.end(), [id](const auto& p) { return p->id == id; });
 }
 
 void ClipPlayers::finishTop()
@@ -210,6 +238,8 @@ void ClipPlayers::finishTop()
     players_.back()->finish(mem_);
     players_.pop_back();
     ClearStatusLines(status_);
+    if (KeepStage)
+        KeepStage();
 }
 
 void ClipPlayers::EndAll()
@@ -233,6 +263,7 @@ void ClipPlayers::Tick()
         status_.setText(1, p.statusText(elapsed));
         if (elapsed < p.due && ClipStop != 1)
             return;
+        p.showFrame(mem_);
         output_.SendOutput();
         p.haveFrame = false;
         if (p.watchesInbox() && InboxText && ToUpperAscii(TrimBlanks(InboxText())).rfind("ESC", 0) == 0)

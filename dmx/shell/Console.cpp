@@ -6,7 +6,7 @@
 
 namespace stagora {
 
-Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder)
+Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder, MmTimerService* stepTimers)
     : ports_(ports), appFolder_(std::move(appFolder)), windowsFolder_(std::move(windowsFolder)),
       mem_(std::make_unique<ShowMemory>())
 {
@@ -20,7 +20,8 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     prompts_ = std::make_unique<RemoteLinePrompts>(ports.prompts, status_,
                                                    [this] { return parts_ && parts_->interp.RunningRemoteLine(); });
     parts_ = std::make_unique<Parts>(
-        *this, ConsolePorts{ports.clock, *prompts_, ports.launcher, ports.rng, ports.pump, ports.mci, ports.hub});
+        *this, ConsolePorts{ports.clock, *prompts_, ports.launcher, ports.rng, ports.pump, ports.mci, ports.hub},
+        stepTimers != nullptr ? *stepTimers : mmTimers());
     Parts& p = *parts_;
     p.endpoint = std::make_unique<CommandInboxEndpoint>(ports.hub, p.inbox);
     // Lines the direct access server forwards from its network and serial peers count as remote.

@@ -112,6 +112,7 @@ class ruota;
 class Color20;
 class Howto;
 class RemoteLinePrompts;
+class MmTimerService;
 
 struct ConsolePorts {
     Clock& clock;
@@ -127,7 +128,10 @@ class Console {
 public:
     // appFolder: the program folder; windowsFolder: the hand-off file's
     // folder. Reads the brand file first (the splash window's load).
-    Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder);
+    // stepTimers: the timers of the multimedia engine's step (none: the
+    // process's own, on the machine's clock).
+    Console(ConsolePorts ports, std::string appFolder, std::string windowsFolder,
+            MmTimerService* stepTimers = nullptr);
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;

@@ -45,6 +45,7 @@ public:
     void ShowGauges(int outGauge, int inGauge) override;
     void CrossfadeEnded() override { call(onCrossfadeEnded); }
     void CueListsChanged() override { call(onCueLists); }
+    void EndClips() override { call(onEndClips); }
     void SetMediaSyncTimer(bool on) override;
     void SetMergeTimer(bool on) override { call(onMergeTimer, on); }
     void SetAudioFromLastChannels() override { call(onAudioFromLastChannels); }
@@ -119,6 +120,8 @@ public:
     std::function<void()> onSendGoControlChange; // MIDI out at GO in type 10
     // No fade runs any more: the configuration's engine box is usable again.
     std::function<void()> onCrossfadeEnded;
+    // A fade takes the output layer over: the clips playing end.
+    std::function<void()> onEndClips;
     std::function<void(int, const std::string&)> onAppendShowSection;
     std::function<void()> onBeginJournalRun, onEndJournalRun;
     // The movement generator takes a cue's or group's stored settings.

@@ -31,6 +31,15 @@ void Console::registerHeads()
             work();
         };
     };
+    // A clip holds the command that plays it (a cue's fade, a macro's next
+    // line) until it has ended or been stopped.
+    auto clip = [&p, &in](long (ClipPlayers::*play)()) -> CommandHandler {
+        return [&p, &in, play](Line l, CommandOrigin) {
+            p.mem.CommandLine = l;
+            if (const long playing = (p.clips.*play)())
+                in.HoldUntil([&p, playing] { return !p.clips.StillPlaying(playing); });
+        };
+    };
     const std::pair<const char*, CommandHandler> handlers[] = {
         {"WAM", [&o](Line l, CommandOrigin) { o.RunWinampCommand(l); }},
         {"WMP", [&o](Line l, CommandOrigin) { o.RunMediaPlayerCommand(l); }},
@@ -88,8 +97,8 @@ void Console::registerHeads()
         {"SHE", [&d](Line l, CommandOrigin from) { d.RunShellCommand(l, 6, from); }},
         {"EXE", [&d](Line l, CommandOrigin from) { d.OpenDocumentFromCommand(l, from); }},
         {"FSH", [&d](Line l, CommandOrigin from) { d.RunShellCommand(l, 7, from); }},
-        {"QDR", readingLine([&p] { p.clips.PlayTextClip(); })},
-        {"QDZ", readingLine([&p] { p.clips.PlayCompressedClip(); })},
+        {"QDR", clip(&ClipPlayers::PlayTextClip)},
+        {"QDZ", clip(&ClipPlayers::PlayCompressedClip)},
         {"SYN", readingLine([&p] { p.sync.RunSyncCommand(); })},
         {"JOY", readingLine([&p] { p.joystick.RunJoystickCommand(); })},
         {"DUP", readingLine([&p] { p.modes.SetDuplexFromCommand(); })},

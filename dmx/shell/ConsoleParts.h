@@ -170,7 +170,7 @@ private:
 
 // Everything the console is made of, in the order it must be built.
 struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, FirstInstanceLink, SyncDevices {
-    Parts(Console& c, ConsolePorts p)
+    Parts(Console& c, ConsolePorts p, MmTimerService& stepTimers)
         : console(c), mem(*c.mem_), ports(p), map(p.prompts, c.brand.BrandTitle), send(mem, driver, map),
           usb(mem, p.clock), cards(makeCardDriverFromEnvironment()), desk(mem, send, &c.status_),
           sync(mem, send, c.status_, {desk.Timer4, desk.Timer9, desk.Command10}, c.brand.BrandType),
@@ -184,7 +184,7 @@ struct Console::Parts : InputDesk, PlaybackActions, InputServices, BringUpHost, 
                   c.brand.BrandProductName),
           presentation(p.prompts, p.launcher, mediaDevices),
           chasers(mem, p.clock, p.rng, send, interp, p.prompts, views), step(mem, send, chasers),
-          crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
+          stepTimer(stepTimers), crossfade(mem, p.clock, send, interp, p.prompts, c.status_, views, cues, step, stepTimer, this),
           engine(mem, p.clock, send, interp, views, cues, crossfade, this, &c.status_),
           groupStore(mem, send, p.prompts, views, cues, desk),
           groupPanel(mem, groupStore, desk, p.clock, interp, views), groups(mem, groupPanel, &c.status_),

@@ -60,6 +60,8 @@ void Console::wireTools()
     };
     p.views.onWriteStatusReport = [this] { WriteStatusReport(); };
     p.clips.EndCrossfade = [&p] { p.crossfade.EndCrossfade(); };
+    p.clips.KeepStage = [&p] { p.crossfade.keepStageOnPresetA(); };
+    p.views.onEndClips = [&p] { p.clips.EndAll(); };
     p.clips.InboxText = [&p] { return p.inbox.Text(); };
     p.selection.StopClip = [&p] { p.clips.Stop(); };
     infor10& g = p.grid;

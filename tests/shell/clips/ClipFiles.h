@@ -74,12 +74,17 @@ struct ClipRig {
     StatusTexts status;
     ClipPlayers clips{*mem, clock, output, status};
     int crossfadeEnds = 0;
+    int stagesKept = 0;
     std::string inbox = "OEM Message";
 
     ClipRig()
     {
         mem->ChannelCount = 1024;
-        clips.EndCrossfade = [this] { ++crossfadeEnds; };
+        clips.EndCrossfade = [this] {
+            ++crossfadeEnds;
+            mem->CrossfadeState = -1;
+        };
+        clips.KeepStage = [this] { ++stagesKept; };
         clips.InboxText = [this] { return inbox; };
     }
     std::string file(const std::string& name, const std::string& bytes)
@@ -87,13 +92,13 @@ struct ClipRig {
         dir.write(name, bytes);
         return dir.file(name);
     }
-    void play(const std::string& command)
+    // The clip's number while it plays on, else 0.
+    long play(const std::string& command)
     {
         mem->CommandLine = command;
         if (command.rfind("QDZ", 0) == 0)
-            clips.PlayCompressedClip();
-        else
-            clips.PlayTextClip();
+            return clips.PlayCompressedClip();
+        return clips.PlayTextClip();
     }
     // The console's pulse over this much time.
     void run(double seconds)

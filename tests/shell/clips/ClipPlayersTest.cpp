@@ -41,6 +41,7 @@ TEST(CompressedClip, PlaysAtItsRecordedPaceAndDecodesEachRunCode)
 
     r.run(0.49);
     EXPECT_EQ(r.output.sends, 1);
+    EXPECT_EQ(r.mem->OutputLayer[1], 1) << "a frame reaches the output layer when it is due, not before";
     EXPECT_EQ(r.status.text(1), "PlayBack " + path + "  " + FormatSeconds(0.49) + " / " + FormatSeconds(1.5));
     r.run(0.02);
     EXPECT_EQ(r.output.sends, 2);
@@ -104,6 +105,36 @@ TEST(CompressedClip, APlayerStartedDuringAnotherHoldsItUntilItEnds)
     EXPECT_EQ(r.output.sends, 6);
     EXPECT_EQ(r.output.last(1), 200);
     EXPECT_EQ(r.mem->ChannelCount, 1024);
+}
+
+// The command that plays a clip learns its number while it plays and holds
+// on it; a clip that ends, or is stopped, hands its stage back once.
+TEST(Clips, AClipIsKnownWhilePlayingAndLeavesItsStageWhenOver)
+{
+    ClipRig r;
+    const long clip = r.play("QDZ  " + r.file("show.qdz", FourFrames()));
+    ASSERT_NE(clip, 0);
+    EXPECT_TRUE(r.clips.StillPlaying(clip));
+    r.run(1.4);
+    EXPECT_TRUE(r.clips.StillPlaying(clip));
+    EXPECT_EQ(r.stagesKept, 0);
+    r.run(0.2);
+    EXPECT_FALSE(r.clips.StillPlaying(clip));
+    EXPECT_EQ(r.stagesKept, 1);
+
+    const long stopped = r.play("QDZ  " + r.file("show.qdz", FourFrames()));
+    ASSERT_NE(stopped, 0);
+    EXPECT_NE(stopped, clip);
+    r.clips.Stop();
+    r.run(0.01);
+    EXPECT_FALSE(r.clips.StillPlaying(stopped));
+    EXPECT_EQ(r.stagesKept, 2);
+
+    // A clip of one frame has ended by the time its command returns.
+    ClipBytes one(8);
+    one.raw({129, 0xFF, 128}).repeat(9, 8).time(0);
+    EXPECT_EQ(r.play("QDZ  " + r.file("one.qdz", one.bytes)), 0);
+    EXPECT_EQ(r.stagesKept, 3);
 }
 
 TEST(CompressedClip, ClipsThatCannotBePlayedPlayNothing)
@@ -178,13 +209,12 @@ TEST(TextClip, PlaysFramesOfTheConsolesChannelCount)
                                                           {"9", "x", "300", "12", "13", "14", "15", "16"}},
                                                          {" 0 ", " 61.5 "}));
     r.play("QDR  " + path);
-    EXPECT_EQ(r.crossfadeEnds, 1);
-    EXPECT_EQ(r.mem->CrossfadeBreak, -1);
     EXPECT_EQ(r.output.sends, 1);
     EXPECT_EQ(r.output.last(8), 8);
     r.run(61);
     EXPECT_EQ(r.status.text(1), "QDR PlayBack 1:01 / 1:01");
     EXPECT_EQ(r.output.sends, 1);
+    EXPECT_EQ(r.mem->OutputLayer[1], 1) << "a frame reaches the output layer when it is due, not before";
     r.run(1);
     EXPECT_FALSE(r.clips.Playing());
     EXPECT_EQ(r.output.sends, 2);
@@ -206,6 +236,28 @@ TEST(TextClip, StopsWhenTheInboxSaysEsc)
     r.run(1.01);
     EXPECT_FALSE(r.clips.Playing());
     EXPECT_EQ(r.output.sends, 2);
+}
+
+// Either clip ends a fade under way where it stands before its first frame;
+// with none under way (idle, or a GO waiting for the command that plays the
+// clip) it ends nothing: an end there would move the cue lists on.
+TEST(Clips, AFadeUnderWayEndsBeforeTheClipsFirstFrame)
+{
+    for (const char* head : {"QDZ  ", "QDR  "}) {
+        for (int state : {-1, 0, 1}) {
+            SCOPED_TRACE(testing::Message() << head << "with the crossfade state at " << state);
+            ClipRig r;
+            r.mem->ChannelCount = 8;
+            r.mem->CrossfadeState = state;
+            r.mem->CrossfadeBreak = 0;
+            const std::vector<std::string> frame(8, "7");
+            const std::string file = head[2] == 'Z' ? r.file("show.qdz", FourFrames())
+                                                    : r.file("show.qdr", TextClip({frame, frame}, {"0", "1"}));
+            EXPECT_NE(r.play(head + file), 0);
+            EXPECT_EQ(r.crossfadeEnds, state >= 0 ? 1 : 0);
+            EXPECT_EQ(r.mem->CrossfadeBreak, state >= 0 ? -1 : 0);
+        }
+    }
 }
 
 } // namespace

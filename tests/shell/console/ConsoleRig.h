@@ -36,8 +36,11 @@ public:
 
 struct ConsoleRig {
     // root: the folder holding the program folder "app" and the hand-off folder "win".
-    explicit ConsoleRig(const std::string& root, winmsg::HubOptions hubOptions = {})
-        : hub(std::move(hubOptions)), console({clock, prompts, launcher, rng, pump, media, hub}, root + "/app", root + "/win")
+    // stepTimers: the step's timers on a clock of the test's (none: the process's own).
+    explicit ConsoleRig(const std::string& root, winmsg::HubOptions hubOptions = {},
+                        MmTimerService* stepTimers = nullptr)
+        : hub(std::move(hubOptions)),
+          console({clock, prompts, launcher, rng, pump, media, hub}, root + "/app", root + "/win", stepTimers)
     {
         EnsureFolder(root + "/app", 0700);
         EnsureFolder(root + "/win", 0700);

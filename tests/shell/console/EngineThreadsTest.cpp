@@ -7,18 +7,22 @@
 #include "StartedConsole.h"
 #include "support/WaitUntil.h"
 
+#include "dmx/QDR2000/ClipCodec.h"
 #include "dmx/desk/FaderDesk.h"
 #include "dmx/engine/CrossfadeEngine.h"
 #include "dmx/engine/OutputModes.h"
+#include "dmx/shell/ClipPlayers.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace stagora::test {
 namespace {
@@ -98,6 +102,43 @@ TEST(ConsoleEngineThreads, WindowLinesMeetTheStepThreadWhileChasersAndAFadeRun)
     }
     ASSERT_EQ(c.mem().GrandMaster, 100); // an even number of blackouts
 
+    ExpectAChannelLineToReachTheInterface(c);
+}
+
+// Recorded clips while two chasers run on the step thread: a cue whose
+// command plays one, a clip line during a fade, and GO, CFD and CUE lines
+// during a clip. The clip's frames, the channel count it takes, Preset A
+// taking its stage and the fades that end it meet the step's sends.
+TEST(ConsoleEngineThreads, ClipsAndFadesMeetTheStepThread)
+{
+    StartedConsole c;
+    std::string clip;
+    WriteClipHeader(clip, 512);
+    std::vector<std::int32_t> levels(512, 40), previous;
+    WriteFirstFrameRecord(clip, levels, 0);
+    for (int f = 1; f <= 20; ++f) {
+        previous = levels;
+        levels[std::size_t(f)] = 10 * f;
+        WriteFrameRecord(clip, levels, previous, 0.02 * f);
+    }
+    const std::string line = "QDZ  " + c.macro("clip.qdz", clip);
+    c.mem().CueStrings(1, 2) = line;
+    const EngineOne engine(c);
+    ASSERT_GT(c.mem().StepTimerId, 0);
+    StartTwoChasers(c, {"Chaser1 INT 0.1", "Chaser2 CUE 1", "Chaser2 INT 0", "Chaser1 ON", "Chaser2 ON"});
+
+    const char* lines[] = {"CFD", nullptr, "CUE 2", nullptr, "CUE 1", nullptr, nullptr, "CFD"};
+    for (int i = 0; i < 320; ++i) {
+        if (i % 10 == 0 && lines[i / 10 % 8])
+            c.run(lines[i / 10 % 8]);
+        if (i % 10 == 5)
+            c.run(line);
+        c.run("CNL " + std::to_string(20 + i % 8) + " " + std::to_string(i % 101));
+        Pulse(c);
+    }
+    // A GO that waited for its clip starts its fade at the next pulse.
+    c.console().clips().EndAll();
+    ASSERT_TRUE(PulseUntil(c, [&] { return !c.console().interpreter().Waiting(); }));
     ExpectAChannelLineToReachTheInterface(c);
 }
 

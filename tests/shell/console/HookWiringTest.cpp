@@ -557,6 +557,7 @@ std::vector<Hook> Hooks()
         // ClipPlayers
         HOOK("shell/ClipPlayers.h", c.clips(), EndCrossfade),
         HOOK("shell/ClipPlayers.h", c.clips(), InboxText),
+        HOOK("shell/ClipPlayers.h", c.clips(), KeepStage),
         // CommandInbox
         HOOK("shell/CommandInbox.h", c.inbox(), groupCaption),
         HOOK("shell/CommandInbox.h", c.inbox(), onFull),
@@ -614,6 +615,7 @@ std::vector<Hook> Hooks()
         HOOK("shell/ConsoleAdapters.h", c.views(), onApplyModeMenuItem),
         HOOK("shell/ConsoleAdapters.h", c.views(), onSendGoControlChange),
         HOOK("shell/ConsoleAdapters.h", c.views(), onCrossfadeEnded),
+        HOOK("shell/ConsoleAdapters.h", c.views(), onEndClips),
         HOOK("shell/ConsoleAdapters.h", c.views(), onAppendShowSection),
         HOOK("shell/ConsoleAdapters.h", c.views(), onJournalCueStoreChange),
         HOOK("shell/ConsoleAdapters.h", c.views(), onBeginJournalRun),
@@ -765,6 +767,7 @@ std::vector<PortMethod> PortMethods()
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, ShowGauges),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, CrossfadeEnded),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, CueListsChanged),
+        PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, EndClips),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, SetMediaSyncTimer),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, SetAudioFromLastChannels),
         PORT("engine/CrossfadeViews.h", ConsoleViewsBridge, SetMergeTimer),

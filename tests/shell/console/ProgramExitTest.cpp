@@ -433,8 +433,9 @@ TEST(ConsoleProgram, AnExitWhileAClipPlaysKeepsTheStageForTheNextStart)
             p.t.write("show.asc", "IDENT 3:0\r\nCLEAR ALL\r\nSET CHANNELS 2048\r\n\r\nCUE 1\r\nUP 0\r\nDOWN 0\r\n"
                                   "CHAN  1@HFF 300@HC8 1500@H64\r\n\r\n");
             p.t.write("clip.qdz", LongClip(clip));
-            // Cue 1, then the clip; cue 900 recorded once the clip has begun.
-            p.t.write("app/clip.ovl", "CUE 1\r\nDELAY 1\r\nQDZ  " + p.t.file("clip.qdz") + "\r\nREC 900\r\n");
+            // Cue 1, then cue 900 recorded and the clip begun at once after it
+            // (the macro's run holds on the clip, which plays on for minutes).
+            p.t.write("app/clip.ovl", "CUE 1\r\nDELAY 1\r\nREC 900\r\nQDZ  " + p.t.file("clip.qdz") + "\r\n");
             auto run = p.start(p.t.file("show.asc"), "app", env);
             ASSERT_TRUE(ChildProcess::WaitUntil([&] { return NamesAnInbox(p); }, 60)) << p.log();
             std::string printed;
