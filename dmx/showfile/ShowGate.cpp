@@ -74,11 +74,31 @@ ShowGate::Passage::~Passage()
 void ShowGate::AsideFree::operator()(ShowMemory* aside) const
 {
     delete aside;
+    if (!gate)
+        return;
+    gate->asideFreed_ = true;
+    if (gate->judging_ == 0)
+        gate->giveBackPages();
+}
+
+void ShowGate::giveBackPages() const
+{
+    if (!asideFreed_)
+        return;
+    asideFreed_ = false;
 #if defined(__GLIBC__)
     // The allocator keeps the pages of a freed block this large for the
     // next one: given back, they leave the console's memory where it was.
     malloc_trim(0);
 #endif
+}
+
+ShowGate::Judging::Judging(const ShowGate& gate) : gate_(gate) { ++gate_.judging_; }
+
+ShowGate::Judging::~Judging()
+{
+    if (--gate_.judging_ == 0)
+        gate_.giveBackPages();
 }
 
 ShowGate::ShowGate(ShowMemory& mem, const ShowFileServices& services) : mem_(mem), services_(services) {}
@@ -94,6 +114,7 @@ std::string ShowGate::stakeText() const
 
 bool ShowGate::AutosaveHoldsUnsavedWork() const
 {
+    const Judging judging(*this);
     const std::string stake = stakeText();
     return !stake.empty() &&
            holdsUnsavedWork(stake, autosaveUnwritten_ ? std::string() : AutosavePath(mem_), stakeInMemory_);
@@ -101,6 +122,7 @@ bool ShowGate::AutosaveHoldsUnsavedWork() const
 
 bool ShowGate::HoldsUnsavedWork(const std::string& path) const
 {
+    const Judging judging(*this);
     std::string text;
     return FileExists(path) && ReadWholeFile(path, text) && holdsUnsavedWork(text, path);
 }
@@ -176,7 +198,7 @@ ShowGate::Aside ShowGate::readAside(const std::string& text) const
 {
     // From the same start as the restore, so the show in memory and the
     // stage stay as they are.
-    Aside aside(new ShowMemory());
+    Aside aside(new ShowMemory(), AsideFree{this});
     aside->ChannelCount = mem_.ChannelCount;
     aside->AppFolder = mem_.AppFolder;
     SetIdentityPatches(*aside, false);
@@ -250,11 +272,13 @@ std::optional<std::uint64_t> ShowGate::workHashOfFile(const std::string& path) c
 
 std::string ShowGate::KeptCopyPathFor(const std::string& spare) const
 {
+    const Judging judging(*this);
     return keptCopyPathForWork(stakeWorkHash(), spare);
 }
 
 std::string ShowGate::KeptCopyPathForFile(const std::string& file, const std::string& spare) const
 {
+    const Judging judging(*this);
     return keptCopyPathForWork(workHashOfFile(file), spare);
 }
 
@@ -373,6 +397,7 @@ ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing, Pa
 {
     if (!passage)
         return passage;
+    const Judging judging(*this);
     // What was set since the journal's last section counts too; when the
     // autosave cannot be written, the show in memory is the work at stake.
     // Either way the stake is the show in memory as the writer writes it.

@@ -144,12 +144,29 @@ private:
     // The bytes a kept copy gets: the autosave's, or the show in memory as
     // the writer writes it when the autosave could not be written.
     std::string stakeText() const;
-    // A show memory of the gate's own. Its pages go back to the system when
-    // it is freed: the console's memory stays where it was.
+    // A show memory of the gate's own. Its pages go back to the system once
+    // the judgement that read it is through: the console's memory stays
+    // where it was.
     struct AsideFree {
+        const ShowGate* gate = nullptr;
         void operator()(ShowMemory* aside) const;
     };
     using Aside = std::unique_ptr<ShowMemory, AsideFree>;
+    // Held over a judgement that may read many shows aside (every kept
+    // copy): their pages are given back once, at its end.
+    class Judging {
+    public:
+        explicit Judging(const ShowGate& gate);
+        ~Judging();
+        Judging(const Judging&) = delete;
+        Judging& operator=(const Judging&) = delete;
+
+    private:
+        const ShowGate& gate_;
+    };
+    void giveBackPages() const;
+    mutable int judging_ = 0;
+    mutable bool asideFreed_ = false;
     // The show text read into a memory of its own, as an open builds it.
     Aside readAside(const std::string& text) const;
     // The operator's work a show memory holds, as the writer writes it.
