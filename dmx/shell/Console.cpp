@@ -48,12 +48,13 @@ Console::Console(ConsolePorts ports, std::string appFolder, std::string windowsF
     p.opener.AutosaveSavedShow = [this](std::optional<std::uint64_t> fileBytes) {
         return parts_->session.journal().AutosaveSavedShow(fileBytes);
     };
-    p.session.journal().WorkHashOf = [&p](const std::string& text) -> std::optional<std::uint64_t> {
-        return p.opener.gate().WorkHashOfText(text);
+    p.session.journal().WorkHashOfShow = [&p]() -> std::optional<std::uint64_t> {
+        return p.opener.gate().WorkHashOfShowInMemory();
     };
     p.opener.gate().WriteAutosave = [this] { return parts_->session.journal().AutosaveOpenedShow(); };
     p.opener.gate().SaveShow = [&p](const std::string& opening) { return p.fileMenu.SaveShowBefore(opening); };
     p.opener.gate().DeriveFromShow = [](ShowMemory& m) { ToolbarFixtureSelector(m).aggiornacomboscanners(); };
+    p.opener.gate().OperatorsIcons = [](const ShowMemory& m) { return OperatorsChannelIcons(m); };
     p.views.onAppendShowSection = [this](int index, const std::string& kind) {
         parts_->session.AppendShowSection(index, kind);
     };

@@ -164,11 +164,8 @@ bool AutosaveJournal::AutosaveSavedShow(std::optional<std::uint64_t> fileBytes)
     if (FileExists(show)) {
         base_.file = fileBytes;
         base_.show = show;
-        if (WorkHashOf) {
-            ShowFileServices plain;
-            plain.edition = services_.edition;
-            base_.work = WorkHashOf(ShowWriter(mem_, plain).ShowFileText());
-        }
+        if (WorkHashOfShow)
+            base_.work = WorkHashOfShow();
     }
     return told(rewrite());
 }
@@ -177,24 +174,40 @@ bool AutosaveJournal::AutosaveSavedShow(std::optional<std::uint64_t> fileBytes)
 // again only after one has succeeded.
 bool AutosaveJournal::told(bool ok)
 {
+    const std::string writtenAgain =
+        "The autosave " + AutosaveFilePath() + " is written again: it holds all that was stored.";
     if (ok) {
-        // The operator was told that a crash would lose the stores: now it would not.
-        if (failureSaid_ && services_.status)
-            services_.status->setText(1, "The autosave " + AutosaveFilePath() +
-                                             " is written again: it holds all that was stored.");
+        // The operator was told that a crash would lose the stores: now it
+        // would not. While the box that told it stands, its answer says so.
+        if (failureSaid_ && !failureBoxOpen_ && services_.status)
+            services_.status->setText(1, writtenAgain);
         failureSaid_ = false;
         return true;
     }
-    if (failureSaid_)
+    // Failed again while the box stands: the box says it already.
+    if (failureSaid_ || failureBoxOpen_) {
+        failureSaid_ = true;
         return false;
+    }
     failureSaid_ = true;
     const std::string text = "The autosave " + AutosaveFilePath() +
                              " could not be written (is the disk full?).\r"
                              "What was just stored is kept in memory, but a crash would lose it: save the show.";
-    if (services_.prompts)
-        services_.prompts->messageBox(text, services_.edition.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
-    else if (services_.status)
-        services_.status->setText(1, text);
+    if (!services_.prompts) {
+        if (services_.status)
+            services_.status->setText(1, text);
+        return false;
+    }
+    // The pulse tries the write again while the box stands: once it is
+    // answered, the status bar says how the autosave stands then.
+    failureBoxOpen_ = true;
+    services_.prompts->messageBox(text, services_.edition.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
+    failureBoxOpen_ = false;
+    if (services_.status)
+        services_.status->setText(1, failureSaid_ ? "The autosave " + AutosaveFilePath() +
+                                                        " is still not written: a crash would lose what was "
+                                                        "stored since it last was. Save the show."
+                                                  : writtenAgain);
     return false;
 }
 

@@ -59,9 +59,9 @@ public:
     // the file as its base (none for a show without a file of its own).
     // fileBytes: the hash of the file's bytes as they were read or written.
     bool AutosaveSavedShow(std::optional<std::uint64_t> fileBytes);
-    // The hash of the work an autosave's text holds, as the gate measures
-    // it; unset or none: the base records no work.
-    std::function<std::optional<std::uint64_t>(const std::string& text)> WorkHashOf;
+    // The hash of the work the show in memory holds, as the gate measures an
+    // autosave written from it; unset or none: the base records no work.
+    std::function<std::optional<std::uint64_t>()> WorkHashOfShow;
     // Reads the journal into the show memory (whole show, then the sections
     // in order). False when there is no journal. A last section cut short
     // (the console stopped in the middle of its write) is left out, and
@@ -105,6 +105,8 @@ private:
     int runDepth_ = 0;
     bool runChanged_ = false;
     bool failureSaid_ = false;
+    // The box that says a write failed stands (the pulse writes meanwhile).
+    bool failureBoxOpen_ = false;
     // The file lacks what the show holds (its last write failed, or its last
     // section was cut and left out): the pulse writes it whole.
     bool rewriteDue_ = false;

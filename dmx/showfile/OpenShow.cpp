@@ -141,6 +141,7 @@ ShowReadResult ShowOpener::OpenShow(const std::string& path, ShowRoad road, Show
     windows.WriteStatusReport();
     // The cue status above took panel 1.
     reader.ShowSkippedLongLines();
+    tookShowAsRead(result);
     AutosaveAsSaved(lastReadBytes_);
     SayGateNote();
     return result;
@@ -173,7 +174,16 @@ ShowReadResult ShowOpener::loadShowFile(const std::string& path)
     const ShowReadResult result = ShowReader(mem_, held.services()).ReadShowFile(path);
     held.finish();
     refreshAfterLoad();
+    tookShowAsRead(result);
     return result;
+}
+
+void ShowOpener::tookShowAsRead(ShowReadResult result)
+{
+    // Read whole, with its fixtures built, the show in memory is what
+    // reading its text again gives: the gate measures its work on it.
+    if (result == ShowReadResult::Read && services_.windows)
+        gate_.ShowReadIntoMemory();
 }
 
 void ShowOpener::ClearShow()

@@ -90,6 +90,7 @@ private:
     void beginOpen(const std::string& path);
     ShowReadResult loadShowFile(const std::string& path);
     void refreshAfterLoad();
+    void tookShowAsRead(ShowReadResult result);
     void autosave();
     void clearShowTables(bool fullOpen);
     void clearPlan();

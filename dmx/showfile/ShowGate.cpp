@@ -18,6 +18,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace stagora {
 
 namespace {
@@ -30,21 +34,12 @@ bool SameFile(const std::string& a, const std::string& b)
     return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error);
 }
 
-// The operator's work as the writer writes it, under one name for all: two
-// shows compare equal when they hold the same work. What the writer stamps
-// by itself (the banner's time, the countdown date) and the console's own
-// settings the header carries are no work of the show.
-std::string WrittenWork(ShowMemory& m, const ShowFileEdition& edition)
+// The writer with no clock: its banner carries no time.
+ShowFileServices PlainServices(const ShowFileEdition& edition)
 {
     ShowFileServices plain;
     plain.edition = edition;
-    m.ShowFileName = "Untitled";
-    m.CountDownDate = {};
-    m.SyncType = 0;
-    m.MidiChannel = 0;
-    m.FullDuplexActive = 0;
-    m.FullDuplexMode = 0;
-    return ShowWriter(m, plain).ShowFileText();
+    return plain;
 }
 
 std::string KeptCopyName(int n)
@@ -73,6 +68,37 @@ ShowGate::Passage::~Passage()
         return;
     gate_->roadHeld_ = false;
     gate_->autosaveUnwritten_ = false;
+    gate_->stakeInMemory_ = false;
+}
+
+void ShowGate::AsideFree::operator()(ShowMemory* aside) const
+{
+    delete aside;
+    if (!gate)
+        return;
+    gate->asideFreed_ = true;
+    if (gate->judging_ == 0)
+        gate->giveBackPages();
+}
+
+void ShowGate::giveBackPages() const
+{
+    if (!asideFreed_)
+        return;
+    asideFreed_ = false;
+#if defined(__GLIBC__)
+    // The allocator keeps the pages of a freed block this large for the
+    // next one: given back, they leave the console's memory where it was.
+    malloc_trim(0);
+#endif
+}
+
+ShowGate::Judging::Judging(const ShowGate& gate) : gate_(gate) { ++gate_.judging_; }
+
+ShowGate::Judging::~Judging()
+{
+    if (--gate_.judging_ == 0)
+        gate_.giveBackPages();
 }
 
 ShowGate::ShowGate(ShowMemory& mem, const ShowFileServices& services) : mem_(mem), services_(services) {}
@@ -88,17 +114,57 @@ std::string ShowGate::stakeText() const
 
 bool ShowGate::AutosaveHoldsUnsavedWork() const
 {
+    const Judging judging(*this);
     const std::string stake = stakeText();
-    return !stake.empty() && holdsUnsavedWork(stake, autosaveUnwritten_ ? std::string() : AutosavePath(mem_));
+    return !stake.empty() &&
+           holdsUnsavedWork(stake, autosaveUnwritten_ ? std::string() : AutosavePath(mem_), stakeInMemory_);
 }
 
 bool ShowGate::HoldsUnsavedWork(const std::string& path) const
 {
+    const Judging judging(*this);
     std::string text;
     return FileExists(path) && ReadWholeFile(path, text) && holdsUnsavedWork(text, path);
 }
 
-std::uint64_t ShowGate::WorkHashOfText(const std::string& text) const { return StableHash(workOfText(text)); }
+std::uint64_t ShowGate::WorkHashOfText(const std::string& text) const { return StableHash(workText(*readAside(text))); }
+
+std::uint64_t ShowGate::WorkHashOfShowInMemory() const
+{
+    const ShowFileServices plain = PlainServices(services_.edition);
+    // Known by the show as work but for its icons, as they stand: the
+    // header's stamp and settings change nothing a read aside measures.
+    const std::uint64_t key = StableHash(ShowWriter(mem_, plain).WorkText());
+    if (!memoryWork_ || memoryWork_->key != key)
+        memoryWork_ = MemoryWork{key, WorkHashOfText(ShowWriter(mem_, plain).ShowFileText())};
+    return memoryWork_->work;
+}
+
+void ShowGate::ShowReadIntoMemory()
+{
+    // Reading its text again would give this memory back: its own work is
+    // the work of that text.
+    const ShowFileServices plain = PlainServices(services_.edition);
+    memoryWork_ = MemoryWork{StableHash(ShowWriter(mem_, plain).WorkText()), StableHash(workText(mem_))};
+}
+
+std::string ShowGate::workText(const ShowMemory& m) const
+{
+    // Two shows compare equal when they hold the same work: what the writer
+    // stamps by itself, the console's own settings in the header and the
+    // icons the console's views fill in are no work of the show.
+    const ShowFileServices plain = PlainServices(services_.edition);
+    const ShowWriter writer(m, plain);
+    if (!OperatorsIcons)
+        return writer.WorkText();
+    const std::vector<std::int16_t> icons = OperatorsIcons(m);
+    return writer.WorkText(&icons);
+}
+
+std::uint64_t ShowGate::stakeWorkHash() const
+{
+    return stakeInMemory_ ? WorkHashOfShowInMemory() : WorkHashOfText(stakeText());
+}
 
 bool ShowGate::ShowFileSavedSince() const
 {
@@ -128,11 +194,11 @@ bool ShowGate::SaveOverAllowed()
     return false;
 }
 
-std::unique_ptr<ShowMemory> ShowGate::readAside(const std::string& text) const
+ShowGate::Aside ShowGate::readAside(const std::string& text) const
 {
     // From the same start as the restore, so the show in memory and the
     // stage stay as they are.
-    auto aside = std::make_unique<ShowMemory>();
+    Aside aside(new ShowMemory(), AsideFree{this});
     aside->ChannelCount = mem_.ChannelCount;
     aside->AppFolder = mem_.AppFolder;
     SetIdentityPatches(*aside, false);
@@ -144,17 +210,31 @@ std::unique_ptr<ShowMemory> ShowGate::readAside(const std::string& text) const
     return aside;
 }
 
-bool ShowGate::holdsUnsavedWork(const std::string& text, const std::string& where) const
+bool ShowGate::holdsUnsavedWork(const std::string& text, const std::string& where, bool ofMemory) const
 {
-    const auto aside = readAside(text);
-    const std::string own = aside->ShowFileName;
-    const std::string work = WrittenWork(*aside, services_.edition);
+    Aside aside;
+    std::string own;
+    if (ofMemory) {
+        // The name a read of its text takes: the file it names, where there is one.
+        own = TrimBlanks(mem_.ShowFileName);
+        if (!FileExists(own))
+            own.clear();
+    } else {
+        aside = readAside(text);
+        own = aside->ShowFileName;
+    }
     const AutosaveBase base = AutosaveBaseOfText(text);
     // A base of the show file it names: its own work is what differs from
     // it, whatever that file holds now. A file gone since, or a copy of the
     // console's own, is measured as it is.
-    if (base.work && FileExists(own) && !IsConsoleOwnFile(own) && WholeShowPath(base.show) == WholeShowPath(own))
-        return StableHash(work) != *base.work;
+    const bool fromBase =
+        base.work && FileExists(own) && !IsConsoleOwnFile(own) && WholeShowPath(base.show) == WholeShowPath(own);
+    // Measured against the show file, the text's show is read aside anyway.
+    if (!fromBase && !aside)
+        aside = readAside(text);
+    const std::uint64_t work = aside ? StableHash(workText(*aside)) : WorkHashOfShowInMemory();
+    if (fromBase)
+        return work != *base.work;
     // The show file over it, as an open reads it: a show without a file of
     // its own (or naming the very file) is measured against an empty show
     // with every channel on its own dimmer.
@@ -167,7 +247,7 @@ bool ShowGate::holdsUnsavedWork(const std::string& text, const std::string& wher
         SetIdentityPatches(*aside, true); // the empty show a first start gives
     if (DeriveFromShow)
         DeriveFromShow(*aside);
-    if (WrittenWork(*aside, services_.edition) == work)
+    if (StableHash(workText(*aside)) == work)
         return false;
     // A second console starts from the first one's autosave: while its own
     // holds just that, none of it is this console's work, and no road asks
@@ -179,31 +259,30 @@ bool ShowGate::holdsUnsavedWork(const std::string& text, const std::string& wher
     if (!autosave || std::filesystem::equivalent(folder, std::filesystem::path(mem_.AppFolder), error))
         return true;
     const std::string seed = FindInFolder(folder.string() + "/", Session::kSeededAutosaveFileName);
-    return !FileExists(seed) || workOfFile(seed) != work;
+    return !FileExists(seed) || workHashOfFile(seed) != work;
 }
 
-std::string ShowGate::workOfText(const std::string& text) const
-{
-    return WrittenWork(*readAside(text), services_.edition);
-}
-
-std::string ShowGate::workOfFile(const std::string& path) const
+std::optional<std::uint64_t> ShowGate::workHashOfFile(const std::string& path) const
 {
     std::string text;
-    return ReadWholeFile(path, text) ? workOfText(text) : std::string();
+    if (!ReadWholeFile(path, text))
+        return std::nullopt;
+    return WorkHashOfText(text);
 }
 
 std::string ShowGate::KeptCopyPathFor(const std::string& spare) const
 {
-    return keptCopyPathForWork(workOfText(stakeText()), spare);
+    const Judging judging(*this);
+    return keptCopyPathForWork(stakeWorkHash(), spare);
 }
 
 std::string ShowGate::KeptCopyPathForFile(const std::string& file, const std::string& spare) const
 {
-    return keptCopyPathForWork(workOfFile(file), spare);
+    const Judging judging(*this);
+    return keptCopyPathForWork(workHashOfFile(file), spare);
 }
 
-std::string ShowGate::keptCopyPathForWork(const std::string& work, const std::string& spare) const
+std::string ShowGate::keptCopyPathForWork(std::optional<std::uint64_t> work, const std::string& spare) const
 {
     std::vector<std::string> names;
     for (int n = 1; n <= kKeptCopyNames; ++n) {
@@ -213,7 +292,6 @@ std::string ShowGate::keptCopyPathForWork(const std::string& work, const std::st
     }
     // The same work kept before is kept there again: one copy per work, the
     // banner's time and the settings aside.
-    const std::size_t workHash = std::hash<std::string>{}(work);
     for (const std::string& path : names) {
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(path, error);
@@ -223,16 +301,9 @@ std::string ShowGate::keptCopyPathForWork(const std::string& work, const std::st
         if (error)
             continue;
         CopyWork& known = copyWork_[path];
-        std::string there;
-        if (known.size != size || known.time != time || known.work == 0) {
-            there = workOfFile(path);
-            known = {size, time, std::hash<std::string>{}(there)};
-        }
-        if (known.work != workHash)
-            continue;
-        if (there.empty())
-            there = workOfFile(path);
-        if (there == work)
+        if (known.size != size || known.time != time || !known.work)
+            known = {size, time, workHashOfFile(path)};
+        if (work && known.work == work)
             return path;
     }
     for (const std::string& path : names)
@@ -327,9 +398,12 @@ ShowGate::Passage ShowGate::Pass(ShowRoad road, const std::string& replacing, Pa
 {
     if (!passage)
         return passage;
+    const Judging judging(*this);
     // What was set since the journal's last section counts too; when the
     // autosave cannot be written, the show in memory is the work at stake.
+    // Either way the stake is the show in memory as the writer writes it.
     autosaveUnwritten_ = WriteAutosave && !WriteAutosave();
+    stakeInMemory_ = bool(WriteAutosave);
     if (!AutosaveHoldsUnsavedWork())
         return passage;
     const std::string& show = mem_.ShowFileName;

@@ -21,7 +21,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace stagora {
 
@@ -86,8 +88,16 @@ public:
     // second console's autosave).
     bool HoldsUnsavedWork(const std::string& path) const;
     // The hash of the work an autosave's text holds, as the judgement
-    // measures it: the base an open or a Save records.
+    // measures it.
     std::uint64_t WorkHashOfText(const std::string& text) const;
+    // The same for the show in memory, as an autosave written from it holds
+    // it: the base an open or a Save records. Measured on the console's own
+    // memory where it stands as a read left it; read aside otherwise, once
+    // for each state of the show.
+    std::uint64_t WorkHashOfShowInMemory() const;
+    // The show in memory is as a read of a whole show file and what an open
+    // builds from it left it: as reading its text again would leave it.
+    void ShowReadIntoMemory();
     // The show file in memory was written (by another console or program)
     // since this console's autosave last took it as its base.
     bool ShowFileSavedSince() const;
@@ -122,6 +132,10 @@ public:
     // What an open builds from the show it read (the fixtures and their plan
     // icons), on a show memory of its own: a show read aside compares as opened.
     std::function<void(ShowMemory&)> DeriveFromShow;
+    // Each channel's plan icon as the operator chose it (by channel): icons
+    // the console's views fill in by themselves count as none. Unset: as
+    // they stand.
+    std::function<std::vector<std::int16_t>(const ShowMemory&)> OperatorsIcons;
     // Files > Save, before the show opening (empty for New) replaces it; a
     // show without a file of its own is saved as, never over opening. True
     // when written.
@@ -131,8 +145,35 @@ private:
     // The bytes a kept copy gets: the autosave's, or the show in memory as
     // the writer writes it when the autosave could not be written.
     std::string stakeText() const;
+    // A show memory of the gate's own. Its pages go back to the system once
+    // the judgement that read it is through: the console's memory stays
+    // where it was.
+    struct AsideFree {
+        const ShowGate* gate = nullptr;
+        void operator()(ShowMemory* aside) const;
+    };
+    using Aside = std::unique_ptr<ShowMemory, AsideFree>;
+    // Held over a judgement that may read many shows aside (every kept
+    // copy): their pages are given back once, at its end.
+    class Judging {
+    public:
+        explicit Judging(const ShowGate& gate);
+        ~Judging();
+        Judging(const Judging&) = delete;
+        Judging& operator=(const Judging&) = delete;
+
+    private:
+        const ShowGate& gate_;
+    };
+    void giveBackPages() const;
+    mutable int judging_ = 0;
+    mutable bool asideFreed_ = false;
     // The show text read into a memory of its own, as an open builds it.
-    std::unique_ptr<ShowMemory> readAside(const std::string& text) const;
+    Aside readAside(const std::string& text) const;
+    // The operator's work a show memory holds, as the writer writes it.
+    std::string workText(const ShowMemory& m) const;
+    // The work at stake (the show in memory, or the autosave's text).
+    std::uint64_t stakeWorkHash() const;
     // The one judgement every road passes. The work of an autosave's text
     // (read from where, or the stake in memory when empty) is what differs
     // from the state it started from, the base it records: a show file
@@ -141,10 +182,10 @@ private:
     // own, an autosave seeded from another console's), it is what differs
     // from its show file as it is now, and for a second console's autosave
     // beside the one it started from, what differs from that too.
-    bool holdsUnsavedWork(const std::string& text, const std::string& where) const;
-    std::string workOfText(const std::string& text) const;
-    std::string workOfFile(const std::string& path) const;
-    std::string keptCopyPathForWork(const std::string& work, const std::string& spare) const;
+    // ofMemory: the text is the show in memory as the writer writes it.
+    bool holdsUnsavedWork(const std::string& text, const std::string& where, bool ofMemory = false) const;
+    std::optional<std::uint64_t> workHashOfFile(const std::string& path) const;
+    std::string keptCopyPathForWork(std::optional<std::uint64_t> work, const std::string& spare) const;
     // Said on stderr and in the status bar, and in a box when box.
     void say(const std::string& text, bool box);
 
@@ -153,12 +194,22 @@ private:
     std::string note_;
     bool roadHeld_ = false;
     bool autosaveUnwritten_ = false;
+    // The autosave was written from the show in memory by this road.
+    bool stakeInMemory_ = false;
+    // The work of the show in memory, by the hash of the show as the writer
+    // writes it as work with its icons as they stand, so that a show that
+    // has not changed is not read aside again.
+    struct MemoryWork {
+        std::uint64_t key = 0;
+        std::uint64_t work = 0;
+    };
+    mutable std::optional<MemoryWork> memoryWork_;
     // The work of each kept copy by its size and time, so that a pass does
     // not read again every copy it has read before.
     struct CopyWork {
         std::uintmax_t size = 0;
         std::int64_t time = 0;
-        std::size_t work = 0;
+        std::optional<std::uint64_t> work;
     };
     mutable std::map<std::string, CopyWork> copyWork_;
 };

@@ -103,12 +103,15 @@ void ShowWriter::writeHeader(std::string& out) const
 
 void ShowWriter::writeShowSettings(std::string& out) const
 {
-    TextLine(out, "$$SHOWTEXT", TrimBlanks(mem_.ShowFileName));
-    Line(out, "$$SYNCTYPE" + FieldStr(mem_.SyncType) + " ! Type of synchro");
-    Line(out, "$$MIDICHANNEL" + FieldStr(mem_.MidiChannel) + " ! Midi Active Channel");
-    Line(out, "$$FULLDUPLEX" + FieldStr(mem_.FullDuplexActive) + " ! Full Duplex Active");
-    Line(out, "$$FULLDUPLEXMODE" + FieldStr(mem_.FullDuplexMode) + " ! Full Duplex Mode");
-    Line(out, "$$COUNTDOWNDATE" + CountDownDateText(mem_.CountDownDate));
+    // As work, the show's name, the stamp and the console's own settings
+    // stand at the values of an empty show.
+    const bool work = asWork_;
+    TextLine(out, "$$SHOWTEXT", work ? std::string("Untitled") : TrimBlanks(mem_.ShowFileName));
+    Line(out, "$$SYNCTYPE" + FieldStr(work ? 0 : mem_.SyncType) + " ! Type of synchro");
+    Line(out, "$$MIDICHANNEL" + FieldStr(work ? 0 : mem_.MidiChannel) + " ! Midi Active Channel");
+    Line(out, "$$FULLDUPLEX" + FieldStr(work ? 0 : mem_.FullDuplexActive) + " ! Full Duplex Active");
+    Line(out, "$$FULLDUPLEXMODE" + FieldStr(work ? 0 : mem_.FullDuplexMode) + " ! Full Duplex Mode");
+    Line(out, "$$COUNTDOWNDATE" + CountDownDateText(work ? CivilDateTime{} : mem_.CountDownDate));
 }
 
 void ShowWriter::writePatch(std::string& out, int page) const
@@ -291,7 +294,9 @@ void ShowWriter::writeChannel(std::string& out, int c) const
         TextLine(out, "$POSITION ", mem_.ChannelPositions[c]);
     if (!mem_.ChannelFilters[c].empty())
         TextLine(out, "$FILTER ", mem_.ChannelFilters[c]);
-    Line(out, "$ICON " + PrintForm(mem_.ChannelIcons[c]));
+    const Integer icon = workIcons_ && std::size_t(c) < workIcons_->size() ? (*workIcons_)[std::size_t(c)]
+                                                                           : mem_.ChannelIcons[c];
+    Line(out, "$ICON " + PrintForm(icon));
     if (!mem_.ChannelParamFiles[c].empty())
         TextLine(out, "$PARAMFILE ", mem_.ChannelParamFiles[c]);
     if (!mem_.ChannelPictures[c].empty())
@@ -334,6 +339,16 @@ std::string ShowWriter::ShowFileText() const
     out.reserve(levels * 11 + std::size_t(std::max(cues, 0)) * 4096 + 65536);
     writeShow(out, {});
     return out;
+}
+
+std::string ShowWriter::WorkText(const std::vector<std::int16_t>* icons) const
+{
+    asWork_ = true;
+    workIcons_ = icons;
+    std::string text = ShowFileText();
+    asWork_ = false;
+    workIcons_ = nullptr;
+    return text;
 }
 
 void ShowWriter::writeShow(std::string& out, const TextSink& sink) const

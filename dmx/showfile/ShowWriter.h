@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stagora {
 
@@ -34,6 +35,11 @@ public:
 
     // The whole show file, CR LF ended lines, as WriteShowFile writes it.
     std::string ShowFileText() const;
+    // The show as the work it holds, to compare one show with another: as
+    // ShowFileText, but with the show's name, the countdown date and the
+    // console's own settings of the header at their values of an empty show,
+    // and each channel's plan icon from icons (by channel) where given.
+    std::string WorkText(const std::vector<std::int16_t>* icons = nullptr) const;
     // One journal section: group g (1..48), cue index k (1..CueCount) or
     // channel c (1..2048). Empty for a number outside those bounds.
     std::string JournalSectionText(JournalSection kind, int number) const;
@@ -79,6 +85,8 @@ private:
 
     const ShowMemory& mem_;
     const ShowFileServices& services_;
+    mutable bool asWork_ = false;
+    mutable const std::vector<std::int16_t>* workIcons_ = nullptr;
 };
 
 // The autosave journal of the program folder (an old upper-case name is found too).

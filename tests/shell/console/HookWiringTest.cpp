@@ -725,7 +725,7 @@ std::vector<Hook> Hooks()
         HOOK("showfile/ConfigPanel.h", c.configPanel(), onPageBuilt),
         // Session
         HOOK("showfile/Session.h", c.session(), EndProcess),
-        HOOK("showfile/AutosaveJournal.h", c.session().journal(), WorkHashOf),
+        HOOK("showfile/AutosaveJournal.h", c.session().journal(), WorkHashOfShow),
         // ShowExchange
         HOOK("showfile/ShowExchange.h", c.exchange(), RefreshCueLists),
         // ShowFileMenu
@@ -735,6 +735,7 @@ std::vector<Hook> Hooks()
         HOOK("showfile/ShowGate.h", c.opener().gate(), WriteAutosave),
         HOOK("showfile/ShowGate.h", c.opener().gate(), SaveShow),
         HOOK("showfile/ShowGate.h", c.opener().gate(), DeriveFromShow),
+        HOOK("showfile/ShowGate.h", c.opener().gate(), OperatorsIcons),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), ClearAllLayers),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), CuesErased),
         HOOK("showfile/ShowFileMenu.h", c.fileMenu(), onCaption),

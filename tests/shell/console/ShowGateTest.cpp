@@ -9,6 +9,13 @@
 #include "dmx/showfile/ShowExchange.h"
 #include "dmx/showfile/ShowFileMenu.h"
 #include "dmx/showfile/Session.h"
+#include "dmx/showfile/AutosaveBase.h"
+#include "dmx/showfile/ShowWriter.h"
+#include "dmx/fixtures/ListView.h"
+#include "dmx/plan/LightingPlan.h"
+#include "dmx/media/ShowClock.h"
+#include "dmx/shell/MainMenus.h"
+#include "dmx/showfile/OpenShow.h"
 #include "ConsoleRig.h"
 #include "support/FullDisk.h"
 
@@ -77,8 +84,43 @@ bool Asked(const test::ConsoleRig& rig, const std::string& words)
                        [&](const auto& r) { return r.text.find(words) != std::string::npos; });
 }
 
-enum class Road { Open, Recent, Import, New, FileOpen, Cal };
+enum class Road { Open, Recent, Import, New, FileOpen, Cal, DayFile };
 enum class State { Clean, Unsaved, UnsavedKeptThere };
+
+// Takes the road to other (CAL and the day file: to today's day file); New
+// gets newAnswers, its own questions' and the gate's.
+void TakeRoad(test::ConsoleRig& rig, Road road, const std::string& other, std::deque<MsgResult> newAnswers = {})
+{
+    Console& c = rig.console;
+    switch (road) {
+    case Road::Open:
+        rig.prompts.files = {other};
+        c.fileMenu().OpenShowDialog();
+        break;
+    case Road::Recent:
+        c.mem().RecentFiles[1] = other;
+        c.fileMenu().ShowRecentFiles();
+        c.FilesMenuClick(kFirstRecentEntry);
+        break;
+    case Road::Import:
+        rig.prompts.files = {other};
+        c.exchange().ImportStrand();
+        break;
+    case Road::New:
+        rig.prompts.answers = std::move(newAnswers);
+        c.FilesMenuClick(0);
+        break;
+    case Road::FileOpen:
+        c.inbox().SetText("FILEOPEN " + other);
+        rig.run(0.1);
+        break;
+    case Road::Cal:
+        c.inbox().SetText("CAL");
+        rig.run(0.1);
+        break;
+    case Road::DayFile: c.showClock().OpenTodaysDayFile(); break;
+    }
+}
 
 } // namespace
 
@@ -135,40 +177,13 @@ TEST(ShowGate, EveryRoadAtRunTimeAsksOrKeepsAndNothingElse)
             rig->prompts.log.clear();
             rig->prompts.answers = {s.answer};
             testing::internal::CaptureStderr();
-            std::string target = other;
-            switch (r.road) {
-            case Road::Open:
-                rig->prompts.files = {other};
-                c.fileMenu().OpenShowDialog();
-                break;
-            case Road::Recent:
-                m.RecentFiles[1] = other;
-                c.fileMenu().ShowRecentFiles();
-                c.FilesMenuClick(kFirstRecentEntry);
-                break;
-            case Road::Import:
-                rig->prompts.files = {other};
-                c.exchange().ImportStrand();
-                break;
-            case Road::New:
-                // Then No to the groups and Yes to erase the cues.
-                rig->prompts.answers = {MsgResult::Yes, MsgResult::Yes};
-                if (atStake)
-                    rig->prompts.answers.push_back(s.answer);
-                rig->prompts.answers.insert(rig->prompts.answers.end(), {MsgResult::No, MsgResult::Yes});
-                target = "Untitled";
-                c.FilesMenuClick(0);
-                break;
-            case Road::FileOpen:
-                c.inbox().SetText("FILEOPEN " + other);
-                rig->run(0.1);
-                break;
-            case Road::Cal:
-                target = day;
-                c.inbox().SetText("CAL");
-                rig->run(0.1);
-                break;
-            }
+            // New: then No to the groups and Yes to erase the cues.
+            std::deque<MsgResult> newAnswers = {MsgResult::Yes, MsgResult::Yes};
+            if (atStake)
+                newAnswers.push_back(s.answer);
+            newAnswers.insert(newAnswers.end(), {MsgResult::No, MsgResult::Yes});
+            const std::string target = r.road == Road::New ? "Untitled" : r.road == Road::Cal ? day : other;
+            TakeRoad(*rig, r.road, other, newAnswers);
             const std::string said = testing::internal::GetCapturedStderr();
             const bool asked = r.atWindow && atStake;
             EXPECT_EQ(Asked(*rig, "holds work that no show file has"), asked);
@@ -223,6 +238,119 @@ TEST(ShowGate, EveryRoadAtRunTimeAsksOrKeepsAndNothingElse)
             const std::string& panel = c.status().text(NotePanel(m.SyncType));
             EXPECT_EQ(panel.find("is kept as") != std::string::npos, keptNow) << panel;
         }
+}
+
+// What the console's views fill in by themselves is no work: the channel
+// list gives every listed channel without a plan icon its icon, the plan's
+// redraw a placed spot's channel without one 10. Those icons stay in the
+// show, and after only looking, every road that replaces the show asks
+// nothing and keeps nothing.
+TEST(ShowGate, LookingIsNoWorkOnAnyRoad)
+{
+    enum class Look { ChannelList, Plan };
+    const struct {
+        std::optional<Road> road; // none: a start naming the show after a kill
+        const char* what;
+    } ways[] = {
+        {Road::Open, "Files > Open"},    {Road::Recent, "a recent entry"}, {Road::Import, "Files > Import"},
+        {Road::New, "Files > New"},      {Road::FileOpen, "FILEOPEN"},     {Road::Cal, "CAL"},
+        {Road::DayFile, "the day file"}, {std::nullopt, "a start naming the show after a kill"},
+    };
+    for (const Look look : {Look::ChannelList, Look::Plan})
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(look == Look::Plan ? "the plan, " : "the channel list, ") + w.what);
+            test::TempFolder dir;
+            // The demo has no $ICON lines; a spot of channel 1 placed on the plan.
+            std::string demo;
+            ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/demo.asc", demo));
+            if (look == Look::Plan) {
+                const std::size_t spots = demo.find("$NSPOTS", demo.find("$$NCHANNEL  1 "));
+                ASSERT_NE(spots, std::string::npos);
+                demo.insert(demo.find("\r\n", spots) + 2, "$CHANX1 1500\r\n$CHANY1 1000\r\n");
+            }
+            dir.write("show.asc", demo);
+            const std::string show = dir.file("show.asc");
+            const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+            const std::string day = test::ConsoleRig::CopyDemoAsDayFile(dir, true);
+            // The spot library gives channel 1's PAR64 icon 1: the list and the plan fill in different icons.
+            std::string library;
+            ASSERT_TRUE(ReadWholeFile(std::string(STAGORA_DATA) + "/spotlist.dbt", library));
+            dir.write("app/spotlist.dbt", library);
+            auto rig = Start(dir, show);
+            Console& c = rig->console;
+            ShowMemory& m = c.mem();
+            if (w.road == Road::Cal || w.road == Road::DayFile)
+                m.SyncType = 11;
+            const long looked = 1; // a front light, no fixture's
+            ASSERT_EQ(m.ChannelIcons[looked], 0);
+            if (look == Look::ChannelList) {
+                c.menus().ShowChannelList();
+                c.listView().QueryUnload();
+                c.listView().Unload();
+            } else {
+                c.plan().Load(28800, 16200);
+                c.plan().Activate();
+                c.plan().QueryUnload();
+                c.plan().Unload({});
+            }
+            ASSERT_EQ(m.ChannelIcons[looked], look == Look::Plan ? 10 : 1) << "the view filled its icon in";
+            rig->run(1.5); // the pulse takes the icons into the autosave
+            ASSERT_NE(dir.read("app/stagora.asc").find(look == Look::Plan ? "$ICON  10 \r\n" : "$ICON  1 \r\n"),
+                      std::string::npos);
+            rig->prompts.log.clear();
+            rig->prompts.answers = {};
+            testing::internal::CaptureStderr();
+            if (w.road) {
+                // New: Yes to start, Yes to go on, No to the groups, Yes to erase the cues.
+                TakeRoad(*rig, *w.road, other, {MsgResult::Yes, MsgResult::Yes, MsgResult::No, MsgResult::Yes});
+            } else {
+                rig.reset(); // killed: no exit
+                rig = Start(dir, show);
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(Asked(*rig, "work")) << rig->prompts.log.back().text;
+            EXPECT_FALSE(Asked(*rig, "never saved")) << rig->prompts.log.back().text;
+            EXPECT_EQ(said.find("kept"), std::string::npos) << said;
+            EXPECT_TRUE(KeptCopies(dir).empty());
+            const std::string opened = !w.road                   ? show
+                                       : w.road == Road::New ? "Untitled"
+                                       : w.road == Road::Cal || w.road == Road::DayFile ? day
+                                                                                        : other;
+            EXPECT_EQ(rig->console.mem().ShowFileName, opened);
+        }
+}
+
+// The work of a show just read, measured on the console's own memory, is the
+// work its text holds read aside: the base an open records is the one every
+// later judgement measures against.
+TEST(ShowGate, TheWorkOfAShowJustReadIsTheWorkOfItsTextReadAside)
+{
+    const std::string data = STAGORA_DATA, shows = std::string(STAGORA_FIXTURES) + "/showfile/";
+    for (const std::string& file :
+         {data + "/demo.asc", data + "/../bench/console-load/four-universes.asc", shows + "sample.asc",
+          shows + "round-trip.asc", shows + "corpus-edited.asc", shows + "foreign-console.asc", shows + "export.asc"}) {
+        SCOPED_TRACE(file);
+        test::TempFolder dir;
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(file, text));
+        dir.write("show.asc", text);
+        dir.write("again.asc", text);
+        auto rig = Start(dir, dir.file("show.asc"));
+        Console& c = rig->console;
+        for (const bool again : {false, true}) {
+            if (again) {
+                // The other road: an open at run time, over a show not its own.
+                c.inbox().SetText("FILEOPEN " + dir.file("again.asc"));
+                rig->run(0.1);
+                ASSERT_EQ(c.mem().ShowFileName, dir.file("again.asc"));
+            }
+            ShowFileServices plain;
+            plain.edition = {c.brand.BrandType, c.brand.BrandTitle, c.brand.BrandProductName, c.brand.BrandFullName};
+            const std::uint64_t aside = c.opener().gate().WorkHashOfText(ShowWriter(c.mem(), plain).ShowFileText());
+            EXPECT_EQ(c.opener().gate().WorkHashOfShowInMemory(), aside);
+            EXPECT_EQ(AutosaveBaseOfFile(dir.file("app/stagora.asc")).work, std::optional<std::uint64_t>(aside));
+        }
+    }
 }
 
 // The road: the copy a start kept is never replaced by a later start

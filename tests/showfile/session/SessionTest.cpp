@@ -1,4 +1,5 @@
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/engine/StatusPanels.h"
 #include "dmx/showfile/AutosaveBase.h"
 #include "dmx/showfile/AutosaveJournal.h"
 #include "dmx/showfile/ConfigFile.h"
@@ -497,6 +498,45 @@ TEST_F(SessionFixture, AWriteTheFullDiskRefusedIsTriedAgainUntilItIsDone)
         EXPECT_TRUE(run->session->journal().JournalShowChanges());
         ASSERT_EQ(::stat(app.file("stagora.asc").c_str(), &again), 0);
         EXPECT_EQ(again.st_ino, written.st_ino);
+    }
+}
+
+// The pulse writes the autosave again while the box that says a write failed
+// stands: the box's answer is followed by the one thing true then, written
+// again or still not, and nothing contradicts the box while it stands.
+TEST_F(SessionFixture, AFailedWritesBoxIsFollowedByHowTheAutosaveStandsThen)
+{
+    for (const bool roomWhileAsked : {true, false}) {
+        SCOPED_TRACE(roomWhileAsked ? "room made while the box stands" : "the disk stays full");
+        std::filesystem::remove(app.file("stagora.asc"));
+        auto run = start();
+        StatusTexts status;
+        run->services.status = &status;
+        run->recordCue(50, 9, 102);
+        ASSERT_TRUE(run->session->WriteConfig());
+        auto disk = std::make_unique<test::FullDisk>();
+        ASSERT_TRUE(disk->active());
+        std::string underTheBox;
+        run->prompts.whileOpen = [&] {
+            if (roomWhileAsked)
+                disk.reset();
+            run->session->journal().JournalShowChanges();
+            underTheBox = status.text(1);
+        };
+        run->recordCue(51, 9, 103);
+        disk.reset();
+        ASSERT_EQ(run->prompts.log.size(), 1u);
+        EXPECT_NE(run->prompts.log[0].text.find("could not be written"), std::string::npos);
+        EXPECT_EQ(underTheBox.find("written again"), std::string::npos) << underTheBox;
+        const std::string answered = status.text(1);
+        EXPECT_EQ(answered.find("is still not written") != std::string::npos, !roomWhileAsked) << answered;
+        EXPECT_EQ(answered.find("is written again") != std::string::npos, roomWhileAsked) << answered;
+        EXPECT_EQ(restart()->cueNumbers(), roomWhileAsked ? (std::vector<double>{50, 51}) : std::vector<double>{50});
+        // Room at last: the next pulse writes it and says so.
+        EXPECT_TRUE(run->session->journal().JournalShowChanges());
+        EXPECT_NE(status.text(1).find("is written again"), std::string::npos) << status.text(1);
+        EXPECT_EQ(restart()->cueNumbers(), (std::vector<double>{50, 51}));
+        EXPECT_EQ(run->prompts.log.size(), 1u) << "said in one box";
     }
 }
 
