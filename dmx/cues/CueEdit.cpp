@@ -532,7 +532,7 @@ void CueEdit::editNumber(int k, const std::string& answer)
     CommaToPeriod(text);
     // "5O" is no cue 5: a cell holding more than a number goes to the
     // renumber, which refuses it, and the grid shows the number again.
-    const std::optional<double> typed = WholeTextNumber(text);
+    const std::optional<double> typed = TypedCueNumber(text);
     const double v = typed.value_or(0);
     const double below = k > 1 ? mem_.CueNumbers[k - 1] : 0;
     // The last cue has no neighbour above; a full store has no slot after it to read.

@@ -29,13 +29,13 @@ void CuesFromCommands::RunRecCommand(const std::string& line)
             if (text[i] == ',')
                 text[i] = '.';
     std::vector<std::string> tokens = Tokenise(text);
-    std::optional<double> number = WholeTextNumber(tokens[1]);
+    std::optional<double> number = TypedCueNumber(tokens[1]);
     if (!number) {
         // Commas that make no one number separate the words, as they always
         // did: "REC 8,2,3" is cue 8 with in 2 and out 3.
         tokens = Tokenise(line);
         std::string numberText = tokens[1];
-        number = WholeTextNumber(CommaToPeriod(numberText));
+        number = TypedCueNumber(CommaToPeriod(numberText));
     }
     // Every refusal is told in status panel 1: the line may come from a
     // panel or a macro, where nothing else shows that no cue was stored.

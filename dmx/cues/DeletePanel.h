@@ -22,7 +22,8 @@ public:
 
     // The window's load.
     void Load() { RefreshDeleteList(); }
-    // One entry per cue, entry e = cue index e + 1, none selected.
+    // One entry per cue, entry e = cue index e + 1, none selected; after
+    // every change of the store, as the console's other cue lists.
     void RefreshDeleteList();
     // The operator picked list entry e (from 0).
     void DeleteClickedCue(int entry);

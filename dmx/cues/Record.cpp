@@ -492,7 +492,7 @@ void Record::SetCommandText(const std::string& text)
         hooks.Refresh();
 }
 
-std::optional<double> Record::typedNumber() const { return WholeTextNumber(Text4.text()); }
+std::optional<double> Record::typedNumber() const { return TypedCueNumber(Text4.text()); }
 
 void Record::loadNumber(bool storeChanged)
 {

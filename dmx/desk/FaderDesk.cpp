@@ -74,7 +74,8 @@ FaderDesk::FaderDesk(ShowMemory& mem, Output& output, StatusPanels* status)
         }
     }
     // Code moving the crossfader while a fade runs shows progress only.
-    Slider4.onChange = [this](int) {
+    Slider4.onChange = [this](int x) {
+        crossfaderFrom_ = std::exchange(crossfaderAt_, x);
         if (mem_.CrossfadeState < 0 && !homing_)
             ManualCrossfaderMoved();
     };
@@ -547,6 +548,13 @@ void FaderDesk::ManualCrossfaderMoved()
     // crossfader plays it too, so Preset B takes it before the mix is taken.
     if (cues_)
         cues_->ReloadClearedNextCue();
+    // Leaving the end where the preset coming in is off stage: one that
+    // holds a cue changing no level takes the stage as it stands now.
+    if (cues_) {
+        const bool nextOnA = cues_->NextCueOnPresetA();
+        if (crossfaderFrom_ == (nextOnA ? 100 : 0) && x != crossfaderFrom_)
+            cues_->TakeStageForNoLightCue(nextOnA ? CueStore::Preset::A : CueStore::Preset::B);
+    }
     const long n = mem_.ChannelCount;
     for (long c = 1; c <= n; ++c) {
         mem_.CueLevels(c, kCrossfadeTargetRow) = Integer(mem_.PresetB[c]);

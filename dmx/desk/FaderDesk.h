@@ -190,6 +190,8 @@ private:
     // handling then leaves the channel under edit where it was.
     bool redrawingPresetA_ = false;
     bool homing_ = false;
+    // The manual crossfader's position, and where its last change came from.
+    int crossfaderAt_ = 0, crossfaderFrom_ = 0;
 };
 
 } // namespace stagora

@@ -159,6 +159,14 @@ void ShowCuesLeftOut(Prompts* prompts, int storeSize, const std::string& leftOut
         std::fprintf(stderr, "stagora: %s: %s\n", title.c_str(), text.c_str());
 }
 
+std::optional<double> TypedCueNumber(std::string_view text)
+{
+    const std::optional<double> typed = WholeTextNumber(text);
+    if (!typed)
+        return std::nullopt;
+    return RoundSignificant15(*typed);
+}
+
 bool RecordableCueNumber(double n) { return n >= -1e16 && n <= 1e16 && n != 0; }
 
 bool RenumberableCueNumber(double n) { return n >= -1e15 && n <= 1e15 && n != 0; }
@@ -221,7 +229,7 @@ bool CueStore::RenumberCue(const std::string& numberText, int index, int keep, b
     if (index < 1 || index > mem_.CueCount)
         return false;
     // Only a text that is one number names a cue: "1O" is refused, not cue 1.
-    const std::optional<double> whole = WholeTextNumber(numberText);
+    const std::optional<double> whole = TypedCueNumber(numberText);
     const double n = whole.value_or(0);
     if (!whole || !RenumberableCueNumber(n)) {
         ShowCueNumberOutOfRange(numberText);
@@ -327,9 +335,15 @@ void CueStore::AskDeleteCue(int i)
     RemoveCue(i);
     JournalCueRemoval();
     RefreshCueLists();
-    // The cue on stage is gone: the cue before it, now current, takes the stage.
-    if (onStage)
+    // The cue on stage is gone: the cue before it, now current, takes the
+    // stage, named by the list of the preset on stage.
+    if (onStage) {
+        if (mem_.CurrentCue >= 1 && stageList().selected < 0) {
+            stageList().selected = mem_.CurrentCue - 1;
+            views_.CueListsChanged();
+        }
         PutCurrentCueOnStage();
+    }
     ShowCueStatus();
 }
 
@@ -421,22 +435,16 @@ void CueStore::RefreshCueLists()
     // renumbered or recorded), and none of those may take back what the
     // operator set on stage.
     const int current = mem_.CurrentCue;
-    if (current < 1) {
-        if (mem_.CueCount >= 1)
-            nextList().selected = 0;
-    } else if (current <= mem_.CueCount) {
-        // After CLR the list names nothing: the stage is dark.
-        if (mem_.StageCleared == 0)
-            stageList().selected = current - 1;
-        // After the last cue the show starts again where the end of a fade
-        // would take it.
-        if (current < mem_.CueCount)
-            nextList().selected = current;
-        else if (mem_.RestartAtLastCue == 1)
-            nextList().selected = 0;
-    }
+    // After CLR the list names nothing: the stage is dark.
+    if (current >= 1 && current <= mem_.CueCount && mem_.StageCleared == 0)
+        stageList().selected = current - 1;
+    nextList().selected = followingEntry();
     if (keepB)
         combo2_.selected = heldByB;
+    // Preset B mixed in holding a cue removed since names no cue, as the
+    // status bar does; GO plays the cue after the current one.
+    if (cueGone_[1] && presetBMixedIn())
+        combo2_.selected = -1;
     views_.CueListsChanged();
     // Off stage, a preset follows the store, so that a hand crossfade plays
     // the cue its list names as GO would; levels set on it by hand stand.
@@ -446,6 +454,20 @@ void CueStore::RefreshCueLists()
             ReloadOutdated(preset);
     }
     showStatusAfterChange();
+}
+
+int CueStore::followingEntry() const
+{
+    const int current = mem_.CurrentCue, count = mem_.CueCount;
+    if (count < 1 || current > count)
+        return -1;
+    if (current < 1)
+        return 0;
+    if (current < count)
+        return current;
+    // After the last cue the show starts again where the end of a fade
+    // would take it.
+    return mem_.RestartAtLastCue == 1 ? 0 : -1;
 }
 
 bool CueStore::presetBMixedIn() const
@@ -520,8 +542,19 @@ void CueStore::SelectPresetAEntry(int entry)
 
 void CueStore::loadPresetAPick()
 {
-    if (listedCue(Preset::A) > 0)
+    if (listedCue(Preset::A) > 0) {
         LoadPresetAListCue();
+        return;
+    }
+    // Holding the next cue off stage ("Auto Seq." at B), Preset A takes a
+    // cue that changes no level as the stage, so that the way back to A
+    // changes none either.
+    const int k = combo1_.selected + 1;
+    if (nextCueOnPresetA_ && k >= 1 && k <= mem_.CueCount && IsNoLightText(mem_.CueTexts[k]) &&
+        mem_.NoLightCrossfade == 0 && mem_.RecordTarget == -1) {
+        loadListedLevels(Preset::A, k);
+        views_.livellogr();
+    }
 }
 
 int CueStore::listedCue(Preset preset) const
@@ -695,8 +728,51 @@ void CueStore::loadListedLevels(Preset preset, int k)
     // With the external merge on, the step thread writes Preset B too.
     std::lock_guard lock(mem_.OutputLock);
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch)
-        layer[ch] = mem_.CueLevels(ch, k);
+        layer[ch] = listedLevel(preset, k, ch);
     keepAsListed(preset);
+}
+
+std::int32_t CueStore::listedLevel(Preset preset, int k, long ch) const
+{
+    if (!IsNoLightText(mem_.CueTexts[k]))
+        return mem_.CueLevels(ch, k);
+    // A cue that changes no level leaves a preset on stage as it is; off
+    // stage the preset takes the other one's levels, which alone are on stage.
+    const LevelLayer& own = preset == Preset::A ? mem_.PresetA : mem_.PresetB;
+    const LevelLayer& other = preset == Preset::A ? mem_.PresetB : mem_.PresetA;
+    return offStage(preset) ? other[ch] : own[ch];
+}
+
+void CueStore::TakeStageForNoLightCue(Preset preset)
+{
+    const CueListBox& list = preset == Preset::A ? combo1_ : combo2_;
+    const int k = list.selected + 1;
+    if (k < 1 || k > mem_.CueCount || !IsNoLightText(mem_.CueTexts[k]))
+        return;
+    LevelLayer& layer = preset == Preset::A ? mem_.PresetA : mem_.PresetB;
+    const LevelLayer& stage = preset == Preset::A ? mem_.PresetB : mem_.PresetA;
+    const std::vector<std::int32_t>& kept = preset == Preset::A ? presetAFromList_ : presetBFromList_;
+    {
+        std::lock_guard lock(mem_.OutputLock);
+        const long count = mem_.ChannelCount;
+        if (kept.size() != std::size_t(count + 1))
+            return;
+        bool same = true;
+        for (long ch = 1; ch <= count; ++ch) {
+            if (layer[ch] != kept[std::size_t(ch)])
+                return; // set by hand since: the operator's levels stand
+            same = same && layer[ch] == stage[ch];
+        }
+        if (same)
+            return;
+        for (long ch = 1; ch <= count; ++ch)
+            layer[ch] = stage[ch];
+        keepAsListed(preset);
+    }
+    if (preset == Preset::A)
+        views_.livellogr();
+    else
+        views_.livellogrB();
 }
 
 void CueStore::keepAsListed(Preset preset)
@@ -711,7 +787,7 @@ void CueStore::keepAsListed(Preset preset)
 void CueStore::followStoredCue(Preset preset)
 {
     const int k = listedCue(preset);
-    if (k < 1)
+    if (k < 1 || IsNoLightText(mem_.CueTexts[k]))
         return;
     const LevelLayer& layer = preset == Preset::A ? mem_.PresetA : mem_.PresetB;
     std::lock_guard lock(mem_.OutputLock);
@@ -772,6 +848,10 @@ void CueStore::HoldStageOnPresetA(bool presetBOnStage)
         combo1_.selected = combo2_.selected;
         mem_.CurrentCue = combo1_.selected + 1;
         named = listedCue(Preset::A);
+    } else if (!bNamesStage && combo2_.selected < 0) {
+        // Preset B's cue was removed while it was mixed in: off stage now,
+        // its list names the cue GO plays, which Preset B takes as outdated.
+        combo2_.selected = followingEntry();
     }
     std::lock_guard lock(mem_.OutputLock);
     for (long ch = 1; ch <= mem_.ChannelCount; ++ch) {
@@ -801,7 +881,7 @@ bool CueStore::outdated(Preset preset) const
     for (long ch = 1; ch <= count; ++ch) {
         if (layer[ch] != kept[std::size_t(ch)])
             return false; // set by hand since: the operator's levels stand
-        asStored = asStored && layer[ch] == mem_.CueLevels(ch, k);
+        asStored = asStored && layer[ch] == listedLevel(preset, k, ch);
     }
     return !asStored;
 }
@@ -809,8 +889,15 @@ bool CueStore::outdated(Preset preset) const
 void CueStore::ReloadOutdated(Preset preset)
 {
     // Off stage, a preset holds what its list names, or levels set by hand.
-    if (offStage(preset))
-        cueGone_[preset == Preset::A ? 0 : 1] = false;
+    // Preset B's list, which named no cue since Preset B's cue was removed
+    // while it was mixed in, names the cue GO plays now.
+    if (offStage(preset) && std::exchange(cueGone_[preset == Preset::A ? 0 : 1], false) && preset == Preset::B &&
+        !nextCueOnPresetA_ && combo2_.selected < 0) {
+        combo2_.selected = followingEntry();
+        views_.CueListsChanged();
+        if (mem_.StageCleared == 0)
+            showNextCueStatus();
+    }
     if ((preset == Preset::A ? combo1_ : combo2_).selected < 0) {
         emptyUnlisted(preset);
         return;

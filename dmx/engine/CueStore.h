@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stagora {
@@ -44,6 +45,11 @@ bool NoLightHead(const std::string& text);
 // Without prompts (no one to show a box to) the same words go to stderr.
 void ShowCuesLeftOut(Prompts* prompts, int storeSize, const std::string& leftOut);
 
+// A cue number typed or sent in a command, as the show file will hold it:
+// rounded to the 15 significant digits the writer writes, so that it names
+// the cue it is read back as (14.999999999999999 is cue 15, 0.1 + 0.2 is
+// cue 0.3). Nothing when the text is not one number.
+std::optional<double> TypedCueNumber(std::string_view text);
 // A number a cue may take: within -1e16 to 1e16, and not 0.
 bool RecordableCueNumber(double n);
 // A number RenumberCue gives a cue: within -1e15 to 1e15, and not 0.
@@ -158,9 +164,10 @@ public:
     bool NextCueOnPresetA() const { return nextCueOnPresetA_; }
     // The cue Preset B held while the hand crossfader mixed it in was removed
     // (deleted, or replaced by a renumbered cue): its levels stay on stage as
-    // no cue, and Preset B's list names the next cue, which GO plays. Until
-    // Preset B takes a cue of its list again, or goes off stage. Preset A's
-    // cue on stage removed is the same (cueGone_).
+    // no cue, Preset B's list names no cue, and GO plays the cue after the
+    // current one. Until Preset B takes a cue of its list again, or goes off
+    // stage (its list then names that cue). Preset A's cue on stage removed
+    // is the same (cueGone_).
     bool PresetBCueGone() const { return cueGone_[1]; }
     // The hand crossfader is back at A: Preset A's list names the cue on stage again.
     void StageBackOnPresetA();
@@ -183,6 +190,12 @@ public:
     // "Auto Seq." puts the next cue in it). Levels set on the preset by hand
     // stand. Nothing is sent.
     void ReloadOutdated(Preset preset);
+    // The hand crossfader leaves the end where the preset is off stage: when
+    // its list names a cue that changes no level and it holds what its list
+    // put there, it takes the other preset's levels as they stand now (set by
+    // hand since, too), so that the move changes no level, as GO on that cue
+    // changes none. Nothing is sent.
+    void TakeStageForNoLightCue(Preset preset);
     // The external merge has ended: Preset B, which took its levels, takes
     // the next cue again, so that GO plays the cue the list names. Nothing
     // is sent.
@@ -205,6 +218,8 @@ private:
     int listedCue(Preset preset) const;
     // The preset takes cue k's levels as its list's.
     void loadListedLevels(Preset preset, int k);
+    // Channel ch of cue k as the preset takes it from its list.
+    std::int32_t listedLevel(Preset preset, int k, long ch) const;
     bool outdated(Preset preset) const;
     // A store that made the preset read as the cue its list names (that cue
     // recorded from it, or edited to its levels): the preset holds that cue
@@ -225,6 +240,9 @@ private:
     bool offStage(Preset preset) const;
     // No fade, and the hand crossfader away from A: Preset B is (part of) the stage.
     bool presetBMixedIn() const;
+    // The entry the next-cue list names after the current cue: the cue
+    // after it; after the last the first when the show restarts; -1: none.
+    int followingEntry() const;
     // The cue the preset's list names is being removed: while the preset is
     // on stage its levels stay there as no cue.
     void markGone(Preset preset);

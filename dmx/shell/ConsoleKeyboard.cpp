@@ -24,11 +24,14 @@ void Console::wireKeyboard()
     p.views.onChaserPanelRunning = [&p](int n, bool running) { p.chaserPanel.ShowRunning(n, running); };
     p.views.onRefreshChaserForm = [&p] { p.chaserPanel.RefreshChaserForm(); };
     // Every refresh of the cue lists rebuilds the cue editor's grid, the
-    // chaser panel's list and the open recording panel's.
+    // chaser panel's list, the delete panel's (an entry names a cue by its
+    // place, so a stale one would delete another cue) and the open
+    // recording panel's.
     p.views.onRefreshChaserCueList = [&p] { p.chaserPanel.aggiornadelete(); };
     p.views.onRefreshOtherCueLists = [&p] {
         p.cueEdit.aggiornagrid();
         p.chaserPanel.aggiornadelete();
+        p.deletePanel.RefreshDeleteList();
         p.mediaPlayerWindow.CueListsRefreshed();
         p.record.CueStoreChanged();
     };

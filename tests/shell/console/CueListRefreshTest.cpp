@@ -732,6 +732,31 @@ testing::AssertionResult FadeFrom(const LiveStage& s, const std::vector<int>& st
     return testing::AssertionSuccess();
 }
 
+// Each channel of every frame between the stage it left and the one it reached.
+testing::AssertionResult OnTheWay(const std::vector<sent_frames::Frame>& frames, const std::vector<int>& from,
+                                  const std::vector<int>& to)
+{
+    for (std::size_t f = 0; f < frames.size(); ++f)
+        for (std::size_t ch = 0; ch < from.size(); ++ch) {
+            const int level = frames[f][ch];
+            if (level < std::min(from[ch], to[ch]) || level > std::max(from[ch], to[ch]))
+                return testing::AssertionFailure() << "channel " << ch + 1 << " at " << level << " in frame " << f
+                                                   << ", on the way from " << from[ch] << " to " << to[ch];
+        }
+    return testing::AssertionSuccess();
+}
+
+// GO from stage: it fades to cue k, which the status bar then names on stage.
+void ExpectGoFadesFrom(LiveStage& s, const std::vector<int>& stage, int k)
+{
+    sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+    s.console.GoButtonPressed();
+    EXPECT_TRUE(s.playUntilFadeEnds());
+    EXPECT_TRUE(FadeFrom(s, stage, sent_frames::Taken(), k));
+    EXPECT_TRUE(s.stageIsCue(k));
+    EXPECT_EQ(s.panel(1), s.onStageLine(k));
+}
+
 // The frames sent from stage cut to cue k: each channel holds its stage
 // level, then takes the cue's, and nothing else between.
 testing::AssertionResult CutFrom(const LiveStage& s, const std::vector<int>& stage,
@@ -1249,18 +1274,6 @@ TEST(CueListRefresh, AfterARecPartWayTheDeskNamesTheCueOnStage)
         {"at B with Auto Seq.", {100}, true, 2},
         {"part way, cue 1.5 recorded", {50}, false, 2, 1.5},
     };
-    // Each channel of every frame between the stage it left and the one it reached.
-    auto onTheWay = [](const std::vector<sent_frames::Frame>& frames, const std::vector<int>& from,
-                       const std::vector<int>& to) -> testing::AssertionResult {
-        for (std::size_t f = 0; f < frames.size(); ++f)
-            for (std::size_t ch = 0; ch < from.size(); ++ch) {
-                const int level = frames[f][ch];
-                if (level < std::min(from[ch], to[ch]) || level > std::max(from[ch], to[ch]))
-                    return testing::AssertionFailure() << "channel " << ch + 1 << " at " << level << " in frame " << f
-                                                       << ", on the way from " << from[ch] << " to " << to[ch];
-            }
-        return testing::AssertionSuccess();
-    };
     // The status bar's cue on stage: the index of the cue it names.
     auto named = [](LiveStage& s) {
         for (int k = 1; k <= s.mem.CueCount; ++k)
@@ -1292,7 +1305,7 @@ TEST(CueListRefresh, AfterARecPartWayTheDeskNamesTheCueOnStage)
                 s.crossfadeByHand(std::min(position, 100));
             s.crossfadeByHand(100);
             const std::vector<int> stageAtB = SettledStage(s);
-            EXPECT_TRUE(onTheWay(sent_frames::Taken(), before, stageAtB));
+            EXPECT_TRUE(OnTheWay(sent_frames::Taken(), before, stageAtB));
             EXPECT_TRUE(s.stageIsCue(atB)) << "channel 1 at " << s.out(1) << ", 13 at " << s.out(13);
             EXPECT_EQ(s.console.cues().Combo2().selected + 1, atB) << "Preset B's list";
             EXPECT_EQ(s.panel(1), s.onStageLine(atB)) << "the status bar at B";
@@ -1301,7 +1314,7 @@ TEST(CueListRefresh, AfterARecPartWayTheDeskNamesTheCueOnStage)
             for (int position = 90; position >= 0; position -= 10)
                 s.crossfadeByHand(position);
             const std::vector<int> stageAtA = SettledStage(s);
-            EXPECT_TRUE(onTheWay(sent_frames::Taken(), stageAtB, stageAtA));
+            EXPECT_TRUE(OnTheWay(sent_frames::Taken(), stageAtB, stageAtA));
             const int namedAtA = named(s);
             ASSERT_GT(namedAtA, 0) << s.panel(1);
             EXPECT_TRUE(s.stageIsCue(namedAtA)) << "back at A, " << s.panel(1);
@@ -1328,6 +1341,7 @@ void ExpectEditsOfPresetBsCueKeepTheStageAndNameIt(const std::vector<ListEdit>& 
     const Stand stands[] = {
         {"at A", {}, false, 2, 3},
         {"part way", {50}, false, 2, 3},
+        {"part way with Auto Seq.", {50}, true, 2, 3},
         {"at B", {100}, false, 3, 3},
     };
     OnEachEngineStandAndRoad(stands, edits, [](LiveStage& s, const Stand& stand, const ListEdit& edit) {
@@ -1357,6 +1371,9 @@ void ExpectEditsOfPresetBsCueKeepTheStageAndNameIt(const std::vector<ListEdit>& 
             EXPECT_EQ(s.panel(1), s.onStageLine(2));
         const int next = bMixedIn && moved > 0 ? moved : afterTwo;
         EXPECT_EQ(s.panel(2), s.nextLine(next));
+        // Preset B's list names what Preset B holds while mixed in (no cue
+        // once its cue is gone), at A the cue GO plays.
+        EXPECT_EQ(s.console.cues().Combo2().selected + 1, bMixedIn ? moved : afterTwo) << "Preset B's list";
 
         sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
         s.console.GoButtonPressed();
@@ -1443,6 +1460,157 @@ TEST(CueListRefresh, TheCuePresetBHoldsDeletedLeavesItsLevelsOnStageAsNoCue)
          },
          0},
     });
+}
+
+// The levels of cue k on channels 1..64.
+std::vector<int> CueStage(const LiveStage& s, int k)
+{
+    std::vector<int> levels;
+    for (int ch = 1; ch <= 64; ++ch)
+        levels.push_back(s.mem.CueLevels(ch, k));
+    return levels;
+}
+
+// Cue 3, which Preset B holds mixed in, deleted: the hand crossfader back at
+// A fades the stage to cue 2 on every frame; Preset B's list then names the
+// cue after cue 2 again, the status bar as next too, and GO fades to it.
+TEST(CueListRefresh, AfterPresetBsCueIsDeletedTheWayBackToAPlaysTheNextCue)
+{
+    const Stand stands[] = {
+        {"part way", {50}, false, 2, 3},
+        {"part way with Auto Seq.", {50}, true, 2, 3},
+        {"at B", {100}, false, 3, 3},
+    };
+    const std::vector<ListEdit> deletes = {{"the delete panel", [](LiveStage& s) { DeleteWithPanel(s, 3); }, 0}};
+    OnEachEngineStandAndRoad(stands, deletes, [](LiveStage& s, const Stand& stand, const ListEdit& edit) {
+        TakeStand(s, stand);
+        edit.take(s);
+        ASSERT_EQ(s.console.cues().Combo2().selected, -1);
+        const std::vector<int> gone = SettledStage(s);
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        for (int position = stand.moves.back() - 10; position > 0; position -= 10)
+            s.crossfadeByHand(position);
+        s.crossfadeByHand(0);
+        const std::vector<int> cueTwo = CueStage(s, 2);
+        EXPECT_EQ(SettledStage(s), cueTwo);
+        EXPECT_TRUE(OnTheWay(sent_frames::Taken(), gone, cueTwo));
+        EXPECT_EQ(s.console.cues().Combo2().selected + 1, 3) << "Preset B's list names cue 4, now the third";
+        EXPECT_EQ(s.panel(1), s.onStageLine(2));
+        EXPECT_EQ(s.panel(2), s.nextLine(3));
+        for (int ch = 1; ch <= 64; ++ch)
+            ASSERT_EQ(s.mem.PresetB[ch], s.mem.CueLevels(ch, 3)) << "Preset B holds it, channel " << ch;
+
+        ExpectGoFadesFrom(s, cueTwo, 3);
+    });
+}
+
+// With "Auto Seq." at B Preset B holds the cue on stage, the current one:
+// deleted, the cue before it takes the stage, as the cue on stage deleted at
+// A does, and both Preset B's list and the status bar name it; GO then fades
+// to the cue after it, which Preset A holds.
+TEST(CueListRefresh, TheCueOnStageAtBWithAutoSequenceDeletedGivesTheStageToTheCueBefore)
+{
+    const Stand stands[] = {{"at B with Auto Seq.", {100}, true, 3, 4}};
+    const std::vector<ListEdit> deletes = {{"the delete panel", [](LiveStage& s) { DeleteWithPanel(s, 3); }, 0}};
+    OnEachEngineStandAndRoad(stands, deletes, [](LiveStage& s, const Stand& stand, const ListEdit& edit) {
+        TakeStand(s, stand);
+        ASSERT_EQ(s.mem.CurrentCue, 3);
+        const std::vector<int> stage = SettledStage(s);
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        edit.take(s);
+        EXPECT_TRUE(s.stageIsCue(2));
+        EXPECT_TRUE(CutFrom(s, stage, sent_frames::Taken(), 2));
+        EXPECT_EQ(s.console.cues().Combo2().selected + 1, 2) << "Preset B's list";
+        EXPECT_EQ(s.panel(1), s.onStageLine(2));
+        EXPECT_EQ(s.panel(2), s.nextLine(3)) << "cue 4, now the third";
+
+        ExpectGoFadesFrom(s, CueStage(s, 2), 3);
+    });
+}
+
+// A cue whose text begins "NOLIGHT" changes no level by hand, as GO on it
+// changes none. Cue 3 is one: from cue 2 on stage (a level set on Preset A
+// by hand since) the hand crossfader to B and back keeps the stage on every
+// frame and names at B cue 3, as GO would; back at A, without "Auto Seq."
+// cue 2 again, with it cue 4, which the way back fades in.
+TEST(CueListRefresh, ACueThatChangesNoLevelChangesNoneByHand)
+{
+    for (int engine : {0, 1}) {
+        for (const bool autoSeq : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (autoSeq ? "with Auto Seq." : "without Auto Seq.") << ", engine "
+                                            << engine);
+            LiveStage s;
+            s.mem.CueTexts[3] = "NoLight back light";
+            s.console.cues().RefreshCueLists();
+            if (engine == 1)
+                s.useStepTimer();
+            s.inbox("CUE 2");
+            ASSERT_TRUE(s.settle());
+            ASSERT_EQ(s.console.cues().Combo2().selected + 1, 3);
+            s.console.desk().VScroll1[20].setValue(255 - 200);
+            s.console.desk().AutoSeqClick(autoSeq);
+            const std::vector<int> stage = SettledStage(s);
+            ASSERT_EQ(stage[19], 200);
+
+            sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+            for (int position = 10; position <= 100; position += 10)
+                s.crossfadeByHand(position);
+            EXPECT_EQ(SettledStage(s), stage);
+            std::vector<sent_frames::Frame> frames = sent_frames::Taken();
+            for (std::size_t f = 0; f < frames.size(); ++f)
+                EXPECT_EQ(frames[f], stage) << "frame " << f << " of the way to B";
+            EXPECT_EQ(s.panel(1), s.onStageLine(3)) << "at B";
+            // GO there plays cue 4 after "Auto Seq.", else cue 3 again, as after any cue.
+            EXPECT_EQ(s.panel(2), s.nextLine(autoSeq ? 4 : 3)) << "at B";
+
+            sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+            for (int position = 90; position >= 0; position -= 10)
+                s.crossfadeByHand(position);
+            const std::vector<int> back = autoSeq ? CueStage(s, 4) : stage;
+            EXPECT_EQ(SettledStage(s), back);
+            EXPECT_TRUE(OnTheWay(sent_frames::Taken(), stage, back));
+            EXPECT_EQ(s.panel(1), s.onStageLine(autoSeq ? 4 : 2)) << "back at A";
+        }
+    }
+}
+
+// "Auto Seq.", from cue 1 by hand to cue 2 and back, with cue 3 a cue that
+// changes no level: at B Preset A takes cue 3 as the stage, so the way back
+// keeps cue 2's look on every frame while the desk names cue 3, as GO on it
+// would; GO then fades from there to cue 4.
+TEST(CueListRefresh, AutoSequenceBackToACueThatChangesNoLevelKeepsTheStage)
+{
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "engine " << engine);
+        LiveStage s;
+        s.mem.CueTexts[3] = "NOLIGHT back light";
+        s.console.cues().RefreshCueLists();
+        if (engine == 1)
+            s.useStepTimer();
+        s.inbox("CUE 1");
+        ASSERT_TRUE(s.settle());
+        s.console.desk().AutoSeqClick(true);
+        const std::vector<int> cueOne = SettledStage(s), cueTwo = CueStage(s, 2);
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        for (int position = 10; position <= 100; position += 10)
+            s.crossfadeByHand(position);
+        EXPECT_EQ(SettledStage(s), cueTwo);
+        EXPECT_TRUE(OnTheWay(sent_frames::Taken(), cueOne, cueTwo));
+        EXPECT_EQ(s.panel(1), s.onStageLine(2)) << "at B";
+
+        sent_frames::Start(s.mem.ExternalMap.at(kOutputBlock));
+        for (int position = 90; position >= 0; position -= 10)
+            s.crossfadeByHand(position);
+        EXPECT_EQ(SettledStage(s), cueTwo);
+        const std::vector<sent_frames::Frame> frames = sent_frames::Taken();
+        for (std::size_t f = 0; f < frames.size(); ++f)
+            EXPECT_EQ(frames[f], cueTwo) << "frame " << f << " of the way back";
+        EXPECT_EQ(s.mem.CurrentCue, 3);
+        EXPECT_EQ(s.panel(1), s.onStageLine(3)) << "back at A";
+        EXPECT_EQ(s.panel(2), s.nextLine(4)) << "back at A";
+
+        ExpectGoFadesFrom(s, cueTwo, 4);
+    }
 }
 
 // Where the stand leaves the status bar after an edit: the cues it names on

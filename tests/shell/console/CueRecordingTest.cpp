@@ -2,10 +2,14 @@
 // from a remote panel, the position cue from the key and the status panel,
 // a renumbered cue in the autosave journal, and the delete panel's window.
 
+#include "dmx/cues/CueEdit.h"
 #include "dmx/cues/DeletePanel.h"
+#include "dmx/cues/Record.h"
 #include "dmx/cues/ui/DeletePanelWindow.h"
 #include "dmx/engine/CueStore.h"
 #include "dmx/engine/FileUtil.h"
+#include "dmx/engine/MouseButton.h"
+#include "dmx/shell/CommandInbox.h"
 #include "dmx/shell/CommandInterpreter.h"
 #include "dmx/shell/KeyShortcuts.h"
 #include "dmx/showfile/Session.h"
@@ -19,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace stagora;
 
@@ -99,6 +106,99 @@ TEST(CueRecording, ARenumberedCueReachesTheAutosave)
     EXPECT_NE(text.find("CUE 7.5"), std::string::npos) << text.substr(0, 400);
 }
 
+// A typed cue number with more significant digits than the show file keeps
+// (15) names the cue it is read back as: on each road it replaces that cue,
+// after that cue's own question, and a start reads back one cue per number.
+TEST(CueRecording, ALongTypedCueNumberNamesTheCueTheFileReadsBack)
+{
+    test::TempFolder dir;
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+    auto rig = std::make_unique<test::ConsoleRig>(dir.path());
+    Console& c = rig->console;
+    ShowMemory& m = c.mem();
+    c.MainWindowLoad();
+    c.FaderScreenLoad(show);
+    c.FaderScreenActivate();
+    const auto rec = [&](const std::string& line) {
+        c.inbox().SetText(line);
+        rig->run(0.1);
+    };
+    for (const char* number : {"0.3", "5.2", "7.5", "8", "15"})
+        rec(std::string("REC ") + number + " 1 1");
+    ASSERT_EQ(m.CueCount, 10);
+    const auto countOf = [&](double n) {
+        int count = 0;
+        for (int k = 1; k <= m.CueCount; ++k)
+            count += m.CueNumbers[k] == n;
+        return count;
+    };
+
+    // The inbox: REC replaces the cue, as REC 15 does.
+    for (const auto& [line, number] : {std::pair<const char*, double>{"REC 14.999999999999999 2 2", 15},
+                                       {"REC 0.30000000000000004 2 2", 0.3}}) {
+        SCOPED_TRACE(line);
+        m.PresetA[30] = 77;
+        rec(line);
+        EXPECT_EQ(m.CueCount, 10);
+        ASSERT_EQ(countOf(number), 1);
+        EXPECT_EQ(m.CueLevels(30, CueIndexOfNumber(m, number)), 77) << "the cue took the new levels";
+        m.PresetA[30] = 0;
+    }
+
+    // The recording panel shows cue 5.2 as the one it records over, and does.
+    Record& panel = c.recordPanel();
+    panel.Load();
+    panel.NumberTyped("5.199999999999999");
+    panel.NumberDone();
+    EXPECT_EQ(panel.Text1.text(), m.CueTexts[CueIndexOfNumber(m, 5.2)]);
+    EXPECT_EQ(panel.Label13.caption(), "Recorded on " + m.CueStrings(3, CueIndexOfNumber(m, 5.2)));
+    panel.Text1.setText("Typed long");
+    ASSERT_TRUE(panel.RecordCue());
+    EXPECT_EQ(m.CueCount, 10);
+    ASSERT_EQ(countOf(5.2), 1);
+    EXPECT_EQ(m.CueTexts[CueIndexOfNumber(m, 5.2)], "Typed long");
+
+    // The cue editor's number cell: cue 7.5 given cue 8's number asks
+    // whether cue 8 goes, and Yes puts cue 7.5 in its place.
+    CueEdit& editor = c.cueEdit();
+    editor.Load();
+    int row = 0;
+    for (int r = 0; r < editor.RowCount(); ++r)
+        if (editor.RowCue(r) == CueIndexOfNumber(m, 7.5))
+            row = r;
+    ASSERT_GT(row, 0);
+    editor.SetCurrentCell(row, CueEdit::Number);
+    rig->prompts.log.clear();
+    rig->prompts.inputs = {std::string("7.9999999999999991")};
+    rig->prompts.answers = {MsgResult::Yes};
+    editor.EditCueCell(MouseButton::Left);
+    ASSERT_FALSE(rig->prompts.log.empty());
+    bool asked = false;
+    for (const auto& box : rig->prompts.log)
+        asked = asked || box.text == "Do you really want delete Cue num.  8";
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(m.CueCount, 9);
+    EXPECT_EQ(countOf(7.5), 0);
+    ASSERT_EQ(countOf(8), 1);
+    editor.OkClick();
+
+    // A start reads back every cue as it was held.
+    std::vector<double> numbers;
+    for (int k = 1; k <= m.CueCount; ++k)
+        numbers.push_back(m.CueNumbers[k]);
+    c.session().WriteConfig();
+    rig.reset();
+    rig = std::make_unique<test::ConsoleRig>(dir.path());
+    rig->console.MainWindowLoad();
+    rig->console.FaderScreenLoad("");
+    rig->console.FaderScreenActivate();
+    std::vector<double> read;
+    for (int k = 1; k <= rig->console.mem().CueCount; ++k)
+        read.push_back(rig->console.mem().CueNumbers[k]);
+    EXPECT_EQ(read, numbers);
+    EXPECT_EQ(read, (std::vector<double>{0.3, 1, 2, 3, 4, 5, 5.2, 8, 15}));
+}
+
 TEST(DeletePanelWindow, OpensFromTheCuesMenuDeletesAPickedCueAndClosesWithOkOrExit)
 {
     test::WindowRig w;
@@ -137,6 +237,33 @@ TEST(DeletePanelWindow, OpensFromTheCuesMenuDeletesAPickedCueAndClosesWithOkOrEx
         EXPECT_NE(ReadFile(autosave), before) << (ok ? "closed with OK" : "closed with Exit");
     }
     EXPECT_EQ(w.rig.console.cues().Combo1().lines.size(), std::size_t(m.CueCount));
+}
+
+// Cues stored while the panel stays open: its list follows, so an entry
+// picked deletes the cue it names.
+TEST(DeletePanelWindow, ItsListFollowsCuesStoredWhileItIsOpen)
+{
+    test::WindowRig w;
+    w.showDemo();
+    ShowMemory& m = w.rig.console.mem();
+    ASSERT_TRUE(w.window.showWindowNamed("delet"));
+    DeletePanelWindow* panel = w.window.deletePanelWindow();
+    ASSERT_NE(panel, nullptr);
+    w.rig.console.interpreter().RunCommand("REC 2.5 1 1", CommandOrigin::Macro);
+    ASSERT_EQ(m.CueCount, 6);
+    QComboBox* list = panel->cueList();
+    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(list->model()->index(2, 0).data().toString(), "2.5");
+    EXPECT_EQ(list->currentIndex(), -1);
+    w.rig.prompts.log.clear();
+    w.rig.prompts.answers = {MsgResult::Yes};
+    emit list->activated(2);
+    ASSERT_FALSE(w.rig.prompts.log.empty());
+    EXPECT_NE(w.rig.prompts.log.front().text.find(" 2.5 Stored from <<REC>>"), std::string::npos)
+        << w.rig.prompts.log.front().text;
+    EXPECT_EQ(CueIndexOfNumber(m, 2.5), 0);
+    EXPECT_EQ(CueIndexOfNumber(m, 3), 3) << "cue 3 stays";
+    EXPECT_EQ(list->count(), 5);
 }
 
 TEST(DeletePanelWindow, TheCueTextsStandInOneColumnWhateverTheirNumbersWidth)
