@@ -3,6 +3,7 @@
 #include "dmx/shell/ConsoleParts.h"
 
 #include "dmx/engine/CurveProfiles.h"
+#include "dmx/showfile/JournalSeal.h"
 #include "dmx/showfile/LeftConsoleFolder.h"
 #include "dmx/showfile/ShowFileFormat.h"
 #include "dmx/showfile/ShowGate.h"
@@ -375,7 +376,9 @@ bool Console::BringBackOrKeepLeftWork(const std::string& autosave, const std::st
     }
     const std::string kept = gate.KeptCopyPathForFile(autosave, autosave);
     std::string bytes;
-    const bool copied = !kept.empty() && ReadWholeFile(autosave, bytes) && WriteFileAtomically(kept, bytes);
+    // A kept copy is read whole when opened: a store cut short stays out of it.
+    const bool copied = !kept.empty() && ReadWholeFile(autosave, bytes) &&
+                        WriteFileAtomically(kept, std::string(WholeJournalPart(bytes)));
     const std::string said = "The work a second console left on " + work +
                              (copied ? " that no show file held is kept as " + kept
                                      : " that no show file holds could not be kept in the program folder (" +

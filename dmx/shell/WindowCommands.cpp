@@ -5,6 +5,7 @@
 #include "dmx/shell/DesktopCommands.h"
 #include "dmx/shell/KeyStrokes.h"
 #include "dmx/shell/WindowFinding.h"
+#include "dmx/showfile/ConsoleFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,6 +229,14 @@ bool DesktopCommands::CopyFileFromCommand(const std::string& line, CommandOrigin
     if (!mayCopyBetween(source, target)) {
         p_.status.setText(1, "Command FCP: " + from + " cannot be copied to " + to +
                                  ": only files in the configured copy folders are copied");
+        return false;
+    }
+    // The consoles write these by themselves and go on from what they hold
+    // in memory: a copy there would be lost, or taken for their own work.
+    if (IsConsoleLiveFile(p_.mem, target)) {
+        p_.status.setText(1, "Command FCP: " + from + " is not copied to " + to +
+                                 ": it is a file the console keeps by itself (its autosave, the copies it keeps, "
+                                 "its settings, the folders of the consoles on this program folder)");
         return false;
     }
     if (!FileExists(source))

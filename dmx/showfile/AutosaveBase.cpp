@@ -54,6 +54,8 @@ std::uint64_t StableHash(std::string_view bytes, std::uint64_t from)
     return hash;
 }
 
+bool IsAutosaveBaseLine(std::string_view line) { return line.starts_with(kHead); }
+
 AutosaveBase AutosaveBaseOfText(std::string_view text)
 {
     AutosaveBase base;

@@ -29,6 +29,9 @@ struct AutosaveBase {
 inline constexpr std::uint64_t kStableHashStart = 14695981039346656037ull;
 std::uint64_t StableHash(std::string_view bytes, std::uint64_t from = kStableHashStart);
 
+// The line is an autosave's base line: the console's own comment, however
+// long the show's path makes it (no show line of the operator's).
+bool IsAutosaveBaseLine(std::string_view line);
 // The base an autosave's text begins with; nothing known when none.
 AutosaveBase AutosaveBaseOfText(std::string_view text);
 // The same from the file's first line alone.

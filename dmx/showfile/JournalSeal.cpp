@@ -112,6 +112,11 @@ std::string SealedSection(std::string_view section)
 
 std::optional<std::size_t> CutSectionStart(std::string_view text) { return CutStart(text, true); }
 
+std::string_view WholeJournalPart(std::string_view text)
+{
+    return text.substr(0, CutSectionStart(text).value_or(text.size()));
+}
+
 std::optional<std::size_t> WholeLengthOfJournal(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");

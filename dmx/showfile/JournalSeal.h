@@ -21,6 +21,11 @@ std::string SealedSection(std::string_view section);
 // are to be left out); none when the text ends whole.
 std::optional<std::size_t> CutSectionStart(std::string_view text);
 
+// What of an autosave's text is whole: all of it, or what comes before a
+// last section cut short. A copy of an autosave (a kept copy, the one a
+// second console starts from) holds this much: a copy is read whole.
+std::string_view WholeJournalPart(std::string_view text);
+
 // The same for the file at path, reading only its end: the length of the
 // file that is whole, or none when all of it is (or it cannot be read).
 std::optional<std::size_t> WholeLengthOfJournal(const std::string& path);

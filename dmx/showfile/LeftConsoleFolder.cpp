@@ -4,6 +4,7 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/ConfigFile.h"
+#include "dmx/showfile/ConsoleFiles.h"
 #include "dmx/showfile/LevelBackup.h"
 #include "dmx/showfile/Session.h"
 #include "dmx/showfile/ShowFileFormat.h"
@@ -14,26 +15,6 @@
 #include <utility>
 
 namespace stagora {
-
-namespace {
-
-// "console-<n>" (0) or "console-pid<n>" (1), n all digits: its order.
-bool ConsoleFolderOrder(const std::string& name, std::pair<int, long>& order)
-{
-    const std::string head = "console-";
-    if (name.compare(0, head.size(), head) != 0)
-        return false;
-    std::string digits = name.substr(head.size());
-    const bool byPid = digits.compare(0, 3, "pid") == 0;
-    if (byPid)
-        digits.erase(0, 3);
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    order = {byPid ? 1 : 0, std::stol(digits)};
-    return true;
-}
-
-} // namespace
 
 std::vector<std::unique_ptr<LeftConsoleFolder>> LeftConsoleFolder::TakeAll(const std::string& appFolder)
 {

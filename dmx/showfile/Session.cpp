@@ -3,6 +3,7 @@
 #include "dmx/engine/AtomicFile.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
+#include "dmx/showfile/JournalSeal.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/ShowFileClear.h"
 #include "dmx/showfile/TouchPanelCommands.h"
@@ -73,6 +74,9 @@ bool Session::SeedAutosave()
     const std::string from = FindInFolder(mem_.AppFolder, kAutosaveFileName);
     if (mem_.SessionFolder.empty() || !FileExists(from) || !ReadWholeFile(from, bytes))
         return false;
+    // The other console may be appending a store right now: the seed is a
+    // copy, read whole when opened, and holds only what is whole.
+    bytes.resize(WholeJournalPart(bytes).size());
     // What the other console did since its base is not this one's work;
     // the state of the show file it read stays, so that a Save over a file
     // saved since still asks.

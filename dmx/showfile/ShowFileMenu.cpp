@@ -5,6 +5,7 @@
 #include "dmx/engine/StatusPanels.h"
 #include "dmx/engine/StepHold.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/ConsoleFiles.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/Session.h"
 #include "dmx/showfile/ShowFileClear.h"
@@ -238,7 +239,8 @@ void ShowFileMenu::OpenRecentEntry(int menuIndex)
 bool ShowFileMenu::SaveShow()
 {
     const std::string name = mem_.ShowFileName;
-    // The autosave and the kept copies are the console's to write over.
+    // The files consoles write by themselves (another console's autosave,
+    // opened to see its work, too) are theirs to write over: Save asks for a name.
     if (!FileExists(name) || opener_.gate().IsConsoleOwnFile(name)) {
         const bool saved = SaveShowAs();
         if (services_.windows)
@@ -309,6 +311,31 @@ bool ShowFileMenu::SaveShowAs()
     return SaveAsChosenFile(*chosen);
 }
 
+namespace {
+
+// What the console's own file is, as the box refusing a show there says it.
+std::string WhyNoShowIsSavedIn(ConsoleFile own, bool anotherConsole)
+{
+    const std::string whose = anotherConsole ? "another console on this program folder" : "the console";
+    switch (own) {
+    case ConsoleFile::Autosave:
+        // Another console's live autosave is rewritten from its memory at its
+        // exit: a show saved there would be lost with no word.
+        return "is the autosave of " + whose + ", written over without a question";
+    case ConsoleFile::KeptCopy:
+        return "is a copy " + whose + " keeps of work no show file had, and it may keep other work there";
+    case ConsoleFile::Seed:
+        return "is the autosave a second console on this program folder started from, written over without a "
+               "question";
+    case ConsoleFile::Settings: return "holds the settings of " + whose;
+    case ConsoleFile::LevelBackup: return "holds the levels " + whose + " writes at its exit";
+    case ConsoleFile::None: break;
+    }
+    return {};
+}
+
+} // namespace
+
 std::string WithShowExtension(const std::string& path)
 {
     // Only the file's own name counts: a folder may have a dot in its name.
@@ -331,13 +358,9 @@ bool ShowFileMenu::SaveAsChosenFile(const std::string& chosen)
         const std::string path = WholeShowPath(WithShowExtension(chosen));
         if (const ConsoleFile own = opener_.gate().ConsoleOwnFile(path); own != ConsoleFile::None) {
             if (services_.prompts)
-                services_.prompts->messageBox(
-                    path + (own == ConsoleFile::Autosave
-                                ? "\nis the console's autosave, written over without a question"
-                                : "\nis a copy the console keeps of work no show file had, and the console "
-                                  "may keep other work there") +
-                        ": choose another name.",
-                    "Warning", MsgButtons::Ok, MsgIcon::Warning);
+                services_.prompts->messageBox(path + "\n" + WhyNoShowIsSavedIn(own, OfAnotherConsole(mem_, path)) +
+                                                  ": choose another name.",
+                                              "Warning", MsgButtons::Ok, MsgIcon::Warning);
             RefreshMainCaption();
             return false;
         }

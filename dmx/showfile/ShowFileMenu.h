@@ -62,8 +62,9 @@ public:
     // The end of a Save As: a chosen name other than "Untitled" becomes the
     // show file (with ".asc" when typed without an extension) and the show
     // is written to it, and the autosave is written again under that name;
-    // then the caption. The autosave's own name and the kept copies' are
-    // refused with a box: the console writes over them. Any other file of
+    // then the caption. The files consoles on the program folder write by
+    // themselves (ConsoleFiles.h), another console's autosave among them,
+    // are refused with a box: a console writes over them. Any other file of
     // that name is asked about first ("Overwrite existing file?"), so the
     // dialogs that lead here ask nothing themselves.
     bool SaveAsChosenFile(const std::string& chosen);

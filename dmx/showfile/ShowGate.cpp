@@ -6,6 +6,7 @@
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
 #include "dmx/showfile/AutosaveBase.h"
+#include "dmx/showfile/JournalSeal.h"
 #include "dmx/showfile/OpenShow.h"
 #include "dmx/showfile/Session.h"
 #include "dmx/showfile/ShowFileClear.h"
@@ -26,8 +27,6 @@ namespace stagora {
 
 namespace {
 
-constexpr int kKeptCopyNames = 99;
-
 bool SameFile(const std::string& a, const std::string& b)
 {
     std::error_code error;
@@ -40,12 +39,6 @@ ShowFileServices PlainServices(const ShowFileEdition& edition)
     ShowFileServices plain;
     plain.edition = edition;
     return plain;
-}
-
-std::string KeptCopyName(int n)
-{
-    const std::string kept = kKeptAutosaveFileName;
-    return n == 1 ? kept : kept.substr(0, kept.size() - 4) + "-" + std::to_string(n) + ".asc";
 }
 
 } // namespace
@@ -109,6 +102,8 @@ std::string ShowGate::stakeText() const
         return ShowWriter(mem_, services_).ShowFileText();
     std::string text;
     ReadWholeFile(AutosavePath(mem_), text);
+    // A kept copy is read whole when opened: a store cut short stays out of it.
+    text.resize(WholeJournalPart(text).size());
     return text;
 }
 
@@ -346,24 +341,7 @@ std::string ShowGate::WhyNotKept(const std::string& kept) const
            KeptCopyName(kKeptCopyNames) + " in " + folder.string() + ", all hold other work";
 }
 
-ConsoleFile ShowGate::ConsoleOwnFile(const std::string& path) const
-{
-    const std::filesystem::path whole(WholeShowPath(path));
-    // A second console keeps its own session files beside the program folder's.
-    const auto inFolder = [&](const std::string& folder) {
-        std::error_code error;
-        return std::filesystem::equivalent(whole.parent_path(), std::filesystem::path(folder), error);
-    };
-    if (!inFolder(mem_.AppFolder) && !inFolder(SessionFilesFolder(mem_)))
-        return ConsoleFile::None;
-    const std::string name = ToUpperAscii(whole.filename().string());
-    if (name == ToUpperAscii(kAutosaveFileName))
-        return ConsoleFile::Autosave;
-    for (int n = 1; n <= kKeptCopyNames; ++n)
-        if (name == ToUpperAscii(KeptCopyName(n)))
-            return ConsoleFile::KeptCopy;
-    return ConsoleFile::None;
-}
+ConsoleFile ShowGate::ConsoleOwnFile(const std::string& path) const { return ConsoleFileOf(mem_, path); }
 
 void ShowGate::say(const std::string& text, bool box)
 {

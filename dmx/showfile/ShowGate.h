@@ -14,6 +14,7 @@
 // console says where. Work that can be neither saved nor kept is never
 // replaced. One road replaces the show at a time.
 
+#include "dmx/showfile/ConsoleFiles.h"
 #include "dmx/showfile/ShowFilePorts.h"
 
 #include <cstdint>
@@ -41,9 +42,6 @@ enum class ShowRoad {
     AtWindow,   // the operator chose it (a menu, a dialog): asked
     Unattended, // a command line from an inbox or macro, the calendar: kept and said
 };
-
-// The files the console writes by itself in its program folder.
-enum class ConsoleFile { None, Autosave, KeptCopy };
 
 class ShowGate {
 public:
@@ -119,7 +117,7 @@ public:
     bool CanKeepAs(const std::string& path) const;
     // Why the work could not be kept at kept (as KeptCopyPathFor gave it).
     std::string WhyNotKept(const std::string& kept) const;
-    // The autosave or a kept copy of the program folder: no show is saved there.
+    // A file a console on the program folder writes by itself (ConsoleFiles.h): no show is saved there.
     bool IsConsoleOwnFile(const std::string& path) const { return ConsoleOwnFile(path) != ConsoleFile::None; }
     ConsoleFile ConsoleOwnFile(const std::string& path) const;
 

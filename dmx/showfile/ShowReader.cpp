@@ -4,6 +4,8 @@
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/ShowMemory.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/AutosaveBase.h"
+#include "dmx/showfile/ConsoleFiles.h"
 #include "dmx/showfile/JournalSeal.h"
 #include "dmx/showfile/ReversePatch.h"
 #include "dmx/showfile/ShowLines.h"
@@ -335,7 +337,10 @@ std::string WhyNoShowFile(const std::string& path)
 bool ShowReader::readLine(std::string_view line)
 {
     if (line.size() > std::size_t(kShowLineLimit)) {
-        reportLongLine(line);
+        // A long show path makes the autosave's base line long: a comment
+        // the console wrote for itself, which no reading takes anyway.
+        if (!IsAutosaveBaseLine(line))
+            reportLongLine(line);
         return true;
     }
     if (ReadWrittenLevelLine(line))
@@ -385,7 +390,9 @@ bool ShowReader::readLine(std::string_view line)
 ShowReadResult ShowReader::ReadShowText(std::string_view text, ShowReadMode mode)
 {
     begin(mode);
-    if (const auto cut = CutSectionStart(text)) {
+    // Only an autosave is appended to: any other text is read whole, a
+    // comment line that looks like a seal included.
+    if (const auto cut = mode == ShowReadMode::RestoreAutosave ? CutSectionStart(text) : std::nullopt) {
         cutSectionLeftOut_ = true;
         cutSectionSubject_ = CutSectionSubject(text.substr(*cut));
         text = text.substr(0, *cut);
@@ -417,8 +424,11 @@ ShowReadResult ShowReader::ReadShowFile(const std::string& path, ShowReadMode mo
         return ShowReadResult::Missing;
     begin(mode);
     // A last appended section cut short is not read: it would bring back
-    // half a cue.
-    const std::optional<std::size_t> whole = WholeLengthOfJournal(path);
+    // half a cue. Only an autosave is appended to, that of this console or
+    // of another on the program folder (which may be appending to it now);
+    // every other file is read whole, as it was written.
+    const bool journal = mode == ShowReadMode::RestoreAutosave || ConsoleFileOf(mem_, path) == ConsoleFile::Autosave;
+    const std::optional<std::size_t> whole = journal ? WholeLengthOfJournal(path) : std::nullopt;
     ShowReadResult result = ShowReadResult::Failed;
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         if (whole) {
@@ -436,8 +446,27 @@ ShowReadResult ShowReader::ReadShowFile(const std::string& path, ShowReadMode mo
             result = ShowReadResult::Read;
         std::fclose(file);
     }
+    // The restore of the console's own autosave says it at the start.
+    if (cutSectionLeftOut_ && mode == ShowReadMode::Show)
+        reportLeftOutCut(path);
     finish();
     return result;
+}
+
+void ShowReader::reportLeftOutCut(const std::string& path)
+{
+    // A read aside, with nobody to tell, says nothing.
+    if (!services_.status && !services_.prompts)
+        return;
+    const std::string text = path + " is the autosave of a console on this program folder, and it ends in a store " +
+                             "that console had not written whole" +
+                             (cutSectionSubject_.empty() ? std::string() : " (" + cutSectionSubject_ + ")") +
+                             ": that store is left out; the rest of the file is read.";
+    std::fprintf(stderr, "stagora: %s\n", text.c_str());
+    if (services_.status)
+        services_.status->setText(1, text);
+    if (services_.prompts)
+        services_.prompts->messageBox(text, services_.edition.BrandTitle, MsgButtons::Ok, MsgIcon::Warning);
 }
 
 } // namespace stagora

@@ -84,7 +84,9 @@ public:
     bool patchChanged() const { return patchChanged_; }
     // The last read left out an appended section that a stop midway had
     // cut short (JournalSeal.h); what it was storing, when that reached
-    // the file ("cue 12"), else empty.
+    // the file ("cue 12"), else empty. Only an autosave is read so: the
+    // restore, or any read of a file that is the autosave of a console on
+    // the program folder (ConsoleFiles.h), which says so itself.
     bool leftOutCutSection() const { return cutSectionLeftOut_; }
     const std::string& cutSectionSubject() const { return cutSectionSubject_; }
     // Only the first over-long line of a read gets its box; the others are
@@ -104,6 +106,8 @@ private:
     // Reads up to limit bytes of file.
     bool readStream(std::FILE* file, std::size_t limit);
     void reportLongLine(std::string_view line);
+    // A Show read of an autosave that left its last store out says so.
+    void reportLeftOutCut(const std::string& path);
     // One box for the cues that found the store full: how many, from which number.
     void reportLeftOutCues();
     static const KeywordEntry* findKeyword(std::string_view upperToken);

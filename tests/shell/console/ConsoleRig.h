@@ -13,6 +13,7 @@
 #include "support/TempFolder.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,16 @@ struct ConsoleRig {
             clock.advance(0.005);
             console.Pulse();
         }
+    }
+    // A console on root's program folder, started as a launcher starts it,
+    // naming show (or none).
+    static std::unique_ptr<ConsoleRig> StartedNaming(const TempFolder& root, const std::string& show)
+    {
+        auto rig = std::make_unique<ConsoleRig>(root.path());
+        rig->console.MainWindowLoad();
+        rig->console.FaderScreenLoad(show);
+        rig->console.FaderScreenActivate();
+        return rig;
     }
     // The shipped demo show, copied into folder under name.
     static std::string CopyDemoShow(const TempFolder& folder, const std::string& name)

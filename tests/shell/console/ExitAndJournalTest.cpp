@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,21 +51,13 @@ namespace {
 // The next start after the process ended without its exit road (kill -9, a crash).
 std::unique_ptr<test::ConsoleRig> StartAfterCrash(const test::TempFolder& dir)
 {
-    auto rig = std::make_unique<test::ConsoleRig>(dir.path());
-    rig->console.MainWindowLoad();
-    rig->console.FaderScreenLoad("");
-    rig->console.FaderScreenActivate();
-    return rig;
+    return test::ConsoleRig::StartedNaming(dir, "");
 }
 
 // A start as a launcher or a desktop icon makes it, naming a show.
 std::unique_ptr<test::ConsoleRig> StartNaming(const test::TempFolder& dir, const std::string& show)
 {
-    auto rig = std::make_unique<test::ConsoleRig>(dir.path());
-    rig->console.MainWindowLoad();
-    rig->console.FaderScreenLoad(show);
-    rig->console.FaderScreenActivate();
-    return rig;
+    return test::ConsoleRig::StartedNaming(dir, show);
 }
 
 std::vector<double> CueNumbers(const ShowMemory& m)
@@ -506,6 +499,75 @@ TEST(Autosave, AStoreCutShortByACrashIsLeftOutAndSaidAtTheNextStart)
     EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 2, 3, 4, 5}));
     EXPECT_NE(said.find("ends in a store cut short when the console stopped (cue 7)"), std::string::npos) << said;
     EXPECT_NE(rig->console.status().text(1).find("(cue 7)"), std::string::npos) << rig->console.status().text(1);
+}
+
+// A copy kept of an autosave that ends in a store cut short holds only its
+// whole part: the copy is no autosave, and opened it is read whole, so the
+// half store must not be in it.
+TEST(Autosave, ACopyKeptOfAnAutosaveCutShortHoldsOnlyItsWholePart)
+{
+    test::TempFolder dir;
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, "demo.asc");
+    const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
+    {
+        auto rig = StartNaming(dir, show);
+        rig->run(1.5);
+        for (const char* rec : {"REC 6 1 1", "REC 7 1 1"}) {
+            rig->console.mem().PresetA[30] = 99;
+            rig->console.inbox().SetText(rec);
+            rig->run(0.1);
+        }
+    }
+    std::string journal;
+    ASSERT_TRUE(ReadWholeFile(dir.file("app/stagora.asc"), journal));
+    ASSERT_TRUE(WriteFileAtomically(dir.file("app/stagora.asc"), journal.substr(0, journal.size() - 40)));
+    // A start naming another show, before any pulse: No drops the work on
+    // demo.asc (cue 6), with a copy kept.
+    auto rig = std::make_unique<test::ConsoleRig>(dir.path());
+    rig->prompts.answers = {MsgResult::No};
+    rig->console.MainWindowLoad();
+    rig->console.FaderScreenLoad(other);
+    rig->console.FaderScreenActivate();
+    ASSERT_EQ(rig->console.mem().ShowFileName, other);
+    const std::string kept = dir.read("app/stagora-kept.asc");
+    ASSERT_NE(kept.find("\r\nCUE 6\r\n"), std::string::npos);
+    EXPECT_EQ(kept.find("\r\nCUE 7\r\n"), std::string::npos) << "the cut store stays out";
+    rig->prompts.log.clear();
+    rig->console.inbox().SetText("FILEOPEN " + dir.file("app/stagora-kept.asc"));
+    rig->run(0.1);
+    EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    for (const auto& box : rig->prompts.log)
+        ADD_FAILURE() << box.text;
+}
+
+// A show deep in a tree of folders: the autosave's first line, the
+// console's own comment naming the show's file, is longer than a show line
+// may be. It is no line of the operator's: no start calls it too long, and
+// the show comes back under its name with what was stored.
+TEST(Autosave, ALongShowPathTripsNoLineTooLongAtTheNextStart)
+{
+    test::TempFolder dir;
+    std::string folder = "shows";
+    while (dir.file(folder).size() < 340)
+        folder += "/" + std::string(40, 'd');
+    std::filesystem::create_directories(dir.file(folder));
+    const std::string show = test::ConsoleRig::CopyDemoShow(dir, folder + "/my show.asc");
+    ASSERT_GT(show.size(), 350u);
+    ASSERT_LT(show.size(), 380u) << "its $$SHOWTEXT line fits";
+    {
+        auto rig = StartNaming(dir, show);
+        rig->run(1.5);
+        rig->console.inbox().SetText("REC 7 1 1");
+        rig->run(0.1);
+    }
+    std::string autosave;
+    ASSERT_TRUE(ReadWholeFile(dir.file("app/stagora.asc"), autosave));
+    ASSERT_GT(autosave.find("\r\n"), 400u) << "the base line is longer than a show line";
+    auto rig = StartAfterCrash(dir);
+    for (const auto& box : rig->prompts.log)
+        ADD_FAILURE() << box.text;
+    EXPECT_EQ(rig->console.mem().ShowFileName, show);
+    EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 2, 3, 4, 5, 7}));
 }
 
 // Every writer of a cue's levels journals what it changed at once: a crash

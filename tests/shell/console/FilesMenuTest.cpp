@@ -12,6 +12,7 @@
 #include "dmx/fixtures/ChannelOptions.h"
 #include "dmx/shell/ui/MainWindow.h"
 #include "dmx/showfile/ShowFileMenu.h"
+#include "dmx/showfile/TextEditor.h"
 #include "WindowRig.h"
 #include "support/FuzzText.h"
 
@@ -899,4 +900,87 @@ TEST(FilesMenu, ADimmerHeldBySendDimmerIsForgottenWhenAnotherShowOpens)
     EXPECT_EQ(c.mem().PatchChannel[3], 3);
     c.console().FilesMenuClick(2);
     EXPECT_NE(c.dir.read("other.asc").find("\r\nPATCH 1 \r\n"), std::string::npos);
+}
+
+
+// A show file is read as it was written, whichever road opens it: a kept
+// copy of the autosave with a cue text typed in, a copy with its line ends
+// turned to LF as editors save them, and a show written by hand with a
+// comment that looks like the autosave's seal before its groups. Saved
+// afterwards, the file holds every cue the opened one held.
+TEST(FilesMenu, EveryRoadReadsAShowFileAsItWasWritten)
+{
+    // An autosave ending in two stores journalled as sections: cues 81 and 82.
+    std::string journal;
+    {
+        test::TempFolder maker;
+        auto rig = test::ConsoleRig::StartedNaming(maker, test::ConsoleRig::CopyDemoShow(maker, "demo.asc"));
+        rig->run(1.5); // the start's autosave is written: stores append to it
+        for (const char* rec : {"REC 81 1 1", "REC 82 1 1"}) {
+            rig->console.inbox().SetText(rec);
+            rig->run(0.1);
+        }
+        ReadWholeFile(maker.file("app/stagora.asc"), journal);
+    }
+    ASSERT_GT(journal.find("\r\nCUE 82\r\n"), journal.rfind("\r\n! SECTION ")) << "cue 82 is the last section";
+    std::string typed = journal, lf;
+    const std::size_t text = journal.find("\r\nTEXT ", journal.find("\r\nCUE 82\r\n") + 2);
+    typed.insert(text + 7, "Finale ");
+    for (char c : journal)
+        if (c != '\r')
+            lf += c;
+    const std::string byHand = "IDENT 3:0\r\nCLEAR ALL\r\n! SECTION 2 Cue list\r\nGROUP 1\r\nTEXT Front\r\n"
+                               "CHAN 1@H80\r\nCUE 1\r\nTEXT One\r\nCHAN 1@HFF\r\nCUE 2\r\nTEXT Two\r\nCHAN 2@HFF\r\n";
+    const struct {
+        const char* what;
+        std::string name, bytes;
+        std::vector<std::string> held; // in the file saved at the end
+    } files[] = {
+        {"a kept copy with a cue text typed in", "app/stagora-kept.asc", typed,
+         {"\r\nCUE 81\r\n", "\r\nCUE 82\r\nTEXT Finale "}},
+        {"a copy with LF line ends", "aside.asc", lf, {"\r\nCUE 81\r\n", "\r\nCUE 82\r\n"}},
+        {"a show written by hand", "hand.asc", byHand, {"\r\nTEXT Front\r\n", "\r\nCUE 1\r\n", "\r\nCUE 2\r\n"}},
+    };
+    const struct {
+        const char* road;
+        std::function<void(test::ConsoleRig&, const std::string& path)> open;
+    } roads[] = {
+        {"a start naming it", nullptr},
+        {"Files > Open",
+         [](test::ConsoleRig& r, const std::string& path) {
+             r.prompts.files = {path};
+             r.console.fileMenu().OpenShowDialog();
+         }},
+        {"FILEOPEN",
+         [](test::ConsoleRig& r, const std::string& path) {
+             r.console.inbox().SetText("FILEOPEN " + path);
+             r.run(0.1);
+         }},
+        {"the Text Editor's update",
+         [](test::ConsoleRig& r, const std::string& path) {
+             r.console.textEditor().OpenEditorFile(path);
+             r.console.textEditor().UpdateToProgramMemory();
+         }},
+    };
+    for (const auto& f : files) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(f.what) + ", " + road.road);
+            test::TempFolder dir;
+            EnsureFolder(dir.file("app"), 0700);
+            dir.write(f.name, f.bytes);
+            const std::string path = dir.file(f.name);
+            auto rig = test::ConsoleRig::StartedNaming(dir, road.open ? "" : path);
+            if (road.open)
+                road.open(*rig, path);
+            EXPECT_EQ(rig->console.mem().CueCount, f.bytes == byHand ? 2 : 7);
+            // A kept copy, or no show of its own (the Text Editor): saved under a name asked for.
+            rig->prompts.files = {dir.file("saved.asc")};
+            ASSERT_TRUE(rig->console.fileMenu().SaveShow());
+            const std::string saved = dir.read(FileExists(dir.file("saved.asc")) ? "saved.asc" : f.name);
+            for (const std::string& held : f.held)
+                EXPECT_NE(saved.find(held), std::string::npos) << held;
+            for (const auto& box : rig->prompts.log)
+                EXPECT_EQ(box.text.find("left out"), std::string::npos) << box.text;
+        }
+    }
 }

@@ -917,3 +917,56 @@ TEST(SharedProgramFolder, ASecondConsoleStartedTheFirstTimeStartsWhereTheFirstOn
         EXPECT_TRUE(HasCue(b->console.mem(), 3));
     }
 }
+
+// Console A opens the live autosave of console B (console-2/stagora.asc, as
+// B's box names it), records cue 81 and saves. B's autosave is B's to write
+// over from its memory, as A's own is A's: A never writes into it. Save asks
+// for a name of the show's own, and one of B's files is refused with a box;
+// with none, cue 81 stays in A's autosave. Whichever console ends last, cue
+// 81 is in a file, and the next console on the folder has it.
+TEST(SharedProgramFolder, AnotherConsolesAutosaveOpenedAndSavedLosesNoCue)
+{
+    for (const bool aFirst : {false, true}) {
+        for (const char* const answer : {"saved.asc", "", "app/console-2/stagora.asc"}) {
+            SCOPED_TRACE(std::string(aFirst ? "A ends first" : "B ends first") + ", Save As answered \"" + answer +
+                         "\"");
+            test::TempFolder dir;
+            EnsureFolder(dir.file("app"), 0700);
+            const std::string show = test::ConsoleRig::CopyDemoShow(dir, "s.asc");
+            const std::string ofB = dir.file("app/console-2/stagora.asc");
+            auto a = Start(dir, show);
+            auto b = Start(dir, show);
+            ASSERT_FALSE(b->console.mem().SessionFolder.empty());
+            b->run(1.5);
+            RecordCue(*b, 50);
+            a->prompts.log.clear();
+            a->prompts.files = {ofB};
+            a->console.fileMenu().OpenShowDialog();
+            ASSERT_TRUE(HasCue(a->console.mem(), 50));
+            RecordCue(*a, 81);
+            a->prompts.files = {*answer ? dir.file(answer) : std::string()};
+            EXPECT_EQ(a->console.fileMenu().SaveShow(), std::string(answer) == "saved.asc");
+            EXPECT_FALSE(FileHasCue(dir, "app/console-2/stagora.asc", 81)) << "A wrote into B's autosave";
+            std::vector<std::string> boxes;
+            for (const auto& box : a->prompts.log)
+                if (box.kind == "message")
+                    boxes.push_back(box.text);
+            if (std::string(answer) == "app/console-2/stagora.asc")
+                EXPECT_EQ(boxes, std::vector<std::string>{ofB + "\nis the autosave of another console on this program "
+                                                                "folder, written over without a question: choose "
+                                                                "another name."});
+            else
+                EXPECT_TRUE(boxes.empty()) << boxes[0];
+            End(aFirst ? a : b, false);
+            End(aFirst ? b : a, false);
+            const bool saved = std::string(answer) == "saved.asc";
+            EXPECT_EQ(FileHasCue(dir, "saved.asc", 81), saved);
+            EXPECT_EQ(FileHasCue(dir, "app/stagora.asc", 81), true) << "A's autosave holds the show A left";
+            EXPECT_FALSE(FileHasCue(dir, "app/console-2/stagora.asc", 81));
+            // The next console: B's own work (cue 50) is offered, and kept with No.
+            auto next = StartAnswering(dir, "", MsgResult::No);
+            EXPECT_TRUE(HasCue(next->console.mem(), 81));
+            EXPECT_EQ(next->console.mem().ShowFileName, saved ? dir.file("saved.asc") : ofB);
+        }
+    }
+}

@@ -470,6 +470,46 @@ TEST(FileCopy, CopiesOnlyBetweenAllowedFoldersAndNeverForARemoteLine)
     EXPECT_EQ(r.dir.read("i.txt"), "keys");
 }
 
+// The files consoles write by themselves, in the program folder and in the
+// folder of every console on it, are never copied over: the console would
+// go on from what it holds in memory and append its next store to the copy.
+// A second console (its own files in console-2) refuses the first one's too.
+TEST(FileCopy, NeverLandsOnTheConsolesOwnFiles)
+{
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "a second console" : "the console holding the program folder");
+        Rig r;
+        if (second)
+            r.mem.SessionFolder = r.dir.file("console-2") + "/";
+        r.dir.write("notes.txt", "cue sheet");
+        const std::string own[] = {"stagora.asc",           "STAGORA.CFG",           "Stagora.cfg",
+                                   "mem0.bak",              "stagora-kept.asc",      "stagora-kept-7.asc",
+                                   "stagora-seed.asc",      "console-2/stagora.asc", "console-2/STAGORA.CFG",
+                                   "console-3/anything.txt", "console-pid77/stagora-kept.asc"};
+        for (const char* folder : {"console-2", "console-3", "console-pid77"})
+            std::filesystem::create_directory(r.dir.file(folder));
+        for (const std::string& name : own)
+            r.dir.write(name, "live " + name);
+        std::filesystem::create_symlink("stagora.asc", r.dir.file("looks like a show.asc"));
+        for (const std::string& name : own) {
+            r.status.setText(1, "");
+            r.run("FCP|notes.txt|" + name, CommandOrigin::Macro);
+            EXPECT_EQ(r.dir.read(name), "live " + name) << name;
+            EXPECT_NE(r.status.text(1).find("is a file the console keeps by itself"), std::string::npos)
+                << name << ": " << r.status.text(1);
+        }
+        r.run("FCP|notes.txt|looks like a show.asc");
+        EXPECT_EQ(r.dir.read("stagora.asc"), "live stagora.asc") << "a link is judged by the file it leads to";
+        // Other files beside them are copied as before, and from them too.
+        for (const char* name : {"backup.asc", "console-notes.txt", "stagora-kept-x.asc"}) {
+            r.run(std::string("FCP|notes.txt|") + name);
+            EXPECT_EQ(r.dir.read(name), "cue sheet") << name;
+        }
+        r.run("FCP|stagora.asc|aside.asc");
+        EXPECT_EQ(r.dir.read("aside.asc"), "live stagora.asc");
+    }
+}
+
 TEST(ProgramStarts, ProgramLinesBecomeArgumentLists)
 {
     Rig r;

@@ -1,6 +1,7 @@
 #include "files/SampleShow.h"
 
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/JournalSeal.h"
 #include "dmx/showfile/ShowFileFormat.h"
 #include "dmx/showfile/ShowLines.h"
 #include "dmx/showfile/ShowReader.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <random>
 
 namespace stagora {
@@ -769,6 +771,69 @@ TEST(ShowReaderFiles, MissingFileChangesNothingAndCrLfOrLfLinesRead)
     EXPECT_EQ(rig.mem->CueTexts[2], "two");
     EXPECT_EQ(rig.mem->CueTexts[3], "three");
     EXPECT_EQ(rig.windows.calls, (std::vector<std::string>{"wait", "arrow"}));
+}
+
+// Only an autosave is appended to. A file anywhere else is read as it was
+// written, whatever its last seal line says of what follows: a copy with a
+// cue text typed in or its line ends turned to LF, a comment written by
+// hand. The autosave of a console on the program folder, opened as a show,
+// leaves a store cut short out and says so.
+TEST(ShowReaderFiles, OnlyAnAutosaveLeavesOutAStoreCutShort)
+{
+    const std::string show = "CLEAR ALL\r\nCUE 1\r\nTEXT One\r\nCHAN  1@HFF\r\n";
+    const std::string journal = show + SealedSection("\r\n\r\nCUE 2\r\nTEXT Two\r\nCHAN  2@HFF\r\n\r\n");
+    std::string typed = journal, lf;
+    typed.replace(typed.find("TEXT Two"), 8, "TEXT Two, typed in");
+    for (char c : journal)
+        if (c != '\r')
+            lf += c;
+    const std::string byHand = "CLEAR ALL\r\n! SECTION 2 Cue list\r\nGROUP 1\r\nTEXT Front\r\nCHAN 3@H80\r\n" +
+                               show.substr(11) + "CUE 2\r\nTEXT Two\r\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string secondText;
+    } files[] = {{"a cue text typed in", typed, "Two, typed in"},
+                 {"LF line ends", lf, "Two"},
+                 {"a comment like a seal", byHand, "Two"},
+                 {"the journal as written", journal, "Two"}};
+    test::TempFolder folder;
+    std::filesystem::create_directory(folder.file("console-2"));
+    for (const auto& f : files) {
+        for (const std::string name : {"copy.asc", "stagora-kept.asc", "stagora.asc", "console-2/stagora.asc"}) {
+            SCOPED_TRACE(std::string(f.what) + " in " + name);
+            const bool cut = name.ends_with("stagora.asc");
+            if (cut && f.text == byHand)
+                continue; // no show of the operator's is called so there
+            folder.write(name, f.text);
+            ShowFileRig rig;
+            rig.mem->AppFolder = folder.folder();
+            const ShowMemory& m = *rig.mem;
+            ShowReader reader(*rig.mem, rig.services);
+            ASSERT_EQ(reader.ReadShowFile(folder.file(name)), ShowReadResult::Read);
+            const bool whole = !cut || f.text == journal;
+            ASSERT_EQ(m.CueCount, whole ? 2 : 1);
+            EXPECT_EQ(m.CueTexts[1], "One");
+            if (whole) {
+                EXPECT_EQ(m.CueTexts[2], f.secondText);
+            }
+            if (f.text == byHand) {
+                EXPECT_EQ(m.GroupTexts[1], "Front");
+            }
+            EXPECT_EQ(reader.leftOutCutSection(), !whole);
+            ASSERT_EQ(rig.prompts.log.size(), whole ? 0u : 1u);
+            if (!whole) {
+                EXPECT_EQ(rig.prompts.log[0].text,
+                          folder.file(name) + " is the autosave of a console on this program folder, and it ends in "
+                                              "a store that console had not written whole (cue 2): that store is "
+                                              "left out; the rest of the file is read.");
+            }
+            // Text in memory (the gate's reading aside) is cut only where it is restored as an autosave.
+            ShowFileRig inMemory;
+            ShowReader(*inMemory.mem, inMemory.services).ReadShowText(f.text);
+            EXPECT_EQ(inMemory.mem->CueCount, 2);
+        }
+    }
 }
 
 TEST(ShowReaderFiles, GroupSectionReplacesTheGroupLevels)
