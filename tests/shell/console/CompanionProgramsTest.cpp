@@ -298,10 +298,11 @@ TEST(CompanionPrograms, ASecondConsolesExitLeavesTheFirstOnesCompanions)
 
         console->terminate();
         EXPECT_EQ(console->waitExit(60), 0) << s.log();
-        if (road != Road::ByHand)
+        if (road != Road::ByHand) {
             EXPECT_TRUE(ChildProcess::WaitUntil(
                 [&] { return s.running("OVLClient").empty() && s.running("Touch").empty() && !s.portListens(); }, 30))
                 << s.running("OVLClient").size() << " servers, " << s.running("Touch").size() << " panels left";
+        }
     }
 }
 

@@ -1361,8 +1361,9 @@ void ExpectEditsOfPresetBsCueKeepTheStageAndNameIt(const std::vector<ListEdit>& 
         const int moved = edit.renamed != 0 ? CueIndexOfNumber(s.mem, edit.renamed) : 0;
         ASSERT_EQ(moved > 0, edit.renamed != 0);
         const int afterTwo = 3; // the cue after cue 2 now (cue 4 unless cue 3 kept its place)
-        if (edit.renamed != 0 && moved != afterTwo)
+        if (edit.renamed != 0 && moved != afterTwo) {
             ASSERT_EQ(s.mem.CueTexts[afterTwo], cueFour);
+        }
         const bool bOnStage = stand.onStage == 3;
         const bool bMixedIn = !stand.moves.empty();
         if (bOnStage)

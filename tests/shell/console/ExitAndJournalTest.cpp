@@ -429,15 +429,17 @@ TEST(Autosave, TodaysDayFileAtStartKeepsTheAutosavesWork)
         ASSERT_EQ(rig.console.mem().SyncType, 11);
         const bool asked = k.sameShow && k.recorded;
         ASSERT_EQ(rig.prompts.log.size(), asked ? 1u : 0u);
-        if (asked)
+        if (asked) {
             EXPECT_EQ(rig.prompts.log[0].text.rfind("The autosave holds changes to " + day, 0), 0u);
+        }
         EXPECT_EQ(CueNumbers(rig.console.mem()), k.cues);
         EXPECT_EQ(rig.console.mem().ShowFileName, day);
         const std::string kept = dir.file("app/stagora-kept.asc");
-        if (k.recorded)
+        if (k.recorded) {
             EXPECT_EQ(dir.read("app/stagora-kept.asc"), journal) << "the autosave as it was";
-        else
+        } else {
             EXPECT_FALSE(FileExists(kept)) << "nothing to keep";
+        }
     }
 }
 

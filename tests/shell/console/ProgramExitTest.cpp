@@ -456,8 +456,9 @@ TEST(ConsoleProgram, AnExitWhileAClipPlaysKeepsTheStageForTheNextStart)
             EXPECT_EQ(BackedUpLevel(p, 1), 255) << "the stage came back";
             EXPECT_EQ(BackedUpLevel(p, 2), 77);
             EXPECT_EQ(BackedUpLevel(p, 300), 200);
-            if (console == 2048)
+            if (console == 2048) {
                 EXPECT_EQ(BackedUpLevel(p, 1500), 100);
+            }
         }
     }
 }

@@ -167,8 +167,9 @@ TEST(Exchange, AnExportThatCannotBeWrittenSaysSoAsSaveDoes)
         c.prompts().files = {path};
         {
             std::optional<test::FullDisk> full;
-            if (k.fullDisk)
+            if (k.fullDisk) {
                 ASSERT_TRUE(full.emplace().active());
+            }
             c.console().menus().Click("menuexportitem", k.entry);
         }
         if (older)

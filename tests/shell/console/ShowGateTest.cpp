@@ -735,8 +735,9 @@ TEST(ShowGate, WorkThatCanBeNeitherSavedNorKeptStays)
             testing::internal::CaptureStderr();
             // Room for what is said, none for a copy of the show.
             std::optional<test::FullDisk> disk;
-            if (full == Full::DiskFull)
+            if (full == Full::DiskFull) {
                 ASSERT_TRUE(disk.emplace(4096).active());
+            }
             if (way == Way::Start)
                 rig = Start(dir, other, {MsgResult::No});
             else if (way == Way::DayFileAtStart)
