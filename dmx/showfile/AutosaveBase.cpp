@@ -1,5 +1,7 @@
 #include "dmx/showfile/AutosaveBase.h"
 
+#include "dmx/showfile/ShowFileFormat.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -73,6 +75,15 @@ AutosaveBase AutosaveBaseOfText(std::string_view text)
     base.file = HashOf(line.substr(gap + 1, gap2 - gap - 1));
     base.show = std::string(line.substr(gap2 + 1));
     return base;
+}
+
+std::string WholeAutosaveShowName(std::string_view written, const AutosaveBase& base)
+{
+    // Only a text that filled its line can have been cut.
+    constexpr std::size_t kRoom = std::size_t(kShowLineLimit) - std::string_view("$$SHOWTEXT").size();
+    if (written.size() >= kRoom && base.show.size() > written.size() && base.show.starts_with(written))
+        return base.show;
+    return std::string(written);
 }
 
 AutosaveBase AutosaveBaseOfFile(const std::string& path)

@@ -36,6 +36,10 @@ bool IsAutosaveBaseLine(std::string_view line);
 AutosaveBase AutosaveBaseOfText(std::string_view text);
 // The same from the file's first line alone.
 AutosaveBase AutosaveBaseOfFile(const std::string& path);
+// The show an autosave names, from the text of its "$$SHOWTEXT" line: a
+// show path too long for a show line is cut there, and the base line holds
+// it whole.
+std::string WholeAutosaveShowName(std::string_view written, const AutosaveBase& base);
 // The line, CR LF ended; empty when nothing is known.
 std::string AutosaveBaseLine(const AutosaveBase& base);
 // text with its base line (if any) replaced by base's.

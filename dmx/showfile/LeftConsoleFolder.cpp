@@ -3,6 +3,7 @@
 #include "dmx/engine/AtomicFile.h"
 #include "dmx/engine/FileUtil.h"
 #include "dmx/engine/TextUtil.h"
+#include "dmx/showfile/AutosaveBase.h"
 #include "dmx/showfile/ConfigFile.h"
 #include "dmx/showfile/ConsoleFiles.h"
 #include "dmx/showfile/LevelBackup.h"
@@ -49,7 +50,8 @@ std::string LeftConsoleFolder::AutosaveShowName() const
     if (at == std::string::npos)
         return {};
     const std::size_t from = at + 1 + keyword.size();
-    return TrimBlanks(bytes.substr(from, bytes.find_first_of("\r\n", from) - from));
+    return WholeAutosaveShowName(TrimBlanks(bytes.substr(from, bytes.find_first_of("\r\n", from) - from)),
+                                 AutosaveBaseOfText(bytes));
 }
 
 void LeftConsoleFolder::Empty()

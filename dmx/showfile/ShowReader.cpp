@@ -173,6 +173,7 @@ void ShowReader::begin(ShowReadMode mode)
     patchChanged_ = false;
     cutSectionLeftOut_ = false;
     cutSectionSubject_.clear();
+    restoreBase_ = {};
     longLines_ = 0;
     leftOutCues_.clear();
     uncountedLeftOut_ = 0;
@@ -390,6 +391,8 @@ bool ShowReader::readLine(std::string_view line)
 ShowReadResult ShowReader::ReadShowText(std::string_view text, ShowReadMode mode)
 {
     begin(mode);
+    if (mode == ShowReadMode::RestoreAutosave)
+        restoreBase_ = AutosaveBaseOfText(text);
     // Only an autosave is appended to: any other text is read whole, a
     // comment line that looks like a seal included.
     if (const auto cut = mode == ShowReadMode::RestoreAutosave ? CutSectionStart(text) : std::nullopt) {
@@ -423,6 +426,8 @@ ShowReadResult ShowReader::ReadShowFile(const std::string& path, ShowReadMode mo
     if (!FileExists(path))
         return ShowReadResult::Missing;
     begin(mode);
+    if (mode == ShowReadMode::RestoreAutosave)
+        restoreBase_ = AutosaveBaseOfFile(path);
     // A last appended section cut short is not read: it would bring back
     // half a cue. Only an autosave is appended to, that of this console or
     // of another on the program folder (which may be appending to it now);

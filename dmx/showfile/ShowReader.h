@@ -9,6 +9,7 @@
 //   ShowReader(mem, services).ReadShowFile(AutosavePath(mem), ShowReadMode::RestoreAutosave);
 // Only that mode takes the file's "$$SHOWTEXT" line as the show's file name.
 
+#include "dmx/showfile/AutosaveBase.h"
 #include "dmx/showfile/ShowFilePorts.h"
 
 #include <cstdio>
@@ -175,6 +176,8 @@ private:
     bool patchChanged_ = false;
     bool cutSectionLeftOut_ = false;
     std::string cutSectionSubject_;
+    // A restore's base line, which may hold the show's path whole.
+    AutosaveBase restoreBase_;
     long longLines_ = 0;
     // The numbers of new cues that found the store full, and how many more
     // sections came once that many were counted.

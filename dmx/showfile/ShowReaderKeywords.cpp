@@ -595,8 +595,11 @@ void ShowReader::ReadShowName()
     // The file name a show was saved under is taken back only when the
     // autosave is restored; a show opened or imported keeps the name it was
     // opened under, so Save never overwrites another file.
-    if (mode_ == ShowReadMode::RestoreAutosave && FileExists(token(2)))
-        mem_.ShowFileName = token(2);
+    if (mode_ != ShowReadMode::RestoreAutosave)
+        return;
+    const std::string name = WholeAutosaveShowName(token(2), restoreBase_);
+    if (FileExists(name))
+        mem_.ShowFileName = name;
 }
 
 void ShowReader::ReadPlanLine()

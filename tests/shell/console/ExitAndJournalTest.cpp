@@ -545,31 +545,34 @@ TEST(Autosave, ACopyKeptOfAnAutosaveCutShortHoldsOnlyItsWholePart)
 // A show deep in a tree of folders: the autosave's first line, the
 // console's own comment naming the show's file, is longer than a show line
 // may be. It is no line of the operator's: no start calls it too long, and
-// the show comes back under its name with what was stored.
+// the show comes back under its name with what was stored, also where the
+// path is too long for the autosave's "$$SHOWTEXT" line itself.
 TEST(Autosave, ALongShowPathTripsNoLineTooLongAtTheNextStart)
 {
-    test::TempFolder dir;
-    std::string folder = "shows";
-    while (dir.file(folder).size() < 340)
-        folder += "/" + std::string(40, 'd');
-    std::filesystem::create_directories(dir.file(folder));
-    const std::string show = test::ConsoleRig::CopyDemoShow(dir, folder + "/my show.asc");
-    ASSERT_GT(show.size(), 350u);
-    ASSERT_LT(show.size(), 380u) << "its $$SHOWTEXT line fits";
-    {
-        auto rig = StartNaming(dir, show);
-        rig->run(1.5);
-        rig->console.inbox().SetText("REC 7 1 1");
-        rig->run(0.1);
+    for (const std::size_t length : {350u, 420u, 1200u}) {
+        SCOPED_TRACE(length);
+        test::TempFolder dir;
+        std::string folder = "shows";
+        while (dir.file(folder).size() + 12 < length)
+            folder += "/" + std::string(std::min<std::size_t>(40, length - dir.file(folder).size() - 12), 'd');
+        std::filesystem::create_directories(dir.file(folder));
+        const std::string show = test::ConsoleRig::CopyDemoShow(dir, folder + "/my show.asc");
+        ASSERT_GE(show.size(), length);
+        {
+            auto rig = StartNaming(dir, show);
+            rig->run(1.5);
+            rig->console.inbox().SetText("REC 7 1 1");
+            rig->run(0.1);
+        }
+        std::string autosave;
+        ASSERT_TRUE(ReadWholeFile(dir.file("app/stagora.asc"), autosave));
+        ASSERT_GT(autosave.find("\r\n"), 400u) << "the base line is longer than a show line";
+        auto rig = StartAfterCrash(dir);
+        for (const auto& box : rig->prompts.log)
+            ADD_FAILURE() << box.text;
+        EXPECT_EQ(rig->console.mem().ShowFileName, show);
+        EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 2, 3, 4, 5, 7}));
     }
-    std::string autosave;
-    ASSERT_TRUE(ReadWholeFile(dir.file("app/stagora.asc"), autosave));
-    ASSERT_GT(autosave.find("\r\n"), 400u) << "the base line is longer than a show line";
-    auto rig = StartAfterCrash(dir);
-    for (const auto& box : rig->prompts.log)
-        ADD_FAILURE() << box.text;
-    EXPECT_EQ(rig->console.mem().ShowFileName, show);
-    EXPECT_EQ(CueNumbers(rig->console.mem()), (std::vector<double>{1, 2, 3, 4, 5, 7}));
 }
 
 // Every writer of a cue's levels journals what it changed at once: a crash

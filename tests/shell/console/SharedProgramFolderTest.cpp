@@ -459,37 +459,48 @@ TEST(SharedProgramFolder, WorkASecondConsoleLeftIsTakenUpByTheNextConsoleOnTheFo
 
 // B's work on other.asc offered back to C, which holds unsaved work of its
 // own (cue 77 on show.asc): Yes asks what becomes of C's work, and that
-// question names the show B's work is on, not the file that carries it.
+// question names the show B's work is on, not the file that carries it,
+// also where its path is longer than a show line may be.
 TEST(SharedProgramFolder, TheQuestionBeforeTakingUpLeftWorkNamesItsShow)
 {
-    test::TempFolder dir;
-    EnsureFolder(dir.file("app"), 0700);
-    const std::string app = dir.file("app"), show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
-    const std::string other = test::ConsoleRig::CopyDemoShow(dir, "other.asc");
-    {
-        auto a = Start(dir, show);
-        a->console.inbox().SetText("REC 77 1 1");
-        a->run(0.1);
-        Exit(*a);
+    for (const bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "a path of more than 400 characters" : "a short path");
+        test::TempFolder dir;
+        EnsureFolder(dir.file("app"), 0700);
+        const std::string app = dir.file("app"), show = test::ConsoleRig::CopyDemoShow(dir, "show.asc");
+        std::string folder = "shows";
+        while (deep && dir.file(folder).size() < 420)
+            folder += "/" + std::string(40, 'd');
+        std::filesystem::create_directories(dir.file(folder));
+        const std::string other = test::ConsoleRig::CopyDemoShow(dir, folder + "/other.asc");
+        {
+            auto a = Start(dir, show);
+            a->console.inbox().SetText("REC 77 1 1");
+            a->run(0.1);
+            Exit(*a);
+        }
+        {
+            FolderHeldElsewhere consoleA(app);
+            auto b = Start(dir);
+            b->console.inbox().SetText("FILEOPEN " + other);
+            b->run(0.1);
+            ASSERT_EQ(b->console.mem().ShowFileName, other);
+            b->console.inbox().SetText("REC 99 4 4");
+            b->run(0.1);
+            Exit(*b);
+        }
+        auto c = Start(dir, "", {MsgResult::Yes, MsgResult::Cancel});
+        ASSERT_EQ(c->prompts.log.size(), 2u);
+        EXPECT_NE(c->prompts.log[0].text.find("left work on " + other + " that no show file has"), std::string::npos)
+            << c->prompts.log[0].text;
+        const std::string& asked = c->prompts.log[1].text;
+        EXPECT_NE(asked.find("No: drop it and open the work a second console left on " + other + "; "),
+                  std::string::npos)
+            << asked;
+        EXPECT_EQ(asked.find("console-2"), std::string::npos) << asked;
+        EXPECT_EQ(c->console.mem().ShowFileName, show);
+        EXPECT_TRUE(HasCue(c->console.mem(), 77));
     }
-    {
-        FolderHeldElsewhere consoleA(app);
-        auto b = Start(dir);
-        b->console.inbox().SetText("FILEOPEN " + other);
-        b->run(0.1);
-        ASSERT_EQ(b->console.mem().ShowFileName, other);
-        b->console.inbox().SetText("REC 99 4 4");
-        b->run(0.1);
-        Exit(*b);
-    }
-    auto c = Start(dir, "", {MsgResult::Yes, MsgResult::Cancel});
-    ASSERT_EQ(c->prompts.log.size(), 2u);
-    const std::string& asked = c->prompts.log[1].text;
-    EXPECT_NE(asked.find("No: drop it and open the work a second console left on " + other + "; "), std::string::npos)
-        << asked;
-    EXPECT_EQ(asked.find("console-2"), std::string::npos) << asked;
-    EXPECT_EQ(c->console.mem().ShowFileName, show);
-    EXPECT_TRUE(HasCue(c->console.mem(), 77));
 }
 
 // Nothing is offered where a second console did no work of its own: its
