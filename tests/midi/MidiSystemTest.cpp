@@ -218,7 +218,10 @@ TEST(MidiSystem, AnInputPassesWholeMessagesAndSystemMessagesOnlyWhereAsked)
         ASSERT_NE(input, nullptr) << error;
         const auto sources = input->sources();
         EXPECT_NE(std::find(sources.begin(), sources.end(), "stagora-player:out"), sources.end());
-        ASSERT_TRUE(jack_port_connected_to(player.jack.port, "stagora-listener-01:from"));
+        // The server shows a connection made from the cycle whose graph holds
+        // it, later on a loaded machine.
+        ASSERT_TRUE(test::WaitUntil(
+            [&] { return jack_port_connected_to(player.jack.port, "stagora-listener-01:from") != 0; }, 30));
         // A cycle the server skipped on a loaded machine loses what it
         // carried: played again only then.
         for (int attempt = 0;; ++attempt) {
