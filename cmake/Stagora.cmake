@@ -38,7 +38,7 @@ function(stagora_test name)
     return()
   endif()
   # A program whose cases wait on real time runs in SHARDS parts side by
-  # side (name_1of3 ...), so that none outlasts the time limit on one core.
+  # side (name_1of5 ...), so that none outlasts the time limit on one core.
   if(NOT T_SHARDS)
     set(T_SHARDS 1)
   endif()

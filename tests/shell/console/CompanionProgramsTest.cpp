@@ -52,13 +52,21 @@ struct Stage {
                 "XDG_RUNTIME_DIR=" + t.file("run"), "STAGORA_SHM_NAMESPACE=companions-" + std::to_string(::getpid()),
                 "STAGORA_DIRECT_ACCESS_PORT=" + std::to_string(port)};
     }
-    // What a failed case leaves running on the stage's folder goes with it.
+    // What a failed case leaves running on the stage's folder goes with it,
+    // and so do the shared blocks of the stage's namespace that a program
+    // ended by a kill left behind: each run would add to /dev/shm.
     ~Stage()
     {
         for (const char* folder : {"app", "app2"})
             for (const char* program : {"OVLClient", "Touch"})
                 for (const pid_t pid : running(program, folder))
                     ::kill(pid, SIGKILL);
+        const std::string left =
+            "stagora." + std::to_string(::geteuid()) + ".companions-" + std::to_string(::getpid()) + ".";
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec))
+            if (entry.path().filename().string().rfind(left, 0) == 0)
+                std::filesystem::remove(entry.path(), ec);
     }
     std::string log() const { return t.read("console-" + std::to_string(starts) + ".log"); }
     // A console started on a program folder, once its start has run to its
